@@ -1,0 +1,23 @@
+# A platform stand-in: a shared library whose API is exported (PLATFORM_API), so that the
+# program and the module share one copy of its state.
+function(tavrin_platform_library name)
+  add_library(${name} SHARED ${ARGN})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  # Template instances of the standard library would otherwise be exported too.
+  target_link_options(${name} PRIVATE
+    "LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/platform_exports.map")
+endfunction()
+
+# One folder of the module: a static library, position independent, linked into libtavrin.so.
+function(tavrin_module_library name)
+  add_library(${name} STATIC ${ARGN})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# The GoogleTest executable of one folder, registered with CTest.
+function(tavrin_tests name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+endfunction()
