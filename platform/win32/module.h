@@ -1,0 +1,51 @@
+#pragma once
+
+// Modules (the main program and shared libraries) over the dynamic loader. An HMODULE is the
+// load base address of the image, as on Windows.
+//
+// File names: a name ending in ".dll" (any case) or without an extension names the shared
+// library "<name>.so"; other names are taken as they stand. A name with a folder keeps it (a
+// relative folder is relative to the working folder); a name without one is looked up in the
+// folder of the main program. "\" separates folders like "/".
+
+#include <cstddef>
+
+#include "platform/platform_api.h"
+#include "platform/win32/windows_types.h"
+
+using FARPROC = INT_PTR (*)();
+
+constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT = 0x2;
+constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS = 0x4;
+
+// Failures answer null with GetLastError ERROR_MOD_NOT_FOUND.
+PLATFORM_API HMODULE LoadLibraryW(LPCWSTR file_name);
+// Finds only what the module itself exports; a null module fails (ERROR_INVALID_HANDLE), a
+// missing name answers null with ERROR_PROC_NOT_FOUND.
+PLATFORM_API FARPROC GetProcAddress(HMODULE module, LPCSTR proc_name);
+PLATFORM_API BOOL FreeLibrary(HMODULE module);
+// Null names the main program; otherwise a module already loaded, by file name.
+PLATFORM_API HMODULE GetModuleHandleW(LPCWSTR module_name);
+// With GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, module_name is an address inside the module.
+// Without GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT the caller owns a reference that
+// FreeLibrary releases.
+PLATFORM_API BOOL GetModuleHandleExW(DWORD flags, LPCWSTR module_name, HMODULE* module);
+// The full path of the module's file; null is the main program. A path that does not fit is
+// cut to size - 1 units and terminated, answers `size` and sets ERROR_INSUFFICIENT_BUFFER.
+PLATFORM_API DWORD GetModuleFileNameW(HMODULE module, LPWSTR file_name, DWORD size);
+
+namespace standin {
+
+struct StringTableEntry {
+    UINT id;
+    const wchar_t* text;
+};
+
+// Adds a string table to a module's resources (the build's tables do this when their module
+// loads); an id already present takes the new text.
+STANDIN_API void register_string_table(HMODULE module, const StringTableEntry* entries,
+                                       std::size_t count);
+// Removes the module's string tables (when it unloads).
+STANDIN_API void unregister_string_tables(HMODULE module);
+
+}  // namespace standin

@@ -1,0 +1,30 @@
+#pragma once
+
+// Resources of a module. String tables are held as on Windows: block n (RT_STRING, name n) holds
+// the ids 16(n-1) .. 16(n-1)+15, each entry a 16-bit length followed by that many UTF-16LE
+// units. The tables are language-neutral: FindResourceExW finds a block in any language.
+// A null module is the main program.
+
+#include "platform/platform_api.h"
+#include "platform/win32/windows_types.h"
+
+inline LPWSTR MAKEINTRESOURCEW(WORD id)
+{
+    return reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(id));
+}
+
+inline bool IS_INTRESOURCE(LPCWSTR name) { return (reinterpret_cast<ULONG_PTR>(name) >> 16) == 0; }
+
+#define RT_STRING MAKEINTRESOURCEW(6)
+
+PLATFORM_API HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
+PLATFORM_API HRSRC FindResourceExW(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language);
+PLATFORM_API HGLOBAL LoadResource(HMODULE module, HRSRC resource);
+PLATFORM_API LPVOID LockResource(HGLOBAL data);
+// The size in bytes.
+PLATFORM_API DWORD SizeofResource(HMODULE module, HRSRC resource);
+
+// Copies the text of string `id` (at most buffer_size - 1 units and a terminator) and answers
+// its length, 0 when there is none. A buffer_size of 0 stores in *(const wchar_t**)buffer a
+// read-only pointer to the text, which here is terminated, and answers its length.
+PLATFORM_API int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int buffer_size);
