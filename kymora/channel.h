@@ -1,0 +1,51 @@
+#pragma once
+
+#include "kymora/channel_item.h"
+#include "kymora/event.h"
+#include "kymora/kymora_api.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kymora {
+
+// A channel of a document: the name expressions use ("ch1"), the title the user sees, the
+// unit new records start with, a flag word, events and items. Its samples are in the records.
+class KYMORA_API Channel {
+public:
+    Channel(std::wstring name, std::wstring title, std::wstring unit);
+
+    const std::wstring& name() const noexcept { return name_; }
+    const std::wstring& title() const noexcept { return title_; }
+    void set_title(std::wstring title) { title_ = std::move(title); }
+    const std::wstring& unit() const noexcept { return unit_; }
+
+    std::uint32_t flags() const noexcept { return flags_; }
+    // Clears the bits of clear_mask, then sets those of set_mask.
+    void set_flags(std::uint32_t set_mask, std::uint32_t clear_mask) noexcept
+    {
+        flags_ = (flags_ & ~clear_mask) | set_mask;
+    }
+
+    // Events are kept in position order; an event goes after those at the same position.
+    void add_event(Event event);
+    std::span<const Event> events() const noexcept { return events_; }
+    void clear_events() noexcept { events_.clear(); }
+
+    void add_item(const ChannelItem& item) { items_.push_back(item); }
+    std::span<const ChannelItem> items() const noexcept { return items_; }
+    // Removes every item with the key and type of `item`; returns how many went.
+    std::size_t remove_item(const ChannelItem& item);
+
+private:
+    std::wstring name_;
+    std::wstring title_;
+    std::wstring unit_;
+    std::uint32_t flags_ = 0;
+    std::vector<Event> events_;
+    std::vector<ChannelItem> items_;
+};
+
+}  // namespace kymora
