@@ -1,0 +1,194 @@
+#include "kymora/column_heading.h"
+#include "kymora/recording_file.h"
+#include "kymora/utf8.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace kymora {
+
+namespace {
+
+constexpr std::size_t flush_size = std::size_t{1} << 20;
+
+std::string channel_label(std::size_t channel)
+{
+    return "channel " + std::to_string(channel + 1);
+}
+
+// The unit a channel's samples are written in: its base unit, which must be the same in
+// every record, as the file has one header.
+const std::wstring& written_unit(const Document& document, std::size_t channel)
+{
+    if (document.record_count() == 0)
+        return document.channel(channel).unit();
+    const std::wstring& unit = document.record(0).channel(channel).base_unit;
+    for (std::size_t r = 1; r < document.record_count(); ++r)
+        if (document.record(r).channel(channel).base_unit != unit)
+            throw RecordingError(channel_label(channel) + " changes its unit between records, which one header cannot hold");
+    return unit;
+}
+
+std::string heading_of(const Document& document, std::size_t channel)
+{
+    const Channel& source = document.channel(channel);
+    std::string title;
+    std::string unit;
+    append_utf8(title, source.title().empty() ? source.name() : source.title());
+    append_utf8(unit, written_unit(document, channel));
+    std::string heading = title;
+    // Brackets are written even without a unit when the title ends with one, so that the
+    // title's own bracket is not read back as a unit.
+    if (!unit.empty() || title.ends_with(')') || title.ends_with(']'))
+        heading += " (" + unit + ")";
+    const ColumnHeading back = split_column_heading(heading);
+    if (back.title != title || back.unit != unit || title.find_first_of("\r\n") != std::string::npos
+        || unit.find_first_of("\r\n") != std::string::npos)
+        throw RecordingError(channel_label(channel) + "'s title and unit cannot be written as a column heading");
+    return heading;
+}
+
+char choose_delimiter(const std::vector<std::string>& headings)
+{
+    for (const char candidate : {',', '\t', ';'}) {
+        if (std::none_of(headings.begin(), headings.end(),
+                [&](const std::string& heading) { return heading.find(candidate) != std::string::npos; }))
+            return candidate;
+    }
+    throw RecordingError("the channel titles hold every delimiter the format knows");
+}
+
+// All channels of a record share its rows: one interval.
+double record_interval(const Record& record, std::size_t number)
+{
+    if (record.channel_count() == 0)
+        return record.tick_period();
+    const double interval = record.channel(0).sample_period;
+    for (std::size_t c = 1; c < record.channel_count(); ++c)
+        if (record.channel(c).sample_period != interval)
+            throw RecordingError("record " + std::to_string(number + 1)
+                + " has channels sampled at different rates, which one time column cannot hold");
+    return interval;
+}
+
+template <typename Number>
+void append_number(std::string& out, Number value)
+{
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    out.append(text, written.ptr);
+}
+
+class Writer {
+public:
+    Writer(std::ostream& out) : out_(out) { buffer_.reserve(flush_size + 4096); }
+
+    void write(const Document& document);
+
+private:
+    void flush_if_full()
+    {
+        if (buffer_.size() >= flush_size)
+            flush();
+    }
+    void flush()
+    {
+        out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        buffer_.clear();
+    }
+
+    std::ostream& out_;
+    std::string buffer_;
+};
+
+void Writer::write(const Document& document)
+{
+    std::vector<std::string> headings;
+    for (std::size_t c = 0; c < document.channel_count(); ++c)
+        headings.push_back(heading_of(document, c));
+    std::vector<double> intervals;
+    for (std::size_t r = 0; r < document.record_count(); ++r)
+        intervals.push_back(record_interval(document.record(r), r));
+    const char delimiter = choose_delimiter(headings);
+
+    buffer_ += "Time (s)";
+    for (const std::string& heading : headings) {
+        buffer_ += delimiter;
+        buffer_ += heading;
+    }
+    buffer_ += '\n';
+
+    for (std::size_t r = 0; r < document.record_count(); ++r) {
+        const Record& record = document.record(r);
+        if (r > 0)
+            buffer_ += "# record\n";
+        std::size_t rows = 0;
+        for (std::size_t c = 0; c < record.channel_count(); ++c)
+            rows = std::max(rows, record.channel(c).samples.size());
+        for (std::size_t i = 0; i < rows; ++i) {
+            append_number(buffer_, record.start_time() + static_cast<double>(i) * intervals[r]);
+            for (std::size_t c = 0; c < record.channel_count(); ++c) {
+                buffer_ += delimiter;
+                const SampleStore& samples = record.channel(c).samples;
+                // A channel shorter than the others (one still sampling) is filled with missing samples.
+                const float value = i < samples.size() ? samples[i] : std::numeric_limits<float>::quiet_NaN();
+                if (std::isnan(value))
+                    buffer_ += "NaN";
+                else
+                    append_number(buffer_, value);
+            }
+            buffer_ += '\n';
+            flush_if_full();
+        }
+    }
+    flush();
+}
+
+}  // namespace
+
+void write_recording(const Document& document, std::ostream& out)
+{
+    Writer(out).write(document);
+    if (!out)
+        throw RecordingError("the recording could not be written");
+}
+
+void write_recording(const Document& document, const std::filesystem::path& path)
+{
+    // Written beside the target and moved over it when complete, so that a failed write
+    // leaves an existing file as it was.
+    std::filesystem::path partial = path;
+    partial += ".partial";
+    const auto discard_partial = [&] {
+        std::error_code ignored;
+        std::filesystem::remove(partial, ignored);
+    };
+    try {
+        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+        if (!file)
+            throw RecordingError("cannot create " + partial.string());
+        write_recording(document, file);
+        file.close();
+        if (!file)
+            throw RecordingError("cannot write " + partial.string());
+        std::error_code error;
+        std::filesystem::rename(partial, path, error);
+        if (error)
+            throw RecordingError("cannot replace the file: " + error.message());
+    } catch (const RecordingError& error) {
+        discard_partial();
+        throw RecordingError(path.string() + ": " + error.what());
+    } catch (...) {
+        discard_partial();
+        throw;
+    }
+}
+
+}  // namespace kymora

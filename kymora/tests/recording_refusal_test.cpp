@@ -1,0 +1,115 @@
+#include "kymora/recording_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace kymora {
+namespace {
+
+struct Refusal {
+    const char* what;
+    std::string text;
+    std::size_t line;
+    std::size_t column;
+    const char* reason;
+};
+
+class RecordingRefusal : public testing::TestWithParam<Refusal> {};
+
+TEST_P(RecordingRefusal, NamesLineColumnAndReason)
+{
+    const Refusal& refusal = GetParam();
+    try {
+        parse_recording(refusal.text);
+        FAIL() << "accepted";
+    } catch (const RecordingError& error) {
+        EXPECT_EQ(error.line(), refusal.line);
+        EXPECT_EQ(error.column(), refusal.column);
+        const std::string where = "line " + std::to_string(refusal.line) + ", column " + std::to_string(refusal.column) + ": ";
+        EXPECT_EQ(std::string(error.what()).find(where), 0u) << error.what();
+        EXPECT_NE(std::string(error.what()).find(refusal.reason), std::string::npos) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, RecordingRefusal,
+    testing::Values(
+        Refusal{"word", "Time,P\n0,1\n0.001,abc\n", 3, 7, "\"abc\" is not a number"},
+        Refusal{"decimal comma", "Time;P\n0;1,5\n", 2, 3, "\"1,5\" is not a number"},
+        Refusal{"trailing junk", "Time,P,V\n0,1,2\n1,2x,3\n", 3, 3, "\"2x\" is not a number"},
+        Refusal{"hex", "Time,P\n0,0x10\n", 2, 3, "not a number"},
+        Refusal{"sign twice", "Time,P\n0,+-1\n", 2, 3, "not a number"},
+        Refusal{"overflow", "Time,P\n0,1e39\n", 2, 3, "too large"},
+        Refusal{"missing time", "Time,P\n,1\n", 2, 1, "time is missing"},
+        Refusal{"NaN time", "Time,P\n0,1\nNaN,2\n", 3, 1, "time is missing"},
+        Refusal{"infinite time", "Time,P\n0,1\ninf,2\n", 3, 1, "not finite"},
+        Refusal{"word for time", "Time,P\n0,1\nnoon,2\n", 3, 1, "\"noon\" is not a time"}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        std::erase(name, ' ');
+        return name;
+    });
+
+INSTANTIATE_TEST_SUITE_P(Rows, RecordingRefusal,
+    testing::Values(
+        Refusal{"short", "Time,P,V\n0,1\n", 2, 4, "2 cells where the header has 3"},
+        Refusal{"long", "Time,P\n0,1,2\n", 2, 5, "more cells than the header's 2"},
+        Refusal{"short units row", "Time,P,V\ns,mmHg\n", 2, 7, "2 cells where the header has 3"},
+        Refusal{"bad time unit in units row", "Time,P\nmin,mmHg\n0,1\n", 2, 1, "neither a time nor"},
+        Refusal{"clashing units", "Time,P (mmHg)\ns,kPa\n0,1\n", 2, 3, "differs from the one in the header"}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        std::erase(name, ' ');
+        return name;
+    });
+
+INSTANTIATE_TEST_SUITE_P(Times, RecordingRefusal,
+    testing::Values(
+        Refusal{"uneven", "Time,P\n0,1\n1,1\n2,1\n2.4,1\n4,1\n5,1\n6,1\n", 5, 1, "sample interval of 1 s"},
+        Refusal{"backwards", "Time,P\n1,1\n0,1\n", 3, 1, "does not increase"},
+        Refusal{"standing", "Time,P\n0,1\n0,2\n0,3\n", 3, 1, "does not increase"},
+        Refusal{"one row only", "Time,P\n# first\n0,1\n", 3, 1, "gives no sample interval"},
+        Refusal{"uneven in second record", "Time,P\n0,1\n1,1\n# record\n5,1\n5.1,1\n7,1\n", 6, 1, "sample interval"}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        std::erase(name, ' ');
+        return name;
+    });
+
+INSTANTIATE_TEST_SUITE_P(Headers, RecordingRefusal,
+    testing::Values(
+        Refusal{"nothing", "", 1, 1, "no header row"},
+        Refusal{"comments only", "# a\n\n", 2, 1, "no header row"},
+        Refusal{"time unit", "Time (min),P\n0,1\n", 1, 1, "neither s nor ms"},
+        Refusal{"unnamed column", "Time,,V\n", 1, 6, "no name"},
+        // Columns count characters: the micro sign is two bytes but one column.
+        Refusal{"unnamed after UTF-8", "Time,Vol (\xC2\xB5L), \n", 1, 15, "no name"},
+        Refusal{"bad UTF-8", "Time,P\xFF\n0,1\n", 1, 6, "not valid UTF-8"}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        std::erase(name, ' ');
+        std::erase(name, '-');
+        return name;
+    });
+
+TEST(RecordingFile, ARefusedFileNamesItsPath)
+{
+    const std::filesystem::path path = std::filesystem::path(testing::TempDir()) / "kymora_refused.csv";
+    std::ofstream(path) << "Time,P\n0,1\n1,x\n";
+    try {
+        read_recording(path);
+        FAIL() << "accepted";
+    } catch (const RecordingError& error) {
+        EXPECT_EQ(error.line(), 3u);
+        EXPECT_EQ(error.column(), 3u);
+        EXPECT_EQ(std::string(error.what()).find(path.string() + ": line 3, column 3: "), 0u) << error.what();
+    }
+    std::filesystem::remove(path);
+    EXPECT_THROW(read_recording(path), RecordingError);
+}
+
+}  // namespace
+}  // namespace kymora

@@ -1,0 +1,157 @@
+#include "kymora/recording_file.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <vector>
+
+namespace kymora {
+namespace {
+
+std::vector<float> samples_of(const Document& document, std::size_t record, std::size_t channel)
+{
+    const SampleStore& store = document.record(record).channel(channel).samples;
+    std::vector<float> values(store.size());
+    store.read(0, values);
+    return values;
+}
+
+std::vector<std::uint32_t> bits_of(const std::vector<float>& values)
+{
+    std::vector<std::uint32_t> bits;
+    for (const float value : values)
+        bits.push_back(std::bit_cast<std::uint32_t>(value));
+    return bits;
+}
+
+// Every kind of float: random bit patterns (normal, subnormal, both zeros) and the specials.
+std::vector<float> awkward_floats(std::size_t count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<float> values = {0.0f, -0.0f, std::numeric_limits<float>::infinity(),
+        -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min(),
+        std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
+        std::numeric_limits<float>::min(), 0.1f, 1.0f / 3.0f};
+    while (values.size() < count) {
+        const float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+        if (!std::isnan(value))
+            values.push_back(value);
+    }
+    return values;
+}
+
+Document two_record_document()
+{
+    Document document;
+    document.add_channel(L"Pressure", L"mmHg");
+    document.add_channel(L"Volume", L"\u00B5L");
+    document.add_channel(L"Temp (rectal)", L"");
+    const std::vector<float> values = awkward_floats(3000, 7);
+    for (const auto& [start, period] : {std::pair{1234.5678, 0.0005}, std::pair{-2.0, 1.0 / 3.0}}) {
+        Record& record = document.add_record(start, period);
+        for (std::size_t c = 0; c < 3; ++c)
+            record.append(c, std::span(values).subspan(c * 1000, 1000));
+    }
+    return document;
+}
+
+TEST(RecordingRoundTrip, ReturnsTheSameFloatsBitForBit)
+{
+    const Document original = two_record_document();
+    std::ostringstream text;
+    write_recording(original, text);
+    const Document copy = parse_recording(text.str());
+
+    ASSERT_EQ(copy.channel_count(), 3u);
+    ASSERT_EQ(copy.record_count(), 2u);
+    for (std::size_t c = 0; c < 3; ++c) {
+        EXPECT_EQ(copy.channel(c).title(), original.channel(c).title());
+        EXPECT_EQ(copy.channel(c).unit(), original.channel(c).unit());
+        for (std::size_t r = 0; r < 2; ++r)
+            EXPECT_EQ(bits_of(samples_of(copy, r, c)), bits_of(samples_of(original, r, c))) << c << " " << r;
+    }
+    for (std::size_t r = 0; r < 2; ++r) {
+        EXPECT_EQ(copy.record(r).start_time(), original.record(r).start_time());
+        EXPECT_NEAR(copy.record(r).tick_period(), original.record(r).tick_period(), 1e-12);
+    }
+}
+
+TEST(RecordingRoundTrip, MissingSamplesComeBackAsTheOneQuietNaN)
+{
+    Document document;
+    document.add_channel(L"P", L"mmHg");
+    document.add_channel(L"V", L"uL");
+    Record& record = document.add_record(0.0, 0.5);
+    const std::vector<float> with_payload = {std::bit_cast<float>(0x7FC00123u), std::bit_cast<float>(0xFFA00000u), 1.0f};
+    record.append(0, with_payload);
+    // A channel that lags behind the others is filled with missing samples.
+    record.append(1, std::vector<float>{2.0f});
+
+    std::ostringstream text;
+    write_recording(document, text);
+    EXPECT_EQ(text.str(), "Time (s),P (mmHg),V (uL)\n0,NaN,2\n0.5,NaN,NaN\n1,1,NaN\n");
+
+    const Document copy = parse_recording(text.str());
+    const std::uint32_t quiet = std::bit_cast<std::uint32_t>(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(bits_of(samples_of(copy, 0, 0)), (std::vector<std::uint32_t>{quiet, quiet, 0x3F800000u}));
+}
+
+TEST(RecordingWriter, ChoosesADelimiterTheHeadingsDoNotHold)
+{
+    Document document;
+    document.add_channel(L"P, left", L"mmHg");
+    document.add_record(0.0, 1.0).append(0, std::vector<float>{1.0f, 2.0f});
+    std::ostringstream text;
+    write_recording(document, text);
+    EXPECT_EQ(text.str(), "Time (s)\tP, left (mmHg)\n0\t1\n1\t2\n");
+    EXPECT_EQ(parse_recording(text.str()).channel(0).title(), L"P, left");
+}
+
+TEST(RecordingWriter, RefusesWhatTheFormatCannotHold)
+{
+    Document rates;
+    rates.add_channel(L"P", L"mmHg");
+    rates.add_channel(L"V", L"uL");
+    rates.add_record(0.0, 0.001).channel(1).sample_period = 0.002;
+    std::ostringstream ignored;
+    EXPECT_THROW(write_recording(rates, ignored), RecordingError);
+
+    Document units;
+    units.add_channel(L"P", L"mmHg");
+    units.add_record(0.0, 0.001);
+    units.add_record(1.0, 0.001).channel(0).base_unit = L"kPa";
+    EXPECT_THROW(write_recording(units, ignored), RecordingError);
+
+    Document lines;
+    lines.add_channel(L"two\nlines", L"");
+    EXPECT_THROW(write_recording(lines, ignored), RecordingError);
+    EXPECT_TRUE(ignored.str().empty());
+}
+
+TEST(RecordingWriter, AFailedWriteLeavesTheOldFile)
+{
+    const std::filesystem::path path = std::filesystem::path(testing::TempDir()) / "kymora_kept.csv";
+    std::ofstream(path) << "old";
+    Document bad;
+    bad.add_channel(L"two\nlines", L"");
+    EXPECT_THROW(write_recording(bad, path), RecordingError);
+    std::ifstream file(path);
+    std::string kept;
+    file >> kept;
+    EXPECT_EQ(kept, "old");
+    EXPECT_FALSE(std::filesystem::exists(path.string() + ".partial"));
+
+    write_recording(two_record_document(), path);
+    const Document copy = read_recording(path);
+    EXPECT_EQ(copy.record_count(), 2u);
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace kymora

@@ -1,0 +1,77 @@
+#include "kymora/sample_store.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <stdexcept>
+#include <vector>
+
+namespace kymora {
+namespace {
+
+std::vector<float> ramp(std::size_t count, float first = 0.0f)
+{
+    std::vector<float> values(count);
+    std::iota(values.begin(), values.end(), first);
+    return values;
+}
+
+TEST(SampleStore, AppendsAcrossChunksInOrder)
+{
+    constexpr std::size_t n = SampleStore::chunk_samples;
+    SampleStore store;
+    store.append(1.5f);
+    const std::vector<float> values = ramp(2 * n + 3, 10.0f);
+    store.append(values);
+
+    ASSERT_EQ(store.size(), 2 * n + 4);
+    EXPECT_EQ(store[0], 1.5f);
+    EXPECT_EQ(store[n - 1], 10.0f + static_cast<float>(n - 2));
+    EXPECT_EQ(store[n], 10.0f + static_cast<float>(n - 1));
+    EXPECT_EQ(store.at(2 * n + 3), values.back());
+    EXPECT_THROW(store.at(2 * n + 4), std::out_of_range);
+}
+
+TEST(SampleStore, RunsEndAtChunkBoundariesAndReadCrossesThem)
+{
+    constexpr std::size_t n = SampleStore::chunk_samples;
+    SampleStore store;
+    store.append(ramp(n + 10));
+
+    EXPECT_EQ(store.run(n - 4).size(), 4u);
+    EXPECT_EQ(store.run(n).size(), 10u);
+    EXPECT_TRUE(store.run(n + 10).empty());
+
+    std::vector<float> out(8, -1.0f);
+    EXPECT_EQ(store.read(n - 4, out), 8u);
+    EXPECT_EQ(out, ramp(8, static_cast<float>(n - 4)));
+    EXPECT_EQ(store.read(n + 6, out), 4u);
+    EXPECT_EQ(store.read(n + 10, out), 0u);
+}
+
+TEST(SampleStore, SamplesAReaderHoldsStayInPlaceWhileTheStoreGrows)
+{
+    SampleStore store;
+    store.append(ramp(100));
+    const std::span<const float> held = store.run(0);
+    const float* const where = held.data();
+
+    for (int i = 0; i < 40; ++i)
+        store.append(ramp(SampleStore::chunk_samples / 3));
+
+    EXPECT_EQ(store.run(0).data(), where);
+    EXPECT_EQ(held[99], 99.0f);
+}
+
+TEST(SampleStore, ReserveAllocatesWithoutChangingTheSize)
+{
+    SampleStore store;
+    store.reserve(3 * SampleStore::chunk_samples);
+    EXPECT_EQ(store.size(), 0u);
+    store.append(2.0f);
+    EXPECT_EQ(store.size(), 1u);
+    EXPECT_THROW(store.reserve(SampleStore::max_samples + 1), std::length_error);
+}
+
+}  // namespace
+}  // namespace kymora

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kymora {
+
+// Decodes UTF-8 into wide text, one wchar_t per code point; nullopt for malformed input
+// (overlong forms, surrogates and code points past U+10FFFF included).
+std::optional<std::wstring> decode_utf8(std::string_view bytes);
+void append_utf8(std::string& out, std::wstring_view text);
+// The number of code points that begin in `bytes`: a column count.
+std::size_t count_code_points(std::string_view bytes) noexcept;
+
+}  // namespace kymora
