@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,10 +32,15 @@ private:
 KYMORA_API Document read_recording(const std::filesystem::path& path);
 KYMORA_API Document parse_recording(std::string_view text);
 
+enum class Delimiter { comma, tab, semicolon };
+
 // Writes a document in the same format, so that reading it back gives the same samples bit
-// for bit. Throws RecordingError when the document cannot be written in the format or the
-// file cannot be written; an existing file is replaced only after a complete write.
-KYMORA_API void write_recording(const Document& document, const std::filesystem::path& path);
-KYMORA_API void write_recording(const Document& document, std::ostream& out);
+// for bit. Without a delimiter the first of comma, tab and semicolon that no heading holds is
+// used. Throws RecordingError when the document cannot be written in the format or the file
+// cannot be written; an existing file is replaced only after a complete write.
+KYMORA_API void write_recording(const Document& document, const std::filesystem::path& path,
+    std::optional<Delimiter> delimiter = std::nullopt);
+KYMORA_API void write_recording(const Document& document, std::ostream& out,
+    std::optional<Delimiter> delimiter = std::nullopt);
 
 }  // namespace kymora

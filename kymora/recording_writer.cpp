@@ -55,14 +55,35 @@ std::string heading_of(const Document& document, std::size_t channel)
     return heading;
 }
 
-char choose_delimiter(const std::vector<std::string>& headings)
+char delimiter_char(Delimiter delimiter) noexcept
 {
-    for (const char candidate : {',', '\t', ';'}) {
-        if (std::none_of(headings.begin(), headings.end(),
-                [&](const std::string& heading) { return heading.find(candidate) != std::string::npos; }))
-            return candidate;
+    switch (delimiter) {
+    case Delimiter::tab:
+        return '\t';
+    case Delimiter::semicolon:
+        return ';';
+    case Delimiter::comma:
+        break;
     }
-    throw RecordingError("the channel titles hold every delimiter the format knows");
+    return ',';
+}
+
+char choose_delimiter(const std::vector<std::string>& headings, std::optional<Delimiter> wanted)
+{
+    const auto unused = [&](char candidate) {
+        return std::none_of(headings.begin(), headings.end(),
+            [&](const std::string& heading) { return heading.find(candidate) != std::string::npos; });
+    };
+    if (wanted) {
+        const char delimiter = delimiter_char(*wanted);
+        if (!unused(delimiter))
+            throw RecordingError("a channel's heading holds the delimiter asked for");
+        return delimiter;
+    }
+    for (const Delimiter candidate : {Delimiter::comma, Delimiter::tab, Delimiter::semicolon})
+        if (unused(delimiter_char(candidate)))
+            return delimiter_char(candidate);
+    throw RecordingError("the channel headings hold every delimiter the format knows");
 }
 
 // All channels of a record share its rows: one interval.
@@ -90,7 +111,7 @@ class Writer {
 public:
     Writer(std::ostream& out) : out_(out) { buffer_.reserve(flush_size + 4096); }
 
-    void write(const Document& document);
+    void write(const Document& document, std::optional<Delimiter> delimiter);
 
 private:
     void flush_if_full()
@@ -108,7 +129,7 @@ private:
     std::string buffer_;
 };
 
-void Writer::write(const Document& document)
+void Writer::write(const Document& document, std::optional<Delimiter> wanted)
 {
     std::vector<std::string> headings;
     for (std::size_t c = 0; c < document.channel_count(); ++c)
@@ -116,7 +137,7 @@ void Writer::write(const Document& document)
     std::vector<double> intervals;
     for (std::size_t r = 0; r < document.record_count(); ++r)
         intervals.push_back(record_interval(document.record(r), r));
-    const char delimiter = choose_delimiter(headings);
+    const char delimiter = choose_delimiter(headings, wanted);
 
     buffer_ += "Time (s)";
     for (const std::string& heading : headings) {
@@ -153,14 +174,14 @@ void Writer::write(const Document& document)
 
 }  // namespace
 
-void write_recording(const Document& document, std::ostream& out)
+void write_recording(const Document& document, std::ostream& out, std::optional<Delimiter> delimiter)
 {
-    Writer(out).write(document);
+    Writer(out).write(document, delimiter);
     if (!out)
         throw RecordingError("the recording could not be written");
 }
 
-void write_recording(const Document& document, const std::filesystem::path& path)
+void write_recording(const Document& document, const std::filesystem::path& path, std::optional<Delimiter> delimiter)
 {
     // Written beside the target and moved over it when complete, so that a failed write
     // leaves an existing file as it was.
@@ -174,7 +195,7 @@ void write_recording(const Document& document, const std::filesystem::path& path
         std::ofstream file(partial, std::ios::binary | std::ios::trunc);
         if (!file)
             throw RecordingError("cannot create " + partial.string());
-        write_recording(document, file);
+        write_recording(document, file, delimiter);
         file.close();
         if (!file)
             throw RecordingError("cannot write " + partial.string());

@@ -111,6 +111,12 @@ TEST(RecordingWriter, ChoosesADelimiterTheHeadingsDoNotHold)
     write_recording(document, text);
     EXPECT_EQ(text.str(), "Time (s)\tP, left (mmHg)\n0\t1\n1\t2\n");
     EXPECT_EQ(parse_recording(text.str()).channel(0).title(), L"P, left");
+
+    std::ostringstream chosen;
+    write_recording(document, chosen, Delimiter::semicolon);
+    EXPECT_EQ(chosen.str(), "Time (s);P, left (mmHg)\n0;1\n1;2\n");
+    std::ostringstream refused;
+    EXPECT_THROW(write_recording(document, refused, Delimiter::comma), RecordingError);
 }
 
 TEST(RecordingWriter, RefusesWhatTheFormatCannotHold)
