@@ -1,7 +1,8 @@
 #pragma once
 
 // Message boxes are not shown: each is recorded in a sink that tests read, and answers what a
-// test preset, or else its default button.
+// test preset, or else its default button. A null caption is recorded as "Error", the caption
+// Windows shows then; a button code that does not exist answers 0 (ERROR_INVALID_PARAMETER).
 
 #include <string>
 #include <vector>

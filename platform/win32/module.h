@@ -13,7 +13,9 @@
 #include "platform/platform_api.h"
 #include "platform/win32/windows_types.h"
 
-using FARPROC = INT_PTR (*)();
+// Windows declares INT_PTR (*)(); the generic function type here lets callers cast an export to
+// its own type without a cast-function-type warning.
+using FARPROC = void (*)();
 
 constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT = 0x2;
 constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS = 0x4;

@@ -1,0 +1,162 @@
+#include "platform/win32/string_tables.h"
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include "platform/win32/module.h"
+#include "platform/win32/module_base.h"
+
+namespace win32_detail {
+namespace {
+
+constexpr UINT strings_per_block = 16;
+constexpr UINT largest_id = 0xFFFF;
+
+struct ModuleStrings {
+    std::map<WORD, std::wstring> texts;
+    std::map<WORD, StringBlock> blocks;  // by resource name, id / 16 + 1
+};
+
+struct Registry {
+    std::mutex mutex;
+    std::map<HMODULE, ModuleStrings> modules;
+};
+
+Registry& registry()
+{
+    static Registry instance;
+    return instance;
+}
+
+std::u16string to_utf16(const std::wstring& text)
+{
+    std::u16string units;
+    units.reserve(text.size());
+    for (const wchar_t character : text) {
+        auto code_point = static_cast<char32_t>(character);
+        if ((code_point >= 0xD800 && code_point <= 0xDFFF) || code_point > 0x10FFFF) {
+            code_point = 0xFFFD;
+        }
+        if (code_point >= 0x10000) {
+            code_point -= 0x10000;
+            units.push_back(static_cast<char16_t>(0xD800 + (code_point >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + (code_point & 0x3FF)));
+        } else {
+            units.push_back(static_cast<char16_t>(code_point));
+        }
+    }
+    return units;
+}
+
+void append_word(std::vector<BYTE>& data, unsigned word)
+{
+    data.push_back(static_cast<BYTE>(word & 0xFF));
+    data.push_back(static_cast<BYTE>(word >> 8));
+}
+
+void build_block(ModuleStrings& strings, WORD name)
+{
+    StringBlock& block = strings.blocks[name];
+    block.data.clear();
+    const UINT first_id = (name - 1u) * strings_per_block;
+    for (UINT id = first_id; id < first_id + strings_per_block; ++id) {
+        const auto text = strings.texts.find(static_cast<WORD>(id));
+        const std::u16string units =
+            text == strings.texts.end() ? std::u16string() : to_utf16(text->second);
+        append_word(block.data, static_cast<unsigned>(units.size()));
+        for (const char16_t unit : units) {
+            append_word(block.data, unit);
+        }
+    }
+}
+
+}  // namespace
+
+BlockLookup find_string_block(HMODULE module, WORD name, const StringBlock*& block)
+{
+    Registry& all = registry();
+    const std::lock_guard lock(all.mutex);
+    const auto strings = all.modules.find(module);
+    if (strings == all.modules.end()) {
+        return BlockLookup::no_table;
+    }
+    const auto found = strings->second.blocks.find(name);
+    if (found == strings->second.blocks.end()) {
+        return BlockLookup::no_block;
+    }
+    block = &found->second;
+    return BlockLookup::found;
+}
+
+bool module_has_block(HMODULE module, const StringBlock* block)
+{
+    Registry& all = registry();
+    const std::lock_guard lock(all.mutex);
+    const auto strings = all.modules.find(module);
+    if (strings == all.modules.end()) {
+        return false;
+    }
+    for (const auto& [name, candidate] : strings->second.blocks) {
+        if (&candidate == block) {
+            return true;
+        }
+    }
+    return false;
+}
+
+const std::wstring* find_string(HMODULE module, WORD id)
+{
+    Registry& all = registry();
+    const std::lock_guard lock(all.mutex);
+    const auto strings = all.modules.find(module);
+    if (strings == all.modules.end()) {
+        return nullptr;
+    }
+    const auto text = strings->second.texts.find(id);
+    return text == strings->second.texts.end() ? nullptr : &text->second;
+}
+
+}  // namespace win32_detail
+
+namespace standin {
+
+void register_string_table(HMODULE module, const StringTableEntry* entries, std::size_t count)
+{
+    using namespace win32_detail;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (entries[i].id > largest_id || entries[i].text == nullptr) {
+            throw std::invalid_argument("string table entry " + std::to_string(entries[i].id) +
+                                        ": an id above 65535 or no text");
+        }
+        if (to_utf16(entries[i].text).size() > 0xFFFF) {
+            throw std::invalid_argument("string table entry " + std::to_string(entries[i].id) +
+                                        ": longer than 65535 UTF-16 units");
+        }
+    }
+    Registry& all = registry();
+    const std::lock_guard lock(all.mutex);
+    ModuleStrings& strings = all.modules[module != nullptr ? module : main_program_module()];
+    for (std::size_t i = 0; i < count; ++i) {
+        strings.texts[static_cast<WORD>(entries[i].id)] = entries[i].text;
+    }
+    std::set<WORD> names;
+    for (std::size_t i = 0; i < count; ++i) {
+        names.insert(static_cast<WORD>(entries[i].id / strings_per_block + 1));
+    }
+    for (const WORD name : names) {
+        build_block(strings, name);
+    }
+}
+
+void unregister_string_tables(HMODULE module)
+{
+    using namespace win32_detail;
+    Registry& all = registry();
+    const std::lock_guard lock(all.mutex);
+    all.modules.erase(module != nullptr ? module : main_program_module());
+}
+
+}  // namespace standin
