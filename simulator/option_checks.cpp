@@ -1,0 +1,99 @@
+#include "simulator/option_checks.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace simulator {
+
+namespace {
+
+// Fewer samples than this cannot show a beat's phases.
+constexpr double min_samples_per_beat = 10;
+
+void require(bool condition, const std::string& message)
+{
+    if (!condition)
+        throw std::invalid_argument(message);
+}
+
+std::string number(double value)
+{
+    char text[32];
+    return {text, std::to_chars(text, text + sizeof text, value).ptr};
+}
+
+void require_positive(double value, const char* what)
+{
+    require(std::isfinite(value) && value > 0.0,
+            std::string(what) + " must be a positive number (got " + number(value) + ")");
+}
+
+void require_not_negative(double value, const char* what)
+{
+    require(std::isfinite(value) && value >= 0.0,
+            std::string(what) + " must not be negative (got " + number(value) + ")");
+}
+
+void check_model(const ModelConstants& m, double period)
+{
+    require_positive(m.ees, "Ees");
+    require(std::isfinite(m.v0), "V0 must be a finite number");
+    require_positive(m.a, "A");
+    require_positive(m.beta, "beta");
+    require_positive(m.t_peak, "t_peak");
+    require(m.t_peak < period, "the time to peak activation (" + number(m.t_peak) +
+                                   " s) must be shorter than a beat (" + number(period) +
+                                   " s): lower the heart rate");
+    require_positive(m.tau, "tau");
+    require_positive(m.r_inflow, "the inflow valve resistance");
+    require_positive(m.r_outflow, "the outflow valve resistance");
+    require_positive(m.z_c, "the characteristic impedance");
+    require_positive(m.r_peripheral, "the peripheral resistance");
+    require_positive(m.c_arterial, "the arterial compliance");
+    require_not_negative(m.p_filling, "the filling pressure");
+}
+
+}  // namespace
+
+std::int64_t sample_count(const SimulationOptions& options)
+{
+    return std::llround(options.duration * options.sample_rate);
+}
+
+double beat_period(const SimulationOptions& options)
+{
+    return 60.0 / options.heart_rate;
+}
+
+void check_options(const SimulationOptions& options)
+{
+    require_positive(options.sample_rate, "the sample rate");
+    require_positive(options.heart_rate, "the heart rate");
+    require_positive(options.duration, "the duration");
+    const double samples = options.duration * options.sample_rate;
+    // Ticks are 32-bit sample indices.
+    require(samples < std::numeric_limits<std::int32_t>::max(),
+            "duration × sample rate gives more samples than a record can hold (2147483646)");
+    require(sample_count(options) >= 2, "the recording must hold at least two samples");
+    require(beat_period(options) * options.sample_rate >= min_samples_per_beat,
+            "the sample rate must give at least " + number(min_samples_per_beat) +
+                " samples per beat (got " + number(beat_period(options) * options.sample_rate) + ")");
+    check_model(options.model, beat_period(options));
+    require_not_negative(options.pressure_noise, "the pressure noise");
+    require_not_negative(options.volume_noise, "the volume noise");
+    require_not_negative(options.ecg_noise, "the ECG noise");
+    require(std::isfinite(options.pressure_drift), "the pressure drift must be a finite number");
+    require(std::isfinite(options.volume_drift), "the volume drift must be a finite number");
+    if (const auto& o = options.occlusion) {
+        require_not_negative(o->start, "the occlusion start");
+        require(std::isfinite(o->end) && o->end >= o->start,
+                "the occlusion must end (" + number(o->end) + " s) at or after its start (" +
+                    number(o->start) + " s)");
+        require_not_negative(o->occluded_pressure, "the occluded filling pressure");
+    }
+}
+
+}  // namespace simulator
