@@ -1,6 +1,7 @@
 #include "foundation/code_text.h"
 
 #include <array>
+#include <string>
 
 #include "platform/win32/format_message.h"
 
@@ -30,18 +31,25 @@ String SystemText(std::uint32_t code)
     const DWORD facility = (code >> 16) & 0x1FFF;
     const DWORD id = facility == FacilityWin32 ? code & 0xFFFF : code;
     std::array<wchar_t, 512> buffer{};
-    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, id, LANG_USER_DEFAULT, buffer.data(), 510, nullptr);
-    if (length > 1) {
-        if (buffer[length - 2] == L'\r' && buffer[length - 1] == L'\n')
-            length -= 2;
-        if (length > 0 && buffer[length - 1] != L'.')
-            buffer[length++] = L'.';
-    }
-    return String(buffer.data(), static_cast<int>(length));
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, id,
+                       LANG_USER_DEFAULT, buffer.data(), 510, nullptr);
+    return SystemMessageText(std::wstring_view(buffer.data(), length));
 }
 
 } // namespace
+
+String SystemMessageText(std::wstring_view message)
+{
+    std::wstring text(message);
+    if (text.size() > 1) {
+        if (text.ends_with(L"\r\n"))
+            text.resize(text.size() - 2);
+        if (!text.empty() && text.back() != L'.')
+            text.push_back(L'.');
+    }
+    return String(text);
+}
 
 String CodeText(HRESULT code)
 {
