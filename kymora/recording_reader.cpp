@@ -65,6 +65,8 @@ enum class LineKind { row, blank, record_end, comment };
 
 LineKind classify(std::string_view line) noexcept
 {
+    if (!line.empty() && line.front() != '#' && line.front() != ' ' && line.front() != '\t')
+        return LineKind::row;
     const std::string_view text = trim_blanks(line);
     if (text.empty())
         return LineKind::blank;

@@ -1,0 +1,64 @@
+// Reading and writing one hour of two channels at 1 kHz in the recording text format.
+
+#include "kymora/recording_file.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t rows = 3600 * 1000;
+
+// Pressure- and volume-like signals with noise, so that the numbers have the digits real ones do.
+kymora::Document hour_of_loops()
+{
+    kymora::Document document;
+    document.add_channel(L"Pressure", L"mmHg");
+    document.add_channel(L"Volume", L"\u00B5L");
+    kymora::Record& record = document.add_record(0.0, 0.001);
+    std::mt19937 random(1);
+    std::normal_distribution<float> noise(0.0f, 0.3f);
+    std::vector<float> pressure(rows);
+    std::vector<float> volume(rows);
+    for (std::size_t i = 0; i < rows; ++i) {
+        const double phase = 2.0 * std::numbers::pi * 6.0 * static_cast<double>(i) * 0.001;
+        pressure[i] = static_cast<float>(60.0 + 55.0 * std::sin(phase)) + noise(random);
+        volume[i] = static_cast<float>(35.0 + 10.0 * std::cos(phase)) + noise(random);
+    }
+    record.append(0, pressure);
+    record.append(1, volume);
+    return document;
+}
+
+std::filesystem::path bench_file()
+{
+    return std::filesystem::temp_directory_path() / "kymora_recording_bench.csv";
+}
+
+void WriteHour(benchmark::State& state)
+{
+    const kymora::Document document = hour_of_loops();
+    for (auto _ : state)
+        kymora::write_recording(document, bench_file());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(bench_file())));
+}
+BENCHMARK(WriteHour)->Unit(benchmark::kMillisecond);
+
+void ReadHour(benchmark::State& state)
+{
+    kymora::write_recording(hour_of_loops(), bench_file());
+    for (auto _ : state) {
+        kymora::Document document = kymora::read_recording(bench_file());
+        benchmark::DoNotOptimize(document.record_count());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(bench_file())));
+    std::filesystem::remove(bench_file());
+}
+BENCHMARK(ReadHour)->Unit(benchmark::kMillisecond);
+
+}  // namespace
