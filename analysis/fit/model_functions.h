@@ -1,0 +1,51 @@
+#pragma once
+
+#include "analysis/fit/function_base.h"
+
+namespace ExtLib {
+
+// p1·exp(p0·t): the exponential relaxation-time model.
+class ExponFunc : public FunctionBase {
+public:
+    std::int32_t NumParams() const override { return 2; }
+    void InitialGuess(const std::vector<double>& t, const std::vector<double>& y,
+                      std::vector<double>& params) const override;
+    double Value(double t, const std::vector<double>& params) const override;
+    void Gradient(double t, const std::vector<double>& params,
+                  std::vector<double>& gradient) const override;
+};
+
+// p1·exp(p0·t) + p2: the Glantz relaxation model.
+class GlantzFunc : public FunctionBase {
+public:
+    std::int32_t NumParams() const override { return 3; }
+    void InitialGuess(const std::vector<double>& t, const std::vector<double>& y,
+                      std::vector<double>& params) const override;
+    double Value(double t, const std::vector<double>& params) const override;
+    void Gradient(double t, const std::vector<double>& params,
+                  std::vector<double>& gradient) const override;
+};
+
+// p1 / (exp(p0·t) + 1) + p2: the logistic relaxation model.
+class LogisticFunc : public FunctionBase {
+public:
+    std::int32_t NumParams() const override { return 3; }
+    void InitialGuess(const std::vector<double>& t, const std::vector<double>& y,
+                      std::vector<double>& params) const override;
+    double Value(double t, const std::vector<double>& params) const override;
+    void Gradient(double t, const std::vector<double>& params,
+                  std::vector<double>& gradient) const override;
+};
+
+// p0 + p1·sin(p2·t + p3).
+class SineFunc : public FunctionBase {
+public:
+    std::int32_t NumParams() const override { return 4; }
+    void InitialGuess(const std::vector<double>& t, const std::vector<double>& y,
+                      std::vector<double>& params) const override;
+    double Value(double t, const std::vector<double>& params) const override;
+    void Gradient(double t, const std::vector<double>& params,
+                  std::vector<double>& gradient) const override;
+};
+
+}  // namespace ExtLib

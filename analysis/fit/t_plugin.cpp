@@ -1,0 +1,18 @@
+#include "analysis/fit/t_plugin.h"
+
+namespace ExtLib {
+
+int TPlugin::Evaluate(void* plugin, int m, int n, const double* params, double* residuals,
+                      int flag)
+{
+    // Flag 0 asks for a progress printout, which a fit does not give.
+    if (flag == 0)
+        return 0;
+    const auto& self = *static_cast<const TPlugin*>(plugin);
+    const std::vector<double> parameters(params, params + n);
+    for (int i = 0; i < m; ++i)
+        residuals[i] = self.y_[i] - self.model_.Value(self.t_[i], parameters);
+    return 0;
+}
+
+}  // namespace ExtLib
