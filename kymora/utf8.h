@@ -11,7 +11,7 @@ namespace kymora {
 
 // Decodes UTF-8 into wide text, one wchar_t per code point; nullopt for malformed input
 // (overlong forms, surrogates and code points past U+10FFFF included).
-std::optional<std::wstring> decode_utf8(std::string_view bytes);
+KYMORA_API std::optional<std::wstring> decode_utf8(std::string_view bytes);
 KYMORA_API void append_utf8(std::string& out, std::wstring_view text);
 // The number of code points that begin in `bytes`: a column count.
 KYMORA_API std::size_t count_code_points(std::string_view bytes) noexcept;
