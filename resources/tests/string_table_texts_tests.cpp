@@ -39,6 +39,26 @@ TEST(ModuleStrings, NamesOfTheViewClassesAndTheChannelCalculation)
     }
 }
 
+TEST(ModuleStrings, TextsKeepTheirBlanksLineBreaksAndSymbols)
+{
+    const struct {
+        UINT id;
+        const wchar_t* text;
+    } cases[] = {
+        {22027, L"Start "},
+        {22904, L"Applied Vp = "},
+        {22936, L"Volume [ \u00B5L ] = ("},
+        {22938, L"\u00D7 Conductance) +"},
+        {201, L"EDPVR: Ped = %1 * exp(%2 * Ved), r\u00B2 = %3"},
+        {22942, L"Online data would be discontinuous with the existing analysis region.\r\n"
+                L"To allow sampling, the existing analysis will be cleared and the\n"
+                L"analysis region changed to whole channel."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(load_string(c.id), c.text) << c.id;
+    }
+}
+
 TEST(HostStrings, EveryTextTheModuleAsksTheHostForExists)
 {
     std::vector<UINT> ids = {20000};
