@@ -2,11 +2,11 @@
 #include "kymora/recording_file.h"
 #include "kymora/utf8.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <algorithm>
 #include <limits>
 #include <string>
 #include <utility>
@@ -131,6 +131,16 @@ bool is_blank(char c) noexcept
 
 enum class CellResult { value, missing, not_a_number, too_large };
 
+// Whether a number that a float or double cannot hold is too small rather than too large.
+bool too_small(const char* first, const char* last) noexcept
+{
+    double wide = 0.0;
+    if (std::from_chars(first, last, wide).ec == std::errc{})
+        return std::abs(wide) < 1.0;
+    const std::string_view text(first, static_cast<std::size_t>(last - first));
+    return text.find("e-") != std::string_view::npos || text.find("E-") != std::string_view::npos;
+}
+
 // Parses a number at `p` up to the cell's end; `p` is left after the cell's blanks.
 template <typename Number>
 CellResult parse_number(const char*& p, const char* end, char delimiter, Number& value) noexcept
@@ -151,12 +161,10 @@ CellResult parse_number(const char*& p, const char* end, char delimiter, Number&
     if (p != end && *p != delimiter)
         return CellResult::not_a_number;
     if (error == std::errc::result_out_of_range) {
-        // Too small to hold rounds to zero; too large to hold is refused.
-        const bool negative = *first == '-';
-        const std::string_view text(first, static_cast<std::size_t>(after - first));
-        if (text.find("e-") == std::string_view::npos && text.find("E-") == std::string_view::npos)
+        if (!too_small(first, after))
             return CellResult::too_large;
-        value = negative ? -Number{0} : Number{0};
+        // The nearest value is zero, with the text's sign.
+        value = *first == '-' ? -Number{0} : Number{0};
         return CellResult::value;
     }
     if (std::isnan(value))
@@ -311,8 +319,9 @@ void Reader::read_row()
             break;
         [[fallthrough]];
     case CellResult::missing:
-    case CellResult::too_large:
         refuse(lines_.number, line, offset(cell), "the time is missing or not finite");
+    case CellResult::too_large:
+        refuse(lines_.number, line, offset(cell), quoted(cell_text_at(cell, end, delimiter_)) + " is too large for a time");
     case CellResult::not_a_number:
         refuse(lines_.number, line, offset(cell), quoted(cell_text_at(cell, end, delimiter_)) + " is not a time");
     }

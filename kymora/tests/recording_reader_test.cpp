@@ -119,7 +119,8 @@ TEST(RecordingReader, ReadsMissingAndInfiniteCells)
         "Time,A,B,C\n"
         "0,inf, -inf ,NaN\n"
         "1,,+2.5,1e-50\n"
-        "2,-0,nan,-1e-50\n");
+        "2,-0,nan,-1e-50\n"
+        "3,1,1,0.0000000000000000000000000000000000000000000000000001\n");
 
     const std::vector<float> a = samples_of(document, 0, 0);
     const std::vector<float> b = samples_of(document, 0, 1);
@@ -135,6 +136,7 @@ TEST(RecordingReader, ReadsMissingAndInfiniteCells)
     EXPECT_EQ(c[1], 0.0f);
     EXPECT_FALSE(std::signbit(c[1]));
     EXPECT_TRUE(std::signbit(c[2]));
+    EXPECT_EQ(c[3], 0.0f);
 }
 
 TEST(RecordingReader, AcceptsTimesWithinHalfAnInterval)
