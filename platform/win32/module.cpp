@@ -207,16 +207,16 @@ BOOL GetModuleHandleExW(DWORD flags, LPCWSTR module_name, HMODULE* module)
     const HMODULE found = (flags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS) != 0
                               ? win32_detail::module_of_address(module_name)
                               : loaded_module(module_name);
-    void* handle = nullptr;
-    if (found != nullptr && (flags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT) == 0) {
-        handle = open_loaded(found);
-    }
-    if (found == nullptr ||
-        ((flags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT) == 0 && handle == nullptr)) {
+    if (found == nullptr) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return FALSE;
     }
-    if (handle != nullptr) {
+    if ((flags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT) == 0) {
+        void* handle = open_loaded(found);
+        if (handle == nullptr) {
+            SetLastError(ERROR_MOD_NOT_FOUND);
+            return FALSE;
+        }
         add_reference(found, handle);
     }
     *module = found;
