@@ -1,0 +1,156 @@
+#include "app/command.h"
+
+#include "app/progress.h"
+#include "app/text_output.h"
+#include "app/usage_error.h"
+#include "simulator/beat_simulator.h"
+#include "simulator/option_checks.h"
+#include "simulator/recording_document.h"
+#include "simulator/truth_file.h"
+
+#include <charconv>
+#include <cstdio>
+#include <stdexcept>
+
+namespace app {
+
+namespace {
+
+constexpr OptionSpec options[] = {
+    {"--output", "-o", true},
+    {"--duration", "", true},
+    {"--rate", "", true},
+    {"--heart-rate", "", true},
+    {"--ecg", "", false},
+    {"--occlusion", "", true},
+    {"--occluded-pressure", "", true},
+    {"--pressure-noise", "", true},
+    {"--volume-noise", "", true},
+    {"--ecg-noise", "", true},
+    {"--pressure-drift", "", true},
+    {"--volume-drift", "", true},
+    {"--seed", "", true},
+};
+
+std::string help()
+{
+    const simulator::SimulationOptions d;
+    const simulator::ModelConstants& m = d.model;
+    const auto n = [](double value) { return number_text(value); };
+    return "usage: kymora simulate [options] -o FILE\n"
+           "\n"
+           "Simulates a mouse left ventricle (time-varying elastance, ideal valves, 3-element\n"
+           "Windkessel) and writes the recording FILE with ch1 Pressure (mmHg), ch2 Volume (µL)\n"
+           "and, with --ecg, ch3 ECG (mV), and beside it FILE.truth.csv with each beat's true\n"
+           "end-diastole, end-systole, dP/dt, SV and SW and the model's constants.\n"
+           "\n"
+           "options:\n"
+           "  -o, --output FILE           the recording to write (required)\n"
+           "  --duration S                length in seconds (default " + n(d.duration) + ")\n"
+           "  --rate HZ                   sampling rate (default " + n(d.sample_rate) + " Hz)\n"
+           "  --heart-rate BPM            beats per minute (default " + n(d.heart_rate) + ")\n"
+           "  --ecg                       add the ECG channel: an R wave at each activation onset\n"
+           "  --occlusion START,END       ramp the filling pressure down from START to END (s)\n"
+           "  --occluded-pressure MMHG    filling pressure the occlusion reaches (default " +
+           n(simulator::Occlusion{}.occluded_pressure) + ")\n"
+           "  --pressure-noise SD         Gaussian noise on ch1, mmHg (default none)\n"
+           "  --volume-noise SD           Gaussian noise on ch2, µL (default none)\n"
+           "  --ecg-noise SD              Gaussian noise on ch3, mV (default none)\n"
+           "  --pressure-drift RATE       linear baseline drift of ch1, mmHg/s (default none)\n"
+           "  --volume-drift RATE         linear baseline drift of ch2, µL/s (default none)\n"
+           "  --seed N                    seed of the noise generator (default " + std::to_string(d.seed) + ")\n"
+           "\n"
+           "model constants: Ees " + n(m.ees) + " mmHg/µL, V0 " + n(m.v0) + " µL, A " + n(m.a) +
+           " mmHg, beta " + n(m.beta) + " /µL,\n"
+           "  time to peak activation " + n(m.t_peak * 1000) + " ms, relaxation tau " + n(m.tau * 1000) +
+           " ms, filling pressure " + n(m.p_filling) + " mmHg,\n"
+           "  valves " + n(m.r_inflow) + " (in) and " + n(m.r_outflow) + " (out) mmHg·s/µL, Windkessel Zc " +
+           n(m.z_c) + " mmHg·s/µL,\n"
+           "  R " + n(m.r_peripheral) + " mmHg·s/µL, C " + n(m.c_arterial) + " µL/mmHg.\n"
+           "Activation onsets lie at (k + 1/2) beat periods: the recording starts in mid-diastole.\n";
+}
+
+void read_number(const Arguments& arguments, std::string_view name, double& target)
+{
+    if (const auto value = arguments.number(name))
+        target = *value;
+}
+
+simulator::Occlusion occlusion(const Arguments& arguments, const std::string& interval)
+{
+    const auto comma = interval.find(',');
+    const auto start = parse_number(std::string_view(interval).substr(0, comma));
+    const auto end = comma == std::string::npos ? std::nullopt : parse_number(std::string_view(interval).substr(comma + 1));
+    if (!start || !end)
+        throw UsageError("--occlusion needs START,END in seconds, not '" + interval + "'");
+    simulator::Occlusion o{*start, *end};
+    read_number(arguments, "--occluded-pressure", o.occluded_pressure);
+    return o;
+}
+
+std::uint64_t seed(const std::string& text)
+{
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        throw UsageError("--seed needs a whole number, not '" + text + "'");
+    return value;
+}
+
+simulator::SimulationOptions simulation_options(const Arguments& arguments)
+{
+    simulator::SimulationOptions o;
+    read_number(arguments, "--duration", o.duration);
+    read_number(arguments, "--rate", o.sample_rate);
+    read_number(arguments, "--heart-rate", o.heart_rate);
+    o.ecg = arguments.has("--ecg");
+    if (const auto interval = arguments.value("--occlusion"))
+        o.occlusion = occlusion(arguments, *interval);
+    else if (arguments.has("--occluded-pressure"))
+        throw UsageError("--occluded-pressure needs --occlusion");
+    read_number(arguments, "--pressure-noise", o.pressure_noise);
+    read_number(arguments, "--volume-noise", o.volume_noise);
+    read_number(arguments, "--ecg-noise", o.ecg_noise);
+    read_number(arguments, "--pressure-drift", o.pressure_drift);
+    read_number(arguments, "--volume-drift", o.volume_drift);
+    if (const auto text = arguments.value("--seed"))
+        o.seed = seed(*text);
+    if (o.ecg_noise > 0.0 && !o.ecg)
+        throw UsageError("--ecg-noise needs --ecg");
+    try {
+        simulator::check_options(o);
+    } catch (const std::invalid_argument& e) {
+        throw UsageError(e.what());
+    }
+    return o;
+}
+
+int run(const Arguments& arguments)
+{
+    if (!arguments.positional().empty())
+        throw UsageError("unexpected argument '" + arguments.positional()[0] + "'");
+    const auto output = arguments.value("--output");
+    if (!output)
+        throw UsageError("give the recording to write with -o FILE");
+    const simulator::SimulationOptions options = simulation_options(arguments);
+    const simulator::Simulation simulation = [&] {
+        Progress progress("simulating");
+        return simulator::simulate(options, [&](double fraction) { progress.update(fraction); });
+    }();
+    {
+        Progress progress("writing " + *output);
+        simulator::write_simulation(simulation, options.model, *output);
+    }
+    std::printf("wrote %s (%zu samples, %zu complete beats) and %s\n", output->c_str(),
+                simulation.recorded.pressure.size(), simulation.beats.size(),
+                simulator::truth_path(*output).string().c_str());
+    return 0;
+}
+
+}  // namespace
+
+const Command simulate_command{
+    "simulate", "simulate [options] -o FILE", "simulate a left ventricle into a recording and its truth file",
+    options, help, run};
+
+}  // namespace app

@@ -1,0 +1,63 @@
+#include "app/arguments.h"
+#include "app/usage_error.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace app {
+namespace {
+
+constexpr OptionSpec options[] = {{"--output", "-o", true}, {"--rate", "", true}, {"--ecg", "", false}};
+
+Arguments parse(std::vector<std::string> words)
+{
+    return Arguments::parse(words, options);
+}
+
+TEST(Arguments, ReadsOptionsInEachForm)
+{
+    const Arguments a = parse({"-o", "out.csv", "--rate=2000", "--ecg", "in.csv", "--", "--ecg"});
+    EXPECT_EQ(a.value("--output"), "out.csv");
+    EXPECT_EQ(a.number("--rate"), 2000.0);
+    EXPECT_TRUE(a.has("--ecg"));
+    EXPECT_FALSE(a.help());
+    EXPECT_EQ(a.positional(), (std::vector<std::string>{"in.csv", "--ecg"}));
+    EXPECT_FALSE(a.value("--missing"));
+    EXPECT_TRUE(parse({"x", "--help"}).help());
+    EXPECT_TRUE(parse({"-h"}).help());
+}
+
+TEST(Arguments, RefusesWhatItCannotRead)
+{
+    const struct {
+        std::vector<std::string> words;
+        const char* message_part;
+    } cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-o"}, "--output needs a value"},
+        {{"--ecg=1"}, "--ecg takes no value"},
+        {{"--rate", "1", "--rate", "2"}, "--rate is given twice"},
+    };
+    for (const auto& c : cases) {
+        try {
+            parse(c.words);
+            ADD_FAILURE() << "accepted: " << c.message_part;
+        } catch (const UsageError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(Arguments, NumbersMustBeWholeAndFinite)
+{
+    for (const char* text : {"", "abc", "12x", "1e999", "nan", "inf", " 5"}) {
+        EXPECT_FALSE(parse_number(text)) << text;
+        EXPECT_THROW(parse({"--rate", text}).number("--rate"), UsageError) << text;
+    }
+    EXPECT_EQ(parse_number("-2.5e-3"), -2.5e-3);
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,25 @@
+#include "app/text_output.h"
+
+#include "kymora/utf8.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+
+std::string utf8(std::wstring_view text)
+{
+    std::string out;
+    kymora::append_utf8(out, text);
+    return out;
+}
+
+std::string number_text(double value, int digits)
+{
+    if (std::isnan(value))
+        return "NaN";
+    char text[64];
+    return {text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits).ptr};
+}
+
+}  // namespace app

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace app {
+
+// Wide text (titles, units) as UTF-8 for the terminal.
+std::string utf8(std::wstring_view text);
+
+// A number in at most `digits` significant digits, in the classic locale.
+std::string number_text(double value, int digits = 6);
+
+}  // namespace app
