@@ -15,7 +15,8 @@ public:
     {
     }
 
-    // The minimiser's call-back: residual[i] = y[i] - Value(t[i]); never asks to stop.
+    // The minimiser's call-back: residual[i] = y[i] - Value(t[i]). It asks to stop only when
+    // the model throws.
     static int Evaluate(void* plugin, int m, int n, const double* params, double* residuals,
                         int flag);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <stdexcept>
 
 #include "analysis/fit/model_functions.h"
 
@@ -211,6 +212,16 @@ TEST(FitModel, NaNPointAmongFiniteOnesFails)
     Vector params;
     EXPECT_FALSE(ExtLib::FitModel(t, y, params, ExtLib::ExponFunc()));
     EXPECT_EQ(params.size(), 2u);
+}
+
+TEST(FitModel, ThrowingModelFailsInsteadOfUnwindingThroughTheMinimiser)
+{
+    class Throwing : public LineFunc {
+    public:
+        double Value(double, const Vector&) const override { throw std::runtime_error("model"); }
+    };
+    Vector params;
+    EXPECT_FALSE(ExtLib::FitModel({0, 1, 2}, {1, 2, 3}, params, Throwing()));
 }
 
 TEST(FitCurve, ExactlyAsManyPointsAsParametersSucceedsWithR2)
