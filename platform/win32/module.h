@@ -25,6 +25,8 @@ PLATFORM_API HMODULE LoadLibraryW(LPCWSTR file_name);
 // Finds only what the module itself exports; a null module fails (ERROR_INVALID_HANDLE), a
 // missing name answers null with ERROR_PROC_NOT_FOUND.
 PLATFORM_API FARPROC GetProcAddress(HMODULE module, LPCSTR proc_name);
+// Releases one reference taken by LoadLibraryW or GetModuleHandleExW; the library unloads with
+// the last one. Any other handle fails (ERROR_MOD_NOT_FOUND).
 PLATFORM_API BOOL FreeLibrary(HMODULE module);
 // Null names the main program; otherwise a module already loaded, by file name.
 PLATFORM_API HMODULE GetModuleHandleW(LPCWSTR module_name);
@@ -44,7 +46,8 @@ struct StringTableEntry {
 };
 
 // Adds a string table to a module's resources (the build's tables do this when their module
-// loads); an id already present takes the new text.
+// loads); a null module is the main program; an id already present takes the new text. An id
+// above 65535 or a text of more than 65535 UTF-16 units throws std::invalid_argument.
 STANDIN_API void register_string_table(HMODULE module, const StringTableEntry* entries,
                                        std::size_t count);
 // Removes the module's string tables (when it unloads).

@@ -17,8 +17,12 @@ inline bool IS_INTRESOURCE(LPCWSTR name) { return (reinterpret_cast<ULONG_PTR>(n
 
 #define RT_STRING MAKEINTRESOURCEW(6)
 
+// Only RT_STRING blocks, named by number, exist. Failures answer null with
+// ERROR_RESOURCE_TYPE_NOT_FOUND (another type), ERROR_RESOURCE_DATA_NOT_FOUND (the module has
+// no string table) or ERROR_RESOURCE_NAME_NOT_FOUND (no such block).
 PLATFORM_API HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
 PLATFORM_API HRSRC FindResourceExW(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language);
+// A resource handle of another module fails (ERROR_INVALID_HANDLE).
 PLATFORM_API HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 PLATFORM_API LPVOID LockResource(HGLOBAL data);
 // The size in bytes.
