@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/module_instance.h"
+#include "foundation/wide_string.h"
+#include "platform/win32/module.h"
+
+using VSK::String;
+
+namespace {
+
+std::wstring Text(const String& s) { return std::wstring(s.CStr(), s.Length()); }
+
+TEST(ResourceString, ThisModuleIsTheTestProgram)
+{
+    EXPECT_EQ(VSK::ModuleInstance(), GetModuleHandleW(nullptr));
+}
+
+TEST(ResourceString, LoadsEntriesOfEveryBlock)
+{
+    struct Case {
+        UINT id;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {15, L"fifteen"}, {16, L"sixteen"}, {31, L"thirty-one"}, {17, L""}, {0, L""},
+        {106, L""},       {9999, L""},      {108, L"smile \U0001F600!"},
+    };
+    for (const Case& c : cases) {
+        for (HINSTANCE module : {static_cast<HINSTANCE>(nullptr), VSK::ModuleInstance()})
+            EXPECT_EQ(Text(String::ConstructFromResource(module, c.id, false)), c.expected) << c.id;
+    }
+    EXPECT_EQ(String::ConstructFromResource(nullptr, 17, true).CStr(), String().CStr());
+}
+
+TEST(ResourceString, CapacityIsEightOrTheLengthAndTerminator)
+{
+    EXPECT_EQ(String::ConstructFromResource(nullptr, 103, false).Capacity(), 8u);
+    EXPECT_EQ(String::ConstructFromResource(nullptr, 104, false).Capacity(), 8u);
+    EXPECT_EQ(String::ConstructFromResource(nullptr, 105, false).Capacity(), 9u);
+}
+
+TEST(ResourceString, BrandingReplacesThePlaceholderWords)
+{
+    struct Case {
+        UINT id;
+        std::wstring substituted;
+        std::wstring plain;
+    };
+    const Case cases[] = {
+        {100, L"Kymora Kymora", L"KYMORADESKTOP KYMORA"},
+        {101, L"Vaskerin and Vaskerin", L"OEM and OEM"},
+        {102, L"Tessabox by Vaskerin for Kymora", L"TESSABOX by OEM for KYMORA"},
+        {109, L"kymora VaskerinVaskerin", L"kymora OEMOEM"},
+        {0, L"", L""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Text(String::ConstructFromResource(nullptr, c.id, true)), c.substituted);
+        EXPECT_EQ(Text(String::ConstructFromResource(nullptr, c.id, false)), c.plain);
+    }
+}
+
+TEST(ResourceString, LoadResourceReplacesTheText)
+{
+    String text(L"before");
+    const String kept = text;
+    text.LoadResource(nullptr, 101, true);
+    EXPECT_EQ(Text(text), L"Vaskerin and Vaskerin");
+    text.LoadResource(nullptr, 17, true);
+    EXPECT_EQ(text.CStr(), String().CStr());
+    EXPECT_EQ(Text(kept), L"before");
+}
+
+} // namespace
