@@ -25,6 +25,10 @@ constexpr double kCertifiedDigits = 11.0;
 // A certified residual standard deviation below this fraction of the largest |y| is an
 // essentially exact fit whose residuals are the rounding of the data.
 constexpr double kExactFitFraction = 1e-10;
+// The residuals of such a fit are compared absolutely: each may differ from the certified
+// fit's by this fraction of the largest |y| (Lanczos1: RSS within 1.5e-26 of 1.43e-25, the
+// deviations within 5 %).
+constexpr double kResidualAgreement = 1e-14;
 
 struct Outcome {
     bool ok = false;
@@ -217,16 +221,17 @@ void CheckDataset(const NistDataset& data, Fitter fitter, int start)
     }
 
     if (exactFit) {
-        // Residuals at the rounding of y: the sum of squares may be anything up to the level
-        // of the exact-fit threshold, and the deviations scale with its root.
-        const double dof = static_cast<double>(problem.y.size() - data.certified.size());
-        const double rssTolerance = std::pow(kExactFitFraction * largestY, 2) * dof;
-        const double sdRatio = kExactFitFraction * largestY / data.certifiedResidualSd;
+        // Residuals at the rounding of y: compare the sum of squares absolutely, allowing the
+        // residuals to differ by kResidualAgreement of the largest |y| each, and the deviations
+        // by the change in s that this allowance makes.
+        const double rssTolerance =
+            static_cast<double>(problem.y.size()) * std::pow(kResidualAgreement * largestY, 2);
+        const double sdFraction = std::sqrt(1.0 + rssTolerance / data.certifiedRss) - 1.0;
         if (std::fabs(outcome.rss - data.certifiedRss) <= rssTolerance)
             rssDigits = kCertifiedDigits;
         bool sdWithin = outcome.sd.size() == data.certifiedSd.size();
         for (std::size_t k = 0; sdWithin && k < data.certifiedSd.size(); ++k)
-            sdWithin = std::fabs(outcome.sd[k] - data.certifiedSd[k]) <= data.certifiedSd[k] * sdRatio;
+            sdWithin = std::fabs(outcome.sd[k] - data.certifiedSd[k]) <= data.certifiedSd[k] * sdFraction;
         if (sdWithin)
             sdDigits = kCertifiedDigits;
     }
