@@ -1,0 +1,138 @@
+#include "kymora/calc/calc_registry.h"
+
+#include "foundation/wide_string.h"
+#include "kymora/calc/name_compare.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace kymora::calc {
+
+bool CalcRegistry::GuidLess::operator()(const GUID& a, const GUID& b) const
+{
+    return std::memcmp(&a, &b, sizeof(GUID)) < 0;
+}
+
+CalcRegistry& CalcRegistry::instance()
+{
+    static CalcRegistry registry;
+    return registry;
+}
+
+std::uint16_t CalcRegistry::class_id(const GUID& guid)
+{
+    std::lock_guard lock(mutex_);
+    if (auto found = class_ids_.find(guid); found != class_ids_.end())
+        return found->second;
+    // 0 is what an id that was never given reads as, so numbering starts at 1.
+    if (class_ids_.size() >= 0xFFFF)
+        throw std::length_error("no class id left for another GUID");
+    const auto id = static_cast<std::uint16_t>(class_ids_.size() + 1);
+    class_ids_.emplace(guid, id);
+    return id;
+}
+
+HRESULT CalcRegistry::register_class(const GUID& clsid, IUnknown* classObject)
+{
+    if (classObject == nullptr)
+        return E_POINTER;
+    ComPtr<ICalcEnumClass2> object;
+    const HRESULT hr = classObject->QueryInterface(
+        IID_ICalcEnumClass2, reinterpret_cast<void**>(object.ReleaseAndGetAddressOf()));
+    if (FAILED(hr) || !object)
+        return E_NOINTERFACE;
+    std::lock_guard lock(mutex_);
+    const std::uint16_t id = class_id(clsid);
+    if (classes_.contains(id))
+        return E_FAIL;
+    classes_.emplace(id, Entry{clsid, std::move(object)});
+    return S_OK;
+}
+
+HRESULT CalcRegistry::revoke_class(const GUID& clsid)
+{
+    std::lock_guard lock(mutex_);
+    const auto id = class_ids_.find(clsid);
+    if (id == class_ids_.end())
+        return S_FALSE;
+    return classes_.erase(id->second) != 0 ? S_OK : S_FALSE;
+}
+
+ComPtr<ICalcEnumClass2> CalcRegistry::find(const GUID& clsid) const
+{
+    std::lock_guard lock(mutex_);
+    const auto id = class_ids_.find(clsid);
+    return id == class_ids_.end() ? nullptr : find(id->second);
+}
+
+ComPtr<ICalcEnumClass2> CalcRegistry::find(std::uint16_t classId) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = classes_.find(classId);
+    return found == classes_.end() ? nullptr : found->second.object;
+}
+
+namespace {
+
+bool answers_to(ICalcEnumClass2* object, std::wstring_view wanted)
+{
+    IVSKString* name = nullptr;
+    if (SUCCEEDED(object->GetName(&name)) && names_equal(string_text(name), wanted)) {
+        if (name) name->Release();
+        return true;
+    }
+    if (name) name->Release();
+
+    ComPtr<ICalcNumericParamsFuncClass> params;
+    if (FAILED(object->QueryInterface(IID_ICalcNumericParamsFuncClass,
+                                      reinterpret_cast<void**>(params.ReleaseAndGetAddressOf()))) ||
+        !params)
+        return false;
+    // Alias tables need not end in a sentinel: only the counted entries are read.
+    ULONG count = 0;
+    if (FAILED(params->GetAliasCount(&count)))
+        return false;
+    for (ULONG i = 0; i < count; ++i) {
+        IVSKString* alias = nullptr;
+        const bool match =
+            SUCCEEDED(params->GetAlias(i, &alias)) && names_equal(string_text(alias), wanted);
+        if (alias) alias->Release();
+        if (match) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+ComPtr<ICalcEnumClass2> CalcRegistry::find(std::wstring_view nameOrAlias) const
+{
+    std::lock_guard lock(mutex_);
+    for (const auto& [id, entry] : classes_)
+        if (answers_to(entry.object.Get(), nameOrAlias))
+            return entry.object;
+    return nullptr;
+}
+
+std::vector<GUID> CalcRegistry::classes() const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<GUID> guids;
+    for (const auto& [id, entry] : classes_)
+        guids.push_back(entry.clsid);
+    return guids;
+}
+
+CalcRegistration::CalcRegistration(const GUID& clsid, IUnknown* classObject)
+{
+    CalcRegistry::instance().register_class(clsid, classObject);
+}
+
+std::wstring string_text(IVSKString* text)
+{
+    if (text == nullptr)
+        return {};
+    const VSK::String value = VSK::String::FromValue(text);
+    return std::wstring(value.CStr(), value.Length());
+}
+
+}  // namespace kymora::calc

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "kymora/calc/calc_api.h"
+#include "kymora/calc/calc_interfaces.h"
+#include "platform/com/com_ptr.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kymora::calc {
+
+// The process's one table of calculation classes, keyed by class id. Every GUID the host
+// meets gets a 16-bit class id once; a calculation's class object is registered under its
+// class GUID and found again by GUID, class id, name or alias (case-insensitive).
+class KYMORA_CALC_API CalcRegistry {
+public:
+    static CalcRegistry& instance();
+
+    CalcRegistry() = default;
+    CalcRegistry(const CalcRegistry&) = delete;
+    CalcRegistry& operator=(const CalcRegistry&) = delete;
+
+    // The class id of `guid`, given on first use and kept for the life of the process.
+    std::uint16_t class_id(const GUID& guid);
+
+    // Holds one reference to the class object until revoked. E_POINTER for null,
+    // E_NOINTERFACE when it does not answer ICalcEnumClass2, E_FAIL when the GUID is taken.
+    HRESULT register_class(const GUID& clsid, IUnknown* classObject);
+    // S_FALSE when nothing was registered under the GUID.
+    HRESULT revoke_class(const GUID& clsid);
+
+    ComPtr<ICalcEnumClass2> find(const GUID& clsid) const;
+    ComPtr<ICalcEnumClass2> find(std::uint16_t classId) const;
+    // By the name the class object answers, or by one of its first GetAliasCount aliases.
+    ComPtr<ICalcEnumClass2> find(std::wstring_view nameOrAlias) const;
+    // The class GUIDs registered, in class-id order.
+    std::vector<GUID> classes() const;
+
+private:
+    struct GuidLess {
+        bool operator()(const GUID& a, const GUID& b) const;
+    };
+    struct Entry {
+        GUID clsid;
+        ComPtr<ICalcEnumClass2> object;
+    };
+
+    mutable std::recursive_mutex mutex_;
+    std::map<GUID, std::uint16_t, GuidLess> class_ids_;
+    std::map<std::uint16_t, Entry> classes_;
+};
+
+// Registers a class object when its library loads; for calculations defined as statics.
+struct KYMORA_CALC_API CalcRegistration {
+    CalcRegistration(const GUID& clsid, IUnknown* classObject);
+};
+
+// The text of a host string, empty for null.
+KYMORA_CALC_API std::wstring string_text(IVSKString* text);
+
+}  // namespace kymora::calc
