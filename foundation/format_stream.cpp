@@ -55,7 +55,8 @@ void OFormatStream::ParseFormat()
         const wchar_t* after = *numberEnd == L'\\' ? numberEnd + 1 : numberEnd;
         m_expected = std::max(m_expected, number);
         // Past the table's end a placeholder stays literal text, as numbers above 20 do.
-        if (number >= 1 && number <= MaxPlaceholders && m_placeholderCount < MaxPlaceholders) {
+        const bool numbered = number >= 1 && number <= MaxPlaceholders;
+        if (numbered && m_placeholderCount < MaxPlaceholders) {
             m_placeholderOf[number - 1] = m_placeholderCount;
             m_placeholders[m_placeholderCount++] = {percent, after, 0, 0, doubled};
             doubled = false;

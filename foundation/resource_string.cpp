@@ -64,7 +64,8 @@ std::wstring BlockEntry(const BYTE* block, std::size_t size, unsigned index)
             const bool pair = unit >= 0xD800 && unit < 0xDC00 && at + 4 <= end;
             const unsigned low = pair ? ReadUnit(block + at + 2) : 0;
             if (pair && low >= 0xDC00 && low < 0xE000) {
-                text.push_back(static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00)));
+                const unsigned codePoint = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                text.push_back(static_cast<wchar_t>(codePoint));
                 at += 2;
             } else {
                 text.push_back(static_cast<wchar_t>(unit));

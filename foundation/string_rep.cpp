@@ -171,7 +171,8 @@ HRESULT StringRepBase::GetVariant(VARIANT* value)
     if (value == nullptr)
         return E_POINTER;
     value->vt = VT_BSTR;
-    value->bstrVal = length == 1 ? nullptr : SysAllocStringLen(Chars(), static_cast<UINT>(length - 1));
+    value->bstrVal =
+        length == 1 ? nullptr : SysAllocStringLen(Chars(), static_cast<UINT>(length - 1));
     return S_OK;
 }
 
@@ -186,7 +187,8 @@ StringRepBase::~StringRepBase() { delete[] narrow; }
 StringRep* StringRep::Create(LONG requested)
 {
     const LONG units = std::max<LONG>(8, requested);
-    void* block = ::operator new(sizeof(StringRep) + static_cast<std::size_t>(units) * sizeof(wchar_t));
+    const std::size_t bytes = sizeof(StringRep) + static_cast<std::size_t>(units) * sizeof(wchar_t);
+    void* block = ::operator new(bytes);
     auto* rep = new (block) StringRep(units);
     rep->Chars()[0] = 0;
     return rep;

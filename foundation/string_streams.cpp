@@ -40,7 +40,8 @@ MemStreamBufBase::int_type MemStreamBufBase::overflow(int_type unit)
     if (pptr() == epptr()) {
         const auto used = static_cast<std::size_t>(pptr() - pbase());
         const auto size = static_cast<std::size_t>(epptr() - pbase());
-        const std::size_t doubled = size > MaxArea / 2 ? MaxArea : std::max<std::size_t>(2 * size, 8);
+        const std::size_t doubled =
+            size > MaxArea / 2 ? MaxArea : std::max<std::size_t>(2 * size, 8);
         if (used >= doubled)
             return traits_type::eof();
         OpenPutArea(GrowArea(doubled), used);

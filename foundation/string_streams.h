@@ -48,6 +48,8 @@ private:
 class StringStreamBuf : public MemStreamBufBase {
 public:
     StringStreamBuf() : MemStreamBufBase(In | Out) {}
+    StringStreamBuf(const StringStreamBuf&) = delete;
+    StringStreamBuf& operator=(const StringStreamBuf&) = delete;
 
     // Terminates the text, closes the put area and answers the text.
     const String& Finish();

@@ -99,7 +99,7 @@ TEST(FormatStream, ArgumentsUseTheStandardInserters)
 
 TEST(FormatStream, FormatFromTheStringTableIsBranded)
 {
-    OFormatStringStream out(107u);
+    OFormatStringStream out(64107u);
     out << L"one" << L"two";
     EXPECT_STREQ(out.CStr(), L"two of one on Kymora");
 }

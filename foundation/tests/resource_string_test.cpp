@@ -24,21 +24,27 @@ TEST(ResourceString, LoadsEntriesOfEveryBlock)
         std::wstring expected;
     };
     const Case cases[] = {
-        {15, L"fifteen"}, {16, L"sixteen"}, {31, L"thirty-one"}, {17, L""}, {0, L""},
-        {106, L""},       {9999, L""},      {108, L"smile \U0001F600!"},
+        {64015, L"fifteen"},
+        {64016, L"sixteen"},
+        {64031, L"thirty-one"},
+        {64017, L""},
+        {0, L""},
+        {64106, L""},
+        {64999, L""},
+        {64108, L"smile \U0001F600!"},
     };
     for (const Case& c : cases) {
         for (HINSTANCE module : {static_cast<HINSTANCE>(nullptr), VSK::ModuleInstance()})
             EXPECT_EQ(Text(String::ConstructFromResource(module, c.id, false)), c.expected) << c.id;
     }
-    EXPECT_EQ(String::ConstructFromResource(nullptr, 17, true).CStr(), String().CStr());
+    EXPECT_EQ(String::ConstructFromResource(nullptr, 64017, true).CStr(), String().CStr());
 }
 
 TEST(ResourceString, CapacityIsEightOrTheLengthAndTerminator)
 {
-    EXPECT_EQ(String::ConstructFromResource(nullptr, 103, false).Capacity(), 8u);
-    EXPECT_EQ(String::ConstructFromResource(nullptr, 104, false).Capacity(), 8u);
-    EXPECT_EQ(String::ConstructFromResource(nullptr, 105, false).Capacity(), 9u);
+    EXPECT_EQ(String::ConstructFromResource(nullptr, 64103, false).Capacity(), 8u);
+    EXPECT_EQ(String::ConstructFromResource(nullptr, 64104, false).Capacity(), 8u);
+    EXPECT_EQ(String::ConstructFromResource(nullptr, 64105, false).Capacity(), 9u);
 }
 
 TEST(ResourceString, BrandingReplacesThePlaceholderWords)
@@ -49,10 +55,10 @@ TEST(ResourceString, BrandingReplacesThePlaceholderWords)
         std::wstring plain;
     };
     const Case cases[] = {
-        {100, L"Kymora Kymora", L"KYMORADESKTOP KYMORA"},
-        {101, L"Vaskerin and Vaskerin", L"OEM and OEM"},
-        {102, L"Tessabox by Vaskerin for Kymora", L"TESSABOX by OEM for KYMORA"},
-        {109, L"kymora VaskerinVaskerin", L"kymora OEMOEM"},
+        {64100, L"Kymora Kymora", L"KYMORADESKTOP KYMORA"},
+        {64101, L"Vaskerin and Vaskerin", L"OEM and OEM"},
+        {64102, L"Tessabox by Vaskerin for Kymora", L"TESSABOX by OEM for KYMORA"},
+        {64109, L"kymora VaskerinVaskerin", L"kymora OEMOEM"},
         {0, L"", L""},
     };
     for (const Case& c : cases) {
@@ -65,9 +71,9 @@ TEST(ResourceString, LoadResourceReplacesTheText)
 {
     String text(L"before");
     const String kept = text;
-    text.LoadResource(nullptr, 101, true);
+    text.LoadResource(nullptr, 64101, true);
     EXPECT_EQ(Text(text), L"Vaskerin and Vaskerin");
-    text.LoadResource(nullptr, 17, true);
+    text.LoadResource(nullptr, 64017, true);
     EXPECT_EQ(text.CStr(), String().CStr());
     EXPECT_EQ(Text(kept), L"before");
 }

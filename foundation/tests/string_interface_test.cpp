@@ -47,7 +47,8 @@ public:
     HRESULT CopyChars(LONG bytes, void* buffer) override
     {
         const bool wide = m_kind == WideTextKind;
-        const std::size_t needed = wide ? (m_text.size() + 1) * sizeof(wchar_t) : m_narrow.size() + 1;
+        const std::size_t needed =
+            wide ? (m_text.size() + 1) * sizeof(wchar_t) : m_narrow.size() + 1;
         if (static_cast<std::size_t>(bytes) < needed)
             return E_FAIL;
         std::memcpy(buffer, wide ? static_cast<const void*>(m_text.c_str()) : m_narrow.c_str(),
@@ -300,7 +301,10 @@ TEST(StringInterface, StringOutParamAdoptsOwnRepresentations)
 }
 
 // A host call with a BSTR out-argument.
-void HostName(BSTR* out, const wchar_t* text, UINT units) { *out = text ? SysAllocStringLen(text, units) : nullptr; }
+void HostName(BSTR* out, const wchar_t* text, UINT units)
+{
+    *out = text ? SysAllocStringLen(text, units) : nullptr;
+}
 
 TEST(StringInterface, OutParamAdoptsTheReturnedBSTR)
 {

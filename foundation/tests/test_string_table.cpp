@@ -1,5 +1,6 @@
 // The string table of the test program, which stands both for the host application (the
-// maker's error texts) and for the module (its own texts).
+// maker's error texts) and for the module (its own texts). Ids from 64000 stay clear of the
+// module's table.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -9,19 +10,19 @@
 namespace {
 
 const standin::StringTableEntry Entries[] = {
-    {15, L"fifteen"},
-    {16, L"sixteen"},
-    {31, L"thirty-one"},
-    {100, L"KYMORADESKTOP KYMORA"},
-    {101, L"OEM and OEM"},
-    {102, L"TESSABOX by OEM for KYMORA"},
-    {103, L"abcdef"},
-    {104, L"abcdefg"},
-    {105, L"abcdefgh"},
-    {106, L""},
-    {107, L"%2 of %1 on KYMORA"},
-    {108, L"smile \U0001F600!"},
-    {109, L"kymora OEMOEM"},
+    {64015, L"fifteen"},
+    {64016, L"sixteen"},
+    {64031, L"thirty-one"},
+    {64100, L"KYMORADESKTOP KYMORA"},
+    {64101, L"OEM and OEM"},
+    {64102, L"TESSABOX by OEM for KYMORA"},
+    {64103, L"abcdef"},
+    {64104, L"abcdefg"},
+    {64105, L"abcdefgh"},
+    {64106, L""},
+    {64107, L"%2 of %1 on KYMORA"},
+    {64108, L"smile \U0001F600!"},
+    {64109, L"kymora OEMOEM"},
     {57345, L"Maker text 57345"},
     {57346, L"Maker text 57346"},
     {57347, L"Maker text 57347"},

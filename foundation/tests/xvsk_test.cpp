@@ -18,7 +18,8 @@ class BootLogCapture : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_previous = VSK::SetBootLogSink([this](std::string_view line) { lines.emplace_back(line); });
+        m_previous =
+            VSK::SetBootLogSink([this](std::string_view line) { lines.emplace_back(line); });
     }
     void TearDown() override { VSK::SetBootLogSink(m_previous); }
 
@@ -59,7 +60,8 @@ TEST_F(XVSKTest, GivenTextGetsTheCodeTextAppended)
         EXPECT_EQ(Text(e.GetText()), c.expected) << std::hex << c.code;
     }
     EXPECT_EQ(lines.size(), std::size(cases));
-    EXPECT_EQ(lines[4], "VSKBOOTLOG: XVSK: Cannot open\nThe system cannot find the file specified.\n");
+    EXPECT_EQ(lines[4],
+              "VSKBOOTLOG: XVSK: Cannot open\nThe system cannot find the file specified.\n");
 }
 
 TEST_F(XVSKTest, CopiesShareTheTextAndWriteNoLine)
