@@ -1,0 +1,40 @@
+#pragma once
+
+#include "kymora/calc/calc_api.h"
+#include "kymora/calc/calc_plan.h"
+#include "kymora/calc/expression.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kymora::calc {
+
+class CalcRegistry;
+
+struct BoundExpression {
+    std::shared_ptr<const CalcPlan> plan;
+    // What the expression reads directly: document channels (0-based), virtual channel names.
+    std::vector<int> channels;
+    std::vector<std::wstring> virtual_channels;
+};
+
+// The plan of a virtual channel that an expression names; throws ExpressionError (with the
+// column given) when there is none.
+using VirtualChannelResolver =
+    std::function<std::shared_ptr<const CalcPlan>(const std::wstring& name, int column)>;
+
+// Types an expression and binds its calls to registered classes. An argument that reads a
+// channel, t or a calculation is a source; a constant one is folded to a number. Sources fill
+// a call's first source parameters in order (each checked with CheckSourceKind), numbers the
+// remaining parameters in order. Operators over sources become the built-in calculations
+// add, subtract, multiply, divide and negate, with constant operands as constant(value).
+// A constant expression as a whole becomes constant(value). Throws ExpressionError.
+KYMORA_CALC_API BoundExpression bind_expression(const Expression& expression,
+                                                const CalcRegistry& registry,
+                                                std::size_t channelCount,
+                                                const VirtualChannelResolver& resolve);
+
+}  // namespace kymora::calc
