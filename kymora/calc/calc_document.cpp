@@ -66,22 +66,24 @@ BoundExpression CalcDocument::bind(std::wstring_view text, std::vector<std::wstr
 {
     const auto expression = parse_expression(text);
     return bind_expression(*expression, registry_, document_.channel_count(),
-                           [&](const std::wstring& name, int column) { return resolve(name, column, binding); });
+                           [&](const std::wstring& name, int column) {
+                               if (const auto recorded = find_recorded_channel(document_, name);
+                                   recorded && !find_virtual_channel(name)) {
+                                   auto plan = std::make_shared<CalcPlan>();
+                                   plan->kind = CalcPlan::Kind::Channel;
+                                   plan->channel = static_cast<int>(*recorded);
+                                   return ResolvedChannel{std::move(plan), true};
+                               }
+                               return ResolvedChannel{resolve(name, column, binding), false};
+                           });
 }
 
 std::shared_ptr<const CalcPlan> CalcDocument::resolve(const std::wstring& name, int column,
                                                       std::vector<std::wstring>& binding) const
 {
     const auto index = find_virtual_channel(name);
-    if (!index) {
-        if (const auto recorded = find_recorded_channel(document_, name)) {
-            auto plan = std::make_shared<CalcPlan>();
-            plan->kind = CalcPlan::Kind::Channel;
-            plan->channel = static_cast<int>(*recorded);
-            return plan;
-        }
+    if (!index)
         throw ExpressionError(column, L"unknown channel '" + name + L"'");
-    }
     const VirtualChannel& channel = virtual_channels_[*index];
     for (const std::wstring& outer : binding) {
         std::vector<std::wstring> path{outer};

@@ -57,15 +57,16 @@ private:
             return plan;
         }
         case Expression::Kind::VirtualChannel: {
-            auto plan = resolve_(e.text, e.column);
-            // A name may also be a recorded channel's.
-            if (plan->kind == CalcPlan::Kind::Channel) {
-                if (std::find(result_.channels.begin(), result_.channels.end(), plan->channel) == result_.channels.end())
-                    result_.channels.push_back(plan->channel);
+            ResolvedChannel resolved = resolve_(e.text, e.column);
+            if (resolved.recorded) {
+                if (std::find(result_.channels.begin(), result_.channels.end(), resolved.plan->channel) ==
+                    result_.channels.end())
+                    result_.channels.push_back(resolved.plan->channel);
             } else if (std::find(result_.virtual_channels.begin(), result_.virtual_channels.end(), e.text) ==
                        result_.virtual_channels.end()) {
                 result_.virtual_channels.push_back(e.text);
             }
+            auto plan = std::move(resolved.plan);
             return plan;
         }
         case Expression::Kind::Time: {

@@ -21,10 +21,15 @@ struct BoundExpression {
     std::vector<std::wstring> virtual_channels;
 };
 
-// The plan of a virtual channel that an expression names; throws ExpressionError (with the
-// column given) when there is none.
-using VirtualChannelResolver =
-    std::function<std::shared_ptr<const CalcPlan>(const std::wstring& name, int column)>;
+// What a channel name stands for: a virtual channel's plan, or a recorded channel's.
+struct ResolvedChannel {
+    std::shared_ptr<const CalcPlan> plan;
+    bool recorded = false;
+};
+
+// Resolves a channel an expression names; throws ExpressionError (with the column given) when
+// there is none.
+using VirtualChannelResolver = std::function<ResolvedChannel(const std::wstring& name, int column)>;
 
 // Types an expression and binds its calls to registered classes. An argument that reads a
 // channel, t or a calculation is a source; a constant one is folded to a number. Sources fill
