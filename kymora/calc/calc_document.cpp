@@ -2,6 +2,7 @@
 
 #include "foundation/wide_string.h"
 #include "kymora/calc/calc_registry.h"
+#include "kymora/calc/channel_events.h"
 #include "kymora/calc/channel_source.h"
 #include "kymora/calc/context_table.h"
 #include "kymora/calc/expression_error.h"
@@ -65,13 +66,17 @@ BoundExpression CalcDocument::bind(std::wstring_view text) const
 BoundExpression CalcDocument::bind(std::wstring_view text, std::vector<std::wstring>& binding) const
 {
     const auto expression = parse_expression(text);
-    return bind_expression(*expression, registry_, document_.channel_count(),
+    std::vector<bool> channelEvents;
+    for (std::size_t i = 0; i < document_.channel_count(); ++i)
+        channelEvents.push_back(!document_.channel(i).events().empty());
+    return bind_expression(*expression, registry_, channelEvents,
                            [&](const std::wstring& name, int column) {
                                if (const auto recorded = find_recorded_channel(document_, name);
                                    recorded && !find_virtual_channel(name)) {
                                    auto plan = std::make_shared<CalcPlan>();
                                    plan->kind = CalcPlan::Kind::Channel;
                                    plan->channel = static_cast<int>(*recorded);
+                                   plan->has_events = channelEvents[*recorded];
                                    return ResolvedChannel{std::move(plan), true};
                                }
                                return ResolvedChannel{resolve(name, column, binding), false};
@@ -216,6 +221,10 @@ ComPtr<IUnknown> CalcDocument::open(const CalcPlan& plan, std::size_t record) co
     ComPtr<IUnknown> stream;
     switch (plan.kind) {
     case CalcPlan::Kind::Channel:
+        if (plan.output_kind == CalcKindEventSource) {
+            stream.Attach(ChannelEventSource::create(document_, record, static_cast<std::size_t>(plan.channel), sampling_));
+            return stream;
+        }
         stream.Attach(ChannelSource::create(document_, record, static_cast<std::size_t>(plan.channel), plan.base, sampling_));
         return stream;
     case CalcPlan::Kind::Time:

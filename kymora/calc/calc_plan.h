@@ -19,6 +19,8 @@ struct CalcPlan {
     // Channel: the document channel (0-based) and whether it is read in its base unit.
     int channel = 0;
     bool base = false;
+    // A recorded channel that holds events can stand for an event source too.
+    bool has_events = false;
     // Calculation: its class, the name it answers, its settings text and its sources, one
     // entry per source the class takes (null where the expression gave none).
     ComPtr<ICalcEnumClass2> calc_class;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kymora/calc/calc_api.h"
 #include "kymora/calc/calc_interfaces.h"
 #include "kymora/calc/ref_counted.h"
 
@@ -14,7 +15,7 @@ namespace kymora::calc {
 // The samples of one document channel in one record as a float stream, read in blocks from
 // the record's storage. Calibrated unless `base`. While `growing`, running out of samples is
 // "no data yet" (S_OK), not the end.
-class ChannelSource final : public IEnumFloatEx, public RefCounted<ChannelSource> {
+class KYMORA_CALC_API ChannelSource final : public IEnumFloatEx, public RefCounted<ChannelSource> {
 public:
     // One reference for the caller.
     static ChannelSource* create(const Document& document, std::size_t record, std::size_t channel,
@@ -51,7 +52,7 @@ private:
 };
 
 // Seconds into the record at every tick, up to the record's length.
-class TimeSource final : public IEnumFloatEx, public RefCounted<TimeSource> {
+class KYMORA_CALC_API TimeSource final : public IEnumFloatEx, public RefCounted<TimeSource> {
 public:
     static TimeSource* create(const Document& document, std::size_t record, bool growing);
 

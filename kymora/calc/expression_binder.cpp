@@ -23,9 +23,9 @@ using Value = std::variant<double, std::shared_ptr<const CalcPlan>>;
 
 class Binder {
 public:
-    Binder(const CalcRegistry& registry, std::size_t channelCount, const VirtualChannelResolver& resolve,
+    Binder(const CalcRegistry& registry, const std::vector<bool>& channelEvents, const VirtualChannelResolver& resolve,
            BoundExpression& result)
-        : registry_(registry), channel_count_(channelCount), resolve_(resolve), result_(result)
+        : registry_(registry), channel_events_(channelEvents), resolve_(resolve), result_(result)
     {
     }
 
@@ -46,12 +46,13 @@ private:
         case Expression::Kind::Text:
             throw ExpressionError(e.column, L"a text is only a parameter of ch(n, \"base\")");
         case Expression::Kind::Channel: {
-            if (static_cast<std::size_t>(e.channel) >= channel_count_)
+            if (static_cast<std::size_t>(e.channel) >= channel_events_.size())
                 throw ExpressionError(e.column, L"there is no channel ch" + std::to_wstring(e.channel + 1));
             auto plan = std::make_shared<CalcPlan>();
             plan->kind = CalcPlan::Kind::Channel;
             plan->channel = e.channel;
             plan->base = e.base;
+            plan->has_events = channel_events_[static_cast<std::size_t>(e.channel)];
             if (std::find(result_.channels.begin(), result_.channels.end(), e.channel) == result_.channels.end())
                 result_.channels.push_back(e.channel);
             return plan;
@@ -178,6 +179,12 @@ private:
             if (index >= sourceCount)
                 throw ExpressionError(argument->column, e.text + L": too many sources (it takes " +
                                                             std::to_wstring(sourceCount) + L")");
+            if (params->CheckSourceKind(index, source->output_kind) != S_OK && source->has_events &&
+                params->CheckSourceKind(index, CalcKindEventSource) == S_OK) {
+                auto events = std::make_shared<CalcPlan>(*source);
+                events->output_kind = CalcKindEventSource;
+                source = std::move(events);
+            }
             if (params->CheckSourceKind(index, source->output_kind) != S_OK) {
                 const ULONG other = source->output_kind == CalcKindEventSource ? CalcKindSampleSource : CalcKindEventSource;
                 const std::wstring parameter = e.text + L": parameter " + std::to_wstring(index + 1);
@@ -193,7 +200,7 @@ private:
     }
 
     const CalcRegistry& registry_;
-    std::size_t channel_count_;
+    const std::vector<bool>& channel_events_;
     const VirtualChannelResolver& resolve_;
     BoundExpression& result_;
 };
@@ -201,10 +208,10 @@ private:
 }  // namespace
 
 BoundExpression bind_expression(const Expression& expression, const CalcRegistry& registry,
-                                std::size_t channelCount, const VirtualChannelResolver& resolve)
+                                const std::vector<bool>& channelEvents, const VirtualChannelResolver& resolve)
 {
     BoundExpression result;
-    Binder binder(registry, channelCount, resolve, result);
+    Binder binder(registry, channelEvents, resolve, result);
     result.plan = binder.bind_root(expression);
     return result;
 }

@@ -36,10 +36,11 @@ using VirtualChannelResolver = std::function<ResolvedChannel(const std::wstring&
 // a call's first source parameters in order (each checked with CheckSourceKind), numbers the
 // remaining parameters in order. Operators over sources become the built-in calculations
 // add, subtract, multiply, divide and negate, with constant operands as constant(value).
-// A constant expression as a whole becomes constant(value). Throws ExpressionError.
+// A constant expression as a whole becomes constant(value). channelEvents tells, per document
+// channel, whether it holds events. Throws ExpressionError.
 KYMORA_CALC_API BoundExpression bind_expression(const Expression& expression,
                                                 const CalcRegistry& registry,
-                                                std::size_t channelCount,
+                                                const std::vector<bool>& channelEvents,
                                                 const VirtualChannelResolver& resolve);
 
 }  // namespace kymora::calc
