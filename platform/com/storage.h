@@ -12,6 +12,7 @@ using SNB = LPOLESTR*;
 constexpr HRESULT STG_E_ACCESSDENIED = hresult_from_bits(0x80030005);
 constexpr HRESULT STG_E_WRITEFAULT = hresult_from_bits(0x8003001D);
 constexpr HRESULT STG_E_READFAULT = hresult_from_bits(0x8003001E);
+constexpr HRESULT STG_E_INVALIDHEADER = hresult_from_bits(0x800300FB);
 constexpr HRESULT STG_E_INVALIDNAME = hresult_from_bits(0x800300FC);
 
 struct IEnumSTATSTG : IUnknown {
