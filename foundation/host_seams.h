@@ -1,0 +1,23 @@
+#pragma once
+
+#include "kymora/calc/calc_interfaces.h"
+
+// Calls from the foundation into parts of the module that are bound later: the host binding
+// installs MOX::GetObjectFactory, the analysis engine ExtLib::EnumGetterBase::StartEnumAt.
+// Until then no factory answers and no sample enumerator opens.
+namespace VSK::HostSeams {
+
+using ObjectFactoryGetter = IPrefixedUnitFactory* (*)();
+// Opens a sample enumerator of source at start (to the end of the record) with the given
+// flags; true with the enumerator, one reference for the caller.
+using StartEnumAtFunction = bool (*)(ICalcEnum* source, ULONG flags, LONG start,
+                                     IEnumFloatEx** enumerator);
+
+void SetObjectFactoryGetter(ObjectFactoryGetter getter);
+void SetStartEnumAt(StartEnumAtFunction function);
+
+// Null when no factory is installed or the installed one has none.
+IPrefixedUnitFactory* GetObjectFactory();
+bool StartEnumAt(ICalcEnum* source, ULONG flags, LONG start, IEnumFloatEx** enumerator);
+
+} // namespace VSK::HostSeams

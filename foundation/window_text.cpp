@@ -1,0 +1,32 @@
+#include "foundation/window_text.h"
+
+#include <vector>
+
+#include "foundation/marker_nan.h"
+#include "foundation/number_format.h"
+#include "platform/win32/window.h"
+
+namespace Tavrin {
+
+void SetWindowTextDouble(HWND window, double value)
+{
+    if (IsNoValueNaN(value))
+        SetWindowTextW(window, L"");
+    else if (!VSK::IsNaN(value))
+        SetWindowTextW(window, FormatDouble(value).CStr());
+}
+
+} // namespace Tavrin
+
+namespace VSK {
+
+std::wstring GetWindowTextString(HWND window)
+{
+    if (!IsWindow(window))
+        return {};
+    std::vector<wchar_t> buffer(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1);
+    const int copied = GetWindowTextW(window, buffer.data(), static_cast<int>(buffer.size()));
+    return std::wstring(buffer.data(), static_cast<std::size_t>(copied));
+}
+
+} // namespace VSK
