@@ -176,8 +176,11 @@ void CalcDocument::set_virtual_channel_title(std::size_t index, std::wstring tit
 void CalcDocument::set_expression(std::size_t index, std::wstring_view text)
 {
     VirtualChannel& channel = virtual_channels_.at(index);
-    std::vector<std::wstring> binding{channel.name};
-    BoundExpression bound = bind(text, binding);
+    BoundExpression bound;
+    if (!text.empty()) {
+        std::vector<std::wstring> binding{channel.name};
+        bound = bind(text, binding);
+    }
     channel.expression = std::wstring(text);
     channel.channels = std::move(bound.channels);
     channel.virtual_channels = std::move(bound.virtual_channels);

@@ -55,7 +55,7 @@ public:
     void set_virtual_channel_title(std::size_t index, std::wstring title);
     // Installs an expression. A malformed or ill-typed one, or one that would make channels
     // refer to each other in a cycle, throws ExpressionError and leaves the channel as it was.
-    // The channels that read this one rebind on their next use.
+    // The channels that read this one rebind on their next use. An empty text clears the channel.
     void set_expression(std::size_t index, std::wstring_view text);
     // The plan of a virtual channel; throws ExpressionError when it has no expression or no
     // longer binds.
