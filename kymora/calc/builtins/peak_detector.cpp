@@ -14,7 +14,8 @@ PeakDetector::PeakDetector(double height, double min_period_ticks, std::int32_t 
       min_period_ticks_(min_period_ticks),
       width_(width > 1 ? width : 1),
       half_(width_ / 2),
-      ring_(static_cast<std::size_t>(2 * half_ + 2), absent)
+      ring_(static_cast<std::size_t>(2 * half_ + 2), absent),
+      frontier_(-half_)
 {
 }
 
@@ -68,6 +69,7 @@ void PeakDetector::finish(std::vector<PeakEvent>& out)
         out.push_back(*pending_);
         pending_.reset();
     }
+    frontier_ = std::numeric_limits<std::int32_t>::max();
 }
 
 void PeakDetector::smoothed(std::int32_t tick, double value, std::vector<PeakEvent>& out)
@@ -113,6 +115,7 @@ void PeakDetector::confirm(const PeakEvent& peak, std::vector<PeakEvent>& out)
 
 void PeakDetector::release_final(std::int32_t earliest_next_tick, std::vector<PeakEvent>& out)
 {
+    frontier_ = earliest_next_tick;
     if (!pending_)
         return;
     const double distance = double(earliest_next_tick) - double(pending_->tick);

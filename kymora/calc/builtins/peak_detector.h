@@ -41,6 +41,12 @@ public:
     // The record has ended: reports what its last samples still held back.
     void finish(std::vector<PeakEvent>& out);
 
+    // Every peak before this tick has been reported.
+    std::int32_t settled_tick() const noexcept
+    {
+        return pending_ && pending_->tick < frontier_ ? pending_->tick : frontier_;
+    }
+
 private:
     enum class Phase { seeking_rise, seeking_fall };
 
@@ -69,6 +75,8 @@ private:
     std::int32_t high_tick_ = 0;
     PeakEvent high_mark_;
     std::optional<PeakEvent> pending_;
+    // No peak still to come is marked before this tick.
+    std::int32_t frontier_;
 };
 
 }  // namespace kymora::calc

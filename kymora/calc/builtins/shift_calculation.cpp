@@ -1,0 +1,131 @@
+#include "kymora/calc/builtins/shift_calculation.h"
+
+#include "kymora/calc/builtins/sample_calculation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <new>
+#include <optional>
+
+namespace kymora::calc {
+
+namespace {
+
+constexpr float outside = std::numeric_limits<float>::quiet_NaN();
+
+// The source is read ahead of the output for a delay (the values wait in a line of the
+// delay's length) and at the shifted tick for an advance; either way the stream ends where
+// its source does, which is the record's end.
+class Shift final : public SampleCalculation {
+public:
+    Shift(ICalcEnumClass2* calcClass, ULONG context) : SampleCalculation(calcClass, context, 1) {}
+
+private:
+    bool load(std::span<const double> numbers) override
+    {
+        if (numbers.size() != 1 || !std::isfinite(numbers[0]))
+            return false;
+        seconds_ = numbers[0];
+        return true;
+    }
+    std::vector<double> save() const override { return {seconds_}; }
+    SampleCalculation* copy() const override
+    {
+        auto* twin = new (std::nothrow) Shift(class_object(), context());
+        if (twin != nullptr)
+            twin->seconds_ = seconds_;
+        return twin;
+    }
+
+    bool started() override
+    {
+        const double ticks = std::round(seconds_ / tick_period());
+        if (!(tick_period() > 0.0) || !(std::abs(ticks) < std::numeric_limits<LONG>::max()))
+            return false;
+        delay_ = static_cast<LONG>(ticks);
+        seek(0);
+        return true;
+    }
+
+    LONG seek(LONG tick) override
+    {
+        SourceReader& source = sources()[0];
+        line_.clear();
+        ended_ = false;
+        end_.reset();
+        if (delay_ <= 0) {
+            const std::int64_t target = std::int64_t{tick} - delay_;
+            const LONG wanted = static_cast<LONG>(std::min<std::int64_t>(target, CalcEndTick));
+            const LONG reached = source.seek(wanted);
+            if (reached < wanted) {
+                end_ = reached;
+                return std::min(tick, reached);
+            }
+            return tick;
+        }
+        const LONG first = std::max<LONG>(tick - delay_, 0);
+        const LONG reached = source.seek(first);
+        if (reached < first)
+            return reached;
+        line_.assign(static_cast<std::size_t>(first - (tick - delay_)), outside);
+        std::vector<float> values(static_cast<std::size_t>(tick - first));
+        const ULONG got = source.read(values.data(), static_cast<ULONG>(values.size()));
+        if (got < values.size()) {
+            line_.clear();
+            return first + static_cast<LONG>(got);
+        }
+        line_.insert(line_.end(), values.begin(), values.end());
+        return tick;
+    }
+
+    ULONG read(float* out, ULONG count) override
+    {
+        SourceReader& source = sources()[0];
+        ended_ = false;
+        if (delay_ > 0) {
+            const ULONG got = source.read(out, count);
+            for (ULONG i = 0; i < got; ++i) {
+                line_.push_back(out[i]);
+                out[i] = line_.front();
+                line_.pop_front();
+            }
+            ended_ = got < count && source.ended();
+            return got;
+        }
+        ULONG got = 0;
+        if (!end_) {
+            got = source.read(out, count);
+            if (got == count || !source.ended())
+                return got;
+            end_ = source.position();
+        }
+        // Past the source's end the advanced values lie beyond the record.
+        const std::int64_t left = std::int64_t{*end_} - position();
+        const ULONG done = static_cast<ULONG>(std::clamp<std::int64_t>(left, 0, count));
+        for (ULONG i = got; i < done; ++i)
+            out[i] = outside;
+        ended_ = done < count;
+        return done;
+    }
+
+    bool ended() const override { return ended_; }
+
+    double seconds_ = 0.0;
+    LONG delay_ = 0;
+    // For an advance: the record's end, once the source has reached it.
+    std::optional<LONG> end_;
+    std::deque<float> line_;
+    bool ended_ = false;
+};
+
+}  // namespace
+
+ICalcEnum* create_shift(ICalcEnumClass2* calcClass, ULONG context)
+{
+    return new (std::nothrow) Shift(calcClass, context);
+}
+
+}  // namespace kymora::calc
