@@ -27,7 +27,8 @@ std::wstring DecodeUtf16LE(const BYTE* bytes, std::size_t units)
         const std::uint32_t unit = unitAt(i);
         if (IsHighSurrogate(unit) && i + 1 < units && IsLowSurrogate(unitAt(i + 1))) {
             const std::uint32_t low = unitAt(++i);
-            text.push_back(static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00)));
+            const std::uint32_t code = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+            text.push_back(static_cast<wchar_t>(code));
         } else {
             text.push_back(static_cast<wchar_t>(unit));
         }

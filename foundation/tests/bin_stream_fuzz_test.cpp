@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "allocation_watch.h"
-#include "foundation/boot_log.h"
 #include "foundation/storage_bin_stream.h"
 #include "foundation/xvsk.h"
+#include "quiet_boot_log.h"
 #include "stream_test_support.h"
 
 using VSK::BinIStream;
@@ -103,14 +103,7 @@ private:
     std::mt19937 m_engine{20261212};
 };
 
-class BinStreamFuzz : public testing::Test {
-protected:
-    void SetUp() override { m_previous = VSK::SetBootLogSink([](std::string_view) {}); }
-    void TearDown() override { VSK::SetBootLogSink(m_previous); }
-
-private:
-    VSK::BootLogSink m_previous;
-};
+using BinStreamFuzz = QuietBootLog;
 
 } // namespace
 

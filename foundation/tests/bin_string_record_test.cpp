@@ -5,8 +5,8 @@
 
 #include "allocation_watch.h"
 #include "foundation/bin_stream.h"
-#include "foundation/boot_log.h"
 #include "foundation/xvsk.h"
+#include "quiet_boot_log.h"
 #include "stream_test_support.h"
 
 using VSK::BinIStream;
@@ -36,18 +36,21 @@ struct ReadResult {
     int error;
 };
 
-// Reads one string record; a headerless stream is read as version 1, any other as the
-// current version.
-ReadResult ReadRecord(const Bytes& bytes, bool headerless = false)
+// Reads one string record in the current format, or, for an old stream, after the header
+// check (no header there: version 1).
+ReadResult ReadRecord(const Bytes& bytes, bool oldStream = false)
 {
     std::stringbuf buffer(TextOf(bytes));
     BinIStream in(&buffer);
-    if (headerless) in.ReadHeader();
+    if (oldStream) in.ReadHeader();
     ReadResult result;
     result.hr = in.ReadString(VSK::StringOutParam(result.text));
     result.error = in.ErrorState();
     return result;
 }
+
+// The fields before the text: kind, n and the check -n.
+Bytes Head(ULONG kind, ULONG count) { return Words({kind, count, 0u - count}); }
 
 Bytes Units(std::initializer_list<USHORT> units)
 {
@@ -59,17 +62,7 @@ Bytes Units(std::initializer_list<USHORT> units)
     return bytes;
 }
 
-// Keeps the boot log quiet while a test makes exceptions.
-class QuietLog : public testing::Test {
-protected:
-    void SetUp() override { m_previous = VSK::SetBootLogSink([](std::string_view) {}); }
-    void TearDown() override { VSK::SetBootLogSink(m_previous); }
-
-private:
-    VSK::BootLogSink m_previous;
-};
-
-using StringRecord = QuietLog;
+using StringRecord = QuietBootLog;
 
 } // namespace
 
@@ -80,11 +73,11 @@ TEST(StringRecordWrite, ExactBytes)
         Bytes bytes;
     };
     const Case cases[] = {
-        {L"", Words({WideKind, 1, 0xFFFFFFFF}) + Units({0})},
-        {L"Ab", Words({WideKind, 3, static_cast<ULONG>(-3)}) + Units({'A', 'b', 0})},
+        {L"", Head(WideKind, 1) + Units({0})},
+        {L"Ab", Head(WideKind, 3) + Units({'A', 'b', 0})},
         // A character above U+FFFF takes two units.
-        {L"\U0001F600", Words({WideKind, 3, static_cast<ULONG>(-3)}) + Units({0xD83D, 0xDE00, 0})},
-        {L"\u00E9\u20AC", Words({WideKind, 3, static_cast<ULONG>(-3)}) + Units({0xE9, 0x20AC, 0})},
+        {L"\U0001F600", Head(WideKind, 3) + Units({0xD83D, 0xDE00, 0})},
+        {L"\u00E9\u20AC", Head(WideKind, 3) + Units({0xE9, 0x20AC, 0})},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Record(String(c.text)), c.bytes) << String(c.text).NarrowCopy();
@@ -95,13 +88,13 @@ TEST(StringRecordWrite, NullIsTheEmptyText)
     std::stringbuf buffer;
     BinOStream out(&buffer);
     EXPECT_EQ(out.WriteString(nullptr), S_OK);
-    EXPECT_EQ(BytesOf(buffer.str()), Words({WideKind, 1, 0xFFFFFFFF}) + Units({0}));
+    EXPECT_EQ(BytesOf(buffer.str()), Head(WideKind, 1) + Units({0}));
 }
 
 TEST(StringRecordWrite, ACharacterUTF16CannotHoldIsWrittenAsReplacement)
 {
     const std::wstring beyond(1, static_cast<wchar_t>(0x110000));
-    EXPECT_EQ(Record(String(beyond)), Words({WideKind, 2, static_cast<ULONG>(-2)}) + Units({0xFFFD, 0}));
+    EXPECT_EQ(Record(String(beyond)), Head(WideKind, 2) + Units({0xFFFD, 0}));
 }
 
 TEST_F(StringRecord, RoundTripsTexts)
@@ -119,10 +112,10 @@ TEST_F(StringRecord, RoundTripsTexts)
 TEST_F(StringRecord, UnpairedSurrogatesStayUnitsBothWays)
 {
     const Bytes stored[] = {
-        Words({WideKind, 2, static_cast<ULONG>(-2)}) + Units({0xD800, 0}),
-        Words({WideKind, 3, static_cast<ULONG>(-3)}) + Units({0xDC00, 0xD800, 0}),
-        Words({WideKind, 4, static_cast<ULONG>(-4)}) + Units({'x', 0xDBFF, 'y', 0}),
-        Words({WideKind, 2, static_cast<ULONG>(-2)}) + Units({0xDFFF, 0}),
+        Head(WideKind, 2) + Units({0xD800, 0}),
+        Head(WideKind, 3) + Units({0xDC00, 0xD800, 0}),
+        Head(WideKind, 4) + Units({'x', 0xDBFF, 'y', 0}),
+        Head(WideKind, 2) + Units({0xDFFF, 0}),
     };
     for (const Bytes& bytes : stored) {
         const ReadResult result = ReadRecord(bytes);
@@ -134,13 +127,13 @@ TEST_F(StringRecord, UnpairedSurrogatesStayUnitsBothWays)
 
 TEST_F(StringRecord, ReadsWithAndWithoutTerminator)
 {
-    EXPECT_EQ(Text(ReadRecord(Words({WideKind, 2, static_cast<ULONG>(-2)}) + Units({'o', 'k'})).text),
+    EXPECT_EQ(Text(ReadRecord(Head(WideKind, 2) + Units({'o', 'k'})).text),
               L"ok");
     EXPECT_EQ(Text(ReadRecord(Words({WideKind, 0, 0})).text), L"");
     // Narrow text in the ANSI code page, from a stream of version 10 on (kind 0 or more).
-    EXPECT_EQ(Text(ReadRecord(Words({0, 4, static_cast<ULONG>(-4)}) + Bytes{'a', 0x80, 'c', 0}).text),
+    EXPECT_EQ(Text(ReadRecord(Head(0, 4) + Bytes{'a', 0x80, 'c', 0}).text),
               L"a\u20ACc");
-    EXPECT_EQ(Text(ReadRecord(Words({5, 2, static_cast<ULONG>(-2)}) + Bytes{'h', 'i'}).text), L"hi");
+    EXPECT_EQ(Text(ReadRecord(Head(5, 2) + Bytes{'h', 'i'}).text), L"hi");
 }
 
 TEST_F(StringRecord, InconsistentLengthThrows)
@@ -211,7 +204,7 @@ TEST_F(StringRecord, FieldsCutShortGiveTheEmptyTextWithoutTheCheck)
 
 TEST_F(StringRecord, TextCutShortIsAShortRead)
 {
-    const ReadResult result = ReadRecord(Words({WideKind, 4, static_cast<ULONG>(-4)}) + Units({'a', 'b'}));
+    const ReadResult result = ReadRecord(Head(WideKind, 4) + Units({'a', 'b'}));
     EXPECT_EQ(result.hr, E_FAIL);
     EXPECT_EQ(result.error, BinStream::TransferError);
     EXPECT_TRUE(result.text.IsEmpty());

@@ -114,7 +114,8 @@ public:
             m_position >= size ? 0 : std::min<ULONGLONG>(count.QuadPart, size - m_position);
         std::vector<BYTE> chunk;
         while (readTotal < total) {
-            const auto taken = static_cast<ULONG>(std::min<ULONGLONG>(total - readTotal, CopyChunk));
+            const auto taken =
+                static_cast<ULONG>(std::min<ULONGLONG>(total - readTotal, CopyChunk));
             chunk.assign(m_bytes->begin() + static_cast<std::ptrdiff_t>(m_position),
                          m_bytes->begin() + static_cast<std::ptrdiff_t>(m_position + taken));
             m_position += taken;
