@@ -23,5 +23,6 @@ struct Command {
 extern const Command info_command;
 extern const Command simulate_command;
 extern const Command convert_command;
+extern const Command calc_command;
 
 }  // namespace app

@@ -1,0 +1,203 @@
+#include "app/command.h"
+
+#include "app/progress.h"
+#include "app/text_output.h"
+#include "app/usage_error.h"
+#include "kymora/calc/calc_document.h"
+#include "kymora/calc/expression_error.h"
+#include "kymora/document.h"
+#include "kymora/recording_file.h"
+#include "kymora/utf8.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace app {
+
+namespace {
+
+constexpr OptionSpec options[] = {
+    {"--record", "-r", true},
+    {"--csv", "-o", true},
+};
+
+std::string help()
+{
+    return "usage: kymora calc FILE EXPR [--record N] [--csv OUT]\n"
+           "\n"
+           "Evaluates a calculation expression on a recording, record by record, and writes\n"
+           "its result as CSV (to standard output, or to OUT with --csv):\n"
+           "  events:  record,tick,time,fraction,value   one row per event\n"
+           "  samples: record,tick,time,value            one row per sample\n"
+           "time is in seconds into the record; records are numbered from 1.\n"
+           "\n"
+           "options:\n"
+           "  -r, --record N   only record N\n"
+           "  -o, --csv OUT    write the rows to OUT and print the count per record\n"
+           "\n"
+           "The language: numbers (1.5e3), ch1 (or ch(1, \"base\") for the uncalibrated unit),\n"
+           "vch1 and named virtual channels, t (seconds), pi, + - * / and parentheses, and\n"
+           "calculations such as CMPeakDet(ch1, 20, 0) or threshold(t, 125) * sin(10*t).\n";
+}
+
+std::string shortest(double value)
+{
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    return std::string(digits, written.ptr);
+}
+
+template <class T>
+ComPtr<T> query(IUnknown* object, const IID& iid)
+{
+    ComPtr<T> result;
+    object->QueryInterface(iid, reinterpret_cast<void**>(result.ReleaseAndGetAddressOf()));
+    return result;
+}
+
+struct TimeBase {
+    double period;
+    CalcStreamInfo info;
+
+    double seconds(double tick) const
+    {
+        return (static_cast<double>(info.offset) +
+                tick * static_cast<double>(info.numerator) / static_cast<double>(info.denominator)) *
+               period;
+    }
+};
+
+// Every event of one record; returns how many.
+std::size_t write_events(IUnknown* stream, std::size_t record, const TimeBase& time, std::ostream& out)
+{
+    const auto events = query<IEnumEventEx>(stream, IID_IEnumEventEx);
+    if (!events)
+        throw std::runtime_error("the calculation offers no event stream");
+    ULONG size = 0;
+    if (FAILED(events->GetRecordSize(&size)) || size < 16)
+        throw std::runtime_error("the calculation's event records are shorter than their header");
+    std::vector<std::byte> buffer(std::size_t{size} * 64);
+    std::size_t total = 0;
+    LONG last = -1;
+    for (;;) {
+        ULONG count = 0;
+        LONG position = 0;
+        const HRESULT hr = events->Next(static_cast<ULONG>(buffer.size()), CalcEndTick, buffer.data(), &count, &position);
+        if (FAILED(hr))
+            throw std::runtime_error("the calculation failed while giving its events");
+        for (ULONG i = 0; i < count; ++i) {
+            std::int32_t tick;
+            float fraction;
+            double value;
+            const std::byte* at = buffer.data() + std::size_t{i} * size;
+            std::memcpy(&tick, at, 4);
+            std::memcpy(&fraction, at + 4, 4);
+            std::memcpy(&value, at + 8, 8);
+            out << record + 1 << ',' << tick << ',' << number_text(time.seconds(tick + double{fraction}), 12) << ','
+                << shortest(fraction) << ',' << shortest(value) << '\n';
+        }
+        total += count;
+        // A stream that neither ends nor moves has nothing more to give.
+        if (hr == S_FALSE || (count == 0 && position == last))
+            return total;
+        last = position;
+    }
+}
+
+// The samples of one record, up to its length; returns how many.
+std::size_t write_samples(IUnknown* stream, std::size_t record, std::int64_t length, const TimeBase& time,
+                          std::ostream& out)
+{
+    const auto samples = query<IEnumFloatEx>(stream, IID_IEnumFloatEx);
+    if (!samples)
+        throw std::runtime_error("the calculation offers no sample stream");
+    float buffer[128];
+    std::int64_t tick = 0;
+    while (tick < length) {
+        ULONG fetched = 0;
+        const ULONG wanted = static_cast<ULONG>(std::min<std::int64_t>(128, length - tick));
+        const HRESULT hr = samples->Next(wanted, buffer, &fetched);
+        if (FAILED(hr))
+            throw std::runtime_error("the calculation failed while giving its samples");
+        for (ULONG i = 0; i < fetched; ++i, ++tick)
+            out << record + 1 << ',' << tick << ',' << number_text(time.seconds(static_cast<double>(tick)), 12) << ','
+                << (std::isnan(buffer[i]) ? std::string("nan") : shortest(buffer[i])) << '\n';
+        if (fetched < wanted)
+            break;
+    }
+    return static_cast<std::size_t>(tick);
+}
+
+std::wstring wide(const std::string& text)
+{
+    const auto decoded = kymora::decode_utf8(text);
+    if (!decoded)
+        throw UsageError("the expression is not valid UTF-8");
+    return *decoded;
+}
+
+int run(const Arguments& arguments)
+{
+    if (arguments.positional().size() != 2)
+        throw UsageError("give one recording file and one expression");
+    const std::string& path = arguments.positional()[0];
+    const std::string& text = arguments.positional()[1];
+
+    kymora::Document document = [&] {
+        Progress progress("reading " + path);
+        return kymora::read_recording(path);
+    }();
+    std::size_t first = 0, last = document.record_count();
+    if (const auto record = arguments.number("--record")) {
+        if (*record != std::floor(*record) || *record < 1 || *record > static_cast<double>(document.record_count()))
+            throw UsageError("--record: the recording has records 1 to " + std::to_string(document.record_count()));
+        first = static_cast<std::size_t>(*record) - 1;
+        last = first + 1;
+    }
+
+    kymora::calc::CalcDocument engine(document);
+    std::shared_ptr<const kymora::calc::CalcPlan> plan;
+    try {
+        plan = engine.bind(wide(text)).plan;
+    } catch (const kymora::calc::ExpressionError& error) {
+        std::fprintf(stderr, "  %s\n  %*s^\n", text.c_str(), error.column() - 1, "");
+        throw std::runtime_error("the expression is refused: " + std::string(error.what()));
+    }
+    const bool events = plan->output_kind == CalcKindEventSource;
+
+    std::ofstream file;
+    const auto csv = arguments.value("--csv");
+    if (csv) {
+        file.open(*csv, std::ios::binary);
+        if (!file)
+            throw std::runtime_error("cannot write " + *csv);
+    }
+    std::ostream& out = csv ? static_cast<std::ostream&>(file) : std::cout;
+    out << (events ? "record,tick,time,fraction,value\n" : "record,tick,time,value\n");
+    for (std::size_t record = first; record < last; ++record) {
+        const auto stream = engine.open(*plan, record);
+        const TimeBase time{document.record(record).tick_period(), kymora::calc::stream_info(stream.Get())};
+        const std::size_t count = events ? write_events(stream.Get(), record, time, out)
+                                         : write_samples(stream.Get(), record, document.record_length(record), time, out);
+        if (csv)
+            std::printf("record %zu: %zu %s\n", record + 1, count, events ? "events" : "samples");
+    }
+    out.flush();
+    if (!out)
+        throw std::runtime_error(csv ? "cannot write " + *csv : std::string("cannot write the output"));
+    return 0;
+}
+
+}  // namespace
+
+const Command calc_command{
+    "calc", "calc FILE EXPR", "evaluate a calculation expression on a recording, as CSV", options, help, run};
+
+}  // namespace app
