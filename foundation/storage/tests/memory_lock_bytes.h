@@ -52,6 +52,7 @@ public:
     // machine has stopped. Negative: never.
     void StopAfterWrites(std::int64_t writes) { m_stopAfter = writes; }
     std::int64_t Writes() const { return m_writes; }
+    bool Stopped() const { return m_stopAfter >= 0 && m_writes >= m_stopAfter; }
     std::int64_t Flushes() const { return m_flushes; }
     const SparseBytes& Contents() const { return m_contents; }
     const SparseBytes& Flushed() const { return m_flushed; }
@@ -59,7 +60,6 @@ public:
 private:
     explicit MemoryLockBytes(SparseBytes contents);
     ~MemoryLockBytes() = default;
-    bool Stopped() const { return m_stopAfter >= 0 && m_writes >= m_stopAfter; }
 
     std::atomic<ULONG> m_refs{1};
     SparseBytes m_contents;
