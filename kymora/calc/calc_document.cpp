@@ -1,6 +1,7 @@
 #include "kymora/calc/calc_document.h"
 
 #include "foundation/wide_string.h"
+#include "kymora/calc/bounded_samples.h"
 #include "kymora/calc/calc_registry.h"
 #include "kymora/calc/channel_events.h"
 #include "kymora/calc/channel_source.h"
@@ -259,6 +260,13 @@ ComPtr<IUnknown> CalcDocument::open(const CalcPlan& plan, std::size_t record) co
                             block.tick_period(), flags);
     if (FAILED(hr))
         throw calc_failure(plan.name, "the calculation could not start", hr);
+    ComPtr<IEnumFloatEx> samples;
+    if (plan.output_kind == CalcKindSampleSource &&
+        SUCCEEDED(calculation->QueryInterface(IID_IEnumFloatEx, reinterpret_cast<void**>(samples.ReleaseAndGetAddressOf()))) &&
+        samples) {
+        stream.Attach(BoundedSamples::create(samples.Get(), document_, record, sampling_));
+        return stream;
+    }
     stream.Attach(calculation.Detach());
     return stream;
 }

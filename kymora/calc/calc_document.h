@@ -64,8 +64,9 @@ public:
     std::vector<int> channel_dependencies(std::size_t index) const;
     std::vector<std::size_t> virtual_channel_dependencies(std::size_t index) const;
 
-    // The stream of a plan over one record, started and at tick 0: a calculation's ICalcEnum,
-    // or the channel's or t's IEnumFloatEx. Throws std::runtime_error when a calculation
+    // The stream of a plan over one record, started and at tick 0: an event calculation's
+    // ICalcEnum, a sample calculation's IEnumFloatEx bounded by the record's length, or the
+    // channel's or t's stream. Throws std::runtime_error when a calculation
     // refuses to be created or started.
     ComPtr<IUnknown> open(const CalcPlan& plan, std::size_t record) const;
 

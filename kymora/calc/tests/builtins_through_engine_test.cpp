@@ -81,5 +81,27 @@ TEST(BuiltinsThroughTheEngine, PeakDetectorGivesOneEventPerCycleOfTheThresholded
         EXPECT_NEAR(ticks[i] * 0.001, maxima[i], 0.1) << i;
 }
 
+// random() never ends by itself; the document serves it no further than the record.
+TEST(BuiltinsThroughTheEngine, SampleCalculationsEndWithTheRecord)
+{
+    Document document;
+    document.add_channel(L"Signal", L"V");
+    document.add_record(0.0, 0.001);
+    document.append_samples(0, 0, std::vector<float>(300, 1.0f));
+    CalcDocument engine(document);
+    const auto samples = query<IEnumFloatEx>(engine.open(*engine.bind(L"random()").plan, 0).Get(), IID_IEnumFloatEx);
+    ASSERT_TRUE(samples);
+    float buffer[128];
+    ULONG total = 0;
+    HRESULT hr = S_OK;
+    for (int guard = 0; guard < 10 && hr == S_OK; ++guard) {
+        ULONG fetched = 0;
+        hr = samples->Next(128, buffer, &fetched);
+        total += fetched;
+    }
+    EXPECT_EQ(hr, S_FALSE);
+    EXPECT_EQ(total, 300u);
+}
+
 }  // namespace
 }  // namespace kymora::calc
