@@ -36,16 +36,13 @@ HRESULT CalcRegistry::register_class(const GUID& clsid, IUnknown* classObject)
 {
     if (classObject == nullptr)
         return E_POINTER;
-    ComPtr<ICalcEnumClass2> object;
-    const HRESULT hr = classObject->QueryInterface(
-        IID_ICalcEnumClass2, reinterpret_cast<void**>(object.ReleaseAndGetAddressOf()));
-    if (FAILED(hr) || !object)
-        return E_NOINTERFACE;
+    ComPtr<ICalcEnumClass2> calculation;
+    classObject->QueryInterface(IID_ICalcEnumClass2, reinterpret_cast<void**>(calculation.ReleaseAndGetAddressOf()));
     std::lock_guard lock(mutex_);
     const std::uint16_t id = class_id(clsid);
     if (classes_.contains(id))
         return E_FAIL;
-    classes_.emplace(id, Entry{clsid, std::move(object)});
+    classes_.emplace(id, Entry{clsid, ComPtr<IUnknown>(classObject), std::move(calculation)});
     return S_OK;
 }
 
@@ -56,6 +53,16 @@ HRESULT CalcRegistry::revoke_class(const GUID& clsid)
     if (id == class_ids_.end())
         return S_FALSE;
     return classes_.erase(id->second) != 0 ? S_OK : S_FALSE;
+}
+
+ComPtr<IUnknown> CalcRegistry::find_object(const GUID& clsid) const
+{
+    std::lock_guard lock(mutex_);
+    const auto id = class_ids_.find(clsid);
+    if (id == class_ids_.end())
+        return nullptr;
+    const auto found = classes_.find(id->second);
+    return found == classes_.end() ? nullptr : found->second.object;
 }
 
 ComPtr<ICalcEnumClass2> CalcRegistry::find(const GUID& clsid) const
@@ -69,7 +76,7 @@ ComPtr<ICalcEnumClass2> CalcRegistry::find(std::uint16_t classId) const
 {
     std::lock_guard lock(mutex_);
     const auto found = classes_.find(classId);
-    return found == classes_.end() ? nullptr : found->second.object;
+    return found == classes_.end() ? nullptr : found->second.calculation;
 }
 
 namespace {
@@ -108,8 +115,8 @@ ComPtr<ICalcEnumClass2> CalcRegistry::find(std::wstring_view nameOrAlias) const
 {
     std::lock_guard lock(mutex_);
     for (const auto& [id, entry] : classes_)
-        if (answers_to(entry.object.Get(), nameOrAlias))
-            return entry.object;
+        if (entry.calculation && answers_to(entry.calculation.Get(), nameOrAlias))
+            return entry.calculation;
     return nullptr;
 }
 
@@ -118,7 +125,8 @@ std::vector<GUID> CalcRegistry::classes() const
     std::lock_guard lock(mutex_);
     std::vector<GUID> guids;
     for (const auto& [id, entry] : classes_)
-        guids.push_back(entry.clsid);
+        if (entry.calculation)
+            guids.push_back(entry.clsid);
     return guids;
 }
 

@@ -13,9 +13,10 @@
 
 namespace kymora::calc {
 
-// The process's one table of calculation classes, keyed by class id. Every GUID the host
-// meets gets a 16-bit class id once; a calculation's class object is registered under its
-// class GUID and found again by GUID, class id, name or alias (case-insensitive).
+// The process's one table of class objects, keyed by class id. Every GUID the host meets gets a
+// 16-bit class id once; a class object is registered under its class GUID. Calculations (class
+// objects that answer ICalcEnumClass2) are found again by GUID, class id, name or alias
+// (case-insensitive); any class object by GUID.
 class KYMORA_CALC_API CalcRegistry {
 public:
     static CalcRegistry& instance();
@@ -27,17 +28,20 @@ public:
     // The class id of `guid`, given on first use and kept for the life of the process.
     std::uint16_t class_id(const GUID& guid);
 
-    // Holds one reference to the class object until revoked. E_POINTER for null,
-    // E_NOINTERFACE when it does not answer ICalcEnumClass2, E_FAIL when the GUID is taken.
+    // Holds one reference to the class object until revoked. E_POINTER for null, E_FAIL when
+    // the GUID is taken.
     HRESULT register_class(const GUID& clsid, IUnknown* classObject);
     // S_FALSE when nothing was registered under the GUID.
     HRESULT revoke_class(const GUID& clsid);
 
+    // Any class object registered under the GUID.
+    ComPtr<IUnknown> find_object(const GUID& clsid) const;
+    // Calculations only.
     ComPtr<ICalcEnumClass2> find(const GUID& clsid) const;
     ComPtr<ICalcEnumClass2> find(std::uint16_t classId) const;
     // By the name the class object answers, or by one of its first GetAliasCount aliases.
     ComPtr<ICalcEnumClass2> find(std::wstring_view nameOrAlias) const;
-    // The class GUIDs registered, in class-id order.
+    // The GUIDs of the calculations registered, in class-id order.
     std::vector<GUID> classes() const;
 
 private:
@@ -46,7 +50,8 @@ private:
     };
     struct Entry {
         GUID clsid;
-        ComPtr<ICalcEnumClass2> object;
+        ComPtr<IUnknown> object;
+        ComPtr<ICalcEnumClass2> calculation;  // null for other class objects
     };
 
     mutable std::recursive_mutex mutex_;

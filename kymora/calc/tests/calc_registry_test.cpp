@@ -54,6 +54,27 @@ TEST(CalcRegistry, RefusesASecondClassUnderOneGuidAndForgetsARevokedOne)
     EXPECT_FALSE(registry.find(std::wstring_view(L"PvaCalc")));
 }
 
+// The framework's class registry is this table: the module's other class objects go in too,
+// and only calculations are found by name.
+TEST(CalcRegistry, HoldsOtherClassObjectsButFindsOnlyCalculationsByName)
+{
+    struct Plain final : IUnknown {
+        HRESULT QueryInterface(REFIID iid, void** object) override
+        {
+            *object = iid == IID_IUnknown ? this : nullptr;
+            return *object ? S_OK : E_NOINTERFACE;
+        }
+        ULONG AddRef() override { return 1; }
+        ULONG Release() override { return 1; }
+    } plain;
+    CalcRegistry registry;
+    ASSERT_EQ(registry.register_class(other_guid, &plain), S_OK);
+    EXPECT_EQ(registry.find_object(other_guid).Get(), &plain);
+    EXPECT_FALSE(registry.find(other_guid));
+    EXPECT_TRUE(registry.classes().empty());
+    registry.revoke_class(other_guid);
+}
+
 TEST(CalcClassObject, AnswersItsDescriptorAndRefusesBadIndices)
 {
     CalcClassObject object(pva_descriptor);
