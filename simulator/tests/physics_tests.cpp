@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace simulator {
@@ -83,7 +84,13 @@ TEST_P(EndSystolicPoints, OfAnOcclusionLieOnTheEndSystolicLine)
 INSTANTIATE_TEST_SUITE_P(Rates, EndSystolicPoints,
                          ::testing::Values(Sampling{600, 1000},    // peaks fall on samples
                                            Sampling{550, 1000},    // peaks between samples
-                                           Sampling{420, 2000}));
+                                           Sampling{420, 2000}),
+                         [](const ::testing::TestParamInfo<Sampling>& info) {
+                             return std::to_string(static_cast<int>(info.param.heart_rate)) +
+                                    "bpm_" +
+                                    std::to_string(static_cast<int>(info.param.sample_rate)) +
+                                    "Hz";
+                         });
 
 // With one-way valves and the arteries always above the filling pressure, inflow and outflow
 // never meet, so the volume a beat ejects is its volume range: the top of its isovolumic
