@@ -68,6 +68,9 @@ bool ChainStream::MoveTo(std::uint64_t target)
     const std::uint64_t wanted = IndexFor(target, size);
     std::uint32_t cluster = m_cursor.Cluster();
     ClusterMap& map = m_file.Map();
+    // No chain is longer than the map: a longer walk could only go round a loop.
+    const std::uint64_t distance = index < wanted ? wanted - index : index - wanted;
+    if (distance >= map.Count()) return false;
     for (; index < wanted; ++index) {
         cluster = map.Next(cluster);
         if (cluster == 0) return false;
@@ -368,6 +371,7 @@ HRESULT ChainStream::DirectAddress(ULONGLONG position, ULONG length, BYTE** addr
     if (position > end || length > end - position) return S_FALSE;
     const std::uint32_t size = ClusterSize();
     ClusterMap& map = m_file.Map();
+    if ((position + length) / size >= map.Count()) return S_FALSE;
     std::uint32_t cluster = m_element.record.start.Cluster();
     for (std::uint64_t index = 0; index < position / size && cluster != 0; ++index)
         cluster = map.Next(cluster);
