@@ -32,6 +32,9 @@ long numbered(std::wstring_view name, std::wstring_view prefix)
     return value;
 }
 
+// Nesting deeper than this is refused rather than risking the stack.
+constexpr int max_depth = 1000;
+
 class Parser {
 public:
     explicit Parser(std::wstring_view text) : text_(text) {}
@@ -49,8 +52,25 @@ public:
     }
 
 private:
+    // Counts one level of nesting for as long as it lives.
+    class Nesting {
+    public:
+        explicit Nesting(Parser& parser) : parser_(parser)
+        {
+            if (++parser_.depth_ > max_depth)
+                throw ExpressionError(parser_.column(), L"the expression nests deeper than " + std::to_wstring(max_depth) + L" levels");
+        }
+        ~Nesting() { --parser_.depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Parser& parser_;
+    };
+
     std::unique_ptr<Expression> sum()
     {
+        const Nesting level(*this);
         auto left = product();
         for (;;) {
             skip_space();
@@ -89,6 +109,7 @@ private:
     {
         skip_space();
         if (!at_end() && peek() == L'-') {
+            const Nesting level(*this);
             auto node = make(Expression::Kind::Negate);
             ++pos_;
             skip_space();
@@ -304,6 +325,7 @@ private:
 
     std::wstring_view text_;
     std::size_t pos_ = 0;
+    int depth_ = 0;
 };
 
 }  // namespace

@@ -192,6 +192,11 @@ TEST_F(Language, NestsCallsToAnyDepth)
         ++depth;
     }
     EXPECT_EQ(depth, 200);
+
+    // Far deeper input is refused, not a crash.
+    const std::wstring parentheses = std::wstring(100000, L'(') + L"1" + std::wstring(100000, L')');
+    EXPECT_THROW(engine.bind(parentheses), ExpressionError);
+    EXPECT_THROW(engine.bind(std::wstring(100000, L'-') + L"1"), ExpressionError);
 }
 
 }  // namespace
