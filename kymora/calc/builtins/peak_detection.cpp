@@ -1,6 +1,7 @@
 #include "kymora/calc/builtins/peak_detection.h"
 
 #include "kymora/calc/builtins/peak_detector.h"
+#include "kymora/calc/builtins/sample_calculation.h"
 #include "kymora/calc/builtins/settings_numbers.h"
 #include "kymora/calc/builtins/source_reader.h"
 
@@ -153,9 +154,7 @@ public:
     {
         if (tickPeriod != nullptr)
             *tickPeriod = tick_period_;
-        if (units != nullptr)
-            *units = nullptr;
-        return S_OK;
+        return units != nullptr ? unknown_units(units) : S_OK;
     }
     HRESULT GetBlockLimit(ULONG* ticks) override
     {

@@ -1,6 +1,7 @@
 #include "kymora/calc/builtins/sample_calculation.h"
 
 #include "kymora/calc/builtins/settings_numbers.h"
+#include "kymora/calc/prefixed_units.h"
 
 #include <algorithm>
 #include <new>
@@ -12,6 +13,11 @@ namespace {
 constexpr ULONG value_stream_kind = 0x20000000;
 constexpr ULONG block_limit = 32768;
 }  // namespace
+
+HRESULT unknown_units(IUnitName** units)
+{
+    return prefixed_unit_factory()->CreateUnits(L"?", 1, units);
+}
 
 SampleCalculation::SampleCalculation(ICalcEnumClass2* calcClass, ULONG context,
                                      std::size_t sourceCount)
@@ -158,9 +164,7 @@ HRESULT SampleCalculation::GetTickInfo(double* tickPeriod, IUnitName** units)
 {
     if (tickPeriod != nullptr)
         *tickPeriod = tick_period_;
-    if (units != nullptr)
-        *units = nullptr;
-    return S_OK;
+    return units != nullptr ? unknown_units(units) : S_OK;
 }
 
 HRESULT SampleCalculation::GetBlockLimit(ULONG* ticks)

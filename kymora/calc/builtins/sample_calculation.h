@@ -10,6 +10,9 @@
 
 namespace kymora::calc {
 
+// The units object the built-ins answer for their output: unit text "?", no prefix.
+HRESULT unknown_units(IUnitName** units);
+
 // Base of the built-in calculations that give a stream of samples: ICalcEnum with
 // IEnumFloatEx on the same object. Settings are the numbers alone. The sources are sample
 // streams, each read through its own cursor; a missing one refuses Start.

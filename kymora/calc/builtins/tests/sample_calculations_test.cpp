@@ -205,5 +205,24 @@ TEST(SampleCalculations, CloneReadsTheSameValues)
     EXPECT_EQ(mine[0], 200.0f);
 }
 
+// Both kinds of built-in answer the period they were started with and units of "?".
+TEST(SampleCalculations, AnswerTheirTickPeriodAndUnits)
+{
+    auto source = vector_source(ramp(10));
+    for (const auto& [name, settings] : {std::pair{L"sin", L""}, std::pair{L"CMPeakDet", L"0\t1\t0"}}) {
+        const auto calculation = test_support::started(name, settings, {source.Get()}, 0.004);
+        double period = 0;
+        IUnitName* units = nullptr;
+        ASSERT_EQ(calculation->GetTickInfo(&period, &units), S_OK);
+        EXPECT_EQ(period, 0.004);
+        ASSERT_NE(units, nullptr);
+        IVSKString* unit = nullptr;
+        ASSERT_EQ(units->GetBaseUnit(&unit), S_OK);
+        EXPECT_EQ(string_text(unit), L"?");
+        unit->Release();
+        units->Release();
+    }
+}
+
 }  // namespace
 }  // namespace kymora::calc
