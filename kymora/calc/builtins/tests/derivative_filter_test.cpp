@@ -156,6 +156,36 @@ TEST(DerivativeFilter, SeeksByTick)
     EXPECT_EQ(position, 500);
 }
 
+// While the record grows, only the outputs whose window is complete are given (S_OK); the
+// rest follow once the samples come, the same as in one pass.
+TEST(DerivativeFilter, WaitsForAGrowingRecord)
+{
+    std::vector<float> y(100);
+    for (std::size_t i = 0; i < y.size(); ++i)
+        y[i] = static_cast<float>(std::sin(i * 0.1));
+    ComPtr<VectorSource> whole;
+    whole.Attach(VectorSource::create(y));
+    const auto expected = test_support::read_all(
+        test_support::started(L"SGDeriv", L"5\t1\t2", {whole.Get()}, 0.01).Get());
+
+    ComPtr<VectorSource> growing;
+    growing.Attach(VectorSource::create(std::vector<float>(y.begin(), y.begin() + 50), 0, true));
+    const auto filter = test_support::started(L"SGDeriv", L"5\t1\t2", {growing.Get()}, 0.01);
+    const auto stream = test_support::query<IEnumFloatEx>(filter.Get(), IID_IEnumFloatEx);
+    std::vector<float> values(100);
+    ULONG first = 0, second = 0;
+    EXPECT_EQ(stream->Next(100, values.data(), &first), S_OK);
+    EXPECT_EQ(first, 48u);
+    growing->append(std::vector<float>(y.begin() + 50, y.end()));
+    growing->stop_growing();
+    EXPECT_EQ(stream->Next(100 - first, values.data() + first, &second), S_OK);
+    EXPECT_EQ(first + second, 100u);
+    EXPECT_EQ(values, expected);
+    ULONG none = 1;
+    EXPECT_EQ(stream->Next(10, values.data(), &none), S_FALSE);
+    EXPECT_EQ(none, 0u);
+}
+
 TEST(DerivativeFilter, RefusesSettingsItCannotHonour)
 {
     for (const wchar_t* text : {L"4\t1\t2", L"5\t3\t2", L"5\t0\t2", L"5\t1\t3", L"5.5\t1\t2",

@@ -86,6 +86,37 @@ TEST(PeakDetection, BlocksGiveTheEventsOfOnePass)
     }
 }
 
+// Seeks back and forth across the kept states land on the events of one pass.
+TEST(PeakDetection, SeeksGiveTheEventsOfOnePass)
+{
+    const auto signal = self_test_signal(400000, 11);
+    ComPtr<VectorSource> source;
+    source.Attach(VectorSource::create(signal));
+    const auto detector = detector_on(source.Get(), L"0\t0.1\t0.2\t120");
+    const auto whole = test_support::events_of(detector.Get());
+    ASSERT_GT(whole.size(), 400u);
+    const auto events = test_support::query<IEnumEventEx>(detector.Get(), IID_IEnumEventEx);
+    for (LONG from : {300000, 131072, 131071, 200000, 126000, 399000}) {
+        std::vector<PeakRecord> expected;
+        for (const PeakRecord& peak : whole)
+            if (peak.tick >= from)
+                expected.push_back(peak);
+        ASSERT_EQ(detector->SetPosition(from), S_OK);
+        const auto rest = test_support::events_of(detector.Get(), 3);
+        ASSERT_EQ(rest.size(), expected.size()) << from;
+        for (std::size_t i = 0; i < rest.size(); ++i)
+            EXPECT_EQ(rest[i].tick, expected[i].tick) << from;
+
+        const auto before = std::find_if(whole.rbegin(), whole.rend(),
+                                         [&](const PeakRecord& peak) { return peak.tick < from; });
+        ASSERT_NE(before, whole.rend());
+        EXPECT_EQ(events->Find(1, from, 0, CalcEndTick), S_OK);
+        LONG position = 0;
+        events->GetPosition(&position);
+        EXPECT_EQ(position, before->tick) << from;
+    }
+}
+
 struct BeatCase {
     double heart_rate;
     double duration;
