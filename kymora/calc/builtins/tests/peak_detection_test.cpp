@@ -2,7 +2,10 @@
 #include "vector_source.h"
 
 #include "kymora/calc/builtins/random_value.h"
+#include "kymora/calc/calc_document.h"
+#include "kymora/document.h"
 #include "simulator/beat_simulator.h"
+#include "simulator/recording_document.h"
 
 #include <cmath>
 #include <numbers>
@@ -124,8 +127,10 @@ struct BeatCase {
 
 class PeakDetectionOnRecordings : public ::testing::TestWithParam<BeatCase> {};
 
-// At height 20 on a simulated pressure with noise and an occlusion: exactly one event in each
-// beat (from one activation onset to the next), none besides but in the part-beats at the ends.
+// The set-up's default detector, CMPeakDet(ch1, 20, 0), through the engine on a simulated
+// recording with noise and an occlusion: exactly one event in each beat (from one activation
+// onset to the next), none besides but in the part-beats at the record's ends. And the ECG's
+// R waves, at the onsets, come 0.1 s earlier through shift(ch3, -0.1).
 TEST_P(PeakDetectionOnRecordings, OneEventPerBeat)
 {
     const auto [rate, duration] = GetParam();
@@ -133,13 +138,17 @@ TEST_P(PeakDetectionOnRecordings, OneEventPerBeat)
     options.heart_rate = rate;
     options.duration = duration;
     options.pressure_noise = 1.0;
+    options.ecg = true;
+    options.ecg_noise = 0.02;
     options.occlusion = simulator::Occlusion{duration * 0.3, duration * 0.8, 2.0};
     options.seed = 5;
     const auto simulation = simulator::simulate(options);
     const auto& beats = simulation.beats;
     ASSERT_GE(beats.size(), 5u);
+    Document document = simulator::recording_document(simulation);
+    CalcDocument engine(document);
 
-    const auto peaks = peaks_of(simulation.recorded.pressure, L"0\t20\t0", simulation.sample_interval);
+    const auto peaks = test_support::events_of(engine.open(*engine.bind(L"CMPeakDet(ch1, 20, 0)").plan, 0).Get());
     std::vector<int> per_beat(beats.size());
     int before = 0, after = 0;
     for (const PeakRecord& peak : peaks) {
@@ -159,6 +168,21 @@ TEST_P(PeakDetectionOnRecordings, OneEventPerBeat)
         EXPECT_EQ(per_beat[b], 1) << "beat " << b << " at tick " << beats[b].onset_tick;
     EXPECT_LE(before, 1);
     EXPECT_LE(after, 1);
+
+    const auto r_waves = test_support::events_of(
+        engine.open(*engine.bind(L"CMPeakDet(shift(ch3, -0.1), 0.5, 0)").plan, 0).Get());
+    std::vector<std::int32_t> expected;
+    // An R wave must rise inside the record to be a peak.
+    for (const auto& beat : beats)
+        if (beat.onset_tick >= 110)
+            expected.push_back(beat.onset_tick - 100);
+    std::vector<std::int32_t> found;
+    for (const PeakRecord& r : r_waves)
+        if (r.tick >= expected.front() - 1 && r.tick <= expected.back() + 1)
+            found.push_back(r.tick);
+    ASSERT_EQ(found.size(), expected.size());
+    for (std::size_t i = 0; i < found.size(); ++i)
+        EXPECT_NEAR(found[i], expected[i], 1) << "R wave " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(HeartRates, PeakDetectionOnRecordings,
