@@ -233,23 +233,30 @@ public:
             position_ = from;
             return S_FALSE;
         }
-        // The last peak in [start, from): scan from start until every peak before from is known.
-        move_to(start);
-        while (!finished_ && settled() < from && scan_more()) {
+        // The last peak in [start, from): from the nearest kept state before from, a state
+        // further back at a time, each scan running until every peak before from is known.
+        for (LONG upper = from; upper > start;) {
+            const auto kept = checkpoints_.lower_bound(upper);
+            const LONG lower = std::max(kept == checkpoints_.begin() ? 0 : std::prev(kept)->first, start);
+            restart(lower);
+            while (!finished_ && settled() < from)
+                if (!scan_more())
+                    break;
+            const auto after = std::find_if(found_.begin(), found_.end(), [&](const PeakEvent& peak) {
+                return peak.tick >= from;
+            });
+            const auto first = std::find_if(found_.begin(), after, [&](const PeakEvent& peak) {
+                return peak.tick >= lower;
+            });
+            if (first != after) {
+                found_.erase(found_.begin(), std::prev(after));
+                position_ = found_.front().tick;
+                return S_OK;
+            }
+            upper = lower;
         }
-        const auto after = std::find_if(found_.begin(), found_.end(), [&](const PeakEvent& peak) {
-            return peak.tick >= from;
-        });
-        const auto first = std::find_if(found_.begin(), after, [&](const PeakEvent& peak) {
-            return peak.tick >= position_;
-        });
-        if (first == after) {
-            position_ = from;
-            return S_FALSE;
-        }
-        found_.erase(found_.begin(), std::prev(after));
-        position_ = found_.front().tick;
-        return S_OK;
+        position_ = from;
+        return S_FALSE;
     }
 
     HRESULT GetPosition(LONG* position) override
