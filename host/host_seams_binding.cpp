@@ -1,0 +1,26 @@
+#include "host/host_seams_binding.h"
+
+#include "foundation/host_seams.h"
+#include "host/host_getters.h"
+
+namespace MOX {
+namespace {
+
+IPrefixedUnitFactory* PrefixedUnitFactory()
+{
+    IUnknown* factory = GetObjectFactory();
+    if (factory == nullptr) return nullptr;
+    IPrefixedUnitFactory* units = nullptr;
+    if (FAILED(factory->QueryInterface(IID_IPrefixedUnitFactory, reinterpret_cast<void**>(&units))) ||
+        units == nullptr)
+        return nullptr;
+    // Part of the object factory, which the host keeps for the process.
+    units->Release();
+    return units;
+}
+
+}  // namespace
+
+void ConnectHostSeams() { VSK::HostSeams::SetObjectFactoryGetter(PrefixedUnitFactory); }
+
+}  // namespace MOX
