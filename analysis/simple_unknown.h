@@ -1,0 +1,94 @@
+#pragma once
+
+// Reference-counted IUnknown for the module's COM-style objects. QueryInterface answers through
+// InternalQueryInterface (no reference added) so that an aggregate can reuse the same table.
+
+#include "kymora/calc/calc_interfaces.h"
+
+#include <atomic>
+
+template <class I>
+struct InterfaceId;
+
+template <>
+struct InterfaceId<ICalcEnum> {
+    static constexpr const IID& iid = IID_ICalcEnum;
+};
+template <>
+struct InterfaceId<IEnumEventEx> {
+    static constexpr const IID& iid = IID_IEnumEventEx;
+};
+template <>
+struct InterfaceId<IEnumFloatEx> {
+    static constexpr const IID& iid = IID_IEnumFloatEx;
+};
+
+// Count at 0: the object marks itself dead (0xC0000001) before it deletes itself.
+inline constexpr ULONG DeadReferenceCount = 0xC0000001;
+
+template <class I, ULONG Initial>
+class SimpleUnknownImp1 : public I {
+public:
+    SimpleUnknownImp1() = default;
+    // A copy is a new object: its own count.
+    SimpleUnknownImp1(const SimpleUnknownImp1&) : I() {}
+    SimpleUnknownImp1& operator=(const SimpleUnknownImp1&) = delete;
+    virtual ~SimpleUnknownImp1() = default;
+
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (object == nullptr)
+            return E_POINTER;
+        const HRESULT hr = InternalQueryInterface(iid, object);
+        if (SUCCEEDED(hr))
+            static_cast<IUnknown*>(*object)->AddRef();
+        return hr;
+    }
+    ULONG AddRef() override { return InternalAddRef(); }
+    ULONG Release() override { return InternalRelease(); }
+
+    // The interface without a reference; E_NOINTERFACE with null for any other.
+    virtual HRESULT InternalQueryInterface(REFIID iid, void** object)
+    {
+        if (iid == IID_IUnknown || iid == InterfaceId<I>::iid) {
+            *object = static_cast<I*>(this);
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG InternalAddRef() noexcept { return ++count_; }
+    ULONG InternalRelease()
+    {
+        const ULONG left = --count_;
+        if (left == 0) {
+            count_ = DeadReferenceCount;
+            delete this;
+        }
+        return left;
+    }
+
+private:
+    std::atomic<ULONG> count_{Initial};
+};
+
+// As SimpleUnknownImp1, with a second interface answered by its own part.
+template <class I1, class I2, ULONG Initial>
+class SimpleUnknownImp2 : public SimpleUnknownImp1<I1, Initial>, public I2 {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        return SimpleUnknownImp1<I1, Initial>::QueryInterface(iid, object);
+    }
+    ULONG AddRef() override { return SimpleUnknownImp1<I1, Initial>::AddRef(); }
+    ULONG Release() override { return SimpleUnknownImp1<I1, Initial>::Release(); }
+
+    HRESULT InternalQueryInterface(REFIID iid, void** object) override
+    {
+        if (iid == InterfaceId<I2>::iid) {
+            *object = static_cast<I2*>(this);
+            return S_OK;
+        }
+        return SimpleUnknownImp1<I1, Initial>::InternalQueryInterface(iid, object);
+    }
+};
