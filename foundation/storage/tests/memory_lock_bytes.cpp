@@ -107,6 +107,10 @@ HRESULT MemoryLockBytes::WriteAt(ULARGE_INTEGER offset, const void* buffer, ULON
 {
     if (written != nullptr) *written = 0;
     if (Stopped()) return STG_E_WRITEFAULT;
+    if (m_writes == m_failAfter) {
+        m_failAfter = -1;
+        return STG_E_WRITEFAULT;
+    }
     m_contents.Write(offset.QuadPart, buffer, count);
     ++m_writes;
     if (written != nullptr) *written = count;

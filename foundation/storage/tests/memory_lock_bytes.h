@@ -51,6 +51,8 @@ public:
     // Every write after the first `writes` fails, as do flushes and size changes: the
     // machine has stopped. Negative: never.
     void StopAfterWrites(std::int64_t writes) { m_stopAfter = writes; }
+    // The write after the first `writes` fails once; everything else goes on.
+    void FailWriteAfter(std::int64_t writes) { m_failAfter = writes; }
     std::int64_t Writes() const { return m_writes; }
     bool Stopped() const { return m_stopAfter >= 0 && m_writes >= m_stopAfter; }
     std::int64_t Flushes() const { return m_flushes; }
@@ -67,6 +69,7 @@ private:
     std::int64_t m_writes = 0;
     std::int64_t m_flushes = 0;
     std::int64_t m_stopAfter = -1;
+    std::int64_t m_failAfter = -1;
 };
 
 } // namespace storage_test

@@ -259,6 +259,24 @@ TEST(StorageMends, AFailingCommitReturnsTheStoresCodeAndReleaseStillFrees)
     EXPECT_EQ(file.root.Detach()->Release(), 0u);
 }
 
+TEST(StorageMends, AfterAFailedGenerationWordNoSlotIsOverwritten)
+{
+    NewFile file;
+    ComPtr<IStream> stream = CreateStream(file.root.Get(), L"S");
+    WriteAll(stream.Get(), Pattern(10, 1));
+    ASSERT_EQ(file.root->Commit(STGC_DEFAULT), S_OK);
+    const Tree committed = ReadTree(file.store->Contents());
+
+    // Map and allocation state go through; the header with the generation word fails. Whether
+    // that word reached the disk is unknown, so neither slot may be written again.
+    WriteAll(stream.Get(), Pattern(10, 2));
+    const std::int64_t before = file.store->Writes();
+    file.store->FailWriteAfter(before + 3);
+    EXPECT_EQ(file.root->Commit(STGC_DEFAULT), STG_E_WRITEFAULT);
+    EXPECT_EQ(file.root->Commit(STGC_DEFAULT), STG_E_WRITEFAULT);
+    EXPECT_EQ(ReadTree(file.store->Contents()), committed);
+}
+
 TEST(StorageMends, TheEnumeratorShowsTheEntriesAsTheyWereAndKeepsItsStorage)
 {
     NewFile file;
