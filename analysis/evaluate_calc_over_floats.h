@@ -1,0 +1,31 @@
+#pragma once
+
+// The host's filter calculation {BC1CA9E0-E21E-4BC5-AFC3-F0BC7A500E7F} run over a float buffer:
+// a smoothing (derivative order 0) or a smoothed first or second derivative.
+
+#include "analysis/enum_ex_on_iterable.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace Tavrin {
+
+namespace detail {
+// Runs the filter over `input`, a stream of `count` samples padded by window / 2 at both ends.
+bool RunHostFilter(IEnumFloatEx& input, std::size_t count, LONG window, LONG order,
+                   double tickPeriod, std::vector<float>& output);
+}  // namespace detail
+
+// output[i] is the filtered value (or derivative of the given order, per second^order) at
+// input[i], the edge samples repeated beyond both ends. False when the host offers no filter
+// or it refuses the window, the order or the tick period; the output is then empty.
+template <class Container>
+bool EvaluateCalcOverFloats(const Container& input, LONG window, LONG order, double tickPeriod,
+                            std::vector<float>& output)
+{
+    const LONG margin = window > 0 ? window / 2 : 0;
+    VSK::EnumExOnIterable<Container> stream(input, margin, margin);
+    return detail::RunHostFilter(stream, input.size(), window, order, tickPeriod, output);
+}
+
+}  // namespace Tavrin
