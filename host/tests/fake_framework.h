@@ -1,0 +1,152 @@
+#pragma once
+
+// A small stand-in of the host framework for the binding's tests: one object serving the class
+// registry, the message-id registry, the message factory, dispatcher and creator and the event
+// manager, recording what the module asks of it.
+
+#include <cstring>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "host/framework_interfaces.h"
+#include "host/message_interfaces.h"
+#include "host/observer_interfaces.h"
+#include "platform/com/com_ptr.h"
+
+namespace fake {
+
+struct GuidLess {
+    bool operator()(const GUID& a, const GUID& b) const
+    {
+        return std::memcmp(&a, &b, sizeof a) < 0;
+    }
+};
+
+class FakeMessage final : public IMessage {
+public:
+    static ComPtr<FakeMessage> Make(ULONG id, ULONG flags, const void* data = nullptr);
+
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+    ULONG AddRef() override { return static_cast<ULONG>(++references); }
+    ULONG Release() override;
+    HRESULT Reserved3() override { return E_NOTIMPL; }
+    HRESULT Reserved4() override { return E_NOTIMPL; }
+    HRESULT Reserved5() override { return E_NOTIMPL; }
+    HRESULT Reserved8() override { return E_NOTIMPL; }
+    HRESULT GetId(ULONG* value) override;
+    HRESULT GetFlags(ULONG* value) override;
+    HRESULT GetData(const void** value) override;
+    HRESULT SetSender(const void* part) override;
+    HRESULT IsSentBy(const void* part, WORD* answer) override;
+
+    ULONG id = 0;
+    ULONG flags = 0;
+    const void* data = nullptr;
+    const void* sender = nullptr;
+    LONG references = 0;
+    int setSenderCalls = 0;
+};
+
+struct Delivery {
+    ULONG id;
+    IMessageHandler* target;
+    const void* senderDuringDelivery;
+    LONG referencesDuringDelivery;
+};
+
+struct CreateCall {
+    ULONG id;
+    ULONG flags;
+    ULONG p1;
+    ULONG p2;
+    IUnknown* object;
+    const void* data;
+};
+
+struct Subscription {
+    ISubject* subject;
+    IObserver* observer;
+    ULONG eventId;
+};
+
+class FakeFramework final : public IMOXClassObjectRegistry,
+                            public IMsgIdRegistry,
+                            public IMessageFactory,
+                            public IMessageDispatcher,
+                            public IMessageCreator,
+                            public IMOXEventManager {
+public:
+    FakeFramework();
+
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+    ULONG AddRef() override { return static_cast<ULONG>(++references + 1); }
+    ULONG Release() override { return static_cast<ULONG>(--references + 1); }
+    HRESULT Reserved3() override { return E_NOTIMPL; }
+    HRESULT Reserved4() override { return E_NOTIMPL; }
+    HRESULT Reserved5() override { return E_NOTIMPL; }
+    HRESULT Reserved6() override { return E_NOTIMPL; }
+    HRESULT Reserved7() override { return E_NOTIMPL; }
+    HRESULT Reserved8() override { return E_NOTIMPL; }
+
+    // Class registry.
+    HRESULT GetClassObject(ULONG key, REFIID iid, void** object) override;
+    HRESULT RegisterClassObject(IUnknown* classObject) override;
+    // Message-id registry.
+    HRESULT RegisterGuid(const GUID* guid, WORD* classId) override;
+    HRESULT GetClassGuid(WORD classId, GUID* guid) override;
+    // Message factory.
+    HRESULT RegisterClassObject(ULONG reserved, IUnknown* classObject) override;
+    // Dispatcher: records the delivery and hands the message to the target.
+    HRESULT Deliver(IMessage* message, IMessageHandler* target) override;
+    // Creator.
+    HRESULT Create(ULONG id, ULONG flags, ULONG p1, ULONG p2, IUnknown* object, const void* data,
+                   IMessage** message) override;
+    // Event manager.
+    HRESULT Attach(ISubject* subject, IObserver* observer) override;
+    HRESULT Detach(ISubject* subject, IObserver* observer) override;
+    HRESULT Notify(ISubject* subject, ULONG eventId, const void* data) override;
+    HRESULT Subscribe(ISubject* subject, IObserver* observer, ULONG eventId,
+                      ULONG reserved) override;
+    HRESULT RemoveSubject(ISubject* subject) override;
+    HRESULT RemoveObserver(IObserver* observer) override;
+
+    // Forgets what was recorded and configured; class ids stay as given.
+    void Reset();
+
+    // Net references handed out and not released.
+    LONG references = 0;
+    std::map<GUID, int, GuidLess> queries;
+    std::set<GUID, GuidLess> refused;
+
+    std::map<ULONG, IUnknown*> objects;
+    std::map<ULONG, int> objectRequests;
+    std::vector<IUnknown*> registered;
+
+    std::map<GUID, WORD, GuidLess> classIds;
+    std::map<GUID, int, GuidLess> registerGuidCalls;
+    WORD nextClassId = 0x0200;
+
+    std::vector<IUnknown*> messageClasses;
+
+    std::vector<Delivery> deliveries;
+    HRESULT deliverResult = S_OK;
+
+    std::vector<CreateCall> creates;
+    HRESULT createResult = S_OK;
+    bool createNothing = false;
+
+    std::vector<Subscription> subscriptions;
+    std::vector<ISubject*> removedSubjects;
+    std::vector<IObserver*> removedObservers;
+    // What every event-manager operation answers after doing its work.
+    HRESULT eventResult = S_OK;
+};
+
+// The process's fake framework. Class ids preset: TavrinDocumentGUID 0x0123, HostDocMsgGUID
+// 0x0456.
+FakeFramework& Framework();
+// Registers Framework() as the class object of CLSID_MOXFrameWork (once per process).
+void InstallFramework();
+
+}  // namespace fake
