@@ -24,5 +24,6 @@ extern const Command info_command;
 extern const Command simulate_command;
 extern const Command convert_command;
 extern const Command calc_command;
+extern const Command storage_dump_command;
 
 }  // namespace app
