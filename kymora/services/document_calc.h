@@ -1,0 +1,27 @@
+#pragma once
+
+// The document's calculation interface: what a calculation run outside a view asks the
+// document about its records and sources. A minimal stand-in.
+
+#include "platform/com/unknown.h"
+#include "platform/win32/windows_types.h"
+
+// {2BC6F321-B62F-11D2-8227-00C0DFE13362}
+inline constexpr IID IID_IDocumentCalc = {0x2BC6F321, 0xB62F, 0x11D2,
+                                          {0x82, 0x27, 0x00, 0xC0, 0xDF, 0xE1, 0x33, 0x62}};
+
+struct IDocumentCalc : IUnknown {
+    // The context a calculation created for this document is given (CreateEnum's context).
+    virtual HRESULT GetCalcContext(ULONG* context) = 0;
+    // A record's length in ticks; E_INVALIDARG for a record the document does not have.
+    virtual HRESULT GetRecordLength(LONG record, LONG* ticks) = 0;
+    // A record's tick period in seconds.
+    virtual HRESULT GetRecordTiming(LONG record, double* tickPeriod) = 0;
+    // Describes a source of a calculation on a record (kind 0: described without a kind) and
+    // answers the tick period of the source's data in seconds.
+    virtual HRESULT DescribeSource(ULONG kind, LONG record, IUnknown* source,
+                                   double* tickPeriod) = 0;
+
+protected:
+    ~IDocumentCalc() = default;
+};
