@@ -1,0 +1,44 @@
+#pragma once
+
+#include "analysis/eeh3_source_enum.h"
+#include "platform/com/com_ptr.h"
+
+#include <array>
+
+namespace EEH3 {
+
+// A cursor over a host sample stream (IEnumFloatEx), read 1024 samples at a time. A missing
+// source, or one that gives no samples, has ended: the calculation then finishes.
+class FloatExWrapper final : public eeh_SourceEnum {
+public:
+    explicit FloatExWrapper(IUnknown* source);
+
+    LONG Position() const override;
+    bool Next() override;
+    bool IsValid() override;
+    void SeekTo(LONG tick) override;
+    void StartAt(LONG tick) override;
+    CalcStreamInfo StreamInfo() const override;
+
+    // The current sample; only while IsValid().
+    float Value() const noexcept { return buffer_[index_]; }
+
+private:
+    static constexpr ULONG BlockSize = 1024;
+
+    bool Buffered() const noexcept { return index_ < count_; }
+    void EmptyBuffer() noexcept { index_ = count_ = 0; }
+    LONG SourcePosition() const;
+    bool Fill();
+
+    ComPtr<IEnumFloatEx> source_;
+    ComPtr<ICalcEnum> calculation_;
+    std::array<float, BlockSize> buffer_{};
+    LONG base_tick_ = 0;
+    ULONG index_ = 0;
+    ULONG count_ = 0;
+    // Where the cursor stands once finished.
+    LONG stopped_at_ = EndTick;
+};
+
+}  // namespace EEH3
