@@ -1,5 +1,7 @@
 #include "analysis/fit/model_functions.h"
 
+#include "foundation/number_format.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -9,18 +11,6 @@ namespace ExtLib {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// The foundation's near-equality rule, kept here until the foundation offers it.
-bool IsNearlyEqual(double a, double b)
-{
-    if (a == b)
-        return true;
-    const double absA = std::fabs(a);
-    const double absB = std::fabs(b);
-    if (absA < 1e-32 && absB < 1e-32)
-        return true;
-    return std::fabs(a - b) / std::fmin(absA, absB) < 1e-13;
-}
 
 // The two-point starting values read the first two points; with fewer there is nothing to
 // start from, and NaN lets the minimiser refuse instead of reading past the data.
@@ -59,7 +49,7 @@ void ExponFunc::InitialGuess(const std::vector<double>& t, const std::vector<dou
     }
     if (tMax == -1.0 || yAtMax == -1.0)
         return;
-    if (IsNearlyEqual(tMin, tMax) && IsNearlyEqual(yAtMin, yAtMax))
+    if (VSK::IsNearlyEqual(tMin, tMax) && VSK::IsNearlyEqual(yAtMin, yAtMax))
         return;
     params[0] = (std::log(yAtMin) - std::log(yAtMax)) / (tMin - tMax);
     params[1] = yAtMin * std::exp(-params[0] * tMin);
