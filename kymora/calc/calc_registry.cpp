@@ -32,6 +32,15 @@ std::uint16_t CalcRegistry::class_id(const GUID& guid)
     return id;
 }
 
+std::optional<GUID> CalcRegistry::class_guid(std::uint16_t classId) const
+{
+    std::lock_guard lock(mutex_);
+    for (const auto& [guid, id] : class_ids_)
+        if (id == classId)
+            return guid;
+    return std::nullopt;
+}
+
 HRESULT CalcRegistry::register_class(const GUID& clsid, IUnknown* classObject)
 {
     if (classObject == nullptr)

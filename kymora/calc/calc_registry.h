@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,8 @@ public:
 
     // The class id of `guid`, given on first use and kept for the life of the process.
     std::uint16_t class_id(const GUID& guid);
+    // The GUID a class id was given to; none for an id never given.
+    std::optional<GUID> class_guid(std::uint16_t classId) const;
 
     // Holds one reference to the class object until revoked. E_POINTER for null, E_FAIL when
     // the GUID is taken.

@@ -1,0 +1,46 @@
+#pragma once
+
+// The host framework library (Mox.so): one class object, CLSID_MOXFrameWork, that the host
+// program registers at start, or that the module's loader registers from this library when the
+// host did not. Its interfaces and slots are the host declarations of host/*_interfaces.h.
+//
+// What the framework promises beyond those declarations:
+// - Lifetime. Every service is one object per process that is never destroyed (AddRef and
+//   Release answer 1), and the library cannot be unloaded (linked with -z nodelete), so the
+//   module may keep the services without a reference, also after its own FreeLibrary.
+// - QueryInterface of the class object answers IUnknown with itself and hands out the class
+//   registry, the event manager, IMsgIdRegistry, IMessageFactory and the message dispatcher;
+//   each service answers IUnknown with itself.
+// - One registry. The class registry and IMsgIdRegistry are views of the calculation
+//   engine's registry (kymora::calc::CalcRegistry::instance()): a GUID has one class id for
+//   the process, whoever asks first, and a class object registered through slot 6 is the one
+//   the engine finds by GUID, name and alias. Registration names the GUID by the class
+//   object's message id (IMOXClassObject::GetMessageId: class id << 16, index 0).
+// - Slot 5 keys: MessageCreatorKey (0x80000007) gives the message creator; a message id with
+//   index 0 gives the object registered under its class GUID. The framework registers the host
+//   object factory (IID_IMOXObjectFactory, with the prefixed-unit factory) under
+//   ObjectFactoryKeyGUID; nothing is registered yet under TestDocumentKeyGUID, so that key
+//   answers null, as does every other key.
+// - IMsgIdRegistry slot 3 gives one class id per GUID (1 upward); slot 4 is the reverse
+//   lookup class id -> GUID (S_FALSE and a zero GUID for an id never given).
+// - Event manager: slot 3 (subject, observer) records the pair, then calls the observer's
+//   OnAttached(subject), in which it subscribes its ids through slot 8; slot 5 calls
+//   OnEvent(subject, id, 0, payload) of each observer subscribed to that id of the subject;
+//   slots 9 and 10 drop every attachment of a subject or an observer, which is never called
+//   again, not even later in a notification under way. It holds no references.
+// - Messages: the creator's message refers to the sender's payload without copying it (only
+//   the message class knows its size): it is valid while the send lasts. The message holds the
+//   object it carries. The dispatcher's Deliver calls the target's HandleMessage, holding the
+//   message and target across it: S_OK when handled, S_FALSE when not, E_POINTER for a null
+//   message or target.
+// - The message factory keeps each message class object registered with it (a reference)
+//   for the process.
+
+#include "platform/com/guid.h"
+#include "platform/com/hresult.h"
+
+// The library's one export: the class object of CLSID_MOXFrameWork queried for `iid`;
+// CLASS_E_CLASSNOTAVAILABLE for any other class.
+extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID clsid,
+                                                                            REFIID iid,
+                                                                            void** object);

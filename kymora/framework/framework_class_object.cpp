@@ -1,0 +1,56 @@
+#include "kymora/framework/framework_class_object.h"
+
+#include "host/message_class_guids.h"
+#include "kymora/calc/calc_registry.h"
+#include "kymora/framework/event_manager.h"
+#include "kymora/framework/host_object_factory.h"
+#include "kymora/framework/message_service.h"
+#include "kymora/framework/registries.h"
+
+namespace kymora::framework {
+namespace {
+
+class FrameworkClassObject final : public IUnknown {
+public:
+    FrameworkClassObject()
+    {
+        calc::CalcRegistry::instance().register_class(ObjectFactoryKeyGUID, &object_factory_);
+    }
+
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (object == nullptr) return E_POINTER;
+        if (iid == IID_IUnknown) {
+            *object = static_cast<IUnknown*>(this);
+            return S_OK;
+        }
+        IUnknown* const services[] = {&class_registry_, &event_manager_, &msg_id_registry_,
+                                      &message_factory_, &dispatcher_};
+        for (IUnknown* service : services)
+            if (SUCCEEDED(service->QueryInterface(iid, object))) return S_OK;
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+
+private:
+    MessageCreator creator_;
+    ClassRegistry class_registry_{calc::CalcRegistry::instance(), creator_};
+    MsgIdRegistry msg_id_registry_{calc::CalcRegistry::instance()};
+    EventManager event_manager_;
+    MessageFactory message_factory_;
+    MessageDispatcher dispatcher_;
+    HostObjectFactory object_factory_;
+};
+
+}  // namespace
+
+IUnknown* framework_class_object()
+{
+    // Never destroyed: the module may still hold the services when the process ends.
+    static FrameworkClassObject* const instance = new FrameworkClassObject;
+    return instance;
+}
+
+}  // namespace kymora::framework

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/com/hresult.h"
+#include "platform/com/unknown.h"
+
+namespace kymora::framework {
+
+// A framework service: one object per process that is never destroyed, so AddRef and Release
+// answer 1 and a caller may keep it without a reference. It answers IUnknown and its own
+// interface only.
+template <class Interface, const IID& Iid>
+class ProcessObject : public Interface {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (object == nullptr) return E_POINTER;
+        if (iid != IID_IUnknown && iid != Iid) {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        *object = static_cast<Interface*>(this);
+        return S_OK;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+
+protected:
+    ProcessObject() = default;
+    ~ProcessObject() = default;
+};
+
+}  // namespace kymora::framework
