@@ -6,7 +6,6 @@
 #include <cmath>
 #include <limits>
 #include <locale>
-#include <ostream>
 #include <system_error>
 
 namespace EEH3 {
@@ -46,15 +45,6 @@ std::wstring FormatSettingsNumber(double value) { return Shortest(value); }
 std::wstring FormatSettingsNumber(float value) { return Shortest(value); }
 
 std::wstring FormatSettingsNumber(std::int32_t value) { return Widen(value); }
-
-void WriteSettingsNumber(std::wostream& out, double value) { out << FormatSettingsNumber(value); }
-
-void WriteSettingsNumber(std::wostream& out, float value) { out << FormatSettingsNumber(value); }
-
-void WriteSettingsNumber(std::wostream& out, std::int32_t value)
-{
-    out << FormatSettingsNumber(value);
-}
 
 SettingsTextWriter& SettingsTextWriter::Add(const std::wstring& number)
 {

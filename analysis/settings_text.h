@@ -18,9 +18,6 @@ namespace EEH3 {
 std::wstring FormatSettingsNumber(double value);
 std::wstring FormatSettingsNumber(float value);
 std::wstring FormatSettingsNumber(std::int32_t value);
-void WriteSettingsNumber(std::wostream& out, double value);
-void WriteSettingsNumber(std::wostream& out, float value);
-void WriteSettingsNumber(std::wostream& out, std::int32_t value);
 
 // Collects the values of one settings text.
 class SettingsTextWriter {

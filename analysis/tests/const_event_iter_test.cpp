@@ -1,5 +1,6 @@
 #include "analysis/const_event_iter.h"
 #include "analysis/simple_unknown.h"
+#include "analysis/vsk_event_base.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,7 @@
 
 namespace {
 
-struct Record {
-    LONG tick;
-    float fraction;
-    double value;
-};
-static_assert(sizeof(Record) == 16);
+using Record = VSKEventBase;
 
 // Events at the given ticks; counts its Next calls and the clones made of it.
 class FakeEvents final : public SimpleUnknownImp1<IEnumEventEx, 1> {
@@ -156,6 +152,31 @@ TEST(ConstEventIterTest, ACopyClonesTheEnumeratorAndContinuesFromTheSameRecord)
     Iterator emptyCopy(empty);
     EXPECT_EQ(emptyCopy.GetEnumerator(), nullptr);
     EXPECT_EQ(emptyCopy.EndTick(), CalcEndTick);
+}
+
+TEST(ConstEventIterTest, AResetKeepsTheBufferWhenItsSizeStaysTheSame)
+{
+    auto* first = new FakeEvents({1, 2});
+    auto* same = new FakeEvents({3});
+    auto* larger = new FakeEvents({4}, 32);
+    Iterator iterator;
+    iterator.Attach(first);
+    ASSERT_TRUE(iterator.Refill());
+    const VSKEventBase* buffer = iterator.Current();
+    iterator.Attach(same);
+    EXPECT_EQ(iterator.Current(), nullptr);  // nothing buffered after a reset
+    ASSERT_TRUE(iterator.Refill());
+    EXPECT_EQ(iterator.Current(), buffer);
+    EXPECT_EQ(iterator.Current()->tick, 3);
+    iterator.Attach(larger);
+    EXPECT_EQ(iterator.RecordSize(), 32u);
+    ASSERT_TRUE(iterator.Refill());
+    EXPECT_NE(iterator.Current(), buffer);
+    EXPECT_EQ(iterator.Current()->tick, 4);
+    EXPECT_FALSE(iterator.Advance());
+    EXPECT_EQ(iterator.Current(), nullptr);  // an empty refill leaves nothing to look at
+    for (FakeEvents* events : {first, same, larger})
+        events->Release();
 }
 
 TEST(ConstEventIterTest, TheEndTickBoundsTheRefills)
