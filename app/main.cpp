@@ -1,6 +1,22 @@
 #include "app/command_line.h"
+#include "foundation/mox_framework_loader.h"
+#include "foundation/xvsk.h"
+
+#include <iostream>
 
 int main(int argc, char** argv)
 {
-    return app::run_command_line({argv + 1, argv + argc});
+    // The host framework's class object is known to COM before the module could ask for it.
+    VSK::MoxFrameworkHolder* framework = nullptr;
+    try {
+        framework = &VSK::LoadMoxFramework();
+    } catch (const XVSK&) {
+        // Logged when made; commands that need no framework still run.
+    }
+    if (framework == nullptr || !framework->IsLoaded())
+        std::cerr << "kymora: the host framework library Mox.so could not be loaded\n";
+    const int result = app::run_command_line({argv + 1, argv + argc});
+    // Revoked and freed while the platform's tables still exist.
+    if (framework != nullptr) framework->Reset();
+    return result;
 }
