@@ -135,9 +135,14 @@ HRESULT VSKStorage::CreateStream(const OLECHAR* name, DWORD mode, DWORD, DWORD, 
         try {
             Element& element =
                 m_table.Append(std::make_unique<Element>(stored, kEntryTypeStream, mode));
+            try {
+                *stream = new VSKStream(*this, element);
+            } catch (...) {
+                m_table.Erase(m_table.Count() - 1);
+                throw;
+            }
             element.dirty = true;
             MarkEntriesChanged();
-            *stream = new VSKStream(*this, element);
         } catch (...) {
             return STG_E_INSUFFICIENTMEMORY;
         }
@@ -182,8 +187,13 @@ HRESULT VSKStorage::CreateStorage(const OLECHAR* name, DWORD mode, DWORD, DWORD,
         try {
             Element& element =
                 m_table.Append(std::make_unique<Element>(stored, kEntryTypeStorage, mode));
+            try {
+                *storage = new VSKStorage(*this, element, false);
+            } catch (...) {
+                m_table.Erase(m_table.Count() - 1);
+                throw;
+            }
             MarkEntriesChanged();
-            *storage = new VSKStorage(*this, element, false);
         } catch (...) {
             return E_FAIL;
         }
