@@ -75,7 +75,6 @@ TEST(HostGetters, FetchOnceKeepNoReferenceAndAskAgainAfterAMiss)
         EXPECT_EQ(MOX::GetMessageCreator(), static_cast<IMessageCreator*>(&framework));
         EXPECT_EQ(MOX::GetMessageCreator(), static_cast<IMessageCreator*>(&framework));
         EXPECT_EQ(framework.objectRequests[MessageCreatorKey], 1);
-        EXPECT_EQ(framework.references, heldByRegistration);
 
         // Nothing under the key yet: asked again until something is there.
         EXPECT_EQ(MOX::GetHostObject8000001A(), nullptr);
@@ -87,6 +86,8 @@ TEST(HostGetters, FetchOnceKeepNoReferenceAndAskAgainAfterAMiss)
         EXPECT_EQ(MOX::GetUnitTestRegistry(), nullptr);
         EXPECT_EQ(MOX::GetApplicationObject(), nullptr);
         EXPECT_EQ(GetModuleHandleW(L"Mox.dll"), nullptr);
+        // Every reference the getters and the fallback's check were given went back.
+        EXPECT_EQ(framework.references, heldByRegistration);
     });
 }
 
