@@ -66,12 +66,14 @@ private:
                 return E_POINTER;
             if (iid == IID_IUnknown) {
                 *object = this;
-            } else {
-                const HRESULT hr = owner_.InternalQueryInterface(iid, object);
-                if (FAILED(hr))
-                    return hr;
+                owner_.InternalAddRef();
+                return S_OK;
             }
-            owner_.InternalAddRef();
+            const HRESULT hr = owner_.InternalQueryInterface(iid, object);
+            if (FAILED(hr))
+                return hr;
+            // The reference goes through the interface handed out, so to the outer object.
+            static_cast<IUnknown*>(*object)->AddRef();
             return S_OK;
         }
         ULONG AddRef() override { return owner_.InternalAddRef(); }

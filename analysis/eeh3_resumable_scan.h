@@ -119,6 +119,12 @@ private:
     bool RunStep(Params& params, bool online, State& state, LONG limit, LONG windowEnd,
                  Record& event)
     {
+        // Without its sources (a clone not yet started, or detached) nothing can be read.
+        if (params.SourceListSize() == 0 || params.SourceListSize() < params.SourceCount) {
+            state.resume_tick = EndTick;
+            state.MarkFinished();
+            return false;
+        }
         if (state.resume_tick >= limit) {
             if (state.resume_tick >= windowEnd) {
                 state.resume_tick = EndTick;
