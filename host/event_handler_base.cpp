@@ -45,6 +45,8 @@ HRESULT MOXEventHandlerBase::QueryCommandEnable(ULONG commandId, IMOXCommandEnab
 
 HRESULT MOXEventHandlerBase::FireEvent(ULONG id, ULONG kind, LONG x, LONG y)
 {
+    // Kinds are one byte: a wider value must not wrap onto one.
+    if (kind > 0xFF) return S_FALSE;
     MOXEventHandlerBase* object = nullptr;
     const EventEntry* entry =
         FindEventEntry(MOX::CommandTrigger(id, static_cast<EventKind>(kind)), &object);

@@ -22,7 +22,8 @@ public:
     virtual ~MOXMessageSender() = default;
 
     // Delivers `message` to `target`, stamped with this part as its sender for the delivery.
-    // E_FAIL when sending is disabled or there is no dispatcher; else the dispatcher's result.
+    // E_FAIL when sending is disabled or there is no dispatcher, E_POINTER for no message;
+    // else the dispatcher's result.
     virtual HRESULT Send(IMessageHandler* target, IMessage* message);
     // Leaves the chain: no target any more.
     virtual void Disconnect();

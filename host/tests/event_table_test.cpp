@@ -244,6 +244,7 @@ TEST_F(EventTables, CommandEventsPassTheirArgumentsByKind)
     EXPECT_EQ(handler->FireEvent(400, 6, 5, 0), S_OK);
     EXPECT_EQ(handler->FireEvent(401, 7, 5, -6), S_OK);
     EXPECT_EQ(handler->FireEvent(400, 7, 5, 6), S_FALSE);
+    EXPECT_EQ(handler->FireEvent(100, 0x102, 0, 0), S_FALSE);
     EXPECT_EQ(calls, (std::vector<std::string>{"One 5", "Two 5 -6"}));
 }
 
