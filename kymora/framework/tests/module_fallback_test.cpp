@@ -1,0 +1,182 @@
+// The module in a host that did not register the framework: it loads Mox.so itself through
+// its fallback. Each scenario runs in a fresh run of this program, as a module starts.
+
+#include "host/host_getters.h"
+#include "host/message_class_guids.h"
+#include "host/message_handler.h"
+#include "host/message_ids.h"
+#include "kymora/calc/calc_registry.h"
+#include "platform/com/class_objects.h"
+#include "platform/com/ole_initialize.h"
+#include "platform/com/query_interface.h"
+#include "platform/win32/message_box.h"
+#include "platform/win32/module.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kymora::framework::testing {
+namespace {
+
+void ExpectInFreshProcess(void (*scenario)())
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // The platform's module table is made first so that it goes last at exit, after
+            // the framework library that the scenario's loader frees then.
+            HMODULE program = nullptr;
+            GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                               reinterpret_cast<LPCWSTR>(&ExpectInFreshProcess), &program);
+            FreeLibrary(program);
+            scenario();
+            std::exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A message-handler node of the module that records the ids it accepts, as the module's event
+// handlers accept them.
+class Node final : public MOXMessageHandler {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        static constexpr InterfaceEntry interfaces[] = {
+            make_interface_entry<Node, IMessageHandler>(IID_IMessageHandler)};
+        return query_interface_from_table(this, interfaces, iid, object);
+    }
+    ULONG AddRef() override { return ++references; }
+    ULONG Release() override
+    {
+        const ULONG left = --references;
+        if (left == 0) delete this;
+        return left;
+    }
+    ULONG HandleMessage(IMessage* message) override
+    {
+        if (!AcceptsMessage(message)) return 0;
+        ULONG id = 0;
+        message->GetId(&id);
+        seen.push_back(id);
+        return MOXMessageHandler::HandleMessage(message);
+    }
+
+    ULONG references = 1;
+    std::vector<ULONG> seen;
+};
+
+void FirstGetterLoadsTheFrameworkAndTheSecondAttemptSuppliesTheCache()
+{
+    void* object = nullptr;
+    ASSERT_EQ(CoGetClassObject(CLSID_MOXFrameWork, MOX::HostClassContext, nullptr, IID_IUnknown,
+                               &object),
+              REGDB_E_CLASSNOTREG);
+
+    IMOXClassObjectRegistry* const registry = MOX::GetClassObjectRegistry();
+    ASSERT_NE(registry, nullptr);
+    EXPECT_EQ(MOX::GetClassObjectRegistry(), registry);
+    ASSERT_EQ(CoGetClassObject(CLSID_MOXFrameWork, MOX::HostClassContext, nullptr,
+                               IID_IMOXClassObjectRegistry, &object),
+              S_OK);
+    EXPECT_EQ(object, registry);
+    EXPECT_EQ(standin::ole_initialize_count(), 1u);
+    EXPECT_TRUE(standin::message_boxes().empty());
+
+    EXPECT_NE(MOX::GetEventManager(), nullptr);
+    EXPECT_NE(MOX::GetMessageDispatcher(), nullptr);
+    EXPECT_NE(MOX::GetMessageCreator(), nullptr);
+    EXPECT_NE((COMClassObjectAccessor<IMessageFactory, &CLSID_MOXFrameWork>::Get()), nullptr);
+    EXPECT_NE(MOX::GetObjectFactory(), nullptr);
+    IUnknown* testObject = reinterpret_cast<IUnknown*>(1);
+    MOX::GetHostObjectAD6CD303(&testObject);
+    EXPECT_EQ(testObject, nullptr);  // no test-document class yet
+
+    // The module's message ids come from the engine's one registry.
+    ULONG analyze = 0;
+    MsgIdClass<&TavrinDocumentGUID, 21>::GetMsgId(&analyze);
+    EXPECT_EQ(analyze, (ULONG{calc::CalcRegistry::instance().class_id(TavrinDocumentGUID)} << 16) | 21);
+}
+
+void AMessageSentInTheModulesHandlerTreeReachesItsRoot()
+{
+    auto* root = new Node;
+    auto* sender = new Node;
+    root->AddHandler(sender);
+    ASSERT_EQ(sender->Target(), root);
+
+    struct ViewOpening {
+        ULONG kind;
+        ULONG view_type;
+    };
+    const MessageRecord<ViewOpening> record{0x80010000, 0, {4, 0x00120002}};
+    // The root offers it to its sub-handlers, which take none of it.
+    EXPECT_EQ(sender->SendMessage(sender->Target(), record, 0), S_FALSE);
+    EXPECT_EQ(root->seen, std::vector<ULONG>{0x80010000});
+    EXPECT_EQ(sender->seen, std::vector<ULONG>{0x80010000});
+    // Not back to the part that sent it.
+    EXPECT_EQ(sender->SendMessage(sender->Target(), record, MessageFlagNotToSender), S_FALSE);
+    EXPECT_EQ(sender->seen.size(), 1u);
+    EXPECT_EQ(root->seen.size(), 2u);
+
+    root->RemoveHandler(sender);
+    sender->Release();
+    root->Release();
+}
+
+TEST(ModuleWithoutRegisteredFramework, FirstGetterLoadsItThroughTheLoaderAndTheSecondAttemptSuppliesTheCache)
+{
+    ExpectInFreshProcess(FirstGetterLoadsTheFrameworkAndTheSecondAttemptSuppliesTheCache);
+}
+
+TEST(ModuleWithoutRegisteredFramework, AMessageSentInTheModulesHandlerTreeReachesItsRoot)
+{
+    ExpectInFreshProcess(AMessageSentInTheModulesHandlerTreeReachesItsRoot);
+}
+
+// Set in a copy of this program that runs where no Mox.so lies beside it.
+constexpr const char* LibraryMissingVariable = "KYMORA_FRAMEWORK_TESTS_LIBRARY_MISSING";
+
+TEST(ModuleWithoutFrameworkLibrary, GettersAnswerNullAndTheProcessGoesOn)
+{
+    if (std::getenv(LibraryMissingVariable) == nullptr)
+        GTEST_SKIP() << "runs in a copy of the program without Mox.so";
+    EXPECT_EQ(MOX::GetClassObjectRegistry(), nullptr);
+    EXPECT_EQ(MOX::GetMessageDispatcher(), nullptr);
+    EXPECT_EQ(MOX::GetEventManager(), nullptr);
+    WORD classId = 7;
+    EXPECT_FALSE(MsgIdClass<&TavrinDocumentGUID>::TryGetClassId(classId));
+    EXPECT_EQ(classId, 0);
+    const auto boxes = standin::message_boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.rfind(L"Zevar failed to load ", 0), 0u);
+    EXPECT_NE(boxes[0].text.find(L"Mox.dll"), std::wstring::npos);
+}
+
+TEST(ModuleWithoutFrameworkLibrary, RunsInACopyOfTheProgramWithoutTheLibrary)
+{
+    if (std::getenv(LibraryMissingVariable) != nullptr) GTEST_SKIP() << "the copy itself";
+    namespace fs = std::filesystem;
+    const fs::path program = fs::read_symlink("/proc/self/exe");
+    const fs::path folder = fs::temp_directory_path() / ("kymora-framework-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const fs::path copy = folder / program.filename();
+    fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
+    ASSERT_FALSE(fs::exists(folder / "Mox.so"));
+
+    // The copy finds the platform's libraries where the program's lie.
+    const std::string command = std::string(LibraryMissingVariable) + "=1 LD_LIBRARY_PATH='" +
+                                program.parent_path().string() + "' '" + copy.string() +
+                                "' --gtest_filter=ModuleWithoutFrameworkLibrary."
+                                "GettersAnswerNullAndTheProcessGoesOn > '" +
+                                (folder / "output").string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(status, 0) << "see " << (folder / "output");
+    if (status == 0) fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace kymora::framework::testing
