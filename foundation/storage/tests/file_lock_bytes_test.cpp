@@ -160,8 +160,11 @@ TEST_F(FileLockBytesTest, AFullDiskAsksTheUserUnderAnEmptyTitle)
         EXPECT_EQ(box.type, 0x2005u);
     }
 
+    // After a failed write the file pointer is not trusted: the next write seeks.
     standin::preset_free_disk_space(std::nullopt);
+    const std::uint64_t before = standin::file_pointer_moves();
     EXPECT_EQ(store->WriteAt(At(2), "cdef", 4, &written), S_OK);
+    EXPECT_EQ(standin::file_pointer_moves(), before + 1);
     EXPECT_EQ(ReadText(folder / "full.vsk"), "abcdef");
     store->Release();
 }
