@@ -24,12 +24,8 @@ LONG FloatExWrapper::SourcePosition() const
     return position;
 }
 
-LONG FloatExWrapper::Position() const
+LONG FloatExWrapper::UnbufferedPosition() const
 {
-    if (finished_)
-        return stopped_at_;
-    if (Buffered())
-        return base_tick_ + static_cast<LONG>(index_);
     return std::min(SourcePosition(), end_limit_);
 }
 
@@ -59,22 +55,6 @@ bool FloatExWrapper::Fill()
         stopped_at_ = position;
     }
     return false;
-}
-
-bool FloatExWrapper::IsValid()
-{
-    if (finished_)
-        return false;
-    return Buffered() || Fill();
-}
-
-bool FloatExWrapper::Next()
-{
-    if (finished_)
-        return false;
-    if (Buffered() && ++index_ < count_)
-        return true;
-    return Fill();
 }
 
 void FloatExWrapper::SeekTo(LONG tick)

@@ -13,9 +13,22 @@ class FloatExWrapper final : public eeh_SourceEnum {
 public:
     explicit FloatExWrapper(IUnknown* source);
 
-    LONG Position() const override;
-    bool Next() override;
-    bool IsValid() override;
+    // The per-sample paths stay inline; reading a block does not.
+    LONG Position() const override
+    {
+        if (finished_)
+            return stopped_at_;
+        return Buffered() ? base_tick_ + static_cast<LONG>(index_) : UnbufferedPosition();
+    }
+    bool Next() override
+    {
+        if (finished_)
+            return false;
+        if (Buffered() && ++index_ < count_)
+            return true;
+        return Fill();
+    }
+    bool IsValid() override { return !finished_ && (Buffered() || Fill()); }
     void SeekTo(LONG tick) override;
     void StartAt(LONG tick) override;
     CalcStreamInfo StreamInfo() const override;
@@ -29,6 +42,7 @@ private:
     bool Buffered() const noexcept { return index_ < count_; }
     void EmptyBuffer() noexcept { index_ = count_ = 0; }
     LONG SourcePosition() const;
+    LONG UnbufferedPosition() const;
     bool Fill();
 
     ComPtr<IEnumFloatEx> source_;

@@ -28,18 +28,27 @@ bool LevelCrossing::Step(State& state, Params& params, Record& out)
         return false;
     }
     auto& samples = params.SourceAs<EEH3::FloatExWrapper>(0);
-    while (samples.IsValid()) {
-        const LONG tick = samples.Position();
-        const float value = samples.Value();
-        const bool crossed = state.has_previous && state.previous < params.Level && value >= params.Level;
-        state.previous = value;
-        state.has_previous = true;
+    // Kept in locals while walking: the state may alias the cursor's buffer for the compiler.
+    const double level = params.Level;
+    float previous = state.previous;
+    bool hasPrevious = state.has_previous;
+    bool crossed = false;
+    LONG tick = 0;
+    float value = 0.0f;
+    while (!crossed && samples.IsValid()) {
+        tick = samples.Position();
+        value = samples.Value();
+        crossed = hasPrevious && previous < level && value >= level;
+        previous = value;
+        hasPrevious = true;
         samples.Next();
+    }
+    state.previous = previous;
+    state.has_previous = hasPrevious;
+    if (crossed) {
         state.resume_tick = tick + 1;
-        if (crossed) {
-            out = Record{tick, 0.0f, value};
-            return true;
-        }
+        out = Record{tick, 0.0f, value};
+        return true;
     }
     state.resume_tick = samples.Position();
     return false;
