@@ -39,7 +39,8 @@ std::wstring ReportedName(const std::wstring& path)
         name = path.substr(0, path.find_last_of(L'/') + 1) + entry.cFileName;
         FindClose(search);
     }
-    for (wchar_t& unit : name) unit = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(unit)));
+    for (wchar_t& unit : name)
+        unit = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(unit)));
     return name;
 }
 
@@ -55,7 +56,8 @@ FileLockBytes::FileLockBytes(const wchar_t* name) : m_mode(OpenMode), m_options(
     const wchar_t* path = formed ? full : name;
     m_file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (m_file == INVALID_HANDLE_VALUE) throw VSK::XLockBytesCreate(HRESULT_FROM_WIN32(GetLastError()));
+    if (m_file == INVALID_HANDLE_VALUE)
+        throw VSK::XLockBytesCreate(HRESULT_FROM_WIN32(GetLastError()));
     if (formed)
         m_name = VSK::String(ReportedName(full));
     else if (name != nullptr)
@@ -140,8 +142,8 @@ HRESULT FileLockBytes::WriteAt(ULARGE_INTEGER offset, const void* buffer, ULONG 
         const DWORD error = GetLastError();
         m_position.reset();
         // Retry writes what is still missing.
-        if (error == ERROR_DISK_FULL && (m_options & PromptOnDiskFull) != 0 && UserRetriesFullDisk())
-            continue;
+        const bool mayPrompt = (m_options & PromptOnDiskFull) != 0;
+        if (error == ERROR_DISK_FULL && mayPrompt && UserRetriesFullDisk()) continue;
         return HRESULT_FROM_WIN32(error);
     }
 }

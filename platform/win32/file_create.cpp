@@ -56,7 +56,10 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share_mode, void*, DWORD di
     }
     const bool writing = (access & GENERIC_WRITE) != 0 || disposition == CREATE_ALWAYS;
     const bool reading = (access & GENERIC_READ) != 0;
-    open_flags |= writing ? (reading || disposition == CREATE_ALWAYS ? O_RDWR : O_WRONLY) : O_RDONLY;
+    if (!writing)
+        open_flags |= O_RDONLY;
+    else
+        open_flags |= reading || disposition == CREATE_ALWAYS ? O_RDWR : O_WRONLY;
 
     const int descriptor = open(path.c_str(), open_flags, 0666);
     if (descriptor < 0) {

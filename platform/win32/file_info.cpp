@@ -22,8 +22,8 @@ BOOL GetFileTime(HANDLE handle, FILETIME* creation, FILETIME* access, FILETIME* 
     const auto time_of = [](const statx_timestamp& t) {
         return filetime_from(timespec{static_cast<time_t>(t.tv_sec), static_cast<long>(t.tv_nsec)});
     };
-    if (creation != nullptr)
-        *creation = time_of((status.stx_mask & STATX_BTIME) != 0 ? status.stx_btime : status.stx_mtime);
+    const bool born = (status.stx_mask & STATX_BTIME) != 0;
+    if (creation != nullptr) *creation = time_of(born ? status.stx_btime : status.stx_mtime);
     if (access != nullptr) *access = time_of(status.stx_atime);
     if (modification != nullptr) *modification = time_of(status.stx_mtime);
     return TRUE;

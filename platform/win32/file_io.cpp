@@ -111,7 +111,8 @@ BOOL SetFilePointerEx(HANDLE handle, LARGE_INTEGER distance, LARGE_INTEGER* posi
     }
     if (method == FILE_BEGIN && distance.QuadPart < 0) return fail_with(ERROR_NEGATIVE_SEEK);
     const off_t moved = lseek(file->descriptor, distance.QuadPart, whence);
-    if (moved < 0) return fail_with(errno == EINVAL ? ERROR_NEGATIVE_SEEK : error_from_errno(errno));
+    if (moved < 0)
+        return fail_with(errno == EINVAL ? ERROR_NEGATIVE_SEEK : error_from_errno(errno));
     if (position != nullptr) position->QuadPart = moved;
     return TRUE;
 }

@@ -46,7 +46,8 @@ BOOL LockFile(HANDLE handle, DWORD offset_low, DWORD offset_high, DWORD length_l
     const auto file = find_file(handle);
     if (!file) return FALSE;
     const LockedRange range{join(offset_low, offset_high), join(length_low, length_high)};
-    if (range.length != 0 && range.offset > std::numeric_limits<std::uint64_t>::max() - (range.length - 1))
+    constexpr auto last_byte = std::numeric_limits<std::uint64_t>::max();
+    if (range.length != 0 && range.offset > last_byte - (range.length - 1))
         return fail_with(ERROR_INVALID_PARAMETER);
     const std::lock_guard lock(file->locks_mutex);
     for (const LockedRange& held : file->locks)
@@ -66,9 +67,10 @@ BOOL UnlockFile(HANDLE handle, DWORD offset_low, DWORD offset_high, DWORD length
     if (!file) return FALSE;
     const LockedRange range{join(offset_low, offset_high), join(length_low, length_high)};
     const std::lock_guard lock(file->locks_mutex);
-    const auto held = std::find_if(file->locks.begin(), file->locks.end(), [&](const LockedRange& r) {
+    const auto same = [&](const LockedRange& r) {
         return r.offset == range.offset && r.length == range.length;
-    });
+    };
+    const auto held = std::find_if(file->locks.begin(), file->locks.end(), same);
     if (held == file->locks.end()) return fail_with(ERROR_NOT_LOCKED);
     if (!posix_lock(*file, range, F_UNLCK)) return fail_with_errno();
     file->locks.erase(held);

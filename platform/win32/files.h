@@ -42,7 +42,8 @@ constexpr DWORD FILE_END = 2;
 // held. FILE_FLAG_DELETE_ON_CLOSE removes the file when its handle is closed, unless the name
 // by then names another file. Security attributes and the template are not used.
 PLATFORM_API HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share_mode, void* security,
-                                DWORD disposition, DWORD flags_and_attributes, HANDLE template_file);
+                                DWORD disposition, DWORD flags_and_attributes,
+                                HANDLE template_file);
 // Closes a handle of CreateFileW (find handles close with FindClose).
 PLATFORM_API BOOL CloseHandle(HANDLE handle);
 PLATFORM_API BOOL DeleteFileW(LPCWSTR name);

@@ -124,7 +124,8 @@ TEST_F(FileLockBytesTest, SeeksOnlyWhenTheOffsetIsNotWhereTheLastTransferEnded)
             EXPECT_EQ(store->WriteAt(At(step.offset), step.bytes, length, &done), S_OK);
             EXPECT_EQ(done, length);
         } else {
-            EXPECT_EQ(store->ReadAt(At(step.offset), text, step.offset == 0 ? 11 : 16, &done), S_OK);
+            const ULONG wanted = step.offset == 0 ? 11 : 16;
+            EXPECT_EQ(store->ReadAt(At(step.offset), text, wanted, &done), S_OK);
             EXPECT_EQ(std::string(text, done), step.bytes);
         }
         EXPECT_EQ(standin::file_pointer_moves() - before, step.moves) << step.offset;

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -160,7 +162,7 @@ TEST(FullPathTest, TooSmallBuffersAndBadNames)
 TEST(FindFileTest, DescribesOneEntry)
 {
     ScratchFolder folder;
-    { std::FILE* f = std::fopen((folder.path() / "Data.bin").c_str(), "w"); std::fputs("12345", f); std::fclose(f); }
+    std::ofstream(folder.path() / "Data.bin") << "12345";
     fs::create_directory(folder.path() / "Sub");
 
     WIN32_FIND_DATAW data{};
