@@ -11,8 +11,9 @@ IPrefixedUnitFactory* PrefixedUnitFactory()
     IUnknown* factory = GetObjectFactory();
     if (factory == nullptr) return nullptr;
     IPrefixedUnitFactory* units = nullptr;
-    if (FAILED(factory->QueryInterface(IID_IPrefixedUnitFactory, reinterpret_cast<void**>(&units))) ||
-        units == nullptr)
+    const HRESULT hr =
+        factory->QueryInterface(IID_IPrefixedUnitFactory, reinterpret_cast<void**>(&units));
+    if (FAILED(hr) || units == nullptr)
         return nullptr;
     // Part of the object factory, which the host keeps for the process.
     units->Release();

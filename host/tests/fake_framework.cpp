@@ -232,8 +232,9 @@ void InstallFramework()
 {
     static const bool installed = [] {
         DWORD cookie = 0;
-        CoRegisterClassObject(CLSID_MOXFrameWork, static_cast<IMOXClassObjectRegistry*>(&Framework()),
-                              CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+        IUnknown* framework = static_cast<IMOXClassObjectRegistry*>(&Framework());
+        CoRegisterClassObject(CLSID_MOXFrameWork, framework, CLSCTX_INPROC_SERVER,
+                              REGCLS_MULTIPLEUSE, &cookie);
         return true;
     }();
     (void)installed;

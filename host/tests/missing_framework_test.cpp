@@ -14,7 +14,9 @@ bool FrameworkLibraryBesideProgram()
 {
     std::array<wchar_t, MAX_PATH> program{};
     GetModuleFileNameW(nullptr, program.data(), MAX_PATH);
-    return std::filesystem::exists(std::filesystem::path(program.data()).replace_filename("Mox.so"));
+    std::filesystem::path library(program.data());
+    library.replace_filename("Mox.so");
+    return std::filesystem::exists(library);
 }
 
 // Runs from a copy of the program in a folder without the framework library (see
