@@ -15,8 +15,10 @@ bool CalcRegistry::GuidLess::operator()(const GUID& a, const GUID& b) const
 
 CalcRegistry& CalcRegistry::instance()
 {
-    static CalcRegistry registry;
-    return registry;
+    // Never destroyed: class objects registered by libraries unloaded before the process ends
+    // must not be released then.
+    static CalcRegistry* const registry = new CalcRegistry;
+    return *registry;
 }
 
 std::uint16_t CalcRegistry::class_id(const GUID& guid)

@@ -65,6 +65,24 @@ TEST_F(ClassRegistry, TheClassObjectHandsOutEachServiceAndLivesForTheProcess)
     EXPECT_EQ(GetProcAddress(library(), "_ZN6kymora9framework22framework_class_objectEv"), nullptr);
 }
 
+TEST_F(ClassRegistry, ServicesOutliveTheRegistrationAndTheReleaseOfTheLibrary)
+{
+    auto* ids = service<IMsgIdRegistry>(IID_IMsgIdRegistry);
+    auto* registry = service<IMOXClassObjectRegistry>(IID_IMOXClassObjectRegistry);
+    TearDownTestSuite();  // revoked, and the last FreeLibrary
+    void* object = nullptr;
+    EXPECT_EQ(CoGetClassObject(CLSID_MOXFrameWork, 0x17, nullptr, IID_IUnknown, &object),
+              REGDB_E_CLASSNOTREG);
+
+    WORD classId = 0;
+    EXPECT_EQ(ids->RegisterGuid(&FirstGuid, &classId), S_OK);
+    EXPECT_EQ(classId, calc::CalcRegistry::instance().class_id(FirstGuid));
+    EXPECT_EQ(registry->GetClassObject(MessageCreatorKey, IID_IMessageCreator, &object), S_OK);
+
+    SetUpTestSuite();
+    EXPECT_EQ(service<IMsgIdRegistry>(IID_IMsgIdRegistry), ids);
+}
+
 TEST_F(ClassRegistry, GivesOneClassIdPerGuidFromTheEnginesRegistryAndLooksItBackUp)
 {
     auto* ids = service<IMsgIdRegistry>(IID_IMsgIdRegistry);

@@ -5,6 +5,8 @@
 #include "host/message_class_guids.h"
 #include "host/message_handler.h"
 #include "host/message_ids.h"
+#include "host/proxy_event_handler.h"
+#include "host/subject.h"
 #include "kymora/calc/calc_registry.h"
 #include "platform/com/class_objects.h"
 #include "platform/com/ole_initialize.h"
@@ -69,6 +71,53 @@ public:
     std::vector<ULONG> seen;
 };
 
+// A model of the module: an observable object.
+class Model final : public MOXSubject {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        static constexpr InterfaceEntry interfaces[] = {
+            make_interface_entry<Model, ISubject>(IID_ISubject)};
+        return query_interface_from_table(this, interfaces, iid, object);
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+};
+
+std::vector<ULONG> changes;
+
+// A plain object of the module (a view) that watches models through its proxy.
+class View : public MOX::MOXEventTableOwner<View, MOXCppEventHandler> {
+public:
+    static MOX::MOXEventTable& GetEventTable()
+    {
+        static MOX::MOXEventTable table{
+            MOX::OnObserverEvent(MsgIdClass<&TavrinDocumentGUID, 33>::GetMsgId, &View::Changed),
+        };
+        return table;
+    }
+    void Changed(ULONG flags) { changes.push_back(flags); }
+};
+
+void ObserversAttachSubscribeAreNotifiedAndRemoved()
+{
+    ULONG changed = 0, other = 0;
+    MsgIdClass<&TavrinDocumentGUID, 33>::GetMsgId(&changed);
+    MsgIdClass<&TavrinDocumentGUID, 38>::GetMsgId(&other);
+    const ULONG pending = 0x14;
+    Model model;
+    {
+        View view;
+        view.AddEventSource(&model);
+        EXPECT_EQ(model.Notify(changed, &pending), S_OK);
+        EXPECT_EQ(model.Notify(other, &pending), S_OK);
+        EXPECT_EQ(changes, std::vector<ULONG>{0x14});
+    }
+    // The view's proxy has left the event manager with the view.
+    model.Notify(changed, &pending);
+    EXPECT_EQ(changes.size(), 1u);
+}
+
 void FirstGetterLoadsTheFrameworkAndTheSecondAttemptSuppliesTheCache()
 {
     void* object = nullptr;
@@ -127,6 +176,55 @@ void AMessageSentInTheModulesHandlerTreeReachesItsRoot()
     root->Release();
 }
 
+// A class object of a module library, which the process may unload before it ends: no call
+// may reach it then.
+bool moduleUnloaded = false;
+
+class ModuleClassObject final : public IMOXClassObject {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        static constexpr InterfaceEntry interfaces[] = {
+            make_interface_entry<ModuleClassObject, IMOXClassObject>(IID_IMOXClassObject)};
+        return query_interface_from_table(this, interfaces, iid, object);
+    }
+    ULONG AddRef() override { return Called(); }
+    ULONG Release() override { return Called(); }
+    HRESULT GetMessageId(ULONG* id) override
+    {
+        static constexpr GUID ModuleClassGuid = {
+            0x2C7E4B90, 0x51A3, 0x4D0F, {0x8E, 0x61, 0x3B, 0x9A, 0x04, 0xD2, 0x7C, 0x15}};
+        *id = ULONG{calc::CalcRegistry::instance().class_id(ModuleClassGuid)} << 16;
+        return S_OK;
+    }
+    HRESULT GetKindGuid(const GUID** kind) override
+    {
+        *kind = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT GetNameBstr(BSTR*) override { return E_NOTIMPL; }
+    HRESULT IsKind(const GUID*) override { return S_FALSE; }
+
+private:
+    static ULONG Called()
+    {
+        if (moduleUnloaded) std::abort();
+        return 1;
+    }
+};
+
+void RegistrationsAreNotReleasedWhenTheProcessEnds()
+{
+    static ModuleClassObject classObject;
+    ASSERT_EQ(MOX::GetClassObjectRegistry()->RegisterClassObject(&classObject), S_OK);
+    moduleUnloaded = true;
+}
+
+TEST(ModuleWithoutRegisteredFramework, RegistrationsAreNotReleasedWhenTheProcessEnds)
+{
+    ExpectInFreshProcess(RegistrationsAreNotReleasedWhenTheProcessEnds);
+}
+
 TEST(ModuleWithoutRegisteredFramework, FirstGetterLoadsItThroughTheLoaderAndTheSecondAttemptSuppliesTheCache)
 {
     ExpectInFreshProcess(FirstGetterLoadsTheFrameworkAndTheSecondAttemptSuppliesTheCache);
@@ -135,6 +233,11 @@ TEST(ModuleWithoutRegisteredFramework, FirstGetterLoadsItThroughTheLoaderAndTheS
 TEST(ModuleWithoutRegisteredFramework, AMessageSentInTheModulesHandlerTreeReachesItsRoot)
 {
     ExpectInFreshProcess(AMessageSentInTheModulesHandlerTreeReachesItsRoot);
+}
+
+TEST(ModuleWithoutRegisteredFramework, ObserversAttachSubscribeAreNotifiedAndRemoved)
+{
+    ExpectInFreshProcess(ObserversAttachSubscribeAreNotifiedAndRemoved);
 }
 
 // Set in a copy of this program that runs where no Mox.so lies beside it.
