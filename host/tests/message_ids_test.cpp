@@ -5,6 +5,7 @@
 #include "foundation/boot_log.h"
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
+#include "host/tavrin_message_indices.h"
 #include "host/tests/fake_framework.h"
 #include "host/tests/fresh_process.h"
 
@@ -23,10 +24,11 @@ TEST(MessageIds, AreTheClassIdShiftedLeftOrTheIndex)
 {
     fake::InstallFramework();
     ULONG id = 0;
-    EXPECT_EQ((*MsgIdClass<&TavrinDocumentGUID, 21>::GetMsgId(&id)), 0x01230015u);
-    EXPECT_EQ((*MsgIdClass<&TavrinDocumentGUID, 289>::GetMsgId(&id)), 0x01230121u);
+    using namespace Tavrin::MessageIndex;
+    EXPECT_EQ((*MsgIdClass<&TavrinDocumentGUID, Analyze>::GetMsgId(&id)), 0x01230015u);
+    EXPECT_EQ((*MsgIdClass<&TavrinDocumentGUID, LastMacroCommand>::GetMsgId(&id)), 0x01230121u);
     EXPECT_EQ((*MsgIdClass<&HostDocMsgGUID, 2>::GetMsgId(&id)), 0x04560002u);
-    EXPECT_EQ((*TypeIdClass<&TavrinDocumentGUID, 1>::GetTypeId(&id)), 0x01230001u);
+    EXPECT_EQ((*TypeIdClass<&TavrinDocumentGUID, EdpEventType>::GetTypeId(&id)), 0x01230001u);
     WORD classId = 0;
     EXPECT_EQ(MsgIdClass<&TavrinDocumentGUID>::GetClassId(&classId), &classId);
     EXPECT_EQ(classId, 0x0123);
