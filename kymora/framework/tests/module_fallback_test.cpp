@@ -1,7 +1,9 @@
 // The module in a host that did not register the framework: it loads Mox.so itself through
 // its fallback. Each scenario runs in a fresh run of this program, as a module starts.
 
+#include "foundation/si_prefix.h"
 #include "host/host_getters.h"
+#include "host/host_seams_binding.h"
 #include "host/message_class_guids.h"
 #include "host/message_handler.h"
 #include "host/message_ids.h"
@@ -143,6 +145,17 @@ void FirstGetterLoadsTheFrameworkAndTheSecondAttemptSuppliesTheCache()
     IUnknown* testObject = reinterpret_cast<IUnknown*>(1);
     MOX::GetHostObjectAD6CD303(&testObject);
     EXPECT_EQ(testObject, nullptr);  // no test-document class yet
+
+    // The foundation's units come from the engine's factory behind the host object factory.
+    MOX::ConnectHostSeams();
+    IUnitName* units = nullptr;
+    VSK::PrefixedUnit(L"Pa", 9).CreateHostUnits(&units);
+    ASSERT_NE(units, nullptr);
+    IVSKString* text = nullptr;
+    ASSERT_EQ(units->GetText(&text), S_OK);
+    EXPECT_EQ(calc::string_text(text), L"kPa");
+    text->Release();
+    units->Release();
 
     // The module's message ids come from the engine's one registry.
     ULONG analyze = 0;
