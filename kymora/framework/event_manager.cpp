@@ -24,8 +24,11 @@ HRESULT EventManager::Attach(ISubject* subject, IObserver* observer)
     if (subject == nullptr || observer == nullptr) return E_POINTER;
     {
         std::lock_guard lock(mutex_);
-        if (find(subject, observer) != nullptr) return S_FALSE;
-        attachments_.push_back({subject, observer, {}});
+        Attachment* attachment = find(subject, observer);
+        if (attachment == nullptr)
+            attachment = &attachments_.emplace_back(Attachment{subject, observer, {}, false});
+        if (attachment->attached) return S_FALSE;
+        attachment->attached = true;
     }
     // Outside the lock: the observer subscribes from here.
     observer->OnAttached(subject);
@@ -67,7 +70,8 @@ HRESULT EventManager::Subscribe(ISubject* subject, IObserver* observer, ULONG ev
     if (subject == nullptr || observer == nullptr) return E_POINTER;
     std::lock_guard lock(mutex_);
     Attachment* attachment = find(subject, observer);
-    if (attachment == nullptr) attachment = &attachments_.emplace_back(Attachment{subject, observer, {}});
+    if (attachment == nullptr)
+        attachment = &attachments_.emplace_back(Attachment{subject, observer, {}, false});
     if (std::ranges::find(attachment->event_ids, eventId) != attachment->event_ids.end())
         return S_FALSE;
     attachment->event_ids.push_back(eventId);

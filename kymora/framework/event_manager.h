@@ -22,7 +22,7 @@ public:
     HRESULT Notify(ISubject* subject, ULONG eventId, const void* data) override;
     HRESULT Reserved6() override { return E_NOTIMPL; }
     HRESULT Reserved7() override { return E_NOTIMPL; }
-    // Subscribes (and attaches) the observer; S_FALSE when it was subscribed already.
+    // Subscribes the observer, attached or not; S_FALSE when it was subscribed already.
     HRESULT Subscribe(ISubject* subject, IObserver* observer, ULONG eventId,
                       ULONG reserved) override;
     HRESULT RemoveSubject(ISubject* subject) override;
@@ -33,6 +33,7 @@ private:
         ISubject* subject;
         IObserver* observer;
         std::vector<ULONG> event_ids;
+        bool attached;
     };
 
     // Call with the lock held.

@@ -100,6 +100,17 @@ TEST_F(EventManager, AttachLetsTheObserverSubscribeAndNotifyReachesOnlyItsSubscr
     EXPECT_EQ(watcher.references, 1u);  // the manager holds none
 }
 
+TEST_F(EventManager, AnObserverSubscribedBeforeItIsAttachedIsStillToldOfTheAttachment)
+{
+    EXPECT_EQ(first.Subscribe(&watcher, 0x00070006, 0), S_OK);
+    EXPECT_EQ(first.Subscribe(&watcher, 0x00070006, 0), S_FALSE);
+    EXPECT_EQ(first.Attach(&watcher), S_OK);
+    EXPECT_EQ(watcher.attached, 1);
+    first.Notify(0x00070006, nullptr);
+    first.Notify(0x00070005, nullptr);
+    EXPECT_EQ(watcher.seen.size(), 2u);
+}
+
 TEST_F(EventManager, RemovedSubjectsObserversAndDetachedPairsAreNeverCalledAgain)
 {
     first.Attach(&watcher);
