@@ -38,7 +38,7 @@ public:
         : SimpleUnknownImp2<ICalcEnum, IEnumEventEx, 1>(other), EnumeratorBase(other),
           context_(other.context_), class_(other.class_), position_(other.position_),
           resume_from_(other.resume_from_), tick_period_(other.tick_period_),
-          settings_loaded_(other.settings_loaded_), more_data_(other.more_data_),
+          more_data_(other.more_data_),
           online_(other.online_), params_(other.params_), pending_(other.pending_)
     {
     }
@@ -75,7 +75,6 @@ public:
         scan_.Clear();
         pending_.reset();
         position_ = resume_from_ = 0;
-        settings_loaded_ = true;
         return S_OK;
     }
     HRESULT SaveSettings(IVSKString** text) override
@@ -306,7 +305,6 @@ private:
     // Where the next search starts: one past the last event handed out.
     LONG resume_from_ = 0;
     double tick_period_ = 0.0;
-    bool settings_loaded_ = false;
     bool more_data_ = true;
     bool online_ = false;
     Params params_;

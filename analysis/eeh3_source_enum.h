@@ -42,7 +42,6 @@ public:
 protected:
     bool finished_ = false;
     bool ended_ = false;
-    bool started_ = false;
     LONG end_limit_ = EndTick;
 };
 

@@ -120,7 +120,6 @@ void EventWrapper::SeekTo(LONG tick)
 
 void EventWrapper::StartAt(LONG tick)
 {
-    started_ = true;
     if (source_)
         Restart(tick);
 }

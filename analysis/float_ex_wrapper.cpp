@@ -83,7 +83,6 @@ void FloatExWrapper::SeekTo(LONG tick)
 
 void FloatExWrapper::StartAt(LONG tick)
 {
-    started_ = true;
     if (!source_)
         return;
     EmptyBuffer();

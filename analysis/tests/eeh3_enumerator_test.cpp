@@ -265,6 +265,13 @@ TEST(EEH3EnumeratorTest, SetPositionBelowTheStartTickOfTheStartRecordStartsThere
     direct.Start(Pulses(5000, 1000));
     direct.calc()->SetPosition(100);
     EXPECT_EQ(direct.Position(), 2500);
+    // An end at or below the position takes nothing.
+    VSKEventBase buffer[4]{};
+    ULONG count = 9;
+    LONG position = 0;
+    EXPECT_EQ(direct.events()->Next(sizeof buffer, 2500, buffer, &count, &position), S_OK);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(position, 2500);
     EXPECT_EQ(ReadAll(direct.events()).ticks, (std::vector<LONG>{3000, 4000}));
 }
 
