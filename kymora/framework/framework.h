@@ -3,6 +3,8 @@
 // The host framework library (Mox.so): one class object, CLSID_MOXFrameWork, that the host
 // program registers at start, or that the module's loader registers from this library when the
 // host did not. Its interfaces and slots are the host declarations of host/*_interfaces.h.
+// Both look for "Mox.dll" in the program's folder: platform/win32's LoadLibraryW takes a name
+// ending in ".dll" as "<name>.so", and GetProcAddress finds DllGetClassObject, the one export.
 //
 // What the framework promises beyond those declarations:
 // - Lifetime. Every service is one object per process that is never destroyed (AddRef and
