@@ -52,6 +52,7 @@ public:
         if (!cache_.current)
             cache_.current = std::make_unique<State>(kept.StateFor(from));
         State& state = *cache_.current;
+        began_at_ = state.resume_tick;
 
         for (;;) {
             if (state.resume_tick == EndTick) {
@@ -87,7 +88,8 @@ public:
         }
     }
 
-    // The last event in [start, from) of the current record, going back chunk by chunk.
+    // The last event in [start, from) of the current record, going back from kept state to
+    // kept state (chunk by chunk where every chunk's state is kept).
     bool FindBackward(Params& params, bool online, LONG from, LONG start, Record& out)
     {
         if (from < 0)
@@ -103,14 +105,15 @@ public:
                 return head.tick >= start;
             if (head.tick != 0)
                 return found;
-            // Nothing at or before `tick` since the kept state: try the chunk before, which
-            // needs scanning only up to its own end (nothing lies between there and `from`).
-            const LONG chunk = tick / ChunkTicks;
-            if (chunk < 1 || chunk * ChunkTicks <= start)
+            // Nothing from where that scan began up to `from`: go on just before it, which
+            // needs scanning only up to there. A scan that began at the record's window start
+            // has seen everything that counts.
+            const LONG began = began_at_;
+            if (began <= start || began <= params.WindowFor(params.CurrentRecord).start)
                 return false;
             cache_.current.reset();
-            to = chunk * ChunkTicks;
-            tick = to - 1;
+            to = began;
+            tick = began - 1;
         }
     }
 
@@ -158,6 +161,8 @@ private:
 
     ChannelCache<State> cache_;
     LONG next_position_ = 0;
+    // The resume tick of the state the last forward search began from.
+    LONG began_at_ = 0;
     std::uint64_t steps_ = 0;
 };
 

@@ -311,6 +311,19 @@ TEST(EEH3EnumeratorTest, FindsBackwardsAcrossManyEmptyChunks)
     EXPECT_EQ(direct.events()->Find(1, 1000, 0, EndTick), S_FALSE);
 }
 
+// From far beyond the data, the search steps back over the empty chunks it has already seen
+// instead of rescanning the record's last one for each chunk number below `from`.
+TEST(EEH3EnumeratorTest, FindsBackwardsFromFarBeyondTheDataInOnePass)
+{
+    std::vector<float> samples(350000, 0.0f);
+    samples[1000] = 1.0f;
+    Direct direct;
+    VectorFloatSource* source = direct.Start(samples);
+    EXPECT_EQ(direct.events()->Find(1, 2000000000, 0, EndTick), S_OK);
+    EXPECT_EQ(direct.Position(), 1000);
+    EXPECT_LE(source->delivered, 2 * 350000);
+}
+
 // The record's first kept state is at its start tick; a search before it in the same chunk
 // starts from a fresh state at the chunk's first tick, never from a later one.
 TEST(EEH3EnumeratorTest, ASearchRestartsFromAKeptStateAtOrBeforeItsTick)
