@@ -18,6 +18,7 @@ public:
     HRESULT Reserved6() override { return E_NOTIMPL; }
     HRESULT Reserved7() override { return E_NOTIMPL; }
     HRESULT Reserved8() override { return E_NOTIMPL; }
+    // The two parameter words are not kept: no message operation gives them back.
     HRESULT Create(ULONG id, ULONG flags, ULONG p1, ULONG p2, IUnknown* object,
                    const void* data, IMessage** message) override;
 };
