@@ -6,28 +6,6 @@
 #include "platform/com/guid.h"
 #include "platform/win32/windows_types.h"
 
-union LARGE_INTEGER {
-    struct {
-        DWORD LowPart;
-        LONG HighPart;
-    };
-    LONGLONG QuadPart;
-};
-
-union ULARGE_INTEGER {
-    struct {
-        DWORD LowPart;
-        DWORD HighPart;
-    };
-    ULONGLONG QuadPart;
-};
-
-// 100-nanosecond intervals since 1 January 1601 (UTC).
-struct FILETIME {
-    DWORD dwLowDateTime;
-    DWORD dwHighDateTime;
-};
-
 // Access (the low two bits).
 constexpr DWORD STGM_READ = 0x00000000;
 constexpr DWORD STGM_WRITE = 0x00000001;
@@ -74,7 +52,9 @@ constexpr DWORD STGC_ONLYIFCURRENT = 2;
 constexpr DWORD STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE = 4;
 constexpr DWORD STGC_CONSOLIDATE = 8;
 
-// Region locks.
+// Region locks. glibc's <fcntl.h> defines a LOCK_WRITE macro for mandatory locking, which
+// Linux no longer honours; the COM lock type keeps the name.
+#undef LOCK_WRITE
 constexpr DWORD LOCK_WRITE = 1;
 constexpr DWORD LOCK_EXCLUSIVE = 2;
 constexpr DWORD LOCK_ONLYONCE = 4;

@@ -2,9 +2,9 @@
 
 // POSIX times as FILETIME: 100-nanosecond intervals since 1 January 1601 (UTC).
 
-#include <ctime>
+#include "platform/win32/windows_types.h"
 
-#include "platform/com/storage_types.h"
+#include <ctime>
 
 namespace win32_detail {
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/com/storage_types.h"  // LARGE_INTEGER and FILETIME
 #include "platform/platform_api.h"
 #include "platform/win32/file_errors.h"
 #include "platform/win32/windows_types.h"

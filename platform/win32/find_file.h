@@ -2,7 +2,6 @@
 
 // Looking up one file by name, as FindFirstFileW does for a name without wildcards.
 
-#include "platform/com/storage_types.h"  // FILETIME
 #include "platform/platform_api.h"
 #include "platform/win32/windows_types.h"
 
