@@ -28,10 +28,12 @@ struct References {
     std::map<HMODULE, Reference> by_module;
 };
 
+// Never destroyed: static holders in other libraries free their modules at exit, after a
+// static table here could already be gone.
 References& references()
 {
-    static References instance;
-    return instance;
+    static References* const instance = new References;
+    return *instance;
 }
 
 std::filesystem::path main_program_path()
