@@ -3,6 +3,7 @@
 // The host framework's registries as the module calls them; CLSID_MOXFrameWork serves them.
 // Operations the module never calls keep their places as ReservedN.
 
+#include "foundation/ivsk_string.h"
 #include "foundation/mox_framework_loader.h"
 #include "platform/com/guid.h"
 #include "platform/com/unknown.h"
@@ -49,7 +50,10 @@ inline constexpr ULONG HostObject8000001AKey = 0x8000001A;
 // The process's registry of class objects: the module registers its classes with it, and it
 // hands out the host's own objects under their keys.
 struct IMOXClassObjectRegistry : IUnknown {
-    virtual HRESULT Reserved3() = 0;
+    // A new host message of `messageId`, queried for `iid` (IID_IHostMessage); one reference
+    // for the caller.
+    virtual HRESULT CreateMessage(ULONG reserved, ULONG messageId, REFIID iid,
+                                  void** message) = 0;
     virtual HRESULT Reserved4() = 0;
     // The object registered under `key`, queried for `iid`; one reference for the caller.
     virtual HRESULT GetClassObject(ULONG key, REFIID iid, void** object) = 0;
@@ -83,8 +87,24 @@ protected:
 };
 
 struct IUnitTestRegistry : IUnknown {
+    // `test` is an IUnitTest handed over with no reference of the module's: the registry's
+    // first reference is the only one.
     virtual HRESULT AddTest(IUnknown* test) = 0;
 
 protected:
     ~IUnitTestRegistry() = default;
+};
+
+// The host application object (CLSID_MOXApplication, IID_IMOXApplication).
+struct IMOXApplication : IUnknown {
+    // *wanted non-zero and *reserved 0 when a pre-release build is to say so.
+    virtual HRESULT GetVersionDisplay(LONG* wanted, LONG* reserved) = 0;
+    virtual HRESULT ShowVersionText(IVSKString* text) = 0;
+    virtual HRESULT ShowHelp(ULONG topicKey, ULONG helpFileKey) = 0;
+    // *button: the button pressed.
+    virtual HRESULT ShowMessageBox(HWND parent, IVSKString* text, IVSKString* caption,
+                                   ULONG style, LONG* button) = 0;
+
+protected:
+    ~IMOXApplication() = default;
 };

@@ -36,3 +36,9 @@ inline constexpr GUID ObjectFactoryKeyGUID = {0xC783D4E3, 0x486B, 0x4B18,
 // {087B8989-C731-48AF-9B76-A38483EAB354}: index 0 is the key of the test-document class.
 inline constexpr GUID TestDocumentKeyGUID = {0x087B8989, 0xC731, 0x48AF,
                                              {0x9B, 0x76, 0xA3, 0x84, 0x83, 0xEA, 0xB3, 0x54}};
+// {C45726F8-3F4E-473F-974E-74A696A78C23}: index 0 is the key of the host's progress class.
+inline constexpr GUID HostProgressKeyGUID = {0xC45726F8, 0x3F4E, 0x473F,
+                                             {0x97, 0x4E, 0x74, 0xA6, 0x96, 0xA7, 0x8C, 0x23}};
+// {C3397303-5AAD-11D3-AB07-00A0CC40B4CE}: the host's generic messages and result service.
+inline constexpr GUID HostMsgGUID_C3397303 = {0xC3397303, 0x5AAD, 0x11D3,
+                                              {0xAB, 0x07, 0x00, 0xA0, 0xCC, 0x40, 0xB4, 0xCE}};

@@ -82,6 +82,11 @@ public:
     HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override { return static_cast<ULONG>(++references + 1); }
     ULONG Release() override { return static_cast<ULONG>(--references + 1); }
+    HRESULT CreateMessage(ULONG, ULONG, REFIID, void** message) override
+    {
+        *message = nullptr;
+        return E_NOTIMPL;
+    }
     HRESULT Reserved3() override { return E_NOTIMPL; }
     HRESULT Reserved4() override { return E_NOTIMPL; }
     HRESULT Reserved5() override { return E_NOTIMPL; }

@@ -1,0 +1,127 @@
+#pragma once
+
+// The host's data document and the objects the host call functions reach through it: items
+// (channels and records), range objects, data sources, messages with their result service, and
+// the object service.
+
+#include "foundation/ivsk_string.h"
+#include "platform/com/guid.h"
+#include "platform/com/unknown.h"
+
+// {C2406F50-F163-11D2-8098-00A0C9E26433}
+inline constexpr IID IID_IDataDocument = {0xC2406F50, 0xF163, 0x11D2,
+                                          {0x80, 0x98, 0x00, 0xA0, 0xC9, 0xE2, 0x64, 0x33}};
+// {CA800C31-F889-11D3-80EE-00A0C9E26433}
+inline constexpr IID IID_IDataSource = {0xCA800C31, 0xF889, 0x11D3,
+                                        {0x80, 0xEE, 0x00, 0xA0, 0xC9, 0xE2, 0x64, 0x33}};
+// {CA800C32-F889-11D3-80EE-00A0C9E26433}
+inline constexpr IID IID_IResultService = {0xCA800C32, 0xF889, 0x11D3,
+                                           {0x80, 0xEE, 0x00, 0xA0, 0xC9, 0xE2, 0x64, 0x33}};
+// {8FC37F01-9357-11D4-8112-00A0C9E26433}
+inline constexpr IID IID_IChannelItem = {0x8FC37F01, 0x9357, 0x11D4,
+                                         {0x81, 0x12, 0x00, 0xA0, 0xC9, 0xE2, 0x64, 0x33}};
+// {9D2010C0-F064-11D1-B370-008048E6CE18}
+inline constexpr IID IID_IHostObjectService = {0x9D2010C0, 0xF064, 0x11D1,
+                                               {0xB3, 0x70, 0x00, 0x80, 0x48, 0xE6, 0xCE, 0x18}};
+// {7B3091F0-7395-11D2-81F7-00C0DFE13362}: a message made by the class registry's CreateMessage.
+inline constexpr IID IID_IHostMessage = {0x7B3091F0, 0x7395, 0x11D2,
+                                         {0x81, 0xF7, 0x00, 0xC0, 0xDF, 0xE1, 0x33, 0x62}};
+// {D78C7904-2F6F-4087-8543-8691558E2E22}
+inline constexpr IID IID_IValuePairMessage = {0xD78C7904, 0x2F6F, 0x4087,
+                                              {0x85, 0x43, 0x86, 0x91, 0x55, 0x8E, 0x2E, 0x22}};
+
+// Key of the object service in the class registry; the result service's key is
+// MOX::GetMessageIdBase().
+inline constexpr ULONG HostObjectServiceKey = 0x8000000A;
+// Item kinds of IDataDocument::GetItem.
+inline constexpr ULONG ChannelItemKind = 2;
+// The code under which range objects are asked for and read.
+inline constexpr ULONG HostRangeCode = 0x40002000;
+// The code of a record's tick count for a channel.
+inline constexpr ULONG TickCountCode = 0x80000000;
+
+// A range of the data as a range object reads it.
+struct HostRangeRecord {
+    LONG firstRecord;
+    LONG firstTick;
+    LONG lastRecord;
+    LONG lastTick;
+};
+
+struct IDataDocument : IUnknown {
+    virtual HRESULT GetChannelCount(LONG* count) = 0;
+    // A channel (kind 2) or record by index, one reference for the caller.
+    virtual HRESULT GetItem(LONG index, ULONG kind, IUnknown** item) = 0;
+    virtual HRESULT GetRecordCount(LONG* count) = 0;
+    virtual HRESULT GetCount(ULONG kind, LONG* count) = 0;
+    // The range object of [start, end]; E_INVALIDARG for a range beyond the data.
+    virtual HRESULT GetRangeObject(ULONG code, LONG start, LONG end, IUnknown** range) = 0;
+    virtual HRESULT GetRecord(LONG index, IUnknown** record) = 0;
+    virtual HRESULT GetRangeObject2(ULONG code, LONG start, LONG end, IUnknown** range) = 0;
+    // S_OK with an object when the range is usable.
+    virtual HRESULT TestRange(ULONG code, LONG start, LONG end, IUnknown** range) = 0;
+    // The record's length in ticks for the channel.
+    virtual HRESULT GetTickCount(IUnknown* record, LONG channel, ULONG code, LONG* ticks) = 0;
+
+protected:
+    ~IDataDocument() = default;
+};
+
+struct IHostRangeObject : IUnknown {
+    virtual HRESULT Read(ULONG code, HostRangeRecord* range) = 0;
+
+protected:
+    ~IHostRangeObject() = default;
+};
+
+// A source of data: an item of the data document, or what a message is sent about.
+struct IDataSource : IUnknown {
+    virtual HRESULT SetObject(IUnknown* object) = 0;
+    virtual HRESULT GetDataObject(IUnknown** data) = 0;
+
+protected:
+    ~IDataSource() = default;
+};
+
+struct IChannelItem : IUnknown {
+    // Bit 31: always counted; bit 30: counted unless strict.
+    virtual HRESULT GetFlags(ULONG* flags) = 0;
+
+protected:
+    ~IChannelItem() = default;
+};
+
+// The generic two-value message.
+struct IValuePairMessage : IUnknown {
+    virtual HRESULT SetStrings(IVSKString* first, IVSKString* second) = 0;
+    virtual HRESULT SetNumbers(double first, double second) = 0;
+
+protected:
+    ~IValuePairMessage() = default;
+};
+
+// Sends a message about an item and hands back its result.
+struct IResultService : IUnknown {
+    virtual HRESULT Post(IUnknown* item, IUnknown* message, ULONG argument, IUnknown** result) = 0;
+
+protected:
+    ~IResultService() = default;
+};
+
+// The result of a posted message.
+struct IHostResult : IUnknown {
+    virtual HRESULT Wait(ULONG reserved, ULONG timeout) = 0;
+
+protected:
+    ~IHostResult() = default;
+};
+
+struct IHostObjectService : IUnknown {
+    // A value by id (0x800C000C and 0x800C000D are colours).
+    virtual HRESULT GetValue(ULONG id, ULONG* value) = 0;
+    virtual HRESULT CreateObject(ULONG a, ULONG b, ULONG c, ULONG reserved,
+                                 IUnknown** object) = 0;
+
+protected:
+    ~IHostObjectService() = default;
+};

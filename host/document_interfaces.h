@@ -1,0 +1,140 @@
+#pragma once
+
+// The host's document-type and document interfaces, and the host objects the module's document
+// class and documents are built on: their partners, the key-binding service and the window
+// service through which a document reaches the application object.
+
+#include "foundation/ivsk_string.h"
+#include "host/command_interfaces.h"
+#include "kymora/calc/calc_interfaces.h"
+#include "platform/com/bstr.h"
+#include "platform/com/guid.h"
+#include "platform/com/unknown.h"
+
+// {C82582A2-3384-42F9-8C06-79B1F767D18D}
+inline constexpr IID IID_ICustomDocClass = {0xC82582A2, 0x3384, 0x42F9,
+                                            {0x8C, 0x06, 0x79, 0xB1, 0xF7, 0x67, 0xD1, 0x8D}};
+// {0DC6BAB8-3B7E-4376-AB06-82757805777A}
+inline constexpr IID IID_ICustomDocument2 = {0x0DC6BAB8, 0x3B7E, 0x4376,
+                                             {0xAB, 0x06, 0x82, 0x75, 0x78, 0x05, 0x77, 0x7A}};
+// {7B542012-6854-11D1-B2A7-00600894D72A}
+inline constexpr IID IID_IDocClassPartnerFactory = {
+    0x7B542012, 0x6854, 0x11D1, {0xB2, 0xA7, 0x00, 0x60, 0x08, 0x94, 0xD7, 0x2A}};
+// {D6F52E82-B34D-11D3-80C7-005004AD3C53}
+inline constexpr IID IID_IDocumentPartnerFactory = {
+    0xD6F52E82, 0xB34D, 0x11D3, {0x80, 0xC7, 0x00, 0x50, 0x04, 0xAD, 0x3C, 0x53}};
+// {CD8A64F3-48D2-11D1-8D03-00C0D1570D74}: what a partner or host document exposes of itself to
+// the framework objects it works with; the module only keeps it.
+inline constexpr IID IID_IMOXFrameworkPart = {0xCD8A64F3, 0x48D2, 0x11D1,
+                                              {0x8D, 0x03, 0x00, 0xC0, 0xD1, 0x57, 0x0D, 0x74}};
+// {CD8A64F4-48D2-11D1-8D03-00C0D1570D74}
+inline constexpr IID IID_IMOXWindowService = {0xCD8A64F4, 0x48D2, 0x11D1,
+                                              {0x8D, 0x03, 0x00, 0xC0, 0xD1, 0x57, 0x0D, 0x74}};
+// {376B4751-F226-11D2-B84E-008048C36FE8}: the outer object's interface that a document hands out
+// (GetOuterInterface); the module passes it on without calling it.
+inline constexpr IID IID_IMOXOuterDocument = {0x376B4751, 0xF226, 0x11D2,
+                                              {0xB8, 0x4E, 0x00, 0x80, 0x48, 0xC3, 0x6F, 0xE8}};
+// {812082B6-B7F0-11D3-80C8-005004AD3C53}
+inline constexpr IID IID_IMOXKeyBindingService = {
+    0x812082B6, 0xB7F0, 0x11D3, {0x80, 0xC8, 0x00, 0x50, 0x04, 0xAD, 0x3C, 0x53}};
+// {D6F52E84-B34D-11D3-80C7-005004AD3C53}: the kind shared by document classes.
+inline constexpr GUID DocumentClassKindGUID = {0xD6F52E84, 0xB34D, 0x11D3,
+                                               {0x80, 0xC7, 0x00, 0x50, 0x04, 0xAD, 0x3C, 0x53}};
+
+// Keys of host objects in the class registry.
+inline constexpr ULONG DocumentPartnerFactoryKey = 0x80000011;
+inline constexpr ULONG DocClassPartnerFactoryKey = 0x80000012;
+inline constexpr ULONG KeyBindingServiceKey = 0x80000014;
+
+struct ICustomDocument2;
+
+// A document type. GetMessageId (slot 3) answers the class word: the document type id.
+struct ICustomDocClass : IMOXClassObject {
+    // Frees the BSTR already in *name, then stores the name (null for an empty one).
+    virtual HRESULT GetName(BSTR* name) = 0;
+    virtual HRESULT GetFlagWord(ULONG* flags) = 0;
+    // A new document of the type for the host document, aggregated by `outer`; one reference
+    // for the caller.
+    virtual HRESULT CreateDocument(IUnknown* reserved, IUnknown* outer, IUnknown* hostDocument,
+                                   ICustomDocument2** document, ULONG reserved2) = 0;
+    // E_NOTIMPL.
+    virtual HRESULT Reserved10() = 0;
+    // Builds the type's commands for `argument` through its own command handler; 0.
+    virtual HRESULT BuildCommandsFor(IUnknown* argument) = 0;
+    // 0.
+    virtual HRESULT Reserved12() = 0;
+    virtual HRESULT GetDocumentGuid(const GUID** guid) = 0;
+    virtual HRESULT BuildCommands(IMOXCommandHandler* handler, IUnknown* argument) = 0;
+
+protected:
+    ~ICustomDocClass() = default;
+};
+
+// An open document of a type: a child of a host document.
+struct ICustomDocument2 : IUnknown {
+    virtual HRESULT GetName(BSTR* name) = 0;
+    // 0xFFFF.
+    virtual HRESULT GetFlags(WORD* flags) = 0;
+    // Cuts the document loose: it lets go of its message target, and a child document of the
+    // host objects it holds.
+    virtual HRESULT Detach() = 0;
+    // Out null, E_NOTIMPL.
+    virtual HRESULT Reserved6(IUnknown** object) = 0;
+    virtual HRESULT GetDocumentWord(ULONG* word) = 0;
+    // The outer object's IMOXOuterDocument, one reference for the caller.
+    virtual HRESULT GetOuterInterface(IUnknown** outer) = 0;
+    // The framework's default: both outs null, E_NOTIMPL.
+    virtual HRESULT Reserved9(ULONG a, ULONG b, IUnknown** x, IUnknown** y) = 0;
+    // A StringRepKind string is shared, any other copied.
+    virtual HRESULT SetTitle(ULONG reserved, IVSKString* title) = 0;
+    virtual HRESULT GetTitle(ULONG reserved, IVSKString** title) = 0;
+    virtual HRESULT GetValue(ULONG* value) = 0;
+    virtual HRESULT SetValue(ULONG value) = 0;
+    // 0.
+    virtual HRESULT Reserved14() = 0;
+    // Does nothing, S_OK.
+    virtual HRESULT Reserved15(ULONG a, ULONG b, ULONG c, ULONG d, ULONG e) = 0;
+
+protected:
+    ~ICustomDocument2() = default;
+};
+
+// Makes the host's partner of a document class, aggregated by the class object.
+struct IDocClassPartnerFactory : IUnknown {
+    // *partner is the partner's non-delegating IUnknown.
+    virtual HRESULT CreatePartner(IUnknown** partner, IUnknown* outer, ULONG creationArgument) = 0;
+
+protected:
+    ~IDocClassPartnerFactory() = default;
+};
+
+// Makes the host's partner of a document, aggregated by `outer`; `document` is the module's
+// document, `flag` bit 30 of its document word (0 or 1).
+struct IDocumentPartnerFactory : IUnknown {
+    // *partner is the partner's non-delegating IUnknown.
+    virtual HRESULT CreatePartner(IUnknown* hostDocument, IUnknown* outer, IUnknown* document,
+                                  ULONG flag, IUnknown** partner) = 0;
+
+protected:
+    ~IDocumentPartnerFactory() = default;
+};
+
+// The window side of a host document or view.
+struct IMOXWindowService : IUnknown {
+    virtual HRESULT GetWindowHandle(HWND* window) = 0;
+    // The host application object, one reference for the caller.
+    virtual HRESULT GetApplicationObject(IUnknown** application) = 0;
+
+protected:
+    ~IMOXWindowService() = default;
+};
+
+// Makes the command binding (the host's command table) of a message class for a handler.
+struct IMOXKeyBindingService : IUnknown {
+    // *binding gets one reference; the answer is S_OK when a binding was made.
+    virtual HRESULT CreateBinding(const GUID* messageClass, IMOXCommandHandler* handler,
+                                  IUnknown** binding) = 0;
+
+protected:
+    ~IMOXKeyBindingService() = default;
+};

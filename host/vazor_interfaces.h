@@ -1,0 +1,104 @@
+#pragma once
+
+// The host's vazor: its document interface, the event-draw classes it asks for the colours and
+// tooltips of event marks, the child data it keeps per host document, and its progress object.
+
+#include "foundation/ivsk_string.h"
+#include "platform/com/bstr.h"
+#include "platform/com/guid.h"
+#include "platform/com/unknown.h"
+
+// {864B2DE1-3F7F-11D1-9981-00C0DF492697}
+inline constexpr IID IID_IVazorDocument = {0x864B2DE1, 0x3F7F, 0x11D1,
+                                           {0x99, 0x81, 0x00, 0xC0, 0xDF, 0x49, 0x26, 0x97}};
+// {30720619-2F9C-4A61-AB1F-EBE679C9321F}: of the vazor document's slot-8 object.
+inline constexpr IID IID_IVazorDocumentPart8 = {0x30720619, 0x2F9C, 0x4A61,
+                                                {0xAB, 0x1F, 0xEB, 0xE6, 0x79, 0xC9, 0x32, 0x1F}};
+// {8C9C3423-CD9C-11D1-B2EA-00600894D72A}: of the vazor document's slot-21 object.
+inline constexpr IID IID_IVazorDocumentPart21 = {0x8C9C3423, 0xCD9C, 0x11D1,
+                                                 {0xB2, 0xEA, 0x00, 0x60, 0x08, 0x94, 0xD7, 0x2A}};
+// {F04E8C1E-7F06-460D-BE82-88E1298CE7B9}
+inline constexpr IID IID_IEventDrawClass = {0xF04E8C1E, 0x7F06, 0x460D,
+                                            {0xBE, 0x82, 0x88, 0xE1, 0x29, 0x8C, 0xE7, 0xB9}};
+// {1AE7D29B-39EE-4235-8998-EA0B09824510}
+inline constexpr IID IID_IPODEventDrawClass = {0x1AE7D29B, 0x39EE, 0x4235,
+                                               {0x89, 0x98, 0xEA, 0x0B, 0x09, 0x82, 0x45, 0x10}};
+// {4F7F8EE0-1EEE-4146-8E41-23B169F07D44}: the module's loop data as the vazor finds it among
+// a host document's child data.
+inline constexpr IID IID_ITavrinLoopData = {0x4F7F8EE0, 0x1EEE, 0x4146,
+                                            {0x8E, 0x41, 0x23, 0xB1, 0x69, 0xF0, 0x7D, 0x44}};
+// {D9CF6C34-C00C-4792-A17D-9D8311972BF2}
+inline constexpr IID IID_IHostProgress = {0xD9CF6C34, 0xC00C, 0x4792,
+                                          {0xA1, 0x7D, 0x9D, 0x83, 0x11, 0x97, 0x2B, 0xF2}};
+
+// A host vazor document. The module keeps the objects it hands out; their meanings are the
+// host's.
+struct IVazorDocument : IUnknown {
+    virtual HRESULT GetPart8(IUnknown** object) = 0;
+    virtual HRESULT GetItem16(IUnknown** item) = 0;
+    virtual HRESULT GetPart21(IUnknown** object) = 0;
+    virtual HRESULT GetPart50(IUnknown** object) = 0;
+    virtual HRESULT GetPart51(IUnknown** object) = 0;
+    virtual HRESULT GetPart52(IUnknown** object) = 0;
+    virtual HRESULT GetPart65(ULONG argument, IUnknown** object) = 0;
+
+protected:
+    ~IVazorDocument() = default;
+};
+
+// The child data a host document keeps, by type id.
+struct IChildDataContainer : IUnknown {
+    // One reference for the caller; S_FALSE (null) when there is none of the type.
+    virtual HRESULT GetChildData(ULONG reserved, ULONG typeId, IUnknown** data) = 0;
+
+protected:
+    ~IChildDataContainer() = default;
+};
+
+// What the event marks need of the module's loop data.
+struct ITavrinLoopData : IUnknown {
+    // The index of the loop whose event lies at `position` in `record`; negative for none.
+    virtual LONG FindLoopIndexByPosition(LONG position, LONG record) = 0;
+    // That index as a loop index over all records.
+    virtual LONG EventToLoopIndex(LONG index) = 0;
+
+protected:
+    ~ITavrinLoopData() = default;
+};
+
+// How the marks of one event type are drawn. `event` is the event's record.
+struct IEventDrawClass : IUnknown {
+    // E_FAIL for a null event; the colour is a COLORREF (0x00BBGGRR).
+    virtual HRESULT GetColour(ULONG reserved, const void* event, DWORD* colour) = 0;
+    // E_FAIL for a null event; else a new string, one reference for the caller.
+    virtual HRESULT GetTooltip(ULONG reserved, IUnknown* hostDocument, LONG record,
+                               const void* event, ULONG reserved2, ULONG reserved3,
+                               IVSKString** tooltip) = 0;
+
+protected:
+    ~IEventDrawClass() = default;
+};
+
+// The part of an event-draw class that the host registers and looks up by type id.
+struct IPODEventDrawClass : IUnknown {
+    virtual HRESULT GetTypeId(ULONG* typeId) = 0;
+    // Writes 0.
+    virtual HRESULT Reserved4(ULONG* value) = 0;
+    // Frees the BSTR already in *name.
+    virtual HRESULT GetName(BSTR* name) = 0;
+    // S_FALSE.
+    virtual HRESULT Reserved6(ULONG argument) = 0;
+
+protected:
+    ~IPODEventDrawClass() = default;
+};
+
+// A host progress display.
+struct IHostProgress : IUnknown {
+    // Shows the display; *progress receives the running progress object.
+    virtual HRESULT Initialise(ULONG flag, IVSKString* title, IVSKString* text,
+                               IVSKString* caption, ULONG flag2, IUnknown** progress) = 0;
+
+protected:
+    ~IHostProgress() = default;
+};
