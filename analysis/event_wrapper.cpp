@@ -108,6 +108,13 @@ void EventWrapper::SeekTo(LONG tick)
         stopped_at_ = ended_ ? EndTick : end_limit_;
         return;
     }
+    // A source already standing at the tick goes on from there: no seek, so a calculation
+    // as source keeps its scan instead of resuming it from a kept state.
+    if (!Buffered() && !ended_ && SourcePosition() == tick) {
+        index_ = count_ = 0;
+        finished_ = false;
+        return;
+    }
     if (count_ > 0 && tick >= TickAt(0) && tick <= TickAt(count_ - 1)) {
         index_ = 0;
         while (TickAt(index_) < tick)

@@ -1,6 +1,10 @@
 #include "analysis/event_wrapper.h"
 #include "analysis/float_ex_wrapper.h"
+#include "level_crossing.h"
 #include "memory_sources.h"
+
+#include "foundation/wide_string.h"
+#include "platform/com/com_ptr.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +145,36 @@ TEST(EventWrapperTest, StopsAtItsEndLimitAndAMissingSourceIsEmpty)
     EEH3::EventWrapper missing(nullptr);
     EXPECT_FALSE(missing.IsValid());
     EXPECT_EQ(missing.Position(), EndTick);
+}
+
+// The step after a chunk end goes on where the source calculation stopped, without making it
+// resume its own scan from a kept state.
+TEST(EventWrapperTest, GoesOnOverACalculationAtItsEndLimitWithoutMakingItRescan)
+{
+    ComPtr<ICalcEnum> calc;
+    ASSERT_EQ(LevelCrossingClass().CreateEnum(0, calc.ReleaseAndGetAddressOf()), S_OK);
+    IVSKString* text = VSK::String(L"0\t0.5").GetInterface();
+    calc->LoadSettings(text, nullptr);
+    text->Release();
+    std::vector<float> samples(300000, 0.0f);
+    for (std::size_t t = 1000; t < samples.size(); t += 1000)
+        samples[t] = 1.0f;
+    auto* source = VectorFloatSource::Create(samples);
+    IUnknown* sources[] = {source};
+    calc->Start(0, 1, sources, nullptr, 0.001, 0);
+
+    EEH3::EventWrapper cursor(calc.Get());
+    int seen = 0;
+    for (LONG limit : {150000, 300000}) {
+        cursor.SetEndLimit(limit);
+        cursor.SeekTo(cursor.Position());
+        for (bool valid = cursor.IsValid(); valid; valid = cursor.Next())
+            ++seen;
+        EXPECT_EQ(cursor.Position(), limit);
+    }
+    EXPECT_EQ(seen, 299);
+    EXPECT_LE(source->delivered, 300000);
+    source->Release();
 }
 
 }  // namespace
