@@ -43,36 +43,76 @@ std::optional<GUID> CalcRegistry::class_guid(std::uint16_t classId) const
     return std::nullopt;
 }
 
+namespace {
+
+std::uint32_t message_id_of(std::uint16_t classId)
+{
+    return static_cast<std::uint32_t>(classId) << 16;
+}
+
+}  // namespace
+
 HRESULT CalcRegistry::register_class(const GUID& clsid, IUnknown* classObject)
 {
     if (classObject == nullptr)
         return E_POINTER;
+    return register_object(message_id_of(class_id(clsid)), classObject);
+}
+
+HRESULT CalcRegistry::register_object(std::uint32_t messageId, IUnknown* classObject)
+{
+    if (classObject == nullptr)
+        return E_POINTER;
+    const std::optional<GUID> clsid = class_guid(static_cast<std::uint16_t>(messageId >> 16));
+    if (!clsid)
+        return E_INVALIDARG;
     ComPtr<ICalcEnumClass2> calculation;
     classObject->QueryInterface(IID_ICalcEnumClass2, reinterpret_cast<void**>(calculation.ReleaseAndGetAddressOf()));
     std::lock_guard lock(mutex_);
-    const std::uint16_t id = class_id(clsid);
-    if (classes_.contains(id))
+    if (classes_.contains(messageId))
         return E_FAIL;
-    classes_.emplace(id, Entry{clsid, ComPtr<IUnknown>(classObject), std::move(calculation)});
+    classes_.emplace(messageId, Entry{*clsid, ComPtr<IUnknown>(classObject), std::move(calculation)});
     return S_OK;
 }
 
 HRESULT CalcRegistry::revoke_class(const GUID& clsid)
 {
-    std::lock_guard lock(mutex_);
-    const auto id = class_ids_.find(clsid);
-    if (id == class_ids_.end())
-        return S_FALSE;
-    return classes_.erase(id->second) != 0 ? S_OK : S_FALSE;
+    std::uint32_t messageId = 0;
+    {
+        std::lock_guard lock(mutex_);
+        const auto id = class_ids_.find(clsid);
+        if (id == class_ids_.end())
+            return S_FALSE;
+        messageId = message_id_of(id->second);
+    }
+    return revoke_object(messageId);
+}
+
+HRESULT CalcRegistry::revoke_object(std::uint32_t messageId)
+{
+    Entry dropped;
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = classes_.find(messageId);
+        if (found == classes_.end())
+            return S_FALSE;
+        dropped = std::move(found->second);
+        classes_.erase(found);
+    }
+    return S_OK;
 }
 
 ComPtr<IUnknown> CalcRegistry::find_object(const GUID& clsid) const
 {
     std::lock_guard lock(mutex_);
     const auto id = class_ids_.find(clsid);
-    if (id == class_ids_.end())
-        return nullptr;
-    const auto found = classes_.find(id->second);
+    return id == class_ids_.end() ? nullptr : find_object(message_id_of(id->second));
+}
+
+ComPtr<IUnknown> CalcRegistry::find_object(std::uint32_t messageId) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = classes_.find(messageId);
     return found == classes_.end() ? nullptr : found->second.object;
 }
 
@@ -86,7 +126,7 @@ ComPtr<ICalcEnumClass2> CalcRegistry::find(const GUID& clsid) const
 ComPtr<ICalcEnumClass2> CalcRegistry::find(std::uint16_t classId) const
 {
     std::lock_guard lock(mutex_);
-    const auto found = classes_.find(classId);
+    const auto found = classes_.find(message_id_of(classId));
     return found == classes_.end() ? nullptr : found->second.calculation;
 }
 

@@ -14,10 +14,12 @@
 
 namespace kymora::calc {
 
-// The process's one table of class objects, keyed by class id. Every GUID the host meets gets a
-// 16-bit class id once; a class object is registered under its class GUID. Calculations (class
-// objects that answer ICalcEnumClass2) are found again by GUID, class id, name or alias
-// (case-insensitive); any class object by GUID.
+// The process's one table of class objects, keyed by message id (class id << 16 | index). Every
+// GUID the host meets gets a 16-bit class id once; a class object is registered under its class
+// GUID (index 0) or under a message id of its own, so that classes sharing a GUID, such as a
+// module's views, each have their entry. Calculations (class objects that answer
+// ICalcEnumClass2) are found again by GUID, class id, name or alias (case-insensitive); any
+// class object by GUID or message id.
 class KYMORA_CALC_API CalcRegistry {
 public:
     static CalcRegistry& instance();
@@ -36,9 +38,16 @@ public:
     HRESULT register_class(const GUID& clsid, IUnknown* classObject);
     // S_FALSE when nothing was registered under the GUID.
     HRESULT revoke_class(const GUID& clsid);
+    // The same under a message id whose class id was given. E_INVALIDARG for a class id never
+    // given, E_POINTER for null, E_FAIL when the id is taken.
+    HRESULT register_object(std::uint32_t messageId, IUnknown* classObject);
+    // Drops the entry and its reference (outside the lock, as the object may call back).
+    // S_FALSE when nothing was registered under the id.
+    HRESULT revoke_object(std::uint32_t messageId);
 
-    // Any class object registered under the GUID.
+    // Any class object registered under the GUID, or under the message id.
     ComPtr<IUnknown> find_object(const GUID& clsid) const;
+    ComPtr<IUnknown> find_object(std::uint32_t messageId) const;
     // Calculations only.
     ComPtr<ICalcEnumClass2> find(const GUID& clsid) const;
     ComPtr<ICalcEnumClass2> find(std::uint16_t classId) const;
@@ -59,7 +68,7 @@ private:
 
     mutable std::recursive_mutex mutex_;
     std::map<GUID, std::uint16_t, GuidLess> class_ids_;
-    std::map<std::uint16_t, Entry> classes_;
+    std::map<std::uint32_t, Entry> classes_;  // by message id
 };
 
 // Registers a class object when its library loads; for calculations defined as statics.

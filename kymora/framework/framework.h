@@ -16,13 +16,17 @@
 // - One registry. The class registry and IMsgIdRegistry are views of the calculation
 //   engine's registry (kymora::calc::CalcRegistry::instance()): a GUID has one class id for
 //   the process, whoever asks first, and a class object registered through slot 6 is the one
-//   the engine finds by GUID, name and alias. Registration names the GUID by the class
-//   object's message id (IMOXClassObject::GetMessageId: class id << 16, index 0).
-// - Slot 5 keys: MessageCreatorKey (0x80000007) gives the message creator; a message id with
-//   index 0 gives the object registered under its class GUID. The framework registers the host
-//   object factory (IID_IMOXObjectFactory, with the prefixed-unit factory) under
-//   ObjectFactoryKeyGUID; nothing is registered yet under TestDocumentKeyGUID, so that key
-//   answers null, as does every other key.
+//   the engine finds by GUID, name and alias. A class object is kept under the message id it
+//   answers (IMOXClassObject::GetMessageId: class id << 16 | index), so classes that share a
+//   GUID by index, such as the module's views, each have their entry. Every registration is
+//   journalled (kymora/hostobjects/registration_journal.h) with what the object reports, and
+//   given back when the module that made it is unloaded.
+// - Slot 5 keys: MessageCreatorKey (0x80000007) gives the message creator, the host services'
+//   keys (0x8000000A, 0x8000000F, 0x80000011 to 0x80000014) the host's services
+//   (kymora/hostobjects); a message id gives the object registered under it. The framework
+//   registers the host object factory (IID_IMOXObjectFactory, with the prefixed-unit factory)
+//   under ObjectFactoryKeyGUID; nothing is registered yet under TestDocumentKeyGUID, so that
+//   key answers null, as does every other key.
 // - IMsgIdRegistry slot 3 gives one class id per GUID (1 upward); slot 4 is the reverse
 //   lookup class id -> GUID (S_FALSE and a zero GUID for an id never given).
 // - Event manager: slot 3 (subject, observer) records the pair, then calls the observer's
@@ -36,7 +40,7 @@
 //   message and target across it: S_OK when handled, S_FALSE when not, E_POINTER for a null
 //   message or target.
 // - The message factory keeps each message class object registered with it (a reference)
-//   for the process.
+//   until the module that gave it is unloaded, and journals it.
 
 #include "platform/com/guid.h"
 #include "platform/com/hresult.h"

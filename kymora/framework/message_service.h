@@ -32,12 +32,16 @@ public:
     HRESULT Deliver(IMessage* message, IMessageHandler* target) override;
 };
 
-// Keeps the message class objects (the macro commands) registered with it for the process.
+// Keeps the message class objects (the macro commands) registered with it until the module
+// that gave them is unloaded, and journals each with its message id.
 class MessageFactory final : public ProcessObject<IMessageFactory, IID_IMessageFactory> {
 public:
+    // E_POINTER for null; E_FAIL, keeping nothing, while the host refuses registrations.
     HRESULT RegisterClassObject(ULONG reserved, IUnknown* classObject) override;
 
 private:
+    void drop(IUnknown* classObject);
+
     std::mutex mutex_;
     std::vector<ComPtr<IUnknown>> class_objects_;
 };

@@ -2,24 +2,15 @@
 
 #include "kymora/calc/calc_interfaces.h"
 #include "kymora/calc/calc_registry.h"
+#include "kymora/framework/class_object_report.h"
 #include "kymora/framework/message_service.h"
+#include "kymora/hostobjects/host_services.h"
+#include "kymora/hostobjects/registration_journal.h"
+#include "kymora/hostobjects/value_pair_message.h"
 
-#include <optional>
 #include <stdexcept>
 
 namespace kymora::framework {
-namespace {
-
-// The GUID a message id names, when its index is 0 and its class id was given.
-std::optional<GUID> class_guid_of(const calc::CalcRegistry& registry, ULONG messageId)
-{
-    if ((messageId & 0xFFFF) != 0) return std::nullopt;
-    const auto classId = static_cast<std::uint16_t>(messageId >> 16);
-    if (classId == 0) return std::nullopt;
-    return registry.class_guid(classId);
-}
-
-}  // namespace
 
 ClassRegistry::ClassRegistry(calc::CalcRegistry& registry, MessageCreator& creator)
     : registry_(registry), creator_(creator)
@@ -31,25 +22,44 @@ HRESULT ClassRegistry::GetClassObject(ULONG key, REFIID iid, void** object)
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
     if (key == MessageCreatorKey) return creator_.QueryInterface(iid, object);
-    const std::optional<GUID> clsid = class_guid_of(registry_, key);
-    const ComPtr<IUnknown> found = clsid ? registry_.find_object(*clsid) : nullptr;
+    if (IUnknown* service = hostobjects::host_service(key)) return service->QueryInterface(iid, object);
+    const ComPtr<IUnknown> found = registry_.find_object(static_cast<std::uint32_t>(key));
     if (!found) return REGDB_E_CLASSNOTREG;
     return found->QueryInterface(iid, object);
+}
+
+HRESULT ClassRegistry::CreateMessage(ULONG, ULONG messageId, REFIID iid, void** message)
+{
+    return hostobjects::create_value_pair_message(messageId, iid, message);
 }
 
 HRESULT ClassRegistry::RegisterClassObject(IUnknown* classObject)
 {
     if (classObject == nullptr) return E_POINTER;
-    ComPtr<IMOXClassObject> named;
-    if (FAILED(classObject->QueryInterface(
-            IID_IMOXClassObject, reinterpret_cast<void**>(named.ReleaseAndGetAddressOf()))) ||
-        !named)
-        return E_NOINTERFACE;
-    ULONG messageId = 0;
-    if (FAILED(named->GetMessageId(&messageId))) return E_INVALIDARG;
-    const std::optional<GUID> clsid = class_guid_of(registry_, messageId);
-    if (!clsid) return E_INVALIDARG;
-    return registry_.register_class(*clsid, classObject);
+    // Held while it is looked at, so that an object handed over without a reference and then
+    // refused is destroyed here.
+    const ComPtr<IUnknown> held(classObject);
+    const ClassObjectReport report = report_class_object(registry_, classObject);
+    hostobjects::RegistrationEntry entry = report.entry;
+    entry.receiver = hostobjects::Receiver::class_registry;
+    auto& journal = hostobjects::registration_journal();
+    if (!report.named)
+        entry.answer = E_NOINTERFACE;
+    else if (journal.refusing())
+        entry.answer = E_FAIL;
+    else if (report.key == 0 || !registry_.class_guid(static_cast<WORD>(report.key >> 16)))
+        entry.answer = E_INVALIDARG;
+    else
+        entry.answer = registry_.register_object(report.key, classObject);
+    const HRESULT answer = entry.answer;
+    if (answer == S_OK) {
+        calc::CalcRegistry* registry = &registry_;
+        const ULONG key = report.key;
+        journal.append(std::move(entry), [registry, key] { registry->revoke_object(key); });
+    } else {
+        journal.append(std::move(entry));
+    }
+    return answer;
 }
 
 HRESULT MsgIdRegistry::RegisterGuid(const GUID* guid, WORD* classId)

@@ -18,15 +18,18 @@ class ClassRegistry final
 public:
     ClassRegistry(calc::CalcRegistry& registry, MessageCreator& creator);
 
-    HRESULT Reserved3() override { return E_NOTIMPL; }
+    // A new two-value message (kymora/hostobjects/value_pair_message.h) of `messageId`.
+    HRESULT CreateMessage(ULONG reserved, ULONG messageId, REFIID iid, void** message) override;
     HRESULT Reserved4() override { return E_NOTIMPL; }
-    // MessageCreatorKey gives the message creator; any other key is a message id whose index
-    // is 0, naming the class object registered under its class GUID. REGDB_E_CLASSNOTREG
-    // (out null) when nothing is registered under the key.
+    // MessageCreatorKey gives the message creator, the host services' keys their services
+    // (kymora/hostobjects); any other key is the message id a class object was registered
+    // under. REGDB_E_CLASSNOTREG (out null) when nothing is registered under the key.
     HRESULT GetClassObject(ULONG key, REFIID iid, void** object) override;
-    // The class object's IMOXClassObject names its GUID by the message id it answers
-    // (class id << 16, index 0). E_NOINTERFACE without IMOXClassObject, E_INVALIDARG for an id
-    // the registry never gave or an index other than 0, E_FAIL when the GUID is taken.
+    // Registered under the message id the class object answers (IMOXClassObject, or the type
+    // id of an IPODEventDrawClass): its class GUID's class id << 16, or-ed with an index of its
+    // own. E_NOINTERFACE without either, E_INVALIDARG for a class id the registry never gave or id 0, E_FAIL
+    // when the id is taken, and E_FAIL without keeping the object while the host refuses
+    // registrations. Each registration is journalled with what the object reports.
     HRESULT RegisterClassObject(IUnknown* classObject) override;
 
 private:

@@ -141,9 +141,9 @@ TEST_F(ClassRegistry, RefusesClassObjectsThatDoNotNameARegisteredGuid)
         HRESULT expected;
     };
     const Case cases[] = {
-        {0, E_INVALIDARG},                  // no class id
-        {(classId << 16) | 3, E_INVALIDARG}, // not the class itself
-        {0x7FFF0000, E_INVALIDARG},          // a class id never given
+        {0, E_INVALIDARG},           // no class id
+        {classId, E_INVALIDARG},     // an index without a class
+        {0x7FFF0000, E_INVALIDARG},  // a class id never given
     };
     for (const Case& c : cases) {
         auto* object = new NamedClassObject(c.message_id);
