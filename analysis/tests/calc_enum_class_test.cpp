@@ -239,13 +239,13 @@ TEST(CalcEnumClassTest, AnAggregateDelegatesToItsOuterAndItsInnerPartOwnsIt)
 
     ICalcEnum* calculation = nullptr;
     ASSERT_EQ(inner->QueryInterface(IID_ICalcEnum, reinterpret_cast<void**>(&calculation)), S_OK);
-    EXPECT_EQ(outer.count, 1u);  // the inner part counts for itself
+    EXPECT_EQ(outer.count, 2u);  // an interface handed out is counted by the outer object
     void* through = nullptr;
     calculation->QueryInterface(IID_IEnumEventEx, &through);
     EXPECT_EQ(outer.queries, 1);
     EXPECT_EQ(through, &outer);
     calculation->AddRef();
-    EXPECT_EQ(outer.count, 3u);
+    EXPECT_EQ(outer.count, 4u);
 
     // A copy under the same outer is a second aggregate; without an outer a plain object.
     IUnknown* copyInner = nullptr;
@@ -263,7 +263,6 @@ TEST(CalcEnumClassTest, AnAggregateDelegatesToItsOuterAndItsInnerPartOwnsIt)
     EXPECT_EQ(own->Release(), 0u);
     EXPECT_EQ(ProbeEnum::alive, 1);
 
-    EXPECT_EQ(inner->Release(), 1u);  // the ICalcEnum reference taken above
     EXPECT_EQ(inner->Release(), 0u);
     EXPECT_EQ(ProbeEnum::alive, 0);
 }

@@ -165,6 +165,11 @@ struct FakeDocument final : IDocumentCalc {
         *period = kind == 0 ? 99 : 0.001;
         return S_OK;
     }
+    HRESULT GetChildDataContainer(IChildDataContainer** container) override
+    {
+        *container = nullptr;
+        return E_NOTIMPL;
+    }
 };
 
 class EnumGetterBaseTest : public ::testing::Test {

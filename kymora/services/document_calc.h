@@ -6,6 +6,8 @@
 #include "platform/com/unknown.h"
 #include "platform/win32/windows_types.h"
 
+struct IChildDataContainer;
+
 // {2BC6F321-B62F-11D2-8227-00C0DFE13362}
 inline constexpr IID IID_IDocumentCalc = {0x2BC6F321, 0xB62F, 0x11D2,
                                           {0x82, 0x27, 0x00, 0xC0, 0xDF, 0xE1, 0x33, 0x62}};
@@ -21,6 +23,8 @@ struct IDocumentCalc : IUnknown {
     // answers the tick period of the source's data in seconds.
     virtual HRESULT DescribeSource(ULONG kind, LONG record, IUnknown* source,
                                    double* tickPeriod) = 0;
+    // The child data the document keeps (host/vazor_interfaces.h); one reference for the caller.
+    virtual HRESULT GetChildDataContainer(IChildDataContainer** container) = 0;
 
 protected:
     ~IDocumentCalc() = default;
