@@ -25,5 +25,6 @@ extern const Command simulate_command;
 extern const Command convert_command;
 extern const Command calc_command;
 extern const Command storage_dump_command;
+extern const Command modules_command;
 
 }  // namespace app
