@@ -6,6 +6,7 @@
 #include "kymora/framework/host_object_factory.h"
 #include "kymora/framework/message_service.h"
 #include "kymora/framework/registries.h"
+#include "kymora/hostobjects/services.h"
 
 namespace kymora::framework {
 namespace {
@@ -14,7 +15,10 @@ class FrameworkClassObject final : public IUnknown {
 public:
     FrameworkClassObject()
     {
-        calc::CalcRegistry::instance().register_class(ObjectFactoryKeyGUID, &object_factory_);
+        calc::CalcRegistry& registry = calc::CalcRegistry::instance();
+        registry.register_class(ObjectFactoryKeyGUID, &object_factory_);
+        registry.register_class(HostMsgGUID_C3397303, &hostobjects::result_service());
+        registry.register_class(HostProgressKeyGUID, &hostobjects::progress_service());
     }
 
     HRESULT QueryInterface(REFIID iid, void** object) override

@@ -1,16 +1,66 @@
 #include "kymora/hostobjects/application_object.h"
 
-#include "host/framework_interfaces.h"
-#include "kymora/hostobjects/process_object.h"
+#include "kymora/calc/calc_registry.h"
+
+#include <iostream>
 
 namespace kymora::hostobjects {
-namespace {
 
-class ApplicationObject final : public ProcessObject<IUnknown, IID_IUnknown> {};
+HRESULT ApplicationObject::QueryInterface(REFIID iid, void** object)
+{
+    if (object == nullptr) return E_POINTER;
+    if (iid != IID_IUnknown && iid != IID_IMOXApplication) {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    *object = static_cast<IMOXApplication*>(this);
+    return S_OK;
+}
 
-}  // namespace
+HRESULT ApplicationObject::GetVersionDisplay(LONG* wanted, LONG* reserved)
+{
+    if (wanted == nullptr || reserved == nullptr) return E_POINTER;
+    *wanted = 0;
+    *reserved = 0;
+    return S_OK;
+}
 
-IUnknown* application_object()
+HRESULT ApplicationObject::ShowVersionText(IVSKString* text)
+{
+    show(calc::string_text(text));
+    return S_OK;
+}
+
+HRESULT ApplicationObject::ShowHelp(ULONG topicKey, ULONG helpFileKey)
+{
+    show(L"help: topic " + std::to_wstring(topicKey) + L" of " + std::to_wstring(helpFileKey));
+    return S_OK;
+}
+
+HRESULT ApplicationObject::ShowMessageBox(HWND, IVSKString* text, IVSKString* caption, ULONG,
+                                          LONG* button)
+{
+    show(calc::string_text(caption) + L": " + calc::string_text(text));
+    if (button != nullptr) *button = IdOk;
+    return S_OK;
+}
+
+std::vector<std::wstring> ApplicationObject::shown() const
+{
+    std::lock_guard lock(mutex_);
+    return shown_;
+}
+
+void ApplicationObject::show(const std::wstring& line)
+{
+    {
+        std::lock_guard lock(mutex_);
+        shown_.push_back(line);
+    }
+    std::wcerr << L"kymora: " << line << L'\n';
+}
+
+ApplicationObject* application_object()
 {
     static ApplicationObject* const application = new ApplicationObject;
     return application;

@@ -1,12 +1,43 @@
 #pragma once
 
+#include "host/framework_interfaces.h"
 #include "kymora/hostobjects/hostobjects_api.h"
 #include "platform/com/unknown.h"
 
+#include <mutex>
+#include <string>
+#include <vector>
+
 namespace kymora::hostobjects {
 
-// The host application object (CLSID_MOXApplication): the host object the module's entry is
-// called with, and what the module asks for when it attaches.
-KYMORA_HOSTOBJECTS_API IUnknown* application_object();
+// The host application object (CLSID_MOXApplication, IMOXApplication): the host object the
+// module's entry is called with, and what the module asks for when it attaches. The
+// command-line host shows nothing: it wants no pre-release notice, and message boxes and help
+// requests are written to standard error and kept, a message box answering IDOK.
+class KYMORA_HOSTOBJECTS_API ApplicationObject final : public IMOXApplication {
+public:
+    static constexpr LONG IdOk = 1;
+
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+
+    HRESULT GetVersionDisplay(LONG* wanted, LONG* reserved) override;
+    HRESULT ShowVersionText(IVSKString* text) override;
+    HRESULT ShowHelp(ULONG topicKey, ULONG helpFileKey) override;
+    HRESULT ShowMessageBox(HWND parent, IVSKString* text, IVSKString* caption, ULONG style,
+                           LONG* button) override;
+
+    // "caption: text" of each message box, version text and help request, in order.
+    std::vector<std::wstring> shown() const;
+
+private:
+    void show(const std::wstring& line);
+
+    mutable std::mutex mutex_;
+    std::vector<std::wstring> shown_;
+};
+
+KYMORA_HOSTOBJECTS_API ApplicationObject* application_object();
 
 }  // namespace kymora::hostobjects

@@ -1,10 +1,29 @@
 #include "kymora/hostobjects/host_services.h"
 
+#include "host/data_document_interfaces.h"
+#include "host/document_interfaces.h"
+#include "host/view_interfaces.h"
+#include "kymora/hostobjects/partners.h"
+#include "kymora/hostobjects/services.h"
+
 namespace kymora::hostobjects {
 
-IUnknown* host_service(ULONG)
+IUnknown* host_service(ULONG key)
 {
-    return nullptr;
+    // Made on first use and never destroyed: the module keeps services without references.
+    static DocClassPartnerFactory* const doc_class_partners = new DocClassPartnerFactory;
+    static DocumentPartnerFactory* const document_partners = new DocumentPartnerFactory;
+    static ViewClassPartnerFactory* const view_class_partners = new ViewClassPartnerFactory;
+    static KeyBindingService* const key_binding = new KeyBindingService;
+    static HostObjectService* const objects = new HostObjectService;
+    switch (key) {
+    case DocClassPartnerFactoryKey: return doc_class_partners;
+    case DocumentPartnerFactoryKey: return document_partners;
+    case ViewClassPartnerFactoryKey: return view_class_partners;
+    case KeyBindingServiceKey: return key_binding;
+    case HostObjectServiceKey: return objects;
+    default: return nullptr;
+    }
 }
 
 }  // namespace kymora::hostobjects

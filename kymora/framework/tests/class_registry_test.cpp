@@ -1,6 +1,10 @@
 #include "framework_fixture.h"
 
+#include "host/data_document_interfaces.h"
+#include "host/document_interfaces.h"
 #include "host/framework_interfaces.h"
+#include "host/vazor_interfaces.h"
+#include "host/view_interfaces.h"
 #include "host/message_class_guids.h"
 #include "host/message_interfaces.h"
 #include "host/observer_interfaces.h"
@@ -174,8 +178,27 @@ TEST_F(ClassRegistry, ServesTheHostsOwnObjectsUnderTheirKeysAndNothingElse)
     EXPECT_EQ(factory->QueryInterface(IID_IPrefixedUnitFactory, &units), S_OK);
     EXPECT_NE(units, nullptr);
 
+    // The host's services under their keys (kymora/hostobjects tests what they do).
+    const std::pair<ULONG, const IID*> services[] = {
+        {0x8000000A, &IID_IHostObjectService},
+        {0x8000000F, &IID_IMOXClassObjectFactory},
+        {0x80000011, &IID_IDocumentPartnerFactory},
+        {0x80000012, &IID_IDocClassPartnerFactory},
+        {0x80000014, &IID_IMOXKeyBindingService},
+        {ULONG{calcRegistry.class_id(HostMsgGUID_C3397303)} << 16, &IID_IResultService},
+        {ULONG{calcRegistry.class_id(HostProgressKeyGUID)} << 16, &IID_IHostProgress},
+    };
+    for (const auto& [key, iid] : services) {
+        IUnknown* service = nullptr;
+        EXPECT_EQ(registry->GetClassObject(key, *iid, reinterpret_cast<void**>(&service)), S_OK)
+            << std::hex << key;
+        EXPECT_NE(service, nullptr);
+        if (service != nullptr) service->Release();
+    }
+
+    // The command factory (0x80000013) is not there yet: nothing calls it.
     const ULONG unknownKeys[] = {ULONG{calcRegistry.class_id(TestDocumentKeyGUID)} << 16,
-                                 0x8000000F, 0x80000013, factoryKey | 1};
+                                 0x80000013, factoryKey | 1};
     for (ULONG key : unknownKeys) {
         void* object = reinterpret_cast<void*>(1);
         EXPECT_EQ(registry->GetClassObject(key, IID_IUnknown, &object), REGDB_E_CLASSNOTREG)

@@ -1,0 +1,168 @@
+#include "kymora/hostobjects/partners.h"
+
+#include "kymora/hostobjects/aggregated_partner.h"
+#include "kymora/hostobjects/application_object.h"
+#include "platform/com/com_ptr.h"
+
+#include <atomic>
+
+namespace kymora::hostobjects {
+namespace {
+
+std::atomic<ULONG> notifications{0};
+std::atomic<ULONG> view_initialisations{0};
+std::atomic<ULONG> view_activations{0};
+
+// Takes no command (1 = not taken), so that the module's own tables decide.
+#define TAVRIN_DECLINE_COMMANDS                                                     \
+    HRESULT FireCommand(ULONG) override { return 1; }                               \
+    HRESULT QueryCommandEnable(ULONG, IMOXCommandEnabler*) override { return 1; }  \
+    HRESULT FireEvent(ULONG, ULONG, LONG, LONG) override { return 1; }
+
+class DocClassPartner final : public AggregatedPartner<IMOXCommandHandler> {
+public:
+    explicit DocClassPartner(IUnknown* outer) : AggregatedPartner(outer) {}
+
+    TAVRIN_DECLINE_COMMANDS
+
+private:
+    IUnknown* own_interface(REFIID iid) override
+    {
+        // The framework part has no operations of its own: the partner's interface stands
+        // for it.
+        if (iid == IID_IMOXCommandHandler || iid == IID_IMOXFrameworkPart)
+            return static_cast<IMOXCommandHandler*>(this);
+        return nullptr;
+    }
+};
+
+class DocumentPartner final
+    : public AggregatedPartner<IMessageHandler, IObserver, ISubject, IMOXWindowService> {
+public:
+    // The host document outlives the partner: the module's document holds it.
+    DocumentPartner(IUnknown* outer, IUnknown* hostDocument)
+        : AggregatedPartner(outer), host_document_(hostDocument)
+    {
+    }
+
+    ULONG HandleMessage(IMessage*) override { return 0; }
+    HRESULT AddHandler(IMessageHandler*) override { return E_NOTIMPL; }
+    HRESULT RemoveHandler(IMessageHandler*) override { return E_NOTIMPL; }
+    HRESULT SetParent(IMessageHandler*) override { return E_NOTIMPL; }
+    HRESULT GetTarget(IMessageHandler** target) override
+    {
+        if (target == nullptr) return E_POINTER;
+        *target = nullptr;
+        return E_NOTIMPL;
+    }
+    bool AcceptsMessage(IMessage*) override { return false; }
+
+    HRESULT OnAttached(ISubject*) override { return S_OK; }
+    HRESULT OnEvent(ISubject*, ULONG, ULONG, const void*) override { return S_OK; }
+
+    HRESULT Notify(ULONG, const void*) override
+    {
+        ++notifications;
+        return S_OK;
+    }
+    HRESULT Attach(IObserver*) override { return E_NOTIMPL; }
+    HRESULT Detach(IObserver*) override { return E_NOTIMPL; }
+    HRESULT Subscribe(IObserver*, ULONG, ULONG) override { return E_NOTIMPL; }
+
+    // The host document's window; E_FAIL (null) when it has none.
+    HRESULT GetWindowHandle(HWND* window) override
+    {
+        if (window == nullptr) return E_POINTER;
+        *window = nullptr;
+        ComPtr<IMOXWindowService> service;
+        if (host_document_ == nullptr ||
+            FAILED(host_document_->QueryInterface(
+                IID_IMOXWindowService, reinterpret_cast<void**>(service.ReleaseAndGetAddressOf()))))
+            return E_FAIL;
+        return service->GetWindowHandle(window);
+    }
+    HRESULT GetApplicationObject(IUnknown** application) override
+    {
+        if (application == nullptr) return E_POINTER;
+        *application = application_object();
+        (*application)->AddRef();
+        return S_OK;
+    }
+
+private:
+    IUnknown* own_interface(REFIID iid) override
+    {
+        if (iid == IID_IMessageHandler) return static_cast<IMessageHandler*>(this);
+        if (iid == IID_IObserver) return static_cast<IObserver*>(this);
+        if (iid == IID_ISubject) return static_cast<ISubject*>(this);
+        if (iid == IID_IMOXWindowService || iid == IID_IMOXFrameworkPart)
+            return static_cast<IMOXWindowService*>(this);
+        return nullptr;
+    }
+
+    IUnknown* const host_document_;
+};
+
+class ViewClassPartner final : public AggregatedPartner<IViewClassPartner, IMOXCommandHandler> {
+public:
+    explicit ViewClassPartner(IUnknown* outer) : AggregatedPartner(outer) {}
+
+    HRESULT ActivateView(IDocView2*) override
+    {
+        ++view_activations;
+        return S_OK;
+    }
+    HRESULT Initialise() override
+    {
+        ++view_initialisations;
+        return S_OK;
+    }
+
+    TAVRIN_DECLINE_COMMANDS
+
+private:
+    IUnknown* own_interface(REFIID iid) override
+    {
+        if (iid == IID_IViewClassPartner) return static_cast<IViewClassPartner*>(this);
+        if (iid == IID_IMOXCommandHandler) return static_cast<IMOXCommandHandler*>(this);
+        return nullptr;
+    }
+};
+
+#undef TAVRIN_DECLINE_COMMANDS
+
+}  // namespace
+
+HRESULT DocClassPartnerFactory::CreatePartner(IUnknown** partner, IUnknown* outer, ULONG)
+{
+    return make_partner<DocClassPartner>(partner, outer);
+}
+
+HRESULT DocumentPartnerFactory::CreatePartner(IUnknown* hostDocument, IUnknown* outer, IUnknown*,
+                                              ULONG, IUnknown** partner)
+{
+    if (partner == nullptr) return E_POINTER;
+    *partner = nullptr;
+    if (outer == nullptr) return E_INVALIDARG;
+    return make_partner<DocumentPartner>(partner, outer, hostDocument);
+}
+
+HRESULT ViewClassPartnerFactory::CreateInstance(IUnknown* outer, REFIID iid, void** object)
+{
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    if (outer != nullptr && iid != IID_IUnknown) return E_INVALIDARG;
+    IUnknown* inner = nullptr;
+    const HRESULT made = make_partner<ViewClassPartner>(&inner, outer);
+    if (FAILED(made)) return made;
+    const HRESULT result = inner->QueryInterface(iid, object);
+    inner->Release();
+    return result;
+}
+
+PartnerCounts partner_counts()
+{
+    return {notifications.load(), view_initialisations.load(), view_activations.load()};
+}
+
+}  // namespace kymora::hostobjects

@@ -1,0 +1,121 @@
+#include "kymora/hostobjects/services.h"
+
+#include "kymora/calc/calc_registry.h"
+#include "kymora/hostobjects/counted_object.h"
+
+#include <new>
+
+namespace kymora::hostobjects {
+namespace {
+
+// An object that answers IUnknown only; the result of a post is called as IHostResult
+// through it.
+template <class Interface>
+class PlainObject : public CountedObject<Interface> {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (object == nullptr) return E_POINTER;
+        *object = iid == IID_IUnknown ? this : nullptr;
+        if (*object == nullptr) return E_NOINTERFACE;
+        this->AddRef();
+        return S_OK;
+    }
+};
+
+class Result final : public PlainObject<IHostResult> {
+public:
+    HRESULT Wait(ULONG, ULONG) override { return S_OK; }
+};
+
+using Binding = PlainObject<IUnknown>;
+using Progress = PlainObject<IUnknown>;
+
+template <class Object>
+HRESULT hand_out(IUnknown** out)
+{
+    if (out == nullptr) return E_POINTER;
+    auto* made = new (std::nothrow) Object;
+    *out = made;
+    if (made == nullptr) return E_OUTOFMEMORY;
+    made->AddRef();
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT KeyBindingService::CreateBinding(const GUID* messageClass, IMOXCommandHandler*,
+                                         IUnknown** binding)
+{
+    if (binding == nullptr) return E_POINTER;
+    *binding = nullptr;
+    if (messageClass == nullptr) return E_POINTER;
+    return hand_out<Binding>(binding);
+}
+
+HRESULT HostObjectService::GetValue(ULONG id, ULONG* value)
+{
+    if (value == nullptr) return E_POINTER;
+    *value = 0;
+    if (id == FirstColourId) *value = FirstColour;
+    else if (id == SecondColourId) *value = SecondColour;
+    else return E_INVALIDARG;
+    return S_OK;
+}
+
+HRESULT HostObjectService::CreateObject(ULONG, ULONG, ULONG, ULONG, IUnknown** object)
+{
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT ResultService::Post(IUnknown*, IUnknown* message, ULONG, IUnknown** result)
+{
+    if (result == nullptr) return E_POINTER;
+    *result = nullptr;
+    ValuePairContent content;
+    if (!value_pair_content(message, content)) return E_INVALIDARG;
+    {
+        std::lock_guard lock(mutex_);
+        posted_.push_back(std::move(content));
+    }
+    return hand_out<Result>(result);
+}
+
+std::vector<ValuePairContent> ResultService::posted() const
+{
+    std::lock_guard lock(mutex_);
+    return posted_;
+}
+
+HRESULT HostProgressService::Initialise(ULONG, IVSKString* title, IVSKString* text,
+                                        IVSKString* caption, ULONG, IUnknown** progress)
+{
+    if (progress == nullptr) return E_POINTER;
+    {
+        std::lock_guard lock(mutex_);
+        for (IVSKString* shown : {title, text, caption}) shown_.push_back(calc::string_text(shown));
+    }
+    return hand_out<Progress>(progress);
+}
+
+std::vector<std::wstring> HostProgressService::shown() const
+{
+    std::lock_guard lock(mutex_);
+    return shown_;
+}
+
+ResultService& result_service()
+{
+    static ResultService* const service = new ResultService;
+    return *service;
+}
+
+HostProgressService& progress_service()
+{
+    static HostProgressService* const service = new HostProgressService;
+    return *service;
+}
+
+}  // namespace kymora::hostobjects

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "host/data_document_interfaces.h"
+#include "host/document_interfaces.h"
+#include "host/vazor_interfaces.h"
+#include "kymora/hostobjects/hostobjects_api.h"
+#include "kymora/hostobjects/process_object.h"
+#include "kymora/hostobjects/value_pair_message.h"
+
+#include <mutex>
+#include <vector>
+
+namespace kymora::hostobjects {
+
+// The key-binding service (key 0x80000014): a binding object per message class. A binding
+// keeps the message class only, not the handler, which holds the binding.
+class KYMORA_HOSTOBJECTS_API KeyBindingService final
+    : public ProcessObject<IMOXKeyBindingService, IID_IMOXKeyBindingService> {
+public:
+    // E_POINTER for a null message class or out pointer.
+    HRESULT CreateBinding(const GUID* messageClass, IMOXCommandHandler* handler,
+                          IUnknown** binding) override;
+};
+
+// The object service (key 0x8000000A): the host's colours by id. It makes no objects.
+class KYMORA_HOSTOBJECTS_API HostObjectService final
+    : public ProcessObject<IHostObjectService, IID_IHostObjectService> {
+public:
+    static constexpr ULONG FirstColourId = 0x800C000C;
+    static constexpr ULONG SecondColourId = 0x800C000D;
+    static constexpr ULONG FirstColour = 0x00FFFFFF;   // white
+    static constexpr ULONG SecondColour = 0x00000000;  // black
+
+    // E_INVALIDARG (0) for an id the host has no value for.
+    HRESULT GetValue(ULONG id, ULONG* value) override;
+    // E_NOTIMPL: the stand-in has no objects to make.
+    HRESULT CreateObject(ULONG a, ULONG b, ULONG c, ULONG reserved, IUnknown** object) override;
+};
+
+// The result service (under MOX::GetMessageIdBase, the message id of HostMsgGUID_C3397303
+// index 0): takes two-value messages about an item and keeps what they carried.
+class KYMORA_HOSTOBJECTS_API ResultService final
+    : public ProcessObject<IResultService, IID_IResultService> {
+public:
+    // E_INVALIDARG for a message not made by the class registry's CreateMessage; otherwise
+    // S_OK with a result whose Wait answers S_OK.
+    HRESULT Post(IUnknown* item, IUnknown* message, ULONG argument, IUnknown** result) override;
+
+    std::vector<ValuePairContent> posted() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<ValuePairContent> posted_;
+};
+
+// The progress class (under the message id of HostProgressKeyGUID index 0): a progress object
+// per Initialise, which keeps the texts it was shown with.
+class KYMORA_HOSTOBJECTS_API HostProgressService final
+    : public ProcessObject<IHostProgress, IID_IHostProgress> {
+public:
+    HRESULT Initialise(ULONG flag, IVSKString* title, IVSKString* text, IVSKString* caption,
+                       ULONG flag2, IUnknown** progress) override;
+
+    std::vector<std::wstring> shown() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::wstring> shown_;
+};
+
+KYMORA_HOSTOBJECTS_API ResultService& result_service();
+KYMORA_HOSTOBJECTS_API HostProgressService& progress_service();
+
+}  // namespace kymora::hostobjects

@@ -1,0 +1,176 @@
+#include "module_fixture.h"
+
+#include "host/message_class_guids.h"
+#include "kymora/calc/calc_registry.h"
+#include "kymora/hostobjects/application_object.h"
+#include "kymora/hostobjects/journal_text.h"
+#include "kymora/hostobjects/module_library.h"
+#include "kymora/hostobjects/unit_test_registry.h"
+
+#include <dlfcn.h>
+
+#include <string>
+#include <vector>
+
+namespace kymora::hostobjects::testing {
+namespace {
+
+ULONG message_id(const GUID& guid, ULONG index)
+{
+    return ULONG{calc::CalcRegistry::instance().class_id(guid)} << 16 | index;
+}
+
+bool loaded(const std::filesystem::path& path)
+{
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle != nullptr) dlclose(handle);
+    return handle != nullptr;
+}
+
+struct Expected {
+    Receiver receiver;
+    RegistrationKind kind;
+    std::wstring name;
+    ULONG id;
+};
+
+// The registrations of the module, in the order they must arrive: no calculations nor macro
+// commands yet; the document class, the nine views, the loop and then the end-diastolic-point
+// event-draw class; the five self-tests.
+std::vector<Expected> expected_registrations()
+{
+    const auto view = [](const wchar_t* name, ULONG index) {
+        return Expected{Receiver::class_registry, RegistrationKind::view_class, name,
+                        message_id(TavrinDocumentGUID, index)};
+    };
+    const auto draw = [](ULONG index) {
+        return Expected{Receiver::class_registry, RegistrationKind::event_draw_class,
+                        L"DoRovuEventDrawClass", message_id(TavrinEventDrawGUID, index)};
+    };
+    const auto test = [](ULONG place) {
+        return Expected{Receiver::unit_test_registry, RegistrationKind::self_test, L"", place};
+    };
+    return {
+        {Receiver::class_registry, RegistrationKind::document_class, L"Tavrin Document", 0},
+        view(L"Hemodynamics Table", 2),
+        view(L"Loop View", 4),
+        view(L"PRSW Plot", 5),
+        view(L"dP/dt Max vs EDV Plot", 7),
+        view(L"Saline Calibration", 8),
+        view(L"PVA vs EDV Plot", 9),
+        view(L"PVA vs ESP Plot", 10),
+        view(L"Cuvette Calibration", 11),
+        view(L"Tavrin Workflow", 12),
+        draw(0),
+        draw(1),
+        test(1), test(2), test(3), test(4), test(5),
+    };
+}
+
+void expect_registrations(const std::vector<RegistrationEntry>& entries, HRESULT answer)
+{
+    const std::vector<Expected> expected = expected_registrations();
+    ASSERT_EQ(entries.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const RegistrationEntry& entry = entries[i];
+        SCOPED_TRACE(::testing::Message() << "arrival " << i + 1);
+        EXPECT_EQ(entry.receiver, expected[i].receiver);
+        EXPECT_EQ(entry.kind, expected[i].kind);
+        EXPECT_EQ(entry.name, expected[i].name);
+        EXPECT_EQ(entry.id, expected[i].id);
+        EXPECT_EQ(entry.answer, answer);
+    }
+    EXPECT_EQ(entries.front().guid, TavrinDocumentGUID);
+}
+
+using ModuleLoading = HostProcess;
+
+TEST_F(ModuleLoading, TheModuleRegistersItsClassesAndSelfTestsInOrderAndUnloadsCompletely)
+{
+    const std::filesystem::path path = module_path();
+    ASSERT_FALSE(loaded(path));
+    {
+        ModuleLibrary module(path);
+        EXPECT_TRUE(loaded(path));
+        ASSERT_EQ(module.register_class_objects(application_object()), S_OK);
+        expect_registrations(registration_journal().entries_of(module.load()), S_OK);
+        EXPECT_EQ(unit_test_registry().tests().size(), 5u);
+        for (const auto& test : unit_test_registry().tests()) {
+            ULONG count = 1;
+            EXPECT_EQ(test->GetTestCount(&count), S_OK);
+            EXPECT_EQ(count, 0u);
+        }
+        module.unload();
+        EXPECT_TRUE(unit_test_registry().tests().empty());
+    }
+    EXPECT_FALSE(loaded(path)) << "something still holds the module after it was closed";
+
+    // Loaded again, it registers the same again.
+    ModuleLibrary again(path);
+    ASSERT_EQ(again.register_class_objects(application_object()), S_OK);
+    expect_registrations(registration_journal().entries_of(again.load()), S_OK);
+    again.unload();
+    EXPECT_FALSE(loaded(path));
+}
+
+TEST_F(ModuleLoading, ANullHostIsRefusedWithNothingRegistered)
+{
+    ModuleLibrary module(module_path());
+    EXPECT_EQ(module.register_class_objects(nullptr), E_FAIL);
+    EXPECT_TRUE(registration_journal().entries_of(module.load()).empty());
+    module.unload();
+    EXPECT_FALSE(loaded(module_path()));
+}
+
+TEST_F(ModuleLoading, AHostThatRefusesEveryRegistrationStillGetsSOk)
+{
+    ModuleLibrary module(module_path());
+    {
+        const RefusingHost refusing;
+        EXPECT_EQ(module.register_class_objects(application_object()), S_OK);
+    }
+    expect_registrations(registration_journal().entries_of(module.load()), E_FAIL);
+    EXPECT_TRUE(unit_test_registry().tests().empty());
+    module.unload();
+    EXPECT_FALSE(loaded(module_path()));
+}
+
+TEST_F(ModuleLoading, ALibraryThatCannotBeLoadedOrHasNoEntryIsRefusedWithTheReason)
+{
+    EXPECT_THROW(ModuleLibrary(module_path().parent_path() / "no-such-module.so"),
+                 std::runtime_error);
+    // The framework library is a library without the module's entry.
+    try {
+        ModuleLibrary notAModule(module_path().parent_path() / "Mox.so");
+        ADD_FAILURE() << "a library without DllRegisterClassObjects was taken for a module";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("DllRegisterClassObjects"), std::string::npos);
+    }
+}
+
+TEST_F(ModuleLoading, JournalLinesSayWhatArrivedAndTheAnswer)
+{
+    RegistrationEntry view;
+    view.receiver = Receiver::class_registry;
+    view.kind = RegistrationKind::view_class;
+    view.name = L"Loop View";
+    view.id = 0x00120004;
+    EXPECT_EQ(entry_text(view), L"class registry: view class \"Loop View\" id 0x00120004 -> S_OK");
+
+    RegistrationEntry document;
+    document.kind = RegistrationKind::document_class;
+    document.name = L"Tavrin Document";
+    document.guid = TavrinDocumentGUID;
+    document.answer = E_FAIL;
+    EXPECT_EQ(entry_text(document), L"class registry: document class \"Tavrin Document\" "
+                                    L"{63A4A828-9A7F-4690-8267-4BA020CFC59B} -> 0x80004005");
+
+    RegistrationEntry test;
+    test.receiver = Receiver::unit_test_registry;
+    test.kind = RegistrationKind::self_test;
+    test.id = 3;
+    EXPECT_EQ(entry_text(test), L"unit-test registry: self-test 3 -> S_OK");
+}
+
+}  // namespace
+}  // namespace kymora::hostobjects::testing
