@@ -155,6 +155,19 @@ IUnknown* GetHostObject8000001A()
     return FromRegistry<IUnknown>(cache, HostObject8000001AKey, IID_IHostObject8000001A);
 }
 
+IMOXKeyBindingService* GetKeyBindingService()
+{
+    static CachedHostObject cache;
+    return FromRegistry<IMOXKeyBindingService>(cache, KeyBindingServiceKey,
+                                               IID_IMOXKeyBindingService);
+}
+
+IHostObjectService* GetHostObjectService()
+{
+    static CachedHostObject cache;
+    return FromRegistry<IHostObjectService>(cache, HostObjectServiceKey, IID_IHostObjectService);
+}
+
 void GetHostObjectAD6CD303(IUnknown** object)
 {
     *object = nullptr;

@@ -4,6 +4,8 @@
 // reference of their own: the host keeps them alive. A getter answers null while its object
 // cannot be obtained, and asks again on its next call.
 
+#include "host/data_document_interfaces.h"
+#include "host/document_interfaces.h"
 #include "host/framework_interfaces.h"
 #include "host/message_interfaces.h"
 #include "host/observer_interfaces.h"
@@ -23,6 +25,8 @@ IMessageCreator* GetMessageCreator();
 // The host object factory, under the class registry key MsgIdClass<&ObjectFactoryKeyGUID,0>.
 IUnknown* GetObjectFactory();
 IUnknown* GetHostObject8000001A();
+IMOXKeyBindingService* GetKeyBindingService();
+IHostObjectService* GetHostObjectService();
 // A new host test object ({AD6CD303-...}) for the caller, made by the test-document class
 // object; null when there is none.
 void GetHostObjectAD6CD303(IUnknown** object);

@@ -1,8 +1,33 @@
-#include "platform/com/unknown.h"
+#include "foundation/module_instance.h"
+#include "host/host_seams_binding.h"
+#include "host/module_object.h"
+#include "host/module_registration.h"
+#include "platform/owl/module.h"
 
-// The module's one export: the host calls it once after loading the library.
+// Process attach and detach: the module object lives from load to unload.
+namespace {
+
+__attribute__((constructor)) void AttachProcess()
+{
+    Tavrin::SetModule(new OWL::TModule(nullptr, VSK::ModuleInstance(), true));
+    MOX::ConnectHostSeams();
+}
+
+__attribute__((destructor)) void DetachProcess()
+{
+    delete Tavrin::Module();
+    Tavrin::SetModule(nullptr);
+}
+
+}  // namespace
+
+// The module's one export: the host calls it once after loading the library. No exception
+// leaves it: it answers the exception's HRESULT instead.
 extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterClassObjects(IUnknown* host)
 {
-    if (host == nullptr) return E_FAIL;
-    return S_OK;
+    try {
+        return Tavrin::RegisterModule(host);
+    } catch (...) {
+        return Tavrin::HResultOfCurrentException();
+    }
 }
