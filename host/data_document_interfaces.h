@@ -30,6 +30,13 @@ inline constexpr IID IID_IHostMessage = {0x7B3091F0, 0x7395, 0x11D2,
 inline constexpr IID IID_IValuePairMessage = {0xD78C7904, 0x2F6F, 0x4087,
                                               {0x85, 0x43, 0x86, 0x91, 0x55, 0x8E, 0x2E, 0x22}};
 
+// {34F8A8CC-4942-4657-8842-9256F168CDDB}
+inline constexpr IID IID_IHostRangeObject = {0x34F8A8CC, 0x4942, 0x4657,
+                                             {0x88, 0x42, 0x92, 0x56, 0xF1, 0x68, 0xCD, 0xDB}};
+// {A778988D-BB83-49C5-94FC-D1ED83198D4B}
+inline constexpr IID IID_IHostResult = {0xA778988D, 0xBB83, 0x49C5,
+                                        {0x94, 0xFC, 0xD1, 0xED, 0x83, 0x19, 0x8D, 0x4B}};
+
 // Key of the object service in the class registry; the result service's key is
 // MOX::GetMessageIdBase().
 inline constexpr ULONG HostObjectServiceKey = 0x8000000A;

@@ -1,0 +1,237 @@
+#include "host/host_calls.h"
+
+#include <algorithm>
+
+#include "host/framework_interfaces.h"
+#include "host/host_getters.h"
+#include "host/message_class_guids.h"
+#include "host/message_ids.h"
+
+namespace {
+
+template <class Interface>
+ComPtr<Interface> Query(IUnknown* object, REFIID iid)
+{
+    ComPtr<Interface> found;
+    if (object != nullptr &&
+        FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(found.ReleaseAndGetAddressOf()))))
+        found = nullptr;
+    return found;
+}
+
+ComPtr<IUnknown> DocumentItem(IUnknown* document, LONG index, ULONG kind)
+{
+    ComPtr<IUnknown> item;
+    const ComPtr<IDataDocument> data = Query<IDataDocument>(document, IID_IDataDocument);
+    if (data && FAILED(data->GetItem(index, kind, item.ReleaseAndGetAddressOf()))) item = nullptr;
+    return item;
+}
+
+ComPtr<IUnknown> CreatePairMessage()
+{
+    ComPtr<IUnknown> message;
+    IMOXClassObjectRegistry* registry = MOX::GetClassObjectRegistry();
+    ULONG id = 0;
+    if (registry == nullptr || !MsgIdClass<&HostMsgGUID_C3397303, 1>::TryGetMsgId(id))
+        return message;
+    if (FAILED(registry->CreateMessage(0, id, IID_IHostMessage,
+                                       reinterpret_cast<void**>(message.ReleaseAndGetAddressOf()))))
+        message = nullptr;
+    return message;
+}
+
+// Sends the message about the document's item 0 and waits for its result.
+bool PostMessageAbout(IUnknown* document, IUnknown* message)
+{
+    const ComPtr<IUnknown> item = DocumentItem(document, 0, 0);
+    const ComPtr<IDataSource> source = Query<IDataSource>(item.Get(), IID_IDataSource);
+    if (!source || source->SetObject(message) != S_OK) return false;
+    IMOXClassObjectRegistry* registry = MOX::GetClassObjectRegistry();
+    if (registry == nullptr) return false;
+    ComPtr<IResultService> results;
+    if (registry->GetClassObject(MOX::GetMessageIdBase(), IID_IResultService,
+                                 reinterpret_cast<void**>(results.ReleaseAndGetAddressOf())) != S_OK ||
+        !results)
+        return false;
+    ComPtr<IUnknown> result;
+    if (results->Post(item.Get(), message, 0, result.ReleaseAndGetAddressOf()) != S_OK) return false;
+    const ComPtr<IHostResult> waitable = Query<IHostResult>(result.Get(), IID_IHostResult);
+    return waitable && waitable->Wait(0, 0xFFFF) == S_OK;
+}
+
+template <class Set>
+bool SendPairMessage(IUnknown* document, Set set)
+{
+    const ComPtr<IUnknown> message = CreatePairMessage();
+    const ComPtr<IValuePairMessage> pair =
+        Query<IValuePairMessage>(message.Get(), IID_IValuePairMessage);
+    if (!pair || set(pair.Get()) != S_OK) return false;
+    return PostMessageAbout(document, message.Get());
+}
+
+using RangeGetter = HRESULT (IDataDocument::*)(ULONG, LONG, LONG, IUnknown**);
+
+bool ReadRange(IUnknown* document, LONG start, LONG end, HostRangeRecord* range,
+               RangeGetter getter, LONG retryStart)
+{
+    const ComPtr<IDataDocument> data = Query<IDataDocument>(document, IID_IDataDocument);
+    if (!data || range == nullptr) return false;
+    ComPtr<IUnknown> object;
+    if (FAILED((data.Get()->*getter)(HostRangeCode, start, end, object.ReleaseAndGetAddressOf())) &&
+        FAILED((data.Get()->*getter)(HostRangeCode, retryStart, end, object.ReleaseAndGetAddressOf())))
+        return false;
+    const ComPtr<IHostRangeObject> reader = Query<IHostRangeObject>(object.Get(), IID_IHostRangeObject);
+    return reader && SUCCEEDED(reader->Read(HostRangeCode, range));
+}
+
+}  // namespace
+
+namespace MOX {
+
+LONG MaxOfHostCounts(IUnknown* document)
+{
+    const ComPtr<IDataDocument> data = Query<IDataDocument>(document, IID_IDataDocument);
+    LONG channels = 16, records = 16, others = 16;
+    if (data) {
+        if (FAILED(data->GetChannelCount(&channels))) channels = 16;
+        if (FAILED(data->GetRecordCount(&records))) records = 16;
+        if (FAILED(data->GetCount(0, &others))) others = 16;
+    }
+    return std::max({channels, records, others});
+}
+
+LONG QueryHostDataObject(IUnknown* document, IUnknown* source, LONG first, ULONG second,
+                         IChannelItem** item)
+{
+    if (item == nullptr) return 0;
+    *item = nullptr;
+    const ComPtr<IUnknown> documentItem = DocumentItem(document, first, second);
+    const ComPtr<IDataSource> dataSource = Query<IDataSource>(source, IID_IDataSource);
+    if (!documentItem || !dataSource) return 0;
+    ComPtr<IUnknown> data;
+    if (FAILED(dataSource->GetDataObject(data.ReleaseAndGetAddressOf()))) return 0;
+    ComPtr<IChannelItem> channel = Query<IChannelItem>(data.Get(), IID_IChannelItem);
+    if (!channel) return 0;
+    *item = channel.Detach();
+    return 1;
+}
+
+bool SendStringPairMessage(IUnknown* document, const VSK::String& first,
+                           const VSK::String& second)
+{
+    return SendPairMessage(document, [&](IValuePairMessage* pair) {
+        ComPtr<IVSKString> a, b;
+        a.Attach(first.GetInterface());
+        b.Attach(second.GetInterface());
+        return pair->SetStrings(a.Get(), b.Get());
+    });
+}
+
+bool SendValueMessage(IUnknown* document, double first, double second)
+{
+    return SendPairMessage(document,
+                           [&](IValuePairMessage* pair) { return pair->SetNumbers(first, second); });
+}
+
+void SendObjectMessage(IUnknown* document, IUnknown* source, LONG index)
+{
+    const ComPtr<IUnknown> item = DocumentItem(document, index, 0);
+    if (const ComPtr<IDataSource> target = Query<IDataSource>(source, IID_IDataSource))
+        target->SetObject(item.Get());
+}
+
+bool GetHostRangeObject(IUnknown* document, LONG start, LONG end, HostRangeRecord* range)
+{
+    return ReadRange(document, start, end, range, &IDataDocument::GetRangeObject, 0x7FFFFFFE);
+}
+
+bool GetHostRangeObject2(IUnknown* document, LONG start, LONG end, HostRangeRecord* range)
+{
+    return ReadRange(document, start, end, range, &IDataDocument::GetRangeObject2,
+                     static_cast<LONG>(0xFFFFFFFE));
+}
+
+bool IsHostRangeValid(IUnknown* document, LONG start, LONG end)
+{
+    const ComPtr<IDataDocument> data = Query<IDataDocument>(document, IID_IDataDocument);
+    if (!data) return false;
+    ComPtr<IUnknown> object;
+    data->TestRange(HostRangeCode, start, end, object.ReleaseAndGetAddressOf());
+    return static_cast<bool>(object);
+}
+
+IHostObjectService* GetObjectService() { return GetHostObjectService(); }
+
+ComPtr<IUnknown> CreateHostObject(ULONG a, ULONG b, ULONG c)
+{
+    ComPtr<IUnknown> object;
+    IHostObjectService* service = GetHostObjectService();
+    if (service != nullptr &&
+        FAILED(service->CreateObject(a, b, c, 0, object.ReleaseAndGetAddressOf())))
+        object = nullptr;
+    return object;
+}
+
+LONG ShowErrorMessageBox(const VSK::String& text, const VSK::String& caption, HWND parent)
+{
+    const ComPtr<IMOXApplication> application =
+        Query<IMOXApplication>(GetApplicationObject(), IID_IMOXApplication);
+    if (!application) return 1;
+    ComPtr<IVSKString> textValue, captionValue;
+    textValue.Attach(text.GetInterface());
+    captionValue.Attach(caption.GetInterface());
+    LONG button = 1;
+    if (FAILED(application->ShowMessageBox(parent, textValue.Get(), captionValue.Get(), 0x2010,
+                                           &button)))
+        return 1;
+    return button;
+}
+
+ULONG GetMessageIdBase()
+{
+    ULONG base = 0;
+    MsgIdClass<&HostMsgGUID_C3397303, 0>::TryGetMsgId(base);
+    return base;
+}
+
+}  // namespace MOX
+
+namespace Tavrin {
+
+ULONG CountTicksInRange(IUnknown* document, LONG channel, LONG startTick, LONG firstRecord,
+                        LONG endTick, LONG lastRecord)
+{
+    if (firstRecord > lastRecord) return 0;
+    const ComPtr<IDataDocument> data = Query<IDataDocument>(document, IID_IDataDocument);
+    if (!data) return 0;
+    ULONG total = 0;
+    for (LONG index = firstRecord; index <= lastRecord; ++index) {
+        ComPtr<IUnknown> record;
+        LONG length = 0;
+        if (FAILED(data->GetRecord(index, record.ReleaseAndGetAddressOf())) ||
+            FAILED(data->GetTickCount(record.Get(), channel, TickCountCode, &length)))
+            continue;
+        length = std::max(length, LONG{0});
+        const LONG from = index == firstRecord ? std::clamp(startTick, LONG{0}, length) : 0;
+        const LONG to = index == lastRecord ? std::clamp(endTick, LONG{0}, length) : length;
+        if (to > from) total += static_cast<ULONG>(to - from);
+    }
+    return total;
+}
+
+bool IsChannelFlagged(IUnknown* collection, LONG index, bool strict)
+{
+    const ComPtr<IDataDocument> data = Query<IDataDocument>(collection, IID_IDataDocument);
+    if (!data) return false;
+    ComPtr<IUnknown> item;
+    if (FAILED(data->GetItem(index, ChannelItemKind, item.ReleaseAndGetAddressOf()))) return false;
+    const ComPtr<IChannelItem> channel = Query<IChannelItem>(item.Get(), IID_IChannelItem);
+    if (!channel) return true;
+    ULONG flags = 0;
+    if (FAILED(channel->GetFlags(&flags))) return false;
+    if ((flags & 0x80000000u) != 0) return true;
+    if (strict) return false;
+    return (flags & 0x40000000u) != 0;
+}
+
+}  // namespace Tavrin

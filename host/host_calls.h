@@ -1,0 +1,54 @@
+#pragma once
+
+// Free functions through which the module's document, views, dialogs and self-tests reach
+// host objects. None throws: failure shows in the result.
+
+#include "foundation/wide_string.h"
+#include "host/data_document_interfaces.h"
+#include "platform/com/com_ptr.h"
+
+namespace MOX {
+
+// The largest of the data document's channel count, record count and count of kind 0; each is
+// 16 for a null document or a count that cannot be read.
+LONG MaxOfHostCounts(IUnknown* document);
+// The data object of `source` as a channel item, when the document has the item `first`,
+// `second`; 1 with one reference in *item, else 0.
+LONG QueryHostDataObject(IUnknown* document, IUnknown* source, LONG first, ULONG second,
+                         IChannelItem** item);
+// Sends the host's generic two-value message about the document's item 0 and waits for its
+// result; true only when every step succeeded.
+bool SendStringPairMessage(IUnknown* document, const VSK::String& first,
+                           const VSK::String& second);
+bool SendValueMessage(IUnknown* document, double first, double second);
+// Hands the document's item `index` to the source; a missing interface skips the step.
+void SendObjectMessage(IUnknown* document, IUnknown* source, LONG index);
+// The range object of [start, end] read into *range; when the first request fails it is
+// retried once with the start 0x7FFFFFFE. False when nothing could be read.
+bool GetHostRangeObject(IUnknown* document, LONG start, LONG end, HostRangeRecord* range);
+// The same through the second range getter, retried with 0xFFFFFFFE.
+bool GetHostRangeObject2(IUnknown* document, LONG start, LONG end, HostRangeRecord* range);
+// True when the document accepts the range.
+bool IsHostRangeValid(IUnknown* document, LONG start, LONG end);
+// The host's object service, fetched once.
+IHostObjectService* GetObjectService();
+ComPtr<IUnknown> CreateHostObject(ULONG a, ULONG b, ULONG c);
+// The button pressed; 1 without a host application object.
+LONG ShowErrorMessageBox(const VSK::String& text, const VSK::String& caption, HWND parent);
+// The class id of the host's generic message class << 16 (0 while it is unknown).
+ULONG GetMessageIdBase();
+
+}  // namespace MOX
+
+namespace Tavrin {
+
+// Ticks of `channel` from (firstRecord, startTick) to (lastRecord, endTick): the whole of each
+// record between, each record's share clamped at 0 and at its length. 0 when first > last; a
+// null document or a record whose length cannot be read counts 0.
+ULONG CountTicksInRange(IUnknown* document, LONG channel, LONG startTick, LONG firstRecord,
+                        LONG endTick, LONG lastRecord);
+// False without the collection interface; an item without flags counts (true); a failing flag
+// read does not; bit 31 always counts, bit 30 only when not strict.
+bool IsChannelFlagged(IUnknown* collection, LONG index, bool strict);
+
+}  // namespace Tavrin
