@@ -1,0 +1,374 @@
+#include "kymora/hostobjects/host_document.h"
+
+#include "host/framework_interfaces.h"
+#include "kymora/document.h"
+#include "kymora/hostobjects/application_object.h"
+#include "kymora/hostobjects/counted_object.h"
+#include "platform/win32/window.h"
+
+#include <limits>
+#include <new>
+
+namespace kymora::hostobjects {
+namespace {
+
+// {5E0F3A61-2B7C-4D9E-8F10-3C4D5E6F7A81}: how the document recognises its own record items.
+constexpr IID IID_HostRecordItem = {0x5E0F3A61, 0x2B7C, 0x4D9E,
+                                    {0x8F, 0x10, 0x3C, 0x4D, 0x5E, 0x6F, 0x7A, 0x81}};
+
+// A plain host object that answers IUnknown and one interface id of its own.
+class HostPart final : public CountedObject<IUnknown> {
+public:
+    explicit HostPart(const IID& iid) : iid_(iid) {}
+
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (object == nullptr) return E_POINTER;
+        *object = iid == IID_IUnknown || iid == iid_ ? this : nullptr;
+        if (*object == nullptr) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+
+private:
+    const IID iid_;
+};
+
+class ChannelItem final : public CountedObject<IChannelItem>, public IDataSource {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (object == nullptr) return E_POINTER;
+        if (iid == IID_IUnknown || iid == IID_IChannelItem)
+            *object = static_cast<IChannelItem*>(this);
+        else if (iid == IID_IDataSource)
+            *object = static_cast<IDataSource*>(this);
+        else
+            *object = nullptr;
+        if (*object == nullptr) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return CountedObject<IChannelItem>::AddRef(); }
+    ULONG Release() override { return CountedObject<IChannelItem>::Release(); }
+
+    HRESULT GetFlags(ULONG* flags) override
+    {
+        if (flags == nullptr) return E_POINTER;
+        *flags = 0;
+        return S_OK;
+    }
+    // The stand-in sends nothing about its items: what is handed over is not kept.
+    HRESULT SetObject(IUnknown*) override { return S_OK; }
+    HRESULT GetDataObject(IUnknown** data) override
+    {
+        if (data == nullptr) return E_POINTER;
+        *data = static_cast<IChannelItem*>(this);
+        AddRef();
+        return S_OK;
+    }
+};
+
+class RecordItem final : public CountedObject<IUnknown> {
+public:
+    RecordItem(const HostDocument* owner, LONG index) : owner(owner), index(index) {}
+
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (object == nullptr) return E_POINTER;
+        *object = iid == IID_IUnknown || iid == IID_HostRecordItem ? this : nullptr;
+        if (*object == nullptr) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+
+    const HostDocument* const owner;
+    const LONG index;
+};
+
+class RangeObject final : public CountedObject<IHostRangeObject> {
+public:
+    explicit RangeObject(HostRangeRecord range) : range_(range) {}
+
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (object == nullptr) return E_POINTER;
+        *object = iid == IID_IUnknown ? this : nullptr;
+        if (*object == nullptr) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    HRESULT Read(ULONG code, HostRangeRecord* range) override
+    {
+        if (range == nullptr) return E_POINTER;
+        if (code != HostRangeCode) return E_INVALIDARG;
+        *range = range_;
+        return S_OK;
+    }
+
+private:
+    const HostRangeRecord range_;
+};
+
+template <class Object, class... Arguments>
+HRESULT hand_out(IUnknown** out, Arguments&&... arguments)
+{
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    Object* made = new (std::nothrow) Object(std::forward<Arguments>(arguments)...);
+    if (made == nullptr) return E_OUTOFMEMORY;
+    made->AddRef();
+    const HRESULT result = made->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(out));
+    made->Release();
+    return result;
+}
+
+HRESULT count_out(LONG* out, std::size_t count)
+{
+    if (out == nullptr) return E_POINTER;
+    *out = static_cast<LONG>(std::min<std::size_t>(count, std::numeric_limits<LONG>::max()));
+    return S_OK;
+}
+
+}  // namespace
+
+ComPtr<HostDocument> HostDocument::create(std::shared_ptr<kymora::Document> document)
+{
+    return ComPtr<HostDocument>(new HostDocument(std::move(document)));
+}
+
+HostDocument::HostDocument(std::shared_ptr<kymora::Document> document)
+    : document_(std::move(document)), window_(standin::create_window(L"host document"))
+{
+}
+
+HostDocument::~HostDocument()
+{
+    standin::destroy_window(window_);
+}
+
+HRESULT HostDocument::QueryInterface(REFIID iid, void** object)
+{
+    if (object == nullptr) return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_IVazorDocument)
+        *object = static_cast<IVazorDocument*>(this);
+    else if (iid == IID_IDataDocument)
+        *object = static_cast<IDataDocument*>(this);
+    else if (iid == IID_IDocumentCalc)
+        *object = static_cast<IDocumentCalc*>(this);
+    else if (iid == IID_IMOXWindowService || iid == IID_IMOXFrameworkPart)
+        *object = static_cast<IMOXWindowService*>(this);
+    else
+        *object = nullptr;
+    if (*object == nullptr) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+}
+
+ULONG HostDocument::AddRef()
+{
+    return ++references_;
+}
+
+ULONG HostDocument::Release()
+{
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+}
+
+HRESULT HostDocument::GetPart8(IUnknown** object)
+{
+    return hand_out<HostPart>(object, IID_IVazorDocumentPart8);
+}
+
+HRESULT HostDocument::GetItem16(IUnknown** item)
+{
+    return hand_out<HostPart>(item, IID_IHostTestObject);
+}
+
+HRESULT HostDocument::GetPart21(IUnknown** object)
+{
+    return hand_out<HostPart>(object, IID_IVazorDocumentPart21);
+}
+
+HRESULT HostDocument::GetPart50(IUnknown** object)
+{
+    return hand_out<HostPart>(object, IID_IUnknown);
+}
+
+HRESULT HostDocument::GetPart51(IUnknown** object)
+{
+    return hand_out<HostPart>(object, IID_IUnknown);
+}
+
+HRESULT HostDocument::GetPart52(IUnknown** object)
+{
+    return hand_out<HostPart>(object, IID_IUnknown);
+}
+
+HRESULT HostDocument::GetPart65(ULONG, IUnknown** object)
+{
+    return hand_out<HostPart>(object, IID_IUnknown);
+}
+
+HRESULT HostDocument::GetChannelCount(LONG* count)
+{
+    return count_out(count, document_->channel_count());
+}
+
+HRESULT HostDocument::GetItem(LONG index, ULONG kind, IUnknown** item)
+{
+    if (item == nullptr) return E_POINTER;
+    *item = nullptr;
+    if (kind == ChannelItemKind) {
+        if (index < 0 || static_cast<std::size_t>(index) >= document_->channel_count())
+            return E_INVALIDARG;
+        return hand_out<ChannelItem>(item);
+    }
+    return GetRecord(index, item);
+}
+
+HRESULT HostDocument::GetRecordCount(LONG* count)
+{
+    return count_out(count, document_->record_count());
+}
+
+HRESULT HostDocument::GetCount(ULONG kind, LONG* count)
+{
+    return count_out(count, kind == ChannelItemKind ? document_->channel_count()
+                                                    : document_->record_count());
+}
+
+bool HostDocument::is_record(LONG index) const
+{
+    return index >= 0 && static_cast<std::size_t>(index) < document_->record_count();
+}
+
+HRESULT HostDocument::range(ULONG code, LONG start, LONG end, IUnknown** object)
+{
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    if (code != HostRangeCode || !is_record(start) || !is_record(end) || end < start)
+        return E_INVALIDARG;
+    const auto length = document_->record_length(static_cast<std::size_t>(end));
+    const HostRangeRecord whole{
+        start, 0, end,
+        static_cast<LONG>(std::min<std::int64_t>(length, std::numeric_limits<LONG>::max()))};
+    return hand_out<RangeObject>(object, whole);
+}
+
+HRESULT HostDocument::GetRangeObject(ULONG code, LONG start, LONG end, IUnknown** object)
+{
+    return range(code, start, end, object);
+}
+
+HRESULT HostDocument::GetRecord(LONG index, IUnknown** record)
+{
+    if (record == nullptr) return E_POINTER;
+    *record = nullptr;
+    if (!is_record(index)) return E_INVALIDARG;
+    return hand_out<RecordItem>(record, this, index);
+}
+
+HRESULT HostDocument::GetRangeObject2(ULONG code, LONG start, LONG end, IUnknown** object)
+{
+    return range(code, start, end, object);
+}
+
+HRESULT HostDocument::TestRange(ULONG code, LONG start, LONG end, IUnknown** object)
+{
+    const HRESULT result = range(code, start, end, object);
+    return result == E_POINTER || SUCCEEDED(result) ? result : S_FALSE;
+}
+
+HRESULT HostDocument::GetTickCount(IUnknown* record, LONG channel, ULONG, LONG* ticks)
+{
+    if (ticks == nullptr) return E_POINTER;
+    *ticks = 0;
+    void* found = nullptr;
+    if (record == nullptr || FAILED(record->QueryInterface(IID_HostRecordItem, &found)))
+        return E_INVALIDARG;
+    auto* own = static_cast<RecordItem*>(static_cast<IUnknown*>(found));
+    const bool ours = own->owner == this && is_record(own->index) && channel >= 0 &&
+                      static_cast<std::size_t>(channel) < document_->channel_count();
+    const LONG index = own->index;
+    own->Release();
+    if (!ours) return E_INVALIDARG;
+    return GetRecordLength(index, ticks);
+}
+
+HRESULT HostDocument::GetCalcContext(ULONG* context)
+{
+    if (context == nullptr) return E_POINTER;
+    *context = 0;
+    return S_OK;
+}
+
+HRESULT HostDocument::GetRecordLength(LONG record, LONG* ticks)
+{
+    if (ticks == nullptr) return E_POINTER;
+    *ticks = 0;
+    if (!is_record(record)) return E_INVALIDARG;
+    const auto length = document_->record_length(static_cast<std::size_t>(record));
+    *ticks = static_cast<LONG>(std::min<std::int64_t>(length, std::numeric_limits<LONG>::max()));
+    return S_OK;
+}
+
+HRESULT HostDocument::GetRecordTiming(LONG record, double* tickPeriod)
+{
+    if (tickPeriod == nullptr) return E_POINTER;
+    *tickPeriod = 0;
+    if (!is_record(record)) return E_INVALIDARG;
+    *tickPeriod = document_->record(static_cast<std::size_t>(record)).tick_period();
+    return S_OK;
+}
+
+HRESULT HostDocument::DescribeSource(ULONG, LONG record, IUnknown*, double* tickPeriod)
+{
+    return GetRecordTiming(record, tickPeriod);
+}
+
+HRESULT HostDocument::GetChildDataContainer(IChildDataContainer** container)
+{
+    if (container == nullptr) return E_POINTER;
+    *container = this;
+    AddRef();
+    return S_OK;
+}
+
+HRESULT HostDocument::GetChildData(ULONG, ULONG typeId, IUnknown** data)
+{
+    if (data == nullptr) return E_POINTER;
+    *data = nullptr;
+    const auto found = child_data_.find(typeId);
+    if (found == child_data_.end()) return S_FALSE;
+    *data = found->second.Get();
+    (*data)->AddRef();
+    return S_OK;
+}
+
+HRESULT HostDocument::GetWindowHandle(HWND* window)
+{
+    if (window == nullptr) return E_POINTER;
+    *window = window_;
+    return S_OK;
+}
+
+HRESULT HostDocument::GetApplicationObject(IUnknown** application)
+{
+    if (application == nullptr) return E_POINTER;
+    *application = application_object();
+    (*application)->AddRef();
+    return S_OK;
+}
+
+void HostDocument::set_child_data(ULONG typeId, IUnknown* data)
+{
+    if (data == nullptr)
+        child_data_.erase(typeId);
+    else
+        child_data_[typeId] = ComPtr<IUnknown>(data);
+}
+
+}  // namespace kymora::hostobjects

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "host/data_document_interfaces.h"
+#include "host/document_interfaces.h"
+#include "host/vazor_interfaces.h"
+#include "kymora/hostobjects/hostobjects_api.h"
+#include "kymora/services/document_calc.h"
+#include "platform/com/com_ptr.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+
+namespace kymora {
+class Document;
+}
+
+namespace kymora::hostobjects {
+
+// A host document as the module's document and views meet it: the vazor document
+// (IVazorDocument, whose parts are plain host objects), the data document over a
+// kymora::Document (IDataDocument: channels and records as items, range objects by record,
+// tick counts), its calculation interface (IDocumentCalc) with the child-data container, its
+// window (IMOXWindowService) and its framework part. Made with one reference.
+//
+// Items: kind ChannelItemKind (2) and an index below the channel count gives a channel (its
+// flags 0), any other kind a record. Ranges run over records [start, end], each whole; E_INVALIDARG
+// for a range outside the records or a code other than HostRangeCode.
+class KYMORA_HOSTOBJECTS_API HostDocument final
+    : public IVazorDocument,
+      public IDataDocument,
+      public IDocumentCalc,
+      public IChildDataContainer,
+      public IMOXWindowService {
+public:
+    static ComPtr<HostDocument> create(std::shared_ptr<kymora::Document> document);
+
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    HRESULT GetPart8(IUnknown** object) override;
+    HRESULT GetItem16(IUnknown** item) override;
+    HRESULT GetPart21(IUnknown** object) override;
+    HRESULT GetPart50(IUnknown** object) override;
+    HRESULT GetPart51(IUnknown** object) override;
+    HRESULT GetPart52(IUnknown** object) override;
+    HRESULT GetPart65(ULONG argument, IUnknown** object) override;
+
+    HRESULT GetChannelCount(LONG* count) override;
+    HRESULT GetItem(LONG index, ULONG kind, IUnknown** item) override;
+    HRESULT GetRecordCount(LONG* count) override;
+    HRESULT GetCount(ULONG kind, LONG* count) override;
+    HRESULT GetRangeObject(ULONG code, LONG start, LONG end, IUnknown** range) override;
+    HRESULT GetRecord(LONG index, IUnknown** record) override;
+    HRESULT GetRangeObject2(ULONG code, LONG start, LONG end, IUnknown** range) override;
+    // S_FALSE (null) for a range that is not usable.
+    HRESULT TestRange(ULONG code, LONG start, LONG end, IUnknown** range) override;
+    // E_INVALIDARG for a record item not of this document or a channel it lacks.
+    HRESULT GetTickCount(IUnknown* record, LONG channel, ULONG code, LONG* ticks) override;
+
+    // Context 0: the stand-in's calculations need none.
+    HRESULT GetCalcContext(ULONG* context) override;
+    HRESULT GetRecordLength(LONG record, LONG* ticks) override;
+    HRESULT GetRecordTiming(LONG record, double* tickPeriod) override;
+    // The record's tick period, whatever the source.
+    HRESULT DescribeSource(ULONG kind, LONG record, IUnknown* source, double* tickPeriod) override;
+    HRESULT GetChildDataContainer(IChildDataContainer** container) override;
+
+    HRESULT GetChildData(ULONG reserved, ULONG typeId, IUnknown** data) override;
+
+    HRESULT GetWindowHandle(HWND* window) override;
+    HRESULT GetApplicationObject(IUnknown** application) override;
+
+    // The host keeps child data by type id (one reference); null removes it. Remove the
+    // module's before the module is unloaded.
+    void set_child_data(ULONG typeId, IUnknown* data);
+    kymora::Document& document() { return *document_; }
+
+private:
+    explicit HostDocument(std::shared_ptr<kymora::Document> document);
+    ~HostDocument();
+
+    bool is_record(LONG index) const;
+    HRESULT range(ULONG code, LONG start, LONG end, IUnknown** object);
+
+    std::atomic<ULONG> references_{0};
+    std::shared_ptr<kymora::Document> document_;
+    std::map<ULONG, ComPtr<IUnknown>> child_data_;
+    HWND window_;
+};
+
+}  // namespace kymora::hostobjects

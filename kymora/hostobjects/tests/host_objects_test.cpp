@@ -1,0 +1,336 @@
+#include "host/data_document_interfaces.h"
+#include "host/document_interfaces.h"
+#include "host/framework_interfaces.h"
+#include "host/message_interfaces.h"
+#include "host/observer_interfaces.h"
+#include "host/vazor_interfaces.h"
+#include "host/view_interfaces.h"
+#include "kymora/document.h"
+#include "kymora/hostobjects/application_object.h"
+#include "kymora/hostobjects/host_document.h"
+#include "kymora/hostobjects/host_services.h"
+#include "kymora/hostobjects/partners.h"
+#include "kymora/hostobjects/services.h"
+#include "kymora/hostobjects/value_pair_message.h"
+#include "kymora/hostobjects/view_site.h"
+#include "platform/com/com_ptr.h"
+#include "platform/win32/window.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace kymora::hostobjects::testing {
+namespace {
+
+template <class Interface>
+ComPtr<Interface> query(IUnknown* object, REFIID iid)
+{
+    ComPtr<Interface> result;
+    if (FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(result.ReleaseAndGetAddressOf()))))
+        return nullptr;
+    return result;
+}
+
+// An outer object as the module's aggregates are: it counts its references and answers only
+// IUnknown itself.
+class Outer final : public IUnknown {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (iid != IID_IUnknown) {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        *object = this;
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++references; }
+    ULONG Release() override { return --references; }
+
+    ULONG references = 1;
+};
+
+// The partner's inner IUnknown reaches its interfaces, whose references are the outer
+// object's; releasing the inner destroys it (ASan would see a leak or a use after free).
+template <class Interface>
+void expect_aggregated(IUnknown* inner, Outer& outer, REFIID iid)
+{
+    ASSERT_NE(inner, nullptr);
+    const ULONG before = outer.references;
+    Interface* part = nullptr;
+    ASSERT_EQ(inner->QueryInterface(iid, reinterpret_cast<void**>(&part)), S_OK);
+    EXPECT_EQ(outer.references, before + 1) << "the interface counts on the outer object";
+    IUnknown* back = nullptr;
+    EXPECT_EQ(part->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&back)), S_OK);
+    EXPECT_EQ(back, &outer) << "a delegating interface answers the outer object's IUnknown";
+    back->Release();
+    part->Release();
+    EXPECT_EQ(outer.references, before);
+    IUnknown* self = nullptr;
+    ASSERT_EQ(inner->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&self)), S_OK);
+    EXPECT_EQ(self, inner) << "the inner IUnknown is not delegating";
+    EXPECT_EQ(self->Release(), 1u);
+}
+
+TEST(Partners, AreMadeWithTheirOuterObjectAndHandOutTheNonDelegatingIUnknown)
+{
+    Outer outer;
+    auto* docClassFactory = static_cast<IDocClassPartnerFactory*>(host_service(0x80000012));
+    auto* documentFactory = static_cast<IDocumentPartnerFactory*>(host_service(0x80000011));
+    auto* viewClassFactory = static_cast<IMOXClassObjectFactory*>(host_service(0x8000000F));
+    ASSERT_NE(docClassFactory, nullptr);
+    ASSERT_NE(documentFactory, nullptr);
+    ASSERT_NE(viewClassFactory, nullptr);
+
+    IUnknown* docClass = nullptr;
+    ASSERT_EQ(docClassFactory->CreatePartner(&docClass, &outer, 0), S_OK);
+    expect_aggregated<IMOXCommandHandler>(docClass, outer, IID_IMOXCommandHandler);
+    expect_aggregated<IUnknown>(docClass, outer, IID_IMOXFrameworkPart);
+    {
+        const auto commands = query<IMOXCommandHandler>(docClass, IID_IMOXCommandHandler);
+        // Takes nothing, so the class's own table decides.
+        EXPECT_EQ(commands->FireCommand(0x00010100), 1);
+        EXPECT_EQ(commands->QueryCommandEnable(0x00010100, nullptr), 1);
+        EXPECT_EQ(commands->FireEvent(1, 2, 3, 4), 1);
+    }
+    EXPECT_EQ(docClass->Release(), 0u);
+
+    const ComPtr<HostDocument> hostDocument = HostDocument::create(std::make_shared<Document>());
+    IUnknown* document = nullptr;
+    EXPECT_EQ(documentFactory->CreatePartner(static_cast<IVazorDocument*>(hostDocument.Get()), nullptr,
+                                             nullptr, 0, &document),
+              E_INVALIDARG);
+    EXPECT_EQ(document, nullptr);
+    ASSERT_EQ(documentFactory->CreatePartner(static_cast<IVazorDocument*>(hostDocument.Get()),
+                                             &outer, nullptr, 1, &document),
+              S_OK);
+    expect_aggregated<IMessageHandler>(document, outer, IID_IMessageHandler);
+    expect_aggregated<IObserver>(document, outer, IID_IObserver);
+    expect_aggregated<ISubject>(document, outer, IID_ISubject);
+    expect_aggregated<IMOXWindowService>(document, outer, IID_IMOXWindowService);
+    {
+        EXPECT_EQ(query<IMessageHandler>(document, IID_IMessageHandler)->HandleMessage(nullptr), 0u);
+        const ULONG before = partner_counts().notifications;
+        EXPECT_EQ(query<ISubject>(document, IID_ISubject)->Notify(7, nullptr), S_OK);
+        EXPECT_EQ(partner_counts().notifications, before + 1);
+        const auto window = query<IMOXWindowService>(document, IID_IMOXWindowService);
+        HWND handle = nullptr;
+        EXPECT_EQ(window->GetWindowHandle(&handle), S_OK);
+        EXPECT_TRUE(IsWindow(handle)) << "the host document's window";
+        IUnknown* application = nullptr;
+        EXPECT_EQ(window->GetApplicationObject(&application), S_OK);
+        EXPECT_EQ(application, static_cast<IUnknown*>(application_object()));
+        application->Release();
+    }
+    EXPECT_EQ(document->Release(), 0u);
+
+    IUnknown* viewClass = nullptr;
+    EXPECT_EQ(viewClassFactory->CreateInstance(&outer, IID_IViewClassPartner,
+                                               reinterpret_cast<void**>(&viewClass)),
+              E_INVALIDARG);
+    ASSERT_EQ(viewClassFactory->CreateInstance(&outer, IID_IUnknown,
+                                               reinterpret_cast<void**>(&viewClass)),
+              S_OK);
+    expect_aggregated<IViewClassPartner>(viewClass, outer, IID_IViewClassPartner);
+    expect_aggregated<IMOXCommandHandler>(viewClass, outer, IID_IMOXCommandHandler);
+    {
+        const PartnerCounts before = partner_counts();
+        const auto partner = query<IViewClassPartner>(viewClass, IID_IViewClassPartner);
+        EXPECT_EQ(partner->Initialise(), S_OK);
+        EXPECT_EQ(partner->ActivateView(nullptr), S_OK);
+        EXPECT_EQ(partner_counts().view_initialisations, before.view_initialisations + 1);
+        EXPECT_EQ(partner_counts().view_activations, before.view_activations + 1);
+    }
+    EXPECT_EQ(viewClass->Release(), 0u);
+    EXPECT_EQ(outer.references, 1u);
+}
+
+TEST(HostServices, KeyBindingObjectAndProgressServicesAnswerTheirCalls)
+{
+    auto* bindings = static_cast<IMOXKeyBindingService*>(host_service(0x80000014));
+    ASSERT_NE(bindings, nullptr);
+    IUnknown* binding = reinterpret_cast<IUnknown*>(1);
+    EXPECT_EQ(bindings->CreateBinding(nullptr, nullptr, &binding), E_POINTER);
+    EXPECT_EQ(binding, nullptr);
+    const GUID messageClass{0x63A4A828, 0x9A7F, 0x4690, {0x82, 0x67, 0x4B, 0xA0, 0x20, 0xCF, 0xC5, 0x9B}};
+    ASSERT_EQ(bindings->CreateBinding(&messageClass, nullptr, &binding), S_OK);
+    EXPECT_EQ(binding->Release(), 0u);
+
+    auto* objects = static_cast<IHostObjectService*>(host_service(0x8000000A));
+    ASSERT_NE(objects, nullptr);
+    struct Case {
+        ULONG id;
+        HRESULT result;
+        ULONG value;
+    };
+    for (const Case& c : {Case{0x800C000C, S_OK, 0x00FFFFFF}, Case{0x800C000D, S_OK, 0},
+                          Case{0x800C000E, E_INVALIDARG, 0}}) {
+        ULONG value = 77;
+        EXPECT_EQ(objects->GetValue(c.id, &value), c.result) << std::hex << c.id;
+        EXPECT_EQ(value, c.value);
+    }
+    IUnknown* made = reinterpret_cast<IUnknown*>(1);
+    EXPECT_EQ(objects->CreateObject(1, 2, 3, 0, &made), E_NOTIMPL);
+    EXPECT_EQ(made, nullptr);
+
+    EXPECT_EQ(host_service(0x80000013), nullptr);
+    EXPECT_EQ(host_service(0x12345678), nullptr);
+}
+
+TEST(HostServices, TheResultServiceTakesTheRegistrysMessagesAndKeepsWhatTheyCarried)
+{
+    IValuePairMessage* message = nullptr;
+    ASSERT_EQ(create_value_pair_message(0x00420001, IID_IValuePairMessage,
+                                        reinterpret_cast<void**>(&message)),
+              S_OK);
+    EXPECT_EQ(message->SetNumbers(1.5, -2.0), S_OK);
+    const std::size_t before = result_service().posted().size();
+    IUnknown* result = nullptr;
+    ASSERT_EQ(result_service().Post(nullptr, message, 0, &result), S_OK);
+    EXPECT_EQ(static_cast<IHostResult*>(result)->Wait(0, 0xFFFF), S_OK);
+    result->Release();
+    const auto posted = result_service().posted();
+    ASSERT_EQ(posted.size(), before + 1);
+    EXPECT_EQ(posted.back().message_id, 0x00420001u);
+    EXPECT_EQ(posted.back().first_number, 1.5);
+    EXPECT_EQ(posted.back().second_number, -2.0);
+    message->Release();
+
+    // Anything else is not a message of the host's.
+    const ComPtr<HostDocument> stranger = HostDocument::create(std::make_shared<Document>());
+    result = reinterpret_cast<IUnknown*>(1);
+    EXPECT_EQ(result_service().Post(nullptr, static_cast<IVazorDocument*>(stranger.Get()), 0, &result),
+              E_INVALIDARG);
+    EXPECT_EQ(result, nullptr);
+}
+
+TEST(HostDocuments, ServeTheirRecordsAsItemsRangesAndTickCounts)
+{
+    auto data = std::make_shared<Document>();
+    data->add_channel(L"Pressure", L"mmHg");
+    data->add_channel(L"Volume", L"uL");
+    data->add_record(0, 0.001);
+    data->add_record(10, 0.002);
+    const std::vector<float> samples(250, 1.0f);
+    data->append_samples(0, 0, samples);
+    data->append_samples(1, 0, std::vector<float>(40, 2.0f));
+    const ComPtr<HostDocument> document = HostDocument::create(data);
+    IDataDocument* dataDocument = document.Get();
+
+    LONG count = 0;
+    EXPECT_EQ(dataDocument->GetChannelCount(&count), S_OK);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(dataDocument->GetRecordCount(&count), S_OK);
+    EXPECT_EQ(count, 2);
+
+    IUnknown* channel = nullptr;
+    ASSERT_EQ(dataDocument->GetItem(1, ChannelItemKind, &channel), S_OK);
+    const auto source = query<IDataSource>(channel, IID_IDataSource);
+    IUnknown* dataObject = nullptr;
+    ASSERT_EQ(source->GetDataObject(&dataObject), S_OK);
+    ULONG flags = 1;
+    EXPECT_EQ(query<IChannelItem>(dataObject, IID_IChannelItem)->GetFlags(&flags), S_OK);
+    EXPECT_EQ(flags, 0u);
+    dataObject->Release();
+    channel->Release();
+    EXPECT_EQ(dataDocument->GetItem(2, ChannelItemKind, &channel), E_INVALIDARG);
+
+    IUnknown* record = nullptr;
+    ASSERT_EQ(dataDocument->GetRecord(1, &record), S_OK);
+    LONG ticks = 0;
+    EXPECT_EQ(dataDocument->GetTickCount(record, 0, TickCountCode, &ticks), S_OK);
+    EXPECT_EQ(ticks, 40);
+    EXPECT_EQ(dataDocument->GetTickCount(record, 2, TickCountCode, &ticks), E_INVALIDARG);
+    record->Release();
+    EXPECT_EQ(dataDocument->GetRecord(2, &record), E_INVALIDARG);
+    const ComPtr<HostDocument> other = HostDocument::create(data);
+    ASSERT_EQ(other->GetRecord(0, &record), S_OK);
+    EXPECT_EQ(dataDocument->GetTickCount(record, 0, TickCountCode, &ticks), E_INVALIDARG)
+        << "another document's record";
+    record->Release();
+
+    IUnknown* range = nullptr;
+    ASSERT_EQ(dataDocument->GetRangeObject(HostRangeCode, 0, 1, &range), S_OK);
+    HostRangeRecord read{};
+    EXPECT_EQ(static_cast<IHostRangeObject*>(range)->Read(HostRangeCode, &read), S_OK);
+    EXPECT_EQ(read.firstRecord, 0);
+    EXPECT_EQ(read.firstTick, 0);
+    EXPECT_EQ(read.lastRecord, 1);
+    EXPECT_EQ(read.lastTick, 40);
+    range->Release();
+    EXPECT_EQ(dataDocument->GetRangeObject(HostRangeCode, 0, 2, &range), E_INVALIDARG);
+    EXPECT_EQ(dataDocument->GetRangeObject2(HostRangeCode, 1, 0, &range), E_INVALIDARG);
+    EXPECT_EQ(dataDocument->TestRange(HostRangeCode, 0x7FFFFFFE, 1, &range), S_FALSE);
+    EXPECT_EQ(range, nullptr);
+
+    double period = 0;
+    EXPECT_EQ(document->GetRecordTiming(1, &period), S_OK);
+    EXPECT_EQ(period, 0.002);
+    EXPECT_EQ(document->GetRecordLength(0, &ticks), S_OK);
+    EXPECT_EQ(ticks, 250);
+}
+
+TEST(HostDocuments, KeepChildDataByTypeIdAndHandOutTheirVazorParts)
+{
+    const ComPtr<HostDocument> document = HostDocument::create(std::make_shared<Document>());
+    IChildDataContainer* container = nullptr;
+    ASSERT_EQ(static_cast<IDocumentCalc*>(document.Get())->GetChildDataContainer(&container), S_OK);
+    IUnknown* data = reinterpret_cast<IUnknown*>(1);
+    EXPECT_EQ(container->GetChildData(0, 0x00120005, &data), S_FALSE);
+    EXPECT_EQ(data, nullptr);
+    const ComPtr<HostDocument> child = HostDocument::create(std::make_shared<Document>());
+    document->set_child_data(0x00120005, static_cast<IVazorDocument*>(child.Get()));
+    ASSERT_EQ(container->GetChildData(0, 0x00120005, &data), S_OK);
+    EXPECT_EQ(data, static_cast<IUnknown*>(static_cast<IVazorDocument*>(child.Get())));
+    data->Release();
+    document->set_child_data(0x00120005, nullptr);
+    EXPECT_EQ(container->GetChildData(0, 0x00120005, &data), S_FALSE);
+    container->Release();
+
+    IVazorDocument* vazor = document.Get();
+    IUnknown* part = nullptr;
+    ASSERT_EQ(vazor->GetPart8(&part), S_OK);
+    EXPECT_NE(query<IUnknown>(part, IID_IVazorDocumentPart8), nullptr);
+    part->Release();
+    ASSERT_EQ(vazor->GetItem16(&part), S_OK);
+    EXPECT_NE(query<IUnknown>(part, IID_IHostTestObject), nullptr);
+    part->Release();
+    ASSERT_EQ(vazor->GetPart21(&part), S_OK);
+    EXPECT_NE(query<IUnknown>(part, IID_IVazorDocumentPart21), nullptr);
+    part->Release();
+    for (auto get : {&IVazorDocument::GetPart50, &IVazorDocument::GetPart51,
+                     &IVazorDocument::GetPart52}) {
+        ASSERT_EQ((vazor->*get)(&part), S_OK);
+        part->Release();
+    }
+    ASSERT_EQ(vazor->GetPart65(0, &part), S_OK);
+    part->Release();
+}
+
+TEST(ViewSites, AreTheViewsParentWindowAndCountWhatTheViewTellsThem)
+{
+    const ComPtr<ViewSite> site = ViewSite::create();
+    EXPECT_TRUE(IsWindow(site->window()));
+    const auto window = query<IMOXWindowService>(static_cast<IViewSite*>(site.Get()),
+                                                 IID_IMOXWindowService);
+    HWND handle = nullptr;
+    EXPECT_EQ(window->GetWindowHandle(&handle), S_OK);
+    EXPECT_EQ(handle, site->window());
+    EXPECT_NE(query<IUnknown>(static_cast<IViewSite*>(site.Get()), IID_IHostViewFrame), nullptr);
+
+    EXPECT_EQ(site->QueryClose(nullptr), S_OK);
+    site->set_keeps_open(true);
+    EXPECT_NE(site->QueryClose(nullptr), S_OK);
+    site->AttachView(nullptr, nullptr);
+    site->ActivateView(nullptr);
+    site->DetachView(nullptr);
+    EXPECT_EQ(site->attaches(), 1u);
+    EXPECT_EQ(site->activations(), 1u);
+    EXPECT_EQ(site->detaches(), 1u);
+}
+
+}  // namespace
+}  // namespace kymora::hostobjects::testing
