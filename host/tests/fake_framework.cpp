@@ -79,6 +79,7 @@ void FakeFramework::Reset()
     objects.clear();
     objectRequests.clear();
     registered.clear();
+    registerResult = S_OK;
     registerGuidCalls.clear();
     messageClasses.clear();
     deliveries.clear();
@@ -127,7 +128,8 @@ HRESULT FakeFramework::GetClassObject(ULONG key, REFIID iid, void** object)
 
 HRESULT FakeFramework::RegisterClassObject(IUnknown* classObject)
 {
-    registered.push_back(classObject);
+    if (FAILED(registerResult)) return registerResult;
+    registered.emplace_back(classObject);
     return S_OK;
 }
 

@@ -126,7 +126,10 @@ public:
 
     std::map<ULONG, IUnknown*> objects;
     std::map<ULONG, int> objectRequests;
-    std::vector<IUnknown*> registered;
+    // The class objects registered, held; registerResult is what registering answers, and a
+    // failing registration keeps nothing.
+    std::vector<ComPtr<IUnknown>> registered;
+    HRESULT registerResult = S_OK;
 
     std::map<GUID, WORD, GuidLess> classIds;
     std::map<GUID, int, GuidLess> registerGuidCalls;
