@@ -21,7 +21,7 @@ HRESULT ViewSite::QueryInterface(REFIID iid, void** object)
 {
     if (object == nullptr) return E_POINTER;
     // The frame has no operations of its own: the site stands for it.
-    if (iid == IID_IUnknown || iid == IID_IHostViewFrame)
+    if (iid == IID_IUnknown || iid == IID_IViewSite || iid == IID_IHostViewFrame)
         *object = static_cast<IViewSite*>(this);
     else if (iid == IID_IMOXWindowService)
         *object = static_cast<IMOXWindowService*>(this);

@@ -1,0 +1,153 @@
+#include "module_fixture.h"
+
+#include "host/document_interfaces.h"
+#include "host/framework_interfaces.h"
+#include "host/message_class_guids.h"
+#include "host/vazor_interfaces.h"
+#include "host/view_interfaces.h"
+#include "kymora/calc/calc_registry.h"
+#include "kymora/document.h"
+#include "kymora/hostobjects/application_object.h"
+#include "kymora/hostobjects/host_document.h"
+#include "kymora/hostobjects/module_library.h"
+#include "kymora/hostobjects/partners.h"
+#include "kymora/hostobjects/view_site.h"
+#include "platform/com/class_objects.h"
+#include "platform/com/com_ptr.h"
+
+#include <dlfcn.h>
+
+#include <array>
+#include <cstring>
+#include <memory>
+
+namespace kymora::hostobjects::testing {
+namespace {
+
+ULONG message_id(const GUID& guid, ULONG index)
+{
+    return ULONG{calc::CalcRegistry::instance().class_id(guid)} << 16 | index;
+}
+
+template <class Interface>
+ComPtr<Interface> registered(ULONG key, REFIID iid)
+{
+    void* registry = nullptr;
+    EXPECT_EQ(CoGetClassObject(CLSID_MOXFrameWork, 0x17, nullptr, IID_IMOXClassObjectRegistry,
+                               &registry),
+              S_OK);
+    ComPtr<Interface> object;
+    static_cast<IMOXClassObjectRegistry*>(registry)->GetClassObject(
+        key, iid, reinterpret_cast<void**>(object.ReleaseAndGetAddressOf()));
+    static_cast<IUnknown*>(registry)->Release();
+    return object;
+}
+
+template <class Interface>
+ComPtr<Interface> query(IUnknown* object, REFIID iid)
+{
+    ComPtr<Interface> result;
+    if (FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(result.ReleaseAndGetAddressOf()))))
+        return nullptr;
+    return result;
+}
+
+std::wstring take(BSTR text)
+{
+    std::wstring result = text != nullptr ? std::wstring(text) : std::wstring();
+    SysFreeString(text);
+    return result;
+}
+
+using ModuleObjects = HostProcess;
+
+// What the host gets from the module (a document, views and their windows, event-draw
+// tooltips) works against the host's objects, and once the host has let go of it all the
+// module unloads completely; the AddressSanitizer build checks that nothing leaks or is
+// touched after the library is gone.
+TEST_F(ModuleObjects, DocumentsViewsAndTooltipsWorkOnTheHostsObjectsAndAreGoneBeforeUnload)
+{
+    const std::filesystem::path path = module_beside_program();
+    ModuleLibrary module(path);
+    ASSERT_EQ(module.register_class_objects(application_object()), S_OK);
+
+    auto data = std::make_shared<Document>();
+    data->add_channel(L"Pressure", L"mmHg");
+    data->add_record(0, 0.001);
+    const ComPtr<HostDocument> hostDocument = HostDocument::create(data);
+    IUnknown* const host = static_cast<IVazorDocument*>(hostDocument.Get());
+    {
+        const auto documentClass =
+            registered<ICustomDocClass>(message_id(TavrinDocumentGUID, 0), IID_ICustomDocClass);
+        ASSERT_TRUE(documentClass);
+        ICustomDocument2* document = nullptr;
+        ASSERT_EQ(documentClass->CreateDocument(nullptr, host, host, &document, 0), S_OK);
+        ASSERT_NE(document, nullptr);
+        BSTR name = nullptr;
+        documentClass->GetName(&name);
+        EXPECT_EQ(take(name), L"Tavrin Document");
+        EXPECT_EQ(document->Detach(), S_OK);
+        document->Release();
+    }
+    {
+        const auto viewClass =
+            registered<IDocViewClass>(message_id(TavrinDocumentGUID, 4), IID_IDocViewClass);
+        ASSERT_TRUE(viewClass);
+        const PartnerCounts before = partner_counts();
+        EXPECT_EQ(viewClass->Initialise(), S_OK);
+        EXPECT_EQ(partner_counts().view_initialisations, before.view_initialisations + 1);
+
+        const ComPtr<ViewSite> site = ViewSite::create();
+        IDocView2* view = nullptr;
+        ASSERT_EQ(viewClass->CreateView(nullptr, static_cast<IViewSite*>(site.Get()), &view), S_OK);
+        LONG count = 0;
+        EXPECT_EQ(viewClass->GetViewCount(0, &count), S_OK);
+        EXPECT_EQ(count, 1);
+        auto client = query<IClientWindow>(view, IID_IClientWindow);
+        ASSERT_TRUE(client);
+        HWND window = nullptr;
+        EXPECT_EQ(client->Create(static_cast<IMOXWindowService*>(site.Get()), &window), S_OK);
+        EXPECT_NE(window, nullptr);
+        EXPECT_EQ(view->Attach(nullptr), S_OK);
+        EXPECT_EQ(view->Activate(), S_OK);
+        EXPECT_EQ(site->attaches(), 1u);
+        EXPECT_EQ(site->activations(), 1u);
+        BSTR title = nullptr;
+        view->GetTitle(&title);
+        EXPECT_EQ(take(title), L"Loop View");
+        WORD canClose = 0;
+        EXPECT_EQ(view->CanClose(&canClose), S_OK);
+        EXPECT_EQ(view->Close(), S_OK);
+        EXPECT_EQ(site->detaches(), 1u);
+        client = nullptr;
+        view->Release();
+        EXPECT_EQ(viewClass->GetViewCount(0, &count), S_OK);
+        EXPECT_EQ(count, 0);
+    }
+    {
+        const auto draw = registered<IPODEventDrawClass>(message_id(TavrinEventDrawGUID, 0),
+                                                         IID_IPODEventDrawClass);
+        ASSERT_TRUE(draw);
+        const auto marks = query<IEventDrawClass>(draw.Get(), IID_IEventDrawClass);
+        ASSERT_TRUE(marks);
+        // A loop record: value at 8, status at 24, heart rate at 128.
+        alignas(8) std::array<unsigned char, 280> loop{};
+        const double value = 12.5, heartRate = 120;
+        const LONG status = 0;
+        std::memcpy(&loop[8], &value, sizeof value);
+        std::memcpy(&loop[24], &status, sizeof status);
+        std::memcpy(&loop[128], &heartRate, sizeof heartRate);
+        IVSKString* tooltip = nullptr;
+        ASSERT_EQ(marks->GetTooltip(0, host, 0, loop.data(), 0, 0, &tooltip), S_OK);
+        EXPECT_EQ(calc::string_text(tooltip), L"Tavrin: 0; Value = 12.5; Period = 0.5 s");
+        tooltip->Release();
+    }
+
+    module.unload();
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_EQ(handle, nullptr) << "something still holds the module after it was closed";
+    if (handle != nullptr) dlclose(handle);
+}
+
+}  // namespace
+}  // namespace kymora::hostobjects::testing
