@@ -1,6 +1,7 @@
 #include "app/command.h"
 
 #include "app/text_output.h"
+#include "app/usage_error.h"
 #include "kymora/hostobjects/application_object.h"
 #include "kymora/hostobjects/host_objects_registration.h"
 #include "kymora/hostobjects/journal_text.h"
@@ -30,6 +31,7 @@ std::string help()
 
 int run(const Arguments& arguments)
 {
+    if (!arguments.positional().empty()) throw UsageError("modules takes no file names");
     const std::filesystem::path path =
         arguments.value("--module").value_or(hostobjects::module_beside_program().string());
     const hostobjects::HostObjectsRegistration hostObjects;
