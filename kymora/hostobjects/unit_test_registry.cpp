@@ -20,7 +20,7 @@ HRESULT UnitTestRegistry::AddTest(IUnknown* test)
     RegistrationEntry entry;
     entry.receiver = Receiver::unit_test_registry;
     entry.kind = RegistrationKind::self_test;
-    entry.answer = !unitTest ? E_NOINTERFACE : journal.refusing() ? E_FAIL : S_OK;
+    entry.answer = journal.refusing() ? E_FAIL : !unitTest ? E_NOINTERFACE : S_OK;
     entry.id = static_cast<ULONG>(journal.arrivals(Receiver::unit_test_registry) + 1);
     if (entry.answer == S_OK) {
         std::lock_guard lock(mutex_);

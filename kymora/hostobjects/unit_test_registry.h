@@ -18,8 +18,8 @@ class KYMORA_HOSTOBJECTS_API UnitTestRegistry final
     : public ProcessObject<IUnitTestRegistry, IID_IUnitTestRegistry> {
 public:
     // Keeps the test's IUnitTest (one reference) and journals it with its place, 1 upward in
-    // arrival order within the module's load. E_POINTER for null; E_NOINTERFACE without IUnitTest and E_FAIL while the
-    // host refuses, keeping nothing.
+    // arrival order within the module's load. E_POINTER for null; E_FAIL while the host
+    // refuses and E_NOINTERFACE without IUnitTest, keeping nothing.
     HRESULT AddTest(IUnknown* test) override;
 
     std::vector<ComPtr<IUnitTest>> tests() const;
