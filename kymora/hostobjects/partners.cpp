@@ -40,8 +40,8 @@ class DocumentPartner final
     : public AggregatedPartner<IMessageHandler, IObserver, ISubject, IMOXWindowService> {
 public:
     // The host document outlives the partner: the module's document holds it.
-    DocumentPartner(IUnknown* outer, IUnknown* hostDocument)
-        : AggregatedPartner(outer), host_document_(hostDocument)
+    DocumentPartner(IUnknown* document, IUnknown* hostDocument)
+        : AggregatedPartner(document), host_document_(hostDocument)
     {
     }
 
@@ -138,13 +138,13 @@ HRESULT DocClassPartnerFactory::CreatePartner(IUnknown** partner, IUnknown* oute
     return make_partner<DocClassPartner>(partner, outer);
 }
 
-HRESULT DocumentPartnerFactory::CreatePartner(IUnknown* hostDocument, IUnknown* outer, IUnknown*,
-                                              ULONG, IUnknown** partner)
+HRESULT DocumentPartnerFactory::CreatePartner(IUnknown* hostDocument, IUnknown*,
+                                              IUnknown* document, ULONG, IUnknown** partner)
 {
     if (partner == nullptr) return E_POINTER;
     *partner = nullptr;
-    if (outer == nullptr) return E_INVALIDARG;
-    return make_partner<DocumentPartner>(partner, outer, hostDocument);
+    if (document == nullptr) return E_INVALIDARG;
+    return make_partner<DocumentPartner>(partner, document, hostDocument);
 }
 
 HRESULT ViewClassPartnerFactory::CreateInstance(IUnknown* outer, REFIID iid, void** object)

@@ -32,7 +32,8 @@ public:
 class KYMORA_HOSTOBJECTS_API DocumentPartnerFactory final
     : public ProcessObject<IDocumentPartnerFactory, IID_IDocumentPartnerFactory> {
 public:
-    // E_INVALIDARG without an outer: a document partner lives only inside its document.
+    // The partner is aggregated by `document`, the module's document (the host's `outer` is not
+    // its controlling object); E_INVALIDARG without a document.
     HRESULT CreatePartner(IUnknown* hostDocument, IUnknown* outer, IUnknown* document, ULONG flag,
                           IUnknown** partner) override;
 };

@@ -100,13 +100,11 @@ TEST(Partners, AreMadeWithTheirOuterObjectAndHandOutTheNonDelegatingIUnknown)
 
     const ComPtr<HostDocument> hostDocument = HostDocument::create(std::make_shared<Document>());
     IUnknown* document = nullptr;
-    EXPECT_EQ(documentFactory->CreatePartner(static_cast<IVazorDocument*>(hostDocument.Get()), nullptr,
-                                             nullptr, 0, &document),
-              E_INVALIDARG);
+    IUnknown* const host = static_cast<IVazorDocument*>(hostDocument.Get());
+    EXPECT_EQ(documentFactory->CreatePartner(host, &outer, nullptr, 0, &document), E_INVALIDARG);
     EXPECT_EQ(document, nullptr);
-    ASSERT_EQ(documentFactory->CreatePartner(static_cast<IVazorDocument*>(hostDocument.Get()),
-                                             &outer, nullptr, 1, &document),
-              S_OK);
+    // The module's document is the partner's outer object, whatever the host's outer.
+    ASSERT_EQ(documentFactory->CreatePartner(host, nullptr, &outer, 1, &document), S_OK);
     expect_aggregated<IMessageHandler>(document, outer, IID_IMessageHandler);
     expect_aggregated<IObserver>(document, outer, IID_IObserver);
     expect_aggregated<ISubject>(document, outer, IID_ISubject);
