@@ -5,6 +5,7 @@
 #include "host/observer_interfaces.h"
 #include "host/vazor_interfaces.h"
 #include "host/view_interfaces.h"
+#include "foundation/wide_string.h"
 #include "kymora/document.h"
 #include "kymora/hostobjects/application_object.h"
 #include "kymora/hostobjects/host_document.h"
@@ -23,6 +24,14 @@
 
 namespace kymora::hostobjects::testing {
 namespace {
+
+// A host string for one call; the caller's reference goes with it.
+ComPtr<IVSKString> text(const wchar_t* value)
+{
+    ComPtr<IVSKString> result;
+    result.Attach(VSK::String(value).GetInterface());
+    return result;
+}
 
 template <class Interface>
 ComPtr<Interface> query(IUnknown* object, REFIID iid)
@@ -328,6 +337,33 @@ TEST(ViewSites, AreTheViewsParentWindowAndCountWhatTheViewTellsThem)
     EXPECT_EQ(site->attaches(), 1u);
     EXPECT_EQ(site->activations(), 1u);
     EXPECT_EQ(site->detaches(), 1u);
+}
+
+TEST(ApplicationObjects, WantNoPreReleaseNoticeAndAnswerMessageBoxesWithOk)
+{
+    IMOXApplication* application = nullptr;
+    ASSERT_EQ(application_object()->QueryInterface(IID_IMOXApplication,
+                                                   reinterpret_cast<void**>(&application)),
+              S_OK);
+    LONG wanted = 1, reserved = 1;
+    EXPECT_EQ(application->GetVersionDisplay(&wanted, &reserved), S_OK);
+    EXPECT_EQ(wanted, 0);
+    EXPECT_EQ(reserved, 0);
+
+    const std::size_t before = application_object()->shown().size();
+    ::testing::internal::CaptureStderr();
+    LONG button = 0;
+    EXPECT_EQ(application->ShowMessageBox(nullptr, text(L"No channels.").Get(),
+                                          text(L"Tavrin").Get(), 0x2010, &button),
+              S_OK);
+    EXPECT_EQ(application->ShowHelp(12, 34), S_OK);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(button, ApplicationObject::IdOk);
+    const auto shown = application_object()->shown();
+    ASSERT_EQ(shown.size(), before + 2);
+    EXPECT_EQ(shown[before], L"Tavrin: No channels.");
+    EXPECT_EQ(shown[before + 1], L"help: topic 12 of 34");
+    EXPECT_NE(err.find("kymora: Tavrin: No channels."), std::string::npos) << err;
 }
 
 }  // namespace

@@ -1,18 +1,31 @@
 #include "module_fixture.h"
 
+#include "foundation/wide_string.h"
+#include "host/data_document_interfaces.h"
 #include "host/framework_interfaces.h"
+#include "host/message_class_guids.h"
 #include "host/message_interfaces.h"
 #include "host/unit_test_interface.h"
 #include "kymora/calc/calc_interfaces.h"
 #include "kymora/calc/calc_registry.h"
+#include "kymora/hostobjects/services.h"
 #include "kymora/hostobjects/unit_test_registry.h"
 #include "platform/com/class_objects.h"
+#include "platform/com/com_ptr.h"
 
 #include <string>
 #include <vector>
 
 namespace kymora::hostobjects::testing {
 namespace {
+
+// A host string for one call; the caller's reference goes with it.
+ComPtr<IVSKString> text(const wchar_t* value)
+{
+    ComPtr<IVSKString> result;
+    result.Attach(VSK::String(value).GetInterface());
+    return result;
+}
 
 constexpr GUID ClassGuid = {0x3F1E2D3C, 0x4B5A, 0x4968, {0x87, 0x76, 0x65, 0x54, 0x43, 0x32, 0x21, 0x10}};
 
@@ -166,6 +179,39 @@ TEST_F(Registrations, ARefusingHostAnswersEFailAndDestroysWhatItWasGivenWithoutA
     EXPECT_TRUE(unit_test_registry().tests().empty());
     EXPECT_EQ(registry->RegisterClassObject(nullptr), E_POINTER);
     EXPECT_EQ(unit_test_registry().AddTest(nullptr), E_POINTER);
+}
+
+TEST_F(Registrations, TheRegistryMakesTwoValueMessagesThatTheResultServiceTakes)
+{
+    auto* registry = framework_service<IMOXClassObjectRegistry>(IID_IMOXClassObjectRegistry);
+    IUnknown* message = nullptr;
+    ASSERT_EQ(registry->CreateMessage(0, 0x00170001, IID_IHostMessage,
+                                      reinterpret_cast<void**>(&message)),
+              S_OK);
+    IValuePairMessage* pair = nullptr;
+    ASSERT_EQ(message->QueryInterface(IID_IValuePairMessage, reinterpret_cast<void**>(&pair)), S_OK);
+    EXPECT_EQ(pair->SetStrings(text(L"equation").Get(),
+                               text(L"y = 2x").Get()),
+              S_OK);
+    pair->Release();
+
+    const ULONG key = ULONG{calc::CalcRegistry::instance().class_id(HostMsgGUID_C3397303)} << 16;
+    IResultService* results = nullptr;
+    ASSERT_EQ(registry->GetClassObject(key, IID_IResultService, reinterpret_cast<void**>(&results)),
+              S_OK);
+    IUnknown* result = nullptr;
+    ASSERT_EQ(results->Post(nullptr, message, 0, &result), S_OK);
+    result->Release();
+    results->Release();
+    message->Release();
+    const ValuePairContent posted = result_service().posted().back();
+    EXPECT_EQ(posted.message_id, 0x00170001u);
+    EXPECT_EQ(posted.first_text, L"equation");
+    EXPECT_EQ(posted.second_text, L"y = 2x");
+
+    void* none = reinterpret_cast<void*>(1);
+    EXPECT_EQ(registry->CreateMessage(0, 1, IID_IMessage, &none), E_NOINTERFACE);
+    EXPECT_EQ(none, nullptr);
 }
 
 }  // namespace
