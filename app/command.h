@@ -24,6 +24,7 @@ extern const Command info_command;
 extern const Command simulate_command;
 extern const Command convert_command;
 extern const Command calc_command;
+extern const Command analyze_command;
 extern const Command storage_dump_command;
 extern const Command modules_command;
 

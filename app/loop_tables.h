@@ -1,0 +1,45 @@
+#pragma once
+
+// The analysis's two tables: one row per loop, and per parameter its statistics over the loops.
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct LoopColumn {
+    std::int32_t id;
+    std::string heading;  // short name and unit: "Ved (uL)"
+};
+
+struct LoopRow {
+    std::size_t record;  // from 1
+    std::size_t loop;    // from 1 within its record
+    double start;        // s into the record
+    std::int32_t state;
+    std::vector<double> values;  // one per column; NaN when unset
+};
+
+// Minimum, maximum, mean, sample standard deviation and count of a parameter's finite values.
+struct ParameterSummary {
+    double minimum = NAN;
+    double maximum = NAN;
+    double mean = NAN;
+    double sd = NAN;  // needs two values
+    std::size_t count = 0;
+};
+
+ParameterSummary summarise(const std::vector<LoopRow>& rows, std::size_t column);
+
+// "Record,Loop,Start (s),State", then the columns' headings; unset values are empty cells.
+void write_loops_csv(std::ostream& out, const std::vector<LoopColumn>& columns,
+                     const std::vector<LoopRow>& rows);
+// "Parameter,Min,Max,Mean,SD,Count", one row per column.
+void write_summary_csv(std::ostream& out, const std::vector<LoopColumn>& columns,
+                       const std::vector<LoopRow>& rows);
+
+}  // namespace app

@@ -1,0 +1,25 @@
+#include "app/module_calculations.h"
+
+#include "kymora/hostobjects/application_object.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace app {
+
+ModuleCalculations::ModuleCalculations()
+{
+    module_.emplace(kymora::hostobjects::module_beside_program());
+    const HRESULT result = module_->register_class_objects(kymora::hostobjects::application_object());
+    if (FAILED(result))
+        throw std::runtime_error("the module " + module_->path().string() + " refused to register (" +
+                                 std::to_string(static_cast<unsigned long>(result)) + ")");
+}
+
+ModuleCalculations::~ModuleCalculations()
+{
+    if (module_)
+        module_->unload();
+}
+
+}  // namespace app
