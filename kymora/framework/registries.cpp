@@ -47,8 +47,6 @@ HRESULT ClassRegistry::RegisterClassObject(IUnknown* classObject)
         entry.answer = E_NOINTERFACE;
     else if (journal.refusing())
         entry.answer = E_FAIL;
-    else if (report.key == 0 || !registry_.class_guid(static_cast<WORD>(report.key >> 16)))
-        entry.answer = E_INVALIDARG;
     else
         entry.answer = registry_.register_object(report.key, classObject);
     const HRESULT answer = entry.answer;

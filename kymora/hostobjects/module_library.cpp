@@ -42,7 +42,7 @@ HRESULT ModuleLibrary::register_class_objects(IUnknown* host)
 {
     if (handle_ == nullptr) return E_UNEXPECTED;
     RegistrationJournal& journal = registration_journal();
-    load_ = journal.begin_module(path_.wstring());
+    loads_.push_back(journal.begin_module(path_.wstring()));
     const HRESULT result = entry_(host);
     journal.end_module();
     return result;
@@ -51,7 +51,8 @@ HRESULT ModuleLibrary::register_class_objects(IUnknown* host)
 void ModuleLibrary::unload()
 {
     if (handle_ == nullptr) return;
-    if (load_ != 0) registration_journal().release_module(load_);
+    for (auto load = loads_.rbegin(); load != loads_.rend(); ++load)
+        registration_journal().release_module(*load);
     dlclose(handle_);
     handle_ = nullptr;
     entry_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <vector>
 
 namespace kymora::hostobjects {
 
@@ -20,15 +21,16 @@ public:
     ModuleLibrary& operator=(const ModuleLibrary&) = delete;
     ~ModuleLibrary();
 
-    // Registrations that arrive during the call are journalled as this load's.
+    // Registrations that arrive during the call are journalled as one load's (a second call
+    // registers a second set, as a second load).
     HRESULT register_class_objects(IUnknown* host);
     // Releases what the registries, the message factory and the unit-test registry keep of
-    // this load, then closes the library; once.
+    // this library's loads, then closes the library; once.
     void unload();
 
     const std::filesystem::path& path() const { return path_; }
-    // The journal's number of this load; 0 before the entry was called.
-    std::size_t load() const { return load_; }
+    // The journal's number of the last call's load; 0 before the entry was called.
+    std::size_t load() const { return loads_.empty() ? 0 : loads_.back(); }
 
 private:
     using Entry = HRESULT (*)(IUnknown*);
@@ -36,7 +38,7 @@ private:
     std::filesystem::path path_;
     void* handle_ = nullptr;
     Entry entry_ = nullptr;
-    std::size_t load_ = 0;
+    std::vector<std::size_t> loads_;
 };
 
 // The module's file name, and where it is looked for by default: beside the running program.

@@ -13,17 +13,17 @@ std::atomic<ULONG> notifications{0};
 std::atomic<ULONG> view_initialisations{0};
 std::atomic<ULONG> view_activations{0};
 
-// Takes no command (1 = not taken), so that the module's own tables decide.
-#define TAVRIN_DECLINE_COMMANDS                                                     \
-    HRESULT FireCommand(ULONG) override { return 1; }                               \
-    HRESULT QueryCommandEnable(ULONG, IMOXCommandEnabler*) override { return 1; }  \
+// A command handler that takes no command (1 = not taken), so that the module's own tables
+// decide; its IUnknown is the partner's.
+struct DecliningCommandHandler : IMOXCommandHandler {
+    HRESULT FireCommand(ULONG) override { return 1; }
+    HRESULT QueryCommandEnable(ULONG, IMOXCommandEnabler*) override { return 1; }
     HRESULT FireEvent(ULONG, ULONG, LONG, LONG) override { return 1; }
+};
 
-class DocClassPartner final : public AggregatedPartner<IMOXCommandHandler> {
+class DocClassPartner final : public AggregatedPartner<DecliningCommandHandler> {
 public:
     explicit DocClassPartner(IUnknown* outer) : AggregatedPartner(outer) {}
-
-    TAVRIN_DECLINE_COMMANDS
 
 private:
     IUnknown* own_interface(REFIID iid) override
@@ -103,7 +103,8 @@ private:
     IUnknown* const host_document_;
 };
 
-class ViewClassPartner final : public AggregatedPartner<IViewClassPartner, IMOXCommandHandler> {
+class ViewClassPartner final
+    : public AggregatedPartner<IViewClassPartner, DecliningCommandHandler> {
 public:
     explicit ViewClassPartner(IUnknown* outer) : AggregatedPartner(outer) {}
 
@@ -118,8 +119,6 @@ public:
         return S_OK;
     }
 
-    TAVRIN_DECLINE_COMMANDS
-
 private:
     IUnknown* own_interface(REFIID iid) override
     {
@@ -128,8 +127,6 @@ private:
         return nullptr;
     }
 };
-
-#undef TAVRIN_DECLINE_COMMANDS
 
 }  // namespace
 

@@ -135,6 +135,24 @@ TEST_F(ModuleLoading, AHostThatRefusesEveryRegistrationStillGetsSOk)
     EXPECT_FALSE(loaded(module_path()));
 }
 
+TEST_F(ModuleLoading, ASecondCallRegistersASecondSetWhoseClassesFindTheirIdsTakenAndAllGoAtUnload)
+{
+    ModuleLibrary module(module_path());
+    ASSERT_EQ(module.register_class_objects(application_object()), S_OK);
+    const std::size_t first = module.load();
+    ASSERT_EQ(module.register_class_objects(application_object()), S_OK);
+    ASSERT_NE(module.load(), first);
+    const auto second = registration_journal().entries_of(module.load());
+    ASSERT_EQ(second.size(), expected_registrations().size());
+    for (const RegistrationEntry& entry : second)
+        EXPECT_EQ(entry.answer, entry.receiver == Receiver::class_registry ? E_FAIL : S_OK)
+            << std::string(kind_text(entry.kind));
+    EXPECT_EQ(unit_test_registry().tests().size(), 10u);
+    module.unload();
+    EXPECT_TRUE(unit_test_registry().tests().empty());
+    EXPECT_FALSE(loaded(module_path()));
+}
+
 TEST_F(ModuleLoading, ALibraryThatCannotBeLoadedOrHasNoEntryIsRefusedWithTheReason)
 {
     EXPECT_THROW(ModuleLibrary(module_path().parent_path() / "no-such-module.so"),
