@@ -1,8 +1,8 @@
 #include "app/command.h"
 
-#include "analysis/loop_parameter_columns.h"
 #include "analysis/tavrin_event.h"
 #include "app/analyzer_expression.h"
+#include "app/loop_columns.h"
 #include "app/loop_tables.h"
 #include "app/module_calculations.h"
 #include "app/progress.h"
@@ -13,8 +13,6 @@
 #include "kymora/document.h"
 #include "kymora/recording_file.h"
 #include "kymora/utf8.h"
-#include "platform/win32/module.h"
-#include "platform/win32/resource.h"
 
 #include <algorithm>
 #include <cmath>
@@ -169,23 +167,6 @@ AnalyzerSetup setup_from(const Arguments& arguments, const kymora::Document& doc
     return setup;
 }
 
-// The short name from the module's string table, and the unit from the channels.
-std::vector<LoopColumn> columns_for(const kymora::Document& document, const AnalyzerSetup& setup,
-                                   const ModuleCalculations& loaded)
-{
-    const HMODULE module = GetModuleHandleW(loaded.path().wstring().c_str());
-    std::vector<LoopColumn> columns;
-    for (const Tavrin::LoopParameterColumn& column : Tavrin::LoopRecordColumns()) {
-        wchar_t name[128];
-        if (module == nullptr || LoadStringW(module, column.shortNameId, name, 128) <= 0)
-            throw std::runtime_error("the module has no name for loop parameter " + std::to_string(column.id));
-        const std::wstring unit = Tavrin::LoopParameterUnitText(column.id, document.channel(setup.pressure_channel).unit(),
-                                                                document.channel(setup.volume_channel).unit());
-        columns.push_back({column.id, utf8(name) + (unit.empty() ? std::string() : " (" + utf8(unit) + ")")});
-    }
-    return columns;
-}
-
 // The loops of one record; the terminal record of the record is left out.
 void read_loops(IUnknown* stream, std::size_t record, double tickPeriod, const std::vector<LoopColumn>& columns,
                 std::int64_t length, Progress& progress, double done, double share, std::vector<LoopRow>& rows)
@@ -260,7 +241,9 @@ int run(const Arguments& arguments)
     const std::wstring text = analyzer_expression(setup);
 
     const ModuleCalculations module;
-    const std::vector<LoopColumn> columns = columns_for(document, setup, module);
+    const ChannelUnits units{document.channel(setup.pressure_channel).unit(),
+                             document.channel(setup.volume_channel).unit()};
+    const std::vector<LoopColumn> columns = loop_columns(module, &units);
     std::vector<LoopRow> rows;
     {
         kymora::calc::CalcDocument engine(document);

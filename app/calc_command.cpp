@@ -1,5 +1,8 @@
 #include "app/command.h"
 
+#include "analysis/tavrin_event.h"
+#include "app/loop_columns.h"
+#include "app/module_calculations.h"
 #include "app/progress.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
@@ -34,7 +37,8 @@ std::string help()
            "\n"
            "Evaluates a calculation expression on a recording, record by record, and writes\n"
            "its result as CSV (to standard output, or to OUT with --csv):\n"
-           "  events:  record,tick,time,fraction,value   one row per event\n"
+           "  events:  record,tick,time,fraction,value   one row per event; the analyzer's loop\n"
+           "           records add state,beat_start_tick,es_tick and every loop parameter\n"
            "  samples: record,tick,time,value            one row per sample\n"
            "time is in seconds into the record; records are numbered from 1.\n"
            "\n"
@@ -74,8 +78,38 @@ struct TimeBase {
     }
 };
 
+ULONG record_size(IUnknown* stream)
+{
+    const auto events = query<IEnumEventEx>(stream, IID_IEnumEventEx);
+    ULONG size = 0;
+    if (events)
+        events->GetRecordSize(&size);
+    return size;
+}
+
 // Every event of one record; returns how many.
-std::size_t write_events(IUnknown* stream, std::size_t record, const TimeBase& time, std::ostream& out)
+// The rest of an analyzer's loop record: its state, ticks and parameters (empty when unset).
+void write_loop_fields(const std::byte* at, const std::vector<LoopColumn>& loop, std::ostream& out)
+{
+    Tavrin::TavrinEvent event;
+    std::memcpy(&event, at, sizeof event);
+    out << ',' << event.state << ',' << event.beatStartTick << ',' << event.endSystolicTick;
+    for (const LoopColumn& column : loop) {
+        const double value = event.GetParameter(column.id, nullptr, nullptr, nullptr);
+        out << ',' << (std::isfinite(value) ? shortest(value) : std::string());
+    }
+}
+
+std::string loop_header(const std::vector<LoopColumn>& loop)
+{
+    std::string header = ",state,beat_start_tick,es_tick";
+    for (const LoopColumn& column : loop)
+        header += ',' + column.heading;
+    return header;
+}
+
+std::size_t write_events(IUnknown* stream, std::size_t record, const TimeBase& time,
+                         const std::vector<LoopColumn>& loop, std::ostream& out)
 {
     const auto events = query<IEnumEventEx>(stream, IID_IEnumEventEx);
     if (!events)
@@ -101,7 +135,10 @@ std::size_t write_events(IUnknown* stream, std::size_t record, const TimeBase& t
             std::memcpy(&fraction, at + 4, 4);
             std::memcpy(&value, at + 8, 8);
             out << record + 1 << ',' << tick << ',' << number_text(time.seconds(tick + double{fraction}), 12) << ','
-                << shortest(fraction) << ',' << shortest(value) << '\n';
+                << shortest(fraction) << ',' << shortest(value);
+            if (size == sizeof(Tavrin::TavrinEvent))
+                write_loop_fields(at, loop, out);
+            out << '\n';
         }
         total += count;
         // A stream that neither ends nor moves has nothing more to give.
@@ -162,6 +199,7 @@ int run(const Arguments& arguments)
         last = first + 1;
     }
 
+    const ModuleCalculations module;
     kymora::calc::CalcDocument engine(document);
     std::shared_ptr<const kymora::calc::CalcPlan> plan;
     try {
@@ -180,11 +218,18 @@ int run(const Arguments& arguments)
             throw std::runtime_error("cannot write " + *csv);
     }
     std::ostream& out = csv ? static_cast<std::ostream&>(file) : std::cout;
-    out << (events ? "record,tick,time,fraction,value\n" : "record,tick,time,value\n");
+    const std::vector<LoopColumn> loop = events ? loop_columns(module, nullptr) : std::vector<LoopColumn>{};
+    if (first == last)
+        out << (events ? "record,tick,time,fraction,value\n" : "record,tick,time,value\n");
     for (std::size_t record = first; record < last; ++record) {
         const auto stream = engine.open(*plan, record);
+        if (record == first)
+            out << (events ? "record,tick,time,fraction,value" + (record_size(stream.Get()) == sizeof(Tavrin::TavrinEvent)
+                                                                     ? loop_header(loop)
+                                                                     : std::string()) + "\n"
+                           : std::string("record,tick,time,value\n"));
         const TimeBase time{document.record(record).tick_period(), kymora::calc::stream_info(stream.Get())};
-        const std::size_t count = events ? write_events(stream.Get(), record, time, out)
+        const std::size_t count = events ? write_events(stream.Get(), record, time, loop, out)
                                          : write_samples(stream.Get(), record, document.record_length(record), time, out);
         if (csv)
             std::printf("record %zu: %zu %s\n", record + 1, count, events ? "events" : "samples");
