@@ -4,8 +4,6 @@
 
 #include <cstdlib>
 
-#include "platform/win32/module.h"
-
 namespace host_tests {
 
 // Runs `scenario` in a new run of this program, so that it starts as the module does at load:
@@ -16,12 +14,6 @@ inline void ExpectInFreshProcess(void (*scenario)())
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            // The stand-in's module table must outlive the framework library that the
-            // scenario may load, which is freed at exit: made first, it is destroyed last.
-            HMODULE program = nullptr;
-            GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                               reinterpret_cast<LPCWSTR>(&ExpectInFreshProcess), &program);
-            FreeLibrary(program);
             scenario();
             std::exit(testing::Test::HasFailure() ? 1 : 0);
         },
