@@ -16,7 +16,10 @@ HRESULT OwlExtClientWindowBase::Create(IMOXWindowService* parent, HWND* window)
     }
     m_window = CreateViewWindow(parentWindow, m_module);
     if (m_window == nullptr) return E_FAIL;
-    if (!m_window->Create()) return E_FAIL;
+    if (!m_window->Create()) {
+        Destroy();
+        return E_FAIL;
+    }
     *window = m_window->GetHandle();
     return S_OK;
 }

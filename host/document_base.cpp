@@ -23,7 +23,6 @@ Interface* QueryUncounted(IUnknown* object, REFIID iid)
 MOXDocument::MOXDocument(IUnknown*, IUnknown* outer, IUnknown* hostDocument, ULONG documentWord)
     : m_documentWord(documentWord), m_outer(outer), m_hostDocument(hostDocument)
 {
-    m_outerWindowService = QueryUncounted<IMOXWindowService>(outer, IID_IMOXWindowService);
     if (hostDocument != nullptr &&
         FAILED(hostDocument->QueryInterface(
             IID_IMOXFrameworkPart,

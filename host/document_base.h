@@ -74,7 +74,6 @@ private:
     IUnknown* m_outerInterface = nullptr;
     ComPtr<IUnknown> m_hostApplication;
     IUnknown* m_outer;
-    IMOXWindowService* m_outerWindowService = nullptr;
     ComPtr<IUnknown> m_hostDocument;
     ComPtr<IUnknown> m_hostDocumentPart;
 };
