@@ -203,10 +203,10 @@ void EnsureFrameworkLoaded()
 
 namespace MOXHostServices {
 
-IUnknown* GetCachedService()
+IMOXCommandFactory* GetCachedService()
 {
     static CachedHostObject cache;
-    return FromRegistry<IUnknown>(cache, HostServicesKey, IID_IMOXHostServices);
+    return FromRegistry<IMOXCommandFactory>(cache, HostServicesKey, IID_IMOXHostServices);
 }
 
 }  // namespace MOXHostServices

@@ -4,6 +4,7 @@
 // reference of their own: the host keeps them alive. A getter answers null while its object
 // cannot be obtained, and asks again on its next call.
 
+#include "host/command_interfaces.h"
 #include "host/data_document_interfaces.h"
 #include "host/document_interfaces.h"
 #include "host/framework_interfaces.h"
@@ -40,7 +41,8 @@ void EnsureFrameworkLoaded();
 
 namespace MOXHostServices {
 
-IUnknown* GetCachedService();
+// The host's command factory.
+IMOXCommandFactory* GetCachedService();
 
 }  // namespace MOXHostServices
 
