@@ -1,3 +1,4 @@
+#include "analysis/calc_enum_agg.h"
 #include "analysis/inter_event_data_enum.h"
 #include "item_list_source.h"
 #include "memory_sources.h"
@@ -309,6 +310,39 @@ TEST(InterEventDataEnum, AnswersItsKindsAndTakesVariables)
     setter->Release();
     calculation->Release();
     EXPECT_EQ(variables.count, 0u);
+}
+
+// The sine fit is served as an aggregate: its sample stream clones as the aggregate, settings
+// and all, and each interface reaches the calculation variables.
+TEST(InterEventDataEnum, AnAggregateClonesItsSampleStreamAsOne)
+{
+    IUnknown* inner = CalcEnums::CalcEnumAgg<InterEventDataEnumBase>::Create(nullptr, nullptr, 0);
+    ASSERT_NE(inner, nullptr);
+    ICalcEnum* calculation = nullptr;
+    ASSERT_EQ(inner->QueryInterface(IID_ICalcEnum, reinterpret_cast<void**>(&calculation)), S_OK);
+    IVSKString* text = VSK::String(L"7").GetInterface();
+    ULONG kind = 0;
+    calculation->LoadSettings(text, &kind);
+    text->Release();
+    IEnumFloatEx* values = nullptr;
+    ASSERT_EQ(calculation->QueryInterface(IID_IEnumFloatEx, reinterpret_cast<void**>(&values)), S_OK);
+    IEnumFloatEx* copy = nullptr;
+    ASSERT_EQ(values->Clone(&copy), S_OK);
+    ICalcEnum* twin = nullptr;
+    ASSERT_EQ(copy->QueryInterface(IID_ICalcEnum, reinterpret_cast<void**>(&twin)), S_OK);
+    IVSKString* saved = nullptr;
+    ASSERT_EQ(twin->SaveSettings(&saved), S_OK);
+    EXPECT_STREQ(saved->GetText(), L"7");
+    saved->Release();
+    IVSKSetCalcVariables* setter = nullptr;
+    EXPECT_EQ(twin->QueryInterface(IID_IVSKSetCalcVariables, reinterpret_cast<void**>(&setter)), S_OK);
+    if (setter != nullptr)
+        setter->Release();
+    twin->Release();
+    copy->Release();
+    values->Release();
+    calculation->Release();
+    inner->Release();
 }
 
 }  // namespace
