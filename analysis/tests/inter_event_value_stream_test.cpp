@@ -2,6 +2,8 @@
 
 #include "analysis/calc_enum_class.h"
 #include "analysis/inter_event_data_enum.h"
+#include "kymora/calc/calc_registry.h"
+#include "level_crossing.h"
 
 #include <cfloat>
 #include <cmath>
@@ -40,9 +42,20 @@ void Sine(kymora::Document& document)
     document.append_samples(0, 0, samples);
 }
 
-INSTANTIATE_TEST_SUITE_P(InterEventData, ValueStreamConformance,
-                         ::testing::Values(ValueStreamCase{"InterEventData", InterEventDataGUID, ClassObject,
-                                                           L"InterEventData(ch1, CMPeakDet(ch1, 0.5, 0))", Sine}));
+// The same cut by an event calculation of the module's framework, whose events come from its
+// resumable scan: a resumed stream finds the event before its position by a backward search.
+void SineForLevelCrossing(kymora::Document& document)
+{
+    kymora::calc::CalcRegistry::instance().register_class(LevelCrossingGuid, &LevelCrossingClass());
+    Sine(document);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InterEventData, ValueStreamConformance,
+    ::testing::Values(ValueStreamCase{"HostEvents", InterEventDataGUID, ClassObject,
+                                      L"InterEventData(ch1, CMPeakDet(ch1, 0.5, 0))", Sine},
+                      ValueStreamCase{"FrameworkEvents", InterEventDataGUID, ClassObject,
+                                      L"InterEventData(ch1, LevelCrossing(ch1, 0.5))", SineForLevelCrossing}));
 
 }  // namespace
 }  // namespace tavrin_test
