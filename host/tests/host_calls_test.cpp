@@ -72,8 +72,9 @@ public:
     ULONG AddRef() override { return ++m_references; }
     ULONG Release() override
     {
-        if (--m_references == 0) delete this;
-        return m_references;
+        const ULONG left = --m_references;
+        if (left == 0) delete this;
+        return left;
     }
     HRESULT GetFlags(ULONG* flags) override
     {
@@ -96,8 +97,9 @@ public:
     ULONG AddRef() override { return ++m_references; }
     ULONG Release() override
     {
-        if (--m_references == 0) delete this;
-        return m_references;
+        const ULONG left = --m_references;
+        if (left == 0) delete this;
+        return left;
     }
 
 private:
@@ -116,8 +118,9 @@ public:
     ULONG AddRef() override { return ++m_references; }
     ULONG Release() override
     {
-        if (--m_references == 0) delete this;
-        return m_references;
+        const ULONG left = --m_references;
+        if (left == 0) delete this;
+        return left;
     }
     HRESULT Read(ULONG code, HostRangeRecord* range) override
     {
