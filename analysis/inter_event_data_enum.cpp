@@ -295,15 +295,23 @@ HRESULT InterEventDataEnumBase::Next(ULONG count, float* buffer, ULONG* fetched)
                 last = samples_->Next(size - gathered_, intervalSamples_.data() + gathered_, &got);
                 gathered_ += std::min(got, size - gathered_);
             }
-            if (gathered_ < size) {
+            if (gathered_ < size && last != S_FALSE) {
                 stop = true;
                 break;
             }
-            TransformInterval(intervalSamples_, intervalOutput_);
-            intervalOutput_.resize(size, fill_);
+            if (gathered_ < size) {
+                // The samples end before the interval does: what there is lies outside a
+                // complete interval.
+                intervalEnd_ = intervalStart_ + static_cast<LONG>(gathered_);
+                intervalOutput_.assign(gathered_, fill_);
+            } else {
+                TransformInterval(intervalSamples_, intervalOutput_);
+                intervalOutput_.resize(size, fill_);
+            }
             // A stream resumed inside the interval skips what lies before its position.
             const std::int64_t at = std::int64_t{position_} + written;
-            emitted_ = static_cast<ULONG>(std::clamp<std::int64_t>(at - intervalStart_, 0, size));
+            emitted_ = static_cast<ULONG>(
+                std::clamp<std::int64_t>(at - intervalStart_, 0, intervalOutput_.size()));
             state_ = IntervalState::Emitting;
             break;
         }

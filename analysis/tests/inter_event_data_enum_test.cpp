@@ -312,6 +312,22 @@ TEST(InterEventDataEnum, AnswersItsKindsAndTakesVariables)
     EXPECT_EQ(variables.count, 0u);
 }
 
+// Events past the end of the samples: the unfinished interval reads as the fill value and the
+// stream still ends where the samples do.
+TEST(InterEventDataEnum, AnIntervalCutShortByTheEndOfTheSamplesReadsAsTheFillValue)
+{
+    Recording recording(1000, {});
+    for (ULONG perCall : {64u, 1000u}) {
+        SCOPED_TRACE(perCall);
+        auto* calculation = Started(recording.Samples(), VectorItemList::Create({100, 250, 1500, 1700}, nullptr));
+        EXPECT_EQ(Read(calculation, perCall), Expected(1000, {100, 250}));
+        LONG position = 0;
+        calculation->GetPosition(&position);
+        EXPECT_EQ(position, 1000);
+        calculation->Release();
+    }
+}
+
 // The sine fit is served as an aggregate: its sample stream clones as the aggregate, settings
 // and all, and each interface reaches the calculation variables.
 TEST(InterEventDataEnum, AnAggregateClonesItsSampleStreamAsOne)
