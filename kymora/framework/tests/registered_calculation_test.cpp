@@ -5,6 +5,7 @@
 #include "kymora/calc/calc_document.h"
 #include "kymora/calc/calc_registry.h"
 #include "kymora/document.h"
+#include "kymora/hostobjects/registration_journal.h"
 
 #include <cmath>
 #include <vector>
@@ -40,6 +41,12 @@ TEST_F(RegisteredCalculation, IsFoundByTheEngineByGuidNameAndAliasAndRunsFromAnE
     auto* registry = service<IMOXClassObjectRegistry>(IID_IMOXClassObjectRegistry);
     ICalcEnumClass2* registered = &framework_sine();
     ASSERT_EQ(registry->RegisterClassObject(registered), S_OK);
+    // Journalled with what the calculation reports of itself.
+    const hostobjects::RegistrationEntry entry = hostobjects::registration_journal().entries().back();
+    EXPECT_EQ(entry.kind, hostobjects::RegistrationKind::calculation);
+    EXPECT_EQ(entry.name, L"FrameworkSine");
+    EXPECT_EQ(entry.guid, FrameworkSineGuid);
+    EXPECT_EQ(entry.answer, S_OK);
 
     const auto& engineRegistry = calc::CalcRegistry::instance();
     EXPECT_EQ(engineRegistry.find(FrameworkSineGuid).Get(), registered);
