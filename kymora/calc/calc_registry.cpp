@@ -67,11 +67,13 @@ HRESULT CalcRegistry::register_object(std::uint32_t messageId, IUnknown* classOb
     if (!clsid)
         return E_INVALIDARG;
     ComPtr<ICalcEnumClass2> calculation;
-    classObject->QueryInterface(IID_ICalcEnumClass2, reinterpret_cast<void**>(calculation.ReleaseAndGetAddressOf()));
+    classObject->QueryInterface(IID_ICalcEnumClass2,
+                                reinterpret_cast<void**>(calculation.ReleaseAndGetAddressOf()));
     std::lock_guard lock(mutex_);
     if (classes_.contains(messageId))
         return E_FAIL;
-    classes_.emplace(messageId, Entry{*clsid, ComPtr<IUnknown>(classObject), std::move(calculation)});
+    classes_.emplace(messageId,
+                     Entry{*clsid, ComPtr<IUnknown>(classObject), std::move(calculation)});
     return S_OK;
 }
 

@@ -15,7 +15,8 @@ template <class Interface>
 ComPtr<Interface> query(IUnknown* object, REFIID iid)
 {
     ComPtr<Interface> result;
-    if (FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(result.ReleaseAndGetAddressOf()))))
+    if (FAILED(object->QueryInterface(iid,
+                                      reinterpret_cast<void**>(result.ReleaseAndGetAddressOf()))))
         return nullptr;
     return result;
 }

@@ -8,12 +8,10 @@ namespace kymora::framework {
 ULONG macro_command_id(IUnknown* command)
 {
     ComPtr<IMOXClassObject> named;
+    void** out = reinterpret_cast<void**>(named.ReleaseAndGetAddressOf());
+    if (FAILED(command->QueryInterface(IID_IMOXClassObject, out)) || !named) return 0;
     ULONG id = 0;
-    if (SUCCEEDED(command->QueryInterface(IID_IMOXClassObject,
-                                          reinterpret_cast<void**>(named.ReleaseAndGetAddressOf()))) &&
-        named && FAILED(named->GetMessageId(&id)))
-        id = 0;
-    return id;
+    return SUCCEEDED(named->GetMessageId(&id)) ? id : 0;
 }
 
 }  // namespace kymora::framework

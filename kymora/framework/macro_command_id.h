@@ -5,7 +5,8 @@
 
 namespace kymora::framework {
 
-// The message id a macro command object reports; 0 when it reports none.
+// The message id a macro command object reports through IMOXClassObject; 0 when it reports
+// none.
 ULONG macro_command_id(IUnknown* command);
 
 }  // namespace kymora::framework

@@ -22,7 +22,8 @@ HRESULT ClassRegistry::GetClassObject(ULONG key, REFIID iid, void** object)
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
     if (key == MessageCreatorKey) return creator_.QueryInterface(iid, object);
-    if (IUnknown* service = hostobjects::host_service(key)) return service->QueryInterface(iid, object);
+    if (IUnknown* service = hostobjects::host_service(key))
+        return service->QueryInterface(iid, object);
     const ComPtr<IUnknown> found = registry_.find_object(static_cast<std::uint32_t>(key));
     if (!found) return REGDB_E_CLASSNOTREG;
     return found->QueryInterface(iid, object);

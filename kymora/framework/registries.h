@@ -27,9 +27,10 @@ public:
     HRESULT GetClassObject(ULONG key, REFIID iid, void** object) override;
     // Registered under the message id the class object answers (IMOXClassObject, or the type
     // id of an IPODEventDrawClass): its class GUID's class id << 16, or-ed with an index of its
-    // own. E_NOINTERFACE without either, E_INVALIDARG for a class id the registry never gave or id 0, E_FAIL
-    // when the id is taken, and E_FAIL without keeping the object while the host refuses
-    // registrations. Each registration is journalled with what the object reports.
+    // own. E_NOINTERFACE without either, E_INVALIDARG for a class id the registry never gave
+    // (or id 0), E_FAIL when the id is taken, and E_FAIL without keeping the object while the
+    // host refuses registrations. Each registration is journalled with what the object
+    // reports.
     HRESULT RegisterClassObject(IUnknown* classObject) override;
 
 private:

@@ -24,7 +24,8 @@ ModuleLibrary::ModuleLibrary(std::filesystem::path path) : path_(std::move(path)
     dlerror();
     handle_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle_ == nullptr)
-        throw std::runtime_error("cannot load the module " + path_.string() + ": " + loader_error());
+        throw std::runtime_error("cannot load the module " + path_.string() + ": " +
+                                 loader_error());
     entry_ = reinterpret_cast<Entry>(dlsym(handle_, "DllRegisterClassObjects"));
     if (entry_ == nullptr) {
         dlclose(handle_);

@@ -46,8 +46,9 @@ void UnitTestRegistry::drop(IUnitTest* test)
 {
     ComPtr<IUnitTest> dropped;
     std::lock_guard lock(mutex_);
-    const auto found = std::find_if(tests_.begin(), tests_.end(),
-                                    [test](const ComPtr<IUnitTest>& kept) { return kept.Get() == test; });
+    const auto found =
+        std::find_if(tests_.begin(), tests_.end(),
+                     [test](const ComPtr<IUnitTest>& kept) { return kept.Get() == test; });
     if (found == tests_.end()) return;
     dropped = std::move(*found);
     tests_.erase(found);

@@ -37,7 +37,8 @@ template <class Interface>
 ComPtr<Interface> query(IUnknown* object, REFIID iid)
 {
     ComPtr<Interface> result;
-    if (FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(result.ReleaseAndGetAddressOf()))))
+    if (FAILED(object->QueryInterface(iid,
+                                      reinterpret_cast<void**>(result.ReleaseAndGetAddressOf()))))
         return nullptr;
     return result;
 }
@@ -119,7 +120,8 @@ TEST(Partners, AreMadeWithTheirOuterObjectAndHandOutTheNonDelegatingIUnknown)
     expect_aggregated<ISubject>(document, outer, IID_ISubject);
     expect_aggregated<IMOXWindowService>(document, outer, IID_IMOXWindowService);
     {
-        EXPECT_EQ(query<IMessageHandler>(document, IID_IMessageHandler)->HandleMessage(nullptr), 0u);
+        const auto messages = query<IMessageHandler>(document, IID_IMessageHandler);
+        EXPECT_EQ(messages->HandleMessage(nullptr), 0u);
         const ULONG before = partner_counts().notifications;
         EXPECT_EQ(query<ISubject>(document, IID_ISubject)->Notify(7, nullptr), S_OK);
         EXPECT_EQ(partner_counts().notifications, before + 1);
@@ -162,7 +164,8 @@ TEST(HostServices, KeyBindingObjectAndProgressServicesAnswerTheirCalls)
     IUnknown* binding = reinterpret_cast<IUnknown*>(1);
     EXPECT_EQ(bindings->CreateBinding(nullptr, nullptr, &binding), E_POINTER);
     EXPECT_EQ(binding, nullptr);
-    const GUID messageClass{0x63A4A828, 0x9A7F, 0x4690, {0x82, 0x67, 0x4B, 0xA0, 0x20, 0xCF, 0xC5, 0x9B}};
+    const GUID messageClass{0x63A4A828, 0x9A7F, 0x4690,
+                            {0x82, 0x67, 0x4B, 0xA0, 0x20, 0xCF, 0xC5, 0x9B}};
     ASSERT_EQ(bindings->CreateBinding(&messageClass, nullptr, &binding), S_OK);
     EXPECT_EQ(binding->Release(), 0u);
 
@@ -209,7 +212,8 @@ TEST(HostServices, TheResultServiceTakesTheRegistrysMessagesAndKeepsWhatTheyCarr
     // Anything else is not a message of the host's.
     const ComPtr<HostDocument> stranger = HostDocument::create(std::make_shared<Document>());
     result = reinterpret_cast<IUnknown*>(1);
-    EXPECT_EQ(result_service().Post(nullptr, static_cast<IVazorDocument*>(stranger.Get()), 0, &result),
+    IUnknown* const notAMessage = static_cast<IVazorDocument*>(stranger.Get());
+    EXPECT_EQ(result_service().Post(nullptr, notAMessage, 0, &result),
               E_INVALIDARG);
     EXPECT_EQ(result, nullptr);
 }

@@ -27,7 +27,8 @@ ComPtr<IVSKString> text(const wchar_t* value)
     return result;
 }
 
-constexpr GUID ClassGuid = {0x3F1E2D3C, 0x4B5A, 0x4968, {0x87, 0x76, 0x65, 0x54, 0x43, 0x32, 0x21, 0x10}};
+constexpr GUID ClassGuid = {0x3F1E2D3C, 0x4B5A, 0x4968,
+                            {0x87, 0x76, 0x65, 0x54, 0x43, 0x32, 0x21, 0x10}};
 
 // A class object handed over as the module hands its objects: without a reference. It notes
 // its destruction in `destroyed`.
@@ -115,8 +116,8 @@ TEST_F(Registrations, AreKeptUnderTheirMessageIdsUntilTheLoadIsReleasedLastFirst
                   S_OK);
         EXPECT_EQ(registry->RegisterClassObject(new LooseClassObject(classId << 16 | 3, destroyed)),
                   S_OK);
-        EXPECT_EQ(messages->RegisterClassObject(0, new LooseClassObject(classId << 16 | 4, destroyed)),
-                  S_OK);
+        auto* command = new LooseClassObject(classId << 16 | 4, destroyed);
+        EXPECT_EQ(messages->RegisterClassObject(0, command), S_OK);
         // The id is taken: refused and destroyed at once.
         EXPECT_EQ(registry->RegisterClassObject(new LooseClassObject(classId << 16 | 2, destroyed)),
                   E_FAIL);
@@ -141,7 +142,8 @@ TEST_F(Registrations, AreKeptUnderTheirMessageIdsUntilTheLoadIsReleasedLastFirst
     for (const RegistrationEntry& entry : entries) EXPECT_EQ(entry.module, L"test load");
 
     registration_journal().release_module(load);
-    EXPECT_EQ(destroyed, (std::vector<ULONG>{classId << 16 | 4, classId << 16 | 3, classId << 16 | 2}));
+    EXPECT_EQ(destroyed,
+              (std::vector<ULONG>{classId << 16 | 4, classId << 16 | 3, classId << 16 | 2}));
     EXPECT_EQ(registry->GetClassObject(classId << 16 | 3, IID_IUnknown,
                                        reinterpret_cast<void**>(&found)),
               REGDB_E_CLASSNOTREG);
@@ -161,12 +163,13 @@ TEST_F(Registrations, ARefusingHostAnswersEFailAndDestroysWhatItWasGivenWithoutA
         const RefusingHost refusing;
         EXPECT_EQ(registry->RegisterClassObject(new LooseClassObject(classId << 16 | 9, destroyed)),
                   E_FAIL);
-        EXPECT_EQ(messages->RegisterClassObject(0, new LooseClassObject(classId << 16 | 10, destroyed)),
-                  E_FAIL);
+        auto* command = new LooseClassObject(classId << 16 | 10, destroyed);
+        EXPECT_EQ(messages->RegisterClassObject(0, command), E_FAIL);
         EXPECT_EQ(unit_test_registry().AddTest(new LooseClassObject(classId << 16 | 11, destroyed)),
                   E_FAIL);
     }
-    EXPECT_EQ(destroyed, (std::vector<ULONG>{classId << 16 | 9, classId << 16 | 10, classId << 16 | 11}));
+    EXPECT_EQ(destroyed,
+              (std::vector<ULONG>{classId << 16 | 9, classId << 16 | 10, classId << 16 | 11}));
     // Not a self-test: refused even by a host that takes registrations.
     EXPECT_EQ(unit_test_registry().AddTest(new LooseClassObject(classId << 16 | 12, destroyed)),
               E_NOINTERFACE);
@@ -189,7 +192,8 @@ TEST_F(Registrations, TheRegistryMakesTwoValueMessagesThatTheResultServiceTakes)
                                       reinterpret_cast<void**>(&message)),
               S_OK);
     IValuePairMessage* pair = nullptr;
-    ASSERT_EQ(message->QueryInterface(IID_IValuePairMessage, reinterpret_cast<void**>(&pair)), S_OK);
+    ASSERT_EQ(message->QueryInterface(IID_IValuePairMessage, reinterpret_cast<void**>(&pair)),
+              S_OK);
     EXPECT_EQ(pair->SetStrings(text(L"equation").Get(),
                                text(L"y = 2x").Get()),
               S_OK);
