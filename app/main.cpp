@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "foundation/mox_framework_loader.h"
 #include "foundation/xvsk.h"
+#include "kymora/hostobjects/host_objects_registration.h"
 
 #include <iostream>
 
@@ -15,7 +16,12 @@ int main(int argc, char** argv)
     }
     if (framework == nullptr || !framework->IsLoaded())
         std::cerr << "kymora: the host framework library Mox.so could not be loaded\n";
-    const int result = app::run_command_line({argv + 1, argv + argc});
+    int result = 0;
+    {
+        // The application object and the unit-test registry, before any command loads the module.
+        const kymora::hostobjects::HostObjectsRegistration hostObjects;
+        result = app::run_command_line({argv + 1, argv + argc});
+    }
     // Revoked and freed while the platform's tables still exist.
     if (framework != nullptr) framework->Reset();
     return result;

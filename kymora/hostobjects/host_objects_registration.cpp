@@ -11,8 +11,14 @@
 namespace kymora::hostobjects {
 namespace {
 
+// 0 when the class is known to COM already: what someone else registered stays theirs.
 DWORD register_class(REFCLSID clsid, IUnknown* object, const char* what)
 {
+    void* known = nullptr;
+    if (SUCCEEDED(CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IUnknown, &known))) {
+        static_cast<IUnknown*>(known)->Release();
+        return 0;
+    }
     DWORD cookie = 0;
     const HRESULT result =
         CoRegisterClassObject(clsid, object, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
@@ -31,15 +37,15 @@ HostObjectsRegistration::HostObjectsRegistration()
         unit_test_registry_cookie_ =
             register_class(CLSID_UnitTestRegistry, &unit_test_registry(), "unit-test registry");
     } catch (...) {
-        CoRevokeClassObject(application_cookie_);
+        if (application_cookie_ != 0) CoRevokeClassObject(application_cookie_);
         throw;
     }
 }
 
 HostObjectsRegistration::~HostObjectsRegistration()
 {
-    CoRevokeClassObject(unit_test_registry_cookie_);
-    CoRevokeClassObject(application_cookie_);
+    if (unit_test_registry_cookie_ != 0) CoRevokeClassObject(unit_test_registry_cookie_);
+    if (application_cookie_ != 0) CoRevokeClassObject(application_cookie_);
 }
 
 }  // namespace kymora::hostobjects

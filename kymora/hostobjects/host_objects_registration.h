@@ -6,10 +6,11 @@
 namespace kymora::hostobjects {
 
 // The host's own class objects made known to COM before a module loads: the application
-// object and the unit-test registry. Revoked when this goes.
+// object and the unit-test registry, each unless it is known already. What this registered is
+// revoked when it goes.
 class KYMORA_HOSTOBJECTS_API HostObjectsRegistration {
 public:
-    // Throws std::runtime_error when a class is registered already.
+    // Throws std::runtime_error when COM refuses a registration.
     HostObjectsRegistration();
     HostObjectsRegistration(const HostObjectsRegistration&) = delete;
     HostObjectsRegistration& operator=(const HostObjectsRegistration&) = delete;

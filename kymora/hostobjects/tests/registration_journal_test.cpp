@@ -8,6 +8,7 @@
 #include "host/unit_test_interface.h"
 #include "kymora/calc/calc_interfaces.h"
 #include "kymora/calc/calc_registry.h"
+#include "kymora/hostobjects/host_objects_registration.h"
 #include "kymora/hostobjects/services.h"
 #include "kymora/hostobjects/unit_test_registry.h"
 #include "platform/com/class_objects.h"
@@ -182,6 +183,20 @@ TEST_F(Registrations, ARefusingHostAnswersEFailAndDestroysWhatItWasGivenWithoutA
     EXPECT_TRUE(unit_test_registry().tests().empty());
     EXPECT_EQ(registry->RegisterClassObject(nullptr), E_POINTER);
     EXPECT_EQ(unit_test_registry().AddTest(nullptr), E_POINTER);
+}
+
+TEST_F(Registrations, HostObjectsRegisteredAlreadyStayWithTheirFirstRegistration)
+{
+    {
+        // As a command does inside kymora, which registered them at start.
+        const HostObjectsRegistration again;
+    }
+    for (const CLSID* clsid : {&CLSID_MOXApplication, &CLSID_UnitTestRegistry}) {
+        void* object = nullptr;
+        EXPECT_EQ(CoGetClassObject(*clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IUnknown, &object),
+                  S_OK);
+        if (object != nullptr) static_cast<IUnknown*>(object)->Release();
+    }
 }
 
 TEST_F(Registrations, TheRegistryMakesTwoValueMessagesThatTheResultServiceTakes)
