@@ -44,9 +44,12 @@ HRESULT ModuleLibrary::register_class_objects(IUnknown* host)
     if (handle_ == nullptr) return E_UNEXPECTED;
     RegistrationJournal& journal = registration_journal();
     loads_.push_back(journal.begin_module(path_.wstring()));
-    const HRESULT result = entry_(host);
-    journal.end_module();
-    return result;
+    // Later registrations are not the module's, even if an exception left its entry.
+    struct EndOfLoad {
+        RegistrationJournal& journal;
+        ~EndOfLoad() { journal.end_module(); }
+    } const endOfLoad{journal};
+    return entry_(host);
 }
 
 void ModuleLibrary::unload()
