@@ -1,8 +1,10 @@
 #include "kymora/hostobjects/host_services.h"
 
 #include "host/data_document_interfaces.h"
+#include "host/framework_interfaces.h"
 #include "host/document_interfaces.h"
 #include "host/view_interfaces.h"
+#include "kymora/hostobjects/commands.h"
 #include "kymora/hostobjects/partners.h"
 #include "kymora/hostobjects/services.h"
 
@@ -15,12 +17,14 @@ IUnknown* host_service(ULONG key)
     static DocumentPartnerFactory* const document_partners = new DocumentPartnerFactory;
     static ViewClassPartnerFactory* const view_class_partners = new ViewClassPartnerFactory;
     static KeyBindingService* const key_binding = new KeyBindingService;
+    static CommandFactory* const commands = new CommandFactory;
     static HostObjectService* const objects = new HostObjectService;
     switch (key) {
     case DocClassPartnerFactoryKey: return doc_class_partners;
     case DocumentPartnerFactoryKey: return document_partners;
     case ViewClassPartnerFactoryKey: return view_class_partners;
     case KeyBindingServiceKey: return key_binding;
+    case HostServicesKey: return commands;
     case HostObjectServiceKey: return objects;
     default: return nullptr;
     }

@@ -1,6 +1,7 @@
 #include "kymora/hostobjects/services.h"
 
 #include "kymora/calc/calc_registry.h"
+#include "kymora/hostobjects/commands.h"
 #include "kymora/hostobjects/counted_object.h"
 
 #include <new>
@@ -28,7 +29,6 @@ public:
     HRESULT Wait(ULONG, ULONG) override { return S_OK; }
 };
 
-using Binding = PlainObject<IUnknown>;
 using Progress = PlainObject<IUnknown>;
 
 template <class Object>
@@ -50,7 +50,7 @@ HRESULT KeyBindingService::CreateBinding(const GUID* messageClass, IMOXCommandHa
     if (binding == nullptr) return E_POINTER;
     *binding = nullptr;
     if (messageClass == nullptr) return E_POINTER;
-    return hand_out<Binding>(binding);
+    return hand_out<CommandTable>(binding);
 }
 
 HRESULT HostObjectService::GetValue(ULONG id, ULONG* value)

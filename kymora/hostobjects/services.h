@@ -12,8 +12,8 @@
 
 namespace kymora::hostobjects {
 
-// The key-binding service (key 0x80000014): a binding object per message class. A binding
-// keeps the message class only, not the handler, which holds the binding.
+// The key-binding service (key 0x80000014): a binding per message class, a command table
+// (commands.h). A binding keeps nothing of the handler, which holds the binding.
 class KYMORA_HOSTOBJECTS_API KeyBindingService final
     : public ProcessObject<IMOXKeyBindingService, IID_IMOXKeyBindingService> {
 public:

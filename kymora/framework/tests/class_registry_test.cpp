@@ -184,6 +184,7 @@ TEST_F(ClassRegistry, ServesTheHostsOwnObjectsUnderTheirKeysAndNothingElse)
         {0x8000000F, &IID_IMOXClassObjectFactory},
         {0x80000011, &IID_IDocumentPartnerFactory},
         {0x80000012, &IID_IDocClassPartnerFactory},
+        {0x80000013, &IID_IMOXHostServices},
         {0x80000014, &IID_IMOXKeyBindingService},
         {ULONG{calcRegistry.class_id(HostMsgGUID_C3397303)} << 16, &IID_IResultService},
         {ULONG{calcRegistry.class_id(HostProgressKeyGUID)} << 16, &IID_IHostProgress},
@@ -196,9 +197,8 @@ TEST_F(ClassRegistry, ServesTheHostsOwnObjectsUnderTheirKeysAndNothingElse)
         if (service != nullptr) service->Release();
     }
 
-    // The command factory (0x80000013) is not there yet: nothing calls it.
     const ULONG unknownKeys[] = {ULONG{calcRegistry.class_id(TestDocumentKeyGUID)} << 16,
-                                 0x80000013, factoryKey | 1};
+                                 0x80000010, factoryKey | 1};
     for (ULONG key : unknownKeys) {
         void* object = reinterpret_cast<void*>(1);
         EXPECT_EQ(registry->GetClassObject(key, IID_IUnknown, &object), REGDB_E_CLASSNOTREG)

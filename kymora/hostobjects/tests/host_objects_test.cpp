@@ -7,7 +7,9 @@
 #include "host/view_interfaces.h"
 #include "foundation/wide_string.h"
 #include "kymora/document.h"
+#include "host/message_class_guids.h"
 #include "kymora/hostobjects/application_object.h"
+#include "kymora/hostobjects/commands.h"
 #include "kymora/hostobjects/host_document.h"
 #include "kymora/hostobjects/host_services.h"
 #include "kymora/hostobjects/partners.h"
@@ -167,7 +169,10 @@ TEST(HostServices, KeyBindingObjectAndProgressServicesAnswerTheirCalls)
     const GUID messageClass{0x63A4A828, 0x9A7F, 0x4690,
                             {0x82, 0x67, 0x4B, 0xA0, 0x20, 0xCF, 0xC5, 0x9B}};
     ASSERT_EQ(bindings->CreateBinding(&messageClass, nullptr, &binding), S_OK);
-    EXPECT_EQ(binding->Release(), 0u);
+    const auto table = query<IMOXCommandTable>(binding, IID_IMOXCommandTable);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->AddCommand(nullptr), E_POINTER);
+    binding->Release();
 
     auto* objects = static_cast<IHostObjectService*>(host_service(0x8000000A));
     ASSERT_NE(objects, nullptr);
@@ -186,8 +191,71 @@ TEST(HostServices, KeyBindingObjectAndProgressServicesAnswerTheirCalls)
     EXPECT_EQ(objects->CreateObject(1, 2, 3, 0, &made), E_NOTIMPL);
     EXPECT_EQ(made, nullptr);
 
-    EXPECT_EQ(host_service(0x80000013), nullptr);
     EXPECT_EQ(host_service(0x12345678), nullptr);
+}
+
+TEST(HostServices, TheCommandFactoryMakesMenuPathsKeyedCommandsAndItemsForACommandTable)
+{
+    auto* factory = static_cast<IMOXCommandFactory*>(host_service(0x80000013));
+    ASSERT_NE(factory, nullptr);
+    const auto menu = text(L"Tavrin");
+    IMOXCommand* path = nullptr;
+    ASSERT_EQ(factory->CreateCommand(0, menu.Get(), nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+                                     nullptr, nullptr, nullptr, MenuPathCommandType, 0, 0, 0, &path),
+              S_OK);
+    auto* made = dynamic_cast<HostCommand*>(path);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->type(), MenuPathCommandType);
+    EXPECT_EQ(made->texts()[0], L"Tavrin");
+    EXPECT_EQ(made->texts()[1], L"");
+    EXPECT_EQ(query<IMOXKeyRegistration>(path, IID_IMOXKeyRegistration), nullptr);
+
+    IMOXCommand* item = nullptr;
+    EXPECT_EQ(factory->CreateItem(nullptr, MenuItemFlags, 0x00100101, &item), E_INVALIDARG);
+    EXPECT_EQ(item, nullptr);
+    ASSERT_EQ(factory->CreateItem(path, MenuItemFlags, 0x00100101, &item), S_OK);
+    ULONG key = 7;
+    EXPECT_EQ(item->GetKey(&key), S_OK);
+    EXPECT_EQ(key, 0u) << "an item has no key of its own";
+    EXPECT_EQ(item->SetKey(0x00440011), S_OK);
+    EXPECT_EQ(query<IMOXKeyRegistration>(item, IID_IMOXKeyRegistration)->RegisterKey(0, 0x00440011),
+              S_OK);
+    EXPECT_EQ(query<IMOXCommandPlacement>(item, IID_IMOXCommandPlacement)->SetPosition(3), S_OK);
+    auto* madeItem = dynamic_cast<HostCommand*>(item);
+    ASSERT_NE(madeItem, nullptr);
+    EXPECT_TRUE(madeItem->is_item());
+    EXPECT_EQ(madeItem->id(), 0x00100101u);
+    EXPECT_EQ(madeItem->flags(), MenuItemFlags);
+    EXPECT_EQ(madeItem->parent(), path);
+    EXPECT_EQ(madeItem->registered_key(), 0x00440011u);
+    EXPECT_EQ(madeItem->position(), 3u);
+
+    IMOXCommand* keyed = nullptr;
+    ASSERT_EQ(factory->CreateCommand(0x00100102, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     nullptr, 0x00430012, nullptr, nullptr, nullptr,
+                                     KeyedMenuCommandType, 0, 0, 0, &keyed),
+              S_OK);
+    EXPECT_EQ(keyed->GetKey(&key), S_OK);
+    EXPECT_EQ(key, 0x00430012u);
+    IMOXCommand* wrong = reinterpret_cast<IMOXCommand*>(1);
+    EXPECT_EQ(factory->CreateCommand(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+                                     nullptr, nullptr, nullptr, 3, 0, 0, 0, &wrong),
+              E_INVALIDARG);
+    EXPECT_EQ(wrong, nullptr);
+
+    auto* bindings = static_cast<IMOXKeyBindingService*>(host_service(0x80000014));
+    IUnknown* binding = nullptr;
+    ASSERT_EQ(bindings->CreateBinding(&TavrinDocumentGUID, nullptr, &binding), S_OK);
+    const auto table = query<IMOXCommandTable>(binding, IID_IMOXCommandTable);
+    EXPECT_EQ(table->AddCommand(path), S_OK);
+    EXPECT_EQ(table->AddCommand(item), S_OK);
+    const auto commands = dynamic_cast<CommandTable*>(table.Get())->commands();
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[1].Get(), item);
+    keyed->Release();
+    item->Release();
+    path->Release();
+    binding->Release();
 }
 
 TEST(HostServices, TheResultServiceTakesTheRegistrysMessagesAndKeepsWhatTheyCarried)
