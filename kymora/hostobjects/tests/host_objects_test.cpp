@@ -201,7 +201,8 @@ TEST(HostServices, TheCommandFactoryMakesMenuPathsKeyedCommandsAndItemsForAComma
     const auto menu = text(L"Tavrin");
     IMOXCommand* path = nullptr;
     ASSERT_EQ(factory->CreateCommand(0, menu.Get(), nullptr, nullptr, nullptr, nullptr, nullptr, 0,
-                                     nullptr, nullptr, nullptr, MenuPathCommandType, 0, 0, 0, &path),
+                                     nullptr, nullptr, nullptr, MenuPathCommandType, 0, 0, 0,
+                                     &path),
               S_OK);
     auto* made = dynamic_cast<HostCommand*>(path);
     ASSERT_NE(made, nullptr);
