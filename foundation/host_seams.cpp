@@ -5,12 +5,23 @@ namespace {
 
 ObjectFactoryGetter objectFactoryGetter = nullptr;
 StartEnumAtFunction startEnumAt = nullptr;
+ApplicationObjectGetter applicationObjectGetter = nullptr;
 
 } // namespace
 
 void SetObjectFactoryGetter(ObjectFactoryGetter getter) { objectFactoryGetter = getter; }
 
 void SetStartEnumAt(StartEnumAtFunction function) { startEnumAt = function; }
+
+void SetApplicationObjectGetter(ApplicationObjectGetter getter)
+{
+    applicationObjectGetter = getter;
+}
+
+IUnknown* GetApplicationObject()
+{
+    return applicationObjectGetter ? applicationObjectGetter() : nullptr;
+}
 
 IPrefixedUnitFactory* GetObjectFactory()
 {

@@ -22,6 +22,10 @@ IPrefixedUnitFactory* PrefixedUnitFactory()
 
 }  // namespace
 
-void ConnectHostSeams() { VSK::HostSeams::SetObjectFactoryGetter(PrefixedUnitFactory); }
+void ConnectHostSeams()
+{
+    VSK::HostSeams::SetObjectFactoryGetter(PrefixedUnitFactory);
+    VSK::HostSeams::SetApplicationObjectGetter(GetApplicationObject);
+}
 
 }  // namespace MOX

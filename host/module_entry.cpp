@@ -1,7 +1,9 @@
 #include "foundation/module_instance.h"
+#include "foundation/show_pre_release_version.h"
 #include "host/host_seams_binding.h"
 #include "host/module_object.h"
 #include "host/module_registration.h"
+#include "host/module_version.h"
 #include "platform/owl/module.h"
 
 // Process attach and detach: the module object lives from load to unload.
@@ -9,14 +11,17 @@ namespace {
 
 __attribute__((constructor)) void AttachProcess()
 {
+    Tavrin::RegisterModuleVersion(VSK::ModuleInstance());
     Tavrin::SetModule(new OWL::TModule(nullptr, VSK::ModuleInstance(), true));
     MOX::ConnectHostSeams();
+    VSK::ShowPreReleaseVersion();
 }
 
 __attribute__((destructor)) void DetachProcess()
 {
     delete Tavrin::Module();
     Tavrin::SetModule(nullptr);
+    Tavrin::UnregisterModuleVersion(VSK::ModuleInstance());
 }
 
 }  // namespace
