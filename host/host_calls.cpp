@@ -4,8 +4,10 @@
 
 #include "host/framework_interfaces.h"
 #include "host/host_getters.h"
+#include "host/host_view_interfaces.h"
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
+#include "host/vazor_interfaces.h"
 
 namespace {
 
@@ -40,16 +42,18 @@ ComPtr<IUnknown> CreatePairMessage()
     return message;
 }
 
-// Sends the message about the document's item 0 and waits for its result.
-bool PostMessageAbout(IUnknown* document, IUnknown* message)
+// Sends the message about the document's item (first, second) and waits for the result of the
+// service under `resultKey`.
+bool PostMessageAbout(IUnknown* document, IUnknown* message, LONG first = 0, ULONG second = 0,
+                      ULONG resultKey = MOX::GetMessageIdBase())
 {
-    const ComPtr<IUnknown> item = DocumentItem(document, 0, 0);
+    const ComPtr<IUnknown> item = DocumentItem(document, first, second);
     const ComPtr<IDataSource> source = Query<IDataSource>(item.Get(), IID_IDataSource);
     if (!source || source->SetObject(message) != S_OK) return false;
     IMOXClassObjectRegistry* registry = MOX::GetClassObjectRegistry();
     if (registry == nullptr) return false;
     ComPtr<IResultService> results;
-    if (registry->GetClassObject(MOX::GetMessageIdBase(), IID_IResultService,
+    if (registry->GetClassObject(resultKey, IID_IResultService,
                                  reinterpret_cast<void**>(results.ReleaseAndGetAddressOf())) != S_OK ||
         !results)
         return false;
@@ -60,14 +64,51 @@ bool PostMessageAbout(IUnknown* document, IUnknown* message)
 }
 
 template <class Set>
-bool SendPairMessage(IUnknown* document, Set set)
+ComPtr<IUnknown> FilledPairMessage(Set set)
 {
-    const ComPtr<IUnknown> message = CreatePairMessage();
+    ComPtr<IUnknown> message = CreatePairMessage();
     const ComPtr<IValuePairMessage> pair =
         Query<IValuePairMessage>(message.Get(), IID_IValuePairMessage);
-    if (!pair || set(pair.Get()) != S_OK) return false;
-    return PostMessageAbout(document, message.Get());
+    if (!pair || set(pair.Get()) != S_OK) message = nullptr;
+    return message;
 }
+
+template <class Set>
+bool SendPairMessage(IUnknown* document, Set set)
+{
+    const ComPtr<IUnknown> message = FilledPairMessage(set);
+    return message && PostMessageAbout(document, message.Get());
+}
+
+HRESULT SetStrings(IValuePairMessage* pair, const VSK::String& first, const VSK::String& second)
+{
+    ComPtr<IVSKString> a, b;
+    a.Attach(first.GetInterface());
+    b.Attach(second.GetInterface());
+    return pair->SetStrings(a.Get(), b.Get());
+}
+
+bool IsSet(const HostPosition& position)
+{
+    return position.record != NoPosition && position.tick != NoPosition;
+}
+
+// The record the view points at, or NoPosition.
+LONG ViewRecord(IUnknown* document, IVazorDocument* view)
+{
+    ComPtr<IUnknown> object;
+    if (FAILED(view->GetPart65(0, object.ReleaseAndGetAddressOf()))) return NoPosition;
+    const ComPtr<IHostSelection> selection = Query<IHostSelection>(object.Get(), IID_IHostSelection);
+    if (!selection) return NoPosition;
+    HostPosition start{NoPosition, NoPosition}, end{NoPosition, NoPosition};
+    if (SUCCEEDED(selection->GetRegion(0, &start, &end)) && IsSet(start) && IsSet(end) &&
+        MOX::IsHostRangeValid(document, start.record, start.record))
+        return start.record;
+    HostPosition current{NoPosition, NoPosition};
+    if (SUCCEEDED(selection->GetPosition(&current)) && IsSet(current)) return current.record;
+    return NoPosition;
+}
+
 
 using RangeGetter = HRESULT (IDataDocument::*)(ULONG, LONG, LONG, IUnknown**);
 
@@ -119,12 +160,16 @@ LONG QueryHostDataObject(IUnknown* document, IUnknown* source, LONG first, ULONG
 bool SendStringPairMessage(IUnknown* document, const VSK::String& first,
                            const VSK::String& second)
 {
-    return SendPairMessage(document, [&](IValuePairMessage* pair) {
-        ComPtr<IVSKString> a, b;
-        a.Attach(first.GetInterface());
-        b.Attach(second.GetInterface());
-        return pair->SetStrings(a.Get(), b.Get());
-    });
+    return SendPairMessage(document,
+                           [&](IValuePairMessage* pair) { return SetStrings(pair, first, second); });
+}
+
+bool SendDataMessageAndWait(IUnknown* target, ULONG resultKey, const VSK::String& firstText,
+                            const VSK::String& secondText, LONG first, ULONG second)
+{
+    const ComPtr<IUnknown> message = FilledPairMessage(
+        [&](IValuePairMessage* pair) { return SetStrings(pair, firstText, secondText); });
+    return message && PostMessageAbout(target, message.Get(), first, second, resultKey);
 }
 
 bool SendValueMessage(IUnknown* document, double first, double second)
@@ -232,6 +277,64 @@ bool IsChannelFlagged(IUnknown* collection, LONG index, bool strict)
     if ((flags & 0x80000000u) != 0) return true;
     if (strict) return false;
     return (flags & 0x40000000u) != 0;
+}
+
+bool GetSelectedOrCurrentRecord(IUnknown* document, IUnknown* view, LONG channel,
+                                IUnknown** channelObject)
+{
+    if (channelObject == nullptr) return false;
+    *channelObject = nullptr;
+    const ComPtr<IDataDocument> data = Query<IDataDocument>(document, IID_IDataDocument);
+    const ComPtr<IVazorDocument> vazor = Query<IVazorDocument>(view, IID_IVazorDocument);
+    if (!data || !vazor) return false;
+    ComPtr<IUnknown> found;
+    const LONG record = ViewRecord(document, vazor.Get());
+    if (record != NoPosition &&
+        FAILED(data->GetRangeObject(ChannelObjectCode, record, channel, found.ReleaseAndGetAddressOf())))
+        found = nullptr;
+    if (!found) {
+        ComPtr<IUnknown> part;
+        if (SUCCEEDED(vazor->GetPart52(part.ReleaseAndGetAddressOf())))
+            if (const auto source = Query<IHostChannelSource>(part.Get(), IID_IHostChannelSource))
+                if (FAILED(source->GetChannelObject(channel, found.ReleaseAndGetAddressOf())))
+                    found = nullptr;
+    }
+    *channelObject = found.Detach();
+    return *channelObject != nullptr;
+}
+
+bool GetChannelUnitString(IUnknown* document, IUnknown* view, LONG channel, VSK::String* text,
+                          LONG flag)
+{
+    if (text == nullptr) return false;
+    ComPtr<IUnknown> object;
+    if (!GetSelectedOrCurrentRecord(document, view, channel, object.ReleaseAndGetAddressOf()))
+        return false;
+    const ComPtr<IHostChannelObject> channelObject =
+        Query<IHostChannelObject>(object.Get(), IID_IHostChannelObject);
+    ComPtr<IUnknown> units;
+    if (!channelObject || FAILED(channelObject->GetUnits(units.ReleaseAndGetAddressOf())))
+        return false;
+    BSTR unitText = nullptr;
+    const HRESULT result = channelObject->GetUnitText(units.Get(), flag, &unitText);
+    if (SUCCEEDED(result)) *text = VSK::String(unitText != nullptr ? unitText : L"");
+    SysFreeString(unitText);
+    return SUCCEEDED(result);
+}
+
+bool CallCalculationItem(IUnknown* item, LONG argument)
+{
+    ULONG key = 0;
+    if (!MsgIdClass<&CalculationItemKeyGUID, 0>::TryGetMsgId(key)) return false;
+    const ComPtr<IHostOwnedItem> owned = Query<IHostOwnedItem>(item, IID_IHostOwnedItem);
+    ComPtr<IUnknown> owner;
+    if (!owned || FAILED(owned->GetOwner(owner.ReleaseAndGetAddressOf()))) return false;
+    const ComPtr<IHostItemOwner> items = Query<IHostItemOwner>(owner.Get(), IID_IHostItemOwner);
+    ComPtr<IUnknown> object;
+    if (!items || FAILED(items->GetItemByKey(key, object.ReleaseAndGetAddressOf()))) return false;
+    const ComPtr<ICalculationItem> calculation =
+        Query<ICalculationItem>(object.Get(), IID_ICalculationItem);
+    return calculation && SUCCEEDED(calculation->Calculate(argument));
 }
 
 }  // namespace Tavrin

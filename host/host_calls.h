@@ -21,6 +21,11 @@ LONG QueryHostDataObject(IUnknown* document, IUnknown* source, LONG first, ULONG
 bool SendStringPairMessage(IUnknown* document, const VSK::String& first,
                            const VSK::String& second);
 bool SendValueMessage(IUnknown* document, double first, double second);
+// Sends the two texts as that message about the target's data item (first, second) and waits
+// for the result of the result service registered under `resultKey` (the callers use
+// GetMessageIdBase()); true only when every step succeeded.
+bool SendDataMessageAndWait(IUnknown* target, ULONG resultKey, const VSK::String& firstText,
+                            const VSK::String& secondText, LONG first, ULONG second);
 // Hands the document's item `index` to the source; a missing interface skips the step.
 void SendObjectMessage(IUnknown* document, IUnknown* source, LONG index);
 // The range object of [start, end] read into *range; when the first request fails it is
@@ -50,5 +55,18 @@ ULONG CountTicksInRange(IUnknown* document, LONG channel, LONG startTick, LONG f
 // False without the collection interface; an item without flags counts (true); a failing flag
 // read does not; bit 31 always counts, bit 30 only when not strict.
 bool IsChannelFlagged(IUnknown* collection, LONG index, bool strict);
+// The channel object of `channel` in the record the view points at: the start of its selection
+// when both ends are set and the document accepts that record, else its current position; the
+// view's own channel object when neither is usable or the record has none. False (null) for a
+// null argument or when no object is found; one reference for the caller.
+bool GetSelectedOrCurrentRecord(IUnknown* document, IUnknown* view, LONG channel,
+                                IUnknown** channelObject);
+// The unit text of that channel object into *text (left alone on failure; callers then show
+// "V").
+bool GetChannelUnitString(IUnknown* document, IUnknown* view, LONG channel, VSK::String* text,
+                          LONG flag);
+// Calls the calculation item of the item's owner with `argument`; true when the call
+// succeeds, false when an object is missing or the call fails.
+bool CallCalculationItem(IUnknown* item, LONG argument);
 
 }  // namespace Tavrin

@@ -4,6 +4,7 @@
 #include "kymora/document.h"
 #include "kymora/hostobjects/application_object.h"
 #include "kymora/hostobjects/counted_object.h"
+#include "kymora/hostobjects/view_objects.h"
 #include "platform/win32/window.h"
 
 #include <limits>
@@ -204,12 +205,12 @@ HRESULT HostDocument::GetPart51(IUnknown** object)
 
 HRESULT HostDocument::GetPart52(IUnknown** object)
 {
-    return hand_out<HostPart>(object, IID_IUnknown);
+    return make_channel_source(document_, object);
 }
 
 HRESULT HostDocument::GetPart65(ULONG, IUnknown** object)
 {
-    return hand_out<HostPart>(object, IID_IUnknown);
+    return make_selection(document_, object);
 }
 
 HRESULT HostDocument::GetChannelCount(LONG* count)
@@ -260,6 +261,7 @@ HRESULT HostDocument::range(ULONG code, LONG start, LONG end, IUnknown** object)
 
 HRESULT HostDocument::GetRangeObject(ULONG code, LONG start, LONG end, IUnknown** object)
 {
+    if (code == ChannelObjectCode) return make_channel_object(*document_, start, end, object);
     return range(code, start, end, object);
 }
 

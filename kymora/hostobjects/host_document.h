@@ -23,6 +23,10 @@ namespace kymora::hostobjects {
 // tick counts), its calculation interface (IDocumentCalc) with the child-data container, its
 // window (IMOXWindowService) and its framework part. Made with one reference.
 //
+// Its view: the vazor document's slot-65 object is the document's selection, its slot-52
+// object the channel source, and GetRangeObject with ChannelObjectCode (record, channel) gives
+// the channel object of a record (kymora/hostobjects/view_objects.h).
+//
 // Items: kind ChannelItemKind (2) and an index below the channel count gives a channel (its
 // flags 0), any other kind a record. Ranges run over records [start, end], each whole; E_INVALIDARG
 // for a range outside the records or a code other than HostRangeCode.

@@ -1,0 +1,152 @@
+#include "kymora/hostobjects/view_objects.h"
+
+#include "kymora/document.h"
+#include "kymora/hostobjects/counted_object.h"
+#include "platform/com/bstr.h"
+
+#include <new>
+#include <string>
+#include <utility>
+
+namespace kymora::hostobjects {
+namespace {
+
+template <class Object, class Interface, class... Arguments>
+HRESULT hand_out(IUnknown** out, Arguments&&... arguments)
+{
+    if (out == nullptr) return E_POINTER;
+    Object* made = new (std::nothrow) Object(std::forward<Arguments>(arguments)...);
+    *out = static_cast<Interface*>(made);
+    if (made == nullptr) return E_OUTOFMEMORY;
+    made->AddRef();
+    return S_OK;
+}
+
+void copy_position(const Position& from, HostPosition* to)
+{
+    if (from.is_set()) *to = {from.record, from.tick};
+}
+
+class HostSelection final : public CountedObject<IHostSelection> {
+public:
+    explicit HostSelection(std::shared_ptr<const Document> document)
+        : document_(std::move(document))
+    {
+    }
+
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (object == nullptr) return E_POINTER;
+        *object = iid == IID_IUnknown || iid == IID_IHostSelection ? this : nullptr;
+        if (*object == nullptr) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    HRESULT GetPosition(HostPosition* position) override
+    {
+        if (position == nullptr) return E_POINTER;
+        *position = {NoPosition, NoPosition};
+        copy_position(document_->current_position(), position);
+        return S_OK;
+    }
+    HRESULT GetRegion(ULONG, HostPosition* start, HostPosition* end) override
+    {
+        if (start == nullptr || end == nullptr) return E_POINTER;
+        copy_position(document_->selection().start(), start);
+        copy_position(document_->selection().end(), end);
+        return S_OK;
+    }
+
+private:
+    const std::shared_ptr<const Document> document_;
+};
+
+class HostChannelObject final : public CountedObject<IHostChannelObject> {
+public:
+    explicit HostChannelObject(std::wstring unit) : unit_(std::move(unit)) {}
+
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (object == nullptr) return E_POINTER;
+        *object = iid == IID_IUnknown || iid == IID_IHostChannelObject ? this : nullptr;
+        if (*object == nullptr) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    // The channel object is its own units object.
+    HRESULT GetUnits(IUnknown** units) override
+    {
+        if (units == nullptr) return E_POINTER;
+        *units = this;
+        AddRef();
+        return S_OK;
+    }
+    HRESULT GetUnitText(IUnknown* units, LONG, BSTR* text) override
+    {
+        if (text == nullptr) return E_POINTER;
+        *text = nullptr;
+        if (units != static_cast<IUnknown*>(this)) return E_INVALIDARG;
+        *text = SysAllocString(unit_.c_str());
+        return *text != nullptr ? S_OK : E_OUTOFMEMORY;
+    }
+
+private:
+    const std::wstring unit_;
+};
+
+class HostChannelSource final : public CountedObject<IHostChannelSource> {
+public:
+    explicit HostChannelSource(std::shared_ptr<const Document> document)
+        : document_(std::move(document))
+    {
+    }
+
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (object == nullptr) return E_POINTER;
+        *object = iid == IID_IUnknown || iid == IID_IHostChannelSource ? this : nullptr;
+        if (*object == nullptr) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    HRESULT GetChannelObject(LONG channel, IUnknown** object) override
+    {
+        if (object == nullptr) return E_POINTER;
+        *object = nullptr;
+        if (channel < 0 || static_cast<std::size_t>(channel) >= document_->channel_count())
+            return E_INVALIDARG;
+        return hand_out<HostChannelObject, IHostChannelObject>(
+            object, document_->channel(static_cast<std::size_t>(channel)).unit());
+    }
+
+private:
+    const std::shared_ptr<const Document> document_;
+};
+
+}  // namespace
+
+HRESULT make_selection(std::shared_ptr<const Document> document, IUnknown** selection)
+{
+    return hand_out<HostSelection, IHostSelection>(selection, std::move(document));
+}
+
+HRESULT make_channel_source(std::shared_ptr<const Document> document, IUnknown** source)
+{
+    return hand_out<HostChannelSource, IHostChannelSource>(source, std::move(document));
+}
+
+HRESULT make_channel_object(const Document& document, LONG record, LONG channel,
+                            IUnknown** object)
+{
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    if (record < 0 || static_cast<std::size_t>(record) >= document.record_count() || channel < 0 ||
+        static_cast<std::size_t>(channel) >= document.record(static_cast<std::size_t>(record)).channel_count())
+        return E_INVALIDARG;
+    const RecordChannel& part = document.record(static_cast<std::size_t>(record))
+                                    .channel(static_cast<std::size_t>(channel));
+    return hand_out<HostChannelObject, IHostChannelObject>(
+        object, part.calibrated_unit.empty() ? part.base_unit : part.calibrated_unit);
+}
+
+}  // namespace kymora::hostobjects

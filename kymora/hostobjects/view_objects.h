@@ -1,0 +1,26 @@
+#pragma once
+
+#include "host/host_view_interfaces.h"
+#include "platform/com/unknown.h"
+
+#include <memory>
+
+namespace kymora {
+class Document;
+}
+
+namespace kymora::hostobjects {
+
+// The host objects behind a document's view, each handed out with one reference:
+// - the selection (IHostSelection): the document's selected region and current position;
+// - the view's channel source (IHostChannelSource): channel objects with the channel's unit;
+// - the channel object of (record, channel) (IHostChannelObject): the record's calibrated
+//   unit, or its base unit while it has none. E_INVALIDARG for a record or channel the
+//   document lacks. The unit text does not depend on the flag.
+HRESULT make_selection(std::shared_ptr<const kymora::Document> document, IUnknown** selection);
+HRESULT make_channel_source(std::shared_ptr<const kymora::Document> document,
+                            IUnknown** source);
+HRESULT make_channel_object(const kymora::Document& document, LONG record, LONG channel,
+                            IUnknown** object);
+
+}  // namespace kymora::hostobjects
