@@ -9,6 +9,7 @@
 #include "host/tests/fresh_process.h"
 #include "host/vazor_interfaces.h"
 #include "host/view_interfaces.h"
+#include "platform/win32/version_info.h"
 
 namespace {
 
@@ -69,6 +70,31 @@ TEST(LoadedModule, RegistersThroughItsOneExportAndUnloadsWithNothingLeft)
         tests.tests.clear();
         EXPECT_EQ(dlclose(library), 0);
         EXPECT_EQ(dlopen(TAVRIN_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr);
+    });
+}
+
+// The library carries a release version (a revision of 1024 or more) while it is loaded.
+TEST(LoadedModule, CarriesAReleaseVersionWhileLoaded)
+{
+    ExpectInFreshProcess([] {
+        void* library = dlopen(TAVRIN_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library, nullptr) << dlerror();
+        const std::string narrowPath = TAVRIN_MODULE_PATH;
+        const std::wstring path(narrowPath.begin(), narrowPath.end());
+        const DWORD size = GetFileVersionInfoSizeW(path.c_str(), nullptr);
+        ASSERT_NE(size, 0u);
+        std::string block(size, '\0');
+        ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, block.data()));
+        void* value = nullptr;
+        UINT length = 0;
+        ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", &value, &length));
+        EXPECT_GE(static_cast<const VS_FIXEDFILEINFO*>(value)->dwFileVersionLS & 0xFFFF, 0x400u);
+        ASSERT_TRUE(VerQueryValueW(block.data(), L"\\StringFileInfo\\040904B0\\FileVersion",
+                                   &value, &length));
+        EXPECT_STREQ(static_cast<const wchar_t*>(value), L"1.0.0.1100");
+
+        EXPECT_EQ(dlclose(library), 0);
+        EXPECT_EQ(GetFileVersionInfoSizeW(path.c_str(), nullptr), 0u);
     });
 }
 
