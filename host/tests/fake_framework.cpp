@@ -84,6 +84,8 @@ void FakeFramework::Reset()
     messageClasses.clear();
     deliveries.clear();
     deliverResult = S_OK;
+    hostMessage = nullptr;
+    messageIds.clear();
     creates.clear();
     createResult = S_OK;
     createNothing = false;

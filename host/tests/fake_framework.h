@@ -82,10 +82,12 @@ public:
     HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override { return static_cast<ULONG>(++references + 1); }
     ULONG Release() override { return static_cast<ULONG>(--references + 1); }
-    HRESULT CreateMessage(ULONG, ULONG, REFIID, void** message) override
+    // Hands out hostMessage (queried for iid) and records the id; E_NOTIMPL without one.
+    HRESULT CreateMessage(ULONG, ULONG messageId, REFIID iid, void** message) override
     {
         *message = nullptr;
-        return E_NOTIMPL;
+        messageIds.push_back(messageId);
+        return hostMessage != nullptr ? hostMessage->QueryInterface(iid, message) : E_NOTIMPL;
     }
     HRESULT Reserved3() override { return E_NOTIMPL; }
     HRESULT Reserved4() override { return E_NOTIMPL; }
@@ -139,6 +141,9 @@ public:
 
     std::vector<Delivery> deliveries;
     HRESULT deliverResult = S_OK;
+
+    IUnknown* hostMessage = nullptr;
+    std::vector<ULONG> messageIds;
 
     std::vector<CreateCall> creates;
     HRESULT createResult = S_OK;
