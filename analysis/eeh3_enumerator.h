@@ -17,6 +17,7 @@
 #include <cstring>
 #include <istream>
 #include <memory>
+#include <new>
 #include <type_traits>
 
 namespace EEH3 {
@@ -91,8 +92,9 @@ public:
     {
         if (copy == nullptr)
             return E_POINTER;
-        *copy = static_cast<ICalcEnum*>(new EEH3Enumerator(*this));
-        return S_OK;
+        auto* twin = new (std::nothrow) EEH3Enumerator(*this);
+        *copy = twin != nullptr ? static_cast<ICalcEnum*>(twin) : nullptr;
+        return twin != nullptr ? S_OK : E_OUTOFMEMORY;
     }
     // Begins a record afresh: sources of an earlier Start are let go, no scan carries over.
     HRESULT Start(LONG record, ULONG sourceCount, IUnknown* const* sources, IUnknown* extra,
@@ -258,8 +260,9 @@ public:
     {
         if (copy == nullptr)
             return E_POINTER;
-        *copy = static_cast<IEnumEventEx*>(new EEH3Enumerator(*this));
-        return S_OK;
+        auto* twin = new (std::nothrow) EEH3Enumerator(*this);
+        *copy = twin != nullptr ? static_cast<IEnumEventEx*>(twin) : nullptr;
+        return twin != nullptr ? S_OK : E_OUTOFMEMORY;
     }
     HRESULT GetRecordSize(ULONG* bytes) override
     {

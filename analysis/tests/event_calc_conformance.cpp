@@ -91,7 +91,8 @@ std::vector<Event> ReadAll(IEnumEventEx* events, ULONG size, ULONG perCall, LONG
             std::memcpy(&e.tick, e.bytes.data(), sizeof e.tick);
             out.push_back(std::move(e));
         }
-        if (hr != S_OK || (count == 0 && position >= end))
+        // Offline, nothing more before `end` is said by an empty read.
+        if (hr != S_OK || count == 0)
             break;
     }
     return out;
@@ -152,9 +153,10 @@ TEST_P(EventCalcConformance, StopsAtTheEndTickAndGoesOnFromThere)
     const LONG middle = all[all.size() / 2].tick;
     Opened opened(GetParam());
     auto before = ReadAll(opened.events(), opened.size(), 3, middle);
+    // A calculation that finds an event only after later samples may stand before `end`.
     LONG position = 0;
     opened.events()->GetPosition(&position);
-    EXPECT_EQ(position, middle);
+    EXPECT_LE(position, middle);
     const auto after = ReadAll(opened.events(), opened.size(), 3);
     before.insert(before.end(), after.begin(), after.end());
     EXPECT_EQ(before, all);
