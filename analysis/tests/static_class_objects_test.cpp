@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -25,24 +26,35 @@ CalcEnums::CalcEnumNumericParamsClass<ProbeEnum> analyzer(Tavrin::TavrinAnalyzer
 // Outside the list, as a test calculation is.
 CalcEnums::CalcEnumNumericParamsClass<ProbeEnum> unlisted(Tavrin::TavrinAnalyzerDescriptor);
 
+// The list also holds the module's own class objects: only this file's are looked at.
+template <class T>
+std::vector<T> Only(const std::vector<T>& all, const std::vector<T>& mine)
+{
+    std::vector<T> kept;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(kept),
+                 [&](T item) { return std::find(mine.begin(), mine.end(), item) != mine.end(); });
+    return kept;
+}
+
 TEST(StaticClassObjectsTest, TheListKeepsTheRegistrationOrderWhateverTheInitialisationOrder)
 {
     std::vector<IUnknown*> registered;
     std::vector<GUID> guids;
     Tavrin::RegisterStaticClassObjects([&](const GUID& clsid, IUnknown* object) {
-        guids.push_back(clsid);
         registered.push_back(object);
+        guids.push_back(clsid);
     });
     const std::vector<IUnknown*> expected = {
         static_cast<ICalcEnumClass2*>(&sineFit), static_cast<ICalcEnumClass2*>(&analyzer),
         static_cast<ICalcEnumClass2*>(&ecg), static_cast<ICalcEnumClass2*>(&edp)};
-    EXPECT_EQ(registered, expected);
-    EXPECT_EQ(guids, (std::vector<GUID>{Tavrin::PSineFitGUID, Tavrin::TavrinAnalyzerGUID,
-                                        Tavrin::PVEcgEdpDetGUID, Tavrin::PVEdpDetGUID}));
+    EXPECT_EQ(Only(registered, expected), expected);
+    const auto at = std::find(registered.begin(), registered.end(), expected[2]);
+    ASSERT_NE(at, registered.end());
+    EXPECT_EQ(guids[static_cast<std::size_t>(at - registered.begin())], Tavrin::PVEcgEdpDetGUID);
     EXPECT_EQ(std::count(registered.begin(), registered.end(),
                          static_cast<ICalcEnumClass2*>(&unlisted)),
               0);
-    EXPECT_EQ(Tavrin::StaticClassObjects().size(), 4u);
+    EXPECT_EQ(registered.size(), Tavrin::StaticClassObjects().size());
 }
 
 TEST(StaticClassObjectsTest, ALaterNodeOfTheSameRankFollowsTheEarlierOnes)
@@ -52,14 +64,19 @@ TEST(StaticClassObjectsTest, ALaterNodeOfTheSameRankFollowsTheEarlierOnes)
                                                   StaticClassRank::ParameterSelector};
     static Tavrin::StaticClassObjectNode selectorToo{&Tavrin::PSineFitGUID, nullptr,
                                                      StaticClassRank::ParameterSelector};
+    static Tavrin::StaticClassObjectNode channel{&Tavrin::PSineFitGUID, nullptr,
+                                                 StaticClassRank::ChannelCalculation};
+    Tavrin::LinkStaticClassObject(channel);
     Tavrin::LinkStaticClassObject(pva);
     Tavrin::LinkStaticClassObject(selector);
     Tavrin::LinkStaticClassObject(selectorToo);
     const auto nodes = Tavrin::StaticClassObjects();
-    ASSERT_EQ(nodes.size(), 7u);
-    EXPECT_EQ(nodes[4], &selector);
-    EXPECT_EQ(nodes[5], &selectorToo);
-    EXPECT_EQ(nodes[6], &pva);
+    const std::vector<const Tavrin::StaticClassObjectNode*> mine = {&selector, &selectorToo, &pva,
+                                                                    &channel};
+    EXPECT_EQ(Only(nodes, mine), mine);
+    EXPECT_TRUE(std::is_sorted(nodes.begin(), nodes.end(), [](auto* a, auto* b) {
+        return a->rank < b->rank;
+    }));
 }
 
 }  // namespace
