@@ -69,6 +69,11 @@ private:
         return true;
     }
 
+    void cloned_from(const SampleCalculation& original) override
+    {
+        origin_ = static_cast<const DerivativeFilter&>(original).origin_;
+    }
+
     LONG seek(LONG tick) override
     {
         // Finds out whether the centre lies inside the source; the next read refills from it.

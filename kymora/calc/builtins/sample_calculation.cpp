@@ -211,6 +211,7 @@ HRESULT SampleCalculation::Clone(IEnumFloatEx** copy)
         twin->Release();
         return hr;
     }
+    twin->cloned_from(*this);
     twin->position_ = twin->seek(position_);
     *copy = twin;
     return S_OK;

@@ -60,6 +60,9 @@ protected:
     virtual SampleCalculation* copy() const = 0;
     // Called by Start once the sources are attached; false refuses the start.
     virtual bool started() { return true; }
+    // Called on a clone once its sources are attached, before it moves to the original's
+    // position: what Start fixed from the sources (they now stand elsewhere) is taken over.
+    virtual void cloned_from(const SampleCalculation&) {}
     // Moves to `tick` (not negative); answers the tick reached, short of it where the stream
     // ends first.
     virtual LONG seek(LONG tick) = 0;

@@ -129,5 +129,32 @@ TEST_F(BuiltinsInTheEngine, PeakDetectionOfTheSelfTestFormula)
         EXPECT_NEAR((peaks[i].tick - peaks[i - 1].tick) * 0.001, 2 * std::numbers::pi / 10, 0.15);
 }
 
+// A clone is an independent cursor that starts where the original stands: the module reads
+// one record through two of them.
+TEST_F(BuiltinsInTheEngine, AClonedStreamGoesOnFromTheOriginalsPosition)
+{
+    const auto stream = test_support::query<IEnumFloatEx>(
+        engine.open(*engine.bind(L"SGDeriv(ch1, 7, 1)").plan, 0).Get(), IID_IEnumFloatEx);
+    LONG skipped = 0;
+    ASSERT_EQ(stream->Skip(n / 2, &skipped), S_OK);
+    ComPtr<IEnumFloatEx> clone;
+    ASSERT_EQ(stream->Clone(clone.ReleaseAndGetAddressOf()), S_OK);
+    LONG position = -1;
+    clone->GetPosition(&position);
+    EXPECT_EQ(position, n / 2);
+
+    std::vector<float> fromClone(n / 2);
+    std::vector<float> fromOriginal(n / 2);
+    ULONG fetchedClone = 0;
+    ULONG fetchedOriginal = 0;
+    clone->Next(n / 4, fromClone.data(), &fetchedClone);
+    stream->Next(n / 4, fromOriginal.data(), &fetchedOriginal);
+    ASSERT_EQ(fetchedClone, static_cast<ULONG>(n / 4));
+    ASSERT_EQ(fetchedOriginal, fetchedClone);
+    // d/dt of a ramp of one unit a millisecond.
+    EXPECT_FLOAT_EQ(fromClone[0], 1000.0f);
+    EXPECT_EQ(fromClone, fromOriginal);
+}
+
 }  // namespace
 }  // namespace kymora::calc
