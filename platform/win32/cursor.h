@@ -8,7 +8,7 @@
 
 #include "platform/platform_api.h"
 #include "platform/win32/resource.h"
-#include "platform/win32/timers.h"
+#include "platform/win32/timers.h"  // POINT
 #include "platform/win32/windows_types.h"
 
 struct HCURSOR__;
