@@ -55,7 +55,7 @@ std::optional<IsovolumicSineResult> FitIsovolumicSine(const std::deque<float>& p
     // Contraction: from where the rise reaches a fifth of its steepest to where it stops
     // accelerating less.
     std::int32_t ka = imax;
-    for (std::int32_t k = imax + 1; k < imin; ++k) {
+    for (std::int32_t k = std::max(imax, 1); k < imin; ++k) {
         if (d2[k] > d2[k - 1]) {
             ka = k;
             break;

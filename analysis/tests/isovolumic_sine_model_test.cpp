@@ -182,6 +182,50 @@ TEST(IsovolumicSineModelTest, AFailedModelStoresNothingOfTheEndSystole)
     }
 }
 
+// Derivatives laid down by hand, so that every stretch boundary is known.
+class GivenDerivatives : public DerivativeFilter {
+public:
+    std::vector<float> d1, d2;
+
+    bool Derive(const std::deque<float>&, std::int32_t, std::int32_t order, double,
+                std::vector<float>& output) const override
+    {
+        output = order == 1 ? d1 : d2;
+        return true;
+    }
+};
+
+TEST(IsovolumicSineModelTest, TheContractionStretchEndsAtTheSteepestRiseWhenItsD2AlreadyRises)
+{
+    // Pressure on the synthetic beat's sine (peak 150 mmHg at sample 80), except sample 55,
+    // raised 30 mmHg. The derivatives: D1 peaks at 50 and bottoms at 110; D2 rises into 50
+    // (0 -> 1), falls to -9 at 59 and rises again at 60. The contraction stretch therefore ends
+    // at 50 itself, not at 60, and sample 55 is not fitted. Stretches: kc = 25 (D1 <= 2),
+    // kb = 100 (smallest D2 while D1 < 0), kr = 135 (D1 >= -2), kb' = 110 (imin; p[109] lies
+    // above p[50] = 77.5), m = min(25, 25) / 4 = 6: contraction [25, 50], relaxation
+    // [110, 116], all on the sine, so the fit is the sine itself: Piso = 5 + 145 = 150.
+    SyntheticBeat beat;
+    beat.p[55] += 30.0f;
+    GivenDerivatives given;
+    given.d1.assign(SyntheticBeat::n, 0.0f);
+    given.d2.assign(SyntheticBeat::n, 0.0f);
+    for (int k = 26; k <= 80; ++k)
+        given.d1[k] = 5.0f;
+    given.d1[25] = 1.0f;
+    given.d1[50] = 10.0f;
+    for (int k = 81; k <= 134; ++k)
+        given.d1[k] = -5.0f;
+    given.d1[110] = -10.0f;
+    given.d2[50] = 1.0f;
+    for (int k = 51; k <= 59; ++k)
+        given.d2[k] = static_cast<float>(50 - k);
+    given.d2[100] = -50.0f;
+
+    const auto result = FitIsovolumicSine(beat.p, beat.v, SyntheticBeat::dt, given);
+    ASSERT_TRUE(result);
+    EXPECT_NEAR(result->piso, 150.0, 0.01);
+}
+
 TEST(SineFitterTest, FitsASineExactlyAndKeepsTheFrequencyWithinItsBound)
 {
     std::vector<double> x, y;
