@@ -264,11 +264,11 @@ void ComputeLoopHaemodynamics(const LoopCycle& cycle, const LoopAnalysisParams& 
 
     StoreEndSystole(cycle, params, ratioIndex, derivatives, loop);
 
-    const bool seen = count > 0;
-    loop.pmax = OrUnset(pmax, seen);
-    loop.pmin = OrUnset(pmin, seen);
-    loop.vmax = OrUnset(vmax, seen);
-    loop.vmin = OrUnset(vmin, seen);
+    // A tracker that no sample replaced (none, or all NaN) holds no extreme.
+    loop.pmax = OrUnset(pmax, pmaxIndex >= 0);
+    loop.pmin = OrUnset(pmin, pminIndex >= 0);
+    loop.vmax = OrUnset(vmax, vmax != -DBL_MAX);
+    loop.vmin = OrUnset(vmin, vmin != DBL_MAX);
     loop.pmean = pressureSum / static_cast<double>(np);
 
     const double period = cycle.nextPosition - cycle.startPosition;
@@ -284,7 +284,7 @@ void ComputeLoopHaemodynamics(const LoopCycle& cycle, const LoopAnalysisParams& 
 
     loop.ped = p[0];
     loop.ved = v.empty() ? UnsetValue : v[0];
-    loop.sw = seen ? StrokeWork(p, v, count) : UnsetValue;
+    loop.sw = count > 0 ? StrokeWork(p, v, count) : UnsetValue;
     loop.tau = Tau(p, cycle.sampleInterval, params.tauType);
 
     if (params.strokeVolumeMode == 1) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -289,6 +290,36 @@ TEST(LoopHaemodynamicsTest, NoSampleIntervalMeansNoDerivativesNoRateAndNoTau)
         EXPECT_DOUBLE_EQ(loop.sw, 2000.0);
         EXPECT_EQ(loop.state, 0x5A5A5A5A);
     }
+}
+
+TEST(LoopHaemodynamicsTest, ExtremesThatNoSampleReachedAreUnset)
+{
+    // A volume channel with no values (NaN throughout) under the rectangle's pressures: no
+    // volume ever replaces the trackers' starting -DBL_MAX and DBL_MAX, so Vmax, Vmin and their
+    // difference are unset, not -DBL_MAX, DBL_MAX and -inf; the pressures still have theirs.
+    Signals s = Polygon(Rectangle, 10);
+    for (float& volume : s.v)
+        volume = std::numeric_limits<float>::quiet_NaN();
+    LoopAnalysisParams params;
+    params.strokeVolumeMode = 1;
+    params.ejectionFractionMethod = 1;
+    TavrinEvent loop = FreshLoop();
+    ComputeLoopHaemodynamics(Cycle(s), params, loop);
+    for (double value : {loop.vmax, loop.vmin, loop.sv, loop.ef, loop.pes, loop.ves})
+        EXPECT_EQ(Bits(value), UnsetBits);
+    EXPECT_EQ(loop.pmax, 110);
+    EXPECT_EQ(loop.pmin, 10);
+
+    // Likewise a pressure channel with no values: Pmax and Pmin unset.
+    s = Polygon(Rectangle, 10);
+    for (float& pressure : s.p)
+        pressure = std::numeric_limits<float>::quiet_NaN();
+    loop = FreshLoop();
+    ComputeLoopHaemodynamics(Cycle(s), params, loop);
+    EXPECT_EQ(Bits(loop.pmax), UnsetBits);
+    EXPECT_EQ(Bits(loop.pmin), UnsetBits);
+    EXPECT_EQ(loop.vmax, 30);
+    EXPECT_EQ(loop.vmin, 10);
 }
 
 TEST(LoopHaemodynamicsTest, AnEmptyCycleLeavesTheRecordAsItWas)
