@@ -150,6 +150,27 @@ TEST(IsovolumicSineModelTest, TheHostFilterGivesTheModelItsDerivatives)
     EXPECT_GT(result->piso, 118.0);
 }
 
+TEST(IsovolumicSineModelTest, WithoutATangentPointOnlyTheIsovolumicPressureIsStored)
+{
+    // A volume that never changes: every line from (Viso, Piso) to a sample is vertical, so
+    // none touches the loop. The pressure, and so the fit, is the synthetic beat's: Piso within
+    // 0.5 mmHg of 150. No end-systolic point is invented at (0, 0).
+    SyntheticBeat beat;
+    beat.v.assign(SyntheticBeat::n, 40.0f);
+    TavrinEvent loop;
+    std::memset(&loop, 0, sizeof loop);
+    loop.beatStartTick = 1000;
+    LoopAnalysisParams params;
+    params.endSystolicDetectionMode = 1;
+    ComputeLoopHaemodynamics(LoopCycle{beat.p, beat.v, 1000.0, 1200.0, SyntheticBeat::dt},
+                             params, loop, ExactDerivatives());
+    EXPECT_NEAR(loop.piso, 150.0, 0.5);
+    for (double value : {loop.pes, loop.ves, loop.espvr})
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(value), 0x7FF8600000000000u);
+    EXPECT_EQ(loop.endSystolicIndex, 0);
+    EXPECT_EQ(loop.endSystolicTick, 0);
+}
+
 TEST(IsovolumicSineModelTest, AFailedModelStoresNothingOfTheEndSystole)
 {
     const SyntheticBeat beat;
