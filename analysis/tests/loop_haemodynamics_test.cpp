@@ -158,6 +158,24 @@ TEST(LoopHaemodynamicsTest, StrokeVolumeAndEjectionFractionInEachMode)
     }
 }
 
+TEST(LoopHaemodynamicsTest, EndSystolicAverageScansDownFromThePressureMinimumAfterThePeak)
+{
+    // Relaxation 110 -> 5 mmHg at 10 uL (10.5 mmHg per sample, samples 20-29), the minimum
+    // 5 mmHg at sample 30, after the peak at 10; late filling then climbs to 41 mmHg at
+    // sample 39. a = 5 + 105/3 = 40, b = 5 + 2*105/3 = 75. From the minimum down, the first
+    // pressure above a is sample 26 (47), then above b sample 23 (78.5): ESVavg = 10. Scanning
+    // from the cycle's last sample instead would take the filling (41 > a) into the average.
+    // EDVavg: dP/dt max 10000 mmHg/s at sample 0, w = trunc(50 * 0.03) = 1, samples 0 and 1
+    // at 30 uL.
+    const Signals s = Polygon({{30, 10}, {30, 110}, {10, 110}, {10, 5}, {30, 45}}, 10);
+    TavrinEvent loop = FreshLoop();
+    ComputeLoopHaemodynamics(Cycle(s), {}, loop);
+    EXPECT_EQ(loop.pminIndex, 30);
+    EXPECT_NEAR(loop.esvAvg, 10.0, 1e-5);
+    EXPECT_NEAR(loop.edvAvg, 30.0, 1e-5);
+    EXPECT_NEAR(loop.sv, 20.0, 1e-5);
+}
+
 TEST(LoopHaemodynamicsTest, HeartRateComesFromTheExactEventPositions)
 {
     const Signals s = Polygon(Rectangle, 30);
