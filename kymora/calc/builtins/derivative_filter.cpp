@@ -36,7 +36,7 @@ private:
                 return false;
         const auto window = static_cast<std::int32_t>(numbers[0]);
         const auto derivative = static_cast<std::int32_t>(numbers[1]);
-        if ((window >= 3 && window % 2 == 0) || (derivative != 1 && derivative != 2) ||
+        if ((window >= 3 && window % 2 == 0) || derivative < 0 || derivative > 2 ||
             (numbers.size() == 3 && numbers[2] != 2))
             return false;
         window_ = window;

@@ -188,7 +188,7 @@ TEST(DerivativeFilter, WaitsForAGrowingRecord)
 
 TEST(DerivativeFilter, RefusesSettingsItCannotHonour)
 {
-    for (const wchar_t* text : {L"4\t1\t2", L"5\t3\t2", L"5\t0\t2", L"5\t1\t3", L"5.5\t1\t2",
+    for (const wchar_t* text : {L"4\t1\t2", L"5\t3\t2", L"5\t-1\t2", L"5\t1\t3", L"5.5\t1\t2",
                                 L"5", L"", L"5\tone\t2", L"5\t1\t2\t7"}) {
         ComPtr<ICalcEnum> filter;
         ASSERT_EQ(test_support::builtin(L"SGDeriv")->CreateEnum(0, filter.ReleaseAndGetAddressOf()), S_OK);

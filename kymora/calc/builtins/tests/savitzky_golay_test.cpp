@@ -87,10 +87,31 @@ TEST(SavitzkyGolay, SineGainsMatchTheClosedForm)
     }
 }
 
+// Order 0 smooths: over 5 samples the published weights (-3, 12, 17, 12, -3) / 35, read off an
+// impulse; a quadratic passes unchanged; the tick period does not scale it.
+TEST(SavitzkyGolay, OrderZeroSmoothsWithTheClassicWeightsAndKeepsQuadratics)
+{
+    const SavitzkyGolay smooth(5, 0, 0.25);
+    const std::vector<float> impulse = {0, 0, 0, 0, 1, 0, 0, 0, 0};
+    std::vector<float> weights(5);
+    smooth.apply(impulse, weights);
+    const double expected[] = {-3, 12, 17, 12, -3};
+    for (int j = 0; j < 5; ++j)
+        EXPECT_NEAR(weights[j], expected[4 - j] / 35, 1e-7) << j;
+
+    const SavitzkyGolay wide(9, 0, 0.004);
+    std::vector<float> in(28), out(20);
+    for (int i = 0; i < 28; ++i)
+        in[i] = static_cast<float>(3 - 2 * (i - 4) + 0.5 * (i - 4) * (i - 4));
+    wide.apply(in, out);
+    for (int j = 0; j < 20; ++j)
+        EXPECT_NEAR(out[j], 3 - 2 * j + 0.5 * j * j, 1e-4) << j;
+}
+
 TEST(SavitzkyGolay, RefusesWhatItCannotCompute)
 {
     EXPECT_THROW(SavitzkyGolay(4, 1, 0.001), std::invalid_argument);
-    EXPECT_THROW(SavitzkyGolay(5, 0, 0.001), std::invalid_argument);
+    EXPECT_THROW(SavitzkyGolay(5, -1, 0.001), std::invalid_argument);
     EXPECT_THROW(SavitzkyGolay(5, 3, 0.001), std::invalid_argument);
     EXPECT_THROW(SavitzkyGolay(5, 1, 0.0), std::invalid_argument);
     EXPECT_THROW(SavitzkyGolay(5, 1, std::nan("")), std::invalid_argument);
