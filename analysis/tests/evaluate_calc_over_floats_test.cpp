@@ -50,6 +50,21 @@ TEST(EvaluateCalcOverFloatsTest, OutputIIsTheDerivativeAtInputI)
         EXPECT_NEAR(out[static_cast<std::size_t>(i)], 2.0, 1e-4) << i;
 }
 
+TEST(EvaluateCalcOverFloatsTest, OrderZeroSmoothsInPlace)
+{
+    // Weights (-3, 12, 17, 12, -3) / 35 over y = i^2 with repeated edges: at 0 the window holds
+    // 0, 0, 0, 1, 4, so (12 - 12) / 35 = 0; at 1 it holds 0, 0, 1, 4, 9: (17 + 48 - 27) / 35;
+    // inside, a quadratic is kept exactly. The tick period does not scale a smoothing.
+    std::vector<float> square;
+    for (int i = 0; i < 9; ++i)
+        square.push_back(static_cast<float>(i * i));
+    std::vector<float> out;
+    ASSERT_TRUE(Tavrin::EvaluateCalcOverFloats(square, 5, 0, 0.001, out));
+    // At 7 the window holds 25, 36, 49, 64, 64: (-75 + 432 + 833 + 768 - 192) / 35 = 1766 / 35;
+    // at 8 it holds 36, 49, 64, 64, 64: (-108 + 588 + 1088 + 768 - 192) / 35 = 2144 / 35.
+    ExpectValues(out, {0, 38.0 / 35, 4, 9, 16, 25, 36, 1766.0 / 35, 2144.0 / 35});
+}
+
 TEST(EvaluateCalcOverFloatsTest, AWindowOfOneTakesNoMarginAndStaysAligned)
 {
     // The filter widens a window of 1 to 3 and repeats the edge samples itself:
