@@ -1,0 +1,159 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace app {
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Outcome kymora(const std::vector<std::string>& words)
+{
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const int status = run_command_line(words);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::string out = ::testing::internal::GetCapturedStdout();
+    return {status, out, ::testing::internal::GetCapturedStderr()};
+}
+
+std::vector<std::string> Lines(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Cells(const std::string& line)
+{
+    std::vector<std::string> cells;
+    std::stringstream in(line);
+    for (std::string cell; std::getline(in, cell, ',');)
+        cells.push_back(cell);
+    if (!line.empty() && line.back() == ',')
+        cells.emplace_back();
+    return cells;
+}
+
+// Whether the module beside the program registers its calculations with the host.
+bool ModuleRegistersTheAnalyzer()
+{
+    return kymora({"modules"}).out.find("calculation \"TavrinAnalyzer\"") != std::string::npos;
+}
+
+class AnalyzeCommand : public ::testing::Test {
+protected:
+    AnalyzeCommand() { std::filesystem::create_directories(folder); }
+    ~AnalyzeCommand() override { std::filesystem::remove_all(folder); }
+
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("analyze_tests_" + std::to_string(::getpid()));
+    const std::string example = (std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples" / "occlusion.csv").string();
+};
+
+// The bundled example: 4 s at 600 bpm, 39 complete beats between its first and last onset.
+TEST_F(AnalyzeCommand, TheBundledExampleGivesOneRowPerBeatAndTheSummary)
+{
+    if (!ModuleRegistersTheAnalyzer())
+        GTEST_SKIP() << "the module does not register its calculations yet";
+    const Outcome run = kymora({"analyze", example, "-o", (folder / "out").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto loops = Lines(folder / "out" / "loops.csv");
+    const auto summary = Lines(folder / "out" / "summary.csv");
+    ASSERT_EQ(loops.size(), 1u + 39u);
+    const auto header = Cells(loops[0]);
+    ASSERT_EQ(header.size(), 4u + 28u);
+    EXPECT_EQ(header[0], "Record");
+    EXPECT_EQ(header[3], "State");
+    EXPECT_EQ(header[4], "SW (mmHg*\u00B5L)");
+    EXPECT_EQ(header[10], "Ved (\u00B5L)");
+    EXPECT_EQ(header[4 + 17], "dP/dt max (mmHg/s)");
+    EXPECT_EQ(header[4 + 25], "Tau (ms)");
+    EXPECT_EQ(header.back(), "Piso (mmHg)");
+    // The example's first onset is at 50 ms; rows at 600 bpm, ES mode 0 leaves ESPVR and Piso
+    // empty.
+    const auto first = Cells(loops[1]);
+    ASSERT_EQ(first.size(), header.size());
+    EXPECT_EQ(first[0], "1");
+    EXPECT_EQ(first[1], "1");
+    EXPECT_EQ(first[2], "0.05");
+    EXPECT_EQ(first[3], "0");
+    EXPECT_EQ(std::stod(first[4 + 13]), 600.0);
+    EXPECT_EQ(first[4 + 26], "");
+    EXPECT_EQ(first[4 + 27], "");
+    ASSERT_EQ(summary.size(), 1u + 28u);
+    EXPECT_EQ(summary[0], "Parameter,Min,Max,Mean,SD,Count");
+    EXPECT_EQ(summary[14], "HR (bpm),600,600,600,0,39");
+    EXPECT_EQ(summary.back(), "Piso (mmHg),,,,,0");
+}
+
+TEST_F(AnalyzeCommand, TheMethodOptionsReachTheAnalysis)
+{
+    if (!ModuleRegistersTheAnalyzer())
+        GTEST_SKIP() << "the module does not register its calculations yet";
+    const Outcome run = kymora({"analyze", example, "-o", folder.string(), "--sv", "vmax-vmin", "--tau", "none",
+                                "--es", "sine", "--ef", "edv", "--ecg", "3"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("PVEcgEdpDet(CMPeakDet(ch3, "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("), 3, 1, 0, 0, 2147483647, 2147483647, 1, 1)"), std::string::npos) << run.out;
+    const auto loops = Lines(folder / "loops.csv");
+    ASSERT_GT(loops.size(), 30u);
+    const auto row = Cells(loops[5]);
+    // Tau none: empty; SV = Vmax - Vmin; EF = SV / EDV.
+    EXPECT_EQ(row[4 + 25], "");
+    EXPECT_NEAR(std::stod(row[4 + 2]), std::stod(row[4 + 3]) - std::stod(row[4 + 4]), 1e-6);
+    EXPECT_NEAR(std::stod(row[4 + 14]), std::stod(row[4 + 2]) / std::stod(row[4 + 6]) * 100.0, 1e-6);
+}
+
+TEST_F(AnalyzeCommand, RefusesWhatItCannotAnalyse)
+{
+    struct Case {
+        std::vector<std::string> extra;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--pressure", "9"}, 2, "--pressure: the recording has channels 1 to 3"},
+        {{"--peak-height", "0"}, 2, "--peak-height: give a number from"},
+        {{"--min-period", "-1"}, 2, "--min-period: give a number from"},
+        {{"--tau", "fast"}, 2, "--tau: give one of weiss|glantz|logistic|none"},
+        {{"--ecg-height", "1"}, 2, "--ecg-height needs --ecg"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words = {"analyze", example, "-o", (folder / "refused").string()};
+        words.insert(words.end(), c.extra.begin(), c.extra.end());
+        const Outcome run = kymora(words);
+        EXPECT_EQ(run.status, c.status) << c.says;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(folder / "refused" / "loops.csv")) << c.says;
+    }
+    EXPECT_EQ(kymora({"analyze", example}).status, 2);
+}
+
+TEST_F(AnalyzeCommand, ARecordingWithoutBeatsIsAFailure)
+{
+    if (!ModuleRegistersTheAnalyzer())
+        GTEST_SKIP() << "the module does not register its calculations yet";
+    const Outcome run = kymora({"analyze", example, "-o", (folder / "none").string(), "--peak-height", "500"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("no beats found"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(folder / "none" / "loops.csv"));
+}
+
+}  // namespace
+}  // namespace app
