@@ -1,7 +1,7 @@
 #include "analysis/calc_enum_class.h"
 
 #include "foundation/wide_string.h"
-#include "kymora/calc/calc_registry.h"
+#include "analysis/host_calc_classes.h"
 #include "platform/com/bstr.h"
 
 namespace CalcEnums {
@@ -46,8 +46,11 @@ ULONG CalcEnumClassBase2::MessageId()
 {
     CalcDescriptorHeader& header = *descriptor_.header;
     if (header.cachedId == 0) {
-        const ULONG classId = kymora::calc::CalcRegistry::instance().class_id(*header.clsid);
-        header.cachedId = (classId << 16) | (header.index & 0xFFFF);
+        const WORD classId = Tavrin::HostCalcClassId(*header.clsid);
+        // No id is kept while the host has no registry to give one.
+        if (classId == 0)
+            return header.index & 0xFFFF;
+        header.cachedId = (ULONG{classId} << 16) | (header.index & 0xFFFF);
     }
     return header.cachedId;
 }

@@ -2,7 +2,7 @@
 
 #include "foundation/host_seams.h"
 #include "foundation/wide_string.h"
-#include "kymora/calc/calc_registry.h"
+#include "analysis/host_calc_classes.h"
 #include "kymora/services/document_calc.h"
 #include "kymora/services/source_object.h"
 
@@ -91,7 +91,7 @@ bool EnumGetterBase::CreateEnum(bool withoutDocument, const GUID& clsid, std::ws
 {
     Stop();
     calculation_ = nullptr;
-    const ComPtr<ICalcEnumClass2> calcClass = kymora::calc::CalcRegistry::instance().find(clsid);
+    const ComPtr<ICalcEnumClass2> calcClass = Tavrin::FindHostCalcClass(clsid);
     if (!calcClass)
         return false;
     ULONG context = 0;

@@ -2,7 +2,7 @@
 
 #include "analysis/settings_text.h"
 #include "foundation/wide_string.h"
-#include "kymora/calc/calc_registry.h"
+#include "analysis/host_calc_classes.h"
 #include "platform/com/com_ptr.h"
 
 #include <algorithm>
@@ -38,8 +38,7 @@ bool RunHostFilter(IEnumFloatEx& input, std::size_t count, LONG window, LONG ord
     output.clear();
     if (count > static_cast<std::size_t>(std::numeric_limits<LONG>::max() / 2))
         return false;
-    const ComPtr<ICalcEnumClass2> filterClass =
-        kymora::calc::CalcRegistry::instance().find(HostFilterClass);
+    const ComPtr<ICalcEnumClass2> filterClass = FindHostCalcClass(HostFilterClass);
     if (!filterClass)
         return false;
     ComPtr<ICalcEnum> filter;
