@@ -1,0 +1,95 @@
+#include "analysis/edp_corner.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+namespace Tavrin {
+
+double LargestSecantSlope(std::span<const double> y, LONG tmin, LONG from, LONG to, LONG j,
+                          double yA)
+{
+    double largest = 0.0;
+    for (LONG i = from; i < to; ++i)
+        largest = std::max(largest, (y[static_cast<std::size_t>(i - tmin)] - yA) / (i - j));
+    return largest;
+}
+
+double SmallestSecantSlope(std::span<const double> y, LONG tmin, LONG from, LONG to)
+{
+    double smallest = DBL_MAX;
+    for (LONG i = std::max(from, tmin); i < to; ++i) {
+        const double slope = (y[static_cast<std::size_t>(i - tmin)] - y[0]) / (i - tmin);
+        if (slope < smallest)
+            smallest = slope;
+    }
+    return smallest;
+}
+
+EdpCorner FindEdpCorner(std::span<const double> y, LONG tmin, double vpk)
+{
+    const auto at = [&](LONG tick) { return y[static_cast<std::size_t>(tick - tmin)]; };
+    const LONG n = static_cast<LONG>(y.size());
+    const LONG tpk = tmin + n;
+    const double vmin = y[0];
+    const double mid = (vpk + vmin) * 0.5;
+
+    // The upstroke's anchor: the last sample before the peak that lies below half its height
+    // ends the walk one sample further up.
+    LONG j = tpk - 1;
+    double yA = y[0];
+    for (; j >= tmin; --j) {
+        if (at(j) > mid) {
+            yA = at(j);
+            break;
+        }
+    }
+    const double s1 = LargestSecantSlope(y, tmin, tmin, j, j, yA);
+    const double b1 = yA - j * s1;
+
+    const auto q = static_cast<LONG>(static_cast<double>((3 * std::int64_t{tmin} + j) / 4));
+    // Slopes compared as angles on a beat scaled to a unit square.
+    const double k = n / (vpk - vmin);
+    const double theta1 = std::atan(k * s1);
+
+    // The baseline: the flattest secant from the trough, first over its later part, then over
+    // all of it, else horizontal, taken once it is at least 30 degrees below the upstroke.
+    constexpr double threshold = std::numbers::pi / 6;
+    double s2 = 0.0;
+    double theta2 = 0.0;
+    double delta = 0.0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        s2 = attempt == 0   ? SmallestSecantSlope(y, tmin, q, j)
+             : attempt == 1 ? SmallestSecantSlope(y, tmin, tmin, j)
+                            : 0.0;
+        theta2 = std::atan(k * s2);
+        delta = theta1 - theta2;
+        if (delta >= threshold)
+            break;
+    }
+    const double b2 = vmin - tmin * s2;
+
+    // A line through the two lines' crossing, dividing their angle.
+    const double s3 = -std::tan((std::numbers::pi - delta) * 0.4 - theta2) / k;
+    const double b3 = b2 + (b1 - b2) * (s2 - s3) / (s2 - s1);
+
+    LONG i = tpk - 1;
+    if (i <= tmin)
+        return {i, vmin};
+    while (i > tmin && !(s3 * i + b3 >= at(i)))
+        --i;
+
+    // Down to the foot: where the rise below is no steeper than the baseline's.
+    const double s4 = (9 * s2 + s1) / 5;
+    while (i > tmin) {
+        const bool foot = i == tpk - 1 ? at(i - 1) + s4 * 0.5 >= at(i) : at(i - 1) + s4 >= at(i + 1);
+        if (foot)
+            break;
+        --i;
+    }
+    return {i, at(i)};
+}
+
+}  // namespace Tavrin
