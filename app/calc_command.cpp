@@ -1,5 +1,6 @@
 #include "app/command.h"
 
+#include "analysis/tavrin_edp_event.h"
 #include "analysis/tavrin_event.h"
 #include "app/loop_columns.h"
 #include "app/module_calculations.h"
@@ -38,7 +39,8 @@ std::string help()
            "Evaluates a calculation expression on a recording, record by record, and writes\n"
            "its result as CSV (to standard output, or to OUT with --csv):\n"
            "  events:  record,tick,time,fraction,value   one row per event; the analyzer's loop\n"
-           "           records add state,beat_start_tick,es_tick and every loop parameter\n"
+           "           records add state,beat_start_tick,es_tick and every loop parameter,\n"
+           "           end-diastolic points their peak: peak_tick,peak_fraction,peak_value\n"
            "  samples: record,tick,time,value            one row per sample\n"
            "time is in seconds into the record; records are numbered from 1.\n"
            "\n"
@@ -100,6 +102,14 @@ void write_loop_fields(const std::byte* at, const std::vector<LoopColumn>& loop,
     }
 }
 
+// The peak that followed an end-diastolic point, as its event gave it.
+void write_peak_fields(const std::byte* at, std::ostream& out)
+{
+    Tavrin::TavrinEdpEvent point;
+    std::memcpy(&point, at, sizeof point);
+    out << ',' << point.peakTick << ',' << shortest(point.peakFraction) << ',' << shortest(point.peakValue);
+}
+
 std::string loop_header(const std::vector<LoopColumn>& loop)
 {
     std::string header = ",state,beat_start_tick,es_tick";
@@ -138,6 +148,8 @@ std::size_t write_events(IUnknown* stream, std::size_t record, const TimeBase& t
                 << shortest(fraction) << ',' << shortest(value);
             if (size == sizeof(Tavrin::TavrinEvent))
                 write_loop_fields(at, loop, out);
+            else if (size == sizeof(Tavrin::TavrinEdpEvent))
+                write_peak_fields(at, out);
             out << '\n';
         }
         total += count;
@@ -226,6 +238,8 @@ int run(const Arguments& arguments)
         if (record == first)
             out << (events ? "record,tick,time,fraction,value" + (record_size(stream.Get()) == sizeof(Tavrin::TavrinEvent)
                                                                      ? loop_header(loop)
+                                                                 : record_size(stream.Get()) == sizeof(Tavrin::TavrinEdpEvent)
+                                                                     ? std::string(",peak_tick,peak_fraction,peak_value")
                                                                      : std::string()) + "\n"
                            : std::string("record,tick,time,value\n"));
         const TimeBase time{document.record(record).tick_period(), kymora::calc::stream_info(stream.Get())};
