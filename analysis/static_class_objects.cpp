@@ -15,7 +15,7 @@ StaticClassObjectNode*& ListHead()
 void LinkStaticClassObject(StaticClassObjectNode& node)
 {
     StaticClassObjectNode** link = &ListHead();
-    while (*link != nullptr && (*link)->rank <= node.rank)
+    while (*link != nullptr && (*link)->rank > node.rank)
         link = &(*link)->next;
     node.next = *link;
     *link = &node;

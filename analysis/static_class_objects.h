@@ -1,8 +1,9 @@
 #pragma once
 
 // The module's static registration list of class objects. Each static class object links
-// itself in while the module loads; the list keeps the registration order below whatever order
-// the files are initialised in, and start-up registers the objects in that order.
+// itself in while the module loads, as if the objects were constructed in the order of the
+// ranks below whatever order the files are initialised in; the list runs from the last
+// constructed to the first, and start-up registers the objects in that order.
 
 #include "platform/com/unknown.h"
 
@@ -30,8 +31,8 @@ struct StaticClassObjectNode {
     StaticClassObjectNode* next = nullptr;
 };
 
-// Links a node into the list after every node of a lower or equal rank. Nodes live in static
-// storage as long as the module.
+// Links a node into the list before every node of a lower or equal rank, as a node pushed at
+// the head when it is constructed. Nodes live in static storage as long as the module.
 void LinkStaticClassObject(StaticClassObjectNode& node);
 
 // The nodes in registration order.

@@ -45,10 +45,10 @@ TEST(StaticClassObjectsTest, TheListKeepsTheRegistrationOrderWhateverTheInitiali
         guids.push_back(clsid);
     });
     const std::vector<IUnknown*> expected = {
-        static_cast<ICalcEnumClass2*>(&sineFit), static_cast<ICalcEnumClass2*>(&analyzer),
-        static_cast<ICalcEnumClass2*>(&ecg), static_cast<ICalcEnumClass2*>(&edp)};
+        static_cast<ICalcEnumClass2*>(&edp), static_cast<ICalcEnumClass2*>(&ecg),
+        static_cast<ICalcEnumClass2*>(&analyzer), static_cast<ICalcEnumClass2*>(&sineFit)};
     EXPECT_EQ(Only(registered, expected), expected);
-    const auto at = std::find(registered.begin(), registered.end(), expected[2]);
+    const auto at = std::find(registered.begin(), registered.end(), expected[1]);
     ASSERT_NE(at, registered.end());
     EXPECT_EQ(guids[static_cast<std::size_t>(at - registered.begin())], Tavrin::PVEcgEdpDetGUID);
     EXPECT_EQ(std::count(registered.begin(), registered.end(),
@@ -57,7 +57,7 @@ TEST(StaticClassObjectsTest, TheListKeepsTheRegistrationOrderWhateverTheInitiali
     EXPECT_EQ(registered.size(), Tavrin::StaticClassObjects().size());
 }
 
-TEST(StaticClassObjectsTest, ALaterNodeOfTheSameRankFollowsTheEarlierOnes)
+TEST(StaticClassObjectsTest, ALaterNodeOfTheSameRankGoesBeforeTheEarlierOnes)
 {
     static Tavrin::StaticClassObjectNode pva{&Tavrin::PSineFitGUID, nullptr, StaticClassRank::PvaCalc};
     static Tavrin::StaticClassObjectNode selector{&Tavrin::PSineFitGUID, nullptr,
@@ -71,11 +71,11 @@ TEST(StaticClassObjectsTest, ALaterNodeOfTheSameRankFollowsTheEarlierOnes)
     Tavrin::LinkStaticClassObject(selector);
     Tavrin::LinkStaticClassObject(selectorToo);
     const auto nodes = Tavrin::StaticClassObjects();
-    const std::vector<const Tavrin::StaticClassObjectNode*> mine = {&selector, &selectorToo, &pva,
-                                                                    &channel};
+    const std::vector<const Tavrin::StaticClassObjectNode*> mine = {&channel, &pva, &selectorToo,
+                                                                    &selector};
     EXPECT_EQ(Only(nodes, mine), mine);
     EXPECT_TRUE(std::is_sorted(nodes.begin(), nodes.end(), [](auto* a, auto* b) {
-        return a->rank < b->rank;
+        return a->rank > b->rank;
     }));
 }
 

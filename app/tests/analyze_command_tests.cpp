@@ -50,12 +50,6 @@ std::vector<std::string> Cells(const std::string& line)
     return cells;
 }
 
-// Whether the module beside the program registers its calculations with the host.
-bool ModuleRegistersTheAnalyzer()
-{
-    return kymora({"modules"}).out.find("calculation \"TavrinAnalyzer\"") != std::string::npos;
-}
-
 class AnalyzeCommand : public ::testing::Test {
 protected:
     AnalyzeCommand() { std::filesystem::create_directories(folder); }
@@ -69,8 +63,6 @@ protected:
 // The bundled example: 4 s at 600 bpm, 39 complete beats between its first and last onset.
 TEST_F(AnalyzeCommand, TheBundledExampleGivesOneRowPerBeatAndTheSummary)
 {
-    if (!ModuleRegistersTheAnalyzer())
-        GTEST_SKIP() << "the module does not register its calculations yet";
     const Outcome run = kymora({"analyze", example, "-o", (folder / "out").string()});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto loops = Lines(folder / "out" / "loops.csv");
@@ -104,8 +96,6 @@ TEST_F(AnalyzeCommand, TheBundledExampleGivesOneRowPerBeatAndTheSummary)
 
 TEST_F(AnalyzeCommand, TheMethodOptionsReachTheAnalysis)
 {
-    if (!ModuleRegistersTheAnalyzer())
-        GTEST_SKIP() << "the module does not register its calculations yet";
     const Outcome run = kymora({"analyze", example, "-o", folder.string(), "--sv", "vmax-vmin", "--tau", "none",
                                 "--es", "sine", "--ef", "edv", "--ecg", "3"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -147,8 +137,6 @@ TEST_F(AnalyzeCommand, RefusesWhatItCannotAnalyse)
 
 TEST_F(AnalyzeCommand, ARecordingWithoutBeatsIsAFailure)
 {
-    if (!ModuleRegistersTheAnalyzer())
-        GTEST_SKIP() << "the module does not register its calculations yet";
     const Outcome run = kymora({"analyze", example, "-o", (folder / "none").string(), "--peak-height", "500"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("no beats found"), std::string::npos) << run.err;

@@ -46,11 +46,14 @@ TEST_F(ModulesCommand, LoadsTheModuleBesideKymoraAndPrintsWhatItRegisteredInOrde
               std::string::npos)
         << outcome.out;
     const std::string lines[] = {
-        "  1  class registry: document class \"Tavrin Document\" "
+        "  1  class registry: calculation \"PVMaxDet\" "
+        "{DB83C3A9-9C48-408C-9B39-86F4E9388E82} -> S_OK\n",
+        "  5  class registry: calculation \"PSineFit\" ",
+        "  6  class registry: document class \"Tavrin Document\" "
         "{63A4A828-9A7F-4690-8267-4BA020CFC59B} -> S_OK\n",
-        "  3  class registry: view class \"Loop View\" id ",
-        " 11  class registry: event-draw class \"DoRovuEventDrawClass\" id ",
-        " 17  unit-test registry: self-test 5 -> S_OK\n",
+        "  8  class registry: view class \"Loop View\" id ",
+        " 16  class registry: event-draw class \"DoRovuEventDrawClass\" id ",
+        " 22  unit-test registry: self-test 5 -> S_OK\n",
     };
     std::size_t from = 0;
     for (const std::string& line : lines) {
@@ -59,7 +62,7 @@ TEST_F(ModulesCommand, LoadsTheModuleBesideKymoraAndPrintsWhatItRegisteredInOrde
                                          << outcome.out;
         if (at != std::string::npos) from = at;
     }
-    EXPECT_EQ(outcome.out.find(" 18  "), std::string::npos);
+    EXPECT_EQ(outcome.out.find(" 23  "), std::string::npos);
 }
 
 TEST_F(ModulesCommand, ALibraryThatCannotBeLoadedIsAFailureWithTheReason)

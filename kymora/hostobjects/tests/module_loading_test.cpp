@@ -6,6 +6,7 @@
 #include "kymora/hostobjects/journal_text.h"
 #include "kymora/hostobjects/module_library.h"
 #include "kymora/hostobjects/unit_test_registry.h"
+#include "platform/com/guid_text.h"
 
 #include <dlfcn.h>
 
@@ -32,13 +33,25 @@ struct Expected {
     RegistrationKind kind;
     std::wstring name;
     ULONG id;
+    GUID guid{};
 };
 
-// The registrations of the module, in the order they must arrive: no calculations nor macro
-// commands yet; the document class, the nine views, the loop and then the end-diastolic-point
-// event-draw class; the five self-tests.
+GUID guid_of(const wchar_t* text)
+{
+    GUID guid{};
+    CLSIDFromString(text, &guid);
+    return guid;
+}
+
+// The registrations of the module, in the order they must arrive: its calculations, last
+// constructed first; the document class, the nine views, the loop and then the
+// end-diastolic-point event-draw class; no macro commands yet; the five self-tests.
 std::vector<Expected> expected_registrations()
 {
+    const auto calculation = [](const wchar_t* name, const wchar_t* guid) {
+        return Expected{Receiver::class_registry, RegistrationKind::calculation, name, 0,
+                        guid_of(guid)};
+    };
     const auto view = [](const wchar_t* name, ULONG index) {
         return Expected{Receiver::class_registry, RegistrationKind::view_class, name,
                         message_id(TavrinDocumentGUID, index)};
@@ -51,7 +64,13 @@ std::vector<Expected> expected_registrations()
         return Expected{Receiver::unit_test_registry, RegistrationKind::self_test, L"", place};
     };
     return {
-        {Receiver::class_registry, RegistrationKind::document_class, L"Tavrin Document", 0},
+        calculation(L"PVMaxDet", L"{DB83C3A9-9C48-408C-9B39-86F4E9388E82}"),
+        calculation(L"PVEdpDet", L"{762D88ED-2000-457A-AC1F-15B131890A7C}"),
+        calculation(L"PVEcgEdpDet", L"{881B196D-4CE5-4982-A98A-23EF79971A91}"),
+        calculation(L"TavrinAnalyzer", L"{01FB0198-2B18-444B-9019-3C783C5D7491}"),
+        calculation(L"PSineFit", L"{8CFCEA04-6708-42AC-8E29-DC412CACD036}"),
+        {Receiver::class_registry, RegistrationKind::document_class, L"Tavrin Document", 0,
+         TavrinDocumentGUID},
         view(L"Hemodynamics Table", 2),
         view(L"Loop View", 4),
         view(L"PRSW Plot", 5),
@@ -79,8 +98,10 @@ void expect_registrations(const std::vector<RegistrationEntry>& entries, HRESULT
         EXPECT_EQ(entry.name, expected[i].name);
         EXPECT_EQ(entry.id, expected[i].id);
         EXPECT_EQ(entry.answer, answer);
+        if (expected[i].guid != GUID{}) {
+            EXPECT_EQ(entry.guid, expected[i].guid);
+        }
     }
-    EXPECT_EQ(entries.front().guid, TavrinDocumentGUID);
 }
 
 using ModuleLoading = HostProcess;
