@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/observer_interfaces.h"
-#include "kymora/framework/process_object.h"
+#include "kymora/hostobjects/process_object.h"
 
 #include <mutex>
 #include <vector>
@@ -10,7 +10,8 @@ namespace kymora::framework {
 
 // Subjects, the observers attached to them and their subscriptions. It holds no references:
 // a subject or observer removes itself (RemoveSubject, RemoveObserver) before it goes.
-class EventManager final : public ProcessObject<IMOXEventManager, IID_IMOXEventManager> {
+class EventManager final
+    : public hostobjects::ProcessObject<IMOXEventManager, IID_IMOXEventManager> {
 public:
     // Records the attachment, then calls observer->OnAttached(subject); S_FALSE when the pair
     // was attached already (OnAttached is not called again).

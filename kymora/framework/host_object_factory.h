@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/framework_interfaces.h"
-#include "kymora/framework/process_object.h"
+#include "kymora/hostobjects/process_object.h"
 
 namespace kymora::framework {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/message_interfaces.h"
-#include "kymora/framework/process_object.h"
+#include "kymora/hostobjects/process_object.h"
 #include "platform/com/com_ptr.h"
 
 #include <mutex>
@@ -10,7 +10,8 @@
 namespace kymora::framework {
 
 // Makes the messages the module sends; served by the class registry under MessageCreatorKey.
-class MessageCreator final : public ProcessObject<IMessageCreator, IID_IMessageCreator> {
+class MessageCreator final
+    : public hostobjects::ProcessObject<IMessageCreator, IID_IMessageCreator> {
 public:
     HRESULT Reserved3() override { return E_NOTIMPL; }
     HRESULT Reserved4() override { return E_NOTIMPL; }
@@ -25,7 +26,7 @@ public:
 
 // Hands a message to the handler tree it is addressed to.
 class MessageDispatcher final
-    : public ProcessObject<IMessageDispatcher, IID_IMessageDispatcher> {
+    : public hostobjects::ProcessObject<IMessageDispatcher, IID_IMessageDispatcher> {
 public:
     // S_OK when the target handled the message, S_FALSE when not; E_POINTER for a null message
     // or target (a disconnected sender has none).
@@ -34,7 +35,8 @@ public:
 
 // Keeps the message class objects (the macro commands) registered with it until the module
 // that gave them is unloaded, and journals each with its message id.
-class MessageFactory final : public ProcessObject<IMessageFactory, IID_IMessageFactory> {
+class MessageFactory final
+    : public hostobjects::ProcessObject<IMessageFactory, IID_IMessageFactory> {
 public:
     // E_POINTER for null; E_FAIL, keeping nothing, while the host refuses registrations.
     HRESULT RegisterClassObject(ULONG reserved, IUnknown* classObject) override;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/framework_interfaces.h"
-#include "kymora/framework/process_object.h"
+#include "kymora/hostobjects/process_object.h"
 
 namespace kymora::calc {
 class CalcRegistry;
@@ -14,7 +14,7 @@ class MessageCreator;
 // The class registry over the calculation engine's registry, so that a class object
 // registered here is the one the engine finds.
 class ClassRegistry final
-    : public ProcessObject<IMOXClassObjectRegistry, IID_IMOXClassObjectRegistry> {
+    : public hostobjects::ProcessObject<IMOXClassObjectRegistry, IID_IMOXClassObjectRegistry> {
 public:
     ClassRegistry(calc::CalcRegistry& registry, MessageCreator& creator);
 
@@ -39,7 +39,7 @@ private:
 };
 
 // Message-class GUIDs and their class ids, from the same registry.
-class MsgIdRegistry final : public ProcessObject<IMsgIdRegistry, IID_IMsgIdRegistry> {
+class MsgIdRegistry final : public hostobjects::ProcessObject<IMsgIdRegistry, IID_IMsgIdRegistry> {
 public:
     explicit MsgIdRegistry(calc::CalcRegistry& registry) : registry_(registry) {}
 
