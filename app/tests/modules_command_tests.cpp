@@ -1,4 +1,4 @@
-#include "app/command_line.h"
+#include "app/tests/run_kymora.h"
 
 #include "foundation/mox_framework_loader.h"
 
@@ -11,22 +11,8 @@
 namespace app {
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome kymora(std::vector<std::string> words)
-{
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    const int status = run_command_line(words);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::string out = ::testing::internal::GetCapturedStdout();
-    return {status, out, ::testing::internal::GetCapturedStderr()};
-}
+using testing::kymora;
+using testing::Outcome;
 
 // As kymora's main: the framework library registered before a command runs.
 class ModulesCommand : public ::testing::Test {

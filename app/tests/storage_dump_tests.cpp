@@ -1,4 +1,4 @@
-#include "app/command_line.h"
+#include "app/tests/run_kymora.h"
 
 #include "foundation/storage/compound_file.h"
 #include "foundation/storage/file_lock_bytes.h"
@@ -18,22 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome kymora(std::vector<std::string> words)
-{
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    const int status = run_command_line(words);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::string out = ::testing::internal::GetCapturedStdout();
-    return {status, out, ::testing::internal::GetCapturedStderr()};
-}
+using testing::kymora;
+using testing::Outcome;
 
 void write_stream(IStorage* storage, const wchar_t* name, std::size_t size)
 {
