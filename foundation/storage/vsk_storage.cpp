@@ -119,35 +119,44 @@ void VSKStorage::MarkEntriesChanged()
     m_changes.entries = true;
 }
 
-HRESULT VSKStorage::CreateStream(const OLECHAR* name, DWORD mode, DWORD, DWORD, IStream** stream)
+template <class Open>
+HRESULT VSKStorage::CreateEntry(const OLECHAR* name, std::uint32_t type, DWORD mode,
+                                HRESULT failed, Open open)
 {
-    if (stream == nullptr) return STG_E_INVALIDPOINTER;
-    *stream = nullptr;
     std::u16string stored;
     if (const HRESULT hr = NameOf(name, stored); FAILED(hr)) return hr;
     return Guarded(m_file->Mutex(), [&] {
         if (m_file->ReadOnly()) return STG_E_ACCESSDENIED;
-        const std::size_t found = m_table.Find(stored, kEntryTypeStream);
+        const std::size_t found = m_table.Find(stored, type);
         if (found < m_table.Count()) {
             if ((mode & STGM_CREATE) == 0) return STG_E_FILEALREADYEXISTS;
             if (const HRESULT hr = DestroyAt(found); FAILED(hr)) return hr;
         }
         try {
-            Element& element =
-                m_table.Append(std::make_unique<Element>(stored, kEntryTypeStream, mode));
+            Element& element = m_table.Append(std::make_unique<Element>(stored, type, mode));
             try {
-                *stream = new VSKStream(*this, element);
+                open(element);
             } catch (...) {
                 m_table.Erase(m_table.Count() - 1);
                 throw;
             }
-            element.dirty = true;
             MarkEntriesChanged();
         } catch (...) {
-            return STG_E_INSUFFICIENTMEMORY;
+            return failed;
         }
         return S_OK;
     });
+}
+
+HRESULT VSKStorage::CreateStream(const OLECHAR* name, DWORD mode, DWORD, DWORD, IStream** stream)
+{
+    if (stream == nullptr) return STG_E_INVALIDPOINTER;
+    *stream = nullptr;
+    return CreateEntry(name, kEntryTypeStream, mode, STG_E_INSUFFICIENTMEMORY,
+                       [&](Element& element) {
+                           *stream = new VSKStream(*this, element);
+                           element.dirty = true;
+                       });
 }
 
 HRESULT VSKStorage::OpenStream(const OLECHAR* name, void*, DWORD mode, DWORD, IStream** stream)
@@ -175,29 +184,8 @@ HRESULT VSKStorage::CreateStorage(const OLECHAR* name, DWORD mode, DWORD, DWORD,
 {
     if (storage == nullptr) return STG_E_INVALIDPOINTER;
     *storage = nullptr;
-    std::u16string stored;
-    if (const HRESULT hr = NameOf(name, stored); FAILED(hr)) return hr;
-    return Guarded(m_file->Mutex(), [&] {
-        if (m_file->ReadOnly()) return STG_E_ACCESSDENIED;
-        const std::size_t found = m_table.Find(stored, kEntryTypeStorage);
-        if (found < m_table.Count()) {
-            if ((mode & STGM_CREATE) == 0) return STG_E_FILEALREADYEXISTS;
-            if (const HRESULT hr = DestroyAt(found); FAILED(hr)) return hr;
-        }
-        try {
-            Element& element =
-                m_table.Append(std::make_unique<Element>(stored, kEntryTypeStorage, mode));
-            try {
-                *storage = new VSKStorage(*this, element, false);
-            } catch (...) {
-                m_table.Erase(m_table.Count() - 1);
-                throw;
-            }
-            MarkEntriesChanged();
-        } catch (...) {
-            return E_FAIL;
-        }
-        return S_OK;
+    return CreateEntry(name, kEntryTypeStorage, mode, E_FAIL, [&](Element& element) {
+        *storage = new VSKStorage(*this, element, false);
     });
 }
 

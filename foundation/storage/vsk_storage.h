@@ -61,6 +61,12 @@ private:
     HRESULT CommitTree(DWORD flags);
     HRESULT DestroyAt(std::size_t index);
     void MarkEntriesChanged();
+    // Creates the entry `name` of `type`, replacing one of that type under STGM_CREATE, and
+    // has `open` make the object over it; an entry whose object cannot be made is taken out
+    // again and the call answers `failed`.
+    template <class Open>
+    HRESULT CreateEntry(const OLECHAR* name, std::uint32_t type, DWORD mode, HRESULT failed,
+                        Open open);
 
     VSKStorage* m_parent = nullptr;
     Element* m_element;
