@@ -1,0 +1,196 @@
+#include "host/macro_parameter_text.h"
+
+#include "foundation/string_streams.h"
+#include "host/macro_command_interfaces.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <iomanip>
+
+namespace VSK {
+
+namespace {
+
+constexpr std::size_t npos = std::wstring_view::npos;
+
+// Whether the comma at `at` (the end of the text when no comma is left) lies inside a group.
+bool InsideGroup(std::wstring_view text, std::size_t at, std::wstring_view open,
+                 std::wstring_view close)
+{
+    if (open.empty()) return false;
+    for (std::size_t start = text.find(open); start != npos && start < at;) {
+        const std::size_t end = text.find(close, start);
+        if (end == npos || end >= at) return true;
+        start = text.find(open, end);
+    }
+    return false;
+}
+
+// text[from, to); empty when `to` does not lie after `from`.
+std::wstring_view Piece(std::wstring_view text, std::size_t from, std::size_t to)
+{
+    return to > from ? text.substr(from, to - from) : std::wstring_view();
+}
+
+std::wstring ReplaceAll(std::wstring_view text, std::wstring_view from, std::wstring_view to)
+{
+    std::wstring result;
+    std::size_t position = 0;
+    for (std::size_t found; (found = text.find(from, position)) != npos;
+         position = found + from.size()) {
+        result.append(text.substr(position, found - position));
+        result.append(to);
+    }
+    result.append(text.substr(position));
+    return result;
+}
+
+std::wstring Text(OStringStream& stream)
+{
+    const String text = stream.Str();
+    return std::wstring(text.CStr(), text.Length());
+}
+
+bool ReadsBackAs(const std::wstring& text, double value)
+{
+    const std::string narrow(text.begin(), text.end());
+    double read = 0;
+    const auto [end, error] = std::from_chars(narrow.data(), narrow.data() + narrow.size(), read);
+    return error == std::errc() && end == narrow.data() + narrow.size() && read == value;
+}
+
+}  // namespace
+
+std::vector<std::wstring> SplitParameterText(std::wstring_view text, std::wstring_view open,
+                                             std::wstring_view close)
+{
+    std::vector<std::wstring> pieces;
+    if (text.empty()) return pieces;
+    std::wstring group;
+    bool collecting = false;
+    for (std::size_t position = 0;;) {
+        const std::size_t comma = text.find(L',', position);
+        const bool last = comma == npos;
+        const std::size_t end = last ? text.size() : comma;
+        const std::wstring_view piece = Piece(text, position, end);
+        const bool inside = InsideGroup(text, end, open, close);
+        if (!collecting && !inside) {
+            pieces.emplace_back(piece);
+        } else if (!collecting) {
+            collecting = true;
+            group = Piece(text, position + open.size(), end);
+        } else if (inside && !last) {
+            group += L", ";
+            group += piece;
+        } else {
+            // The group ends here; the end of the text also ends a group left open, whose
+            // piece may be shorter than the close mark.
+            if (piece.find(close) != npos) group += L", ";
+            group += Piece(text, position, end - std::min(end, close.size()));
+            pieces.push_back(std::move(group));
+            collecting = false;
+        }
+        if (last) break;
+        position = comma + 1;
+    }
+    return pieces;
+}
+
+ULONG ParameterTypeCode(std::wstring_view typeName)
+{
+    std::wstring lower(typeName);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](wchar_t c) { return c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c; });
+    if (lower == L"string") return MacroValueString;
+    if (lower == L"safearray") return MacroValueSafeArray;
+    if (lower == L"rect") return MacroValueRect;
+    if (lower == L"bool") return MacroValueBool;
+    return MacroValuePlain;
+}
+
+std::vector<ParameterTriple> ReadParameterTriples(const std::vector<std::wstring>& pieces)
+{
+    std::vector<ParameterTriple> triples;
+    if (pieces.size() % 3 != 0) return triples;
+    for (std::size_t i = 0; i < pieces.size(); i += 3)
+        triples.push_back({ReplaceAll(pieces[i + 1], L";", L","),
+                           ReplaceAll(pieces[i + 2], L";;", L","), ParameterTypeCode(pieces[i])});
+    return triples;
+}
+
+void AppendParameterTriple(std::wstring& text, std::wstring_view type, std::wstring_view name,
+                           std::wstring_view value)
+{
+    if (!text.empty()) text += L',';
+    text.append(type);
+    text += L',';
+    text.append(name);
+    text += L',';
+    text += ReplaceAll(value, L",", L";;");
+}
+
+std::wstring HelpTripleName(std::wstring_view help) { return ReplaceAll(help, L",", L";"); }
+
+std::wstring ParameterName(std::wstring_view help) { return std::wstring(help.substr(0, help.find(L' '))); }
+
+template <>
+const wchar_t* ParameterTypeName<double>()
+{
+    return L"double";
+}
+template <>
+const wchar_t* ParameterTypeName<LONG>()
+{
+    return L"int";
+}
+template <>
+const wchar_t* ParameterTypeName<ULONG>()
+{
+    return L"uint32";
+}
+template <>
+const wchar_t* ParameterTypeName<bool>()
+{
+    return L"bool";
+}
+template <>
+const wchar_t* ParameterTypeName<String>()
+{
+    return L"String";
+}
+
+std::wstring ParameterValueText(double value)
+{
+    // Six digits alone would replay 1.23456789 as 1.23457, another value.
+    constexpr int LeastDigits = 6;
+    constexpr int MostDigits = 17;
+    std::wstring text;
+    for (int digits = LeastDigits; digits <= MostDigits; ++digits) {
+        Automation::ClassicOStringStream stream;
+        stream << std::setprecision(digits) << value;
+        text = Text(stream);
+        if (std::isnan(value) || ReadsBackAs(text, value)) break;
+    }
+    return text;
+}
+
+std::wstring ParameterValueText(LONG value)
+{
+    Automation::ClassicOStringStream stream;
+    stream << value;
+    return Text(stream);
+}
+
+std::wstring ParameterValueText(ULONG value)
+{
+    Automation::ClassicOStringStream stream;
+    stream << value;
+    return Text(stream);
+}
+
+std::wstring ParameterValueText(bool value) { return value ? L"1" : L"0"; }
+
+std::wstring ParameterValueText(const String& value) { return std::wstring(value.CStr(), value.Length()); }
+
+}  // namespace VSK
