@@ -3,6 +3,7 @@
 #include "foundation/wide_string.h"
 #include "host/data_document_interfaces.h"
 #include "host/framework_interfaces.h"
+#include "host/macro_command_interfaces.h"
 #include "host/message_class_guids.h"
 #include "host/message_interfaces.h"
 #include "host/unit_test_interface.h"
@@ -81,6 +82,57 @@ private:
     std::vector<ULONG>& destroyed_;
 };
 
+// A macro command handed over the same way.
+class LooseCommand final : public IMsgIdMessageClassObject {
+public:
+    LooseCommand(ULONG messageId, std::vector<ULONG>& destroyed)
+        : message_id_(messageId), destroyed_(destroyed)
+    {
+    }
+    ~LooseCommand() { destroyed_.push_back(message_id_); }
+
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (iid != IID_IUnknown && iid != IID_IMsgIdMessageClassObject) {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        *object = static_cast<IMsgIdMessageClassObject*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++references_; }
+    ULONG Release() override
+    {
+        const ULONG left = --references_;
+        if (left == 0) delete this;
+        return left;
+    }
+    HRESULT GetMsgId(ULONG* id) override
+    {
+        *id = message_id_;
+        return S_OK;
+    }
+    HRESULT GetName(BSTR* name) override
+    {
+        *name = SysAllocString(L"LooseCommand");
+        return S_OK;
+    }
+    HRESULT GetCategory(BSTR*) override { return E_NOTIMPL; }
+    HRESULT GetDescription(IVSKString**) override { return E_NOTIMPL; }
+    HRESULT GetAttributeA(VARIANT_BOOL*) override { return E_NOTIMPL; }
+    HRESULT GetAttributeB(VARIANT_BOOL*) override { return E_NOTIMPL; }
+    HRESULT CreateMessage(DISPPARAMS*, IMessage**) override { return E_NOTIMPL; }
+    HRESULT GetMessageText(ULONG, IMessage*, IMsgTextWriter*, ULONG) override { return E_NOTIMPL; }
+    HRESULT GetDefaultText(ULONG, IMsgTextWriter*, ULONG) override { return E_NOTIMPL; }
+    HRESULT GetHelpText(ULONG, IMsgHelpSink*, ULONG) override { return E_NOTIMPL; }
+
+private:
+    ULONG references_ = 0;
+    const ULONG message_id_;
+    std::vector<ULONG>& destroyed_;
+};
+
 template <class Interface>
 Interface* framework_service(REFIID iid)
 {
@@ -117,7 +169,7 @@ TEST_F(Registrations, AreKeptUnderTheirMessageIdsUntilTheLoadIsReleasedLastFirst
                   S_OK);
         EXPECT_EQ(registry->RegisterClassObject(new LooseClassObject(classId << 16 | 3, destroyed)),
                   S_OK);
-        auto* command = new LooseClassObject(classId << 16 | 4, destroyed);
+        auto* command = new LooseCommand(classId << 16 | 4, destroyed);
         EXPECT_EQ(messages->RegisterClassObject(0, command), S_OK);
         // The id is taken: refused and destroyed at once.
         EXPECT_EQ(registry->RegisterClassObject(new LooseClassObject(classId << 16 | 2, destroyed)),
@@ -138,6 +190,7 @@ TEST_F(Registrations, AreKeptUnderTheirMessageIdsUntilTheLoadIsReleasedLastFirst
     EXPECT_EQ(entries[0].id, classId << 16 | 2);
     EXPECT_EQ(entries[2].receiver, Receiver::message_factory);
     EXPECT_EQ(entries[2].kind, RegistrationKind::macro_command);
+    EXPECT_EQ(entries[2].name, L"LooseCommand");
     EXPECT_EQ(entries[2].id, classId << 16 | 4);
     EXPECT_EQ(entries[3].answer, E_FAIL);
     for (const RegistrationEntry& entry : entries) EXPECT_EQ(entry.module, L"test load");
