@@ -46,6 +46,48 @@ std::wstring ReplaceAll(std::wstring_view text, std::wstring_view from, std::wst
     return result;
 }
 
+// Value escapes: ",", as the host's parameter text has it, and ";" and the group marks' braces,
+// so that no value text holds a ";;" or a group mark of its own.
+constexpr struct {
+    wchar_t unit;
+    wchar_t escape;
+} ValueEscapes[] = {{L',', L';'}, {L';', L':'}, {L'{', L'<'}, {L'}', L'>'}};
+
+std::wstring EscapedValue(std::wstring_view value)
+{
+    std::wstring text;
+    for (const wchar_t unit : value) {
+        const auto* escape = std::find_if(std::begin(ValueEscapes), std::end(ValueEscapes),
+                                          [unit](const auto& e) { return e.unit == unit; });
+        if (escape != std::end(ValueEscapes)) {
+            text += L';';
+            text += escape->escape;
+        } else {
+            text += unit;
+        }
+    }
+    return text;
+}
+
+std::wstring ReadValue(std::wstring_view text)
+{
+    std::wstring value;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto* escape =
+            text[i] != L';' || i + 1 == text.size()
+                ? std::end(ValueEscapes)
+                : std::find_if(std::begin(ValueEscapes), std::end(ValueEscapes),
+                               [next = text[i + 1]](const auto& e) { return e.escape == next; });
+        if (escape != std::end(ValueEscapes)) {
+            value += escape->unit;
+            ++i;
+        } else {
+            value += text[i];
+        }
+    }
+    return value;
+}
+
 std::wstring Text(OStringStream& stream)
 {
     const String text = stream.Str();
@@ -78,8 +120,12 @@ std::vector<std::wstring> SplitParameterText(std::wstring_view text, std::wstrin
         if (!collecting && !inside) {
             pieces.emplace_back(piece);
         } else if (!collecting) {
-            collecting = true;
+            // A group that opens in the last piece ends with the text.
             group = Piece(text, position + open.size(), end);
+            if (last)
+                pieces.push_back(std::move(group));
+            else
+                collecting = true;
         } else if (inside && !last) {
             group += L", ";
             group += piece;
@@ -114,8 +160,8 @@ std::vector<ParameterTriple> ReadParameterTriples(const std::vector<std::wstring
     std::vector<ParameterTriple> triples;
     if (pieces.size() % 3 != 0) return triples;
     for (std::size_t i = 0; i < pieces.size(); i += 3)
-        triples.push_back({ReplaceAll(pieces[i + 1], L";", L","),
-                           ReplaceAll(pieces[i + 2], L";;", L","), ParameterTypeCode(pieces[i])});
+        triples.push_back({ReplaceAll(pieces[i + 1], L";", L","), ReadValue(pieces[i + 2]),
+                           ParameterTypeCode(pieces[i])});
     return triples;
 }
 
@@ -127,7 +173,7 @@ void AppendParameterTriple(std::wstring& text, std::wstring_view type, std::wstr
     text += L',';
     text.append(name);
     text += L',';
-    text += ReplaceAll(value, L",", L";;");
+    text += EscapedValue(value);
 }
 
 std::wstring HelpTripleName(std::wstring_view help) { return ReplaceAll(help, L",", L";"); }

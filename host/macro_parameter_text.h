@@ -3,7 +3,8 @@
 // Parameter text: how argument values travel between the macro commands and the writing of
 // their macro text and help. A comma-separated list of triples type, name, value; a value
 // that starts with "{{" and ends with "}}" is a group whose commas belong to it. In a value
-// every comma is written as ";;"; in a name (a help text, on the help path) as ";".
+// every comma is written as ";;", and ";", "{" and "}" as ";:", ";<" and ";>", so that any text
+// reads back as it was; in a name (a help text, on the help path) a comma is written as ";".
 
 #include "foundation/wide_string.h"
 #include "platform/win32/windows_types.h"
@@ -26,7 +27,7 @@ std::vector<std::wstring> SplitParameterText(std::wstring_view text, std::wstrin
 // "rect" 4, "bool" 5, anything else 0 (the MacroValue* codes).
 ULONG ParameterTypeCode(std::wstring_view typeName);
 
-// One triple of parameter text, read: ";" in the name read as ",", ";;" in the value as ",",
+// One triple of parameter text, read: ";" in the name read as ",", the value's escapes undone,
 // the type coded.
 struct ParameterTriple {
     std::wstring name;
@@ -36,7 +37,7 @@ struct ParameterTriple {
 // The triples of split parameter text; none unless the piece count is a multiple of three.
 std::vector<ParameterTriple> ReadParameterTriples(const std::vector<std::wstring>& pieces);
 
-// Appends a triple, after a comma when the text is not empty; the value's commas as ";;".
+// Appends a triple, after a comma when the text is not empty; the value escaped.
 void AppendParameterTriple(std::wstring& text, std::wstring_view type, std::wstring_view name,
                            std::wstring_view value);
 // A help text as the name of a help triple: every comma as ";".

@@ -11,6 +11,8 @@
 #include "host/message_sender.h"
 
 #include <cstddef>
+#include <cstring>
+#include <vector>
 
 namespace VSK {
 
@@ -44,6 +46,25 @@ constexpr std::size_t MsgDataPayloadSize(ULONG descriptor)
         size += value;
     }
     return size;
+}
+
+// The string values of a payload whose descriptor MsgDataPayloadSize accepts.
+inline std::vector<IVSKString*> MsgDataStrings(const void* payload)
+{
+    const auto* bytes = static_cast<const unsigned char*>(payload);
+    ULONG descriptor = 0;
+    std::memcpy(&descriptor, bytes, sizeof descriptor);
+    std::vector<IVSKString*> strings;
+    std::size_t offset = sizeof descriptor;
+    for (; descriptor != 0; descriptor >>= 4) {
+        if ((descriptor & 0xF) == MsgDataString) {
+            IVSKString* text = nullptr;
+            std::memcpy(&text, bytes + offset, sizeof text);
+            strings.push_back(text);
+        }
+        offset += MsgDataValueSize(descriptor & 0xF);
+    }
+    return strings;
 }
 
 namespace detail {

@@ -223,15 +223,7 @@ void FakeFramework::CopyCommandRecord(FakeMessage& message, ULONG viewTypeId, UL
     ULONG descriptor = 0;
     std::memcpy(&descriptor, bytes, sizeof descriptor);
     message.payload.assign(bytes, bytes + VSK::MsgDataPayloadSize(descriptor));
-    std::size_t offset = sizeof descriptor;
-    for (ULONG codes = descriptor; codes != 0; codes >>= 4) {
-        if ((codes & 0xF) == VSK::MsgDataString) {
-            IVSKString* text = nullptr;
-            std::memcpy(&text, bytes + offset, sizeof text);
-            message.strings.emplace_back(text);
-        }
-        offset += VSK::MsgDataValueSize(codes & 0xF);
-    }
+    for (IVSKString* text : VSK::MsgDataStrings(bytes)) message.strings.emplace_back(text);
     message.data = message.payload.data();
     if (hasTarget == 1) {
         message.flags |= MessageFlagViewType;

@@ -35,6 +35,7 @@ TEST(SplitParameterText, CommasOutsideGroupsSeparateAndAGroupKeepsItsCommas)
         // nothing (it used to cut a negative length).
         {L"{{1,2", {L"1"}},
         {L"a,{{1,2", {L"a", L"1"}},
+        {L"a,{{1", {L"a", L"1"}},
     };
     for (const auto& c : cases) EXPECT_EQ(Split(c.text), c.pieces) << c.text;
 }
@@ -71,6 +72,22 @@ TEST(ParameterTriples, ValueCommasTravelAsDoubleSemicolonsAndNameSemicolonsReadA
     EXPECT_EQ(triples[1].typeCode, 0u);
 
     EXPECT_TRUE(VSK::ReadParameterTriples(Split(L"int,a,1,int")).empty());
+}
+
+// A ";;" or a group mark of a value's own would have read back as another value.
+TEST(ParameterTriples, AnyValueReadsBackAsItWas)
+{
+    const std::wstring values[] = {L"a;;b", L";", L"x;", L";;;", L"{{c}}, d", L"{{", L"}},{{",
+                                   L";:;<;>", L""};
+    for (const std::wstring& value : values) {
+        std::wstring text;
+        VSK::AppendParameterTriple(text, L"String", L"A", value);
+        VSK::AppendParameterTriple(text, L"int", L"B", L"1");
+        const auto triples = VSK::ReadParameterTriples(Split(text));
+        ASSERT_EQ(triples.size(), 2u) << text;
+        EXPECT_EQ(triples[0].value, value) << text;
+        EXPECT_EQ(triples[1].value, L"1") << text;
+    }
 }
 
 TEST(ParameterTriples, AHelpTextKeepsItsCommasAsSemicolonsAndItsNameIsItsFirstWord)

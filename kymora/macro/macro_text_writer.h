@@ -1,0 +1,70 @@
+#pragma once
+
+// The host's macro text writer and help sink: what a macro command writes of a message (its
+// call) and of itself (its help), in kymora's macro language (docs/macros.md). The writer's
+// calls are made on "Document", the module's document of the recording.
+
+#include "host/macro_command_interfaces.h"
+
+#include <string>
+#include <vector>
+
+namespace kymora::macro {
+
+// The object a macro's calls are made on.
+inline constexpr const wchar_t* MacroTarget = L"Document";
+
+// Lines as the commands write them. Owned by its caller: AddRef and Release answer 1.
+class MacroTextWriter final : public IMsgTextWriter {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+
+    HRESULT WriteLine(IVSKString* text, ULONG flags) override;
+    HRESULT Reserved4() override { return E_NOTIMPL; }
+    HRESULT Reserved5() override { return E_NOTIMPL; }
+    HRESULT Reserved6() override { return E_NOTIMPL; }
+    HRESULT Reserved7() override { return E_NOTIMPL; }
+    HRESULT Reserved8() override { return E_NOTIMPL; }
+    HRESULT Reserved9() override { return E_NOTIMPL; }
+    HRESULT Reserved10() override { return E_NOTIMPL; }
+    HRESULT Reserved11() override { return E_NOTIMPL; }
+    HRESULT Reserved12() override { return E_NOTIMPL; }
+    HRESULT Reserved13() override { return E_NOTIMPL; }
+    HRESULT Reserved14() override { return E_NOTIMPL; }
+    HRESULT Reserved15() override { return E_NOTIMPL; }
+    HRESULT Reserved16() override { return E_NOTIMPL; }
+    HRESULT Reserved17() override { return E_NOTIMPL; }
+    HRESULT Reserved18() override { return E_NOTIMPL; }
+    HRESULT Reserved19() override { return E_NOTIMPL; }
+    HRESULT NewCallBuilder(ULONG reserved, IMsgTextBuilder** builder) override;
+    HRESULT NewArrayBuilder(ULONG reserved, IMsgArrayBuilder** builder) override;
+    HRESULT NewAssignmentBuilder(ULONG reserved, IMsgTextBuilder** builder) override;
+    HRESULT GetTargetName(ULONG reserved, IVSKString** name) override;
+
+    // The text written, each line ended by one line feed.
+    const std::wstring& text() const { return text_; }
+
+private:
+    std::wstring text_;
+};
+
+// A command's help lines. Owned by its caller: AddRef and Release answer 1.
+class MacroHelpLines final : public IMsgHelpSink {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+
+    HRESULT Reserved3() override { return E_NOTIMPL; }
+    HRESULT Reserved4() override { return E_NOTIMPL; }
+    HRESULT AddLine(IVSKString* text, ULONG flags) override;
+
+    const std::vector<std::wstring>& lines() const { return lines_; }
+
+private:
+    std::vector<std::wstring> lines_;
+};
+
+}  // namespace kymora::macro
