@@ -1,10 +1,10 @@
 #include "app/command.h"
 
+#include "app/framework_service.h"
 #include "app/hresult_text.h"
 #include "app/macro_commands.h"
 #include "app/module_calculations.h"
 #include "app/module_document.h"
-#include "app/framework_service.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
 #include "host/framework_interfaces.h"
@@ -14,8 +14,10 @@
 #include "kymora/macro/macro_text_writer.h"
 #include "kymora/utf8.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 

@@ -94,6 +94,14 @@ std::wstring Text(OStringStream& stream)
     return std::wstring(text.CStr(), text.Length());
 }
 
+template <class Integer>
+std::wstring IntegerText(Integer value)
+{
+    Automation::ClassicOStringStream stream;
+    stream << value;
+    return Text(stream);
+}
+
 bool ReadsBackAs(const std::wstring& text, double value)
 {
     const std::string narrow(text.begin(), text.end());
@@ -180,32 +188,6 @@ std::wstring HelpTripleName(std::wstring_view help) { return ReplaceAll(help, L"
 
 std::wstring ParameterName(std::wstring_view help) { return std::wstring(help.substr(0, help.find(L' '))); }
 
-template <>
-const wchar_t* ParameterTypeName<double>()
-{
-    return L"double";
-}
-template <>
-const wchar_t* ParameterTypeName<LONG>()
-{
-    return L"int";
-}
-template <>
-const wchar_t* ParameterTypeName<ULONG>()
-{
-    return L"uint32";
-}
-template <>
-const wchar_t* ParameterTypeName<bool>()
-{
-    return L"bool";
-}
-template <>
-const wchar_t* ParameterTypeName<String>()
-{
-    return L"String";
-}
-
 std::wstring ParameterValueText(double value)
 {
     // Six digits alone would replay 1.23456789 as 1.23457, another value.
@@ -221,19 +203,9 @@ std::wstring ParameterValueText(double value)
     return text;
 }
 
-std::wstring ParameterValueText(LONG value)
-{
-    Automation::ClassicOStringStream stream;
-    stream << value;
-    return Text(stream);
-}
+std::wstring ParameterValueText(LONG value) { return IntegerText(value); }
 
-std::wstring ParameterValueText(ULONG value)
-{
-    Automation::ClassicOStringStream stream;
-    stream << value;
-    return Text(stream);
-}
+std::wstring ParameterValueText(ULONG value) { return IntegerText(value); }
 
 std::wstring ParameterValueText(bool value) { return value ? L"1" : L"0"; }
 

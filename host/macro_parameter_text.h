@@ -47,17 +47,17 @@ std::wstring ParameterName(std::wstring_view help);
 
 // The type names of parameter text.
 template <class T>
-const wchar_t* ParameterTypeName();
+inline constexpr const wchar_t* ParameterTypeName = nullptr;
 template <>
-const wchar_t* ParameterTypeName<double>();
+inline constexpr const wchar_t* ParameterTypeName<double> = L"double";
 template <>
-const wchar_t* ParameterTypeName<LONG>();
+inline constexpr const wchar_t* ParameterTypeName<LONG> = L"int";
 template <>
-const wchar_t* ParameterTypeName<ULONG>();
+inline constexpr const wchar_t* ParameterTypeName<ULONG> = L"uint32";
 template <>
-const wchar_t* ParameterTypeName<bool>();
+inline constexpr const wchar_t* ParameterTypeName<bool> = L"bool";
 template <>
-const wchar_t* ParameterTypeName<String>();
+inline constexpr const wchar_t* ParameterTypeName<String> = L"String";
 
 // Values as parameter text, numbers in the classic locale. A double takes the general form
 // with the fewest significant digits, 6 to 17, that read back as the same double.

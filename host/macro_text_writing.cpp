@@ -20,11 +20,15 @@ private:
     ComPtr<IVSKString> m_value;
 };
 
-String TargetName(IMsgTextWriter* writer, HRESULT& result)
+// The writer's target name and a call builder; false, with the answer of the call that gave
+// none in `result`, without a command name, a target name or a builder.
+bool NewCall(std::wstring_view command, IMsgTextWriter* writer, String& target,
+             ComPtr<IMsgTextBuilder>& call, HRESULT& result)
 {
-    String name;
-    result = writer->GetTargetName(0, StringOutParam(name));
-    return name;
+    result = writer->GetTargetName(0, StringOutParam(target));
+    if (command.empty() || target.IsEmpty()) return false;
+    result = writer->NewCallBuilder(0, call.ReleaseAndGetAddressOf());
+    return static_cast<bool>(call);
 }
 
 template <class Builder>
@@ -94,11 +98,9 @@ HRESULT WriteCallText(std::wstring_view command, std::wstring_view parameterText
                       IMsgTextWriter* writer, ULONG flags)
 {
     HRESULT result = S_OK;
-    const String target = TargetName(writer, result);
-    if (command.empty() || target.IsEmpty()) return result;
+    String target;
     ComPtr<IMsgTextBuilder> call;
-    result = writer->NewCallBuilder(0, call.ReleaseAndGetAddressOf());
-    if (!call) return result;
+    if (!NewCall(command, writer, target, call, result)) return result;
     result = call->Begin(HostText(target.CStr()), HostText(command));
     const std::vector<std::wstring> pieces =
         SplitParameterText(parameterText, ParameterGroupOpen, ParameterGroupClose);
@@ -114,11 +116,9 @@ HRESULT WriteCallTextWithArrays(std::wstring_view command, std::wstring_view par
                                 IMsgTextWriter* writer, ULONG flags)
 {
     HRESULT result = S_OK;
-    const String target = TargetName(writer, result);
-    if (command.empty() || target.IsEmpty()) return result;
+    String target;
     ComPtr<IMsgTextBuilder> call;
-    result = writer->NewCallBuilder(0, call.ReleaseAndGetAddressOf());
-    if (!call) return result;
+    if (!NewCall(command, writer, target, call, result)) return result;
     const bool framed = (flags & MacroTextNoBeginEnd) == 0;
     if (framed)
         result = writer->WriteLine(HostText(L"' Begin " + std::wstring(command) + L"\n"),

@@ -104,13 +104,13 @@ public:
     // Type, name, default value.
     void AppendDefaultTriple(std::wstring& text) const
     {
-        AppendParameterTriple(text, ParameterTypeName<T>(), ParameterName(Help()),
+        AppendParameterTriple(text, ParameterTypeName<T>, ParameterName(Help()),
                               ParameterValueText(m_default));
     }
     // Type, the whole help text (its commas as ";"), default value.
     void AppendHelpTriple(std::wstring& text) const
     {
-        AppendParameterTriple(text, ParameterTypeName<T>(), HelpTripleName(Help()),
+        AppendParameterTriple(text, ParameterTypeName<T>, HelpTripleName(Help()),
                               ParameterValueText(m_default));
     }
     // Type, name and the value at `offset` of a record's payload; moves the offset past it.
@@ -121,7 +121,7 @@ public:
         typename Value::Stored stored;
         std::memcpy(&stored, payload + offset, sizeof stored);
         offset += sizeof stored;
-        AppendParameterTriple(text, ParameterTypeName<T>(), ParameterName(Help()),
+        AppendParameterTriple(text, ParameterTypeName<T>, ParameterName(Help()),
                               ParameterValueText(Value::Load(stored)));
     }
 

@@ -18,28 +18,12 @@ struct WrittenLine {
     ULONG flags;
 };
 
-class FakeWriter final : public IMsgTextWriter {
+class FakeWriter final : public MsgTextWriterBase {
 public:
     HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 1; }
     HRESULT WriteLine(IVSKString* text, ULONG flags) override;
-    HRESULT Reserved4() override { return E_NOTIMPL; }
-    HRESULT Reserved5() override { return E_NOTIMPL; }
-    HRESULT Reserved6() override { return E_NOTIMPL; }
-    HRESULT Reserved7() override { return E_NOTIMPL; }
-    HRESULT Reserved8() override { return E_NOTIMPL; }
-    HRESULT Reserved9() override { return E_NOTIMPL; }
-    HRESULT Reserved10() override { return E_NOTIMPL; }
-    HRESULT Reserved11() override { return E_NOTIMPL; }
-    HRESULT Reserved12() override { return E_NOTIMPL; }
-    HRESULT Reserved13() override { return E_NOTIMPL; }
-    HRESULT Reserved14() override { return E_NOTIMPL; }
-    HRESULT Reserved15() override { return E_NOTIMPL; }
-    HRESULT Reserved16() override { return E_NOTIMPL; }
-    HRESULT Reserved17() override { return E_NOTIMPL; }
-    HRESULT Reserved18() override { return E_NOTIMPL; }
-    HRESULT Reserved19() override { return E_NOTIMPL; }
     HRESULT NewCallBuilder(ULONG, IMsgTextBuilder** builder) override;
     HRESULT NewArrayBuilder(ULONG, IMsgArrayBuilder** builder) override;
     HRESULT NewAssignmentBuilder(ULONG, IMsgTextBuilder** builder) override;

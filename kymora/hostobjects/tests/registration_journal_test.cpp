@@ -32,23 +32,24 @@ ComPtr<IVSKString> text(const wchar_t* value)
 constexpr GUID ClassGuid = {0x3F1E2D3C, 0x4B5A, 0x4968,
                             {0x87, 0x76, 0x65, 0x54, 0x43, 0x32, 0x21, 0x10}};
 
-// A class object handed over as the module hands its objects: without a reference. It notes
-// its destruction in `destroyed`.
-class LooseClassObject final : public IMOXClassObject {
+// An object handed over as the module hands its objects: without a reference. It notes its
+// destruction in `destroyed`.
+template <class Interface, const IID& Iid>
+class Loose : public Interface {
 public:
-    LooseClassObject(ULONG messageId, std::vector<ULONG>& destroyed)
+    Loose(ULONG messageId, std::vector<ULONG>& destroyed)
         : message_id_(messageId), destroyed_(destroyed)
     {
     }
-    ~LooseClassObject() { destroyed_.push_back(message_id_); }
+    virtual ~Loose() { destroyed_.push_back(message_id_); }
 
     HRESULT QueryInterface(REFIID iid, void** object) override
     {
-        if (iid != IID_IUnknown && iid != IID_IMOXClassObject) {
+        if (iid != IID_IUnknown && iid != Iid) {
             *object = nullptr;
             return E_NOINTERFACE;
         }
-        *object = static_cast<IMOXClassObject*>(this);
+        *object = static_cast<Interface*>(this);
         AddRef();
         return S_OK;
     }
@@ -59,6 +60,20 @@ public:
         if (left == 0) delete this;
         return left;
     }
+
+protected:
+    const ULONG message_id_;
+
+private:
+    ULONG references_ = 0;
+    std::vector<ULONG>& destroyed_;
+};
+
+// A class object.
+class LooseClassObject final : public Loose<IMOXClassObject, IID_IMOXClassObject> {
+public:
+    using Loose::Loose;
+
     HRESULT GetMessageId(ULONG* id) override
     {
         *id = message_id_;
@@ -75,39 +90,13 @@ public:
         return S_OK;
     }
     HRESULT IsKind(const GUID*) override { return S_FALSE; }
-
-private:
-    ULONG references_ = 0;
-    const ULONG message_id_;
-    std::vector<ULONG>& destroyed_;
 };
 
-// A macro command handed over the same way.
-class LooseCommand final : public IMsgIdMessageClassObject {
+// A macro command.
+class LooseCommand final : public Loose<IMsgIdMessageClassObject, IID_IMsgIdMessageClassObject> {
 public:
-    LooseCommand(ULONG messageId, std::vector<ULONG>& destroyed)
-        : message_id_(messageId), destroyed_(destroyed)
-    {
-    }
-    ~LooseCommand() { destroyed_.push_back(message_id_); }
+    using Loose::Loose;
 
-    HRESULT QueryInterface(REFIID iid, void** object) override
-    {
-        if (iid != IID_IUnknown && iid != IID_IMsgIdMessageClassObject) {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        *object = static_cast<IMsgIdMessageClassObject*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override
-    {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
     HRESULT GetMsgId(ULONG* id) override
     {
         *id = message_id_;
@@ -126,11 +115,6 @@ public:
     HRESULT GetMessageText(ULONG, IMessage*, IMsgTextWriter*, ULONG) override { return E_NOTIMPL; }
     HRESULT GetDefaultText(ULONG, IMsgTextWriter*, ULONG) override { return E_NOTIMPL; }
     HRESULT GetHelpText(ULONG, IMsgHelpSink*, ULONG) override { return E_NOTIMPL; }
-
-private:
-    ULONG references_ = 0;
-    const ULONG message_id_;
-    std::vector<ULONG>& destroyed_;
 };
 
 template <class Interface>
