@@ -218,8 +218,8 @@ int run(const Arguments& arguments)
 
 }  // namespace
 
-const Command macro_command{"macro", "macro FILE CALL | --list | --describe NAME",
-                            "run one of the module's macro commands on a recording", options,
+const Command macro_command{"macro", "macro FILE CALL",
+                            "run one of the module's macro commands (--list lists them)", options,
                             help, run};
 
 }  // namespace app

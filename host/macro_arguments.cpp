@@ -22,13 +22,19 @@ VARIANT Converted(const VARIANT& argument, VARTYPE type)
 
 }  // namespace
 
-double ConvertArgument(const VARIANT& argument, double*) { return Converted(argument, VT_R8).dblVal; }
+double ConvertArgument(const VARIANT& argument, double*)
+{
+    return Converted(argument, VT_R8).dblVal;
+}
 
 LONG ConvertArgument(const VARIANT& argument, LONG*) { return Converted(argument, VT_I4).lVal; }
 
 ULONG ConvertArgument(const VARIANT& argument, ULONG*) { return Converted(argument, VT_UI4).ulVal; }
 
-bool ConvertArgument(const VARIANT& argument, bool*) { return Converted(argument, VT_BOOL).boolVal != 0; }
+bool ConvertArgument(const VARIANT& argument, bool*)
+{
+    return Converted(argument, VT_BOOL).boolVal != 0;
+}
 
 String ConvertArgument(const VARIANT& argument, String*)
 {

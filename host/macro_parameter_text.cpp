@@ -186,7 +186,10 @@ void AppendParameterTriple(std::wstring& text, std::wstring_view type, std::wstr
 
 std::wstring HelpTripleName(std::wstring_view help) { return ReplaceAll(help, L",", L";"); }
 
-std::wstring ParameterName(std::wstring_view help) { return std::wstring(help.substr(0, help.find(L' '))); }
+std::wstring ParameterName(std::wstring_view help)
+{
+    return std::wstring(help.substr(0, help.find(L' ')));
+}
 
 std::wstring ParameterValueText(double value)
 {
@@ -209,6 +212,9 @@ std::wstring ParameterValueText(ULONG value) { return IntegerText(value); }
 
 std::wstring ParameterValueText(bool value) { return value ? L"1" : L"0"; }
 
-std::wstring ParameterValueText(const String& value) { return std::wstring(value.CStr(), value.Length()); }
+std::wstring ParameterValueText(const String& value)
+{
+    return std::wstring(value.CStr(), value.Length());
+}
 
 }  // namespace VSK

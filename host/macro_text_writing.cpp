@@ -13,7 +13,10 @@ namespace {
 // A text handed to a host object for the length of a call.
 class HostText {
 public:
-    explicit HostText(std::wstring_view text) { m_value.Attach(String(std::wstring(text)).GetInterface()); }
+    explicit HostText(std::wstring_view text)
+    {
+        m_value.Attach(String(std::wstring(text)).GetInterface());
+    }
     operator IVSKString*() const { return m_value.Get(); }
 
 private:
@@ -42,7 +45,8 @@ HRESULT WriteBuilt(IMsgTextWriter* writer, Builder* builder, ULONG flags)
 bool HasArrays(const std::vector<ParameterTriple>& triples)
 {
     for (const ParameterTriple& triple : triples)
-        if (triple.typeCode == MacroValueSafeArray || triple.typeCode == MacroValueRect) return true;
+        if (triple.typeCode == MacroValueSafeArray || triple.typeCode == MacroValueRect)
+            return true;
     return false;
 }
 

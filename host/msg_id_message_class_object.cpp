@@ -145,9 +145,9 @@ HRESULT MsgIdMessageClassObjectRoot::AppendTargetTriple(IMessage* message, std::
     if (FAILED(message->GetFlags(&flags)) || (flags & MessageFlagViewType) == 0) return S_OK;
     ComPtr<IMessageViewType> target;
     MessageViewTypeRecord record{};
-    if (FAILED(message->QueryInterface(IID_IMessageViewType,
-                                       reinterpret_cast<void**>(target.ReleaseAndGetAddressOf()))) ||
-        !target || FAILED(target->GetViewType(&record)))
+    void** out = reinterpret_cast<void**>(target.ReleaseAndGetAddressOf());
+    if (FAILED(message->QueryInterface(IID_IMessageViewType, out)) || !target ||
+        FAILED(target->GetViewType(&record)))
         return E_INVALIDARG;
     IMsgIdRegistry* registry = MessageIdRegistry();
     if (registry == nullptr) return E_FAIL;

@@ -6,12 +6,12 @@
 // the module's macro-command list when it is constructed. Its message id is its IdClass's,
 // asked at each use: the host's registry is not there yet while the library loads.
 
-#include "foundation/xvsk.h"
 #include "host/com_object_root.h"
 #include "host/linked_class_object.h"
 #include "host/macro_arguments.h"
 #include "host/macro_command_interfaces.h"
 #include "host/macro_parameter_text.h"
+#include "host/module_registration.h"
 #include "host/msg_data.h"
 
 #include <cstring>
@@ -83,6 +83,17 @@ protected:
                                const unsigned char*& payload);
     // Appends the triple of the view type the message is addressed to, when it is.
     static HRESULT AppendTargetTriple(IMessage* message, std::wstring& text);
+    // The operation's answer; an exception (an allocation that failed, a conversion's XVSK)
+    // becomes its HRESULT rather than leave toward the host.
+    template <class Operation>
+    static HRESULT Answer(Operation operation)
+    {
+        try {
+            return operation();
+        } catch (...) {
+            return Tavrin::HResultOfCurrentException();
+        }
+    }
     bool HasDefaultText() const { return !m_defaultText.IsEmpty(); }
     HRESULT WriteDefaultText(IMsgTextWriter* writer, ULONG flags) const;
     HRESULT WriteCall(const std::wstring& parameterText, IMsgTextWriter* writer,
@@ -186,46 +197,53 @@ public:
     {
         const HRESULT checked = CheckArguments(arguments, ParameterCount, message);
         if (checked != S_OK) return checked;
-        try {
+        // A conversion that fails throws XVSK with its HRESULT.
+        return Answer([&] {
             return MakeFrom(arguments->rgvarg, arguments->cArgs, message,
                             std::index_sequence_for<T...>());
-        } catch (const XVSK& error) {
-            return error.Code();
-        }
+        });
     }
 
     HRESULT GetMessageText(ULONG, IMessage* message, IMsgTextWriter* writer,
                            ULONG flags) override
     {
         if (writer == nullptr) return E_FAIL;
-        std::wstring text;
-        if (message != nullptr || ParameterCount != 0) {
-            const unsigned char* payload = nullptr;
-            HRESULT result = ReadMessage(message, MessageId(), Descriptor(), payload);
-            if (result != S_OK) return result;
-            std::size_t offset = sizeof(ULONG);
-            std::apply([&](const auto&... p) { (p.AppendRecordTriple(text, payload, offset), ...); },
-                       m_parameters);
-            result = AppendTargetTriple(message, text);
-            if (FAILED(result)) return result;
-        }
-        return WriteCall(text, writer, flags);
+        return Answer([&] {
+            std::wstring text;
+            if (message != nullptr || ParameterCount != 0) {
+                const unsigned char* payload = nullptr;
+                HRESULT result = ReadMessage(message, MessageId(), Descriptor(), payload);
+                if (result != S_OK) return result;
+                std::size_t offset = sizeof(ULONG);
+                std::apply(
+                    [&](const auto&... p) { (p.AppendRecordTriple(text, payload, offset), ...); },
+                    m_parameters);
+                result = AppendTargetTriple(message, text);
+                if (FAILED(result)) return result;
+            }
+            return WriteCall(text, writer, flags);
+        });
     }
 
     HRESULT GetDefaultText(ULONG, IMsgTextWriter* writer, ULONG flags) override
     {
         if (writer == nullptr) return E_FAIL;
         if (HasDefaultText()) return WriteDefaultText(writer, flags);
-        std::wstring text;
-        std::apply([&](const auto&... p) { (p.AppendDefaultTriple(text), ...); }, m_parameters);
-        return WriteCall(text, writer, flags);
+        return Answer([&] {
+            std::wstring text;
+            std::apply([&](const auto&... p) { (p.AppendDefaultTriple(text), ...); },
+                       m_parameters);
+            return WriteCall(text, writer, flags);
+        });
     }
 
     HRESULT GetHelpText(ULONG, IMsgHelpSink* sink, ULONG flags) override
     {
-        std::wstring text;
-        std::apply([&](const auto&... p) { (p.AppendHelpTriple(text), ...); }, m_parameters);
-        return WriteHelp(text, sink, flags);
+        return Answer([&] {
+            std::wstring text;
+            std::apply([&](const auto&... p) { (p.AppendHelpTriple(text), ...); }, m_parameters);
+            return WriteHelp(text, sink, flags);
+        });
     }
 
 private:
