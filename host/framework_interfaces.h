@@ -5,6 +5,7 @@
 
 #include "foundation/ivsk_string.h"
 #include "foundation/mox_framework_loader.h"
+#include "platform/com/bstr.h"
 #include "platform/com/guid.h"
 #include "platform/com/unknown.h"
 
@@ -69,6 +70,12 @@ struct IMsgIdRegistry : IUnknown {
     virtual HRESULT RegisterGuid(const GUID* guid, WORD* classId) = 0;
     // The GUID a class id was given to; S_FALSE (and a zero GUID) for an id never given.
     virtual HRESULT GetClassGuid(WORD classId, GUID* guid) = 0;
+    virtual HRESULT Reserved5() = 0;
+    // The name registered for a message id (a view type's); E_INVALIDARG, null, for an id
+    // without one.
+    virtual HRESULT GetIdName(ULONG reserved, ULONG id, BSTR* name) = 0;
+    // The message id registered under a name; E_INVALIDARG, 0, for a name without one.
+    virtual HRESULT GetIdByName(ULONG reserved, BSTR name, ULONG* id) = 0;
 
 protected:
     ~IMsgIdRegistry() = default;

@@ -6,6 +6,7 @@
 #include "kymora/framework/host_object_factory.h"
 #include "kymora/framework/message_service.h"
 #include "kymora/framework/registries.h"
+#include "kymora/framework/view_type_names.h"
 #include "kymora/hostobjects/services.h"
 
 namespace kymora::framework {
@@ -29,7 +30,8 @@ public:
             return S_OK;
         }
         IUnknown* const services[] = {&class_registry_, &event_manager_, &msg_id_registry_,
-                                      &message_factory_, &dispatcher_};
+                                      static_cast<IMessageFactory*>(&message_factory_),
+                                      &dispatcher_};
         for (IUnknown* service : services)
             if (SUCCEEDED(service->QueryInterface(iid, object))) return S_OK;
         *object = nullptr;
@@ -39,11 +41,12 @@ public:
     ULONG Release() override { return 1; }
 
 private:
-    MessageCreator creator_;
-    ClassRegistry class_registry_{calc::CalcRegistry::instance(), creator_};
-    MsgIdRegistry msg_id_registry_{calc::CalcRegistry::instance()};
-    EventManager event_manager_;
+    ViewTypeNames view_type_names_;
     MessageFactory message_factory_;
+    MessageCreator creator_{message_factory_};
+    ClassRegistry class_registry_{calc::CalcRegistry::instance(), creator_, view_type_names_};
+    MsgIdRegistry msg_id_registry_{calc::CalcRegistry::instance(), view_type_names_};
+    EventManager event_manager_;
     MessageDispatcher dispatcher_;
     HostObjectFactory object_factory_;
 };

@@ -40,10 +40,10 @@ std::wstring entry_text(const RegistrationEntry& entry)
     }
     case RegistrationKind::view_class:
     case RegistrationKind::event_draw_class:
+    case RegistrationKind::macro_command:
     case RegistrationKind::unknown:
         line += L" \"" + entry.name + L"\" id " + hex(entry.id);
         break;
-    case RegistrationKind::macro_command: line += L" id " + hex(entry.id); break;
     case RegistrationKind::self_test: line += L" " + std::to_wstring(entry.id); break;
     }
     return line + L" -> " + answer_text(entry.answer);
