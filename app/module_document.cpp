@@ -1,0 +1,60 @@
+#include "app/module_document.h"
+
+#include "app/framework_service.h"
+#include "host/framework_interfaces.h"
+#include "host/message_class_guids.h"
+#include "host/tavrin_message_indices.h"
+#include "kymora/document.h"
+#include "kymora/recording_file.h"
+
+#include <stdexcept>
+
+namespace app {
+
+namespace {
+
+namespace hostobjects = kymora::hostobjects;
+
+// The module's document class, registered under the document type id (index 0 under the
+// document's message GUID).
+ComPtr<ICustomDocClass> document_class()
+{
+    WORD classId = 0;
+    if (FAILED(framework_service<IMsgIdRegistry>(IID_IMsgIdRegistry)
+                   ->RegisterGuid(&TavrinDocumentGUID, &classId)))
+        throw std::runtime_error("the host has no class id for the module's document");
+    const ULONG key = ULONG{classId} << 16 | Tavrin::MessageIndex::DocumentType;
+    ComPtr<ICustomDocClass> found;
+    framework_service<IMOXClassObjectRegistry>(IID_IMOXClassObjectRegistry)
+        ->GetClassObject(key, IID_ICustomDocClass,
+                         reinterpret_cast<void**>(found.ReleaseAndGetAddressOf()));
+    if (!found) throw std::runtime_error("the module registered no document class");
+    return found;
+}
+
+}  // namespace
+
+ModuleDocument::ModuleDocument(const std::filesystem::path& recording)
+    : recording_(std::make_shared<kymora::Document>(kymora::read_recording(recording))),
+      host_(hostobjects::HostDocument::create(recording_))
+{
+    IUnknown* const host = static_cast<IVazorDocument*>(host_.Get());
+    ICustomDocument2* made = nullptr;
+    const HRESULT result = document_class()->CreateDocument(nullptr, host, host, &made, 0);
+    document_.Attach(made);
+    if (FAILED(result) || !document_) {
+        if (document_) document_->Detach();
+        throw std::runtime_error("the module made no document for " + recording.string());
+    }
+}
+
+ModuleDocument::~ModuleDocument()
+{
+    if (document_) {
+        document_->Detach();
+        document_ = nullptr;
+    }
+    host_ = nullptr;
+}
+
+}  // namespace app
