@@ -57,9 +57,10 @@ struct ITavrinSettings : IUnknown {
     // The stored value as text; the caller frees the BSTR (null for an empty text).
     virtual HRESULT GetSettingText(LONG kind, LONG id, BSTR* text) = 0;
     // Stores the value of the text through the setting's setter: S_OK when stored or equal.
-    // A text the type cannot take, a value outside the setting's range or a locked setting is
-    // refused with E_INVALIDARG and the title and text that say why (the caller frees both).
-    // Nothing is published until Commit.
+    // Refused: DISP_E_TYPEMISMATCH for a text that is no value of the setting's type,
+    // DISP_E_OVERFLOW for a value outside the setting's range, E_FAIL for a locked setting;
+    // where the module has words for the refusal they come as a title and a reason (else
+    // null; the caller frees both). Nothing is published until Commit.
     virtual HRESULT SetSettingText(LONG kind, LONG id, BSTR text, BSTR* title, BSTR* reason) = 0;
     // Publishes the model's pending changes: S_OK when its observers were told, S_FALSE when
     // nothing differed, E_FAIL when the model's check refused them (they stay pending;
