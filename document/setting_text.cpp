@@ -217,13 +217,15 @@ std::optional<std::int32_t> ChannelOf(const std::wstring& token)
     return NumberOf<std::int32_t>(token);
 }
 
-// The pressure channel's unit as the host tells it; no prefix, as the host gives only text.
+// The pressure channel's unit as the host tells it, with no prefix as the host gives only
+// text; an unset channel is the first, as the settings dialog shows it.
 VSK::PrefixedUnit PressureUnit(ModelBaseNoTpl& model)
 {
     VSK::String text(L"V");
-    const std::int32_t* channel = Field(model, PressureChannelId, &ModelBaseNoTpl::GetIntSetting);
-    if (TavrinDocument* owner = model.GetOwner(); owner != nullptr && channel != nullptr)
-        GetChannelUnitString(owner->HostDocument(), owner->VazorDocument(), *channel, &text, 0);
+    const std::int32_t* set = Field(model, PressureChannelId, &ModelBaseNoTpl::GetIntSetting);
+    const std::int32_t channel = set != nullptr && *set != NoChannel ? *set : 0;
+    if (TavrinDocument* owner = model.GetOwner())
+        GetChannelUnitString(owner->HostDocument(), owner->VazorDocument(), channel, &text, 0);
     return VSK::PrefixedUnit(text.CStr());
 }
 
