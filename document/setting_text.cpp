@@ -19,10 +19,6 @@ constexpr std::int32_t PressureChannelId = 1;
 constexpr std::int32_t PeakHeightId = 30;
 constexpr std::int32_t MinimumPeriodId = 31;
 
-// ---- Writing ----
-
-std::wstring Widened(const char* first, const char* last) { return std::wstring(first, last); }
-
 std::wstring DoubleText(double value)
 {
     if (IsNoValueNaN(value)) return L"blank";
@@ -31,16 +27,18 @@ std::wstring DoubleText(double value)
     if (std::isinf(value)) return value > 0 ? L"inf" : L"-inf";
     char digits[32];
     const auto written = std::to_chars(digits, digits + sizeof digits, value);
-    return Widened(digits, written.ptr);
+    return std::wstring(digits, written.ptr);
 }
 
 template <class Range, class Write>
 std::wstring Joined(const Range& values, const wchar_t* separator, Write write)
 {
     std::wstring text;
+    bool first = true;
     for (const auto& value : values) {
-        if (!text.empty()) text += separator;
+        if (!first) text += separator;
         text += write(value);
+        first = false;
     }
     return text;
 }
@@ -67,8 +65,6 @@ Value* Field(ModelBaseNoTpl& model, std::int32_t id,
     (model.*get)(id, &value);
     return value;
 }
-
-// ---- Reading ----
 
 std::vector<std::wstring> Tokens(const std::wstring& text)
 {
