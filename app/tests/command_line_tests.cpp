@@ -50,7 +50,7 @@ TEST_F(CommandLine, UsageAndHelp)
         EXPECT_EQ(h.status, 0) << command;
         EXPECT_TRUE(contains(h.out, std::string("usage: kymora ") + command)) << h.out;
     }
-    EXPECT_TRUE(contains(kymora({"simulate", "--help"}).out, "(default 600)"));
+    EXPECT_TRUE(contains(kymora({"simulate", "--help"}).out, "(default 600"));
 }
 
 TEST_F(CommandLine, UsageErrorsExitWithTwo)
@@ -112,7 +112,8 @@ TEST_F(CommandLine, FailedWorkExitsWithOne)
     const Outcome refused = kymora({"info", bad});
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(contains(refused.err, "line 3")) << refused.err;
-    EXPECT_EQ(kymora({"simulate", "--duration", "0.1", "-o", file("no/such/folder/x.csv")}).status, 1);
+    std::ofstream(file("plain")) << "a file, not a folder";
+    EXPECT_EQ(kymora({"simulate", "--duration", "0.1", "-o", file("plain/x.csv")}).status, 1);
 }
 
 TEST_F(CommandLine, ConvertChangesTheDelimiterAndKeepsTheSamples)

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -40,18 +41,24 @@ std::filesystem::path bench_file()
     return std::filesystem::temp_directory_path() / "kymora_recording_bench.csv";
 }
 
+void write_bench_file(const kymora::Document& document)
+{
+    std::ofstream file(bench_file(), std::ios::binary | std::ios::trunc);
+    kymora::write_recording(document, file);
+}
+
 void WriteHour(benchmark::State& state)
 {
     const kymora::Document document = hour_of_loops();
     for (auto _ : state)
-        kymora::write_recording(document, bench_file());
+        write_bench_file(document);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(bench_file())));
 }
 BENCHMARK(WriteHour)->Unit(benchmark::kMillisecond);
 
 void ReadHour(benchmark::State& state)
 {
-    kymora::write_recording(hour_of_loops(), bench_file());
+    write_bench_file(hour_of_loops());
     for (auto _ : state) {
         kymora::Document document = kymora::read_recording(bench_file());
         benchmark::DoNotOptimize(document.record_count());

@@ -39,7 +39,8 @@ protected:
         document.add_channel(L"Pressure", L"mmHg");
         document.add_record(0.0, 0.5);
         document.append_samples(0, 0, std::vector<float>{1, 2, 3, 4});
-        write_recording(document, recording);
+        std::ofstream file(recording, std::ios::binary);
+        write_recording(document, file);
     }
     ~CalcCommand() override { std::filesystem::remove_all(folder); }
 
