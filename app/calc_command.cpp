@@ -240,11 +240,7 @@ int run(const Arguments& arguments)
         files.commit();
         for (std::size_t record = first; record < last; ++record)
             std::printf("record %zu: %zu %s\n", record + 1, counts[record - first], events ? "events" : "samples");
-        return 0;
     }
-    out.flush();
-    if (!out)
-        throw std::runtime_error("cannot write the standard output");
     return 0;
 }
 
