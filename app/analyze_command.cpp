@@ -178,8 +178,8 @@ int run(const Arguments& arguments)
     make_folder(folder);
     OutputFiles files;
     files.protect(path);
-    write_loops_csv(files.open(folder / "loops.csv"), columns, rows);
-    write_summary_csv(files.open(folder / "summary.csv"), columns, rows, comments);
+    files.write(folder / "loops.csv", [&](std::ostream& out) { write_loops_csv(out, columns, rows); });
+    files.write(folder / "summary.csv", [&](std::ostream& out) { write_summary_csv(out, columns, rows, comments); });
     files.commit();
 
     std::printf("%zu loops in %zu record(s)\n", rows.size(), document.record_count());

@@ -214,33 +214,36 @@ int run(const Arguments& arguments)
     }
     const bool events = plan->output_kind == CalcKindEventSource;
 
+    const std::vector<LoopColumn> loop = events ? loop_columns(module, nullptr) : std::vector<LoopColumn>{};
+    std::vector<std::size_t> counts;
+    const auto write_rows = [&](std::ostream& out) {
+        if (first == last)
+            out << (events ? "record,tick,time,fraction,value\n" : "record,tick,time,value\n");
+        for (std::size_t record = first; record < last; ++record) {
+            const auto stream = engine.open(*plan, record);
+            if (record == first)
+                out << (events ? "record,tick,time,fraction,value" + (record_size(stream.Get()) == sizeof(Tavrin::TavrinEvent)
+                                                                         ? loop_header(loop)
+                                                                     : record_size(stream.Get()) == sizeof(Tavrin::TavrinEdpEvent)
+                                                                         ? std::string(",peak_tick,peak_fraction,peak_value")
+                                                                         : std::string()) + "\n"
+                               : std::string("record,tick,time,value\n"));
+            const TimeBase time{document.record(record).tick_period(), kymora::calc::stream_info(stream.Get())};
+            counts.push_back(events ? write_events(stream.Get(), record, time, loop, out)
+                                    : write_samples(stream.Get(), record, document.record_length(record), time, out));
+        }
+    };
+    const auto csv = arguments.value("--csv");
+    if (!csv) {
+        write_rows(std::cout);
+        return 0;
+    }
     OutputFiles files;
     files.protect(path);
-    const auto csv = arguments.value("--csv");
-    std::ostream& out = csv ? files.open(*csv) : std::cout;
-    std::vector<std::size_t> counts;
-    const std::vector<LoopColumn> loop = events ? loop_columns(module, nullptr) : std::vector<LoopColumn>{};
-    if (first == last)
-        out << (events ? "record,tick,time,fraction,value\n" : "record,tick,time,value\n");
-    for (std::size_t record = first; record < last; ++record) {
-        const auto stream = engine.open(*plan, record);
-        if (record == first)
-            out << (events ? "record,tick,time,fraction,value" + (record_size(stream.Get()) == sizeof(Tavrin::TavrinEvent)
-                                                                     ? loop_header(loop)
-                                                                 : record_size(stream.Get()) == sizeof(Tavrin::TavrinEdpEvent)
-                                                                     ? std::string(",peak_tick,peak_fraction,peak_value")
-                                                                     : std::string()) + "\n"
-                           : std::string("record,tick,time,value\n"));
-        const TimeBase time{document.record(record).tick_period(), kymora::calc::stream_info(stream.Get())};
-        const std::size_t count = events ? write_events(stream.Get(), record, time, loop, out)
-                                         : write_samples(stream.Get(), record, document.record_length(record), time, out);
-        counts.push_back(count);
-    }
-    if (csv) {
-        files.commit();
-        for (std::size_t record = first; record < last; ++record)
-            std::printf("record %zu: %zu %s\n", record + 1, counts[record - first], events ? "events" : "samples");
-    }
+    files.write(*csv, write_rows);
+    files.commit();
+    for (std::size_t record = first; record < last; ++record)
+        std::printf("record %zu: %zu %s\n", record + 1, counts[record - first], events ? "events" : "samples");
     return 0;
 }
 

@@ -48,9 +48,7 @@ int run(const Arguments& arguments)
     const std::string& output = arguments.positional()[1];
     const kymora::Document document = read_recording_input(arguments, input).document;
     Progress progress("writing " + output);
-    OutputFiles files;
-    kymora::write_recording(document, files.open(output), to);
-    files.commit();
+    write_output_file(output, [&](std::ostream& out) { kymora::write_recording(document, out, to); });
     return 0;
 }
 

@@ -150,7 +150,7 @@ void OutputFiles::protect(const std::filesystem::path& input)
     inputs_.push_back(input);
 }
 
-std::ostream& OutputFiles::open(const std::filesystem::path& target)
+OutputFiles::Output& OutputFiles::open(const std::filesystem::path& target)
 {
     for (const std::filesystem::path& input : inputs_)
         if (same_file(input, target))
@@ -169,7 +169,24 @@ std::ostream& OutputFiles::open(const std::filesystem::path& target)
     const int fd = claim_partial(target, partial);
     outputs_.push_back(std::make_unique<Output>(target, std::move(partial), fd));
     outputs_.back()->replaced_mode = replaced_mode;
-    return outputs_.back()->stream;
+    return *outputs_.back();
+}
+
+void OutputFiles::write(const std::filesystem::path& target, const std::function<void(std::ostream&)>& write)
+{
+    Output& output = open(target);
+    const auto failure = [&] {
+        return std::runtime_error("cannot write " + target.string() + ": " + system_error_text(output.buffer.error()));
+    };
+    try {
+        write(output.stream);
+    } catch (...) {
+        if (output.buffer.error() != 0)
+            throw failure();
+        throw;
+    }
+    if (output.buffer.error() != 0)
+        throw failure();
 }
 
 void OutputFiles::commit()
@@ -192,7 +209,7 @@ void OutputFiles::commit()
 void write_output_file(const std::filesystem::path& target, const std::function<void(std::ostream&)>& write)
 {
     OutputFiles files;
-    write(files.open(target));
+    files.write(target, write);
     files.commit();
 }
 

@@ -23,14 +23,18 @@ public:
 
     // Refuses (UsageError) any target that is this file, the command's input.
     void protect(const std::filesystem::path& input);
-    // The stream to write the target's content to; std::runtime_error when it cannot be made.
-    std::ostream& open(const std::filesystem::path& target);
+    // Writes the target's content with `write`. std::runtime_error when the file cannot be
+    // made or written, with the reason the system gave (rather than the writer's complaint that
+    // its stream failed).
+    void write(const std::filesystem::path& target, const std::function<void(std::ostream&)>& write);
     // Completes every file and moves each over its target; std::runtime_error when one could
     // not be written, leaving every target as it was.
     void commit();
 
 private:
     struct Output;
+    Output& open(const std::filesystem::path& target);
+
     std::vector<std::unique_ptr<Output>> outputs_;
     std::vector<std::filesystem::path> inputs_;
 };

@@ -184,8 +184,12 @@ int run(const Arguments& arguments)
     {
         Progress progress("writing " + *output);
         OutputFiles files;
-        kymora::write_recording(simulator::recording_document(simulation, options.volume_unit), files.open(recording));
-        simulator::write_truth(files.open(truth), options.model, simulator::beat_truth(simulation), options.volume_unit);
+        files.write(recording, [&](std::ostream& out) {
+            kymora::write_recording(simulator::recording_document(simulation, options.volume_unit), out);
+        });
+        files.write(truth, [&](std::ostream& out) {
+            simulator::write_truth(out, options.model, simulator::beat_truth(simulation), options.volume_unit);
+        });
         files.commit();
     }
     std::printf("wrote %s (%zu samples, %zu complete beats) and %s\n", output->c_str(),
