@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -86,6 +87,19 @@ TEST_F(AnalyzeCommand, TheBundledExampleGivesOneRowPerBeatAndTheSummary)
     EXPECT_EQ(summary.back(), "Piso (mmHg),,,,,0");
     EXPECT_NE(run.err.find("end-diastole: R waves of channel 3 (ECG)"), std::string::npos) << run.err;
     EXPECT_NE(run.out.find("  end-diastole: R waves of channel 3 (ECG)\n"), std::string::npos) << run.out;
+}
+
+// docs/loop-parameters.md says how every column is measured: a column without its row there
+// is a column a researcher cannot cite.
+TEST_F(AnalyzeCommand, EveryColumnOfTheLoopTableHasItsRowInTheDocumentation)
+{
+    ASSERT_EQ(kymora({"analyze", example, "-o", folder.string()}).status, 0);
+    std::ifstream doc(std::filesystem::path(TAVRIN_SOURCE_DIR) / "docs" / "loop-parameters.md");
+    const std::string text((std::istreambuf_iterator<char>(doc)), std::istreambuf_iterator<char>());
+    for (const std::string& heading : Cells(Lines(folder / "loops.csv").at(0))) {
+        const std::string name = heading.substr(0, heading.rfind(" ("));
+        EXPECT_NE(text.find("\n| " + name + " |"), std::string::npos) << heading;
+    }
 }
 
 TEST_F(AnalyzeCommand, TheMethodOptionsReachTheAnalysis)
