@@ -63,6 +63,7 @@ TEST_F(CommandLine, UsageErrorsExitWithTwo)
         {"simulate", "-o", file("x.csv"), "--occlusion", "1"},
         {"simulate", "-o", file("x.csv"), "--occluded-pressure", "1"},
         {"simulate", "-o", file("x.csv"), "--seed", "-1"},
+        {"simulate", "-o", file("x.csv"), "--species", "horse"},
         {"convert", "a", "b"},
         {"convert", "-d", "pipe", "a", "b"},
         {"convert", "-d", "tab", "a"},
