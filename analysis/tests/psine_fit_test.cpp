@@ -3,8 +3,10 @@
 
 #include "analysis/calc_descriptors.h"
 #include "analysis/calc_enum_class.h"
+#include "analysis/detector_class_objects.h"
 #include "analysis/evaluate_calc_over_floats.h"
 #include "foundation/wide_string.h"
+#include "kymora/calc/calc_registry.h"
 #include "value_stream_conformance.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +184,24 @@ void SineFitRecording(kymora::Document& document)
     document.append_samples(0, 0, p);
 }
 
+// The same beats stretched ten times, over 230000 ticks: past two of the detectors' 100000-tick
+// chunks, whose saved states a skip or seek resumes from.
+void LongSineFitRecording(kymora::Document& document)
+{
+    // The expression's pressure detector, as the module registers it.
+    kymora::calc::CalcRegistry::instance().register_class(PVEdpDetGUID, &PVEdpDetClass());
+    document.add_channel(L"Pressure", L"mmHg");
+    document.add_record(0.0, Dt);
+    std::vector<float> p(230000);
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const std::size_t k = (i + 1000) % 2500;
+        const double kd = static_cast<double>(k);
+        p[i] = static_cast<float>(k < 1000 ? 9.0 + 91.0 * std::pow(std::sin(std::numbers::pi * kd / 1000.0), 2.0)
+                                           : 6.0 + 3.0 * (kd - 1000.0) / 1500.0);
+    }
+    document.append_samples(0, 0, p);
+}
+
 IUnknown* SineFitObject() { return &PSineFitClass(); }
 
 }  // namespace
@@ -193,7 +213,11 @@ namespace {
 INSTANTIATE_TEST_SUITE_P(PSineFit, ValueStreamConformance,
                          ::testing::Values(ValueStreamCase{"PSineFit", Tavrin::PSineFitGUID, Tavrin::SineFitObject,
                                                            L"PSineFit(ch1, CMPeakDet(ch1, 20, 0), 4)",
-                                                           Tavrin::SineFitRecording}));
+                                                           Tavrin::SineFitRecording},
+                                           ValueStreamCase{"PSineFitOverPVEdpDet", Tavrin::PSineFitGUID,
+                                                           Tavrin::SineFitObject,
+                                                           L"PSineFit(ch1, PVEdpDet(ch1, CMPeakDet(ch1, 20, 0), 20), 4)",
+                                                           Tavrin::LongSineFitRecording}));
 
 }  // namespace
 }  // namespace tavrin_test
