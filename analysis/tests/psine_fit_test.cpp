@@ -169,19 +169,27 @@ TEST_F(PSineFitEnumTest, SettingsWithoutANumberKeepOutputTypeFourAndACloneKeepsI
     EXPECT_EQ(calcClass.Get(), static_cast<ICalcEnumClass2*>(&PSineFitClass()));
 }
 
-// Beats of 250 ms with a sine-shaped systole, cut at their peaks.
-void SineFitRecording(kymora::Document& document)
+// Beats of `period` samples with a sine-shaped systole over 40 % of them, then a slow
+// diastolic rise.
+void SineBeats(kymora::Document& document, std::size_t samples, std::size_t period)
 {
     document.add_channel(L"Pressure", L"mmHg");
     document.add_record(0.0, Dt);
-    std::vector<float> p(6000);
+    const std::size_t systole = period * 2 / 5;
+    std::vector<float> p(samples);
     for (std::size_t i = 0; i < p.size(); ++i) {
-        const std::size_t k = (i + 100) % 250;
-        const double kd = static_cast<double>(k);
-        p[i] = static_cast<float>(k < 100 ? 9.0 + 91.0 * std::pow(std::sin(std::numbers::pi * kd / 100.0), 2.0)
-                                          : 6.0 + 3.0 * (kd - 100.0) / 150.0);
+        const double k = static_cast<double>((i + systole) % period);
+        const double s = static_cast<double>(systole);
+        p[i] = static_cast<float>(k < s ? 9.0 + 91.0 * std::pow(std::sin(std::numbers::pi * k / s), 2.0)
+                                        : 6.0 + 3.0 * (k - s) / (static_cast<double>(period) - s));
     }
     document.append_samples(0, 0, p);
+}
+
+// Beats of 250 ms, cut at their peaks.
+void SineFitRecording(kymora::Document& document)
+{
+    SineBeats(document, 6000, 250);
 }
 
 // The same beats stretched ten times, over 230000 ticks: past two of the detectors' 100000-tick
@@ -190,16 +198,7 @@ void LongSineFitRecording(kymora::Document& document)
 {
     // The expression's pressure detector, as the module registers it.
     kymora::calc::CalcRegistry::instance().register_class(PVEdpDetGUID, &PVEdpDetClass());
-    document.add_channel(L"Pressure", L"mmHg");
-    document.add_record(0.0, Dt);
-    std::vector<float> p(230000);
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        const std::size_t k = (i + 1000) % 2500;
-        const double kd = static_cast<double>(k);
-        p[i] = static_cast<float>(k < 1000 ? 9.0 + 91.0 * std::pow(std::sin(std::numbers::pi * kd / 1000.0), 2.0)
-                                           : 6.0 + 3.0 * (kd - 1000.0) / 1500.0);
-    }
-    document.append_samples(0, 0, p);
+    SineBeats(document, 230000, 2500);
 }
 
 IUnknown* SineFitObject() { return &PSineFitClass(); }

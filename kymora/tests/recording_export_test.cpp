@@ -1,6 +1,7 @@
 // The reading rules that let the files acquisition systems export load as they are.
 
 #include "kymora/recording_file.h"
+#include "kymora/tests/document_samples.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,6 @@
 
 namespace kymora {
 namespace {
-
-std::vector<float> samples_of(const Document& document, std::size_t record, std::size_t channel)
-{
-    const SampleStore& store = document.record(record).channel(channel).samples;
-    std::vector<float> values(store.size());
-    store.read(0, values);
-    return values;
-}
 
 std::vector<std::wstring> titles_of(const Document& document)
 {

@@ -30,6 +30,12 @@ Outcome kymora(std::vector<std::string> words)
     return {status, out, ::testing::internal::GetCapturedStderr()};
 }
 
+void WriteRecording(const Document& document, const std::string& path)
+{
+    std::ofstream file(path, std::ios::binary);
+    write_recording(document, file);
+}
+
 class CalcCommand : public ::testing::Test {
 protected:
     CalcCommand()
@@ -39,8 +45,7 @@ protected:
         document.add_channel(L"Pressure", L"mmHg");
         document.add_record(0.0, 0.5);
         document.append_samples(0, 0, std::vector<float>{1, 2, 3, 4});
-        std::ofstream file(recording, std::ios::binary);
-        write_recording(document, file);
+        WriteRecording(document, recording);
     }
     ~CalcCommand() override { std::filesystem::remove_all(folder); }
 
@@ -70,10 +75,7 @@ TEST_F(CalcCommand, WritesEventsToAFileAndCountsThem)
     document.add_record(0.0, 0.001);
     document.append_samples(0, 0, std::vector<float>(1000, 0.0f));
     const std::string second = (folder / "second.csv").string();
-    {
-        std::ofstream file(second, std::ios::binary);
-        write_recording(document, file);
-    }
+    WriteRecording(document, second);
     const std::string csv = (folder / "events.csv").string();
     const Outcome outcome = kymora({"calc", second, "CMPeakDet(sin(2 * pi * 5 * t), 0.5, 0)", "--csv", csv});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
