@@ -54,15 +54,21 @@ protected:
     const std::string recording = (folder / "ramp.csv").string();
 };
 
+// A missing sample is NaN, as in the recording files.
 TEST_F(CalcCommand, WritesTheSamplesOfAnExpressionAsCsv)
 {
-    const Outcome outcome = kymora({"calc", recording, "ch1 * 2 + t"});
-    ASSERT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(outcome.out, "record,tick,time,value\n"
-                           "1,0,0,2\n"
-                           "1,1,0.5,4.5\n"
-                           "1,2,1,7\n"
-                           "1,3,1.5,9.5\n");
+    const struct {
+        const char* expression;
+        const char* rows;
+    } cases[] = {
+        {"ch1 * 2 + t", "1,0,0,2\n1,1,0.5,4.5\n1,2,1,7\n1,3,1.5,9.5\n"},
+        {"ch1 * (1 - threshold(t, 0.9)) / (1 - threshold(t, 0.9))", "1,0,0,1\n1,1,0.5,2\n1,2,1,NaN\n1,3,1.5,NaN\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = kymora({"calc", recording, c.expression});
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.out, std::string("record,tick,time,value\n") + c.rows);
+    }
 }
 
 // sin(2π·5·t) over 1 s at 1 kHz peaks at t = 0.05 + 0.2k; each peak rises 1 from the start
@@ -101,18 +107,6 @@ TEST_F(CalcCommand, WritesEventsToAFileAndCountsThem)
         EXPECT_EQ(fraction, "0");
         EXPECT_NEAR(std::stod(value), 1.0, 1e-6);
     }
-}
-
-// A missing sample is NaN, as in the recording files.
-TEST_F(CalcCommand, WritesAMissingSampleAsNaN)
-{
-    const Outcome outcome = kymora({"calc", recording, "ch1 * (1 - threshold(t, 0.9)) / (1 - threshold(t, 0.9))"});
-    ASSERT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(outcome.out, "record,tick,time,value\n"
-                           "1,0,0,1\n"
-                           "1,1,0.5,2\n"
-                           "1,2,1,NaN\n"
-                           "1,3,1.5,NaN\n");
 }
 
 TEST_F(CalcCommand, ShowsWhereARefusedExpressionGoesWrong)
