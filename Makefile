@@ -18,7 +18,9 @@ build: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-demo: build
+# The demo builds only what it runs: kymora, the module and the framework library it loads.
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target kymora
 	scripts/demo $(BUILD)
 
 clean:

@@ -16,6 +16,16 @@ std::wostringstream classic_stream()
     return out;
 }
 
+std::wstring channel_source(std::size_t channel, int smoothing)
+{
+    std::wostringstream out = classic_stream();
+    if (smoothing > 0)
+        out << L"SGDeriv(ch" << channel + 1 << L", " << smoothing << L", 0)";
+    else
+        out << L"ch" << channel + 1;
+    return out.str();
+}
+
 std::wstring detector_expression(const AnalyzerSetup& setup)
 {
     std::wostringstream out = classic_stream();
@@ -23,10 +33,9 @@ std::wstring detector_expression(const AnalyzerSetup& setup)
         out << L"PVEcgEdpDet(" << L"CMPeakDet(ch" << *setup.ecg_channel + 1 << L", "
             << setup.ecg_height << L", 0)";
     } else {
-        const std::size_t p = setup.pressure_channel + 1;
-        out << L"PVEdpDet(" << L"ch" << p << L", CMPeakDet(" << L"ch" << p << L", "
-            << setup.peak_height << L", " << setup.min_period << L")" << L", "
-            << setup.peak_height;
+        const std::wstring pressure = channel_source(setup.pressure_channel, setup.pressure_smoothing);
+        out << L"PVEdpDet(" << pressure << L", CMPeakDet(" << pressure << L", " << setup.peak_height << L", "
+            << setup.min_period << L")" << L", " << setup.peak_height;
     }
     out << WholeRecording << L")";
     return out.str();
@@ -37,8 +46,8 @@ std::wstring detector_expression(const AnalyzerSetup& setup)
 std::wstring analyzer_expression(const AnalyzerSetup& setup)
 {
     std::wostringstream out = classic_stream();
-    out << L"TavrinAnalyzer(" << L"ch" << setup.pressure_channel + 1 << L", ch"
-        << setup.volume_channel + 1 << L", " << detector_expression(setup) << L", "
+    out << L"TavrinAnalyzer(" << channel_source(setup.pressure_channel, setup.pressure_smoothing) << L", "
+        << channel_source(setup.volume_channel, setup.volume_smoothing) << L", " << detector_expression(setup) << L", "
         << setup.tau_type << L", " << setup.stroke_volume_mode << WholeRecording << L", "
         << setup.end_systolic_mode << L", " << setup.ejection_fraction_method << L")";
     return out.str();

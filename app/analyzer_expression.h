@@ -21,10 +21,14 @@ struct AnalyzerSetup {
     int stroke_volume_mode = 0;        // 0 EDV - ESV, 1 Vmax - Vmin
     int end_systolic_mode = 0;         // 0 max P/V, 1 isovolumic sine model
     int ejection_fraction_method = 0;  // 0 relative to V@dP/dt max, 1 to EDV
+    // Savitzky-Golay smoothing window of each channel (odd samples), 0 for the raw channel.
+    int pressure_smoothing = 0;
+    int volume_smoothing = 0;
 };
 
 // "TavrinAnalyzer(ch1, ch2, PVEdpDet(ch1, CMPeakDet(ch1, 20, 0), 20, 0, 0, 2147483647,
-// 2147483647), 0, 0, 0, 0, 2147483647, 2147483647, 0, 0)" for the defaults.
+// 2147483647), 0, 0, 0, 0, 2147483647, 2147483647, 0, 0)" for the defaults. A smoothed channel
+// is "SGDeriv(chN, W, 0)" wherever chN would stand, as when the user picks a smoothed channel.
 std::wstring analyzer_expression(const AnalyzerSetup& setup);
 
 }  // namespace app

@@ -67,8 +67,10 @@ void write_loops_csv(std::ostream& out, const std::vector<LoopColumn>& columns,
 }
 
 void write_summary_csv(std::ostream& out, const std::vector<LoopColumn>& columns,
-                       const std::vector<LoopRow>& rows)
+                       const std::vector<LoopRow>& rows, const std::vector<std::string>& comments)
 {
+    for (const std::string& comment : comments)
+        out << "# " << comment << '\n';
     out << "Parameter,Min,Max,Mean,SD,Count\n";
     for (std::size_t c = 0; c < columns.size(); ++c) {
         const ParameterSummary s = summarise(rows, c);

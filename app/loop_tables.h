@@ -38,8 +38,8 @@ ParameterSummary summarise(const std::vector<LoopRow>& rows, std::size_t column)
 // "Record,Loop,Start (s),State", then the columns' headings; unset values are empty cells.
 void write_loops_csv(std::ostream& out, const std::vector<LoopColumn>& columns,
                      const std::vector<LoopRow>& rows);
-// "Parameter,Min,Max,Mean,SD,Count", one row per column.
+// Each comment as a "# " line, then "Parameter,Min,Max,Mean,SD,Count" and one row per column.
 void write_summary_csv(std::ostream& out, const std::vector<LoopColumn>& columns,
-                       const std::vector<LoopRow>& rows);
+                       const std::vector<LoopRow>& rows, const std::vector<std::string>& comments = {});
 
 }  // namespace app

@@ -1,7 +1,7 @@
 #include "app/command.h"
 
 #include "app/framework_service.h"
-#include "app/hresult_text.h"
+#include "kymora/hresult_text.h"
 #include "app/macro_commands.h"
 #include "app/module_calculations.h"
 #include "app/module_document.h"
@@ -134,7 +134,7 @@ std::string call_text(IMsgIdMessageClassObject* command, IMessage* message)
     macro::MacroTextWriter writer;
     const HRESULT written = command->GetMessageText(0, message, &writer, 0);
     if (FAILED(written))
-        throw std::runtime_error("the command writes no call: " + hresult_text(written));
+        throw std::runtime_error("the command writes no call: " + kymora::hresult_text(written));
     return utf8(writer.text());
 }
 
@@ -183,7 +183,7 @@ int run_call(const std::string& file, const std::string& text)
     ComPtr<IMessage> message;
     const HRESULT made = command->CreateMessage(call.arguments.block(), message.ReleaseAndGetAddressOf());
     if (FAILED(made) || !message)
-        throw std::runtime_error(name + " refused the call: " + hresult_text(made));
+        throw std::runtime_error(name + " refused the call: " + kymora::hresult_text(made));
     std::printf("command:  %s\n", name.c_str());
     std::printf("record:   %s\n", record_text(message.Get()).c_str());
     std::printf("target:   %s\n", target_text(message.Get()).c_str());
@@ -195,7 +195,7 @@ int run_call(const std::string& file, const std::string& text)
     const HRESULT delivered = framework_service<IMessageDispatcher>(IID_IMessageDispatcher)
                                   ->Deliver(message.Get(), handler.Get());
     if (FAILED(delivered))
-        throw std::runtime_error("the message could not be delivered: " + hresult_text(delivered));
+        throw std::runtime_error("the message could not be delivered: " + kymora::hresult_text(delivered));
     std::printf("document: %s\n", delivered == S_OK ? "handled" : "not handled");
     return 0;
 }

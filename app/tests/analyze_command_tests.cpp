@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -74,10 +76,30 @@ TEST_F(AnalyzeCommand, TheBundledExampleGivesOneRowPerBeatAndTheSummary)
     EXPECT_EQ(std::stod(first[4 + 13]), 600.0);
     EXPECT_EQ(first[4 + 26], "");
     EXPECT_EQ(first[4 + 27], "");
-    ASSERT_EQ(summary.size(), 1u + 28u);
-    EXPECT_EQ(summary[0], "Parameter,Min,Max,Mean,SD,Count");
-    EXPECT_EQ(summary[14], "HR (bpm),600,600,600,0,39");
+    // The set-up in words and the expression, then the table. The example has an ECG: its R
+    // waves are the end-diastoles.
+    ASSERT_EQ(summary.size(), 8u + 1u + 28u);
+    EXPECT_EQ(summary[0], "# pressure: channel 1 (Pressure, mmHg)");
+    EXPECT_EQ(summary[2], "# end-diastole: R waves of channel 3 (ECG)");
+    EXPECT_EQ(summary[7].rfind("# expression: TavrinAnalyzer(ch1, ch2, PVEcgEdpDet(CMPeakDet(ch3, ", 0), 0u) << summary[7];
+    EXPECT_EQ(summary[8], "Parameter,Min,Max,Mean,SD,Count");
+    EXPECT_EQ(summary[8 + 14], "HR (bpm),600,600,600,0,39");
     EXPECT_EQ(summary.back(), "Piso (mmHg),,,,,0");
+    EXPECT_NE(run.err.find("end-diastole: R waves of channel 3 (ECG)"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("  end-diastole: R waves of channel 3 (ECG)\n"), std::string::npos) << run.out;
+}
+
+// docs/loop-parameters.md says how every column is measured: a column without its row there
+// is a column a researcher cannot cite.
+TEST_F(AnalyzeCommand, EveryColumnOfTheLoopTableHasItsRowInTheDocumentation)
+{
+    ASSERT_EQ(kymora({"analyze", example, "-o", folder.string()}).status, 0);
+    std::ifstream doc(std::filesystem::path(TAVRIN_SOURCE_DIR) / "docs" / "loop-parameters.md");
+    const std::string text((std::istreambuf_iterator<char>(doc)), std::istreambuf_iterator<char>());
+    for (const std::string& heading : Cells(Lines(folder / "loops.csv").at(0))) {
+        const std::string name = heading.substr(0, heading.rfind(" ("));
+        EXPECT_NE(text.find("\n| " + name + " |"), std::string::npos) << heading;
+    }
 }
 
 TEST_F(AnalyzeCommand, TheMethodOptionsReachTheAnalysis)
@@ -85,8 +107,13 @@ TEST_F(AnalyzeCommand, TheMethodOptionsReachTheAnalysis)
     const Outcome run = kymora({"analyze", example, "-o", folder.string(), "--sv", "vmax-vmin", "--tau", "none",
                                 "--es", "sine", "--ef", "edv", "--ecg", "3"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("PVEcgEdpDet(CMPeakDet(ch3, "), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("), 3, 1, 0, 0, 2147483647, 2147483647, 1, 1)"), std::string::npos) << run.out;
+    const auto summary = Lines(folder / "summary.csv");
+    ASSERT_GT(summary.size(), 8u);
+    EXPECT_NE(summary[7].find("PVEcgEdpDet(CMPeakDet(ch3, "), std::string::npos) << summary[7];
+    EXPECT_NE(summary[7].find("), 3, 1, 0, 0, 2147483647, 2147483647, 1, 1)"), std::string::npos) << summary[7];
+    for (const char* words : {"# end-systole: isovolumic sine model", "# tau: not fitted", "# SV: Vmax - Vmin",
+                              "# EF: SV / Ved"})
+        EXPECT_NE(std::find(summary.begin(), summary.end(), words), summary.end()) << words;
     const auto loops = Lines(folder / "loops.csv");
     ASSERT_GT(loops.size(), 30u);
     const auto row = Cells(loops[5]);
@@ -108,7 +135,12 @@ TEST_F(AnalyzeCommand, RefusesWhatItCannotAnalyse)
         {{"--peak-height", "0"}, 2, "--peak-height: give a number from"},
         {{"--min-period", "-1"}, 2, "--min-period: give a number from"},
         {{"--tau", "fast"}, 2, "--tau: give one of weiss|glantz|logistic|none"},
-        {{"--ecg-height", "1"}, 2, "--ecg-height needs --ecg"},
+        {{"--ed", "pressure", "--ecg-height", "1"}, 2, "--ecg-height needs an ECG channel"},
+        {{"--ed", "ecg"}, 2, "--ed: give pressure"},
+        {{"--ed", "pressure", "--ecg", "3"}, 2, "two sources of end-diastole"},
+        {{"--smooth-pressure", "4"}, 2, "--smooth-pressure: give an odd number of samples from 3 to 101"},
+        {{"--smooth-volume", "103"}, 2, "--smooth-volume: give a number from 3 to 101"},
+        {{"--rate", "1000"}, 2, "--rate is for a file without a time column"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> words = {"analyze", example, "-o", (folder / "refused").string()};
@@ -123,7 +155,8 @@ TEST_F(AnalyzeCommand, RefusesWhatItCannotAnalyse)
 
 TEST_F(AnalyzeCommand, ARecordingWithoutBeatsIsAFailure)
 {
-    const Outcome run = kymora({"analyze", example, "-o", (folder / "none").string(), "--peak-height", "500"});
+    const Outcome run =
+        kymora({"analyze", example, "-o", (folder / "none").string(), "--ed", "pressure", "--peak-height", "500"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("no beats found"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(folder / "none" / "loops.csv"));

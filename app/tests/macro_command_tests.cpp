@@ -61,7 +61,7 @@ TEST_F(MacroCommand, RefusalsAreFailuresAndCallsThatDoNotReadAreUsageErrors)
 {
     const Outcome count = macro("SelectATavrin(1, 2)");
     EXPECT_EQ(count.status, 1);
-    EXPECT_NE(count.err.find("SelectATavrin refused the call: 0x8002000E Invalid number of parameters"),
+    EXPECT_NE(count.err.find("SelectATavrin refused the call: 0x8002000E (Invalid number of parameters)"),
               std::string::npos)
         << count.err;
     const Outcome unknownView = macro("ClearTavrinAnalysis(\"Nowhere\")");

@@ -28,7 +28,7 @@ TEST_F(ModulesCommand, LoadsTheModuleBesideKymoraAndPrintsWhatItRegisteredInOrde
     ASSERT_TRUE(framework->IsLoaded());
     const Outcome outcome = kymora({"modules"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_NE(outcome.out.find("libtavrin.so: DllRegisterClassObjects answered 0x00000000\n"),
+    EXPECT_NE(outcome.out.find("libtavrin.so: DllRegisterClassObjects answered 0x00000000 (The operation completed successfully)\n"),
               std::string::npos)
         << outcome.out;
     const std::string lines[] = {

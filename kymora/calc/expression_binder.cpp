@@ -194,6 +194,10 @@ private:
             }
             plan->sources.push_back(std::move(source));
         }
+        // Later sources may fall back to the first, but a calculation over sources needs one.
+        if (sourceCount > 0 && plan->sources.empty())
+            throw ExpressionError(e.column, e.text + L": its source is missing (it takes " +
+                                                std::to_wstring(sourceCount) + L")");
         plan->sources.resize(sourceCount);
         plan->settings = settings_text(outputType, numbers);
         return std::shared_ptr<const CalcPlan>(std::move(plan));
