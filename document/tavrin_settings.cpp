@@ -12,9 +12,6 @@
 namespace Tavrin {
 namespace {
 
-[[maybe_unused]] const bool documentAnswersSettings =
-    (TavrinDocument::SetSettingsInterfaceMaker(TavrinSettings::Create), true);
-
 std::string RecordBytes(Model& model, LONG which)
 {
     std::stringbuf buffer;

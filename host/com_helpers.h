@@ -4,6 +4,7 @@
 
 #include "foundation/wide_string.h"
 #include "platform/com/bstr.h"
+#include "platform/com/com_ptr.h"
 #include "platform/com/guid.h"
 #include "platform/com/hresult.h"
 #include "platform/com/interlocked.h"
@@ -24,6 +25,17 @@ inline void ReplaceBSTR(BSTR* out, const VSK::String& text)
 
 // S_OK when `asked` is `kind` itself or an equal GUID; S_FALSE otherwise, also for null.
 HRESULT IsKind(const GUID* kind, const GUID* asked);
+
+// The object's interface, held; null for a null object or one without it.
+template <class Interface>
+ComPtr<Interface> QueryHeld(IUnknown* object, REFIID iid)
+{
+    ComPtr<Interface> found;
+    if (object != nullptr &&
+        FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(found.ReleaseAndGetAddressOf()))))
+        found = nullptr;
+    return found;
+}
 
 // An interlocked reference count whose owner deletes itself at zero.
 class ReferenceCount {

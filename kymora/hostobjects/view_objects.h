@@ -16,7 +16,8 @@ namespace kymora::hostobjects {
 // - the view's channel source (IHostChannelSource): channel objects with the channel's unit;
 // - the channel object of (record, channel) (IHostChannelObject): the record's calibrated
 //   unit, or its base unit while it has none. E_INVALIDARG for a record or channel the
-//   document lacks. The unit text does not depend on the flag.
+//   document lacks. The unit text does not depend on the flag. Its scale and offset are 1 and
+//   0: a channel's samples come converted to the unit it shows.
 HRESULT make_selection(std::shared_ptr<const kymora::Document> document, IUnknown** selection);
 HRESULT make_channel_source(std::shared_ptr<const kymora::Document> document,
                             IUnknown** source);
