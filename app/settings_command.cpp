@@ -1,6 +1,7 @@
 #include "app/command.h"
 
 #include "app/module_document.h"
+#include "app/module_settings.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
 #include "host/tavrin_settings_interface.h"
@@ -61,13 +62,6 @@ std::string help()
     return text;
 }
 
-struct SettingChange {
-    std::string word;
-    LONG kind;
-    LONG id;
-    std::wstring value;
-};
-
 std::optional<LONG> whole_number(std::string_view text)
 {
     LONG value = 0;
@@ -89,50 +83,7 @@ SettingChange parse_change(const std::string& word)
         throw UsageError("--set needs KIND.ID=VALUE, not '" + word + "'");
     const auto value = kymora::decode_utf8(std::string_view(word).substr(equals + 1));
     if (!value) throw UsageError("--set " + word + ": the value is not UTF-8 text");
-    return {word, *kind, *id, *value};
-}
-
-std::string take(BSTR text)
-{
-    std::string taken = text != nullptr ? utf8(text) : std::string();
-    SysFreeString(text);
-    return taken;
-}
-
-// "title: text", or what there is of them.
-std::string said(const std::string& title, const std::string& text)
-{
-    if (title.empty() || text.empty()) return title + text;
-    return title + ": " + text;
-}
-
-void set_and_commit(ITavrinSettings& settings, const SettingChange& change)
-{
-    BSTR value = SysAllocString(change.value.c_str());
-    BSTR title = nullptr;
-    BSTR reason = nullptr;
-    const HRESULT set = settings.SetSettingText(change.kind, change.id, value, &title, &reason);
-    SysFreeString(value);
-    const std::string why = said(take(title), take(reason));
-    const std::string what = "--set " + change.word + ": ";
-    if (set == E_INVALIDARG)
-        throw std::runtime_error(what + "kind " + std::to_string(change.kind) +
-                                 " has no model with setting " + std::to_string(change.id));
-    if (set == DISP_E_TYPEMISMATCH && why.empty()) {
-        LONG type = 0;
-        settings.GetSettingType(change.id, &type);
-        throw std::runtime_error(
-            what + "'" + utf8(change.value) + "' is not a value of type " +
-            std::string(TavrinSettingTypeNames[static_cast<std::size_t>(type)]));
-    }
-    if (FAILED(set)) throw std::runtime_error(what + (why.empty() ? "refused" : why));
-
-    if (settings.Commit(change.kind) != E_FAIL) return;
-    LONG code = 0;
-    settings.GetStatus(change.kind, &code, &title, &reason);
-    const std::string status = said(take(title), take(reason));
-    throw std::runtime_error(what + "the model refused the change" +
-                             (status.empty() ? std::string(", giving no reason") : ": " + status));
+    return {"--set " + word, *kind, *id, *value};
 }
 
 std::string record_hex(ITavrinSettings& settings, LONG kind, LONG which)
@@ -168,13 +119,13 @@ void print_kind(ITavrinSettings& settings, LONG kind, bool records)
         settings.GetSettingText(kind, id, &text);
         std::printf("  %2ld  %-10s  %s\n", static_cast<long>(id),
                     std::string(TavrinSettingTypeNames[static_cast<std::size_t>(type)]).c_str(),
-                    take(text).c_str());
+                    take_text(text).c_str());
     }
     LONG code = 0;
     BSTR title = nullptr;
     BSTR text = nullptr;
     settings.GetStatus(kind, &code, &title, &text);
-    const std::string status = said(take(title), take(text));
+    const std::string status = said(take_text(title), take_text(text));
     std::printf("  status %ld%s%s\n", static_cast<long>(code), status.empty() ? "" : ": ",
                 status.c_str());
     if (!records) return;
@@ -191,11 +142,11 @@ int run(const Arguments& arguments)
     const ModuleDocument document = arguments.positional().empty()
                                         ? ModuleDocument()
                                         : ModuleDocument(arguments.positional().front());
-    ComPtr<ITavrinSettings> settings;
-    if (FAILED(document.document()->QueryInterface(
-            IID_ITavrinSettings, reinterpret_cast<void**>(settings.ReleaseAndGetAddressOf()))))
-        throw std::runtime_error("the module's document has no settings interface");
-    for (const SettingChange& change : changes) set_and_commit(*settings.Get(), change);
+    const ComPtr<ITavrinSettings> settings = module_settings(document.document());
+    for (const SettingChange& change : changes) {
+        store_setting(*settings.Get(), change);
+        commit_settings(*settings.Get(), change.kind, change.word);
+    }
 
     LONG count = 0;
     settings->GetModelKinds(0, nullptr, &count);

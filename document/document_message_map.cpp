@@ -4,22 +4,20 @@
 #include "host/message_ids.h"
 #include "host/tavrin_document.h"
 #include "host/tavrin_message_indices.h"
+#include "host/vazor_interfaces.h"
 
 namespace Tavrin {
 namespace {
 
-// The host's own observer events, by fixed id: its vazor of the document attached
-// (0x80000000: the vazor's index, 0 for the document's own, and a word of the host's), and the
-// host's views of the document bound (0x80000004, no words).
 ULONG* VazorAttachedId(ULONG* id)
 {
-    *id = 0x80000000;
+    *id = VazorAttachedEvent;
     return id;
 }
 
 ULONG* ViewsBoundId(ULONG* id)
 {
-    *id = 0x80000004;
+    *id = ViewsBoundEvent;
     return id;
 }
 

@@ -39,6 +39,16 @@ inline constexpr IID IID_IHostProgressIndicator = {0xD9CF6C35, 0xC00C, 0x4792,
 inline constexpr IID IID_IHostProgress = {0xD9CF6C34, 0xC00C, 0x4792,
                                           {0xA1, 0x7D, 0x9D, 0x83, 0x11, 0x97, 0x2B, 0xF2}};
 
+// Observer events the host sends a module's document by fixed id: its vazor of the document
+// attached, with the vazor's index (0 for the document's own) and a word of the host's; and its
+// views of the document bound, without a record.
+inline constexpr ULONG VazorAttachedEvent = 0x80000000;
+inline constexpr ULONG ViewsBoundEvent = 0x80000004;
+struct VazorAttachedRecord {
+    ULONG vazor;
+    ULONG reserved;
+};
+
 // A host vazor document. The module keeps the objects it hands out; their meanings are the
 // host's.
 struct IVazorDocument : IUnknown {
@@ -90,6 +100,11 @@ struct ITavrinLoopData : IUnknown {
     virtual HRESULT GetScaledParameter(LONG loop, LONG id, double* value) = 0;
     // The parameter's short name and its unit, "Ved (µL)"; a new string for the caller.
     virtual HRESULT GetParameterTitle(LONG id, IVSKString** title) = 0;
+    // Its short name ("Ved") or long one; a new string for the caller.
+    virtual HRESULT GetParameterName(LONG id, LONG shortForm, IVSKString** name) = 0;
+    // Parameter `id` of a loop record as the record holds it, in the channels' raw units;
+    // E_INVALIDARG for an id the record does not hold (26 to 28, or outside 1 to 31).
+    virtual HRESULT GetEventParameter(const Tavrin::TavrinEvent* event, LONG id, double* value) = 0;
     // Minimum, maximum, average and count of the parameter over the loops not excluded; S_FALSE
     // with NaNs and count 0 when there is no summary.
     virtual HRESULT GetParameterSummary(LONG id, double* minimum, double* maximum, double* average,

@@ -26,11 +26,13 @@ namespace {
 using testing::kymora;
 using testing::Outcome;
 
-// The rows of a CSV table, comment lines left out.
+// The rows of a CSV table, read past its byte-order mark, comment lines left out.
 std::vector<std::vector<std::string>> Table(const std::filesystem::path& file)
 {
     std::ifstream in(file);
     std::vector<std::vector<std::string>> rows;
+    if (in.peek() == 0xEF)
+        in.ignore(3);
     for (std::string line; std::getline(in, line);) {
         if (line.starts_with("#"))
             continue;

@@ -168,6 +168,22 @@ HRESULT TavrinData::GetParameterTitle(LONG id, IVSKString** title)
     return S_OK;
 }
 
+HRESULT TavrinData::GetParameterName(LONG id, LONG shortForm, IVSKString** name)
+{
+    if (name == nullptr) return E_POINTER;
+    *name = GetLoopParameterName(id, shortForm != 0).GetInterface();
+    return S_OK;
+}
+
+HRESULT TavrinData::GetEventParameter(const TavrinEvent* event, LONG id, double* value)
+{
+    if (event == nullptr || value == nullptr) return E_POINTER;
+    *value = NAN;
+    if (id < 1 || id > LastLoopParameter || IsAreaParameter(id)) return E_INVALIDARG;
+    *value = event->GetParameter(id, nullptr, nullptr, nullptr);
+    return S_OK;
+}
+
 HRESULT TavrinData::GetParameterSummary(LONG id, double* minimum, double* maximum, double* average, LONG* count)
 {
     if (minimum == nullptr || maximum == nullptr || average == nullptr || count == nullptr) return E_POINTER;

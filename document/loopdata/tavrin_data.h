@@ -65,6 +65,8 @@ public:
     HRESULT FindLoopEventAt(LONG loop, TavrinEvent* event, LONG* record) override;
     HRESULT GetScaledParameter(LONG loop, LONG id, double* value) override;
     HRESULT GetParameterTitle(LONG id, IVSKString** title) override;
+    HRESULT GetParameterName(LONG id, LONG shortForm, IVSKString** name) override;
+    HRESULT GetEventParameter(const TavrinEvent* event, LONG id, double* value) override;
     HRESULT GetParameterSummary(LONG id, double* minimum, double* maximum, double* average,
                                 LONG* count) override;
 

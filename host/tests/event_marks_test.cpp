@@ -58,6 +58,8 @@ public:
     HRESULT FindLoopEventAt(LONG, TavrinEvent*, LONG*) override { return E_NOTIMPL; }
     HRESULT GetScaledParameter(LONG, LONG, double*) override { return E_NOTIMPL; }
     HRESULT GetParameterTitle(LONG, IVSKString**) override { return E_NOTIMPL; }
+    HRESULT GetParameterName(LONG, LONG, IVSKString**) override { return E_NOTIMPL; }
+    HRESULT GetEventParameter(const TavrinEvent*, LONG, double*) override { return E_NOTIMPL; }
     HRESULT GetParameterSummary(LONG, double*, double*, double*, LONG*) override { return E_NOTIMPL; }
 };
 

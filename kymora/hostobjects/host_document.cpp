@@ -99,9 +99,10 @@ public:
         try {
             owner_->engine().set_expression(index_, content.first_text);
         } catch (const calc::ExpressionError& error) {
-            owner_->refuse(error.text(), content.first_text);
+            owner_->set_refusal(index_, HostDocument::Refusal{error.text(), content.first_text});
             return E_INVALIDARG;
         }
+        owner_->set_refusal(index_, std::nullopt);
         return S_OK;
     }
     HRESULT GetDataObject(IUnknown**) override { return E_NOTIMPL; }
@@ -528,10 +529,18 @@ HRESULT HostDocument::GetSamplingState(ULONG, LONG, LONG* state)
     return S_OK;
 }
 
-void HostDocument::refuse(std::wstring reason, std::wstring expression)
+const HostDocument::Refusal* HostDocument::refusal(std::size_t virtualChannel) const
 {
-    last_refusal_ = std::move(reason);
-    last_refused_expression_ = std::move(expression);
+    const auto found = refusals_.find(virtualChannel);
+    return found != refusals_.end() ? &found->second : nullptr;
+}
+
+void HostDocument::set_refusal(std::size_t virtualChannel, std::optional<Refusal> refusal)
+{
+    if (refusal)
+        refusals_.insert_or_assign(virtualChannel, std::move(*refusal));
+    else
+        refusals_.erase(virtualChannel);
 }
 
 HRESULT HostDocument::GetChildData(ULONG, ULONG typeId, IUnknown** data)

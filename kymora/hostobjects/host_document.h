@@ -10,6 +10,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kymora {
@@ -110,10 +111,14 @@ public:
     void set_child_data(ULONG typeId, IUnknown* data);
     kymora::Document& document() { return *document_; }
     calc::CalcDocument& engine() { return *engine_; }
-    // What the engine said of the last expression it refused, and that expression.
-    const std::wstring& last_refusal() const { return last_refusal_; }
-    const std::wstring& last_refused_expression() const { return last_refused_expression_; }
-    void refuse(std::wstring reason, std::wstring expression);
+    // What the engine said of the last expression a virtual channel was refused, and that
+    // expression; none since the channel last took one.
+    struct Refusal {
+        std::wstring reason;
+        std::wstring expression;
+    };
+    const Refusal* refusal(std::size_t virtualChannel) const;
+    void set_refusal(std::size_t virtualChannel, std::optional<Refusal> refusal);
     // While busy, the host recalculates the document itself.
     void set_busy(bool busy) { busy_ = busy; }
     ULONG view_updates() const { return view_updates_; }
@@ -132,8 +137,7 @@ private:
     ComPtr<IDocumentData> data_;
     std::map<ULONG, ComPtr<IUnknown>> child_data_;
     HWND window_;
-    std::wstring last_refusal_;
-    std::wstring last_refused_expression_;
+    std::map<std::size_t, Refusal> refusals_;
     bool busy_ = false;
     ULONG view_updates_ = 0;
 };
