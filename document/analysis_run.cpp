@@ -215,8 +215,8 @@ bool TavrinDocument::WalkRecords(LONG pressureChannel, const CalcChannelRef& sou
             processed += step;
             m_loopData->ReadLoops(position);
             const LONG percent = total > 0 ? static_cast<LONG>(processed * 100 / total) : 100;
-            if (!progress || progress->ReportPercentage(percent) != 0) break;
-            more = true;
+            more = progress && progress->ReportPercentage(percent) == 0;
+            if (!more) break;
             if (step == 0 || position >= last) break;
         }
         m_loopData->CloseRecord();
