@@ -1,3 +1,4 @@
+#include "platform/win32/tests/plain_window.h"
 #include "platform/owl/window.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ TEST(OwlWindow, CreateMakesOneWindowWithTheTitleAndDestructionDestroysIt)
 
 TEST(OwlWindow, AnAliasNeverDestroysTheWindowItWraps)
 {
-    HWND handle = standin::create_window(L"frame");
+    HWND handle = test_support::plain_window(L"frame");
     {
         OWL::TWindow alias(handle, nullptr);
         EXPECT_TRUE(alias.IsAlias());
@@ -40,7 +41,7 @@ TEST(OwlWindow, AnAliasNeverDestroysTheWindowItWraps)
     }
     EXPECT_TRUE(IsWindow(handle));
     EXPECT_EQ(OWL::TWindow::FromHandle(handle), nullptr);
-    standin::destroy_window(handle);
+    DestroyWindow(handle);
 }
 
 }  // namespace
