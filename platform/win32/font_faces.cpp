@@ -114,8 +114,15 @@ bool realize_font(const LOGFONTW& logfont, double scale, int dpi, RealizedFont& 
     realized.escapement = logfont.lfEscapement * M_PI / 1800.0;
     TEXTMETRICW& m = realized.metrics;
     m = {};
-    m.tmAscent = scaled(win_ascent, em, units);
-    m.tmDescent = scaled(win_descent, em, units);
+    if (logfont.lfHeight > 0) {
+        // The cell is the height asked for.
+        const LONG cell = std::max(1L, std::lround(logfont.lfHeight * scale));
+        m.tmAscent = static_cast<LONG>(std::lround(cell * win_ascent / (win_ascent + win_descent)));
+        m.tmDescent = cell - m.tmAscent;
+    } else {
+        m.tmAscent = scaled(win_ascent, em, units);
+        m.tmDescent = scaled(win_descent, em, units);
+    }
     m.tmHeight = m.tmAscent + m.tmDescent;
     m.tmInternalLeading = m.tmHeight - static_cast<LONG>(em);
     const double line_gap = ft->height - (ft->ascender - ft->descender);

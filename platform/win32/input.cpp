@@ -34,7 +34,9 @@ struct LastPress {
 
 struct InputState {
     std::recursive_mutex mutex;
+    // The keys as the hardware has them now, and as the thread has read them so far.
     std::array<BYTE, 256> keys{};
+    std::array<BYTE, 256> read_keys{};
     HWND focus = nullptr;
     HWND active = nullptr;
     HWND capture = nullptr;
@@ -55,13 +57,16 @@ InputState& state()
 }
 
 bool down(int key) { return (state().keys[static_cast<BYTE>(key)] & 0x80) != 0; }
+bool read_down(int key) { return (state().read_keys[static_cast<BYTE>(key)] & 0x80) != 0; }
 
-void set_key(int key, bool pressed)
+void set_key(std::array<BYTE, 256>& keys, int key, bool pressed)
 {
-    BYTE& entry = state().keys[static_cast<BYTE>(key)];
+    BYTE& entry = keys[static_cast<BYTE>(key)];
     if (pressed && (entry & 0x80) == 0) entry ^= 0x01;
     entry = static_cast<BYTE>(pressed ? (entry | 0x80) : (entry & ~0x80));
 }
+
+void set_key(int key, bool pressed) { set_key(state().keys, key, pressed); }
 
 // The generic key a left or right key stands for.
 int generic_key(int key)
@@ -99,10 +104,7 @@ HWND target_of(POINT screen, LRESULT& hit)
         hit = HTCLIENT;
         return input.capture;
     }
-    const HWND window = WindowFromPoint(screen);
-    hit = window != nullptr ? send(window, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y))
-                            : HTNOWHERE;
-    return window;
+    return window_at(screen, hit);
 }
 
 void check_leave(HWND under, LRESULT hit)
@@ -160,9 +162,10 @@ UINT scan_code(int key)
     case VK_BACK: return 0x0E;
     case VK_TAB: return 0x0F;
     case VK_RETURN: return 0x1C;
-    case VK_CONTROL: case VK_LCONTROL: return 0x1D;
+    case VK_CONTROL: case VK_LCONTROL: case VK_RCONTROL: return 0x1D;
     case VK_SHIFT: case VK_LSHIFT: return 0x2A;
-    case VK_MENU: case VK_LMENU: return 0x38;
+    case VK_RSHIFT: return 0x36;
+    case VK_MENU: case VK_LMENU: case VK_RMENU: return 0x38;
     case VK_SPACE: return 0x39;
     default: return 0;
     }
@@ -171,6 +174,7 @@ UINT scan_code(int key)
 LPARAM key_flags(int key, bool press, bool was_down)
 {
     LPARAM flags = 1 | static_cast<LPARAM>(scan_code(key)) << 16;
+    if (key == VK_RCONTROL || key == VK_RMENU) flags |= 1L << 24;
     if (down(VK_MENU)) flags |= 1L << 29;
     if (was_down) flags |= 1L << 30;
     if (!press) flags |= 1L << 31 | 1L << 30;
@@ -198,7 +202,7 @@ wchar_t character_of(int key, bool shift, bool control)
 {
     if (key >= 'A' && key <= 'Z') {
         if (control) return static_cast<wchar_t>(key - 'A' + 1);
-        const bool upper = shift != ((state().keys[VK_CAPITAL] & 1) != 0);
+        const bool upper = shift != ((state().read_keys[VK_CAPITAL] & 1) != 0);
         return static_cast<wchar_t>(upper ? key : key - 'A' + 'a');
     }
     if (control) return key == VK_RETURN ? L'\n' : key == VK_BACK ? 0x7F : 0;
@@ -262,6 +266,31 @@ void forget_window(HWND window)
     if (input.leave_window != nullptr && within(input.leave_window)) input.leave_window = nullptr;
     if (input.hover_window != nullptr && within(input.hover_window)) input.hover_window = nullptr;
     if (input.last_press.window == window) input.last_press = {};
+}
+
+void input_read(const MSG& message)
+{
+    auto& keys = state().read_keys;
+    switch (message.message) {
+    case WM_KEYDOWN: case WM_SYSKEYDOWN: case WM_KEYUP: case WM_SYSKEYUP: {
+        const bool pressed = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+        const int key = static_cast<int>(message.wParam);
+        set_key(keys, key, pressed);
+        const UINT scan = (message.lParam >> 16) & 0xFF;
+        const bool extended = ((message.lParam >> 24) & 1) != 0;
+        if (key == VK_CONTROL) set_key(keys, extended ? VK_RCONTROL : VK_LCONTROL, pressed);
+        if (key == VK_MENU) set_key(keys, extended ? VK_RMENU : VK_LMENU, pressed);
+        if (key == VK_SHIFT) set_key(keys, scan == 0x36 ? VK_RSHIFT : VK_LSHIFT, pressed);
+        break;
+    }
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: set_key(keys, VK_LBUTTON, true); break;
+    case WM_LBUTTONUP: set_key(keys, VK_LBUTTON, false); break;
+    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: set_key(keys, VK_RBUTTON, true); break;
+    case WM_RBUTTONUP: set_key(keys, VK_RBUTTON, false); break;
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: set_key(keys, VK_MBUTTON, true); break;
+    case WM_MBUTTONUP: set_key(keys, VK_MBUTTON, false); break;
+    default: break;
+    }
 }
 
 void post_due_hover()
@@ -377,7 +406,7 @@ HWND GetCapture() { return state().capture; }
 
 SHORT GetKeyState(int key)
 {
-    const BYTE entry = state().keys[static_cast<BYTE>(key)];
+    const BYTE entry = state().read_keys[static_cast<BYTE>(key)];
     return static_cast<SHORT>(((entry & 0x80) != 0 ? 0xFF80 : 0) | (entry & 0x01));
 }
 
@@ -389,7 +418,7 @@ SHORT GetAsyncKeyState(int key)
 BOOL GetKeyboardState(BYTE* keys)
 {
     if (keys == nullptr) return FALSE;
-    std::copy(state().keys.begin(), state().keys.end(), keys);
+    std::copy(state().read_keys.begin(), state().read_keys.end(), keys);
     return TRUE;
 }
 
@@ -487,8 +516,8 @@ BOOL TranslateMessage(const MSG* message)
 {
     if (message == nullptr) return FALSE;
     if (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN) return FALSE;
-    const wchar_t character = character_of(static_cast<int>(message->wParam), down(VK_SHIFT),
-                                           down(VK_CONTROL) && !down(VK_MENU));
+    const wchar_t character = character_of(static_cast<int>(message->wParam), read_down(VK_SHIFT),
+                                           read_down(VK_CONTROL) && !read_down(VK_MENU));
     if (character == 0) return FALSE;
     PostMessageW(message->hwnd, message->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, character,
                  message->lParam);
@@ -608,6 +637,7 @@ void reset_input()
 {
     InputState& input = state();
     input.keys.fill(0);
+    input.read_keys.fill(0);
     input.focus = nullptr;
     input.active = nullptr;
     input.capture = nullptr;

@@ -95,7 +95,8 @@ PLATFORM_API BOOL SetForegroundWindow(HWND window);
 PLATFORM_API HWND SetCapture(HWND window);
 PLATFORM_API BOOL ReleaseCapture();
 PLATFORM_API HWND GetCapture();
-// The high bit: down; the low bit: toggled.
+// The high bit: down; the low bit: toggled. GetKeyState tells the keys as the thread's messages
+// read so far left them, GetAsyncKeyState as they are now.
 PLATFORM_API SHORT GetKeyState(int key);
 PLATFORM_API SHORT GetAsyncKeyState(int key);
 PLATFORM_API BOOL GetKeyboardState(BYTE* state);

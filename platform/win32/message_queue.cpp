@@ -20,9 +20,12 @@
 namespace win32_detail {
 namespace {
 
+// Posted messages come before input, as on Windows: a WM_CHAR that TranslateMessage posts is
+// read before the key-up already waiting.
 struct Queue {
     std::mutex mutex;
     std::deque<MSG> posted;
+    std::deque<MSG> input;
     bool quit = false;
     int quit_code = 0;
 };
@@ -96,12 +99,12 @@ void post_input(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     if (target == nullptr) return;
     const auto queue = queue_of(target->thread);
     const std::lock_guard lock(queue->mutex);
-    if (message == WM_MOUSEMOVE && !queue->posted.empty() &&
-        queue->posted.back().message == WM_MOUSEMOVE && queue->posted.back().hwnd == window) {
-        queue->posted.back() = stamped(window, message, wParam, lParam);
+    if (message == WM_MOUSEMOVE && !queue->input.empty() &&
+        queue->input.back().message == WM_MOUSEMOVE && queue->input.back().hwnd == window) {
+        queue->input.back() = stamped(window, message, wParam, lParam);
         return;
     }
-    queue->posted.push_back(stamped(window, message, wParam, lParam));
+    queue->input.push_back(stamped(window, message, wParam, lParam));
 }
 
 }  // namespace win32_detail
@@ -152,31 +155,42 @@ BOOL PeekMessageW(MSG* message, HWND window, UINT filter_min, UINT filter_max, U
     const auto accepts = window_filter(window);
     const auto queue = queue_of(std::this_thread::get_id());
     post_due_hover();
-    for (;;) {
-        std::unique_lock lock(queue->mutex);
-        auto found = std::find_if(queue->posted.begin(), queue->posted.end(), [&](const MSG& m) {
-            return in_range(m.message, filter_min, filter_max) &&
-                   (m.hwnd == nullptr ? window == nullptr : accepts(m.hwnd));
-        });
-        if (found == queue->posted.end()) break;
-        const MSG taken = *found;
-        if (removing) queue->posted.erase(found);
-        lock.unlock();
-        if (is_keyboard(taken.message) && keyboard_hook_discards(taken, removing)) {
-            if (!removing) {
-                const std::lock_guard relock(queue->mutex);
-                const auto again = std::find_if(queue->posted.begin(), queue->posted.end(), [&](const MSG& m) {
-                    return m.hwnd == taken.hwnd && m.message == taken.message && m.time == taken.time &&
-                           m.wParam == taken.wParam && m.lParam == taken.lParam;
-                });
-                if (again != queue->posted.end()) queue->posted.erase(again);
-            }
-            continue;
-        }
+    auto matching = [&](const MSG& m) {
+        return in_range(m.message, filter_min, filter_max) &&
+               (m.hwnd == nullptr ? window == nullptr : accepts(m.hwnd));
+    };
+    auto deliver = [&](const MSG& taken) {
         *message = taken;
         message_time = taken.time;
         message_position = static_cast<DWORD>(MAKELONG(taken.pt.x, taken.pt.y));
         return TRUE;
+    };
+    {
+        const std::lock_guard lock(queue->mutex);
+        const auto found = std::find_if(queue->posted.begin(), queue->posted.end(), matching);
+        if (found != queue->posted.end()) {
+            const MSG taken = *found;
+            if (removing) queue->posted.erase(found);
+            return deliver(taken);
+        }
+    }
+    for (;;) {
+        std::unique_lock lock(queue->mutex);
+        const auto found = std::find_if(queue->input.begin(), queue->input.end(), matching);
+        if (found == queue->input.end()) break;
+        const MSG taken = *found;
+        const auto index = found - queue->input.begin();
+        // The keyboard hook may discard a key: then it is gone whether or not it was removed.
+        const bool key = is_keyboard(taken.message);
+        if (removing || key) queue->input.erase(found);
+        lock.unlock();
+        if (key && keyboard_hook_discards(taken, removing)) continue;
+        if (removing) input_read(taken);
+        if (key && !removing) {
+            const std::lock_guard relock(queue->mutex);
+            queue->input.insert(queue->input.begin() + std::min<std::ptrdiff_t>(index, static_cast<std::ptrdiff_t>(queue->input.size())), taken);
+        }
+        return deliver(taken);
     }
     {
         const std::lock_guard lock(queue->mutex);

@@ -18,6 +18,8 @@ void post_input(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 HWND window_needing_paint(const std::function<bool(HWND)>& window_filter);
 // Hover notifications that have come due (input.cpp).
 void post_due_hover();
+// An input message read and removed: the thread's key state follows it (input.cpp).
+void input_read(const MSG& message);
 // The keyboard hook's verdict on a keyboard message being read: true discards it (input.cpp).
 bool keyboard_hook_discards(const MSG& message, bool removing);
 

@@ -41,7 +41,14 @@ HRSRC find_other(HMODULE module, LPCWSTR type, LPCWSTR name)
     switch (win32_detail::find_resource(module_or_main(module), type, name, found)) {
     case win32_detail::ResourceLookup::found:
         return reinterpret_cast<HRSRC>(const_cast<win32_detail::ResourceData*>(found));
-    case win32_detail::ResourceLookup::no_resources: SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND); break;
+    case win32_detail::ResourceLookup::no_resources: {
+        // A module with a string table has resources, only not of this type.
+        const win32_detail::StringBlock* block = nullptr;
+        const bool strings = win32_detail::find_string_block(module_or_main(module), 1, block) !=
+                             win32_detail::BlockLookup::no_table;
+        SetLastError(strings ? ERROR_RESOURCE_TYPE_NOT_FOUND : ERROR_RESOURCE_DATA_NOT_FOUND);
+        break;
+    }
     case win32_detail::ResourceLookup::no_type: SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND); break;
     case win32_detail::ResourceLookup::no_name: SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND); break;
     }

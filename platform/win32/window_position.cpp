@@ -45,19 +45,24 @@ bool contains(const WindowPtr& window, POINT point)
     return PtInRegion(window->shape, point.x - rect.left, point.y - rect.top) != FALSE;
 }
 
-HWND deepest_child(const WindowPtr& parent, POINT point)
+// The deepest visible window under a screen point and its hit-test code.
+HWND deepest_child(const WindowPtr& parent, POINT point, LRESULT& hit)
 {
     const std::vector<HWND> children = parent->children;
     for (HWND child : children) {
         const WindowPtr window = window_of(child);
         if (window == nullptr || (window->style & WS_VISIBLE) == 0 || !contains(window, point))
             continue;
-        if (window->thread == std::this_thread::get_id() &&
-            send(child, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y)) == HTTRANSPARENT)
-            continue;
-        if ((window->style & WS_DISABLED) != 0) return child;
-        const HWND deeper = deepest_child(window, point);
-        return deeper != nullptr ? deeper : child;
+        const LRESULT code = window->thread == std::this_thread::get_id()
+                                 ? send(child, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y))
+                                 : HTCLIENT;
+        if (code == HTTRANSPARENT) continue;
+        hit = code;
+        if ((window->style & WS_DISABLED) != 0 || code != HTCLIENT) return child;
+        const HWND deeper = deepest_child(window, point, hit);
+        if (deeper != nullptr) return deeper;
+        hit = code;
+        return child;
     }
     return nullptr;
 }
@@ -227,9 +232,20 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD exStyle)
     return TRUE;
 }
 
+namespace win32_detail {
+
+HWND window_at(POINT point, LRESULT& hit)
+{
+    hit = HTNOWHERE;
+    return deepest_child(desktop(), point, hit);
+}
+
+}  // namespace win32_detail
+
 HWND WindowFromPoint(POINT point)
 {
-    return deepest_child(desktop(), point);
+    LRESULT hit = HTNOWHERE;
+    return window_at(point, hit);
 }
 
 HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags)

@@ -81,6 +81,8 @@ void send_min_max_info(const WindowPtr& window);
 void calculate_client(const WindowPtr& window);
 // Focus, capture, activation and mouse tracking let go of a window being destroyed (input.cpp).
 void forget_window(HWND window);
+// The deepest visible window under a screen point and its hit-test code (window_position.cpp).
+HWND window_at(POINT point, LRESULT& hit);
 // The pointer came to a screen point: mouse move, cursor and leave tracking (input.cpp).
 void pointer_moved(POINT screen);
 // The number GetCurrentThreadId gives a thread (message_queue.cpp).
