@@ -179,6 +179,37 @@ cairo_surface_t* black_mask(cairo_surface_t* surface)
     return mask;
 }
 
+}  // namespace
+
+namespace win32_detail {
+
+cairo_pattern_t* make_source_pattern(DeviceContext& source, const RECT& from, const DeviceContext& destination,
+                                     const RECT& to, cairo_surface_t*& surface)
+{
+    surface = detached(converted_source(source, destination), destination);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+    cairo_matrix_t matrix;
+    cairo_matrix_init_translate(&matrix, -to.left, -to.top);
+    cairo_matrix_t scale;
+    const double sx = to.right != to.left ? static_cast<double>(from.right - from.left) / (to.right - to.left) : 1.0;
+    const double sy = to.bottom != to.top ? static_cast<double>(from.bottom - from.top) / (to.bottom - to.top) : 1.0;
+    cairo_matrix_init_scale(&scale, sx, sy);
+    cairo_matrix_multiply(&matrix, &matrix, &scale);
+    cairo_matrix_t offset;
+    cairo_matrix_init_translate(&offset, from.left + source.origin.x, from.top + source.origin.y);
+    cairo_matrix_multiply(&matrix, &matrix, &offset);
+    cairo_matrix_multiply(&matrix, &matrix, &source.device_matrix);
+    cairo_pattern_set_matrix(pattern, &matrix);
+    const bool stretched = std::abs(sx) != 1.0 || std::abs(sy) != 1.0;
+    cairo_pattern_set_filter(pattern, stretched && destination.state.stretch_mode == HALFTONE ? CAIRO_FILTER_GOOD
+                                                                                              : CAIRO_FILTER_NEAREST);
+    return pattern;
+}
+
+}  // namespace win32_detail
+
+namespace {
+
 bool uses_source(DWORD rop) { return ((rop >> 2) ^ rop) & 0x330000; }
 
 // Blits a source rectangle (source device pixels) into a destination rectangle (destination
@@ -209,26 +240,8 @@ BOOL blit(DeviceContext& destination, const RECT& to, DeviceContext* source, con
     cairo_clip(cr);
     cairo_surface_t* source_surface = nullptr;
     cairo_pattern_t* source_pattern = nullptr;
-    if (source != nullptr && uses_source(rop)) {
-        source_surface = detached(converted_source(*source, destination), destination);
-        source_pattern = cairo_pattern_create_for_surface(source_surface);
-        cairo_matrix_t matrix;
-        cairo_matrix_init_translate(&matrix, -to.left, -to.top);
-        cairo_matrix_t scale;
-        const double sx = to.right != to.left ? static_cast<double>(from.right - from.left) / (to.right - to.left) : 1.0;
-        const double sy = to.bottom != to.top ? static_cast<double>(from.bottom - from.top) / (to.bottom - to.top) : 1.0;
-        cairo_matrix_init_scale(&scale, sx, sy);
-        cairo_matrix_multiply(&matrix, &matrix, &scale);
-        cairo_matrix_t offset;
-        cairo_matrix_init_translate(&offset, from.left + source->origin.x, from.top + source->origin.y);
-        cairo_matrix_multiply(&matrix, &matrix, &offset);
-        cairo_matrix_multiply(&matrix, &matrix, &source->device_matrix);
-        cairo_pattern_set_matrix(source_pattern, &matrix);
-        const bool stretched = std::abs(sx) != 1.0 || std::abs(sy) != 1.0;
-        cairo_pattern_set_filter(source_pattern, stretched && destination.state.stretch_mode == HALFTONE
-                                                     ? CAIRO_FILTER_GOOD
-                                                     : CAIRO_FILTER_NEAREST);
-    }
+    if (source != nullptr && uses_source(rop))
+        source_pattern = make_source_pattern(*source, from, destination, to, source_surface);
     auto paint_source = [&](cairo_operator_t op) {
         cairo_set_source(cr, source_pattern);
         cairo_set_operator(cr, op);

@@ -213,6 +213,12 @@ void draw_cosmetic_line(Painter& painter, const DeviceContext& dc, const Pen& pe
 // The pen of the DC (the DC pen resolved); null pen answers null.
 const Pen* current_pen(const DeviceContext& dc, Pen& dc_pen_holder);
 
+// A pattern of the source rectangle (source device pixels) laid over the destination
+// rectangle (destination device pixels), stretched as the destination's mode says; `surface`
+// holds what the pattern reads (released by the caller, after the pattern).
+cairo_pattern_t* make_source_pattern(DeviceContext& source, const RECT& from, const DeviceContext& destination,
+                                     const RECT& to, cairo_surface_t*& surface);
+
 // The printer's DC, and the end of its document when it goes (printing.cpp).
 HDC create_printer_dc(LPCWSTR device);
 void end_printer(DeviceContext& dc);
