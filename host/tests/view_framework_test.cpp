@@ -166,6 +166,8 @@ TEST_F(ViewFramework, CreateMakesOneWindowAndCloseDestroysItAndLetsTheSiteGo)
     HWND window = nullptr;
     ASSERT_EQ(client->Create(&site, &window), S_OK);
     ASSERT_TRUE(IsWindow(window));
+    EXPECT_EQ(GetParent(window), site.window) << "the view window is a child of the host's frame";
+    EXPECT_TRUE(IsChild(site.window, window));
     HWND second = nullptr;
     EXPECT_EQ(client->Create(&site, &second), E_FAIL);
     EXPECT_EQ(second, nullptr);
