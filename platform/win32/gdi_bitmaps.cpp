@@ -121,21 +121,10 @@ cairo_surface_t* converted_source(const DeviceContext& source, const DeviceConte
     if (mono_ddb && !destination.monochrome)
         return monochrome_in_colors(source.surface, destination.state.text_color, destination.state.bk_color);
     if (!source.monochrome && destination.monochrome && bitmap != nullptr) {
-        const int width = cairo_image_surface_get_width(source.surface);
-        const int height = cairo_image_surface_get_height(source.surface);
-        cairo_surface_t* mono = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-        cairo_surface_flush(source.surface);
-        const unsigned char* in = cairo_image_surface_get_data(source.surface);
-        unsigned char* out = cairo_image_surface_get_data(mono);
         const COLORREF bk = solid_color(source.state.bk_color);
         const uint32_t key = (GetRValue(bk) << 16) | (GetGValue(bk) << 8) | GetBValue(bk);
-        for (int y = 0; y < height; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(in + y * cairo_image_surface_get_stride(source.surface));
-            auto* target = reinterpret_cast<uint32_t*>(out + y * cairo_image_surface_get_stride(mono));
-            for (int x = 0; x < width; ++x) target[x] = (row[x] & 0xFFFFFF) == key ? 0xFFFFFF : 0;
-        }
-        cairo_surface_mark_dirty(mono);
-        return mono;
+        return map_pixels(source.surface, CAIRO_FORMAT_RGB24,
+                          [key](uint32_t p) { return (p & 0xFFFFFF) == key ? 0xFFFFFFu : 0u; });
     }
     return cairo_surface_reference(source.surface);
 }
@@ -161,22 +150,10 @@ cairo_surface_t* detached(cairo_surface_t* surface, const DeviceContext& destina
 // A luminance mask: opaque where the surface is black.
 cairo_surface_t* black_mask(cairo_surface_t* surface)
 {
-    const int width = cairo_image_surface_get_width(surface);
-    const int height = cairo_image_surface_get_height(surface);
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
-    cairo_surface_flush(surface);
-    const unsigned char* in = cairo_image_surface_get_data(surface);
-    unsigned char* out = cairo_image_surface_get_data(mask);
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(in + y * cairo_image_surface_get_stride(surface));
-        for (int x = 0; x < width; ++x) {
-            const uint32_t p = row[x];
-            const int light = std::max({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF});
-            out[y * cairo_image_surface_get_stride(mask) + x] = static_cast<unsigned char>(255 - light);
-        }
-    }
-    cairo_surface_mark_dirty(mask);
-    return mask;
+    return map_pixels(surface, CAIRO_FORMAT_ARGB32, [](uint32_t p) {
+        const uint32_t light = std::max({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF});
+        return (255 - light) << 24;
+    });
 }
 
 }  // namespace

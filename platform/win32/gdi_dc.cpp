@@ -184,30 +184,31 @@ double device_scale_y(const DeviceContext& dc)
     return static_cast<double>(s.viewport_extent.cy) / s.window_extent.cy;
 }
 
+namespace {
+
+// A point from one space (its origin and extent) to another; only the mapping modes with
+// extents scale.
+POINT map_point(const DeviceContext& dc, POINT point, POINT from_origin, SIZE from_extent, POINT to_origin,
+                SIZE to_extent)
+{
+    if (dc.state.map_mode == MM_TEXT)
+        return {point.x - from_origin.x + to_origin.x, point.y - from_origin.y + to_origin.y};
+    return {MulDiv(point.x - from_origin.x, to_extent.cx, from_extent.cx) + to_origin.x,
+            MulDiv(point.y - from_origin.y, to_extent.cy, from_extent.cy) + to_origin.y};
+}
+
+}  // namespace
+
 POINT to_device(const DeviceContext& dc, POINT logical)
 {
     const DcState& s = dc.state;
-    if (s.map_mode == MM_TEXT) {
-        return {logical.x - s.window_origin.x + s.viewport_origin.x,
-                logical.y - s.window_origin.y + s.viewport_origin.y};
-    }
-    return {MulDiv(logical.x - s.window_origin.x, s.viewport_extent.cx, s.window_extent.cx) +
-                s.viewport_origin.x,
-            MulDiv(logical.y - s.window_origin.y, s.viewport_extent.cy, s.window_extent.cy) +
-                s.viewport_origin.y};
+    return map_point(dc, logical, s.window_origin, s.window_extent, s.viewport_origin, s.viewport_extent);
 }
 
 POINT to_logical(const DeviceContext& dc, POINT device)
 {
     const DcState& s = dc.state;
-    if (s.map_mode == MM_TEXT) {
-        return {device.x - s.viewport_origin.x + s.window_origin.x,
-                device.y - s.viewport_origin.y + s.window_origin.y};
-    }
-    return {MulDiv(device.x - s.viewport_origin.x, s.window_extent.cx, s.viewport_extent.cx) +
-                s.window_origin.x,
-            MulDiv(device.y - s.viewport_origin.y, s.window_extent.cy, s.viewport_extent.cy) +
-                s.window_origin.y};
+    return map_point(dc, device, s.viewport_origin, s.viewport_extent, s.window_origin, s.window_extent);
 }
 
 RECT rect_to_device(const DeviceContext& dc, const RECT& logical)

@@ -79,25 +79,13 @@ void set_pattern_source(cairo_t* cr, cairo_surface_t* surface, POINT origin)
 // A monochrome pattern in the DC's colours: black bits the text colour, white the background.
 cairo_surface_t* monochrome_in_colors(cairo_surface_t* pattern, COLORREF text, COLORREF background)
 {
-    const int width = cairo_image_surface_get_width(pattern);
-    const int height = cairo_image_surface_get_height(pattern);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    cairo_surface_flush(pattern);
-    const unsigned char* in = cairo_image_surface_get_data(pattern);
-    unsigned char* out = cairo_image_surface_get_data(surface);
-    const int in_stride = cairo_image_surface_get_stride(pattern);
-    const int out_stride = cairo_image_surface_get_stride(surface);
-    const uint32_t text_pixel = (GetRValue(text) << 16) | (GetGValue(text) << 8) | GetBValue(text);
-    const uint32_t back_pixel =
-        (GetRValue(background) << 16) | (GetGValue(background) << 8) | GetBValue(background);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const uint32_t pixel = reinterpret_cast<const uint32_t*>(in + y * in_stride)[x] & 0xFFFFFF;
-            reinterpret_cast<uint32_t*>(out + y * out_stride)[x] = pixel == 0 ? text_pixel : back_pixel;
-        }
-    }
-    cairo_surface_mark_dirty(surface);
-    return surface;
+    auto pixel = [](COLORREF color) {
+        return static_cast<uint32_t>((GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color));
+    };
+    const uint32_t text_pixel = pixel(text);
+    const uint32_t back_pixel = pixel(background);
+    return map_pixels(pattern, CAIRO_FORMAT_RGB24,
+                      [&](uint32_t p) { return (p & 0xFFFFFF) == 0 ? text_pixel : back_pixel; });
 }
 
 bool set_brush_source(Painter& painter, const DeviceContext& dc, HBRUSH handle)
@@ -414,25 +402,7 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)
 BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height)
 {
     return draw_shape(dc, left, top, right, bottom, [=](cairo_t* cr, double l, double t, double r, double b) {
-        const double rx = std::min(width / 2.0, (r - l) / 2);
-        const double ry = std::min(height / 2.0, (b - t) / 2);
-        if (rx <= 0 || ry <= 0) {
-            cairo_rectangle(cr, l, t, r - l, b - t);
-            return;
-        }
-        cairo_new_sub_path(cr);
-        auto corner = [&](double cx, double cy, double from, double to) {
-            cairo_save(cr);
-            cairo_translate(cr, cx, cy);
-            cairo_scale(cr, rx, ry);
-            cairo_arc(cr, 0, 0, 1, from, to);
-            cairo_restore(cr);
-        };
-        corner(r - rx, t + ry, -M_PI / 2, 0);
-        corner(r - rx, b - ry, 0, M_PI / 2);
-        corner(l + rx, b - ry, M_PI / 2, M_PI);
-        corner(l + rx, t + ry, M_PI, 3 * M_PI / 2);
-        cairo_close_path(cr);
+        rounded_rectangle_path(cr, l, t, r, b, width / 2.0, height / 2.0);
     });
 }
 

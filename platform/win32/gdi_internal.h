@@ -94,6 +94,9 @@ H add(std::unique_ptr<GdiObject> object)
     return static_cast<H>(add_object(std::move(object)));
 }
 
+// A rectangle with elliptic corners of radii rx and ry (a plain one when either is 0).
+void rounded_rectangle_path(cairo_t* cr, double left, double top, double right, double bottom, double rx, double ry);
+
 // A region's rectangles from a filled cairo path, sampled at pixel centres.
 cairo_region_t* region_from_path(const std::function<void(cairo_t*)>& path, const RECT& bounds,
                                  int fill_mode);
@@ -201,6 +204,9 @@ bool set_rop2_source(Painter& painter, int rop2, COLORREF color);
 // Sets `cr`'s source to the brush (solid, hatched or pattern) at the DC's brush origin; false
 // for a null brush.
 bool set_brush_source(Painter& painter, const DeviceContext& dc, HBRUSH brush);
+// A new surface of the format (32 bits a pixel) whose pixels are the source's mapped one by one.
+cairo_surface_t* map_pixels(cairo_surface_t* source, cairo_format_t format,
+                            const std::function<uint32_t(uint32_t)>& map);
 // A black-and-white surface in two colours: black pixels `text`, the others `background`.
 cairo_surface_t* monochrome_in_colors(cairo_surface_t* surface, COLORREF text, COLORREF background);
 // The colour a COLORREF means on this DC (a PALETTEINDEX or DC colour resolved).

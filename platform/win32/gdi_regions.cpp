@@ -41,6 +41,29 @@ cairo_region_t* region_from_path(const std::function<void(cairo_t*)>& path, cons
     return result;
 }
 
+void rounded_rectangle_path(cairo_t* cr, double left, double top, double right, double bottom, double rx, double ry)
+{
+    rx = std::min(rx, (right - left) / 2);
+    ry = std::min(ry, (bottom - top) / 2);
+    if (rx <= 0 || ry <= 0) {
+        cairo_rectangle(cr, left, top, right - left, bottom - top);
+        return;
+    }
+    auto corner = [&](double cx, double cy, double from, double to) {
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, rx, ry);
+        cairo_arc(cr, 0, 0, 1, from, to);
+        cairo_restore(cr);
+    };
+    cairo_new_sub_path(cr);
+    corner(right - rx, top + ry, -M_PI / 2, 0);
+    corner(right - rx, bottom - ry, 0, M_PI / 2);
+    corner(left + rx, bottom - ry, M_PI / 2, M_PI);
+    corner(left + rx, top + ry, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
 }  // namespace win32_detail
 
 using namespace win32_detail;
@@ -69,30 +92,6 @@ RECT ordered(int left, int top, int right, int bottom)
 cairo_rectangle_int_t to_cairo(const RECT& rect)
 {
     return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
-}
-
-void rounded_rectangle(cairo_t* cr, double left, double top, double right, double bottom,
-                       double rx, double ry)
-{
-    rx = std::min(rx, (right - left) / 2);
-    ry = std::min(ry, (bottom - top) / 2);
-    if (rx <= 0 || ry <= 0) {
-        cairo_rectangle(cr, left, top, right - left, bottom - top);
-        return;
-    }
-    auto corner = [&](double cx, double cy, double from, double to) {
-        cairo_save(cr);
-        cairo_translate(cr, cx, cy);
-        cairo_scale(cr, rx, ry);
-        cairo_arc(cr, 0, 0, 1, from, to);
-        cairo_restore(cr);
-    };
-    cairo_new_sub_path(cr);
-    corner(right - rx, top + ry, -M_PI / 2, 0);
-    corner(right - rx, bottom - ry, 0, M_PI / 2);
-    corner(left + rx, bottom - ry, M_PI / 2, M_PI);
-    corner(left + rx, top + ry, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
 }
 
 }  // namespace
@@ -131,8 +130,8 @@ HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int
     const RECT bounds = ordered(left, top, right, bottom);
     return make_region(region_from_path(
         [&](cairo_t* cr) {
-            rounded_rectangle(cr, bounds.left, bounds.top, bounds.right, bounds.bottom, width / 2.0,
-                              height / 2.0);
+            rounded_rectangle_path(cr, bounds.left, bounds.top, bounds.right, bounds.bottom, width / 2.0,
+                                   height / 2.0);
         },
         bounds, ALTERNATE));
 }
@@ -390,9 +389,8 @@ cairo_region_t* region_to_device(const DeviceContext& dc, const cairo_region_t* 
     return device;
 }
 
-}  // namespace
-
-BOOL FillRgn(HDC handle, HRGN region_handle, HBRUSH brush)
+// Paints a logical region with the source `source` sets; false from it paints nothing.
+BOOL paint_region(HDC handle, HRGN region_handle, const std::function<bool(Painter&, const DeviceContext&)>& source)
 {
     DeviceContext* dc = dc_of(handle);
     const Region* region = region_of(region_handle);
@@ -400,10 +398,18 @@ BOOL FillRgn(HDC handle, HRGN region_handle, HBRUSH brush)
     cairo_region_t* device = region_to_device(*dc, region->region);
     Painter painter(*dc, device);
     cairo_region_destroy(device);
-    if (painter.empty()) return TRUE;
-    if (!set_brush_source(painter, *dc, brush)) return brush_of(brush) != nullptr ? TRUE : FALSE;
-    cairo_paint(painter.cr());
+    if (!painter.empty() && source(painter, *dc)) cairo_paint(painter.cr());
     return TRUE;
+}
+
+}  // namespace
+
+BOOL FillRgn(HDC handle, HRGN region, HBRUSH brush)
+{
+    if (brush_of(brush) == nullptr) return FALSE;
+    return paint_region(handle, region, [brush](Painter& painter, const DeviceContext& dc) {
+        return set_brush_source(painter, dc, brush);
+    });
 }
 
 BOOL PaintRgn(HDC handle, HRGN region)
@@ -439,16 +445,9 @@ BOOL FrameRgn(HDC handle, HRGN region_handle, HBRUSH brush, int width, int heigh
     return done;
 }
 
-BOOL InvertRgn(HDC handle, HRGN region_handle)
+BOOL InvertRgn(HDC handle, HRGN region)
 {
-    DeviceContext* dc = dc_of(handle);
-    const Region* region = region_of(region_handle);
-    if (dc == nullptr || region == nullptr) return FALSE;
-    cairo_region_t* device = region_to_device(*dc, region->region);
-    Painter painter(*dc, device);
-    cairo_region_destroy(device);
-    if (painter.empty()) return TRUE;
-    set_rop2_source(painter, R2_NOT, 0);
-    cairo_paint(painter.cr());
-    return TRUE;
+    return paint_region(handle, region, [](Painter& painter, const DeviceContext&) {
+        return set_rop2_source(painter, R2_NOT, 0);
+    });
 }

@@ -21,25 +21,11 @@ RECT device_rect(const DeviceContext& dc, int x, int y, int width, int height)
 // A copy of a surface without its alpha (opaque), or without the pixels of one colour.
 cairo_surface_t* filtered(cairo_surface_t* surface, bool keep_alpha, const uint32_t* transparent)
 {
-    const int width = cairo_image_surface_get_width(surface);
-    const int height = cairo_image_surface_get_height(surface);
-    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_surface_flush(surface);
-    const bool alpha = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32;
-    const unsigned char* in = cairo_image_surface_get_data(surface);
-    unsigned char* out = cairo_image_surface_get_data(copy);
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(in + y * cairo_image_surface_get_stride(surface));
-        auto* target = reinterpret_cast<uint32_t*>(out + y * cairo_image_surface_get_stride(copy));
-        for (int x = 0; x < width; ++x) {
-            uint32_t p = row[x];
-            if (!alpha || !keep_alpha) p |= 0xFF000000u;
-            if (transparent != nullptr && (row[x] & 0xFFFFFF) == *transparent) p = 0;
-            target[x] = p;
-        }
-    }
-    cairo_surface_mark_dirty(copy);
-    return copy;
+    const bool alpha = keep_alpha && cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32;
+    return map_pixels(surface, CAIRO_FORMAT_ARGB32, [&](uint32_t p) {
+        if (transparent != nullptr && (p & 0xFFFFFF) == *transparent) return 0u;
+        return alpha ? p : p | 0xFF000000u;
+    });
 }
 
 BOOL blend(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,

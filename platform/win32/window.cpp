@@ -626,6 +626,17 @@ bool extra_index(const Window& window, int index, std::size_t width)
     return index >= 0 && static_cast<std::size_t>(index) + width <= window.extra.size();
 }
 
+// The 32-bit forms take no pointers and 4 bytes of extra data.
+bool refused_long_index(const Window& window, int index)
+{
+    if (index == GWLP_WNDPROC || index == GWLP_HINSTANCE || index == GWLP_HWNDPARENT ||
+        (index >= 0 && !extra_index(window, index, sizeof(LONG)))) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return true;
+    }
+    return false;
+}
+
 void change_style(const WindowPtr& window, int index, DWORD value)
 {
     struct STYLESTRUCT {
@@ -700,40 +711,20 @@ LONG_PTR SetWindowLongPtrW(HWND handle, int index, LONG_PTR value)
 LONG GetWindowLongW(HWND handle, int index)
 {
     const WindowPtr window = window_of(handle);
-    if (window == nullptr) return 0;
-    if (index == GWLP_WNDPROC || index == GWLP_HINSTANCE || index == GWLP_HWNDPARENT) {
-        SetLastError(ERROR_INVALID_INDEX);
-        return 0;
-    }
-    if (index >= 0) {
-        if (!extra_index(*window, index, sizeof(LONG))) {
-            SetLastError(ERROR_INVALID_INDEX);
-            return 0;
-        }
-        LONG value = 0;
-        std::memcpy(&value, window->extra.data() + index, sizeof value);
-        return value;
-    }
-    return static_cast<LONG>(GetWindowLongPtrW(handle, index));
+    if (window == nullptr || refused_long_index(*window, index)) return 0;
+    if (index < 0) return static_cast<LONG>(GetWindowLongPtrW(handle, index));
+    LONG value = 0;
+    std::memcpy(&value, window->extra.data() + index, sizeof value);
+    return value;
 }
 
 LONG SetWindowLongW(HWND handle, int index, LONG value)
 {
     const WindowPtr window = window_of(handle);
-    if (window == nullptr) return 0;
-    if (index == GWLP_WNDPROC || index == GWLP_HINSTANCE || index == GWLP_HWNDPARENT) {
-        SetLastError(ERROR_INVALID_INDEX);
-        return 0;
-    }
-    if (index >= 0) {
-        if (!extra_index(*window, index, sizeof(LONG))) {
-            SetLastError(ERROR_INVALID_INDEX);
-            return 0;
-        }
-        LONG previous = 0;
-        std::memcpy(&previous, window->extra.data() + index, sizeof previous);
-        std::memcpy(window->extra.data() + index, &value, sizeof value);
-        return previous;
-    }
-    return static_cast<LONG>(SetWindowLongPtrW(handle, index, value));
+    if (window == nullptr || refused_long_index(*window, index)) return 0;
+    if (index < 0) return static_cast<LONG>(SetWindowLongPtrW(handle, index, value));
+    LONG previous = 0;
+    std::memcpy(&previous, window->extra.data() + index, sizeof previous);
+    std::memcpy(window->extra.data() + index, &value, sizeof value);
+    return previous;
 }
