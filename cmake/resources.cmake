@@ -3,6 +3,7 @@ include_guard(GLOBAL)
 # Turns a resource list (format: resources/resource_generator.cpp) into C++.
 add_executable(resource_generator ${PROJECT_SOURCE_DIR}/resources/resource_generator.cpp)
 set_target_properties(resource_generator PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+target_include_directories(resource_generator PRIVATE ${PROJECT_SOURCE_DIR})
 
 # tavrin_resources(target listfile FILES...): an OBJECT library holding the resources of
 # `listfile`, registered for the module it is linked into while that module is loaded. FILES

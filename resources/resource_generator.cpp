@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "resources/generator_support.h"
+
 namespace {
 
 struct InputError : std::runtime_error {
@@ -338,22 +340,7 @@ std::string generate(const std::string& list, const std::vector<Resource>& resou
             << ", data" << i << ", " << r.bytes.size() << "},\n";
     }
     out << "};\n\n"
-        << "// Registers the resources for the module that holds them while that module is loaded.\n"
-        << "struct Registration {\n"
-        << "    HMODULE module = nullptr;\n"
-        << "    Registration()\n"
-        << "    {\n"
-        << "        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |\n"
-        << "                               GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,\n"
-        << "                           reinterpret_cast<LPCWSTR>(&entries), &module);\n"
-        << "        standin::register_resources(module, entries, std::size(entries));\n"
-        << "    }\n"
-        << "    ~Registration() { standin::unregister_resources(module); }\n"
-        << "    Registration(const Registration&) = delete;\n"
-        << "    Registration& operator=(const Registration&) = delete;\n"
-        << "};\n\n"
-        << "const Registration registration;\n\n"
-        << "}  // namespace\n";
+        << generator::registration_code("resources", "standin::register_resources", "standin::unregister_resources");
     return out.str();
 }
 
@@ -361,18 +348,6 @@ std::string generate(const std::string& list, const std::vector<Resource>& resou
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::cerr << "usage: resource_generator <resource list> <output .cpp>\n";
-        return 2;
-    }
-    try {
-        const std::string text = generate(argv[1], read_list(argv[1]));
-        std::ofstream output(argv[2], std::ios::binary | std::ios::trunc);
-        output << text;
-        if (!output.flush()) throw std::runtime_error(std::string(argv[2]) + ": cannot be written");
-    } catch (const std::exception& error) {
-        std::cerr << error.what() << '\n';
-        return 1;
-    }
-    return 0;
+    return generator::run(argc, argv, "resource_generator <resource list> <output .cpp>",
+                          [](const std::string& input) { return generate(input, read_list(input)); });
 }
