@@ -11,11 +11,12 @@ ComPtr<IMOXApplication> Application()
 {
     ComPtr<IMOXApplication> application;
     if (IUnknown* host = HostSeams::GetApplicationObject())
-        host->QueryInterface(IID_IMOXApplication, reinterpret_cast<void**>(application.ReleaseAndGetAddressOf()));
+        host->QueryInterface(IID_IMOXApplication,
+                             reinterpret_cast<void**>(application.ReleaseAndGetAddressOf()));
     return application;
 }
 
-} // namespace
+}  // namespace
 
 HWND ApplicationMainWindow()
 {
@@ -39,4 +40,4 @@ bool IsChineseOrJapanese(WORD language)
     return primary == 0x04 || primary == 0x11;
 }
 
-} // namespace VSK
+}  // namespace VSK

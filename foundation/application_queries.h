@@ -11,4 +11,4 @@ WORD ApplicationLanguage();
 // Chinese (primary language 4) or Japanese (0x11): the languages whose texts need 12 points.
 bool IsChineseOrJapanese(WORD language);
 
-} // namespace VSK
+}  // namespace VSK

@@ -11,7 +11,8 @@ GuiFont::GuiFont(HDC dc, int points, bool bold)
     LOGFONTW font{};
     GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
     const HDC target = dc != nullptr ? dc : GetDC(nullptr);
-    LOGFONTW made = ShellDlgLogFont(target, PointsToFontHeight(target, points), bold, false, false, 0);
+    LOGFONTW made =
+        ShellDlgLogFont(target, PointsToFontHeight(target, points), bold, false, false, 0);
     std::copy(std::begin(font.lfFaceName), std::end(font.lfFaceName), made.lfFaceName);
     made.lfPitchAndFamily = font.lfPitchAndFamily;
     m_font = std::make_unique<OWL::TFont>(made);
@@ -34,4 +35,4 @@ void GetFontCharSize(SIZE& size, HFONT font)
     ReleaseDC(nullptr, screen);
 }
 
-} // namespace VSK
+}  // namespace VSK

@@ -26,4 +26,4 @@ private:
 // screen; zeros without a screen DC.
 void GetFontCharSize(SIZE& size, HFONT font);
 
-} // namespace VSK
+}  // namespace VSK

@@ -19,4 +19,4 @@ std::wstring HostFolderPath(const std::wstring& relative)
 
 String MakeApostropheString() { return String(L"'"); }
 
-} // namespace VSK
+}  // namespace VSK

@@ -12,4 +12,4 @@ std::wstring HostFolderPath(const std::wstring& relative);
 // A string of one apostrophe.
 String MakeApostropheString();
 
-} // namespace VSK
+}  // namespace VSK

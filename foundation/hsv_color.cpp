@@ -19,9 +19,12 @@ HSVColor::HSVColor(COLORREF color) : top(static_cast<BYTE>(color >> 24))
         return;
     }
     const double delta = high - low;
-    if (r == high) hue = (g - b) / delta;
-    else if (g == high) hue = 2 + (b - r) / delta;
-    else hue = 4 + (r - g) / delta;
+    if (r == high)
+        hue = (g - b) / delta;
+    else if (g == high)
+        hue = 2 + (b - r) / delta;
+    else
+        hue = 4 + (r - g) / delta;
     hue *= 60;
     if (hue < 0) hue += 360;
 }
@@ -46,7 +49,9 @@ COLORREF HSVColor::ToColor() const
         }
     }
     // Channels are byte / 256: a channel of 1 is 256, which is clamped to 255, never wrapped.
-    auto byte = [](double channel) { return static_cast<BYTE>(std::clamp(channel * 256.0, 0.0, 255.0)); };
+    auto byte = [](double channel) {
+        return static_cast<BYTE>(std::clamp(channel * 256.0, 0.0, 255.0));
+    };
     return RGB(byte(r), byte(g), byte(b)) | (static_cast<COLORREF>(top) << 24);
 }
 
@@ -66,8 +71,10 @@ void AdjustColorTowardGrey(COLORREF& result, COLORREF color, double factor, int 
     const int g = GetGValue(color);
     const int b = GetBValue(color);
     const double shift = (3.0 * level - r - g - b) * factor / 3;
-    auto moved = [&](int channel) { return static_cast<BYTE>(std::clamp(static_cast<int>(channel + shift), 0, level)); };
+    auto moved = [&](int channel) {
+        return static_cast<BYTE>(std::clamp(static_cast<int>(channel + shift), 0, level));
+    };
     result = RGB(moved(r), moved(g), moved(b));
 }
 
-} // namespace VSK
+}  // namespace VSK

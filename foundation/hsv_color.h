@@ -23,4 +23,4 @@ COLORREF AdjustColorBrightness(COLORREF color, double factor);
 // Adds (3 × level − r − g − b) × factor / 3 to each channel, clamped to 0 .. level.
 void AdjustColorTowardGrey(COLORREF& result, COLORREF color, double factor, int level);
 
-} // namespace VSK
+}  // namespace VSK

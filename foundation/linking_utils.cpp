@@ -8,7 +8,8 @@ namespace VSKLinkingUtils {
 struct UxThemeDLL::Functions {
     std::optional<OWL::TModuleProc<HTHEME, HWND, LPCWSTR>> openThemeData;
     std::optional<OWL::TModuleProc<HRESULT, HTHEME>> closeThemeData;
-    std::optional<OWL::TModuleProc<HRESULT, HTHEME, HDC, int, int, const RECT*, const RECT*>> drawThemeBackground;
+    std::optional<OWL::TModuleProc<HRESULT, HTHEME, HDC, int, int, const RECT*, const RECT*>>
+        drawThemeBackground;
     std::optional<OWL::TModuleProc<HRESULT, HTHEME, int, int, int, COLORREF*>> getThemeColor;
     std::optional<OWL::TModuleProc<HRESULT, HWND, HDC, const RECT*>> drawThemeParentBackground;
     std::optional<OWL::TModuleProc<HRESULT, HANIMATIONBUFFER, BOOL>> endBufferedAnimation;
@@ -25,7 +26,7 @@ Proc& Bound(std::optional<Proc>& proc, const OWL::TModule& module, const char* n
     return *proc;
 }
 
-} // namespace
+}  // namespace
 
 UxThemeDLL& UxThemeDLL::Instance()
 {
@@ -47,18 +48,20 @@ HRESULT UxThemeDLL::CloseThemeData(HTHEME theme)
 
 HRESULT UxThemeDLL::DrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const RECT* rect)
 {
-    return Bound(m_functions->drawThemeBackground, m_module, "DrawThemeBackground")(theme, dc, part, state, rect,
-                                                                                    nullptr);
+    return Bound(m_functions->drawThemeBackground, m_module, "DrawThemeBackground")(
+        theme, dc, part, state, rect, nullptr);
 }
 
 HRESULT UxThemeDLL::GetThemeColor(HTHEME theme, int property, COLORREF* color)
 {
-    return Bound(m_functions->getThemeColor, m_module, "GetThemeColor")(theme, 4, 1, property, color);
+    return Bound(m_functions->getThemeColor, m_module, "GetThemeColor")(theme, 4, 1, property,
+                                                                        color);
 }
 
 HRESULT UxThemeDLL::DrawThemeParentBackground(HWND window, HDC dc, const RECT* rect)
 {
-    return Bound(m_functions->drawThemeParentBackground, m_module, "DrawThemeParentBackground")(window, dc, rect);
+    return Bound(m_functions->drawThemeParentBackground, m_module, "DrawThemeParentBackground")(
+        window, dc, rect);
 }
 
 HRESULT UxThemeDLL::EndBufferedAnimation(HANIMATIONBUFFER buffer)
@@ -66,7 +69,10 @@ HRESULT UxThemeDLL::EndBufferedAnimation(HANIMATIONBUFFER buffer)
     return Bound(m_functions->endBufferedAnimation, m_module, "EndBufferedAnimation")(buffer, TRUE);
 }
 
-bool UxThemeDLL::IsAppThemed() { return Bound(m_functions->isAppThemed, m_module, "IsAppThemed")() != FALSE; }
+bool UxThemeDLL::IsAppThemed()
+{
+    return Bound(m_functions->isAppThemed, m_module, "IsAppThemed")() != FALSE;
+}
 
 bool UxThemeDLL::IsThemeActive()
 {
@@ -79,11 +85,13 @@ ShcoreDLL& ShcoreDLL::Instance()
     return instance;
 }
 
-ShcoreDLL::ShcoreDLL() : m_module(L"shcore.dll"), m_getDpiForMonitor(m_module, "GetDpiForMonitor") {}
+ShcoreDLL::ShcoreDLL() : m_module(L"shcore.dll"), m_getDpiForMonitor(m_module, "GetDpiForMonitor")
+{
+}
 
 HRESULT ShcoreDLL::GetDpiForMonitor(HMONITOR monitor, MONITOR_DPI_TYPE type, UINT* x, UINT* y)
 {
     return m_getDpiForMonitor(monitor, type, x, y);
 }
 
-} // namespace VSKLinkingUtils
+}  // namespace VSKLinkingUtils

@@ -46,4 +46,4 @@ private:
     OWL::TModuleProc<HRESULT, HMONITOR, MONITOR_DPI_TYPE, UINT*, UINT*> m_getDpiForMonitor;
 };
 
-} // namespace VSKLinkingUtils
+}  // namespace VSKLinkingUtils

@@ -12,7 +12,7 @@ void Split(double step, double& decade, double& mantissa)
     mantissa = std::round(step / decade);
 }
 
-} // namespace
+}  // namespace
 
 void NiceStepUp(double& step)
 {
@@ -30,4 +30,4 @@ void NiceStepDown(double& step)
     step = (mantissa >= 6 ? 5 : mantissa >= 3 ? 2 : mantissa >= 2 ? 1 : 0.5) * decade;
 }
 
-} // namespace VSK
+}  // namespace VSK

@@ -8,4 +8,4 @@ namespace VSK {
 void NiceStepUp(double& step);
 void NiceStepDown(double& step);
 
-} // namespace VSK
+}  // namespace VSK

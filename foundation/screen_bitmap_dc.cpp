@@ -12,7 +12,8 @@ ScreenBitMapDC::ScreenBitMapDC(int width, int height)
     m_bitmap = CreateCompatibleBitmap(screen, width, height);
     const DWORD error = GetLastError();
     ReleaseDC(nullptr, screen);
-    if (m_bitmap == nullptr) throw XVSK(VSK::String(L"ScreenBitMapDC:: ctor fail"), HRESULT_FROM_WIN32(error));
+    if (m_bitmap == nullptr)
+        throw XVSK(VSK::String(L"ScreenBitMapDC:: ctor fail"), HRESULT_FROM_WIN32(error));
     SelectObject(m_bitmap);
 }
 

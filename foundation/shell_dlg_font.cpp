@@ -12,7 +12,9 @@ namespace {
 // The DC given, or the screen's for the call's duration.
 class DcOrScreen {
 public:
-    explicit DcOrScreen(HDC dc) : m_dc(dc != nullptr ? dc : GetDC(nullptr)), m_screen(dc == nullptr) {}
+    explicit DcOrScreen(HDC dc) : m_dc(dc != nullptr ? dc : GetDC(nullptr)), m_screen(dc == nullptr)
+    {
+    }
     ~DcOrScreen()
     {
         if (m_screen) ReleaseDC(nullptr, m_dc);
@@ -26,7 +28,7 @@ private:
     bool m_screen;
 };
 
-} // namespace
+}  // namespace
 
 int PointsToFontHeight(HDC dc, int points)
 {
@@ -59,13 +61,15 @@ LOGFONTW ShellDlgLogFont(HDC dc, int height, bool bold, bool italic, bool underl
     return font;
 }
 
-std::unique_ptr<OWL::TFont> CreateShellDlgFont(int height, bool bold, bool italic, bool underline, int angle, HDC dc)
+std::unique_ptr<OWL::TFont> CreateShellDlgFont(int height, bool bold, bool italic, bool underline,
+                                               int angle, HDC dc)
 {
-    return std::make_unique<OWL::TFont>(ShellDlgLogFont(dc, height, bold, italic, underline, angle));
+    return std::make_unique<OWL::TFont>(
+        ShellDlgLogFont(dc, height, bold, italic, underline, angle));
 }
 
-std::unique_ptr<OWL::TFont> CreateShellDlgFontFromPoints(int points, bool bold, bool italic, bool underline, int angle,
-                                                         HDC dc)
+std::unique_ptr<OWL::TFont> CreateShellDlgFontFromPoints(int points, bool bold, bool italic,
+                                                         bool underline, int angle, HDC dc)
 {
     const int height = PointsToFontHeight(dc, points != 0 ? points : DefaultFontPoints());
     return CreateShellDlgFont(height, bold, italic, underline, angle, dc);
@@ -74,7 +78,8 @@ std::unique_ptr<OWL::TFont> CreateShellDlgFontFromPoints(int points, bool bold, 
 bool CreateShellDlgFontHandle(HDC dc, HFONT* font, int height, const int* angle, bool italic)
 {
     if (font == nullptr) return false;
-    const LOGFONTW logical = ShellDlgLogFont(dc, height, false, italic, false, angle != nullptr ? *angle : 0);
+    const LOGFONTW logical =
+        ShellDlgLogFont(dc, height, false, italic, false, angle != nullptr ? *angle : 0);
     *font = CreateFontIndirectW(&logical);
     return true;
 }
@@ -85,4 +90,4 @@ bool CreateShellDlgFontForDC(HDC dc, HFONT* font, int points, const int* angle, 
     return CreateShellDlgFontHandle(dc, font, PointsToFontHeight(dc, points), angle, italic);
 }
 
-} // namespace VSK
+}  // namespace VSK

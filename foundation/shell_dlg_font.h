@@ -20,13 +20,16 @@ int DefaultFontPoints();
 
 // A font of the height (logical units); 0 takes the default point size.
 std::unique_ptr<OWL::TFont> CreateShellDlgFont(int height, bool bold = false, bool italic = false,
-                                               bool underline = false, int angle = 0, HDC dc = nullptr);
-std::unique_ptr<OWL::TFont> CreateShellDlgFontFromPoints(int points, bool bold = false, bool italic = false,
-                                                         bool underline = false, int angle = 0, HDC dc = nullptr);
+                                               bool underline = false, int angle = 0,
+                                               HDC dc = nullptr);
+std::unique_ptr<OWL::TFont> CreateShellDlgFontFromPoints(int points, bool bold = false,
+                                                         bool italic = false,
+                                                         bool underline = false, int angle = 0,
+                                                         HDC dc = nullptr);
 // An HFONT the caller owns, of weight 400; false for a null out pointer.
 bool CreateShellDlgFontHandle(HDC dc, HFONT* font, int height, const int* angle, bool italic);
 bool CreateShellDlgFontForDC(HDC dc, HFONT* font, int points, const int* angle, bool italic);
 // The LOGFONT all of them make.
 LOGFONTW ShellDlgLogFont(HDC dc, int height, bool bold, bool italic, bool underline, int angle);
 
-} // namespace VSK
+}  // namespace VSK

@@ -20,11 +20,11 @@ HFONT GadgetWindowFont()
     return font;
 }
 
-} // namespace
+}  // namespace
 
-StaticText::StaticText(OWL::TWindow* parent, int id, const wchar_t* text, int x, int y, int width, int height,
-                       OWL::TFont* font, OWL::TColor textColor, OWL::TColor backgroundColor, UINT horizontal,
-                       UINT vertical, bool monochrome)
+StaticText::StaticText(OWL::TWindow* parent, int id, const wchar_t* text, int x, int y, int width,
+                       int height, OWL::TFont* font, OWL::TColor textColor,
+                       OWL::TColor backgroundColor, UINT horizontal, UINT vertical, bool monochrome)
     : OWL::TWindow(parent, text, parent != nullptr ? parent->GetModule() : nullptr),
       m_text(text != nullptr ? text : L""),
       m_font(font),
@@ -50,7 +50,10 @@ void StaticText::SetText(const wchar_t* text)
     }
 }
 
-HFONT StaticText::FontHandle() const { return m_font != nullptr ? m_font->GetHandle() : GadgetWindowFont(); }
+HFONT StaticText::FontHandle() const
+{
+    return m_font != nullptr ? m_font->GetHandle() : GadgetWindowFont();
+}
 
 void StaticText::SetupWindow()
 {
@@ -81,7 +84,7 @@ void StaticText::Paint(OWL::TDC& dc, bool, RECT&)
     SetBkColor(dc, m_backgroundColor.GetValue());
     SetTextAlign(dc, m_horizontal == TA_CENTER ? TA_CENTER | TA_TOP : TA_LEFT | TA_TOP);
     const RECT client = GetClientRect();
-    ExtTextOutW(dc, m_origin.x, m_origin.y, ETO_CLIPPED, &client, m_text.c_str(), static_cast<UINT>(m_text.size()),
-                nullptr);
+    ExtTextOutW(dc, m_origin.x, m_origin.y, ETO_CLIPPED, &client, m_text.c_str(),
+                static_cast<UINT>(m_text.size()), nullptr);
     SelectObject(dc, previous);
 }

@@ -13,8 +13,8 @@
 // one ExtTextOut clipped to the client area.
 class StaticText : public OWL::TWindow {
 public:
-    StaticText(OWL::TWindow* parent, int id, const wchar_t* text, int x, int y, int width, int height,
-               OWL::TFont* font = nullptr, OWL::TColor textColor = OWL::TColor::Black,
+    StaticText(OWL::TWindow* parent, int id, const wchar_t* text, int x, int y, int width,
+               int height, OWL::TFont* font = nullptr, OWL::TColor textColor = OWL::TColor::Black,
                OWL::TColor backgroundColor = OWL::TColor::Sys3dFace, UINT horizontal = TA_LEFT,
                UINT vertical = 0, bool monochrome = false);
 

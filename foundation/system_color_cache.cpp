@@ -9,8 +9,8 @@ namespace {
 void Read(SysColorCache& cache)
 {
     const COLORREF colors[6] = {GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_BTNSHADOW),
-                                GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNHIGHLIGHT), RGB(255, 255, 255),
-                                GetSysColor(COLOR_WINDOW)};
+                                GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNHIGHLIGHT),
+                                RGB(255, 255, 255),         GetSysColor(COLOR_WINDOW)};
     for (int i = 0; i < 6; ++i) {
         cache.colors[i] = colors[i];
         cache.tcolors[i] = OWL::TColor(colors[i]);
@@ -28,7 +28,7 @@ SysColorCache& Cache()
     return cache;
 }
 
-} // namespace
+}  // namespace
 
 const SysColorCache& SysColors() { return Cache(); }
 
@@ -45,4 +45,4 @@ void DrawFrameRect(HDC dc, const RECT& rect)
     SetBkColor(dc, previous);
 }
 
-} // namespace VSK
+}  // namespace VSK

@@ -25,4 +25,4 @@ void RefreshSysColors();
 // restored.
 void DrawFrameRect(HDC dc, const RECT& rect);
 
-} // namespace VSK
+}  // namespace VSK

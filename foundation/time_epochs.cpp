@@ -11,9 +11,10 @@ void TimeEpochs::Init()
     SystemTimeToFileTime(&unix_start, &Unix);
     SystemTimeToFileTime(&ole_start, &Ole);
     auto ticks = [](const FILETIME& time) {
-        return static_cast<LONGLONG>((static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+        return static_cast<LONGLONG>((static_cast<ULONGLONG>(time.dwHighDateTime) << 32) |
+                                     time.dwLowDateTime);
     };
     SecondsOleToUnix = (ticks(Unix) - ticks(Ole)) / 10000000;
 }
 
-} // namespace VSK
+}  // namespace VSK

@@ -8,8 +8,8 @@ namespace VSK {
 struct TimeEpochs {
     static void Init();
 
-    static inline FILETIME Unix{};    // 1970-01-01
-    static inline FILETIME Ole{};     // 1899-12-30, the automation date's day 0
+    static inline FILETIME Unix{};  // 1970-01-01
+    static inline FILETIME Ole{};   // 1899-12-30, the automation date's day 0
     static inline LONGLONG SecondsOleToUnix = 0;
     static constexpr long JulianDayUnix = 2440588;
     static constexpr long JulianDayOle = 2415019;
@@ -17,4 +17,4 @@ struct TimeEpochs {
     static constexpr LONGLONG SecondsMacToUnix = 2082844800;
 };
 
-} // namespace VSK
+}  // namespace VSK

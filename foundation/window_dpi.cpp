@@ -30,7 +30,8 @@ std::optional<std::pair<int, int>> MonitorDpi(HWND window)
     UINT x = 0;
     UINT y = 0;
     try {
-        if (FAILED(VSKLinkingUtils::ShcoreDLL::Instance().GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &x, &y)))
+        if (FAILED(VSKLinkingUtils::ShcoreDLL::Instance().GetDpiForMonitor(
+                monitor, MDT_EFFECTIVE_DPI, &x, &y)))
             return std::nullopt;
     } catch (const OWL::TXOwl&) {
         return std::nullopt;
@@ -38,7 +39,7 @@ std::optional<std::pair<int, int>> MonitorDpi(HWND window)
     return std::pair<int, int>(static_cast<int>(x), static_cast<int>(y));
 }
 
-} // namespace
+}  // namespace
 
 std::pair<int, int> GetWindowDpi(HWND window)
 {
@@ -52,7 +53,8 @@ std::pair<int, int> GetWindowDpi(HWND window)
     }
     if (!cache.screen) {
         const HDC screen = GetDC(nullptr);
-        cache.screen = std::pair<int, int>(GetDeviceCaps(screen, LOGPIXELSX), GetDeviceCaps(screen, LOGPIXELSY));
+        cache.screen = std::pair<int, int>(GetDeviceCaps(screen, LOGPIXELSX),
+                                           GetDeviceCaps(screen, LOGPIXELSY));
         ReleaseDC(nullptr, screen);
     }
     return *(cache.last = cache.screen);
@@ -60,4 +62,4 @@ std::pair<int, int> GetWindowDpi(HWND window)
 
 double GetWindowDpiScale(HWND window) { return GetWindowDpi(window).second / 96.0; }
 
-} // namespace VSK
+}  // namespace VSK

@@ -14,4 +14,4 @@ std::pair<int, int> GetWindowDpi(HWND window);
 // The vertical DPI / 96.
 double GetWindowDpiScale(HWND window);
 
-} // namespace VSK
+}  // namespace VSK

@@ -43,8 +43,10 @@ TopmostWindow::TopmostWindow()
         [](HWND window, LPARAM data) -> BOOL {
             DWORD process = 0;
             GetWindowThreadProcessId(window, &process);
-            if (process == GetCurrentProcessId() && (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) == 0) {
-                reinterpret_cast<std::vector<Entry>*>(data)->push_back({window, IsWindowEnabled(window) != FALSE});
+            if (process == GetCurrentProcessId() &&
+                (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) == 0) {
+                reinterpret_cast<std::vector<Entry>*>(data)->push_back(
+                    {window, IsWindowEnabled(window) != FALSE});
             }
             return TRUE;
         },
@@ -58,4 +60,4 @@ HWND GetTopmostOwnerWindow()
     return windows.Windows().empty() ? nullptr : windows.Windows().front().window;
 }
 
-} // namespace VSK
+}  // namespace VSK

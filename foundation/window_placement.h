@@ -46,4 +46,4 @@ private:
 // TopmostWindow finds; null when there is none.
 HWND GetTopmostOwnerWindow();
 
-} // namespace VSK
+}  // namespace VSK

@@ -16,7 +16,8 @@ namespace generator {
 inline std::string registration_code(const std::string& what, const std::string& register_call,
                                      const std::string& unregister_call)
 {
-    return "// Registers the " + what + " for the module that holds them while that module is loaded.\n"
+    return "// Registers the " + what +
+           " for the module that holds them while that module is loaded.\n"
            "struct Registration {\n"
            "    HMODULE module = nullptr;\n"
            "    Registration()\n"
@@ -24,9 +25,13 @@ inline std::string registration_code(const std::string& what, const std::string&
            "        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |\n"
            "                               GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,\n"
            "                           reinterpret_cast<LPCWSTR>(&entries), &module);\n"
-           "        " + register_call + "(module, entries, std::size(entries));\n"
+           "        " +
+           register_call +
+           "(module, entries, std::size(entries));\n"
            "    }\n"
-           "    ~Registration() { " + unregister_call + "(module); }\n"
+           "    ~Registration() { " +
+           unregister_call +
+           "(module); }\n"
            "    Registration(const Registration&) = delete;\n"
            "    Registration& operator=(const Registration&) = delete;\n"
            "};\n\n"

@@ -56,9 +56,12 @@ void put_text(Bytes& bytes, const std::string& text)
         const auto lead = static_cast<unsigned char>(text[i]);
         unsigned code = lead;
         int extra = 0;
-        if (lead >= 0xF0) code = lead & 0x07, extra = 3;
-        else if (lead >= 0xE0) code = lead & 0x0F, extra = 2;
-        else if (lead >= 0xC0) code = lead & 0x1F, extra = 1;
+        if (lead >= 0xF0)
+            code = lead & 0x07, extra = 3;
+        else if (lead >= 0xE0)
+            code = lead & 0x0F, extra = 2;
+        else if (lead >= 0xC0)
+            code = lead & 0x1F, extra = 1;
         ++i;
         for (int k = 0; k < extra && i < text.size(); ++k, ++i)
             code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
@@ -91,7 +94,9 @@ std::vector<std::string> words(const std::string& line)
             continue;
         }
         const std::size_t start = i;
-        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])) && line[i] != ',') ++i;
+        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])) &&
+               line[i] != ',')
+            ++i;
         result.push_back(line.substr(start, i - start));
     }
     return result;
@@ -99,7 +104,8 @@ std::vector<std::string> words(const std::string& line)
 
 std::string unquoted(const std::string& word)
 {
-    if (word.size() < 2 || word.front() != '"' || word.back() != '"') throw InputError("expected a quoted text: " + word);
+    if (word.size() < 2 || word.front() != '"' || word.back() != '"')
+        throw InputError("expected a quoted text: " + word);
     return word.substr(1, word.size() - 2);
 }
 
@@ -151,12 +157,18 @@ std::vector<MenuItem> parse_menu_level(std::istream& input, int& line_number, bo
             item.text = unquoted(w[1]);
             item.id = number(w[2]);
             for (std::size_t k = 3; k < w.size(); ++k) {
-                if (w[k] == "GRAYED") item.flags |= 0x01;
-                else if (w[k] == "INACTIVE") item.flags |= 0x02;
-                else if (w[k] == "CHECKED") item.flags |= 0x08;
-                else if (w[k] == "MENUBARBREAK") item.flags |= 0x20;
-                else if (w[k] == "MENUBREAK") item.flags |= 0x40;
-                else throw InputError("unknown option " + w[k]);
+                if (w[k] == "GRAYED")
+                    item.flags |= 0x01;
+                else if (w[k] == "INACTIVE")
+                    item.flags |= 0x02;
+                else if (w[k] == "CHECKED")
+                    item.flags |= 0x08;
+                else if (w[k] == "MENUBARBREAK")
+                    item.flags |= 0x20;
+                else if (w[k] == "MENUBREAK")
+                    item.flags |= 0x40;
+                else
+                    throw InputError("unknown option " + w[k]);
             }
         } else {
             throw InputError("expected POPUP, MENUITEM or END: " + w[0]);
@@ -226,19 +238,26 @@ Bytes compile_accelerators(const std::filesystem::path& path)
             if (w.size() < 2) throw InputError("an accelerator needs a key and an id");
             unsigned flags = 0;
             for (std::size_t k = 2; k < w.size(); ++k) {
-                if (w[k] == "VIRTKEY") flags |= 0x01;
-                else if (w[k] == "NOINVERT") flags |= 0x02;
-                else if (w[k] == "SHIFT") flags |= 0x04;
-                else if (w[k] == "CONTROL") flags |= 0x08;
-                else if (w[k] == "ALT") flags |= 0x10;
-                else throw InputError("unknown option " + w[k]);
+                if (w[k] == "VIRTKEY")
+                    flags |= 0x01;
+                else if (w[k] == "NOINVERT")
+                    flags |= 0x02;
+                else if (w[k] == "SHIFT")
+                    flags |= 0x04;
+                else if (w[k] == "CONTROL")
+                    flags |= 0x08;
+                else if (w[k] == "ALT")
+                    flags |= 0x10;
+                else
+                    throw InputError("unknown option " + w[k]);
             }
             unsigned key = 0;
             if (w[0].front() == '"') {
                 const std::string text = unquoted(w[0]);
                 if (text.size() != 1) throw InputError("a key text is one character");
                 key = static_cast<unsigned char>(text[0]);
-                if ((flags & 0x01) != 0) key = static_cast<unsigned>(std::toupper(static_cast<int>(key)));
+                if ((flags & 0x01) != 0)
+                    key = static_cast<unsigned>(std::toupper(static_cast<int>(key)));
             } else {
                 key = virtual_key(w[0]);
             }
@@ -278,7 +297,8 @@ std::vector<Resource> read_list(const std::filesystem::path& list)
         std::string type, name, file;
         if (!(fields >> type) || type[0] == '#') continue;
         if (!(fields >> name >> file))
-            throw InputError(list.string() + ":" + std::to_string(line_number) + ": expected TYPE NAME FILE");
+            throw InputError(list.string() + ":" + std::to_string(line_number) +
+                             ": expected TYPE NAME FILE");
         const std::filesystem::path path = list.parent_path() / file;
         Resource resource;
         if (type == "BITMAP") {
@@ -303,7 +323,8 @@ std::vector<Resource> read_list(const std::filesystem::path& list)
         resource.numbered_name = std::isdigit(static_cast<unsigned char>(name[0])) != 0;
         if (resource.numbered_name) {
             const unsigned id = number(name);
-            if (id == 0) throw InputError(list.string() + ":" + std::to_string(line_number) + ": id 0");
+            if (id == 0)
+                throw InputError(list.string() + ":" + std::to_string(line_number) + ": id 0");
         } else {
             for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         }
@@ -329,18 +350,21 @@ std::string generate(const std::string& list, const std::vector<Resource>& resou
     for (std::size_t i = 0; i < resources.size(); ++i) {
         out << "const unsigned char data" << i << "[] = {";
         const Bytes& bytes = resources[i].bytes;
-        for (std::size_t k = 0; k < bytes.size(); ++k) out << (k % 20 == 0 ? "\n    " : " ") << static_cast<unsigned>(bytes[k]) << ',';
+        for (std::size_t k = 0; k < bytes.size(); ++k)
+            out << (k % 20 == 0 ? "\n    " : " ") << static_cast<unsigned>(bytes[k]) << ',';
         if (bytes.empty()) out << "0";
         out << "\n};\n\n";
     }
     out << "const standin::ResourceEntry entries[] = {\n";
     for (std::size_t i = 0; i < resources.size(); ++i) {
         const Resource& r = resources[i];
-        out << "    {" << identifier(r.numbered_type, r.type) << ", " << identifier(r.numbered_name, r.name)
-            << ", data" << i << ", " << r.bytes.size() << "},\n";
+        out << "    {" << identifier(r.numbered_type, r.type) << ", "
+            << identifier(r.numbered_name, r.name) << ", data" << i << ", " << r.bytes.size()
+            << "},\n";
     }
     out << "};\n\n"
-        << generator::registration_code("resources", "standin::register_resources", "standin::unregister_resources");
+        << generator::registration_code("resources", "standin::register_resources",
+                                        "standin::unregister_resources");
     return out.str();
 }
 
@@ -348,6 +372,7 @@ std::string generate(const std::string& list, const std::vector<Resource>& resou
 
 int main(int argc, char** argv)
 {
-    return generator::run(argc, argv, "resource_generator <resource list> <output .cpp>",
-                          [](const std::string& input) { return generate(input, read_list(input)); });
+    return generator::run(
+        argc, argv, "resource_generator <resource list> <output .cpp>",
+        [](const std::string& input) { return generate(input, read_list(input)); });
 }

@@ -22,7 +22,8 @@ using namespace drawing;
 // The test card: everything at 96-DPI coordinates scaled by the window's DPI.
 class TestCard : public OWL::TWindow {
 public:
-    TestCard(OWL::TModule* module, double scale) : OWL::TWindow(nullptr, L"Drawing", module), m_scale(scale)
+    TestCard(OWL::TModule* module, double scale)
+        : OWL::TWindow(nullptr, L"Drawing", module), m_scale(scale)
     {
         Attr.Style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
         Attr.W = S(Width);
@@ -37,14 +38,17 @@ protected:
     void SetupWindow() override
     {
         m_font = VSK::CreateShellDlgFontFromPoints(9);
-        m_text = std::make_unique<StaticText>(this, 100, L"StaticText, centred", S(FrameLeft + 1), S(FrameTop + 1),
-                                              S(FrameRight - FrameLeft - 2), S(FrameBottom - FrameTop - 2), m_font.get(),
-                                              OWL::TColor(0, 0, 128), OWL::TColor(255, 255, 225), TA_CENTER, 6);
+        m_text = std::make_unique<StaticText>(
+            this, 100, L"StaticText, centred", S(FrameLeft + 1), S(FrameTop + 1),
+            S(FrameRight - FrameLeft - 2), S(FrameBottom - FrameTop - 2), m_font.get(),
+            OWL::TColor(0, 0, 128), OWL::TColor(255, 255, 225), TA_CENTER, 6);
         m_text->Create();
         const int icon = S(32);
         m_icons = ImageList_Create(icon, icon, ILC_COLOR32 | ILC_MASK, 3, 1);
         for (LPCWSTR id : {IDI_INFORMATION, IDI_WARNING, IDI_ERROR})
-            ImageList_ReplaceIcon(m_icons, -1, static_cast<HICON>(LoadImageW(nullptr, id, IMAGE_ICON, icon, icon, LR_SHARED)));
+            ImageList_ReplaceIcon(
+                m_icons, -1,
+                static_cast<HICON>(LoadImageW(nullptr, id, IMAGE_ICON, icon, icon, LR_SHARED)));
     }
 
     void Paint(OWL::TDC& dc, bool, RECT&) override
@@ -57,7 +61,8 @@ protected:
         DrawClipping(dc);
         DrawTexts(dc);
         VSK::DrawFrameRect(dc, {S(FrameLeft), S(FrameTop), S(FrameRight), S(FrameBottom)});
-        for (int i = 0; i < 3; ++i) ImageList_Draw(m_icons, i, dc, S(16 + 40 * i), S(236), ILD_TRANSPARENT);
+        for (int i = 0; i < 3; ++i)
+            ImageList_Draw(m_icons, i, dc, S(16 + 40 * i), S(236), ILD_TRANSPARENT);
     }
 
 private:
@@ -85,8 +90,9 @@ private:
             int style;
             int width;
             COLORREF color;
-        } pens[] = {{PS_SOLID, 1, RGB(0, 0, 0)}, {PS_DOT, 1, RGB(0, 0, 160)}, {PS_DASH, 1, RGB(0, 120, 0)},
-                    {PS_DASHDOT, 1, RGB(160, 0, 0)}, {PS_SOLID, 3, RGB(200, 100, 0)}, {PS_DOT, 4, RGB(16, 16, 16)}};
+        } pens[] = {{PS_SOLID, 1, RGB(0, 0, 0)},     {PS_DOT, 1, RGB(0, 0, 160)},
+                    {PS_DASH, 1, RGB(0, 120, 0)},    {PS_DASHDOT, 1, RGB(160, 0, 0)},
+                    {PS_SOLID, 3, RGB(200, 100, 0)}, {PS_DOT, 4, RGB(16, 16, 16)}};
         for (int i = 0; i < 6; ++i) {
             const HPEN pen = CreatePen(pens[i].style, S(pens[i].width), pens[i].color);
             const HGDIOBJ previous = SelectObject(dc, pen);
@@ -154,7 +160,8 @@ private:
         Text(dc, S(112), S(196), L"Joined ");
         SetTextColor(dc, RGB(0, 0, 200));
         Text(dc, S(112) + first.cx, S(196), L"at x + cx");
-        const std::unique_ptr<OWL::TFont> turned = VSK::CreateShellDlgFontFromPoints(9, false, false, false, 900);
+        const std::unique_ptr<OWL::TFont> turned =
+            VSK::CreateShellDlgFontFromPoints(9, false, false, false, 900);
         SelectObject(dc, turned->GetHandle());
         SetTextColor(dc, RGB(120, 0, 120));
         Text(dc, S(232), S(228), L"Escapement");

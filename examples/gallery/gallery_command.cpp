@@ -23,7 +23,8 @@ void Usage(std::ostream& out)
     for (const Page& page : Pages()) out << "  " << page.name << "  " << page.title << "\n";
     out << "\nOptions:\n"
            "  -o DIR    the folder to write into, made when missing (gallery/ unless given)\n"
-           "  --dpi N   the monitor's DPI while drawing, " << LowestDpi << " to " << HighestDpi
+           "  --dpi N   the monitor's DPI while drawing, "
+        << LowestDpi << " to " << HighestDpi
         << " (96 unless given)\n"
            "  --help    this text\n\n"
            "Exit status: 0 done, 1 the folder or a file could not be written, 2 a usage error.\n";
@@ -56,16 +57,22 @@ int RunGallery(const std::vector<std::string>& arguments, std::ostream& out, std
                 continue;
             }
             unsigned dpi = 0;
-            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), dpi);
-            if (error != std::errc() || end != value.data() + value.size() || dpi < LowestDpi || dpi > HighestDpi)
-                return UsageError(err, "--dpi takes a whole number from 48 to 480, not '" + value + "'");
+            const auto [end, error] =
+                std::from_chars(value.data(), value.data() + value.size(), dpi);
+            if (error != std::errc() || end != value.data() + value.size() || dpi < LowestDpi ||
+                dpi > HighestDpi)
+                return UsageError(err,
+                                  "--dpi takes a whole number from 48 to 480, not '" + value + "'");
             options.dpi = dpi;
             continue;
         }
-        if (!argument.empty() && argument[0] == '-') return UsageError(err, "unknown option '" + argument + "'");
-        const auto page = std::find_if(Pages().begin(), Pages().end(), [&](const Page& p) { return p.name == argument; });
+        if (!argument.empty() && argument[0] == '-')
+            return UsageError(err, "unknown option '" + argument + "'");
+        const auto page = std::find_if(Pages().begin(), Pages().end(),
+                                       [&](const Page& p) { return p.name == argument; });
         if (page == Pages().end()) return UsageError(err, "no page named '" + argument + "'");
-        if (std::find(chosen.begin(), chosen.end(), &*page) == chosen.end()) chosen.push_back(&*page);
+        if (std::find(chosen.begin(), chosen.end(), &*page) == chosen.end())
+            chosen.push_back(&*page);
     }
     if (chosen.empty())
         for (const Page& page : Pages()) chosen.push_back(&page);
@@ -86,16 +93,16 @@ int RunGallery(const std::vector<std::string>& arguments, std::ostream& out, std
             err << "gallery: cannot write " << file.string() << "\n";
             return 1;
         }
-        index << "- [" << page->name << "](" << page->name << ".png): " << page->title << " (" << image.width
-              << " × " << image.height << ")\n";
+        index << "- [" << page->name << "](" << page->name << ".png): " << page->title << " ("
+              << image.width << " × " << image.height << ")\n";
         out << "gallery: wrote " << file.string() << "\n";
     }
     if (!index.flush()) {
         err << "gallery: cannot write " << (folder / "index.md").string() << "\n";
         return 1;
     }
-    out << "gallery: listed " << chosen.size() << (chosen.size() == 1 ? " page" : " pages") << " in "
-        << (folder / "index.md").string() << "\n";
+    out << "gallery: listed " << chosen.size() << (chosen.size() == 1 ? " page" : " pages")
+        << " in " << (folder / "index.md").string() << "\n";
     return 0;
 }
 

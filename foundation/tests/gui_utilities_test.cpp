@@ -57,7 +57,8 @@ TEST(NiceStep, RoundsTheMantissaFirst)
 {
     const struct {
         double step, up, down;
-    } cases[] = {{3, 5, 2}, {7, 10, 5}, {1.2, 2, 0.5}, {9.6, 20, 5}, {1, 2, 0.5}, {2.5, 5, 2}, {0.03, 0.05, 0.02}, {640, 1000, 500}};
+    } cases[] = {{3, 5, 2},   {7, 10, 5},  {1.2, 2, 0.5},      {9.6, 20, 5},
+                 {1, 2, 0.5}, {2.5, 5, 2}, {0.03, 0.05, 0.02}, {640, 1000, 500}};
     for (const auto& c : cases) {
         double up = c.step;
         double down = c.step;
@@ -83,7 +84,11 @@ TEST(HSVColor, ChannelsAreBytesOver256)
     const struct {
         COLORREF color;
         double hue;
-    } hues[] = {{RGB(255, 0, 0), 0}, {RGB(0, 255, 0), 120}, {RGB(0, 0, 255), 240}, {RGB(255, 0, 255), 300}, {RGB(255, 128, 0), 60 * 128.0 / 255}};
+    } hues[] = {{RGB(255, 0, 0), 0},
+                {RGB(0, 255, 0), 120},
+                {RGB(0, 0, 255), 240},
+                {RGB(255, 0, 255), 300},
+                {RGB(255, 128, 0), 60 * 128.0 / 255}};
     for (const auto& h : hues) {
         const VSK::HSVColor hsv(h.color);
         EXPECT_NEAR(hsv.hue, h.hue, 1e-9) << std::hex << h.color;
@@ -102,7 +107,8 @@ TEST(AdjustColorBrightness, MovesTheValueAndClampsAtFullBrightness)
     EXPECT_EQ(VSK::AdjustColorBrightness(RGB(128, 0, 0), 0.5), RGB(192, 0, 0));
     EXPECT_EQ(VSK::AdjustColorBrightness(RGB(128, 0, 0), -0.5), RGB(64, 0, 0));
     EXPECT_EQ(VSK::AdjustColorBrightness(RGB(128, 64, 0), -1.0), RGB(0, 0, 0));
-    EXPECT_EQ(VSK::AdjustColorBrightness(RGB(128, 64, 0), 0.01), RGB(128, 64, 0)) << "too small a factor";
+    EXPECT_EQ(VSK::AdjustColorBrightness(RGB(128, 64, 0), 0.01), RGB(128, 64, 0))
+        << "too small a factor";
     COLORREF grey = 0;
     // (3 × 255 − 255) × 0.5 / 3 = 85 added to each channel.
     VSK::AdjustColorTowardGrey(grey, RGB(255, 0, 0), 0.5, 255);
@@ -123,7 +129,8 @@ TEST(GetWindowDpi, AWindowOnNoMonitorTakesTheScreenAndKeepsNothingStale)
     EXPECT_EQ(VSK::GetWindowDpi(on), std::make_pair(144, 144));
     EXPECT_EQ(VSK::GetWindowDpi(nullptr), std::make_pair(144, 144)) << "the last value kept";
     EXPECT_DOUBLE_EQ(VSK::GetWindowDpiScale(nullptr), 1.5);
-    EXPECT_EQ(VSK::GetWindowDpi(off), std::make_pair(96, 96)) << "the screen's, read once; not the monitor's";
+    EXPECT_EQ(VSK::GetWindowDpi(off), std::make_pair(96, 96))
+        << "the screen's, read once; not the monitor's";
     EXPECT_EQ(VSK::GetWindowDpi(nullptr), std::make_pair(96, 96));
     standin::set_monitor_dpi(96);
     DestroyWindow(off);
@@ -149,13 +156,15 @@ TEST(ShellDlgFont, TheFieldsOfTheFont)
     EXPECT_EQ(turned.lfWeight, FW_NORMAL);
     EXPECT_EQ(turned.lfOutPrecision, OUT_TT_ONLY_PRECIS);
     const HDC printer = CreateDCW(L"WINSPOOL", L"printer", nullptr, nullptr);
-    EXPECT_EQ(VSK::ShellDlgLogFont(printer, 20, false, false, false, 0).lfOutPrecision, OUT_TT_ONLY_PRECIS);
+    EXPECT_EQ(VSK::ShellDlgLogFont(printer, 20, false, false, false, 0).lfOutPrecision,
+              OUT_TT_ONLY_PRECIS);
     EXPECT_EQ(VSK::PointsToFontHeight(printer, 12), 100) << "MulDiv(12, 600, 72)";
     DeleteDC(printer);
 
     WithApplication host;
     host->language = 0x0804;
-    EXPECT_EQ(VSK::CreateShellDlgFontFromPoints(0)->GetObject().lfHeight, 16) << "12 points in Chinese";
+    EXPECT_EQ(VSK::CreateShellDlgFontFromPoints(0)->GetObject().lfHeight, 16)
+        << "12 points in Chinese";
     host->language = 0x0411;
     EXPECT_EQ(VSK::DefaultFontPoints(), 12) << "and in Japanese";
     host->language = 0x0407;
@@ -169,7 +178,8 @@ TEST(ShellDlgFont, HandlesAndHeightsInLogicalUnits)
     SetMapMode(dc, MM_ANISOTROPIC);
     SetWindowExtEx(dc, 2, 2, nullptr);
     SetViewportExtEx(dc, 1, 1, nullptr);
-    EXPECT_EQ(VSK::PointsToFontHeight(dc, 9), 24) << "MulDiv(9, 96, 72) = 12 device pixels, 24 logical units";
+    EXPECT_EQ(VSK::PointsToFontHeight(dc, 9), 24)
+        << "MulDiv(9, 96, 72) = 12 device pixels, 24 logical units";
     HFONT font = nullptr;
     const int angle = 450;
     ASSERT_TRUE(VSK::CreateShellDlgFontForDC(dc, &font, 9, &angle, true));
@@ -238,8 +248,9 @@ TEST(DlgItemPlacement, TheControlInItsParentsClientCoordinates)
 {
     const HWND parent = test_support::plain_window(L"dialog", WS_POPUP | WS_BORDER);
     MoveWindow(parent, 100, 100, 200, 200, FALSE);
-    const HWND control = CreateWindowExW(0, L"TestPlainWindow", L"", WS_CHILD, 10, 20, 30, 40, parent,
-                                         reinterpret_cast<HMENU>(static_cast<LONG_PTR>(7)), nullptr, nullptr);
+    const HWND control =
+        CreateWindowExW(0, L"TestPlainWindow", L"", WS_CHILD, 10, 20, 30, 40, parent,
+                        reinterpret_cast<HMENU>(static_cast<LONG_PTR>(7)), nullptr, nullptr);
     const VSK::DlgItemPlacement placement(parent, 7);
     EXPECT_EQ(placement.rect.left, 10);
     EXPECT_EQ(placement.rect.bottom, 60);
@@ -258,7 +269,8 @@ TEST(GetTopmostOwnerWindow, TheMainWindowElseTheTopmostOfThisProcess)
     EXPECT_FALSE(VSK::TopmostWindow().Windows().front().enabled);
     {
         WithApplication host;
-        EXPECT_EQ(VSK::GetTopmostOwnerWindow(), upper) << "an application object without a main window";
+        EXPECT_EQ(VSK::GetTopmostOwnerWindow(), upper)
+            << "an application object without a main window";
         host->main_window = lower;
         EXPECT_EQ(VSK::GetTopmostOwnerWindow(), lower);
     }
@@ -277,7 +289,8 @@ TEST(ScreenBitMapDC, ANullSizeHoldsNothingAndAnImpossibleOneThrows)
         ADD_FAILURE() << "no exception";
     } catch (const XVSK& error) {
         EXPECT_EQ(error.Code(), HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_MEMORY));
-        EXPECT_EQ(std::wstring(error.GetText().CStr()).rfind(L"ScreenBitMapDC:: ctor fail\n", 0), 0u);
+        EXPECT_EQ(std::wstring(error.GetText().CStr()).rfind(L"ScreenBitMapDC:: ctor fail\n", 0),
+                  0u);
     }
     HBITMAP bitmap = nullptr;
     {
@@ -300,7 +313,8 @@ TEST(DrawFrameRect, OnePixelInsideInTheButtonShadow)
     const standin::Image image = standin::bitmap_image(dc.Bitmap());
     const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
     EXPECT_EQ(VSK::SysColors().colors[VSK::BtnShadow], shadow);
-    for (const POINT p : {POINT{2, 2}, POINT{7, 2}, POINT{2, 5}, POINT{7, 5}, POINT{4, 2}, POINT{7, 4}})
+    for (const POINT p :
+         {POINT{2, 2}, POINT{7, 2}, POINT{2, 5}, POINT{7, 5}, POINT{4, 2}, POINT{7, 4}})
         EXPECT_EQ(image.color(p.x, p.y), shadow) << p.x << ',' << p.y;
     for (const POINT p : {POINT{3, 3}, POINT{6, 4}, POINT{8, 2}, POINT{2, 6}, POINT{1, 1}})
         EXPECT_EQ(image.color(p.x, p.y), RGB(255, 255, 255)) << p.x << ',' << p.y;
@@ -315,10 +329,11 @@ TEST(StaticText, CentresItsTextAndFollowsSizeChanges)
     frame.Attr.H = 100;
     ASSERT_TRUE(frame.Create());
     OWL::TFont font(L"MS Shell Dlg 2", -12);
-    StaticText text(&frame, 5, L"Pes 12.5", 10, 10, 120, 30, &font, OWL::TColor(0, 0, 128), OWL::TColor::White,
-                    TA_CENTER, 6);
+    StaticText text(&frame, 5, L"Pes 12.5", 10, 10, 120, 30, &font, OWL::TColor(0, 0, 128),
+                    OWL::TColor::White, TA_CENTER, 6);
     ASSERT_TRUE(text.Create());
-    EXPECT_EQ(GetWindowLongW(text.GetHandle(), GWL_STYLE) & (WS_CHILD | WS_VISIBLE | WS_GROUP), WS_CHILD | WS_VISIBLE);
+    EXPECT_EQ(GetWindowLongW(text.GetHandle(), GWL_STYLE) & (WS_CHILD | WS_VISIBLE | WS_GROUP),
+              WS_CHILD | WS_VISIBLE);
     const HDC dc = GetDC(text.GetHandle());
     SelectObject(dc, font.GetHandle());
     TEXTMETRICW metrics{};
@@ -365,11 +380,14 @@ TEST(PathsAndTimeBases, HostFolderAndEpochs)
     wchar_t program[MAX_PATH] = {};
     const std::wstring path(program, GetModuleFileNameW(nullptr, program, MAX_PATH));
     const std::wstring folder = path.substr(0, path.rfind(L'/') + 1);
-    EXPECT_EQ(VSK::HostFolderPath(L"Essential Files\\Ofig.vskini"), folder + L"Essential Files\\Ofig.vskini");
+    EXPECT_EQ(VSK::HostFolderPath(L"Essential Files\\Ofig.vskini"),
+              folder + L"Essential Files\\Ofig.vskini");
     EXPECT_EQ(VSK::HostFolderPath(L"C:Mox.dll"), folder + L"Mox.dll");
     EXPECT_STREQ(VSK::MakeApostropheString().CStr(), L"'");
     VSK::TimeEpochs::Init();
-    auto ticks = [](const FILETIME& t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    auto ticks = [](const FILETIME& t) {
+        return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
     EXPECT_EQ(ticks(VSK::TimeEpochs::Unix), 116444736000000000ULL);
     // 25569 days of 86400 seconds from 1899-12-30 to 1970-01-01.
     EXPECT_EQ(VSK::TimeEpochs::SecondsOleToUnix, 25569LL * 86400);

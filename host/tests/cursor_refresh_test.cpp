@@ -46,8 +46,8 @@ TEST(CursorRefresh, TheWindowUnderThePointerGetsOneMouseMove)
     registered.lpfnWndProc = CountMoves;
     registered.lpszClassName = L"TestMoveCounter";
     RegisterClassExW(&registered);
-    const HWND window = CreateWindowExW(0, L"TestMoveCounter", L"", WS_POPUP | WS_VISIBLE, 100, 40, 50, 50,
-                                        nullptr, nullptr, nullptr, nullptr);
+    const HWND window = CreateWindowExW(0, L"TestMoveCounter", L"", WS_POPUP | WS_VISIBLE, 100, 40,
+                                        50, 50, nullptr, nullptr, nullptr, nullptr);
     SetCursorPos(120, 45);
     standin::pump_messages();
     moves_seen = 0;

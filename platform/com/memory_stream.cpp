@@ -38,7 +38,8 @@ public:
     // False when the block cannot grow. Growth reads as zeros.
     bool resize(ULONGLONG size)
     {
-        if (size > GlobalSize(m_block) && GlobalReAlloc(m_block, size, GMEM_MOVEABLE) == nullptr) return false;
+        if (size > GlobalSize(m_block) && GlobalReAlloc(m_block, size, GMEM_MOVEABLE) == nullptr)
+            return false;
         if (size > m_size) {
             std::memset(static_cast<BYTE*>(GlobalLock(m_block)) + m_size, 0, size - m_size);
             GlobalUnlock(m_block);

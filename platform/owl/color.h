@@ -18,7 +18,10 @@ public:
     }
 
     // The system colour of index `index`.
-    static constexpr TColor System(int index) { return TColor(0x80000000u | static_cast<COLORREF>(index)); }
+    static constexpr TColor System(int index)
+    {
+        return TColor(0x80000000u | static_cast<COLORREF>(index));
+    }
 
     constexpr bool IsSysColor() const { return (m_value & 0xFF000000u) == 0x80000000u; }
     constexpr int Index() const { return static_cast<int>(m_value & 0xFF); }

@@ -12,11 +12,12 @@ TFont::TFont(const LOGFONTW& font) : m_font(CreateFontIndirectW(&font))
     if (m_font == nullptr) throw TXOwl("cannot make the font");
 }
 
-TFont::TFont(const wchar_t* face, int height, int width, int escapement, int orientation, int weight,
-             BYTE pitchAndFamily, BYTE italic, BYTE underline, BYTE strikeout, BYTE charSet,
-             BYTE outputPrecision, BYTE clipPrecision, BYTE quality)
-    : m_font(CreateFontW(height, width, escapement, orientation, weight, italic, underline, strikeout,
-                         charSet, outputPrecision, clipPrecision, quality, pitchAndFamily, face))
+TFont::TFont(const wchar_t* face, int height, int width, int escapement, int orientation,
+             int weight, BYTE pitchAndFamily, BYTE italic, BYTE underline, BYTE strikeout,
+             BYTE charSet, BYTE outputPrecision, BYTE clipPrecision, BYTE quality)
+    : m_font(CreateFontW(height, width, escapement, orientation, weight, italic, underline,
+                         strikeout, charSet, outputPrecision, clipPrecision, quality,
+                         pitchAndFamily, face))
 {
     if (m_font == nullptr) throw TXOwl("cannot make the font");
 }

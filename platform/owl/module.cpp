@@ -1,6 +1,5 @@
 #include "platform/owl/module.h"
 
-
 namespace OWL {
 
 TModule::TModule(const wchar_t* name, HINSTANCE instance, bool library)
@@ -9,7 +8,10 @@ TModule::TModule(const wchar_t* name, HINSTANCE instance, bool library)
 }
 
 TModule::TModule(const wchar_t* name)
-    : m_name(name != nullptr ? name : L""), m_instance(LoadLibraryW(name)), m_library(true), m_loaded(true)
+    : m_name(name != nullptr ? name : L""),
+      m_instance(LoadLibraryW(name)),
+      m_library(true),
+      m_loaded(true)
 {
     if (m_instance == nullptr)
         throw TXOwl("cannot load " + std::string(m_name.begin(), m_name.end()));

@@ -49,17 +49,27 @@ bool TWindow::Create()
     const HINSTANCE instance = m_module != nullptr ? m_module->GetInstance() : nullptr;
     WNDCLASSEXW existing{};
     if (GetClassInfoExW(instance, windowClass, &existing) == FALSE) {
-        const WNDCLASSEXW registered{sizeof(WNDCLASSEXW), CS_DBLCLKS, &TWindow::Dispatch, 0, 0, instance,
-                                     nullptr, LoadCursorW(nullptr, IDC_ARROW),
-                                     reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(COLOR_WINDOW + 1)),
-                                     nullptr, windowClass, nullptr};
+        const WNDCLASSEXW registered{
+            sizeof(WNDCLASSEXW),
+            CS_DBLCLKS,
+            &TWindow::Dispatch,
+            0,
+            0,
+            instance,
+            nullptr,
+            LoadCursorW(nullptr, IDC_ARROW),
+            reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(COLOR_WINDOW + 1)),
+            nullptr,
+            windowClass,
+            nullptr};
         RegisterClassExW(&registered);
     }
     const HWND parent = m_parent != nullptr ? m_parent->GetHandle() : nullptr;
     DWORD style = Attr.Style;
     if (parent == nullptr && (style & WS_CHILD) != 0) style = (style & ~WS_CHILD) | WS_POPUP;
-    CreateWindowExW(Attr.ExStyle, windowClass, m_title.c_str(), style, Attr.X, Attr.Y, Attr.W, Attr.H,
-                    parent, reinterpret_cast<HMENU>(static_cast<LONG_PTR>(Attr.Id)), instance, this);
+    CreateWindowExW(Attr.ExStyle, windowClass, m_title.c_str(), style, Attr.X, Attr.Y, Attr.W,
+                    Attr.H, parent, reinterpret_cast<HMENU>(static_cast<LONG_PTR>(Attr.Id)),
+                    instance, this);
     return m_handle != nullptr;
 }
 
@@ -72,7 +82,10 @@ RECT TWindow::GetClientRect() const
     return rect;
 }
 
-void TWindow::Invalidate(bool erase) const { InvalidateRect(m_handle, nullptr, erase ? TRUE : FALSE); }
+void TWindow::Invalidate(bool erase) const
+{
+    InvalidateRect(m_handle, nullptr, erase ? TRUE : FALSE);
+}
 
 TWindow* TWindow::FromHandle(HWND handle)
 {
@@ -100,7 +113,8 @@ LRESULT TWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_SIZE:
-        EvSize(static_cast<UINT>(wParam), {static_cast<LONG>(LOWORD(lParam)), static_cast<LONG>(HIWORD(lParam))});
+        EvSize(static_cast<UINT>(wParam),
+               {static_cast<LONG>(LOWORD(lParam)), static_cast<LONG>(HIWORD(lParam))});
         return DefaultProcessing(message, wParam, lParam);
     case WM_DESTROY: CleanupWindow(); return DefaultProcessing(message, wParam, lParam);
     default: return DefaultProcessing(message, wParam, lParam);
@@ -115,14 +129,16 @@ LRESULT TWindow::DefaultProcessing(UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT TWindow::Dispatch(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
-        auto* window = static_cast<TWindow*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
+        auto* window =
+            static_cast<TWindow*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
         if (window != nullptr) {
             window->m_handle = handle;
             Objects()[handle] = window;
         }
     }
     TWindow* window = FromHandle(handle);
-    if (window == nullptr || window->m_alias) return DefWindowProcW(handle, message, wParam, lParam);
+    if (window == nullptr || window->m_alias)
+        return DefWindowProcW(handle, message, wParam, lParam);
     const LRESULT result = window->WindowProc(message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         Objects().erase(handle);

@@ -41,10 +41,12 @@ bool matches(const ACCEL& entry, const MSG& message)
     if ((entry.fVirt & FVIRTKEY) != 0) {
         if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
         return message.wParam == entry.key && ((entry.fVirt & FSHIFT) != 0) == down(VK_SHIFT) &&
-               ((entry.fVirt & FCONTROL) != 0) == down(VK_CONTROL) && ((entry.fVirt & FALT) != 0) == alt;
+               ((entry.fVirt & FCONTROL) != 0) == down(VK_CONTROL) &&
+               ((entry.fVirt & FALT) != 0) == alt;
     }
     if (message.message != WM_CHAR && message.message != WM_SYSCHAR) return false;
-    return message.wParam == entry.key && ((entry.fVirt & FALT) != 0) == (message.message == WM_SYSCHAR);
+    return message.wParam == entry.key &&
+           ((entry.fVirt & FALT) != 0) == (message.message == WM_SYSCHAR);
 }
 
 }  // namespace
@@ -81,7 +83,9 @@ HACCEL LoadAcceleratorsW(HINSTANCE instance, LPCWSTR name)
     const DWORD size = SizeofResource(instance, resource);
     std::vector<ACCEL> entries;
     for (DWORD offset = 0; offset + 8 <= size; offset += 8) {
-        auto word = [&](DWORD at) { return static_cast<WORD>(data[offset + at] | (data[offset + at + 1] << 8)); };
+        auto word = [&](DWORD at) {
+            return static_cast<WORD>(data[offset + at] | (data[offset + at + 1] << 8));
+        };
         entries.push_back({static_cast<BYTE>(word(0) & 0x7F), word(2), word(4)});
         if ((word(0) & 0x80) != 0) break;
     }

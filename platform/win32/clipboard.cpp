@@ -24,8 +24,10 @@ Clipboard& clipboard()
 
 void release(UINT format, HANDLE data)
 {
-    if (format == CF_ENHMETAFILE) DeleteEnhMetaFile(static_cast<HENHMETAFILE>(data));
-    else GlobalFree(data);
+    if (format == CF_ENHMETAFILE)
+        DeleteEnhMetaFile(static_cast<HENHMETAFILE>(data));
+    else
+        GlobalFree(data);
 }
 
 void empty(Clipboard& all)

@@ -41,11 +41,11 @@ BOOL GetSaveFileNameW(OPENFILENAMEW* dialog)
         return FALSE;
     }
     all.error = 0;
-    all.records.push_back({dialog->hwndOwner, dialog->lpstrTitle != nullptr ? dialog->lpstrTitle : L"",
-                           filter_text(dialog->lpstrFilter),
-                           dialog->lpstrFile != nullptr ? dialog->lpstrFile : L"",
-                           dialog->lpstrInitialDir != nullptr ? dialog->lpstrInitialDir : L"",
-                           dialog->lpstrDefExt != nullptr ? dialog->lpstrDefExt : L"", dialog->Flags});
+    all.records.push_back(
+        {dialog->hwndOwner, dialog->lpstrTitle != nullptr ? dialog->lpstrTitle : L"",
+         filter_text(dialog->lpstrFilter), dialog->lpstrFile != nullptr ? dialog->lpstrFile : L"",
+         dialog->lpstrInitialDir != nullptr ? dialog->lpstrInitialDir : L"",
+         dialog->lpstrDefExt != nullptr ? dialog->lpstrDefExt : L"", dialog->Flags});
     if (all.answers.empty()) return FALSE;
     const std::optional<std::wstring> answer = all.answers.front();
     all.answers.pop_front();
@@ -60,7 +60,8 @@ BOOL GetSaveFileNameW(OPENFILENAMEW* dialog)
     const std::size_t name = slash == std::wstring::npos ? 0 : slash + 1;
     const std::size_t dot = answer->rfind(L'.');
     dialog->nFileOffset = static_cast<WORD>(name);
-    dialog->nFileExtension = static_cast<WORD>(dot != std::wstring::npos && dot >= name ? dot + 1 : 0);
+    dialog->nFileExtension =
+        static_cast<WORD>(dot != std::wstring::npos && dot >= name ? dot + 1 : 0);
     return TRUE;
 }
 

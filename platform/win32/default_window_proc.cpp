@@ -23,8 +23,8 @@ LRESULT hit_test(const WindowPtr& window, POINT screen)
     const RECT client{rect.left + window->client.left, rect.top + window->client.top,
                       rect.left + window->client.right, rect.top + window->client.bottom};
     if (PtInRect(&client, screen) != FALSE) return HTCLIENT;
-    if ((window->style & WS_CAPTION) == WS_CAPTION && screen.y < client.top && screen.x >= client.left &&
-        screen.x < client.right)
+    if ((window->style & WS_CAPTION) == WS_CAPTION && screen.y < client.top &&
+        screen.x >= client.left && screen.x < client.right)
         return HTCAPTION;
     return HTBORDER;
 }
@@ -33,7 +33,8 @@ HBRUSH background_brush(const WindowPtr& window)
 {
     const HBRUSH brush = window->window_class->background;
     const auto value = reinterpret_cast<ULONG_PTR>(brush);
-    if (value > 0 && value <= COLOR_MENUBAR + 1) return GetSysColorBrush(static_cast<int>(value - 1));
+    if (value > 0 && value <= COLOR_MENUBAR + 1)
+        return GetSysColorBrush(static_cast<int>(value - 1));
     return brush;
 }
 
@@ -47,10 +48,12 @@ void print(HWND handle, HDC dc, LPARAM parts)
         paint_nonclient(handle, dc);
         OffsetViewportOrgEx(dc, window->client.left, window->client.top, nullptr);
     }
-    const RECT client{0, 0, window->client.right - window->client.left, window->client.bottom - window->client.top};
+    const RECT client{0, 0, window->client.right - window->client.left,
+                      window->client.bottom - window->client.top};
     IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
     if ((parts & PRF_ERASEBKGND) != 0) send(handle, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-    if ((parts & PRF_CLIENT) != 0) send(handle, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), parts);
+    if ((parts & PRF_CLIENT) != 0)
+        send(handle, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), parts);
     if ((parts & PRF_CHILDREN) != 0) {
         const std::vector<HWND> children = window->children;
         for (auto child = children.rbegin(); child != children.rend(); ++child) {
@@ -90,7 +93,9 @@ LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_NCACTIVATE:
-        if ((window->style & WS_CAPTION) == WS_CAPTION) RedrawWindow(handle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN | RDW_VALIDATE);
+        if ((window->style & WS_CAPTION) == WS_CAPTION)
+            RedrawWindow(handle, nullptr, nullptr,
+                         RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN | RDW_VALIDATE);
         return TRUE;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE && (window->style & WS_MINIMIZE) == 0) {
@@ -100,7 +105,9 @@ LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_SETTEXT:
         window->text = lParam != 0 ? reinterpret_cast<LPCWSTR>(lParam) : L"";
-        if ((window->style & WS_CAPTION) == WS_CAPTION) RedrawWindow(handle, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN | RDW_VALIDATE);
+        if ((window->style & WS_CAPTION) == WS_CAPTION)
+            RedrawWindow(handle, nullptr, nullptr,
+                         RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN | RDW_VALIDATE);
         return TRUE;
     case WM_GETTEXT: {
         auto* text = reinterpret_cast<LPWSTR>(lParam);
@@ -134,14 +141,19 @@ LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_WINDOWPOSCHANGED: {
         const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
         if ((position->flags & SWP_NOCLIENTMOVE) == 0)
-            send(handle, WM_MOVE, 0, MAKELPARAM(window->rect.left + window->client.left, window->rect.top + window->client.top));
+            send(handle, WM_MOVE, 0,
+                 MAKELPARAM(window->rect.left + window->client.left,
+                            window->rect.top + window->client.top));
         if ((position->flags & SWP_NOCLIENTSIZE) == 0)
             send(handle, WM_SIZE, SIZE_RESTORED,
-                 MAKELPARAM(window->client.right - window->client.left, window->client.bottom - window->client.top));
+                 MAKELPARAM(window->client.right - window->client.left,
+                            window->client.bottom - window->client.top));
         return 0;
     }
     case WM_SETCURSOR: {
-        if ((window->style & WS_CHILD) != 0 && send(window->parent, WM_SETCURSOR, wParam, lParam) != 0) return TRUE;
+        if ((window->style & WS_CHILD) != 0 &&
+            send(window->parent, WM_SETCURSOR, wParam, lParam) != 0)
+            return TRUE;
         if (LOWORD(lParam) == HTCLIENT && window->window_class->cursor != nullptr) {
             SetCursor(window->window_class->cursor);
             return TRUE;

@@ -53,8 +53,14 @@ HENHMETAFILE keep(std::unique_ptr<HENHMETAFILE__> metafile)
     return handle;
 }
 
-LONG to_pixels(LONG hundredths, int dpi) { return static_cast<LONG>(std::lround(hundredths * dpi / 2540.0)); }
-LONG to_hundredths(LONG pixels, int dpi) { return static_cast<LONG>(std::lround(pixels * 2540.0 / dpi)); }
+LONG to_pixels(LONG hundredths, int dpi)
+{
+    return static_cast<LONG>(std::lround(hundredths * dpi / 2540.0));
+}
+LONG to_hundredths(LONG pixels, int dpi)
+{
+    return static_cast<LONG>(std::lround(pixels * 2540.0 / dpi));
+}
 
 }  // namespace
 
@@ -84,10 +90,12 @@ HDC CreateEnhMetaFileW(HDC reference, LPCWSTR file, const RECT* frame, LPCWSTR)
     auto dc = std::make_unique<DeviceContext>();
     dc->kind = DcKind::metafile;
     dc->dpi = dpi;
-    dc->surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, frame != nullptr ? &extents : nullptr);
-    dc->device_size = frame != nullptr ? SIZE{recording->frame_pixels.right - recording->frame_pixels.left,
-                                              recording->frame_pixels.bottom - recording->frame_pixels.top}
-                                       : SIZE{standin::screen_width, standin::screen_height};
+    dc->surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA,
+                                                 frame != nullptr ? &extents : nullptr);
+    dc->device_size = frame != nullptr
+                          ? SIZE{recording->frame_pixels.right - recording->frame_pixels.left,
+                                 recording->frame_pixels.bottom - recording->frame_pixels.top}
+                          : SIZE{standin::screen_width, standin::screen_height};
     dc->extra = recording.release();
     DeviceContext& made = *dc;
     const HDC handle = add_dc(std::move(dc));
@@ -110,7 +118,8 @@ HENHMETAFILE CloseEnhMetaFile(HDC handle)
     double x = 0, y = 0, width = 0, height = 0;
     cairo_recording_surface_ink_extents(dc->surface, &x, &y, &width, &height);
     metafile->bounds = {static_cast<LONG>(std::floor(x)), static_cast<LONG>(std::floor(y)),
-                        static_cast<LONG>(std::ceil(x + width)), static_cast<LONG>(std::ceil(y + height))};
+                        static_cast<LONG>(std::ceil(x + width)),
+                        static_cast<LONG>(std::ceil(y + height))};
     if (recording->framed) {
         metafile->frame = recording->frame;
         metafile->frame_pixels = recording->frame_pixels;
@@ -140,10 +149,12 @@ BOOL PlayEnhMetaFile(HDC handle, HENHMETAFILE metafile_handle, const RECT* rect)
     Painter painter(*dc);
     if (painter.empty()) return TRUE;
     cairo_t* cr = painter.cr();
-    cairo_rectangle(cr, target.left, target.top, target.right - target.left, target.bottom - target.top);
+    cairo_rectangle(cr, target.left, target.top, target.right - target.left,
+                    target.bottom - target.top);
     cairo_clip(cr);
     cairo_translate(cr, target.left, target.top);
-    cairo_scale(cr, (target.right - target.left) / frame_width, (target.bottom - target.top) / frame_height);
+    cairo_scale(cr, (target.right - target.left) / frame_width,
+                (target.bottom - target.top) / frame_height);
     cairo_translate(cr, -frame.left, -frame.top);
     cairo_set_source_surface(cr, metafile->recording, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
@@ -194,7 +205,8 @@ UINT GetEnhMetaFileHeader(HENHMETAFILE handle, UINT size, ENHMETAHEADER* header)
     header->dSignature = ENHMETA_SIGNATURE;
     header->nVersion = 0x10000;
     header->szlDevice = {standin::screen_width, standin::screen_height};
-    header->szlMillimeters = {static_cast<LONG>(std::lround(standin::screen_width * 25.4 / metafile->dpi)),
-                              static_cast<LONG>(std::lround(standin::screen_height * 25.4 / metafile->dpi))};
+    header->szlMillimeters = {
+        static_cast<LONG>(std::lround(standin::screen_width * 25.4 / metafile->dpi)),
+        static_cast<LONG>(std::lround(standin::screen_height * 25.4 / metafile->dpi))};
     return sizeof(ENHMETAHEADER);
 }

@@ -33,7 +33,8 @@ constexpr DWORD ENHMETA_SIGNATURE = 0x464D4520;
 
 // The reference DC gives the resolution (null: the screen); a null frame is the bounds of what
 // is drawn, taken when the metafile is closed.
-PLATFORM_API HDC CreateEnhMetaFileW(HDC reference, LPCWSTR file, const RECT* frame, LPCWSTR description);
+PLATFORM_API HDC CreateEnhMetaFileW(HDC reference, LPCWSTR file, const RECT* frame,
+                                    LPCWSTR description);
 PLATFORM_API HENHMETAFILE CloseEnhMetaFile(HDC dc);
 PLATFORM_API BOOL PlayEnhMetaFile(HDC dc, HENHMETAFILE metafile, const RECT* rect);
 PLATFORM_API BOOL DeleteEnhMetaFile(HENHMETAFILE metafile);

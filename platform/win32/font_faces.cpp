@@ -100,9 +100,12 @@ bool realize_font(const LOGFONTW& logfont, double scale, int dpi, RealizedFont& 
     const double average = os2 != nullptr ? os2->xAvgCharWidth : units / 2;
     scale = std::abs(scale);
     double em = 0;
-    if (logfont.lfHeight < 0) em = -logfont.lfHeight * scale;
-    else if (logfont.lfHeight > 0) em = logfont.lfHeight * scale * units / (win_ascent + win_descent);
-    else em = 16 * units / (win_ascent + win_descent);
+    if (logfont.lfHeight < 0)
+        em = -logfont.lfHeight * scale;
+    else if (logfont.lfHeight > 0)
+        em = logfont.lfHeight * scale * units / (win_ascent + win_descent);
+    else
+        em = 16 * units / (win_ascent + win_descent);
     em = std::max(1.0, std::round(em));
     realized.face = face->cairo;
     realized.em = em;
@@ -126,7 +129,9 @@ bool realize_font(const LOGFONTW& logfont, double scale, int dpi, RealizedFont& 
     m.tmHeight = m.tmAscent + m.tmDescent;
     m.tmInternalLeading = m.tmHeight - static_cast<LONG>(em);
     const double line_gap = ft->height - (ft->ascender - ft->descender);
-    m.tmExternalLeading = std::max(0, scaled(line_gap - ((win_ascent + win_descent) - (ft->ascender - ft->descender)), em, units));
+    m.tmExternalLeading =
+        std::max(0, scaled(line_gap - ((win_ascent + win_descent) - (ft->ascender - ft->descender)),
+                           em, units));
     m.tmAveCharWidth = scaled(average * realized.x_scale, em, units);
     m.tmMaxCharWidth = scaled((ft->bbox.xMax - ft->bbox.xMin) * realized.x_scale, em, units);
     m.tmWeight = logfont.lfWeight != 0 ? logfont.lfWeight : FW_NORMAL;
@@ -143,8 +148,10 @@ bool realize_font(const LOGFONTW& logfont, double scale, int dpi, RealizedFont& 
     m.tmCharSet = logfont.lfCharSet;
     realized.underline_thickness = std::max(1, scaled(ft->underline_thickness, em, units));
     realized.underline_offset = std::max(1, scaled(-ft->underline_position, em, units));
-    realized.strikeout_offset = os2 != nullptr ? scaled(os2->yStrikeoutPosition, em, units) : m.tmAscent / 3;
-    realized.advances = &all.advances[{index, std::lround(em), std::lround(realized.x_scale * 1000)}];
+    realized.strikeout_offset =
+        os2 != nullptr ? scaled(os2->yStrikeoutPosition, em, units) : m.tmAscent / 3;
+    realized.advances =
+        &all.advances[{index, std::lround(em), std::lround(realized.x_scale * 1000)}];
     return true;
 }
 
@@ -153,7 +160,8 @@ unsigned long glyph_of(const RealizedFont& font, wchar_t character)
     Faces& all = faces();
     const std::lock_guard lock(all.mutex);
     for (const LoadedFace& face : all.faces)
-        if (face.cairo == font.face) return FT_Get_Char_Index(face.ft, static_cast<FT_ULong>(character));
+        if (face.cairo == font.face)
+            return FT_Get_Char_Index(face.ft, static_cast<FT_ULong>(character));
     return 0;
 }
 

@@ -14,8 +14,8 @@ namespace win32_detail {
 
 struct RealizedFont {
     cairo_font_face_t* face = nullptr;
-    double em = 0;       // pixels per em
-    double x_scale = 1;  // lfWidth's stretch
+    double em = 0;          // pixels per em
+    double x_scale = 1;     // lfWidth's stretch
     double escapement = 0;  // radians, counter-clockwise
     TEXTMETRICW metrics{};
     int underline_offset = 0;  // below the baseline

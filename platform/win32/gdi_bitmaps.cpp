@@ -34,8 +34,7 @@ void Bitmap::bring_in_bits()
     for (int y = 0; y < height; ++y) {
         const BYTE* row = owned_bits.data() + (flipped_bits_row(y)) * bits_stride;
         auto* out = reinterpret_cast<uint32_t*>(data + y * stride);
-        for (int x = 0; x < width; ++x)
-            out[x] = rgb_of(colors[(row[x / 8] >> (7 - x % 8)) & 1]);
+        for (int x = 0; x < width; ++x) out[x] = rgb_of(colors[(row[x / 8] >> (7 - x % 8)) & 1]);
     }
     cairo_surface_mark_dirty(surface);
 }
@@ -81,8 +80,9 @@ std::unique_ptr<Bitmap> new_bitmap(int width, int height, int bits_per_pixel)
     bitmap->width = width;
     bitmap->height = height;
     bitmap->bits_per_pixel = bits_per_pixel;
-    bitmap->surface = cairo_image_surface_create(
-        bits_per_pixel == 1 ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, std::max(width, 1), std::max(height, 1));
+    bitmap->surface =
+        cairo_image_surface_create(bits_per_pixel == 1 ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32,
+                                   std::max(width, 1), std::max(height, 1));
     if (cairo_surface_status(bitmap->surface) != CAIRO_STATUS_SUCCESS) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -119,7 +119,8 @@ cairo_surface_t* converted_source(const DeviceContext& source, const DeviceConte
     const Bitmap* bitmap = source.kind == DcKind::memory ? bitmap_of(source.state.bitmap) : nullptr;
     const bool mono_ddb = bitmap != nullptr && bitmap->monochrome() && !bitmap->dib;
     if (mono_ddb && !destination.monochrome)
-        return monochrome_in_colors(source.surface, destination.state.text_color, destination.state.bk_color);
+        return monochrome_in_colors(source.surface, destination.state.text_color,
+                                    destination.state.bk_color);
     if (!source.monochrome && destination.monochrome && bitmap != nullptr) {
         const COLORREF bk = solid_color(source.state.bk_color);
         const uint32_t key = (GetRValue(bk) << 16) | (GetGValue(bk) << 8) | GetBValue(bk);
@@ -133,7 +134,8 @@ cairo_surface_t* converted_source(const DeviceContext& source, const DeviceConte
 // pixels as they were.
 cairo_surface_t* detached(cairo_surface_t* surface, const DeviceContext& destination)
 {
-    if (surface != destination.surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
+    if (surface != destination.surface ||
+        cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
         return surface;
     cairo_surface_t* copy = cairo_image_surface_create(cairo_image_surface_get_format(surface),
                                                        cairo_image_surface_get_width(surface),
@@ -160,16 +162,21 @@ cairo_surface_t* black_mask(cairo_surface_t* surface)
 
 namespace win32_detail {
 
-cairo_pattern_t* make_source_pattern(DeviceContext& source, const RECT& from, const DeviceContext& destination,
-                                     const RECT& to, cairo_surface_t*& surface)
+cairo_pattern_t* make_source_pattern(DeviceContext& source, const RECT& from,
+                                     const DeviceContext& destination, const RECT& to,
+                                     cairo_surface_t*& surface)
 {
     surface = detached(converted_source(source, destination), destination);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
     cairo_matrix_t matrix;
     cairo_matrix_init_translate(&matrix, -to.left, -to.top);
     cairo_matrix_t scale;
-    const double sx = to.right != to.left ? static_cast<double>(from.right - from.left) / (to.right - to.left) : 1.0;
-    const double sy = to.bottom != to.top ? static_cast<double>(from.bottom - from.top) / (to.bottom - to.top) : 1.0;
+    const double sx = to.right != to.left
+                          ? static_cast<double>(from.right - from.left) / (to.right - to.left)
+                          : 1.0;
+    const double sy = to.bottom != to.top
+                          ? static_cast<double>(from.bottom - from.top) / (to.bottom - to.top)
+                          : 1.0;
     cairo_matrix_init_scale(&scale, sx, sy);
     cairo_matrix_multiply(&matrix, &matrix, &scale);
     cairo_matrix_t offset;
@@ -178,8 +185,9 @@ cairo_pattern_t* make_source_pattern(DeviceContext& source, const RECT& from, co
     cairo_matrix_multiply(&matrix, &matrix, &source.device_matrix);
     cairo_pattern_set_matrix(pattern, &matrix);
     const bool stretched = std::abs(sx) != 1.0 || std::abs(sy) != 1.0;
-    cairo_pattern_set_filter(pattern, stretched && destination.state.stretch_mode == HALFTONE ? CAIRO_FILTER_GOOD
-                                                                                              : CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_filter(pattern, stretched && destination.state.stretch_mode == HALFTONE
+                                          ? CAIRO_FILTER_GOOD
+                                          : CAIRO_FILTER_NEAREST);
     return pattern;
 }
 
@@ -191,7 +199,8 @@ bool uses_source(DWORD rop) { return ((rop >> 2) ^ rop) & 0x330000; }
 
 // Blits a source rectangle (source device pixels) into a destination rectangle (destination
 // device pixels) under a ROP. The source may be null for ROPs without one.
-BOOL blit(DeviceContext& destination, const RECT& to, DeviceContext* source, const RECT& from, DWORD rop)
+BOOL blit(DeviceContext& destination, const RECT& to, DeviceContext* source, const RECT& from,
+          DWORD rop)
 {
     if (uses_source(rop) && source == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -203,8 +212,18 @@ BOOL blit(DeviceContext& destination, const RECT& to, DeviceContext* source, con
         return FALSE;
     }
     switch (rop) {
-    case SRCCOPY: case NOTSRCCOPY: case SRCAND: case SRCPAINT: case SRCINVERT: case MERGECOPY:
-    case PATCOPY: case PATINVERT: case DSTINVERT: case BLACKNESS: case WHITENESS: case ROP_PSDPXAX:
+    case SRCCOPY:
+    case NOTSRCCOPY:
+    case SRCAND:
+    case SRCPAINT:
+    case SRCINVERT:
+    case MERGECOPY:
+    case PATCOPY:
+    case PATINVERT:
+    case DSTINVERT:
+    case BLACKNESS:
+    case WHITENESS:
+    case ROP_PSDPXAX:
     case 0x00AA0029: break;
     default: SetLastError(ERROR_NOT_SUPPORTED); return FALSE;
     }
@@ -261,7 +280,8 @@ BOOL blit(DeviceContext& destination, const RECT& to, DeviceContext* source, con
         cairo_pattern_get_matrix(source_pattern, &matrix);
         cairo_pattern_set_matrix(mask_pattern, &matrix);
         cairo_pattern_set_filter(mask_pattern, CAIRO_FILTER_NEAREST);
-        if (set_brush_source(painter, destination, destination.state.brush)) cairo_mask(cr, mask_pattern);
+        if (set_brush_source(painter, destination, destination.state.brush))
+            cairo_mask(cr, mask_pattern);
         cairo_pattern_destroy(mask_pattern);
         cairo_surface_destroy(mask);
         break;
@@ -298,7 +318,8 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
             unsigned char* data = cairo_image_surface_get_data(bitmap->surface);
             for (int y = 0; y < height; ++y)
                 std::memcpy(data + y * cairo_image_surface_get_stride(bitmap->surface),
-                            static_cast<const BYTE*>(bits) + y * width * 4, static_cast<std::size_t>(width) * 4);
+                            static_cast<const BYTE*>(bits) + y * width * 4,
+                            static_cast<std::size_t>(width) * 4);
             cairo_surface_mark_dirty(bitmap->surface);
         }
     }
@@ -323,12 +344,13 @@ HBITMAP CreateCompatibleBitmap(HDC handle, int width, int height)
     return add<HBITMAP>(std::move(bitmap));
 }
 
-HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD)
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                         DWORD)
 {
     if (bits != nullptr) *bits = nullptr;
     if (info == nullptr || usage != DIB_RGB_COLORS || section != nullptr ||
-        info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) || info->bmiHeader.biCompression != BI_RGB ||
-        info->bmiHeader.biPlanes != 1 ||
+        info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER) ||
+        info->bmiHeader.biCompression != BI_RGB || info->bmiHeader.biPlanes != 1 ||
         (info->bmiHeader.biBitCount != 1 && info->bmiHeader.biBitCount != 32) ||
         info->bmiHeader.biWidth <= 0 || info->bmiHeader.biHeight == 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -343,8 +365,8 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
     if (info->bmiHeader.biBitCount == 32) {
         bitmap->owned_bits.assign(static_cast<std::size_t>(width) * height * 4, 0);
         cairo_surface_destroy(bitmap->surface);
-        bitmap->surface = cairo_image_surface_create_for_data(bitmap->owned_bits.data(), CAIRO_FORMAT_ARGB32,
-                                                              width, height, width * 4);
+        bitmap->surface = cairo_image_surface_create_for_data(
+            bitmap->owned_bits.data(), CAIRO_FORMAT_ARGB32, width, height, width * 4);
         bitmap->flipped = bottom_up;
     } else {
         bitmap->owned_bits.assign(static_cast<std::size_t>(((width + 31) / 32) * 4) * height, 0);
@@ -357,7 +379,8 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
     return add<HBITMAP>(std::move(bitmap));
 }
 
-int GetDIBits(HDC, HBITMAP handle, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info, UINT usage)
+int GetDIBits(HDC, HBITMAP handle, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info,
+              UINT usage)
 {
     Bitmap* bitmap = bitmap_of(handle);
     if (bitmap == nullptr || info == nullptr || usage != DIB_RGB_COLORS) return 0;
@@ -369,10 +392,12 @@ int GetDIBits(HDC, HBITMAP handle, UINT start, UINT lines, LPVOID bits, BITMAPIN
         header.biBitCount = static_cast<WORD>(bitmap->bits_per_pixel);
         header.biCompression = BI_RGB;
         header.biSizeImage = static_cast<DWORD>(
-            (bitmap->monochrome() ? ((bitmap->width + 31) / 32) * 4 : bitmap->width * 4) * bitmap->height);
+            (bitmap->monochrome() ? ((bitmap->width + 31) / 32) * 4 : bitmap->width * 4) *
+            bitmap->height);
         return bitmap->height;
     }
-    if (header.biBitCount != 32 || header.biWidth != bitmap->width || start >= static_cast<UINT>(bitmap->height)) {
+    if (header.biBitCount != 32 || header.biWidth != bitmap->width ||
+        start >= static_cast<UINT>(bitmap->height)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -384,7 +409,8 @@ int GetDIBits(HDC, HBITMAP handle, UINT start, UINT lines, LPVOID bits, BITMAPIN
     const UINT count = std::min(lines, static_cast<UINT>(bitmap->height) - start);
     for (UINT i = 0; i < count; ++i) {
         // Line i of the request counts from the bottom for a bottom-up request.
-        const int image_row = bottom_up ? bitmap->height - 1 - static_cast<int>(start + i) : static_cast<int>(start + i);
+        const int image_row = bottom_up ? bitmap->height - 1 - static_cast<int>(start + i)
+                                        : static_cast<int>(start + i);
         const int surface_row = bitmap->flipped ? bitmap->height - 1 - image_row : image_row;
         std::memcpy(static_cast<BYTE*>(bits) + static_cast<std::size_t>(i) * bitmap->width * 4,
                     data + surface_row * stride, static_cast<std::size_t>(bitmap->width) * 4);
@@ -402,16 +428,19 @@ int StretchDIBits(HDC handle, int x, int y, int width, int height, int sourceX, 
     std::memcpy(section_bits, bits, bitmap_of(bitmap)->owned_bits.size());
     const HDC memory = CreateCompatibleDC(handle);
     const HGDIOBJ previous = SelectObject(memory, bitmap);
-    const BOOL done = StretchBlt(handle, x, y, width, height, memory, sourceX, sourceY, sourceWidth, sourceHeight, rop);
+    const BOOL done = StretchBlt(handle, x, y, width, height, memory, sourceX, sourceY, sourceWidth,
+                                 sourceHeight, rop);
     SelectObject(memory, previous);
     DeleteDC(memory);
     DeleteObject(bitmap);
     return done != FALSE ? height : 0;
 }
 
-BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop)
+BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX,
+            int sourceY, DWORD rop)
 {
-    return StretchBlt(destination, x, y, width, height, source, sourceX, sourceY, width, height, rop);
+    return StretchBlt(destination, x, y, width, height, source, sourceX, sourceY, width, height,
+                      rop);
 }
 
 BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX,

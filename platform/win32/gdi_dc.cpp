@@ -132,10 +132,9 @@ void remove_dc(HDC handle)
         removed = std::move(found->second);
         table.dcs.erase(found);
     }
-    for (HGDIOBJ selected : {static_cast<HGDIOBJ>(removed->state.pen),
-                             static_cast<HGDIOBJ>(removed->state.brush),
-                             static_cast<HGDIOBJ>(removed->state.font),
-                             static_cast<HGDIOBJ>(removed->state.bitmap)}) {
+    for (HGDIOBJ selected :
+         {static_cast<HGDIOBJ>(removed->state.pen), static_cast<HGDIOBJ>(removed->state.brush),
+          static_cast<HGDIOBJ>(removed->state.font), static_cast<HGDIOBJ>(removed->state.bitmap)}) {
         if (GdiObject* object = object_of(selected)) --object->selections;
     }
     if (Bitmap* bitmap = bitmap_of(removed->state.bitmap)) bitmap->selected_into = nullptr;
@@ -166,8 +165,10 @@ void target_bitmap(DeviceContext& dc, Bitmap* bitmap)
     dc.device_size = {bitmap->width, bitmap->height};
     dc.bits_per_pixel = bitmap->bits_per_pixel;
     dc.monochrome = bitmap->monochrome();
-    if (bitmap->flipped) cairo_matrix_init(&dc.device_matrix, 1, 0, 0, -1, 0, bitmap->height);
-    else cairo_matrix_init_identity(&dc.device_matrix);
+    if (bitmap->flipped)
+        cairo_matrix_init(&dc.device_matrix, 1, 0, 0, -1, 0, bitmap->height);
+    else
+        cairo_matrix_init_identity(&dc.device_matrix);
 }
 
 double device_scale_x(const DeviceContext& dc)
@@ -188,8 +189,8 @@ namespace {
 
 // A point from one space (its origin and extent) to another; only the mapping modes with
 // extents scale.
-POINT map_point(const DeviceContext& dc, POINT point, POINT from_origin, SIZE from_extent, POINT to_origin,
-                SIZE to_extent)
+POINT map_point(const DeviceContext& dc, POINT point, POINT from_origin, SIZE from_extent,
+                POINT to_origin, SIZE to_extent)
 {
     if (dc.state.map_mode == MM_TEXT)
         return {point.x - from_origin.x + to_origin.x, point.y - from_origin.y + to_origin.y};
@@ -202,13 +203,15 @@ POINT map_point(const DeviceContext& dc, POINT point, POINT from_origin, SIZE fr
 POINT to_device(const DeviceContext& dc, POINT logical)
 {
     const DcState& s = dc.state;
-    return map_point(dc, logical, s.window_origin, s.window_extent, s.viewport_origin, s.viewport_extent);
+    return map_point(dc, logical, s.window_origin, s.window_extent, s.viewport_origin,
+                     s.viewport_extent);
 }
 
 POINT to_logical(const DeviceContext& dc, POINT device)
 {
     const DcState& s = dc.state;
-    return map_point(dc, device, s.viewport_origin, s.viewport_extent, s.window_origin, s.window_extent);
+    return map_point(dc, device, s.viewport_origin, s.viewport_extent, s.window_origin,
+                     s.window_extent);
 }
 
 RECT rect_to_device(const DeviceContext& dc, const RECT& logical)
@@ -225,8 +228,10 @@ cairo_region_t* effective_clip(const DeviceContext& dc)
     cairo_region_t* result = nullptr;
     if (dc.visible != nullptr) result = cairo_region_copy(dc.visible);
     if (dc.state.clip != nullptr) {
-        if (result == nullptr) result = cairo_region_copy(dc.state.clip);
-        else cairo_region_intersect(result, dc.state.clip);
+        if (result == nullptr)
+            result = cairo_region_copy(dc.state.clip);
+        else
+            cairo_region_intersect(result, dc.state.clip);
     }
     return result;
 }
@@ -238,15 +243,18 @@ Painter::Painter(DeviceContext& dc, const cairo_region_t* extra_clip) : m_dc(dc)
         m_empty = true;
         return;
     }
-    if (Bitmap* bitmap = bitmap_of(dc.state.bitmap); dc.kind == DcKind::memory && bitmap) bitmap->bring_in_bits();
+    if (Bitmap* bitmap = bitmap_of(dc.state.bitmap); dc.kind == DcKind::memory && bitmap)
+        bitmap->bring_in_bits();
     m_cr = cairo_create(dc.surface);
     cairo_set_matrix(m_cr, &dc.device_matrix);
     cairo_translate(m_cr, dc.origin.x, dc.origin.y);
     cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
     cairo_region_t* clip = effective_clip(dc);
     if (extra_clip != nullptr) {
-        if (clip == nullptr) clip = cairo_region_copy(extra_clip);
-        else cairo_region_intersect(clip, extra_clip);
+        if (clip == nullptr)
+            clip = cairo_region_copy(extra_clip);
+        else
+            cairo_region_intersect(clip, extra_clip);
     }
     if (clip != nullptr) {
         const int count = cairo_region_num_rectangles(clip);
@@ -365,7 +373,8 @@ BOOL DeleteDC(HDC handle)
 {
     DeviceContext* dc = dc_of(handle);
     if (dc == nullptr) return FALSE;
-    if (dc->kind == DcKind::window || dc->kind == DcKind::screen) return ReleaseDC(dc->window, handle);
+    if (dc->kind == DcKind::window || dc->kind == DcKind::screen)
+        return ReleaseDC(dc->window, handle);
     if (dc->kind == DcKind::printer) end_printer(*dc);
     remove_dc(handle);
     return TRUE;
@@ -413,7 +422,9 @@ int GetDeviceCaps(HDC handle, int index)
         size = {standin::screen_width, standin::screen_height};
     switch (index) {
     case TECHNOLOGY:
-        return dc->kind == DcKind::printer ? DT_RASPRINTER : dc->kind == DcKind::metafile ? DT_METAFILE : DT_RASDISPLAY;
+        return dc->kind == DcKind::printer    ? DT_RASPRINTER
+               : dc->kind == DcKind::metafile ? DT_METAFILE
+                                              : DT_RASDISPLAY;
     case HORZSIZE: return static_cast<int>(std::lround(size.cx * 25.4 / dc->dpi));
     case VERTSIZE: return static_cast<int>(std::lround(size.cy * 25.4 / dc->dpi));
     case HORZRES: return size.cx;
@@ -526,7 +537,10 @@ BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* previous)
 {
     return set_point(dc, &DcState::window_origin, x, y, previous, false);
 }
-BOOL GetWindowOrgEx(HDC dc, POINT* origin) { return get_point(dc, &DcState::window_origin, origin); }
+BOOL GetWindowOrgEx(HDC dc, POINT* origin)
+{
+    return get_point(dc, &DcState::window_origin, origin);
+}
 BOOL OffsetWindowOrgEx(HDC dc, int dx, int dy, POINT* previous)
 {
     return set_point(dc, &DcState::window_origin, dx, dy, previous, true);
@@ -535,7 +549,10 @@ BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* previous)
 {
     return set_point(dc, &DcState::viewport_origin, x, y, previous, false);
 }
-BOOL GetViewportOrgEx(HDC dc, POINT* origin) { return get_point(dc, &DcState::viewport_origin, origin); }
+BOOL GetViewportOrgEx(HDC dc, POINT* origin)
+{
+    return get_point(dc, &DcState::viewport_origin, origin);
+}
 BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, POINT* previous)
 {
     return set_point(dc, &DcState::viewport_origin, dx, dy, previous, true);
@@ -544,12 +561,18 @@ BOOL SetWindowExtEx(HDC dc, int x, int y, SIZE* previous)
 {
     return set_extent(dc, &DcState::window_extent, x, y, previous);
 }
-BOOL GetWindowExtEx(HDC dc, SIZE* extent) { return get_extent(dc, &DcState::window_extent, extent); }
+BOOL GetWindowExtEx(HDC dc, SIZE* extent)
+{
+    return get_extent(dc, &DcState::window_extent, extent);
+}
 BOOL SetViewportExtEx(HDC dc, int x, int y, SIZE* previous)
 {
     return set_extent(dc, &DcState::viewport_extent, x, y, previous);
 }
-BOOL GetViewportExtEx(HDC dc, SIZE* extent) { return get_extent(dc, &DcState::viewport_extent, extent); }
+BOOL GetViewportExtEx(HDC dc, SIZE* extent)
+{
+    return get_extent(dc, &DcState::viewport_extent, extent);
+}
 
 BOOL LPtoDP(HDC handle, POINT* points, int count)
 {
@@ -567,9 +590,15 @@ BOOL DPtoLP(HDC handle, POINT* points, int count)
     return TRUE;
 }
 
-COLORREF SetTextColor(HDC dc, COLORREF color) { return exchange_state(dc, &DcState::text_color, color, CLR_INVALID); }
+COLORREF SetTextColor(HDC dc, COLORREF color)
+{
+    return exchange_state(dc, &DcState::text_color, color, CLR_INVALID);
+}
 COLORREF GetTextColor(HDC dc) { return read_state(dc, &DcState::text_color, CLR_INVALID); }
-COLORREF SetBkColor(HDC dc, COLORREF color) { return exchange_state(dc, &DcState::bk_color, color, CLR_INVALID); }
+COLORREF SetBkColor(HDC dc, COLORREF color)
+{
+    return exchange_state(dc, &DcState::bk_color, color, CLR_INVALID);
+}
 COLORREF GetBkColor(HDC dc) { return read_state(dc, &DcState::bk_color, CLR_INVALID); }
 
 int SetBkMode(HDC dc, int mode)
@@ -585,8 +614,14 @@ int GetBkMode(HDC dc) { return read_state(dc, &DcState::bk_mode, 0); }
 int SetROP2(HDC dc, int mode)
 {
     switch (mode) {
-    case R2_COPYPEN: case R2_NOT: case R2_XORPEN: case R2_BLACK: case R2_WHITE: case R2_NOP:
-    case R2_MASKPEN: case R2_MERGEPEN: return exchange_state(dc, &DcState::rop2, mode, 0);
+    case R2_COPYPEN:
+    case R2_NOT:
+    case R2_XORPEN:
+    case R2_BLACK:
+    case R2_WHITE:
+    case R2_NOP:
+    case R2_MASKPEN:
+    case R2_MERGEPEN: return exchange_state(dc, &DcState::rop2, mode, 0);
     default: SetLastError(ERROR_NOT_SUPPORTED); return 0;
     }
 }
@@ -620,6 +655,12 @@ UINT SetTextAlign(HDC dc, UINT align)
 {
     return exchange_state(dc, &DcState::text_align, align, static_cast<UINT>(GDI_ERROR));
 }
-UINT GetTextAlign(HDC dc) { return read_state(dc, &DcState::text_align, static_cast<UINT>(GDI_ERROR)); }
+UINT GetTextAlign(HDC dc)
+{
+    return read_state(dc, &DcState::text_align, static_cast<UINT>(GDI_ERROR));
+}
 
-BOOL GetCurrentPositionEx(HDC dc, POINT* position) { return get_point(dc, &DcState::position, position); }
+BOOL GetCurrentPositionEx(HDC dc, POINT* position)
+{
+    return get_point(dc, &DcState::position, position);
+}

@@ -80,7 +80,8 @@ void set_pattern_source(cairo_t* cr, cairo_surface_t* surface, POINT origin)
 cairo_surface_t* monochrome_in_colors(cairo_surface_t* pattern, COLORREF text, COLORREF background)
 {
     auto pixel = [](COLORREF color) {
-        return static_cast<uint32_t>((GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color));
+        return static_cast<uint32_t>((GetRValue(color) << 16) | (GetGValue(color) << 8) |
+                                     GetBValue(color));
     };
     const uint32_t text_pixel = pixel(text);
     const uint32_t back_pixel = pixel(background);
@@ -104,9 +105,9 @@ bool set_brush_source(Painter& painter, const DeviceContext& dc, HBRUSH handle)
     }
     case BS_PATTERN: {
         if (brush->pattern_monochrome) {
-            cairo_surface_t* surface =
-                monochrome_in_colors(brush->pattern_surface, painter.device_color(dc.state.text_color),
-                                 painter.device_color(dc.state.bk_color));
+            cairo_surface_t* surface = monochrome_in_colors(
+                brush->pattern_surface, painter.device_color(dc.state.text_color),
+                painter.device_color(dc.state.bk_color));
             set_pattern_source(cr, surface, dc.state.brush_origin);
             cairo_surface_destroy(surface);
         } else {
@@ -199,8 +200,7 @@ namespace {
 
 int device_pen_width(const DeviceContext& dc, const Pen& pen)
 {
-    if ((pen.style & PS_TYPE_MASK) != PS_GEOMETRIC && !(!pen.extended && pen.width > 1))
-        return 1;
+    if ((pen.style & PS_TYPE_MASK) != PS_GEOMETRIC && !(!pen.extended && pen.width > 1)) return 1;
     return std::max(1, static_cast<int>(std::lround(pen.width * std::abs(device_scale_x(dc)))));
 }
 
@@ -254,7 +254,8 @@ void stroke_points(DeviceContext& dc, const std::vector<POINT>& points, bool clo
     if (!set_rop2_source(painter, dc.state.rop2, pen->color)) return;
     set_wide_pen(cr, *pen, width);
     cairo_move_to(cr, points[0].x + 0.5, points[0].y + 0.5);
-    for (std::size_t i = 1; i < points.size(); ++i) cairo_line_to(cr, points[i].x + 0.5, points[i].y + 0.5);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        cairo_line_to(cr, points[i].x + 0.5, points[i].y + 0.5);
     if (closed) cairo_close_path(cr);
     cairo_stroke(cr);
 }
@@ -289,11 +290,15 @@ BOOL draw_shape(HDC handle, int left, int top, int right, int bottom,
     cairo_t* cr = painter.cr();
     const int width = pen != nullptr ? device_pen_width(*dc, *pen) : 0;
     // Without a pen the interior is one pixel smaller at the right and bottom, as on Windows.
-    const double inset = pen != nullptr && (pen->style & PS_STYLE_MASK) == PS_INSIDEFRAME ? (width - 1) / 2.0 : 0.0;
+    const double inset =
+        pen != nullptr && (pen->style & PS_STYLE_MASK) == PS_INSIDEFRAME ? (width - 1) / 2.0 : 0.0;
     cairo_save(cr);
     if (set_brush_source(painter, *dc, dc->state.brush)) {
-        if (pen == nullptr) path(cr, r.left, r.top, r.right - 1, r.bottom - 1);
-        else path(cr, r.left + 0.5 + inset, r.top + 0.5 + inset, r.right - 0.5 - inset, r.bottom - 0.5 - inset);
+        if (pen == nullptr)
+            path(cr, r.left, r.top, r.right - 1, r.bottom - 1);
+        else
+            path(cr, r.left + 0.5 + inset, r.top + 0.5 + inset, r.right - 0.5 - inset,
+                 r.bottom - 0.5 - inset);
         cairo_fill(cr);
     }
     cairo_restore(cr);
@@ -303,7 +308,8 @@ BOOL draw_shape(HDC handle, int left, int top, int right, int bottom,
         set_wide_pen(cr, *pen, width);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-        path(cr, r.left + 0.5 + inset, r.top + 0.5 + inset, r.right - 0.5 - inset, r.bottom - 0.5 - inset);
+        path(cr, r.left + 0.5 + inset, r.top + 0.5 + inset, r.right - 0.5 - inset,
+             r.bottom - 0.5 - inset);
         cairo_stroke(cr);
     }
     cairo_restore(cr);
@@ -389,9 +395,10 @@ BOOL Polygon(HDC handle, const POINT* points, int count)
 
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
 {
-    return draw_shape(dc, left, top, right, bottom, [](cairo_t* cr, double l, double t, double r, double b) {
-        cairo_rectangle(cr, l, t, r - l, b - t);
-    });
+    return draw_shape(dc, left, top, right, bottom,
+                      [](cairo_t* cr, double l, double t, double r, double b) {
+                          cairo_rectangle(cr, l, t, r - l, b - t);
+                      });
 }
 
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)
@@ -401,9 +408,10 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)
 
 BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height)
 {
-    return draw_shape(dc, left, top, right, bottom, [=](cairo_t* cr, double l, double t, double r, double b) {
-        rounded_rectangle_path(cr, l, t, r, b, width / 2.0, height / 2.0);
-    });
+    return draw_shape(dc, left, top, right, bottom,
+                      [=](cairo_t* cr, double l, double t, double r, double b) {
+                          rounded_rectangle_path(cr, l, t, r, b, width / 2.0, height / 2.0);
+                      });
 }
 
 namespace {
@@ -412,7 +420,8 @@ namespace {
 HBRUSH resolve_brush(HBRUSH brush)
 {
     const auto value = reinterpret_cast<ULONG_PTR>(brush);
-    if (value > 0 && value <= COLOR_MENUBAR + 1) return GetSysColorBrush(static_cast<int>(value - 1));
+    if (value > 0 && value <= COLOR_MENUBAR + 1)
+        return GetSysColorBrush(static_cast<int>(value - 1));
     return brush;
 }
 
@@ -443,7 +452,8 @@ int FrameRect(HDC handle, const RECT* rect, HBRUSH brush)
     if (r.bottom - r.top > 1) cairo_rectangle(cr, r.left, r.bottom - 1, r.right - r.left, 1);
     if (r.bottom - r.top > 2) {
         cairo_rectangle(cr, r.left, r.top + 1, 1, r.bottom - r.top - 2);
-        if (r.right - r.left > 1) cairo_rectangle(cr, r.right - 1, r.top + 1, 1, r.bottom - r.top - 2);
+        if (r.right - r.left > 1)
+            cairo_rectangle(cr, r.right - 1, r.top + 1, 1, r.bottom - r.top - 2);
     }
     cairo_fill(cr);
     return 1;
@@ -506,7 +516,8 @@ COLORREF GetPixel(HDC handle, int x, int y)
     Bitmap* bitmap = bitmap_of(dc->state.bitmap);
     if (bitmap == nullptr) return CLR_INVALID;
     const POINT p = to_device(*dc, {x, y});
-    if (p.x < 0 || p.y < 0 || p.x >= bitmap->width || p.y >= bitmap->height || PtVisible(handle, x, y) == FALSE)
+    if (p.x < 0 || p.y < 0 || p.x >= bitmap->width || p.y >= bitmap->height ||
+        PtVisible(handle, x, y) == FALSE)
         return CLR_INVALID;
     bitmap->bring_in_bits();
     cairo_surface_flush(bitmap->surface);

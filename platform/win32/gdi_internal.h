@@ -95,7 +95,8 @@ H add(std::unique_ptr<GdiObject> object)
 }
 
 // A rectangle with elliptic corners of radii rx and ry (a plain one when either is 0).
-void rounded_rectangle_path(cairo_t* cr, double left, double top, double right, double bottom, double rx, double ry);
+void rounded_rectangle_path(cairo_t* cr, double left, double top, double right, double bottom,
+                            double rx, double ry);
 
 // A region's rectangles from a filled cairo path, sampled at pixel centres.
 cairo_region_t* region_from_path(const std::function<void(cairo_t*)>& path, const RECT& bounds,
@@ -222,8 +223,9 @@ const Pen* current_pen(const DeviceContext& dc, Pen& dc_pen_holder);
 // A pattern of the source rectangle (source device pixels) laid over the destination
 // rectangle (destination device pixels), stretched as the destination's mode says; `surface`
 // holds what the pattern reads (released by the caller, after the pattern).
-cairo_pattern_t* make_source_pattern(DeviceContext& source, const RECT& from, const DeviceContext& destination,
-                                     const RECT& to, cairo_surface_t*& surface);
+cairo_pattern_t* make_source_pattern(DeviceContext& source, const RECT& from,
+                                     const DeviceContext& destination, const RECT& to,
+                                     cairo_surface_t*& surface);
 
 // The printer's DC, and the end of its document when it goes (printing.cpp).
 HDC create_printer_dc(LPCWSTR device);

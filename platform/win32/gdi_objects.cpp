@@ -164,7 +164,9 @@ DWORD GetObjectType(HGDIOBJ handle)
 {
     if (dc_of(static_cast<HDC>(handle)) != nullptr) {
         const DeviceContext* dc = dc_of(static_cast<HDC>(handle));
-        return dc->kind == DcKind::memory ? OBJ_MEMDC : dc->kind == DcKind::metafile ? OBJ_ENHMETADC : OBJ_DC;
+        return dc->kind == DcKind::memory     ? OBJ_MEMDC
+               : dc->kind == DcKind::metafile ? OBJ_ENHMETADC
+                                              : OBJ_DC;
     }
     const GdiObject* object = object_of(handle);
     if (object == nullptr) return 0;
@@ -196,7 +198,8 @@ int GetObjectW(HGDIOBJ handle, int size, LPVOID buffer)
     case GdiKind::pen: {
         const auto* pen = static_cast<const Pen*>(object);
         if (pen->extended) {
-            const EXTLOGPEN extended{pen->style, static_cast<DWORD>(pen->width), BS_SOLID, pen->color, 0, 0, {0}};
+            const EXTLOGPEN extended{
+                pen->style, static_cast<DWORD>(pen->width), BS_SOLID, pen->color, 0, 0, {0}};
             return give(&extended, static_cast<int>(offsetof(EXTLOGPEN, elpStyleEntry)));
         }
         const LOGPEN logical{pen->style, {pen->width, 0}, pen->color};
@@ -205,28 +208,44 @@ int GetObjectW(HGDIOBJ handle, int size, LPVOID buffer)
     case GdiKind::brush: {
         const auto* brush = static_cast<const Brush*>(object);
         const LOGBRUSH logical{brush->style, brush->color,
-                               brush->style == BS_PATTERN ? reinterpret_cast<ULONG_PTR>(brush->pattern)
-                                                          : static_cast<ULONG_PTR>(brush->hatch)};
+                               brush->style == BS_PATTERN
+                                   ? reinterpret_cast<ULONG_PTR>(brush->pattern)
+                                   : static_cast<ULONG_PTR>(brush->hatch)};
         return give(&logical, sizeof logical);
     }
     case GdiKind::font: return give(&static_cast<const Font*>(object)->logfont, sizeof(LOGFONTW));
     case GdiKind::bitmap: {
         const auto* bitmap = static_cast<const Bitmap*>(object);
-        const LONG row_bytes = bitmap->monochrome() ? ((bitmap->width + 15) / 16) * 2 : bitmap->width * 4;
-        BITMAP logical{0, bitmap->width, bitmap->height, row_bytes, 1,
-                       static_cast<WORD>(bitmap->bits_per_pixel), nullptr};
+        const LONG row_bytes =
+            bitmap->monochrome() ? ((bitmap->width + 15) / 16) * 2 : bitmap->width * 4;
+        BITMAP logical{0,
+                       bitmap->width,
+                       bitmap->height,
+                       row_bytes,
+                       1,
+                       static_cast<WORD>(bitmap->bits_per_pixel),
+                       nullptr};
         if (bitmap->dib) {
-            logical.bmBits = bitmap->monochrome()
-                                 ? const_cast<BYTE*>(bitmap->owned_bits.data())
-                                 : static_cast<void*>(cairo_image_surface_get_data(bitmap->surface));
+            logical.bmBits =
+                bitmap->monochrome()
+                    ? const_cast<BYTE*>(bitmap->owned_bits.data())
+                    : static_cast<void*>(cairo_image_surface_get_data(bitmap->surface));
             if (bitmap->monochrome()) logical.bmWidthBytes = ((bitmap->width + 31) / 32) * 4;
             if (size >= static_cast<int>(sizeof(DIBSECTION)) && buffer != nullptr) {
                 DIBSECTION section{};
                 section.dsBm = logical;
-                section.dsBmih = {sizeof(BITMAPINFOHEADER), bitmap->width,
-                                  bitmap->flipped || bitmap->monochrome() ? bitmap->height : -bitmap->height,
-                                  1, static_cast<WORD>(bitmap->bits_per_pixel), BI_RGB,
-                                  static_cast<DWORD>(logical.bmWidthBytes * bitmap->height), 0, 0, 0, 0};
+                section.dsBmih = {
+                    sizeof(BITMAPINFOHEADER),
+                    bitmap->width,
+                    bitmap->flipped || bitmap->monochrome() ? bitmap->height : -bitmap->height,
+                    1,
+                    static_cast<WORD>(bitmap->bits_per_pixel),
+                    BI_RGB,
+                    static_cast<DWORD>(logical.bmWidthBytes * bitmap->height),
+                    0,
+                    0,
+                    0,
+                    0};
                 return give(&section, sizeof section);
             }
         }
@@ -284,7 +303,8 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object_handle)
         return previous;
     }
     case GdiKind::region:
-        return reinterpret_cast<HGDIOBJ>(static_cast<LONG_PTR>(SelectClipRgn(handle, static_cast<HRGN>(object_handle))));
+        return reinterpret_cast<HGDIOBJ>(
+            static_cast<LONG_PTR>(SelectClipRgn(handle, static_cast<HRGN>(object_handle))));
     case GdiKind::palette: break;
     }
     return nullptr;
@@ -311,7 +331,8 @@ HPEN CreatePenIndirect(const LOGPEN* logical)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    return CreatePen(static_cast<int>(logical->lopnStyle), logical->lopnWidth.x, logical->lopnColor);
+    return CreatePen(static_cast<int>(logical->lopnStyle), logical->lopnWidth.x,
+                     logical->lopnColor);
 }
 
 HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD count, const DWORD*)
@@ -363,7 +384,8 @@ HBRUSH CreatePatternBrush(HBITMAP handle)
     brush->pattern = handle;
     brush->pattern_monochrome = bitmap->monochrome();
     // The brush keeps the pixels it was made from.
-    brush->pattern_surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, bitmap->width, bitmap->height);
+    brush->pattern_surface =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, bitmap->width, bitmap->height);
     cairo_t* cr = cairo_create(brush->pattern_surface);
     cairo_set_source_surface(cr, bitmap->surface, 0, 0);
     if (bitmap->flipped) {

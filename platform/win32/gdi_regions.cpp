@@ -17,7 +17,8 @@ cairo_region_t* region_from_path(const std::function<void(cairo_t*)>& path, cons
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
     cairo_t* cr = cairo_create(mask);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_set_fill_rule(cr, fill_mode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_set_fill_rule(cr,
+                        fill_mode == WINDING ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
     cairo_translate(cr, -bounds.left, -bounds.top);
     path(cr);
     cairo_fill(cr);
@@ -41,7 +42,8 @@ cairo_region_t* region_from_path(const std::function<void(cairo_t*)>& path, cons
     return result;
 }
 
-void rounded_rectangle_path(cairo_t* cr, double left, double top, double right, double bottom, double rx, double ry)
+void rounded_rectangle_path(cairo_t* cr, double left, double top, double right, double bottom,
+                            double rx, double ry)
 {
     rx = std::min(rx, (right - left) / 2);
     ry = std::min(ry, (bottom - top) / 2);
@@ -86,7 +88,8 @@ HRGN make_region(cairo_region_t* region)
 
 RECT ordered(int left, int top, int right, int bottom)
 {
-    return {std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
+    return {std::min(left, right), std::min(top, bottom), std::max(left, right),
+            std::max(top, bottom)};
 }
 
 cairo_rectangle_int_t to_cairo(const RECT& rect)
@@ -117,7 +120,8 @@ HRGN CreateEllipticRgn(int left, int top, int right, int bottom)
     return make_region(region_from_path(
         [&](cairo_t* cr) {
             cairo_save(cr);
-            cairo_translate(cr, (bounds.left + bounds.right) / 2.0, (bounds.top + bounds.bottom) / 2.0);
+            cairo_translate(cr, (bounds.left + bounds.right) / 2.0,
+                            (bounds.top + bounds.bottom) / 2.0);
             cairo_scale(cr, (bounds.right - bounds.left) / 2.0, (bounds.bottom - bounds.top) / 2.0);
             cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
             cairo_restore(cr);
@@ -130,8 +134,8 @@ HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int
     const RECT bounds = ordered(left, top, right, bottom);
     return make_region(region_from_path(
         [&](cairo_t* cr) {
-            rounded_rectangle_path(cr, bounds.left, bounds.top, bounds.right, bounds.bottom, width / 2.0,
-                                   height / 2.0);
+            rounded_rectangle_path(cr, bounds.left, bounds.top, bounds.right, bounds.bottom,
+                                   width / 2.0, height / 2.0);
         },
         bounds, ALTERNATE));
 }
@@ -208,8 +212,10 @@ BOOL RectInRegion(HRGN handle, const RECT* rect)
 {
     const Region* region = region_of(handle);
     if (region == nullptr || rect == nullptr) return FALSE;
-    const cairo_rectangle_int_t r = to_cairo(ordered(rect->left, rect->top, rect->right, rect->bottom));
-    return cairo_region_contains_rectangle(region->region, &r) != CAIRO_REGION_OVERLAP_OUT ? TRUE : FALSE;
+    const cairo_rectangle_int_t r =
+        to_cairo(ordered(rect->left, rect->top, rect->right, rect->bottom));
+    return cairo_region_contains_rectangle(region->region, &r) != CAIRO_REGION_OVERLAP_OUT ? TRUE
+                                                                                           : FALSE;
 }
 
 BOOL EqualRgn(HRGN first, HRGN second)
@@ -251,7 +257,8 @@ int ExtSelectClipRgn(HDC handle, HRGN region_handle, int mode)
         // With no clip region yet the DC's whole area is the other operand.
         cairo_region_t* base = nullptr;
         if (clip == nullptr && mode != RGN_COPY && mode != RGN_AND) {
-            const cairo_rectangle_int_t all{0, 0, std::max<int>(dc->device_size.cx, 0x7FFF), std::max<int>(dc->device_size.cy, 0x7FFF)};
+            const cairo_rectangle_int_t all{0, 0, std::max<int>(dc->device_size.cx, 0x7FFF),
+                                            std::max<int>(dc->device_size.cy, 0x7FFF)};
             base = cairo_region_create_rectangle(&all);
         }
         if (clip != nullptr) cairo_region_destroy(clip);
@@ -390,7 +397,8 @@ cairo_region_t* region_to_device(const DeviceContext& dc, const cairo_region_t* 
 }
 
 // Paints a logical region with the source `source` sets; false from it paints nothing.
-BOOL paint_region(HDC handle, HRGN region_handle, const std::function<bool(Painter&, const DeviceContext&)>& source)
+BOOL paint_region(HDC handle, HRGN region_handle,
+                  const std::function<bool(Painter&, const DeviceContext&)>& source)
 {
     DeviceContext* dc = dc_of(handle);
     const Region* region = region_of(region_handle);

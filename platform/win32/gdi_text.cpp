@@ -64,11 +64,13 @@ void draw_run(Painter& painter, const DeviceContext& dc, const RealizedFont& fon
     cairo_set_font_options(cr, text_options());
     cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
     if (m.tmUnderlined != 0) {
-        cairo_rectangle(cr, start, baseline + font.underline_offset, width, font.underline_thickness);
+        cairo_rectangle(cr, start, baseline + font.underline_offset, width,
+                        font.underline_thickness);
         cairo_fill(cr);
     }
     if (m.tmStruckOut != 0) {
-        cairo_rectangle(cr, start, baseline - font.strikeout_offset, width, font.underline_thickness);
+        cairo_rectangle(cr, start, baseline - font.strikeout_offset, width,
+                        font.underline_thickness);
         cairo_fill(cr);
     }
     cairo_restore(cr);
@@ -182,18 +184,21 @@ BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWS
     RECT device_rect{};
     if (rect != nullptr) device_rect = rect_to_device(*dc, *rect);
     if (rect != nullptr && (options & ETO_CLIPPED) != 0) {
-        const cairo_rectangle_int_t r{device_rect.left, device_rect.top, device_rect.right - device_rect.left,
+        const cairo_rectangle_int_t r{device_rect.left, device_rect.top,
+                                      device_rect.right - device_rect.left,
                                       device_rect.bottom - device_rect.top};
         clip = cairo_region_create_rectangle(&r);
     }
     std::vector<int> device_advances;
     if (advances != nullptr) {
         for (UINT i = 0; i < count; ++i)
-            device_advances.push_back(static_cast<int>(std::lround(advances[i] * device_scale_x(*dc))));
+            device_advances.push_back(
+                static_cast<int>(std::lround(advances[i] * device_scale_x(*dc))));
     }
     const std::vector<int>* used = advances != nullptr ? &device_advances : nullptr;
     int width = 0;
-    for (UINT i = 0; i < count; ++i) width += used != nullptr ? (*used)[i] : advance_of(font, text[i]);
+    for (UINT i = 0; i < count; ++i)
+        width += used != nullptr ? (*used)[i] : advance_of(font, text[i]);
     {
         Painter painter(*dc, clip);
         if (!painter.empty()) {
@@ -203,7 +208,9 @@ BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWS
             }
             const UINT horizontal = dc->state.text_align & TA_CENTER;
             const UINT vertical = dc->state.text_align & TA_BASELINE;
-            const double start = horizontal == TA_RIGHT ? -width : horizontal == TA_CENTER ? -(width / 2) : 0;
+            const double start = horizontal == TA_RIGHT    ? -width
+                                 : horizontal == TA_CENTER ? -(width / 2)
+                                                           : 0;
             const double baseline = vertical == TA_BASELINE ? 0
                                     : vertical == TA_BOTTOM ? -font.metrics.tmDescent
                                                             : font.metrics.tmAscent;
@@ -215,8 +222,10 @@ BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWS
     if (update_position) {
         const UINT horizontal = dc->state.text_align & TA_CENTER;
         const int moved = to_logical_width(*dc, width);
-        if (horizontal == TA_LEFT) dc->state.position.x += moved;
-        else if (horizontal == TA_RIGHT) dc->state.position.x -= moved;
+        if (horizontal == TA_LEFT)
+            dc->state.position.x += moved;
+        else if (horizontal == TA_RIGHT)
+            dc->state.position.x -= moved;
     }
     return TRUE;
 }
@@ -319,12 +328,14 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format)
         std::wstring& line = lines.front().text;
         if (width_of(font, line.data(), line.size()) > box_width) {
             const int dots = width_of(font, L"...", 3);
-            while (!line.empty() && width_of(font, line.data(), line.size()) + dots > box_width) line.pop_back();
+            while (!line.empty() && width_of(font, line.data(), line.size()) + dots > box_width)
+                line.pop_back();
             line += L"...";
         }
     }
     int widest = 0;
-    for (const Line& line : lines) widest = std::max(widest, width_of(font, line.text.data(), line.text.size()));
+    for (const Line& line : lines)
+        widest = std::max(widest, width_of(font, line.text.data(), line.text.size()));
     const int height = line_height * static_cast<int>(lines.size());
     if ((format & DT_CALCRECT) != 0) {
         rect->right = rect->left + to_logical_width(*dc, widest);
@@ -333,12 +344,15 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format)
     }
     int top = device.top;
     if ((format & DT_SINGLELINE) != 0) {
-        if ((format & DT_VCENTER) != 0) top = device.top + (device.bottom - device.top - line_height) / 2;
-        else if ((format & DT_BOTTOM) != 0) top = device.bottom - line_height;
+        if ((format & DT_VCENTER) != 0)
+            top = device.top + (device.bottom - device.top - line_height) / 2;
+        else if ((format & DT_BOTTOM) != 0)
+            top = device.bottom - line_height;
     }
     cairo_region_t* clip = nullptr;
     if ((format & DT_NOCLIP) == 0) {
-        const cairo_rectangle_int_t r{device.left, device.top, box_width, device.bottom - device.top};
+        const cairo_rectangle_int_t r{device.left, device.top, box_width,
+                                      device.bottom - device.top};
         clip = cairo_region_create_rectangle(&r);
     }
     {
@@ -347,17 +361,21 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format)
             const Line& line = lines[i];
             const int width = width_of(font, line.text.data(), line.text.size());
             int left = device.left;
-            if ((format & DT_CENTER) != 0) left = device.left + (box_width - width) / 2;
-            else if ((format & DT_RIGHT) != 0) left = device.right - width;
+            if ((format & DT_CENTER) != 0)
+                left = device.left + (box_width - width) / 2;
+            else if ((format & DT_RIGHT) != 0)
+                left = device.right - width;
             const int line_top = top + static_cast<int>(i) * line_height;
-            draw_run(painter, *dc, font, {left, line_top}, 0, font.metrics.tmAscent, line.text.data(),
-                     line.text.size(), nullptr, dc->state.bk_mode == OPAQUE);
+            draw_run(painter, *dc, font, {left, line_top}, 0, font.metrics.tmAscent,
+                     line.text.data(), line.text.size(), nullptr, dc->state.bk_mode == OPAQUE);
             if (line.prefix >= 0 && (format & DT_HIDEPREFIX) == 0) {
-                const int x = left + width_of(font, line.text.data(), static_cast<std::size_t>(line.prefix));
+                const int x =
+                    left + width_of(font, line.text.data(), static_cast<std::size_t>(line.prefix));
                 painter.set_color(dc->state.text_color);
-                fill_rect(painter.cr(), {x, line_top + font.metrics.tmAscent + 1,
-                                         x + advance_of(font, line.text[static_cast<std::size_t>(line.prefix)]),
-                                         line_top + font.metrics.tmAscent + 2});
+                fill_rect(painter.cr(),
+                          {x, line_top + font.metrics.tmAscent + 1,
+                           x + advance_of(font, line.text[static_cast<std::size_t>(line.prefix)]),
+                           line_top + font.metrics.tmAscent + 2});
             }
         }
     }

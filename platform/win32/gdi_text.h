@@ -21,18 +21,18 @@ constexpr UINT DT_END_ELLIPSIS = 0x00008000;
 constexpr UINT DT_HIDEPREFIX = 0x00100000;
 
 PLATFORM_API HFONT CreateFontIndirectW(const LOGFONTW* font);
-PLATFORM_API HFONT CreateFontW(int height, int width, int escapement, int orientation,
-                               int weight, DWORD italic, DWORD underline, DWORD strikeOut,
-                               DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                               DWORD quality, DWORD pitchAndFamily, LPCWSTR face);
+PLATFORM_API HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight,
+                               DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
+                               DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                               DWORD pitchAndFamily, LPCWSTR face);
 PLATFORM_API BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);
 // cx: the sum of the characters' advances; cy: tmHeight.
 PLATFORM_API BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* size);
 PLATFORM_API int GetTextFaceW(HDC dc, int count, LPWSTR face);
 PLATFORM_API BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
 // `advances`, when given, places each character that far after the one before.
-PLATFORM_API BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect,
-                              LPCWSTR text, UINT count, const INT* advances);
+PLATFORM_API BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text,
+                              UINT count, const INT* advances);
 // DT_SINGLELINE or lines broken at line feeds (and at words with DT_WORDBREAK); '&' marks the
 // next character unless DT_NOPREFIX ("&&" is one '&'). Answers the height of the text.
 PLATFORM_API int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format);

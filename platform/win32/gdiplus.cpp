@@ -80,7 +80,9 @@ ARGB unpremultiplied(uint32_t p)
     const uint32_t a = p >> 24;
     if (a == 0) return 0;
     if (a == 255) return p;
-    auto channel = [&](int shift) { return std::min<uint32_t>(255, (((p >> shift) & 0xFF) * 255 + a / 2) / a) << shift; };
+    auto channel = [&](int shift) {
+        return std::min<uint32_t>(255, (((p >> shift) & 0xFF) * 255 + a / 2) / a) << shift;
+    };
     return (a << 24) | channel(16) | channel(8) | channel(0);
 }
 
@@ -93,7 +95,8 @@ uint32_t premultiplied(ARGB c)
 
 // The source rectangle of an image with the attributes applied: the remap table first, then
 // the colour matrix, on unpremultiplied colours.
-cairo_surface_t* adjusted(const GpImage& image, const GpImageAttributes* attributes, int x, int y, int width, int height)
+cairo_surface_t* adjusted(const GpImage& image, const GpImageAttributes* attributes, int x, int y,
+                          int width, int height)
 {
     cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_surface_flush(image.surface);
@@ -118,13 +121,18 @@ cairo_surface_t* adjusted(const GpImage& image, const GpImageAttributes* attribu
                         break;
                     }
                 if (attributes->has_matrix) {
-                    const double v[5] = {((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
-                                         (color & 0xFF) / 255.0, (color >> 24) / 255.0, 1.0};
+                    const double v[5] = {((color >> 16) & 0xFF) / 255.0,
+                                         ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0,
+                                         (color >> 24) / 255.0, 1.0};
                     double o[4] = {};
                     for (int j = 0; j < 4; ++j)
                         for (int i = 0; i < 5; ++i) o[j] += v[i] * attributes->matrix.m[i][j];
-                    auto byte = [](double value) { return static_cast<uint32_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255)); };
-                    color = (byte(o[3]) << 24) | (byte(o[0]) << 16) | (byte(o[1]) << 8) | byte(o[2]);
+                    auto byte = [](double value) {
+                        return static_cast<uint32_t>(
+                            std::lround(std::clamp(value, 0.0, 1.0) * 255));
+                    };
+                    color =
+                        (byte(o[3]) << 24) | (byte(o[0]) << 16) | (byte(o[1]) << 8) | byte(o[2]);
                 }
                 p = premultiplied(color);
             }
@@ -141,14 +149,16 @@ Status draw(GpGraphics& graphics, cairo_surface_t* source, int x, int y, int wid
     const int source_width = cairo_image_surface_get_width(source);
     const int source_height = cairo_image_surface_get_height(source);
     auto paint = [&](cairo_t* cr, RECT target) {
-        cairo_rectangle(cr, target.left, target.top, target.right - target.left, target.bottom - target.top);
+        cairo_rectangle(cr, target.left, target.top, target.right - target.left,
+                        target.bottom - target.top);
         cairo_clip(cr);
         cairo_translate(cr, target.left, target.top);
         const double sx = static_cast<double>(target.right - target.left) / source_width;
         const double sy = static_cast<double>(target.bottom - target.top) / source_height;
         cairo_scale(cr, sx, sy);
         cairo_set_source_surface(cr, source, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), sx == 1.0 && sy == 1.0 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+        cairo_pattern_set_filter(cairo_get_source(cr),
+                                 sx == 1.0 && sy == 1.0 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
         cairo_paint(cr);
     };
     if (graphics.image != nullptr) {
@@ -160,12 +170,13 @@ Status draw(GpGraphics& graphics, cairo_surface_t* source, int x, int y, int wid
     win32_detail::DeviceContext* dc = win32_detail::dc_of(graphics.dc);
     if (dc == nullptr) return InvalidParameter;
     win32_detail::Painter painter(*dc);
-    if (!painter.empty()) paint(painter.cr(), win32_detail::rect_to_device(*dc, {x, y, x + width, y + height}));
+    if (!painter.empty())
+        paint(painter.cr(), win32_detail::rect_to_device(*dc, {x, y, x + width, y + height}));
     return Ok;
 }
 
-#define GDIPLUS_STARTED() \
-    do {                  \
+#define GDIPLUS_STARTED()                                      \
+    do {                                                       \
         if (started.load() == 0) return GdiplusNotInitialized; \
     } while (false)
 
@@ -217,8 +228,9 @@ Status GdipCreateBitmapFromStream(IStream* stream, GpBitmap** bitmap)
     const bool alpha = cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32;
     if (!alpha) {
         // Kept as ARGB32 like every image here.
-        cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(surface),
-                                                           cairo_image_surface_get_height(surface));
+        cairo_surface_t* copy =
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(surface),
+                                       cairo_image_surface_get_height(surface));
         cairo_t* cr = cairo_create(copy);
         cairo_set_source_surface(cr, surface, 0, 0);
         cairo_paint(cr);
@@ -238,7 +250,8 @@ Status GdipCreateBitmapFromResource(HINSTANCE instance, LPCWSTR name, GpBitmap**
     const HBITMAP loaded = LoadBitmapW(instance, name);
     win32_detail::Bitmap* source = win32_detail::bitmap_of(loaded);
     if (source == nullptr) return InvalidParameter;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, source->width, source->height);
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, source->width, source->height);
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_surface(cr, source->surface, 0, 0);
     cairo_paint(cr);
@@ -248,11 +261,13 @@ Status GdipCreateBitmapFromResource(HINSTANCE instance, LPCWSTR name, GpBitmap**
     return Ok;
 }
 
-Status GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat format, BYTE* scan0, GpBitmap** bitmap)
+Status GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat format, BYTE* scan0,
+                                 GpBitmap** bitmap)
 {
     GDIPLUS_STARTED();
     if (bitmap == nullptr || width <= 0 || height <= 0 || width > 32767 || height > 32767 ||
-        (format != PixelFormat32bppARGB && format != PixelFormat32bppPARGB && format != PixelFormat32bppRGB) ||
+        (format != PixelFormat32bppARGB && format != PixelFormat32bppPARGB &&
+         format != PixelFormat32bppRGB) ||
         (scan0 != nullptr && stride < width * 4))
         return InvalidParameter;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -264,12 +279,13 @@ Status GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat 
         unsigned char* data = cairo_image_surface_get_data(surface);
         const int surface_stride = cairo_image_surface_get_stride(surface);
         for (int y = 0; y < height; ++y) {
-            const auto* in = reinterpret_cast<const uint32_t*>(scan0 + static_cast<std::ptrdiff_t>(y) * stride);
+            const auto* in =
+                reinterpret_cast<const uint32_t*>(scan0 + static_cast<std::ptrdiff_t>(y) * stride);
             auto* out = reinterpret_cast<uint32_t*>(data + y * surface_stride);
             for (int x = 0; x < width; ++x)
                 out[x] = format == PixelFormat32bppPARGB ? in[x]
-                         : format == PixelFormat32bppRGB  ? in[x] | 0xFF000000u
-                                                          : premultiplied(in[x]);
+                         : format == PixelFormat32bppRGB ? in[x] | 0xFF000000u
+                                                         : premultiplied(in[x]);
         }
         cairo_surface_mark_dirty(surface);
     }
@@ -309,12 +325,14 @@ Status GdipGetImagePixelFormat(GpImage* image, PixelFormat* format)
 
 Status GdipBitmapGetPixel(GpBitmap* bitmap, INT x, INT y, ARGB* color)
 {
-    if (!live(bitmap) || color == nullptr || x < 0 || y < 0 || x >= cairo_image_surface_get_width(bitmap->surface) ||
+    if (!live(bitmap) || color == nullptr || x < 0 || y < 0 ||
+        x >= cairo_image_surface_get_width(bitmap->surface) ||
         y >= cairo_image_surface_get_height(bitmap->surface))
         return InvalidParameter;
     cairo_surface_flush(bitmap->surface);
-    const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(bitmap->surface) +
-                                                        y * cairo_image_surface_get_stride(bitmap->surface));
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(bitmap->surface) +
+                                          y * cairo_image_surface_get_stride(bitmap->surface));
     *color = unpremultiplied(row[x]);
     return Ok;
 }
@@ -349,14 +367,17 @@ Status GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, IN
     return draw(*graphics, image->surface, x, y, width, height);
 }
 
-Status GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width, INT height, INT sourceX,
-                              INT sourceY, INT sourceWidth, INT sourceHeight, Unit unit,
-                              const GpImageAttributes* attributes, void* abort, void*)
+Status GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width,
+                              INT height, INT sourceX, INT sourceY, INT sourceWidth,
+                              INT sourceHeight, Unit unit, const GpImageAttributes* attributes,
+                              void* abort, void*)
 {
-    if (!live(graphics) || !live(image) || sourceWidth <= 0 || sourceHeight <= 0) return InvalidParameter;
+    if (!live(graphics) || !live(image) || sourceWidth <= 0 || sourceHeight <= 0)
+        return InvalidParameter;
     if (attributes != nullptr && !live(attributes)) return InvalidParameter;
     if (unit != UnitPixel || abort != nullptr) return NotImplemented;
-    cairo_surface_t* source = adjusted(*image, attributes, sourceX, sourceY, sourceWidth, sourceHeight);
+    cairo_surface_t* source =
+        adjusted(*image, attributes, sourceX, sourceY, sourceWidth, sourceHeight);
     const Status status = draw(*graphics, source, x, y, width, height);
     cairo_surface_destroy(source);
     return status;
@@ -378,8 +399,9 @@ Status GdipDisposeImageAttributes(GpImageAttributes* attributes)
     return Ok;
 }
 
-Status GdipSetImageAttributesColorMatrix(GpImageAttributes* attributes, ColorAdjustType, BOOL enable,
-                                         const ColorMatrix* matrix, const ColorMatrix*, ColorMatrixFlags)
+Status GdipSetImageAttributesColorMatrix(GpImageAttributes* attributes, ColorAdjustType,
+                                         BOOL enable, const ColorMatrix* matrix, const ColorMatrix*,
+                                         ColorMatrixFlags)
 {
     if (!live(attributes) || (enable != FALSE && matrix == nullptr)) return InvalidParameter;
     attributes->has_matrix = enable != FALSE;
@@ -387,8 +409,8 @@ Status GdipSetImageAttributesColorMatrix(GpImageAttributes* attributes, ColorAdj
     return Ok;
 }
 
-Status GdipSetImageAttributesRemapTable(GpImageAttributes* attributes, ColorAdjustType, BOOL enable, UINT count,
-                                        const ColorMap* map)
+Status GdipSetImageAttributesRemapTable(GpImageAttributes* attributes, ColorAdjustType, BOOL enable,
+                                        UINT count, const ColorMap* map)
 {
     if (!live(attributes) || (enable != FALSE && map == nullptr)) return InvalidParameter;
     attributes->remap.assign(map, enable != FALSE ? map + count : map);
@@ -405,11 +427,12 @@ Status GdipCreateHBITMAPFromBitmap(GpBitmap* bitmap, HBITMAP* result, ARGB backg
     void* bits = nullptr;
     *result = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (*result == nullptr) return OutOfMemory;
-    cairo_surface_t* target = cairo_image_surface_create_for_data(static_cast<unsigned char*>(bits), CAIRO_FORMAT_ARGB32,
-                                                                  width, height, width * 4);
+    cairo_surface_t* target = cairo_image_surface_create_for_data(
+        static_cast<unsigned char*>(bits), CAIRO_FORMAT_ARGB32, width, height, width * 4);
     cairo_t* cr = cairo_create(target);
-    cairo_set_source_rgba(cr, ((background >> 16) & 0xFF) / 255.0, ((background >> 8) & 0xFF) / 255.0,
-                          (background & 0xFF) / 255.0, (background >> 24) / 255.0);
+    cairo_set_source_rgba(cr, ((background >> 16) & 0xFF) / 255.0,
+                          ((background >> 8) & 0xFF) / 255.0, (background & 0xFF) / 255.0,
+                          (background >> 24) / 255.0);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);

@@ -58,7 +58,10 @@ class Color {
 public:
     Color() = default;
     Color(ARGB argb) : Argb(argb) {}
-    Color(BYTE a, BYTE r, BYTE g, BYTE b) : Argb((static_cast<ARGB>(a) << 24) | (r << 16) | (g << 8) | b) {}
+    Color(BYTE a, BYTE r, BYTE g, BYTE b)
+        : Argb((static_cast<ARGB>(a) << 24) | (r << 16) | (g << 8) | b)
+    {
+    }
     ARGB GetValue() const { return Argb; }
     ARGB Argb = 0xFF000000;
 };
@@ -82,41 +85,48 @@ using GpBitmap = GpImage;
 
 }  // namespace Gdiplus
 
-PLATFORM_API Gdiplus::Status GdiplusStartup(ULONG_PTR* token, const Gdiplus::GdiplusStartupInput* input, void* output);
+PLATFORM_API Gdiplus::Status GdiplusStartup(ULONG_PTR* token,
+                                            const Gdiplus::GdiplusStartupInput* input,
+                                            void* output);
 PLATFORM_API void GdiplusShutdown(ULONG_PTR token);
 // A PNG read whole from the stream.
-PLATFORM_API Gdiplus::Status GdipCreateBitmapFromStream(IStream* stream, Gdiplus::GpBitmap** bitmap);
+PLATFORM_API Gdiplus::Status GdipCreateBitmapFromStream(IStream* stream,
+                                                        Gdiplus::GpBitmap** bitmap);
 // An RT_BITMAP resource of the module.
-PLATFORM_API Gdiplus::Status GdipCreateBitmapFromResource(HINSTANCE instance, LPCWSTR name, Gdiplus::GpBitmap** bitmap);
+PLATFORM_API Gdiplus::Status GdipCreateBitmapFromResource(HINSTANCE instance, LPCWSTR name,
+                                                          Gdiplus::GpBitmap** bitmap);
 // 32-bit ARGB or PARGB pixels (copied), or a new transparent bitmap when scan0 is null.
-PLATFORM_API Gdiplus::Status GdipCreateBitmapFromScan0(INT width, INT height, INT stride, Gdiplus::PixelFormat format,
-                                                       BYTE* scan0, Gdiplus::GpBitmap** bitmap);
+PLATFORM_API Gdiplus::Status GdipCreateBitmapFromScan0(INT width, INT height, INT stride,
+                                                       Gdiplus::PixelFormat format, BYTE* scan0,
+                                                       Gdiplus::GpBitmap** bitmap);
 PLATFORM_API Gdiplus::Status GdipDisposeImage(Gdiplus::GpImage* image);
 PLATFORM_API Gdiplus::Status GdipGetImageWidth(Gdiplus::GpImage* image, UINT* width);
 PLATFORM_API Gdiplus::Status GdipGetImageHeight(Gdiplus::GpImage* image, UINT* height);
-PLATFORM_API Gdiplus::Status GdipGetImagePixelFormat(Gdiplus::GpImage* image, Gdiplus::PixelFormat* format);
-PLATFORM_API Gdiplus::Status GdipBitmapGetPixel(Gdiplus::GpBitmap* bitmap, INT x, INT y, Gdiplus::ARGB* color);
+PLATFORM_API Gdiplus::Status GdipGetImagePixelFormat(Gdiplus::GpImage* image,
+                                                     Gdiplus::PixelFormat* format);
+PLATFORM_API Gdiplus::Status GdipBitmapGetPixel(Gdiplus::GpBitmap* bitmap, INT x, INT y,
+                                                Gdiplus::ARGB* color);
 PLATFORM_API Gdiplus::Status GdipCreateFromHDC(HDC dc, Gdiplus::GpGraphics** graphics);
-PLATFORM_API Gdiplus::Status GdipGetImageGraphicsContext(Gdiplus::GpImage* image, Gdiplus::GpGraphics** graphics);
+PLATFORM_API Gdiplus::Status GdipGetImageGraphicsContext(Gdiplus::GpImage* image,
+                                                         Gdiplus::GpGraphics** graphics);
 PLATFORM_API Gdiplus::Status GdipDeleteGraphics(Gdiplus::GpGraphics* graphics);
-PLATFORM_API Gdiplus::Status GdipDrawImageRectI(Gdiplus::GpGraphics* graphics, Gdiplus::GpImage* image, INT x, INT y,
-                                                INT width, INT height);
+PLATFORM_API Gdiplus::Status GdipDrawImageRectI(Gdiplus::GpGraphics* graphics,
+                                                Gdiplus::GpImage* image, INT x, INT y, INT width,
+                                                INT height);
 // Pixels only (UnitPixel); no abort callback.
-PLATFORM_API Gdiplus::Status GdipDrawImageRectRectI(Gdiplus::GpGraphics* graphics, Gdiplus::GpImage* image, INT x,
-                                                    INT y, INT width, INT height, INT sourceX, INT sourceY,
-                                                    INT sourceWidth, INT sourceHeight, Gdiplus::Unit unit,
-                                                    const Gdiplus::GpImageAttributes* attributes, void* abort,
-                                                    void* abortData);
+PLATFORM_API Gdiplus::Status GdipDrawImageRectRectI(
+    Gdiplus::GpGraphics* graphics, Gdiplus::GpImage* image, INT x, INT y, INT width, INT height,
+    INT sourceX, INT sourceY, INT sourceWidth, INT sourceHeight, Gdiplus::Unit unit,
+    const Gdiplus::GpImageAttributes* attributes, void* abort, void* abortData);
 PLATFORM_API Gdiplus::Status GdipCreateImageAttributes(Gdiplus::GpImageAttributes** attributes);
 PLATFORM_API Gdiplus::Status GdipDisposeImageAttributes(Gdiplus::GpImageAttributes* attributes);
-PLATFORM_API Gdiplus::Status GdipSetImageAttributesColorMatrix(Gdiplus::GpImageAttributes* attributes,
-                                                               Gdiplus::ColorAdjustType type, BOOL enable,
-                                                               const Gdiplus::ColorMatrix* matrix,
-                                                               const Gdiplus::ColorMatrix* grey,
-                                                               Gdiplus::ColorMatrixFlags flags);
-PLATFORM_API Gdiplus::Status GdipSetImageAttributesRemapTable(Gdiplus::GpImageAttributes* attributes,
-                                                              Gdiplus::ColorAdjustType type, BOOL enable, UINT count,
-                                                              const Gdiplus::ColorMap* map);
+PLATFORM_API Gdiplus::Status GdipSetImageAttributesColorMatrix(
+    Gdiplus::GpImageAttributes* attributes, Gdiplus::ColorAdjustType type, BOOL enable,
+    const Gdiplus::ColorMatrix* matrix, const Gdiplus::ColorMatrix* grey,
+    Gdiplus::ColorMatrixFlags flags);
+PLATFORM_API Gdiplus::Status GdipSetImageAttributesRemapTable(
+    Gdiplus::GpImageAttributes* attributes, Gdiplus::ColorAdjustType type, BOOL enable, UINT count,
+    const Gdiplus::ColorMap* map);
 // A 32-bit premultiplied bitmap of the image over the background colour.
 PLATFORM_API Gdiplus::Status GdipCreateHBITMAPFromBitmap(Gdiplus::GpBitmap* bitmap, HBITMAP* result,
                                                          Gdiplus::ARGB background);
@@ -162,7 +172,10 @@ protected:
 class Bitmap : public Image {
 public:
     explicit Bitmap(IStream* stream) { m_last = GdipCreateBitmapFromStream(stream, &m_native); }
-    Bitmap(HINSTANCE instance, LPCWSTR name) { m_last = GdipCreateBitmapFromResource(instance, name, &m_native); }
+    Bitmap(HINSTANCE instance, LPCWSTR name)
+    {
+        m_last = GdipCreateBitmapFromResource(instance, name, &m_native);
+    }
     Bitmap(INT width, INT height, PixelFormat format = PixelFormat32bppARGB)
     {
         m_last = GdipCreateBitmapFromScan0(width, height, 0, format, nullptr, &m_native);
@@ -191,12 +204,15 @@ public:
     ImageAttributes(const ImageAttributes&) = delete;
     ImageAttributes& operator=(const ImageAttributes&) = delete;
 
-    Status SetColorMatrix(const ColorMatrix* matrix, ColorMatrixFlags flags = ColorMatrixFlagsDefault,
+    Status SetColorMatrix(const ColorMatrix* matrix,
+                          ColorMatrixFlags flags = ColorMatrixFlagsDefault,
                           ColorAdjustType type = ColorAdjustTypeDefault)
     {
-        return m_last = GdipSetImageAttributesColorMatrix(m_native, type, TRUE, matrix, nullptr, flags);
+        return m_last =
+                   GdipSetImageAttributesColorMatrix(m_native, type, TRUE, matrix, nullptr, flags);
     }
-    Status SetRemapTable(UINT count, const ColorMap* map, ColorAdjustType type = ColorAdjustTypeDefault)
+    Status SetRemapTable(UINT count, const ColorMap* map,
+                         ColorAdjustType type = ColorAdjustTypeDefault)
     {
         return m_last = GdipSetImageAttributesRemapTable(m_native, type, TRUE, count, map);
     }
@@ -210,7 +226,10 @@ private:
 class Graphics {
 public:
     explicit Graphics(HDC dc) { m_last = GdipCreateFromHDC(dc, &m_native); }
-    explicit Graphics(Image* image) { m_last = GdipGetImageGraphicsContext(image->Native(), &m_native); }
+    explicit Graphics(Image* image)
+    {
+        m_last = GdipGetImageGraphicsContext(image->Native(), &m_native);
+    }
     ~Graphics() { GdipDeleteGraphics(m_native); }
     Graphics(const Graphics&) = delete;
     Graphics& operator=(const Graphics&) = delete;
@@ -219,14 +238,14 @@ public:
     {
         return m_last = GdipDrawImageRectI(m_native, image->Native(), x, y, width, height);
     }
-    Status DrawImage(Image* image, const Rect& destination, INT sourceX, INT sourceY, INT sourceWidth,
-                     INT sourceHeight, Unit unit, const ImageAttributes* attributes = nullptr)
+    Status DrawImage(Image* image, const Rect& destination, INT sourceX, INT sourceY,
+                     INT sourceWidth, INT sourceHeight, Unit unit,
+                     const ImageAttributes* attributes = nullptr)
     {
-        return m_last = GdipDrawImageRectRectI(m_native, image->Native(), destination.X, destination.Y,
-                                               destination.Width, destination.Height, sourceX, sourceY,
-                                               sourceWidth, sourceHeight, unit,
-                                               attributes != nullptr ? attributes->Native() : nullptr, nullptr,
-                                               nullptr);
+        return m_last = GdipDrawImageRectRectI(
+                   m_native, image->Native(), destination.X, destination.Y, destination.Width,
+                   destination.Height, sourceX, sourceY, sourceWidth, sourceHeight, unit,
+                   attributes != nullptr ? attributes->Native() : nullptr, nullptr, nullptr);
     }
     Status GetLastStatus() const { return m_last; }
 

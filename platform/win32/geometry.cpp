@@ -105,10 +105,14 @@ BOOL SubtractRect(RECT* destination, const RECT* first, const RECT* second)
             *destination = {0, 0, 0, 0};
             return FALSE;
         }
-        if (full_width && overlap.top == first->top) result.top = overlap.bottom;
-        else if (full_width && overlap.bottom == first->bottom) result.bottom = overlap.top;
-        else if (full_height && overlap.left == first->left) result.left = overlap.right;
-        else if (full_height && overlap.right == first->right) result.right = overlap.left;
+        if (full_width && overlap.top == first->top)
+            result.top = overlap.bottom;
+        else if (full_width && overlap.bottom == first->bottom)
+            result.bottom = overlap.top;
+        else if (full_height && overlap.left == first->left)
+            result.left = overlap.right;
+        else if (full_height && overlap.right == first->right)
+            result.right = overlap.left;
     }
     *destination = result;
     return TRUE;
@@ -127,8 +131,9 @@ int MulDiv(int number, int numerator, int denominator)
 {
     if (denominator == 0) return -1;
     const long long product = static_cast<long long>(number) * numerator;
-    long long magnitude = (std::llabs(product) + std::llabs(static_cast<long long>(denominator)) / 2) /
-                          std::llabs(static_cast<long long>(denominator));
+    long long magnitude =
+        (std::llabs(product) + std::llabs(static_cast<long long>(denominator)) / 2) /
+        std::llabs(static_cast<long long>(denominator));
     if ((product < 0) != (denominator < 0)) magnitude = -magnitude;
     if (magnitude > std::numeric_limits<int>::max() || magnitude < std::numeric_limits<int>::min())
         return -1;

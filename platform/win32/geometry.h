@@ -57,6 +57,9 @@ inline constexpr WPARAM MAKEWPARAM(int low, int high)
 {
     return static_cast<WPARAM>(static_cast<DWORD>(MAKELPARAM(low, high)));
 }
-inline constexpr LONG MAKELONG(int low, int high) { return static_cast<LONG>(MAKELPARAM(low, high)); }
+inline constexpr LONG MAKELONG(int low, int high)
+{
+    return static_cast<LONG>(MAKELPARAM(low, high));
+}
 inline constexpr int GET_X_LPARAM(LPARAM value) { return static_cast<SHORT>(LOWORD(value)); }
 inline constexpr int GET_Y_LPARAM(LPARAM value) { return static_cast<SHORT>(HIWORD(value)); }

@@ -44,7 +44,8 @@ Block* find(Blocks& all, HGLOBAL handle)
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T size)
 {
     // A block of 0 bytes still has an address of its own.
-    void* data = (flags & GMEM_ZEROINIT) != 0 ? std::calloc(size == 0 ? 1 : size, 1) : std::malloc(size == 0 ? 1 : size);
+    void* data = (flags & GMEM_ZEROINIT) != 0 ? std::calloc(size == 0 ? 1 : size, 1)
+                                              : std::malloc(size == 0 ? 1 : size);
     if (data == nullptr) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;

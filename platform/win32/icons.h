@@ -34,7 +34,8 @@ PLATFORM_API HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
 // IMAGE_ICON: a system icon (null instance) at the size asked (0: the system's size); shared
 // with LR_SHARED. IMAGE_BITMAP: an RT_BITMAP resource of 1, 4, 8, 24 or 32 bits as a 32-bit
 // bitmap. Files are not read here (ERROR_NOT_SUPPORTED).
-PLATFORM_API HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width, int height, UINT flags);
+PLATFORM_API HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width, int height,
+                               UINT flags);
 PLATFORM_API HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 // A width or height of 0 takes the icon's own (or the system's with DI_DEFAULTSIZE).
 PLATFORM_API BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT step,

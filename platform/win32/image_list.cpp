@@ -65,13 +65,14 @@ std::vector<uint32_t> pixels_of(win32_detail::Bitmap& bitmap)
 
 // Adds the images of a strip; `transparent` tells which pixels (x, y of the strip) are.
 template <class Transparent>
-int add_images(HIMAGELIST__& list, const std::vector<uint32_t>& pixels, int strip_width, int strip_height,
-               Transparent transparent)
+int add_images(HIMAGELIST__& list, const std::vector<uint32_t>& pixels, int strip_width,
+               int strip_height, Transparent transparent)
 {
     const int first = static_cast<int>(list.images.size());
     const bool keep_alpha = (list.flags & 0xFE) == ILC_COLOR32;
     for (int left = 0; left + list.width <= strip_width; left += list.width) {
-        cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, list.width, list.height);
+        cairo_surface_t* image =
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, list.width, list.height);
         unsigned char* data = cairo_image_surface_get_data(image);
         const int stride = cairo_image_surface_get_stride(image);
         for (int y = 0; y < list.height && y < strip_height; ++y) {
@@ -139,11 +140,13 @@ int ImageList_Add(HIMAGELIST handle, HBITMAP image_handle, HBITMAP mask_handle)
     if (list == nullptr || image == nullptr) return -1;
     const std::vector<uint32_t> pixels = pixels_of(*image);
     std::vector<uint32_t> mask;
-    win32_detail::Bitmap* mask_bitmap = mask_handle != nullptr ? win32_detail::bitmap_of(mask_handle) : nullptr;
+    win32_detail::Bitmap* mask_bitmap =
+        mask_handle != nullptr ? win32_detail::bitmap_of(mask_handle) : nullptr;
     if (mask_bitmap != nullptr) mask = pixels_of(*mask_bitmap);
     const int mask_width = mask_bitmap != nullptr ? mask_bitmap->width : 0;
     return add_images(*list, pixels, image->width, image->height, [&](int x, int y) {
-        return !mask.empty() && x < mask_width && (mask[static_cast<std::size_t>(y) * mask_width + x] & 0xFFFFFF) != 0;
+        return !mask.empty() && x < mask_width &&
+               (mask[static_cast<std::size_t>(y) * mask_width + x] & 0xFFFFFF) != 0;
     });
 }
 
@@ -163,8 +166,11 @@ int ImageList_ReplaceIcon(HIMAGELIST handle, int index, HICON icon_handle)
 {
     HIMAGELIST__* list = list_of(handle);
     const HICON__* icon = win32_detail::icon_of(icon_handle);
-    if (list == nullptr || icon == nullptr || index < -1 || index >= static_cast<int>(list->images.size())) return -1;
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, list->width, list->height);
+    if (list == nullptr || icon == nullptr || index < -1 ||
+        index >= static_cast<int>(list->images.size()))
+        return -1;
+    cairo_surface_t* image =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, list->width, list->height);
     cairo_t* cr = cairo_create(image);
     cairo_scale(cr, static_cast<double>(list->width) / cairo_image_surface_get_width(icon->image),
                 static_cast<double>(list->height) / cairo_image_surface_get_height(icon->image));
@@ -193,7 +199,9 @@ BOOL ImageList_Draw(HIMAGELIST handle, int index, HDC dc_handle, int x, int y, U
     using namespace win32_detail;
     const HIMAGELIST__* list = list_of(handle);
     DeviceContext* dc = dc_of(dc_handle);
-    if (list == nullptr || dc == nullptr || index < 0 || index >= static_cast<int>(list->images.size())) return FALSE;
+    if (list == nullptr || dc == nullptr || index < 0 ||
+        index >= static_cast<int>(list->images.size()))
+        return FALSE;
     const POINT at = to_device(*dc, {x, y});
     Painter painter(*dc);
     if (painter.empty()) return TRUE;

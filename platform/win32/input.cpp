@@ -72,9 +72,12 @@ void set_key(int key, bool pressed) { set_key(state().keys, key, pressed); }
 int generic_key(int key)
 {
     switch (key) {
-    case VK_LSHIFT: case VK_RSHIFT: return VK_SHIFT;
-    case VK_LCONTROL: case VK_RCONTROL: return VK_CONTROL;
-    case VK_LMENU: case VK_RMENU: return VK_MENU;
+    case VK_LSHIFT:
+    case VK_RSHIFT: return VK_SHIFT;
+    case VK_LCONTROL:
+    case VK_RCONTROL: return VK_CONTROL;
+    case VK_LMENU:
+    case VK_RMENU: return VK_MENU;
     default: return key;
     }
 }
@@ -152,8 +155,9 @@ int button_key(standin::MouseButton button)
 // Scan codes of a US keyboard, for the key messages' lParam.
 UINT scan_code(int key)
 {
-    static constexpr char letters[] = "\x1E\x30\x2E\x20\x12\x21\x22\x23\x17\x24\x25\x26\x32\x31"
-                                      "\x18\x19\x10\x13\x1F\x14\x16\x2F\x11\x2D\x15\x2C";
+    static constexpr char letters[] =
+        "\x1E\x30\x2E\x20\x12\x21\x22\x23\x17\x24\x25\x26\x32\x31"
+        "\x18\x19\x10\x13\x1F\x14\x16\x2F\x11\x2D\x15\x2C";
     if (key >= 'A' && key <= 'Z') return static_cast<BYTE>(letters[key - 'A']);
     if (key >= '1' && key <= '9') return static_cast<UINT>(key - '1' + 2);
     switch (key) {
@@ -162,10 +166,15 @@ UINT scan_code(int key)
     case VK_BACK: return 0x0E;
     case VK_TAB: return 0x0F;
     case VK_RETURN: return 0x1C;
-    case VK_CONTROL: case VK_LCONTROL: case VK_RCONTROL: return 0x1D;
-    case VK_SHIFT: case VK_LSHIFT: return 0x2A;
+    case VK_CONTROL:
+    case VK_LCONTROL:
+    case VK_RCONTROL: return 0x1D;
+    case VK_SHIFT:
+    case VK_LSHIFT: return 0x2A;
     case VK_RSHIFT: return 0x36;
-    case VK_MENU: case VK_LMENU: case VK_RMENU: return 0x38;
+    case VK_MENU:
+    case VK_LMENU:
+    case VK_RMENU: return 0x38;
     case VK_SPACE: return 0x39;
     default: return 0;
     }
@@ -192,8 +201,8 @@ void key_event(int key, bool press)
     const bool system = target == nullptr || down(VK_MENU) || generic == VK_MENU || key == VK_F10;
     if (target == nullptr) target = input.active;
     if (target == nullptr || !IsWindow(target)) return;
-    const UINT message = system ? (press ? WM_SYSKEYDOWN : WM_SYSKEYUP)
-                                : (press ? WM_KEYDOWN : WM_KEYUP);
+    const UINT message =
+        system ? (press ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (press ? WM_KEYDOWN : WM_KEYUP);
     post_input(target, message, static_cast<WPARAM>(generic), key_flags(key, press, was_down));
 }
 
@@ -207,8 +216,10 @@ wchar_t character_of(int key, bool shift, bool control)
     }
     if (control) return key == VK_RETURN ? L'\n' : key == VK_BACK ? 0x7F : 0;
     static constexpr wchar_t shifted_digits[] = L")!@#$%^&*(";
-    if (key >= '0' && key <= '9') return shift ? shifted_digits[key - '0'] : static_cast<wchar_t>(key);
-    if (key >= VK_NUMPAD0 && key <= VK_NUMPAD0 + 9) return static_cast<wchar_t>(L'0' + key - VK_NUMPAD0);
+    if (key >= '0' && key <= '9')
+        return shift ? shifted_digits[key - '0'] : static_cast<wchar_t>(key);
+    if (key >= VK_NUMPAD0 && key <= VK_NUMPAD0 + 9)
+        return static_cast<wchar_t>(L'0' + key - VK_NUMPAD0);
     switch (key) {
     case VK_SPACE: return L' ';
     case VK_RETURN: return L'\r';
@@ -243,7 +254,8 @@ void pointer_moved(POINT screen)
     if (hit == HTCLIENT) {
         post_input(target, WM_MOUSEMOVE, mouse_key_flags(), client_point(target, screen));
     } else if (hit != HTNOWHERE && hit != HTERROR) {
-        post_input(target, WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), MAKELPARAM(screen.x, screen.y));
+        post_input(target, WM_NCMOUSEMOVE, static_cast<WPARAM>(hit),
+                   MAKELPARAM(screen.x, screen.y));
     }
 }
 
@@ -272,7 +284,10 @@ void input_read(const MSG& message)
 {
     auto& keys = state().read_keys;
     switch (message.message) {
-    case WM_KEYDOWN: case WM_SYSKEYDOWN: case WM_KEYUP: case WM_SYSKEYUP: {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYUP: {
         const bool pressed = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
         const int key = static_cast<int>(message.wParam);
         set_key(keys, key, pressed);
@@ -283,11 +298,14 @@ void input_read(const MSG& message)
         if (key == VK_SHIFT) set_key(keys, scan == 0x36 ? VK_RSHIFT : VK_LSHIFT, pressed);
         break;
     }
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: set_key(keys, VK_LBUTTON, true); break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: set_key(keys, VK_LBUTTON, true); break;
     case WM_LBUTTONUP: set_key(keys, VK_LBUTTON, false); break;
-    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: set_key(keys, VK_RBUTTON, true); break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK: set_key(keys, VK_RBUTTON, true); break;
     case WM_RBUTTONUP: set_key(keys, VK_RBUTTON, false); break;
-    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: set_key(keys, VK_MBUTTON, true); break;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK: set_key(keys, VK_MBUTTON, true); break;
     case WM_MBUTTONUP: set_key(keys, VK_MBUTTON, false); break;
     default: break;
     }
@@ -455,8 +473,10 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* track)
     const HWND under = target_of(cursor, hit);
     const bool inside = under == track->hwndTrack && hit == HTCLIENT;
     if ((track->dwFlags & TME_LEAVE) != 0) {
-        if (inside) input.leave_window = track->hwndTrack;
-        else PostMessageW(track->hwndTrack, WM_MOUSELEAVE, 0, 0);
+        if (inside)
+            input.leave_window = track->hwndTrack;
+        else
+            PostMessageW(track->hwndTrack, WM_MOUSELEAVE, 0, 0);
     }
     if ((track->dwFlags & TME_HOVER) != 0 && inside) {
         input.hover_window = track->hwndTrack;
@@ -563,7 +583,8 @@ void button_event(MouseButton button, bool press, int x, int y)
                                   now - last.time <= GetDoubleClickTime() &&
                                   std::abs(cursor.x - last.point.x) <= width / 2 &&
                                   std::abs(cursor.y - last.point.y) <= height / 2 &&
-                                  (window->window_class->style & CS_DBLCLKS) != 0 && hit == HTCLIENT;
+                                  (window->window_class->style & CS_DBLCLKS) != 0 &&
+                                  hit == HTCLIENT;
         input.last_press = double_click ? LastPress{} : LastPress{message, target, now, cursor};
         if (double_click) message += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
     }

@@ -70,12 +70,14 @@ HMENU__::Item* find_item(HMENU menu, UINT item, bool by_position, HMENU* holder 
         return &found->items[item];
     }
     for (HMENU__::Item& candidate : found->items) {
-        if (candidate.submenu == nullptr && candidate.id == item && (candidate.type & MFT_SEPARATOR) == 0) {
+        if (candidate.submenu == nullptr && candidate.id == item &&
+            (candidate.type & MFT_SEPARATOR) == 0) {
             if (holder != nullptr) *holder = menu;
             return &candidate;
         }
         if (candidate.submenu != nullptr)
-            if (HMENU__::Item* inner = find_item(candidate.submenu, item, false, holder)) return inner;
+            if (HMENU__::Item* inner = find_item(candidate.submenu, item, false, holder))
+                return inner;
     }
     for (HMENU__::Item& candidate : found->items) {
         if (candidate.submenu != nullptr && candidate.id == item) {
@@ -90,10 +92,14 @@ HMENU__::Item item_from_flags(UINT flags, UINT_PTR item, LPCWSTR text)
 {
     HMENU__::Item made;
     made.state = flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_HILITE | MF_DEFAULT);
-    if ((flags & MF_SEPARATOR) != 0) made.type = MFT_SEPARATOR;
-    else if ((flags & MF_OWNERDRAW) != 0) made.type = MFT_OWNERDRAW, made.data = reinterpret_cast<ULONG_PTR>(text);
-    else if ((flags & MF_BITMAP) != 0) made.type = MFT_BITMAP, made.bitmap = reinterpret_cast<HBITMAP>(const_cast<LPWSTR>(text));
-    else if (text != nullptr) made.text = text;
+    if ((flags & MF_SEPARATOR) != 0)
+        made.type = MFT_SEPARATOR;
+    else if ((flags & MF_OWNERDRAW) != 0)
+        made.type = MFT_OWNERDRAW, made.data = reinterpret_cast<ULONG_PTR>(text);
+    else if ((flags & MF_BITMAP) != 0)
+        made.type = MFT_BITMAP, made.bitmap = reinterpret_cast<HBITMAP>(const_cast<LPWSTR>(text));
+    else if (text != nullptr)
+        made.text = text;
     made.type |= flags & (MF_MENUBARBREAK | MF_MENUBREAK);
     if ((flags & MF_POPUP) != 0) {
         made.submenu = reinterpret_cast<HMENU>(item);
@@ -140,14 +146,16 @@ bool read_template(HMENU menu, const BYTE*& cursor, const BYTE* end)
             if (unit == 0) break;
             text += static_cast<wchar_t>(unit);
         }
-        const UINT state_flags = flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_MENUBARBREAK | MF_MENUBREAK);
+        const UINT state_flags =
+            flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_MENUBARBREAK | MF_MENUBREAK);
         if ((flags & MF_POPUP) != 0) {
             const HMENU submenu = CreatePopupMenu();
             if (!read_template(submenu, cursor, end)) {
                 DestroyMenu(submenu);
                 return false;
             }
-            AppendMenuW(menu, MF_POPUP | state_flags, reinterpret_cast<UINT_PTR>(submenu), text.c_str());
+            AppendMenuW(menu, MF_POPUP | state_flags, reinterpret_cast<UINT_PTR>(submenu),
+                        text.c_str());
         } else if (id == 0 && text.empty()) {
             AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         } else {
@@ -202,13 +210,15 @@ BOOL InsertMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR item, LPCWSTR t
         }
         index = static_cast<std::size_t>(at - found->items.begin());
     }
-    found->items.insert(found->items.begin() + static_cast<std::ptrdiff_t>(index), item_from_flags(flags, item, text));
+    found->items.insert(found->items.begin() + static_cast<std::ptrdiff_t>(index),
+                        item_from_flags(flags, item, text));
     return TRUE;
 }
 
 BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR item, LPCWSTR text)
 {
-    return InsertMenuW(menu, static_cast<UINT>(-1), (flags & ~MF_BYPOSITION) | MF_BYPOSITION, item, text);
+    return InsertMenuW(menu, static_cast<UINT>(-1), (flags & ~MF_BYPOSITION) | MF_BYPOSITION, item,
+                       text);
 }
 
 BOOL InsertMenuItemW(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOW* info)
@@ -312,14 +322,16 @@ int GetMenuItemCount(HMENU menu)
 
 UINT GetMenuItemID(HMENU menu, int position)
 {
-    const HMENU__::Item* found = position >= 0 ? find_item(menu, static_cast<UINT>(position), true) : nullptr;
+    const HMENU__::Item* found =
+        position >= 0 ? find_item(menu, static_cast<UINT>(position), true) : nullptr;
     if (found == nullptr || found->submenu != nullptr) return static_cast<UINT>(-1);
     return found->id;
 }
 
 HMENU GetSubMenu(HMENU menu, int position)
 {
-    const HMENU__::Item* found = position >= 0 ? find_item(menu, static_cast<UINT>(position), true) : nullptr;
+    const HMENU__::Item* found =
+        position >= 0 ? find_item(menu, static_cast<UINT>(position), true) : nullptr;
     return found != nullptr ? found->submenu : nullptr;
 }
 
@@ -327,8 +339,12 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags)
 {
     const HMENU__::Item* found = find_item(menu, item, (flags & MF_BYPOSITION) != 0);
     if (found == nullptr) return static_cast<UINT>(-1);
-    UINT state = found->state | (found->type & (MF_SEPARATOR | MF_BITMAP | MF_OWNERDRAW | MF_MENUBARBREAK | MF_MENUBREAK));
-    if (found->submenu != nullptr) state = (state & 0xFF) | (static_cast<UINT>(GetMenuItemCount(found->submenu)) << 8) | MF_POPUP;
+    UINT state =
+        found->state |
+        (found->type & (MF_SEPARATOR | MF_BITMAP | MF_OWNERDRAW | MF_MENUBARBREAK | MF_MENUBREAK));
+    if (found->submenu != nullptr)
+        state =
+            (state & 0xFF) | (static_cast<UINT>(GetMenuItemCount(found->submenu)) << 8) | MF_POPUP;
     return state;
 }
 
@@ -337,7 +353,8 @@ int GetMenuStringW(HMENU menu, UINT item, LPWSTR text, int size, UINT flags)
     const HMENU__::Item* found = find_item(menu, item, (flags & MF_BYPOSITION) != 0);
     if (found == nullptr) return 0;
     if (text == nullptr || size <= 0) return static_cast<int>(found->text.size());
-    const std::size_t count = std::min<std::size_t>(found->text.size(), static_cast<std::size_t>(size - 1));
+    const std::size_t count =
+        std::min<std::size_t>(found->text.size(), static_cast<std::size_t>(size - 1));
     found->text.copy(text, count);
     text[count] = L'\0';
     return static_cast<int>(count);
@@ -404,18 +421,28 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TP
     }
     const bool notify = (flags & TPM_NONOTIFY) == 0;
     SendMessageW(owner, WM_ENTERMENULOOP, TRUE, 0);
-    if (notify) SendMessageW(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, FALSE));
-    standin::TrackedMenu record{menu, owner, {x, y}, flags, params != nullptr,
-                                params != nullptr ? params->rcExclude : RECT{}, records(menu), 0};
-    const INT_PTR answer = win32_detail::modal_answer({standin::ModalKind::menu, owner, nullptr, menu, L""}, 0);
-    const UINT chosen = enabled_command(menu, static_cast<UINT>(answer)) ? static_cast<UINT>(answer) : 0;
+    if (notify)
+        SendMessageW(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, FALSE));
+    standin::TrackedMenu record{menu,
+                                owner,
+                                {x, y},
+                                flags,
+                                params != nullptr,
+                                params != nullptr ? params->rcExclude : RECT{},
+                                records(menu),
+                                0};
+    const INT_PTR answer =
+        win32_detail::modal_answer({standin::ModalKind::menu, owner, nullptr, menu, L""}, 0);
+    const UINT chosen =
+        enabled_command(menu, static_cast<UINT>(answer)) ? static_cast<UINT>(answer) : 0;
     record.chosen = chosen;
     {
         Menus& all = menus();
         const std::lock_guard lock(all.mutex);
         all.tracked.push_back(record);
     }
-    if (notify && IsWindow(owner) != FALSE) SendMessageW(owner, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+    if (notify && IsWindow(owner) != FALSE)
+        SendMessageW(owner, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
     if (IsWindow(owner) != FALSE) SendMessageW(owner, WM_EXITMENULOOP, TRUE, 0);
     if ((flags & TPM_RETURNCMD) != 0) return static_cast<BOOL>(chosen);
     if (chosen != 0) PostMessageW(owner, WM_COMMAND, MAKEWPARAM(static_cast<int>(chosen), 0), 0);

@@ -93,9 +93,11 @@ PLATFORM_API BOOL IsMenu(HMENU menu);
 PLATFORM_API BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR item, LPCWSTR text);
 PLATFORM_API BOOL InsertMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR item, LPCWSTR text);
 // cbSize must be sizeof(MENUITEMINFOW).
-PLATFORM_API BOOL InsertMenuItemW(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOW* info);
+PLATFORM_API BOOL InsertMenuItemW(HMENU menu, UINT item, BOOL byPosition,
+                                  const MENUITEMINFOW* info);
 PLATFORM_API BOOL GetMenuItemInfoW(HMENU menu, UINT item, BOOL byPosition, MENUITEMINFOW* info);
-PLATFORM_API BOOL SetMenuItemInfoW(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOW* info);
+PLATFORM_API BOOL SetMenuItemInfoW(HMENU menu, UINT item, BOOL byPosition,
+                                   const MENUITEMINFOW* info);
 // RemoveMenu keeps a removed submenu; DeleteMenu destroys it.
 PLATFORM_API BOOL RemoveMenu(HMENU menu, UINT item, UINT flags);
 PLATFORM_API BOOL DeleteMenu(HMENU menu, UINT item, UINT flags);

@@ -188,7 +188,10 @@ BOOL PeekMessageW(MSG* message, HWND window, UINT filter_min, UINT filter_max, U
         if (removing) input_read(taken);
         if (key && !removing) {
             const std::lock_guard relock(queue->mutex);
-            queue->input.insert(queue->input.begin() + std::min<std::ptrdiff_t>(index, static_cast<std::ptrdiff_t>(queue->input.size())), taken);
+            queue->input.insert(
+                queue->input.begin() + std::min<std::ptrdiff_t>(
+                                           index, static_cast<std::ptrdiff_t>(queue->input.size())),
+                taken);
         }
         return deliver(taken);
     }
@@ -207,8 +210,9 @@ BOOL PeekMessageW(MSG* message, HWND window, UINT filter_min, UINT filter_max, U
         }
     }
     MSG timer = stamped(nullptr, WM_TIMER, 0, 0);
-    if (take_timer_message(&timer, [&](HWND w) { return w == nullptr ? window == nullptr : accepts(w); },
-                           filter_min, filter_max, removing)) {
+    if (take_timer_message(
+            &timer, [&](HWND w) { return w == nullptr ? window == nullptr : accepts(w); },
+            filter_min, filter_max, removing)) {
         *message = timer;
         return TRUE;
     }
@@ -239,8 +243,7 @@ LRESULT DispatchMessageW(const MSG* message)
                            message->lParam);
 }
 
-LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wParam,
-                        LPARAM lParam)
+LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (procedure == nullptr) return 0;
     return procedure(window, message, wParam, lParam);

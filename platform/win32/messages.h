@@ -169,8 +169,8 @@ PLATFORM_API BOOL TranslateMessage(const MSG* message);
 // A WM_TIMER with a timer procedure (in lParam) calls it; other messages go to their window's
 // procedure.
 PLATFORM_API LRESULT DispatchMessageW(const MSG* message);
-PLATFORM_API LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message,
-                                     WPARAM wParam, LPARAM lParam);
+PLATFORM_API LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wParam,
+                                     LPARAM lParam);
 PLATFORM_API DWORD GetMessageTime();
 PLATFORM_API DWORD GetMessagePos();
 // Messages registered by name share one number per name, from 0xC000 up.

@@ -21,8 +21,8 @@ enum class ModalKind { menu, message_box, dialog };
 struct ModalLoop {
     ModalKind kind;
     HWND owner;
-    HWND window;  // a dialog's window
-    HMENU menu;   // a tracked menu
+    HWND window;        // a dialog's window
+    HMENU menu;         // a tracked menu
     std::wstring text;  // a message box's text
 };
 

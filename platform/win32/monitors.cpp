@@ -16,10 +16,7 @@ std::atomic<UINT> dpi{96};
 
 constexpr RECT screen{0, 0, standin::screen_width, standin::screen_height};
 
-HMONITOR fallback(DWORD flags)
-{
-    return flags == MONITOR_DEFAULTTONULL ? nullptr : &primary;
-}
+HMONITOR fallback(DWORD flags) { return flags == MONITOR_DEFAULTTONULL ? nullptr : &primary; }
 
 }  // namespace
 

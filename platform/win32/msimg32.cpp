@@ -28,13 +28,15 @@ cairo_surface_t* filtered(cairo_surface_t* surface, bool keep_alpha, const uint3
     });
 }
 
-BOOL blend(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-           int sourceWidth, int sourceHeight, bool keep_alpha, const uint32_t* transparent, double opacity)
+BOOL blend(HDC destination, int x, int y, int width, int height, HDC source, int sourceX,
+           int sourceY, int sourceWidth, int sourceHeight, bool keep_alpha,
+           const uint32_t* transparent, double opacity)
 {
     DeviceContext* to = dc_of(destination);
     DeviceContext* from = dc_of(source);
     if (to == nullptr || from == nullptr) return FALSE;
-    if (width < 0 || height < 0 || sourceWidth < 0 || sourceHeight < 0 || from->surface == nullptr ||
+    if (width < 0 || height < 0 || sourceWidth < 0 || sourceHeight < 0 ||
+        from->surface == nullptr ||
         cairo_surface_get_type(from->surface) != CAIRO_SURFACE_TYPE_IMAGE) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -44,7 +46,8 @@ BOOL blend(HDC destination, int x, int y, int width, int height, HDC source, int
     Painter painter(*to);
     if (painter.empty()) return TRUE;
     cairo_t* cr = painter.cr();
-    cairo_rectangle(cr, target.left, target.top, target.right - target.left, target.bottom - target.top);
+    cairo_rectangle(cr, target.left, target.top, target.right - target.left,
+                    target.bottom - target.top);
     cairo_clip(cr);
     cairo_surface_t* holder = nullptr;
     cairo_pattern_t* pattern = make_source_pattern(*from, origin, *to, target, holder);
@@ -67,26 +70,29 @@ double channel(COLOR16 value) { return (value >> 8) / 255.0; }
 
 }  // namespace
 
-BOOL AlphaBlend(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-                int sourceWidth, int sourceHeight, BLENDFUNCTION function)
+BOOL AlphaBlend(HDC destination, int x, int y, int width, int height, HDC source, int sourceX,
+                int sourceY, int sourceWidth, int sourceHeight, BLENDFUNCTION function)
 {
     if (function.BlendOp != AC_SRC_OVER) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    return blend(destination, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight,
-                 (function.AlphaFormat & AC_SRC_ALPHA) != 0, nullptr, function.SourceConstantAlpha / 255.0);
+    return blend(destination, x, y, width, height, source, sourceX, sourceY, sourceWidth,
+                 sourceHeight, (function.AlphaFormat & AC_SRC_ALPHA) != 0, nullptr,
+                 function.SourceConstantAlpha / 255.0);
 }
 
-BOOL TransparentBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-                    int sourceWidth, int sourceHeight, UINT transparent)
+BOOL TransparentBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX,
+                    int sourceY, int sourceWidth, int sourceHeight, UINT transparent)
 {
-    const uint32_t key = (GetRValue(transparent) << 16) | (GetGValue(transparent) << 8) | GetBValue(transparent);
-    return blend(destination, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight, false, &key,
-                 1.0);
+    const uint32_t key =
+        (GetRValue(transparent) << 16) | (GetGValue(transparent) << 8) | GetBValue(transparent);
+    return blend(destination, x, y, width, height, source, sourceX, sourceY, sourceWidth,
+                 sourceHeight, false, &key, 1.0);
 }
 
-BOOL GradientFill(HDC handle, TRIVERTEX* vertices, ULONG vertexCount, void* mesh, ULONG meshCount, ULONG mode)
+BOOL GradientFill(HDC handle, TRIVERTEX* vertices, ULONG vertexCount, void* mesh, ULONG meshCount,
+                  ULONG mode)
 {
     DeviceContext* dc = dc_of(handle);
     if (dc == nullptr || vertices == nullptr || mesh == nullptr) {
@@ -112,7 +118,8 @@ BOOL GradientFill(HDC handle, TRIVERTEX* vertices, ULONG vertexCount, void* mesh
         }
         const TRIVERTEX& a = vertices[rects[i].UpperLeft];
         const TRIVERTEX& b = vertices[rects[i].LowerRight];
-        const RECT r = rect_to_device(*dc, {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
+        const RECT r = rect_to_device(
+            *dc, {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
         // One colour a pixel column (row), taken at its first edge, as GDI shades.
         const bool horizontal = mode == GRADIENT_FILL_RECT_H;
         const int steps = horizontal ? r.right - r.left : r.bottom - r.top;
@@ -121,8 +128,10 @@ BOOL GradientFill(HDC handle, TRIVERTEX* vertices, ULONG vertexCount, void* mesh
             cairo_set_source_rgb(cr, channel(a.Red) + (channel(b.Red) - channel(a.Red)) * t,
                                  channel(a.Green) + (channel(b.Green) - channel(a.Green)) * t,
                                  channel(a.Blue) + (channel(b.Blue) - channel(a.Blue)) * t);
-            if (horizontal) cairo_rectangle(cr, r.left + k, r.top, 1, r.bottom - r.top);
-            else cairo_rectangle(cr, r.left, r.top + k, r.right - r.left, 1);
+            if (horizontal)
+                cairo_rectangle(cr, r.left + k, r.top, 1, r.bottom - r.top);
+            else
+                cairo_rectangle(cr, r.left, r.top + k, r.right - r.left, 1);
             cairo_fill(cr);
         }
     }

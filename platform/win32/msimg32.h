@@ -36,12 +36,14 @@ struct GRADIENT_RECT {
 
 // The source over the destination, its alpha premultiplied (AC_SRC_ALPHA) or ignored, times the
 // constant alpha.
-PLATFORM_API BOOL AlphaBlend(HDC destination, int x, int y, int width, int height, HDC source, int sourceX,
-                             int sourceY, int sourceWidth, int sourceHeight, BLENDFUNCTION blend);
+PLATFORM_API BOOL AlphaBlend(HDC destination, int x, int y, int width, int height, HDC source,
+                             int sourceX, int sourceY, int sourceWidth, int sourceHeight,
+                             BLENDFUNCTION blend);
 // The source without the pixels of the transparent colour.
-PLATFORM_API BOOL TransparentBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX,
-                                 int sourceY, int sourceWidth, int sourceHeight, UINT transparent);
+PLATFORM_API BOOL TransparentBlt(HDC destination, int x, int y, int width, int height, HDC source,
+                                 int sourceX, int sourceY, int sourceWidth, int sourceHeight,
+                                 UINT transparent);
 // Rectangles shaded left to right (RECT_H) or top to bottom (RECT_V) between their two corners'
 // colours; triangles are not drawn here (FALSE, ERROR_NOT_SUPPORTED).
-PLATFORM_API BOOL GradientFill(HDC dc, TRIVERTEX* vertices, ULONG vertexCount, void* mesh, ULONG meshCount,
-                               ULONG mode);
+PLATFORM_API BOOL GradientFill(HDC dc, TRIVERTEX* vertices, ULONG vertexCount, void* mesh,
+                               ULONG meshCount, ULONG mode);

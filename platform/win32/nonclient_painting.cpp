@@ -9,10 +9,7 @@
 namespace win32_detail {
 namespace {
 
-void fill(HDC dc, const RECT& rect, int color)
-{
-    FillRect(dc, &rect, GetSysColorBrush(color));
-}
+void fill(HDC dc, const RECT& rect, int color) { FillRect(dc, &rect, GetSysColorBrush(color)); }
 
 // A one-pixel edge: `top_left` along the top and left sides, `bottom_right` along the others.
 void edge(HDC dc, RECT& rect, int top_left, int bottom_right)
@@ -36,14 +33,15 @@ void paint_nonclient(HWND handle, HDC dc)
     if ((style & (WS_THICKFRAME | WS_DLGFRAME)) != 0 || (ex_style & WS_EX_DLGMODALFRAME) != 0) {
         edge(dc, rect, COLOR_3DLIGHT, COLOR_3DDKSHADOW);
         edge(dc, rect, COLOR_3DHILIGHT, COLOR_3DSHADOW);
-        const int frame = (style & WS_THICKFRAME) != 0 ? GetSystemMetrics(SM_CXFRAME) : GetSystemMetrics(SM_CXDLGFRAME);
+        const int frame = (style & WS_THICKFRAME) != 0 ? GetSystemMetrics(SM_CXFRAME)
+                                                       : GetSystemMetrics(SM_CXDLGFRAME);
         for (int i = 2; i < frame; ++i) edge(dc, rect, COLOR_3DFACE, COLOR_3DFACE);
     } else if ((style & WS_BORDER) != 0) {
         edge(dc, rect, COLOR_WINDOWFRAME, COLOR_WINDOWFRAME);
     }
     if ((style & WS_CAPTION) == WS_CAPTION) {
         const int height = (ex_style & WS_EX_TOOLWINDOW) != 0 ? GetSystemMetrics(SM_CYSMCAPTION)
-                                                             : GetSystemMetrics(SM_CYCAPTION);
+                                                              : GetSystemMetrics(SM_CYCAPTION);
         const bool active = GetActiveWindow() == handle;
         RECT caption{rect.left, rect.top, rect.right, rect.top + height - 1};
         fill(dc, caption, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
@@ -57,7 +55,8 @@ void paint_nonclient(HWND handle, HDC dc)
         SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
         RECT text = caption;
         text.left += 3;
-        DrawTextW(dc, window->text.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+        DrawTextW(dc, window->text.c_str(), -1, &text,
+                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
         SelectObject(dc, previous);
         DeleteObject(font);
         rect.top += height;
@@ -68,9 +67,11 @@ void paint_nonclient(HWND handle, HDC dc)
     }
     if ((ex_style & WS_EX_STATICEDGE) != 0) edge(dc, rect, COLOR_3DSHADOW, COLOR_3DHILIGHT);
     if ((style & WS_VSCROLL) != 0)
-        fill(dc, {rect.right - GetSystemMetrics(SM_CXVSCROLL), rect.top, rect.right, rect.bottom}, COLOR_SCROLLBAR);
+        fill(dc, {rect.right - GetSystemMetrics(SM_CXVSCROLL), rect.top, rect.right, rect.bottom},
+             COLOR_SCROLLBAR);
     if ((style & WS_HSCROLL) != 0)
-        fill(dc, {rect.left, rect.bottom - GetSystemMetrics(SM_CYHSCROLL), rect.right, rect.bottom}, COLOR_SCROLLBAR);
+        fill(dc, {rect.left, rect.bottom - GetSystemMetrics(SM_CYHSCROLL), rect.right, rect.bottom},
+             COLOR_SCROLLBAR);
 }
 
 }  // namespace win32_detail

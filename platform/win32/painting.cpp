@@ -50,7 +50,8 @@ void subtract_visible(cairo_region_t* region, HWND handle)
 cairo_region_t* visible_on_surface(const WindowPtr& window, bool whole_window)
 {
     if (!really_visible(window)) return cairo_region_create();
-    const RECT area = whole_window ? window_rect_on_surface(window) : client_rect_on_surface(window);
+    const RECT area =
+        whole_window ? window_rect_on_surface(window) : client_rect_on_surface(window);
     const cairo_rectangle_int_t bounds = to_cairo(area);
     cairo_region_t* visible = cairo_region_create_rectangle(&bounds);
     cairo_region_t* shape = shape_on_surface(window);
@@ -86,7 +87,8 @@ HDC window_dc(const WindowPtr& window, bool whole_window, const cairo_region_t* 
     dc->window = window->handle;
     dc->whole_window = whole_window;
     dc->surface = cairo_surface_reference(top->surface);
-    const RECT area = whole_window ? window_rect_on_surface(window) : client_rect_on_surface(window);
+    const RECT area =
+        whole_window ? window_rect_on_surface(window) : client_rect_on_surface(window);
     dc->origin = {area.left, area.top};
     dc->device_size = {area.right - area.left, area.bottom - area.top};
     dc->dpi = static_cast<int>(standin::monitor_dpi());
@@ -102,13 +104,15 @@ HDC window_dc(const WindowPtr& window, bool whole_window, const cairo_region_t* 
 
 RECT client_rect(const Window& window)
 {
-    return {0, 0, window.client.right - window.client.left, window.client.bottom - window.client.top};
+    return {0, 0, window.client.right - window.client.left,
+            window.client.bottom - window.client.top};
 }
 
 void invalidate(const WindowPtr& window, const cairo_region_t* area, UINT flags)
 {
     const cairo_rectangle_int_t client = to_cairo(client_rect(*window));
-    cairo_region_t* part = area != nullptr ? cairo_region_copy(area) : cairo_region_create_rectangle(&client);
+    cairo_region_t* part =
+        area != nullptr ? cairo_region_copy(area) : cairo_region_create_rectangle(&client);
     cairo_region_intersect_rectangle(part, &client);
     if ((flags & RDW_INVALIDATE) != 0) {
         if (window->update == nullptr) window->update = cairo_region_create();
@@ -116,7 +120,8 @@ void invalidate(const WindowPtr& window, const cairo_region_t* area, UINT flags)
         if ((flags & RDW_ERASE) != 0) window->erase = true;
         if ((flags & RDW_FRAME) != 0) window->nonclient_dirty = true;
     }
-    if ((flags & RDW_INTERNALPAINT) != 0 && window->update == nullptr) window->update = cairo_region_create();
+    if ((flags & RDW_INTERNALPAINT) != 0 && window->update == nullptr)
+        window->update = cairo_region_create();
     if ((flags & RDW_VALIDATE) != 0) {
         if (window->update != nullptr) {
             cairo_region_subtract(window->update, part);
@@ -135,7 +140,8 @@ void invalidate(const WindowPtr& window, const cairo_region_t* area, UINT flags)
             const WindowPtr child = window_of(handle);
             if (child == nullptr || (child->style & WS_VISIBLE) == 0) continue;
             cairo_region_t* child_part = cairo_region_copy(part);
-            const POINT offset{child->rect.left + child->client.left, child->rect.top + child->client.top};
+            const POINT offset{child->rect.left + child->client.left,
+                               child->rect.top + child->client.top};
             cairo_region_translate(child_part, -offset.x, -offset.y);
             if (!cairo_region_is_empty(child_part) || (flags & RDW_FRAME) != 0)
                 invalidate(child, child_part, flags);
@@ -157,8 +163,8 @@ void update_now(const WindowPtr& window, bool children)
 HWND find_needing_paint(const WindowPtr& window, const std::function<bool(HWND)>& filter)
 {
     if ((window->style & WS_VISIBLE) == 0) return nullptr;
-    if (window->thread == std::this_thread::get_id() && (window->update != nullptr || window->nonclient_dirty) &&
-        filter(window->handle))
+    if (window->thread == std::this_thread::get_id() &&
+        (window->update != nullptr || window->nonclient_dirty) && filter(window->handle))
         return window->handle;
     // Back to front, so that what lies on top paints last.
     const std::vector<HWND> list = window->children;
@@ -200,7 +206,8 @@ BOOL RedrawWindow(HWND handle, const RECT* rect, HRGN region, UINT flags)
     }
     invalidate(window, area, flags);
     if (area != nullptr) cairo_region_destroy(area);
-    if ((flags & RDW_UPDATENOW) != 0) update_now(window, (flags & RDW_ALLCHILDREN) != 0);
+    if ((flags & RDW_UPDATENOW) != 0)
+        update_now(window, (flags & RDW_ALLCHILDREN) != 0);
     else if ((flags & RDW_ERASENOW) != 0 && window->nonclient_dirty) {
         window->nonclient_dirty = false;
         send(handle, WM_NCPAINT, 1, 0);
@@ -253,7 +260,8 @@ int GetUpdateRgn(HWND handle, HRGN region_handle, BOOL erase)
     Region* region = region_of(region_handle);
     if (window == nullptr || region == nullptr) return ERROR;
     cairo_region_destroy(region->region);
-    region->region = window->update != nullptr ? cairo_region_copy(window->update) : cairo_region_create();
+    region->region =
+        window->update != nullptr ? cairo_region_copy(window->update) : cairo_region_create();
     RECT ignored;
     GetUpdateRect(handle, &ignored, erase);
     const int count = cairo_region_num_rectangles(region->region);
@@ -264,7 +272,8 @@ BOOL UpdateWindow(HWND handle)
 {
     const WindowPtr window = window_of(handle);
     if (window == nullptr) return FALSE;
-    if ((window->style & WS_VISIBLE) != 0 && (window->update != nullptr || window->nonclient_dirty)) {
+    if ((window->style & WS_VISIBLE) != 0 &&
+        (window->update != nullptr || window->nonclient_dirty)) {
         send(handle, WM_PAINT, 0, 0);
         // A procedure that neither painted nor passed the message on leaves the window valid,
         // as the default would have.
@@ -295,7 +304,8 @@ HDC BeginPaint(HWND handle, PAINTSTRUCT* paint)
     *paint = {};
     paint->hdc = dc;
     paint->rcPaint = {box.x, box.y, box.x + box.width, box.y + box.height};
-    paint->fErase = erase && send(handle, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0 ? TRUE : FALSE;
+    paint->fErase =
+        erase && send(handle, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0 ? TRUE : FALSE;
     return dc;
 }
 
@@ -309,8 +319,8 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint)
 HDC GetDC(HWND handle)
 {
     if (handle == nullptr || handle == GetDesktopWindow()) {
-        static cairo_surface_t* const screen =
-            cairo_image_surface_create(CAIRO_FORMAT_RGB24, standin::screen_width, standin::screen_height);
+        static cairo_surface_t* const screen = cairo_image_surface_create(
+            CAIRO_FORMAT_RGB24, standin::screen_width, standin::screen_height);
         auto dc = std::make_unique<DeviceContext>();
         dc->kind = DcKind::screen;
         dc->surface = cairo_surface_reference(screen);
@@ -355,8 +365,8 @@ int ScrollWindowEx(HWND handle, int dx, int dy, const RECT* scroll, const RECT* 
     IntersectRect(&landed, &moved, &area);
     if (IsRectEmpty(&landed) == FALSE) {
         const HDC dc = GetDC(handle);
-        BitBlt(dc, landed.left, landed.top, landed.right - landed.left, landed.bottom - landed.top, dc,
-               landed.left - dx, landed.top - dy, SRCCOPY);
+        BitBlt(dc, landed.left, landed.top, landed.right - landed.left, landed.bottom - landed.top,
+               dc, landed.left - dx, landed.top - dy, SRCCOPY);
         ReleaseDC(handle, dc);
     }
     const cairo_rectangle_int_t area_rect = to_cairo(area);
@@ -383,14 +393,16 @@ int ScrollWindowEx(HWND handle, int dx, int dy, const RECT* scroll, const RECT* 
     }
     cairo_rectangle_int_t extents;
     cairo_region_get_extents(uncovered, &extents);
-    if (updateRect != nullptr) *updateRect = {extents.x, extents.y, extents.x + extents.width, extents.y + extents.height};
+    if (updateRect != nullptr)
+        *updateRect = {extents.x, extents.y, extents.x + extents.width, extents.y + extents.height};
     if (Region* out = region_of(update); update != nullptr && out != nullptr) {
         cairo_region_destroy(out->region);
         out->region = cairo_region_copy(uncovered);
     }
     if ((flags & SW_INVALIDATE) != 0) {
-        invalidate(window, uncovered, RDW_INVALIDATE | ((flags & SW_ERASE) != 0 ? RDW_ERASE : 0) |
-                                          ((flags & SW_SCROLLCHILDREN) != 0 ? RDW_ALLCHILDREN : 0));
+        invalidate(window, uncovered,
+                   RDW_INVALIDATE | ((flags & SW_ERASE) != 0 ? RDW_ERASE : 0) |
+                       ((flags & SW_SCROLLCHILDREN) != 0 ? RDW_ALLCHILDREN : 0));
     }
     const int count = cairo_region_num_rectangles(uncovered);
     cairo_region_destroy(uncovered);
@@ -400,7 +412,8 @@ int ScrollWindowEx(HWND handle, int dx, int dy, const RECT* scroll, const RECT* 
 BOOL ScrollWindow(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip)
 {
     const UINT flags = SW_INVALIDATE | SW_ERASE | (scroll == nullptr ? SW_SCROLLCHILDREN : 0);
-    return ScrollWindowEx(window, dx, dy, scroll, clip, nullptr, nullptr, flags) != ERROR ? TRUE : FALSE;
+    return ScrollWindowEx(window, dx, dy, scroll, clip, nullptr, nullptr, flags) != ERROR ? TRUE
+                                                                                          : FALSE;
 }
 
 BOOL PrintWindow(HWND handle, HDC dc, UINT flags)

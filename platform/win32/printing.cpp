@@ -67,8 +67,8 @@ using namespace win32_detail;
 int StartDocW(HDC handle, const DOCINFOW* info)
 {
     DeviceContext* dc = dc_of(handle);
-    if (dc == nullptr || dc->kind != DcKind::printer || info == nullptr || info->cbSize != sizeof(DOCINFOW) ||
-        dc->extra != nullptr) {
+    if (dc == nullptr || dc->kind != DcKind::printer || info == nullptr ||
+        info->cbSize != sizeof(DOCINFOW) || dc->extra != nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return SP_ERROR;
     }

@@ -53,7 +53,8 @@ ResourceLookup find_resource(HMODULE module, LPCWSTR type, LPCWSTR name, const R
     Table& all = table();
     const std::lock_guard lock(all.mutex);
     const auto resources = all.modules.find(module);
-    if (resources == all.modules.end() || type == nullptr || name == nullptr) return ResourceLookup::no_resources;
+    if (resources == all.modules.end() || type == nullptr || name == nullptr)
+        return ResourceLookup::no_resources;
     const Key type_key(type);
     const Key name_key(name);
     bool type_seen = false;
@@ -90,7 +91,8 @@ void register_resources(HMODULE module, const ResourceEntry* entries, std::size_
     const std::lock_guard lock(all.mutex);
     auto& resources = all.modules[module];
     for (std::size_t i = 0; i < count; ++i)
-        resources.push_back({Key(entries[i].type), Key(entries[i].name),
+        resources.push_back({Key(entries[i].type),
+                             Key(entries[i].name),
                              {entries[i].data, static_cast<DWORD>(entries[i].size)}});
 }
 

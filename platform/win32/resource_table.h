@@ -16,7 +16,8 @@ struct ResourceData {
 
 enum class ResourceLookup { found, no_resources, no_type, no_name };
 
-ResourceLookup find_resource(HMODULE module, LPCWSTR type, LPCWSTR name, const ResourceData*& found);
+ResourceLookup find_resource(HMODULE module, LPCWSTR type, LPCWSTR name,
+                             const ResourceData*& found);
 bool module_has_resource(HMODULE module, const ResourceData* resource);
 
 }  // namespace win32_detail

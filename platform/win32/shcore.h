@@ -7,4 +7,5 @@
 enum MONITOR_DPI_TYPE { MDT_EFFECTIVE_DPI = 0, MDT_ANGULAR_DPI = 1, MDT_RAW_DPI = 2 };
 
 // The monitor's DPI on both axes; E_INVALIDARG for a null or unknown monitor or a null output.
-using GetDpiForMonitorFunction = HRESULT (*)(HMONITOR monitor, MONITOR_DPI_TYPE type, UINT* x, UINT* y);
+using GetDpiForMonitorFunction = HRESULT (*)(HMONITOR monitor, MONITOR_DPI_TYPE type, UINT* x,
+                                             UINT* y);

@@ -44,7 +44,8 @@ std::wstring default_folder(int csidl)
 
 }  // namespace
 
-HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR folder, int show)
+HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR folder,
+                        int show)
 {
     Shell& all = shell();
     const std::lock_guard lock(all.mutex);

@@ -21,7 +21,8 @@ PLATFORM_API HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPC
                                      LPCWSTR folder, int show);
 // CSIDL 2, 5, 23 and 38 (with CSIDL_FLAG_CREATE the folder is made); others E_INVALIDARG.
 // `path` holds MAX_PATH units.
-PLATFORM_API HRESULT SHGetFolderPathW(HWND owner, int folder, HANDLE token, DWORD flags, LPWSTR path);
+PLATFORM_API HRESULT SHGetFolderPathW(HWND owner, int folder, HANDLE token, DWORD flags,
+                                      LPWSTR path);
 
 namespace standin {
 

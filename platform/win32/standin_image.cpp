@@ -8,7 +8,8 @@
 namespace {
 
 // Unpremultiplied ARGB pixels of a cairo image (RGB24 surfaces are opaque).
-standin::Image image_of(cairo_surface_t* surface, int x0, int y0, int width, int height, bool flipped)
+standin::Image image_of(cairo_surface_t* surface, int x0, int y0, int width, int height,
+                        bool flipped)
 {
     standin::Image image;
     image.width = width;
@@ -31,7 +32,9 @@ standin::Image image_of(cairo_surface_t* surface, int x0, int y0, int width, int
             } else {
                 const std::uint32_t a = p >> 24;
                 if (a != 0 && a != 255) {
-                    auto channel = [&](int shift) { return ((((p >> shift) & 0xFF) * 255 + a / 2) / a) << shift; };
+                    auto channel = [&](int shift) {
+                        return ((((p >> shift) & 0xFF) * 255 + a / 2) / a) << shift;
+                    };
                     p = (a << 24) | channel(16) | channel(8) | channel(0);
                 }
             }
@@ -53,9 +56,11 @@ Image window_image(HWND handle)
     const WindowPtr top = top_level_of(window);
     resize_surface(*top);
     const RECT rect = window_rect_on_surface(window);
-    Image image = image_of(top->surface, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, false);
+    Image image = image_of(top->surface, rect.left, rect.top, rect.right - rect.left,
+                           rect.bottom - rect.top, false);
     // A window region leaves the rest transparent.
-    if (const Region* shape = region_of(window->shape); window->shape != nullptr && shape != nullptr) {
+    if (const Region* shape = region_of(window->shape);
+        window->shape != nullptr && shape != nullptr) {
         for (int y = 0; y < image.height; ++y)
             for (int x = 0; x < image.width; ++x)
                 if (!cairo_region_contains_point(shape->region, x, y))
@@ -76,15 +81,19 @@ Image bitmap_image(HBITMAP handle)
 bool save_png(const Image& image, const std::string& path)
 {
     if (image.width <= 0 || image.height <= 0) return false;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             const std::uint32_t p = image.at(x, y);
             const std::uint32_t a = p >> 24;
-            auto channel = [&](int shift) { return ((((p >> shift) & 0xFF) * a + 127) / 255) << shift; };
-            reinterpret_cast<std::uint32_t*>(data + y * stride)[x] = (a << 24) | channel(16) | channel(8) | channel(0);
+            auto channel = [&](int shift) {
+                return ((((p >> shift) & 0xFF) * a + 127) / 255) << shift;
+            };
+            reinterpret_cast<std::uint32_t*>(data + y * stride)[x] =
+                (a << 24) | channel(16) | channel(8) | channel(0);
         }
     }
     cairo_surface_mark_dirty(surface);

@@ -43,7 +43,8 @@ void glyph(cairo_t* cr, double size, const char* text, double r, double g, doubl
     cairo_set_font_size(cr, size * 0.62);
     cairo_text_extents_t extents;
     cairo_text_extents(cr, text, &extents);
-    cairo_move_to(cr, size / 2 - extents.width / 2 - extents.x_bearing, size / 2 - extents.height / 2 - extents.y_bearing);
+    cairo_move_to(cr, size / 2 - extents.width / 2 - extents.x_bearing,
+                  size / 2 - extents.height / 2 - extents.y_bearing);
     cairo_set_source_rgb(cr, r, g, b);
     cairo_show_text(cr, text);
 }
@@ -139,8 +140,8 @@ HBITMAP bitmap_from_resource(HINSTANCE instance, LPCWSTR name)
     const int bits = header.biBitCount;
     const int width = header.biWidth;
     const int height = std::abs(header.biHeight);
-    if (header.biSize < sizeof header || header.biCompression != BI_RGB || width <= 0 || height == 0 ||
-        (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)) {
+    if (header.biSize < sizeof header || header.biCompression != BI_RGB || width <= 0 ||
+        height == 0 || (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)) {
         SetLastError(ERROR_INVALID_DATA);
         return nullptr;
     }
@@ -163,14 +164,18 @@ HBITMAP bitmap_from_resource(HINSTANCE instance, LPCWSTR name)
         const BYTE* in = data + pixels_at + stride * row;
         for (int x = 0; x < width; ++x) {
             RGBQUAD c{};
-            if (bits == 32) c = {in[x * 4], in[x * 4 + 1], in[x * 4 + 2], 0};
-            else if (bits == 24) c = {in[x * 3], in[x * 3 + 1], in[x * 3 + 2], 0};
+            if (bits == 32)
+                c = {in[x * 4], in[x * 4 + 1], in[x * 4 + 2], 0};
+            else if (bits == 24)
+                c = {in[x * 3], in[x * 3 + 1], in[x * 3 + 2], 0};
             else {
                 const int per_byte = 8 / bits;
-                const int index = (in[x / per_byte] >> ((per_byte - 1 - x % per_byte) * bits)) & ((1 << bits) - 1);
+                const int index = (in[x / per_byte] >> ((per_byte - 1 - x % per_byte) * bits)) &
+                                  ((1 << bits) - 1);
                 if (static_cast<DWORD>(index) < colors) c = table[index];
             }
-            out[static_cast<std::size_t>(y) * width + x] = 0xFF000000u | (c.rgbRed << 16) | (c.rgbGreen << 8) | c.rgbBlue;
+            out[static_cast<std::size_t>(y) * width + x] =
+                0xFF000000u | (c.rgbRed << 16) | (c.rgbGreen << 8) | c.rgbBlue;
         }
     }
     return bitmap;
@@ -195,7 +200,8 @@ HICON__* icon_of(HICON icon)
 
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name)
 {
-    return static_cast<HICON>(LoadImageW(instance, name, IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+    return static_cast<HICON>(
+        LoadImageW(instance, name, IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
 }
 
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width, int height, UINT flags)
@@ -219,9 +225,13 @@ HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width, int he
     return system(id, size, (flags & LR_SHARED) != 0);
 }
 
-HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name) { return bitmap_from_resource(instance, name); }
+HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name)
+{
+    return bitmap_from_resource(instance, name);
+}
 
-BOOL DrawIconEx(HDC handle, int x, int y, HICON icon_handle, int width, int height, UINT, HBRUSH flicker, UINT flags)
+BOOL DrawIconEx(HDC handle, int x, int y, HICON icon_handle, int width, int height, UINT,
+                HBRUSH flicker, UINT flags)
 {
     using namespace win32_detail;
     DeviceContext* dc = dc_of(handle);
@@ -229,24 +239,31 @@ BOOL DrawIconEx(HDC handle, int x, int y, HICON icon_handle, int width, int heig
     if (dc == nullptr || icon == nullptr) return FALSE;
     const int own = cairo_image_surface_get_width(icon->image);
     if (width == 0) width = (flags & DI_DEFAULTSIZE) != 0 ? GetSystemMetrics(SM_CXICON) : own;
-    if (height == 0) height = (flags & DI_DEFAULTSIZE) != 0 ? GetSystemMetrics(SM_CYICON) : cairo_image_surface_get_height(icon->image);
+    if (height == 0)
+        height = (flags & DI_DEFAULTSIZE) != 0 ? GetSystemMetrics(SM_CYICON)
+                                               : cairo_image_surface_get_height(icon->image);
     const RECT target = rect_to_device(*dc, {x, y, x + width, y + height});
     Painter painter(*dc);
     if (painter.empty()) return TRUE;
     cairo_t* cr = painter.cr();
     if (flicker != nullptr && set_brush_source(painter, *dc, flicker)) fill_rect(cr, target);
-    cairo_rectangle(cr, target.left, target.top, target.right - target.left, target.bottom - target.top);
+    cairo_rectangle(cr, target.left, target.top, target.right - target.left,
+                    target.bottom - target.top);
     cairo_clip(cr);
     cairo_translate(cr, target.left, target.top);
     cairo_scale(cr, static_cast<double>(target.right - target.left) / own,
-                static_cast<double>(target.bottom - target.top) / cairo_image_surface_get_height(icon->image));
+                static_cast<double>(target.bottom - target.top) /
+                    cairo_image_surface_get_height(icon->image));
     cairo_set_source_surface(cr, icon->image, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint(cr);
     return TRUE;
 }
 
-BOOL DrawIcon(HDC dc, int x, int y, HICON icon) { return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL); }
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon)
+{
+    return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL);
+}
 
 BOOL DestroyIcon(HICON icon_handle)
 {

@@ -46,7 +46,10 @@ ULONGLONG now_ticks()
     const std::lock_guard lock(epoch_mutex);
     if (!epoch) {
         const auto since = std::chrono::system_clock::now().time_since_epoch();
-        epoch = unix_epoch + static_cast<ULONGLONG>(std::chrono::duration_cast<std::chrono::microseconds>(since).count()) * 10 -
+        epoch = unix_epoch +
+                static_cast<ULONGLONG>(
+                    std::chrono::duration_cast<std::chrono::microseconds>(since).count()) *
+                    10 -
                 GetTickCount64() * ticks_per_millisecond;
     }
     return *epoch + GetTickCount64() * ticks_per_millisecond;
@@ -60,9 +63,11 @@ BOOL FileTimeToSystemTime(const FILETIME* file_time, SYSTEMTIME* time)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const ULONGLONG ticks = (static_cast<ULONGLONG>(file_time->dwHighDateTime) << 32) | file_time->dwLowDateTime;
+    const ULONGLONG ticks =
+        (static_cast<ULONGLONG>(file_time->dwHighDateTime) << 32) | file_time->dwLowDateTime;
     const ULONGLONG milliseconds = ticks / ticks_per_millisecond;
-    const long long days = static_cast<long long>(milliseconds / 86400000ULL) - 134774;  // 1601 → 1970
+    const long long days =
+        static_cast<long long>(milliseconds / 86400000ULL) - 134774;  // 1601 → 1970
     const ULONGLONG in_day = milliseconds % 86400000ULL;
     long long year = 0;
     unsigned month = 0, day = 0;
@@ -80,15 +85,16 @@ BOOL FileTimeToSystemTime(const FILETIME* file_time, SYSTEMTIME* time)
 
 BOOL SystemTimeToFileTime(const SYSTEMTIME* time, FILETIME* file_time)
 {
-    if (time == nullptr || file_time == nullptr || time->wYear < 1601 || time->wMonth < 1 || time->wMonth > 12 ||
-        time->wDay < 1 || time->wDay > 31 || time->wHour > 23 || time->wMinute > 59 || time->wSecond > 59 ||
-        time->wMilliseconds > 999) {
+    if (time == nullptr || file_time == nullptr || time->wYear < 1601 || time->wMonth < 1 ||
+        time->wMonth > 12 || time->wDay < 1 || time->wDay > 31 || time->wHour > 23 ||
+        time->wMinute > 59 || time->wSecond > 59 || time->wMilliseconds > 999) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     const long long days = days_from_civil(time->wYear, time->wMonth, time->wDay) + 134774;
-    const ULONGLONG milliseconds = static_cast<ULONGLONG>(days) * 86400000ULL + time->wHour * 3600000ULL +
-                                   time->wMinute * 60000ULL + time->wSecond * 1000ULL + time->wMilliseconds;
+    const ULONGLONG milliseconds = static_cast<ULONGLONG>(days) * 86400000ULL +
+                                   time->wHour * 3600000ULL + time->wMinute * 60000ULL +
+                                   time->wSecond * 1000ULL + time->wMilliseconds;
     const ULONGLONG ticks = milliseconds * ticks_per_millisecond;
     file_time->dwLowDateTime = static_cast<DWORD>(ticks);
     file_time->dwHighDateTime = static_cast<DWORD>(ticks >> 32);

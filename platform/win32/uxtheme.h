@@ -10,7 +10,12 @@
 using HTHEME = HANDLE;
 using HANIMATIONBUFFER = HANDLE;
 
-enum BP_BUFFERFORMAT { BPBF_COMPATIBLEBITMAP = 0, BPBF_DIB = 1, BPBF_TOPDOWNDIB = 2, BPBF_TOPDOWNMONODIB = 3 };
+enum BP_BUFFERFORMAT {
+    BPBF_COMPATIBLEBITMAP = 0,
+    BPBF_DIB = 1,
+    BPBF_TOPDOWNDIB = 2,
+    BPBF_TOPDOWNMONODIB = 3
+};
 enum BP_ANIMATIONSTYLE { BPAS_NONE = 0, BPAS_LINEAR = 1, BPAS_CUBIC = 2, BPAS_SINE = 3 };
 
 struct BP_ANIMATIONPARAMS {
@@ -34,12 +39,13 @@ using IsAppThemedFunction = BOOL (*)();
 using IsThemeActiveFunction = BOOL (*)();
 using OpenThemeDataFunction = HTHEME (*)(HWND window, LPCWSTR classes);
 using CloseThemeDataFunction = HRESULT (*)(HTHEME theme);
-using DrawThemeBackgroundFunction = HRESULT (*)(HTHEME theme, HDC dc, int part, int state, const RECT* rect,
-                                                const RECT* clip);
-using GetThemeColorFunction = HRESULT (*)(HTHEME theme, int part, int state, int property, COLORREF* color);
+using DrawThemeBackgroundFunction = HRESULT (*)(HTHEME theme, HDC dc, int part, int state,
+                                                const RECT* rect, const RECT* clip);
+using GetThemeColorFunction = HRESULT (*)(HTHEME theme, int part, int state, int property,
+                                          COLORREF* color);
 using DrawThemeParentBackgroundFunction = HRESULT (*)(HWND window, HDC dc, const RECT* rect);
-using BeginBufferedAnimationFunction = HANIMATIONBUFFER (*)(HWND window, HDC target, const RECT* rect,
-                                                            BP_BUFFERFORMAT format, BP_PAINTPARAMS* paint,
-                                                            BP_ANIMATIONPARAMS* animation, HDC* from, HDC* to);
+using BeginBufferedAnimationFunction =
+    HANIMATIONBUFFER (*)(HWND window, HDC target, const RECT* rect, BP_BUFFERFORMAT format,
+                         BP_PAINTPARAMS* paint, BP_ANIMATIONPARAMS* animation, HDC* from, HDC* to);
 using EndBufferedAnimationFunction = HRESULT (*)(HANIMATIONBUFFER buffer, BOOL update);
 using BufferedPaintRenderAnimationFunction = BOOL (*)(HWND window, HDC dc);

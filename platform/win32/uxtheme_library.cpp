@@ -18,9 +18,15 @@ PLATFORM_API BOOL IsThemeActive() { return FALSE; }
 
 PLATFORM_API HTHEME OpenThemeData(HWND, LPCWSTR) { return nullptr; }
 
-PLATFORM_API HRESULT CloseThemeData(HTHEME theme) { return theme == nullptr ? E_HANDLE_RESULT : S_OK_RESULT; }
+PLATFORM_API HRESULT CloseThemeData(HTHEME theme)
+{
+    return theme == nullptr ? E_HANDLE_RESULT : S_OK_RESULT;
+}
 
-PLATFORM_API HRESULT DrawThemeBackground(HTHEME, HDC, int, int, const RECT*, const RECT*) { return E_HANDLE_RESULT; }
+PLATFORM_API HRESULT DrawThemeBackground(HTHEME, HDC, int, int, const RECT*, const RECT*)
+{
+    return E_HANDLE_RESULT;
+}
 
 PLATFORM_API HRESULT DrawThemeText(HTHEME, HDC, int, int, LPCWSTR, int, DWORD, DWORD, const RECT*)
 {
@@ -29,14 +35,21 @@ PLATFORM_API HRESULT DrawThemeText(HTHEME, HDC, int, int, LPCWSTR, int, DWORD, D
 
 PLATFORM_API HRESULT GetThemeColor(HTHEME, int, int, int, COLORREF*) { return E_HANDLE_RESULT; }
 
-PLATFORM_API HRESULT GetThemePartSize(HTHEME, HDC, int, int, const RECT*, int, SIZE*) { return E_HANDLE_RESULT; }
-
-PLATFORM_API HRESULT GetThemeTextExtent(HTHEME, HDC, int, int, LPCWSTR, int, DWORD, const RECT*, RECT*)
+PLATFORM_API HRESULT GetThemePartSize(HTHEME, HDC, int, int, const RECT*, int, SIZE*)
 {
     return E_HANDLE_RESULT;
 }
 
-PLATFORM_API HRESULT GetThemeBackgroundRegion(HTHEME, HDC, int, int, const RECT*, HRGN*) { return E_HANDLE_RESULT; }
+PLATFORM_API HRESULT GetThemeTextExtent(HTHEME, HDC, int, int, LPCWSTR, int, DWORD, const RECT*,
+                                        RECT*)
+{
+    return E_HANDLE_RESULT;
+}
+
+PLATFORM_API HRESULT GetThemeBackgroundRegion(HTHEME, HDC, int, int, const RECT*, HRGN*)
+{
+    return E_HANDLE_RESULT;
+}
 
 PLATFORM_API HRESULT SetWindowTheme(HWND window, LPCWSTR, LPCWSTR)
 {
@@ -63,8 +76,9 @@ PLATFORM_API HRESULT BufferedPaintInit() { return S_OK_RESULT; }
 
 PLATFORM_API HRESULT BufferedPaintUnInit() { return S_OK_RESULT; }
 
-PLATFORM_API HANIMATIONBUFFER BeginBufferedAnimation(HWND, HDC, const RECT*, BP_BUFFERFORMAT, BP_PAINTPARAMS*,
-                                                     BP_ANIMATIONPARAMS*, HDC* from, HDC* to)
+PLATFORM_API HANIMATIONBUFFER BeginBufferedAnimation(HWND, HDC, const RECT*, BP_BUFFERFORMAT,
+                                                     BP_PAINTPARAMS*, BP_ANIMATIONPARAMS*,
+                                                     HDC* from, HDC* to)
 {
     if (from != nullptr) *from = nullptr;
     if (to != nullptr) *to = nullptr;

@@ -148,7 +148,7 @@ RECT nonclient_edges(DWORD style, DWORD ex_style)
     RECT edges{frame, frame, frame, frame};
     if ((style & WS_CAPTION) == WS_CAPTION) {
         edges.top += (ex_style & WS_EX_TOOLWINDOW) != 0 ? GetSystemMetrics(SM_CYSMCAPTION)
-                                                       : GetSystemMetrics(SM_CYCAPTION);
+                                                        : GetSystemMetrics(SM_CYCAPTION);
     }
     if ((style & WS_VSCROLL) != 0) edges.right += GetSystemMetrics(SM_CXVSCROLL);
     if ((style & WS_HSCROLL) != 0) edges.bottom += GetSystemMetrics(SM_CYHSCROLL);
@@ -239,8 +239,7 @@ void remove(const WindowPtr& window)
 
 void notify_parents(const WindowPtr& window, WORD event)
 {
-    if ((window->style & WS_CHILD) == 0 || (window->ex_style & WS_EX_NOPARENTNOTIFY) != 0)
-        return;
+    if ((window->style & WS_CHILD) == 0 || (window->ex_style & WS_EX_NOPARENTNOTIFY) != 0) return;
     for (WindowPtr parent = window_of(window->parent); parent && parent != desktop();
          parent = window_of(parent->parent)) {
         send(parent->handle, WM_PARENTNOTIFY, MAKEWPARAM(event, static_cast<int>(window->id)),
@@ -327,7 +326,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     if ((style & WS_CHILD) == 0) {
         const RECT work = standin::primary_work_area();
         if (x == CW_USEDEFAULT) x = work.left, y = work.top;
-        if (width == CW_USEDEFAULT) width = standin::screen_width / 2, height = standin::screen_height / 2;
+        if (width == CW_USEDEFAULT)
+            width = standin::screen_width / 2, height = standin::screen_height / 2;
     } else {
         if (x == CW_USEDEFAULT) x = 0, y = 0;
         if (width == CW_USEDEFAULT) width = 0, height = 0;
@@ -336,8 +336,9 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     insert(window);
     SetLastError(ERROR_SUCCESS);
 
-    CREATESTRUCTW create{parameter, instance, menu,  parent, height, width, y, x,
-                         static_cast<LONG>(style), windowName, className, exStyle};
+    CREATESTRUCTW create{
+        parameter,  instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
+        windowName, className, exStyle};
     const auto handle = window->handle;
     if ((style & WS_CHILD) == 0) send_min_max_info(window);
     if (send(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) == 0) {
@@ -431,9 +432,9 @@ BOOL ShowWindow(HWND handle, int command)
         send(handle, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
         if (window->destroyed) return was_visible ? TRUE : FALSE;
     }
-    const bool activate = show && (window->style & WS_CHILD) == 0 &&
-                          command != SW_SHOWNA && command != SW_SHOWNOACTIVATE &&
-                          command != SW_SHOWMINNOACTIVE && (window->ex_style & WS_EX_NOACTIVATE) == 0;
+    const bool activate = show && (window->style & WS_CHILD) == 0 && command != SW_SHOWNA &&
+                          command != SW_SHOWNOACTIVATE && command != SW_SHOWMINNOACTIVE &&
+                          (window->ex_style & WS_EX_NOACTIVATE) == 0;
     UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
     if (show != was_visible) flags |= show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
     if (show != was_visible) SetWindowPos(handle, nullptr, 0, 0, 0, 0, flags);
@@ -582,7 +583,8 @@ BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC procedure, LPARAM data)
     if (procedure == nullptr) return FALSE;
     const std::vector<HWND> top_level = desktop()->children;
     for (HWND window : top_level)
-        if (GetWindowThreadProcessId(window, nullptr) == threadId && procedure(window, data) == FALSE)
+        if (GetWindowThreadProcessId(window, nullptr) == threadId &&
+            procedure(window, data) == FALSE)
             return FALSE;
     return TRUE;
 }
@@ -600,8 +602,8 @@ DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
 int GetWindowTextW(HWND handle, LPWSTR text, int size)
 {
     if (window_of(handle) == nullptr || text == nullptr || size <= 0) return 0;
-    return static_cast<int>(send(handle, WM_GETTEXT, static_cast<WPARAM>(size),
-                                 reinterpret_cast<LPARAM>(text)));
+    return static_cast<int>(
+        send(handle, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(text)));
 }
 
 int GetWindowTextLengthW(HWND handle)
@@ -613,8 +615,7 @@ int GetWindowTextLengthW(HWND handle)
 BOOL SetWindowTextW(HWND handle, LPCWSTR text)
 {
     if (window_of(handle) == nullptr) return FALSE;
-    return send(handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text != nullptr ? text : L"")) !=
-                   0
+    return send(handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text != nullptr ? text : L"")) != 0
                ? TRUE
                : FALSE;
 }
@@ -691,7 +692,8 @@ LONG_PTR SetWindowLongPtrW(HWND handle, int index, LONG_PTR value)
         return previous;
     case GWLP_HINSTANCE: window->instance = reinterpret_cast<HINSTANCE>(value); return previous;
     case GWLP_HWNDPARENT:
-        if ((window->style & WS_CHILD) != 0) return reinterpret_cast<LONG_PTR>(SetParent(handle, reinterpret_cast<HWND>(value)));
+        if ((window->style & WS_CHILD) != 0)
+            return reinterpret_cast<LONG_PTR>(SetParent(handle, reinterpret_cast<HWND>(value)));
         window->owner = reinterpret_cast<HWND>(value);
         return previous;
     case GWLP_ID: window->id = value; return previous;

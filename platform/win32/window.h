@@ -114,9 +114,9 @@ using WNDENUMPROC = BOOL (*)(HWND window, LPARAM data);
 // needs a parent (ERROR_TLW_WITH_WSCHILD); `menu` is a child's id. An overlapped window always
 // has a caption. CW_USEDEFAULT places a top-level window at the work area's top-left, half the
 // screen's size.
-PLATFORM_API HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName,
-                                  DWORD style, int x, int y, int width, int height, HWND parent,
-                                  HMENU menu, HINSTANCE instance, LPVOID parameter);
+PLATFORM_API HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style,
+                                  int x, int y, int width, int height, HWND parent, HMENU menu,
+                                  HINSTANCE instance, LPVOID parameter);
 // Hides the window, then WM_DESTROY to it and its descendants (parent first) and WM_NCDESTROY
 // (children first); owned windows are destroyed before their owner.
 PLATFORM_API BOOL DestroyWindow(HWND window);

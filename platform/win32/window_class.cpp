@@ -30,7 +30,8 @@ bool same_name(const std::wstring& first, LPCWSTR second)
     const std::size_t length = std::wcslen(second);
     return first.size() == length &&
            std::equal(first.begin(), first.end(), second, [](wchar_t a, wchar_t b) {
-               return std::towlower(static_cast<wint_t>(a)) == std::towlower(static_cast<wint_t>(b));
+               return std::towlower(static_cast<wint_t>(a)) ==
+                      std::towlower(static_cast<wint_t>(b));
            });
 }
 
@@ -119,12 +120,11 @@ ATOM RegisterClassW(const WNDCLASSW* windowClass)
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    const WNDCLASSEXW extended{sizeof(WNDCLASSEXW),        windowClass->style,
-                               windowClass->lpfnWndProc,   windowClass->cbClsExtra,
-                               windowClass->cbWndExtra,    windowClass->hInstance,
-                               windowClass->hIcon,         windowClass->hCursor,
-                               windowClass->hbrBackground, windowClass->lpszMenuName,
-                               windowClass->lpszClassName, nullptr};
+    const WNDCLASSEXW extended{
+        sizeof(WNDCLASSEXW),       windowClass->style,         windowClass->lpfnWndProc,
+        windowClass->cbClsExtra,   windowClass->cbWndExtra,    windowClass->hInstance,
+        windowClass->hIcon,        windowClass->hCursor,       windowClass->hbrBackground,
+        windowClass->lpszMenuName, windowClass->lpszClassName, nullptr};
     return RegisterClassExW(&extended);
 }
 
@@ -156,18 +156,12 @@ BOOL GetClassInfoExW(HINSTANCE instance, LPCWSTR className, WNDCLASSEXW* info)
     }
     const auto found = win32_detail::find_window_class(className, instance);
     if (found == nullptr) return FALSE;
-    *info = {sizeof(WNDCLASSEXW),
-             found->style,
-             found->procedure,
-             static_cast<int>(found->class_extra.size()),
-             found->window_extra,
-             found->instance,
-             found->icon,
-             found->cursor,
-             found->background,
-             nullptr,
-             className,
-             found->small_icon};
+    *info = {sizeof(WNDCLASSEXW), found->style,
+             found->procedure,    static_cast<int>(found->class_extra.size()),
+             found->window_extra, found->instance,
+             found->icon,         found->cursor,
+             found->background,   nullptr,
+             className,           found->small_icon};
     return found->atom;
 }
 
@@ -176,7 +170,8 @@ int GetClassNameW(HWND window, LPWSTR name, int size)
     const auto found = win32_detail::window_of(window);
     if (found == nullptr || name == nullptr || size <= 0) return 0;
     const std::wstring& text = found->window_class->name;
-    const std::size_t count = std::min<std::size_t>(text.size(), static_cast<std::size_t>(size - 1));
+    const std::size_t count =
+        std::min<std::size_t>(text.size(), static_cast<std::size_t>(size - 1));
     text.copy(name, count);
     name[count] = L'\0';
     return static_cast<int>(count);

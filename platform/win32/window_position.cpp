@@ -81,8 +81,10 @@ void reorder(const WindowPtr& window, HWND after)
         add_to_parent(window);
     } else {
         const auto position = std::find(siblings.begin(), siblings.end(), after);
-        if (position == siblings.end()) add_to_parent(window);
-        else siblings.insert(position + 1, window->handle);
+        if (position == siblings.end())
+            add_to_parent(window);
+        else
+            siblings.insert(position + 1, window->handle);
     }
 }
 
@@ -111,7 +113,8 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
     const bool was_visible = (window->style & WS_VISIBLE) != 0;
     const bool child = (window->style & WS_CHILD) != 0;
     RECT new_rect = old_rect;
-    if ((flags & SWP_NOMOVE) == 0) OffsetRect(&new_rect, position.x - old_rect.left, position.y - old_rect.top);
+    if ((flags & SWP_NOMOVE) == 0)
+        OffsetRect(&new_rect, position.x - old_rect.left, position.y - old_rect.top);
     if ((flags & SWP_NOSIZE) == 0) {
         new_rect.right = new_rect.left + std::max(position.cx, 0);
         new_rect.bottom = new_rect.top + std::max(position.cy, 0);
@@ -132,7 +135,8 @@ BOOL SetWindowPos(HWND handle, HWND insertAfter, int x, int y, int width, int he
     const bool visible = (window->style & WS_VISIBLE) != 0;
     if (visible && (flags & SWP_NOREDRAW) == 0 &&
         (!was_visible || sized || (child && moved) || (flags & SWP_FRAMECHANGED) != 0))
-        RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        RedrawWindow(handle, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     if (old_client.right - old_client.left == window->client.right - window->client.left &&
         old_client.bottom - old_client.top == window->client.bottom - window->client.top)
         position.flags |= SWP_NOCLIENTSIZE;
@@ -286,7 +290,8 @@ int SetWindowRgn(HWND handle, HRGN region, BOOL redraw)
     window->shape = region;
     if (redraw != FALSE && (window->style & WS_VISIBLE) != 0) {
         if ((window->style & WS_CHILD) != 0) InvalidateRect(window->parent, &window->rect, TRUE);
-        RedrawWindow(handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        RedrawWindow(handle, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     }
     return 1;
 }

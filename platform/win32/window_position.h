@@ -70,8 +70,8 @@ struct WINDOWPLACEMENT {
 // WM_NCCALCSIZE when the size or frame changes, then WM_WINDOWPOSCHANGED, whose default sends
 // WM_MOVE and WM_SIZE for a client area that moved or changed size. What becomes visible is
 // invalidated (unless SWP_NOREDRAW), and what a child uncovers is invalidated in its parent.
-PLATFORM_API BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width,
-                               int height, UINT flags);
+PLATFORM_API BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height,
+                               UINT flags);
 PLATFORM_API BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 PLATFORM_API BOOL BringWindowToTop(HWND window);
 // In screen coordinates.

@@ -35,7 +35,7 @@ struct Window {
     LONG_PTR user_data = 0;
     std::vector<BYTE> extra;
     HINSTANCE instance = nullptr;
-    HRGN shape = nullptr;  // the window region, in window coordinates; owned
+    HRGN shape = nullptr;              // the window region, in window coordinates; owned
     cairo_region_t* update = nullptr;  // client coordinates; null when valid
     bool erase = false;
     bool nonclient_dirty = false;

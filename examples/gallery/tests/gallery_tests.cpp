@@ -33,7 +33,8 @@ private:
     fs::path m_path;
 };
 
-int RunCommand(std::vector<std::string> arguments, std::string* out = nullptr, std::string* err = nullptr)
+int RunCommand(std::vector<std::string> arguments, std::string* out = nullptr,
+               std::string* err = nullptr)
 {
     std::ostringstream output, errors;
     const int status = gallery::RunGallery(arguments, output, errors);
@@ -75,11 +76,13 @@ TEST(DrawingPage, TheWrittenPictureHoldsThePinnedPixels)
     EXPECT_EQ(image.color(FrameRight, FrameBottom - 1), white);
     int background = 0;
     for (int y = FrameTop; y < FrameBottom; ++y)
-        for (int x = FrameLeft; x < FrameRight; ++x) background += image.color(x, y) == RGB(255, 255, 225) ? 1 : 0;
+        for (int x = FrameLeft; x < FrameRight; ++x)
+            background += image.color(x, y) == RGB(255, 255, 225) ? 1 : 0;
     EXPECT_GT(background, 0) << "the static text's background behind its text";
 
     std::ifstream index(folder.path() / "index.md");
-    const std::string listed((std::istreambuf_iterator<char>(index)), std::istreambuf_iterator<char>());
+    const std::string listed((std::istreambuf_iterator<char>(index)),
+                             std::istreambuf_iterator<char>());
     EXPECT_NE(listed.find("[drawing](drawing.png)"), std::string::npos) << listed;
 }
 
@@ -111,7 +114,8 @@ TEST(GalleryCommand, EveryPageByDefault)
 {
     Folder folder;
     ASSERT_EQ(RunCommand({"-o", folder.path().string()}), 0);
-    for (const gallery::Page& page : gallery::Pages()) EXPECT_TRUE(fs::exists(folder.path() / (page.name + ".png")));
+    for (const gallery::Page& page : gallery::Pages())
+        EXPECT_TRUE(fs::exists(folder.path() / (page.name + ".png")));
     EXPECT_TRUE(fs::exists(folder.path() / "index.md"));
 }
 

@@ -64,7 +64,9 @@ TEST(GdiPixels, AnEllipseStaysInsideItsBounds)
     int left = 20, right = -1, top = 20, bottom = -1;
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x)
-            if (image.color(x, y) == black) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+            if (image.color(x, y) == black)
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+                bottom = std::max(bottom, y);
     EXPECT_EQ(left, 4);
     EXPECT_EQ(right, 13);
     EXPECT_EQ(top, 4);

@@ -86,7 +86,8 @@ TEST(GdiText, TheExtentIsTheSumOfTheAdvancesAndTheInkLiesInside)
     GetTextExtentPoint32W(joined.dc(), L"Loop", 4, &first);
     TextOutW(joined.dc(), 10, 5, L"Loop", 4);
     TextOutW(joined.dc(), 10 + first.cx, 5, L" 42", 3);
-    EXPECT_EQ(joined.image().pixels, whole.image().pixels) << "a second TextOut at x + cx joins without a gap";
+    EXPECT_EQ(joined.image().pixels, whole.image().pixels)
+        << "a second TextOut at x + cx joins without a gap";
 
     const RECT box = ink(whole.image());
     EXPECT_GE(box.left, 10);
@@ -94,7 +95,8 @@ TEST(GdiText, TheExtentIsTheSumOfTheAdvancesAndTheInkLiesInside)
     EXPECT_GE(box.top, 5);
     EXPECT_LE(box.bottom, 5 + extent.cy);
     EXPECT_GT(box.right - box.left, extent.cx / 2) << "something was drawn";
-    for (const Canvas* canvas : {&joined, &whole}) SelectObject(canvas->dc(), GetStockObject(SYSTEM_FONT));
+    for (const Canvas* canvas : {&joined, &whole})
+        SelectObject(canvas->dc(), GetStockObject(SYSTEM_FONT));
     DeleteObject(used);
 }
 
@@ -113,7 +115,8 @@ TEST(GdiText, AlignmentMovesTheTextAboutItsReferencePoint)
     SetTextAlign(right.dc(), TA_RIGHT | TA_TOP);
     TextOutW(right.dc(), 20 + extent.cx, 4, L"Pes", 3);
     EXPECT_EQ(left.image().pixels, right.image().pixels);
-    for (const Canvas* canvas : {&left, &right}) SelectObject(canvas->dc(), GetStockObject(SYSTEM_FONT));
+    for (const Canvas* canvas : {&left, &right})
+        SelectObject(canvas->dc(), GetStockObject(SYSTEM_FONT));
     DeleteObject(used);
 }
 
@@ -123,7 +126,8 @@ TEST(GdiText, DrawTextCentresAndMeasures)
     const HFONT used = font(-12);
     SelectObject(canvas.dc(), used);
     RECT measured{0, 0, 100, 40};
-    const int height = DrawTextW(canvas.dc(), L"E&SPVR", -1, &measured, DT_CALCRECT | DT_SINGLELINE);
+    const int height =
+        DrawTextW(canvas.dc(), L"E&SPVR", -1, &measured, DT_CALCRECT | DT_SINGLELINE);
     SIZE extent{};
     GetTextExtentPoint32W(canvas.dc(), L"ESPVR", 5, &extent);
     EXPECT_EQ(measured.right, extent.cx) << "the prefix mark takes no room";
@@ -177,7 +181,8 @@ TEST(EnhancedMetafile, APlayedMetafileMatchesTheDirectDrawing)
     PlayEnhMetaFile(doubled.dc(), metafile, &twice);
     EXPECT_EQ(doubled.at(79, 39), RGB(0, 128, 255)) << "the fill stretched to (8, 8)-(80, 40)";
     EXPECT_EQ(doubled.at(80, 39), white);
-    EXPECT_EQ(CopyEnhMetaFileW(metafile, L"card.emf"), nullptr) << "metafiles do not go to files here";
+    EXPECT_EQ(CopyEnhMetaFileW(metafile, L"card.emf"), nullptr)
+        << "metafiles do not go to files here";
     EXPECT_TRUE(DeleteEnhMetaFile(metafile));
     EXPECT_FALSE(DeleteEnhMetaFile(metafile));
 }

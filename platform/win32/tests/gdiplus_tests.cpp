@@ -46,7 +46,8 @@ protected:
 TEST(GdiPlusStartup, NothingWorksBeforeStartup)
 {
     GpBitmap* bitmap = nullptr;
-    EXPECT_EQ(GdipCreateBitmapFromScan0(2, 2, 0, PixelFormat32bppARGB, nullptr, &bitmap), GdiplusNotInitialized);
+    EXPECT_EQ(GdipCreateBitmapFromScan0(2, 2, 0, PixelFormat32bppARGB, nullptr, &bitmap),
+              GdiplusNotInitialized);
 }
 
 TEST_F(GdiPlus, APngStreamKeepsItsSizeFormatAndAlpha)
@@ -99,18 +100,24 @@ TEST_F(GdiPlus, TheDisabledColourMatrixAndTheGreyRemap)
     uint32_t pixels[2] = {0xFFFF0000u, 0xFFC0C0C0u};
     Bitmap source(2, 1, 8, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(pixels));
     const REAL a = 0.222883f, c = 0.246265f;
-    const ColorMatrix disabled{{{a, a, c, 0, 0}, {a, a, c, 0, 0}, {a, a, c, 0, 0}, {0, 0, 0, 1, 0}, {0.4f, 0.4f, 0.4f, 0, 1}}};
+    const ColorMatrix disabled{{{a, a, c, 0, 0},
+                                {a, a, c, 0, 0},
+                                {a, a, c, 0, 0},
+                                {0, 0, 0, 1, 0},
+                                {0.4f, 0.4f, 0.4f, 0, 1}}};
     const ColorMap remap{Color(0xFFC0C0C0), Color(0x00000000)};
     ImageAttributes attributes;
     attributes.SetColorMatrix(&disabled);
     attributes.SetRemapTable(1, &remap);
     test_support::Canvas canvas(2, 1);
     Graphics graphics(canvas.dc());
-    ASSERT_EQ(graphics.DrawImage(&source, Rect{0, 0, 2, 1}, 0, 0, 2, 1, UnitPixel, &attributes), Ok);
+    ASSERT_EQ(graphics.DrawImage(&source, Rect{0, 0, 2, 1}, 0, 0, 2, 1, UnitPixel, &attributes),
+              Ok);
     // Red (1, 0, 0): R = G = a + 0.4, B = c + 0.4, in bytes rounded.
     EXPECT_EQ(canvas.at(0, 0), RGB(159, 159, 165));
     EXPECT_EQ(canvas.at(1, 0), RGB(255, 255, 255)) << "the remapped grey left the white canvas";
-    EXPECT_EQ(graphics.DrawImage(&source, Rect{0, 0, 2, 1}, 0, 0, 2, 1, UnitWorld, nullptr), NotImplemented);
+    EXPECT_EQ(graphics.DrawImage(&source, Rect{0, 0, 2, 1}, 0, 0, 2, 1, UnitWorld, nullptr),
+              NotImplemented);
 }
 
 TEST_F(GdiPlus, ABitmapResource)
@@ -127,15 +134,20 @@ TEST(ThemeAndDpiLibraries, AreFoundByNameWithVisualStylesOff)
 {
     const HMODULE uxtheme = LoadLibraryW(L"uxtheme.dll");
     ASSERT_NE(uxtheme, nullptr);
-    const auto themed = reinterpret_cast<IsAppThemedFunction>(GetProcAddress(uxtheme, "IsAppThemed"));
-    const auto open = reinterpret_cast<OpenThemeDataFunction>(GetProcAddress(uxtheme, "OpenThemeData"));
-    const auto begin = reinterpret_cast<BeginBufferedAnimationFunction>(GetProcAddress(uxtheme, "BeginBufferedAnimation"));
-    const auto render = reinterpret_cast<BufferedPaintRenderAnimationFunction>(GetProcAddress(uxtheme, "BufferedPaintRenderAnimation"));
+    const auto themed =
+        reinterpret_cast<IsAppThemedFunction>(GetProcAddress(uxtheme, "IsAppThemed"));
+    const auto open =
+        reinterpret_cast<OpenThemeDataFunction>(GetProcAddress(uxtheme, "OpenThemeData"));
+    const auto begin = reinterpret_cast<BeginBufferedAnimationFunction>(
+        GetProcAddress(uxtheme, "BeginBufferedAnimation"));
+    const auto render = reinterpret_cast<BufferedPaintRenderAnimationFunction>(
+        GetProcAddress(uxtheme, "BufferedPaintRenderAnimation"));
     ASSERT_TRUE(themed && open && begin && render);
     EXPECT_FALSE(themed());
     EXPECT_EQ(open(nullptr, L"BUTTON"), nullptr);
     HDC from = reinterpret_cast<HDC>(1), to = reinterpret_cast<HDC>(1);
-    EXPECT_EQ(begin(nullptr, nullptr, nullptr, BPBF_COMPATIBLEBITMAP, nullptr, nullptr, &from, &to), nullptr);
+    EXPECT_EQ(begin(nullptr, nullptr, nullptr, BPBF_COMPATIBLEBITMAP, nullptr, nullptr, &from, &to),
+              nullptr);
     EXPECT_EQ(from, nullptr);
     EXPECT_FALSE(render(nullptr, nullptr));
     EXPECT_EQ(GetProcAddress(uxtheme, "GetDpiForMonitor"), nullptr);
@@ -143,11 +155,13 @@ TEST(ThemeAndDpiLibraries, AreFoundByNameWithVisualStylesOff)
 
     const HMODULE shcore = LoadLibraryW(L"shcore.dll");
     ASSERT_NE(shcore, nullptr);
-    const auto dpi = reinterpret_cast<GetDpiForMonitorFunction>(GetProcAddress(shcore, "GetDpiForMonitor"));
+    const auto dpi =
+        reinterpret_cast<GetDpiForMonitorFunction>(GetProcAddress(shcore, "GetDpiForMonitor"));
     ASSERT_NE(dpi, nullptr);
     UINT x = 0, y = 0;
     standin::set_monitor_dpi(120);
-    EXPECT_EQ(dpi(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), MDT_EFFECTIVE_DPI, &x, &y), 0);
+    EXPECT_EQ(dpi(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), MDT_EFFECTIVE_DPI, &x, &y),
+              0);
     EXPECT_EQ(y, 120u);
     standin::set_monitor_dpi(96);
     EXPECT_EQ(dpi(nullptr, MDT_EFFECTIVE_DPI, &x, &y), static_cast<HRESULT>(0x80070057));

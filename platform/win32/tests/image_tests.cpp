@@ -21,7 +21,8 @@ TEST(Icons, SystemIconsAreSharedAndDrawnAtAnySize)
     EXPECT_EQ(LoadIconW(nullptr, IDI_EXCLAMATION), warning);
     EXPECT_TRUE(DestroyIcon(warning));
     EXPECT_EQ(LoadIconW(nullptr, IDI_WARNING), warning) << "a shared icon stays";
-    const auto small = static_cast<HICON>(LoadImageW(nullptr, IDI_INFORMATION, IMAGE_ICON, 16, 16, 0));
+    const auto small =
+        static_cast<HICON>(LoadImageW(nullptr, IDI_INFORMATION, IMAGE_ICON, 16, 16, 0));
     ASSERT_NE(small, nullptr);
     Canvas canvas(40, 40);
     ASSERT_TRUE(DrawIconEx(canvas.dc(), 4, 4, small, 32, 32, 0, nullptr, DI_NORMAL));
@@ -82,7 +83,8 @@ TEST(Blends, AlphaTransparentColourAndGradients)
     ASSERT_TRUE(TransparentBlt(target.dc(), 0, 0, 4, 1, source.dc(), 0, 0, 4, 1, magenta));
     EXPECT_EQ(target.at(0, 0), red);
     EXPECT_EQ(target.at(1, 0), white);
-    ASSERT_TRUE(AlphaBlend(target.dc(), 0, 0, 4, 1, source.dc(), 0, 0, 4, 1, {AC_SRC_OVER, 0, 128, 0}));
+    ASSERT_TRUE(
+        AlphaBlend(target.dc(), 0, 0, 4, 1, source.dc(), 0, 0, 4, 1, {AC_SRC_OVER, 0, 128, 0}));
     const COLORREF half = target.at(1, 0);
     EXPECT_NEAR(GetGValue(half), 127, 1) << "half of magenta over white";
     EXPECT_EQ(GetRValue(half), 255);

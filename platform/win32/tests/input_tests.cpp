@@ -9,11 +9,12 @@
 
 namespace {
 
-using test_support::MessageLog;
 using standin::MouseButton;
+using test_support::MessageLog;
 
-const std::vector<UINT> mouse{WM_NCHITTEST, WM_SETCURSOR, WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP,
-                              WM_LBUTTONDBLCLK, WM_MOUSELEAVE, WM_MOUSEHOVER, WM_CAPTURECHANGED};
+const std::vector<UINT> mouse{WM_NCHITTEST,   WM_SETCURSOR,  WM_MOUSEMOVE,
+                              WM_LBUTTONDOWN, WM_LBUTTONUP,  WM_LBUTTONDBLCLK,
+                              WM_MOUSELEAVE,  WM_MOUSEHOVER, WM_CAPTURECHANGED};
 
 class InputTest : public testing::Test {
 protected:
@@ -37,8 +38,10 @@ TEST_F(InputTest, AMouseMoveGoesToTheWindowUnderThePointerOrTheCapture)
 {
     standin::mouse_move(130, 140);
     standin::pump_messages();
-    EXPECT_EQ(log.messages(left, mouse), (std::vector<UINT>{WM_NCHITTEST, WM_SETCURSOR, WM_MOUSEMOVE}));
-    EXPECT_EQ(standin::current_cursor(), LoadCursorW(nullptr, IDC_ARROW)) << "the class cursor is set";
+    EXPECT_EQ(log.messages(left, mouse),
+              (std::vector<UINT>{WM_NCHITTEST, WM_SETCURSOR, WM_MOUSEMOVE}));
+    EXPECT_EQ(standin::current_cursor(), LoadCursorW(nullptr, IDC_ARROW))
+        << "the class cursor is set";
     const auto moved = log.all().back();
     EXPECT_EQ(GET_X_LPARAM(moved.lParam), 30);
     EXPECT_EQ(GET_Y_LPARAM(moved.lParam), 40);
@@ -49,7 +52,8 @@ TEST_F(InputTest, AMouseMoveGoesToTheWindowUnderThePointerOrTheCapture)
     standin::pump_messages();
     EXPECT_EQ(log.messages(right, mouse), std::vector<UINT>{});
     ASSERT_EQ(log.messages(left, mouse), std::vector<UINT>{WM_MOUSEMOVE});
-    EXPECT_EQ(GET_X_LPARAM(log.all().back().lParam), 150) << "outside the captured window's client area";
+    EXPECT_EQ(GET_X_LPARAM(log.all().back().lParam), 150)
+        << "outside the captured window's client area";
     EXPECT_TRUE(ReleaseCapture());
     EXPECT_EQ(log.messages(left, {WM_CAPTURECHANGED}), std::vector<UINT>{WM_CAPTURECHANGED});
     EXPECT_EQ(GetCapture(), nullptr);
@@ -103,7 +107,8 @@ TEST_F(InputTest, DoubleClicksOnlyForClassesThatAskForThem)
     for (HWND window : {left, right}) {
         RECT rect;
         GetWindowRect(window, &rect);
-        for (int i = 0; i < 3; ++i) standin::click(MouseButton::left, rect.left + 10, rect.top + 10);
+        for (int i = 0; i < 3; ++i)
+            standin::click(MouseButton::left, rect.left + 10, rect.top + 10);
         standin::advance_clock(600);
         standin::click(MouseButton::left, rect.left + 10, rect.top + 10);
         standin::advance_clock(100);
@@ -124,8 +129,10 @@ TEST_F(InputTest, FocusMovesWithKillThenSet)
     EXPECT_EQ(SetFocus(right), left);
     std::vector<std::pair<HWND, UINT>> order;
     for (const auto& logged : log.all())
-        if (logged.message == WM_KILLFOCUS || logged.message == WM_SETFOCUS) order.emplace_back(logged.window, logged.message);
-    EXPECT_EQ(order, (std::vector<std::pair<HWND, UINT>>{{left, WM_KILLFOCUS}, {right, WM_SETFOCUS}}));
+        if (logged.message == WM_KILLFOCUS || logged.message == WM_SETFOCUS)
+            order.emplace_back(logged.window, logged.message);
+    EXPECT_EQ(order,
+              (std::vector<std::pair<HWND, UINT>>{{left, WM_KILLFOCUS}, {right, WM_SETFOCUS}}));
     EXPECT_EQ(GetFocus(), right);
     EnableWindow(left, FALSE);
     EXPECT_EQ(SetFocus(left), nullptr) << "a disabled window takes no focus";
@@ -159,9 +166,9 @@ TEST_F(InputTest, KeysReachTheFocusAndCharactersComeFromTranslation)
         if (logged.window == right && logged.message >= WM_KEYFIRST && logged.message <= WM_KEYLAST)
             keys.emplace_back(logged.message, logged.wParam);
     const std::vector<std::pair<UINT, WPARAM>> expected{
-        {WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, 'A'}, {WM_CHAR, 1},         {WM_KEYUP, 'A'},
-        {WM_KEYUP, VK_CONTROL},   {WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'},       {WM_KEYUP, 'A'},
-        {WM_KEYDOWN, VK_SHIFT},   {WM_KEYDOWN, '1'}, {WM_CHAR, '!'},       {WM_KEYUP, '1'},
+        {WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, 'A'}, {WM_CHAR, 1},   {WM_KEYUP, 'A'},
+        {WM_KEYUP, VK_CONTROL},   {WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'}, {WM_KEYUP, 'A'},
+        {WM_KEYDOWN, VK_SHIFT},   {WM_KEYDOWN, '1'}, {WM_CHAR, '!'}, {WM_KEYUP, '1'},
         {WM_KEYUP, VK_SHIFT}};
     EXPECT_EQ(keys, expected);
     EXPECT_LT(control, 0);
@@ -183,7 +190,9 @@ TEST_F(InputTest, AKeyboardHookSeesKeysAsTheyAreReadAndMayDiscardThem)
         },
         nullptr, GetCurrentThreadId());
     ASSERT_NE(hook, nullptr);
-    EXPECT_EQ(SetWindowsHookExW(7, [](int, WPARAM, LPARAM) -> LRESULT { return 0; }, nullptr, 0), nullptr);
+    EXPECT_EQ(SetWindowsHookExW(
+                  7, [](int, WPARAM, LPARAM) -> LRESULT { return 0; }, nullptr, 0),
+              nullptr);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HOOK_FILTER);
     standin::key_down(VK_ESCAPE);
     standin::key_down(VK_RETURN);
@@ -192,7 +201,9 @@ TEST_F(InputTest, AKeyboardHookSeesKeysAsTheyAreReadAndMayDiscardThem)
     EXPECT_EQ(peeked.wParam, static_cast<WPARAM>(VK_RETURN)) << "the discarded key is gone";
     standin::pump_messages();
     EXPECT_EQ(log.messages(left, {WM_KEYDOWN}), std::vector<UINT>{WM_KEYDOWN});
-    EXPECT_EQ(seen, (std::vector<std::pair<int, WPARAM>>{{HC_NOREMOVE, VK_ESCAPE}, {HC_NOREMOVE, VK_RETURN}, {HC_ACTION, VK_RETURN}}));
+    EXPECT_EQ(seen,
+              (std::vector<std::pair<int, WPARAM>>{
+                  {HC_NOREMOVE, VK_ESCAPE}, {HC_NOREMOVE, VK_RETURN}, {HC_ACTION, VK_RETURN}}));
     EXPECT_TRUE(UnhookWindowsHookEx(hook));
     EXPECT_FALSE(UnhookWindowsHookEx(hook));
     standin::key_up(VK_ESCAPE);

@@ -31,7 +31,8 @@ TEST(Resources, EveryTypeOfTheListIsFoundByNumberOrName)
     EXPECT_EQ(FindResourceW(nullptr, L"logo", L"png"), FindResourceW(nullptr, L"LOGO", L"PNG"))
         << "names and types compare without case";
     std::ifstream file(SOURCE_FOLDER "/resources/swatch.png", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
     ASSERT_EQ(SizeofResource(nullptr, png), bytes.size());
     EXPECT_EQ(std::memcmp(LockResource(LoadResource(nullptr, png)), bytes.data(), bytes.size()), 0);
 
@@ -59,7 +60,8 @@ TEST(Menus, AMenuTemplateLoadsWithItsItemsAndStates)
     EXPECT_EQ(GetMenuState(grid, 1, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
     EXPECT_EQ(GetMenuState(grid, 40008, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
     EXPECT_EQ(GetMenuItemID(grid, 3), static_cast<UINT>(-1)) << "a submenu has no command";
-    EXPECT_EQ(GetMenuState(bar, 40010, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED) << "found through submenus";
+    EXPECT_EQ(GetMenuState(bar, 40010, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED)
+        << "found through submenus";
     MENUITEMINFOW info{};
     info.cbSize = sizeof info;
     info.fMask = MIIM_ID | MIIM_STATE;
@@ -103,7 +105,9 @@ TEST_F(MenuTracking, ReturnCmdAnswersTheChoiceAndPostsNothing)
         EXPECT_EQ(GetMenuItemCount(loop.menu), 3);
         return 3;
     });
-    EXPECT_EQ(TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, 40, 50, owner, nullptr), 3);
+    EXPECT_EQ(TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, 40, 50, owner,
+                               nullptr),
+              3);
     standin::pump_messages();
     EXPECT_TRUE(log.messages(owner, {WM_COMMAND, WM_INITMENUPOPUP, WM_UNINITMENUPOPUP}).empty());
     EXPECT_EQ(log.messages(owner, {WM_ENTERMENULOOP, WM_EXITMENULOOP}),
@@ -127,8 +131,10 @@ TEST_F(MenuTracking, WithoutReturnCmdTheChoiceIsPostedToTheOwner)
 
     log.clear();
     standin::preset_modal_answer(standin::ModalKind::menu, 2);
-    EXPECT_EQ(TrackPopupMenuEx(menu, TPM_RETURNCMD, 0, 0, owner, nullptr), 0) << "a greyed item is no choice";
-    EXPECT_EQ(TrackPopupMenuEx(menu, TPM_RETURNCMD, 0, 0, owner, nullptr), 0) << "nothing preset: dismissed";
+    EXPECT_EQ(TrackPopupMenuEx(menu, TPM_RETURNCMD, 0, 0, owner, nullptr), 0)
+        << "a greyed item is no choice";
+    EXPECT_EQ(TrackPopupMenuEx(menu, TPM_RETURNCMD, 0, 0, owner, nullptr), 0)
+        << "nothing preset: dismissed";
 }
 
 TEST_F(MenuTracking, TheExclusionRectangleIsKeptAndItsSizeChecked)
@@ -163,7 +169,8 @@ TEST(ModalLoops, AMessageBoxIsAnsweredInsideItsNestedPump)
     EXPECT_TRUE(owner_disabled);
     EXPECT_TRUE(IsWindowEnabled(owner));
     standin::clear_message_boxes();
-    EXPECT_EQ(MessageBoxW(owner, L"Again?", L"Tavrin", MB_YESNO | MB_DEFBUTTON2), IDNO) << "the default button";
+    EXPECT_EQ(MessageBoxW(owner, L"Again?", L"Tavrin", MB_YESNO | MB_DEFBUTTON2), IDNO)
+        << "the default button";
     standin::clear_message_boxes();
 }
 
@@ -191,7 +198,8 @@ TEST(Accelerators, KeysBecomeCommandsWhenTranslated)
     std::vector<WORD> commands;
     for (const auto& logged : log.all())
         if (logged.message == WM_COMMAND) commands.push_back(LOWORD(logged.wParam));
-    EXPECT_EQ(commands, (std::vector<WORD>{40007, 40009, 40011})) << "C without Ctrl is no accelerator";
+    EXPECT_EQ(commands, (std::vector<WORD>{40007, 40009, 40011}))
+        << "C without Ctrl is no accelerator";
     EXPECT_TRUE(DestroyAcceleratorTable(table));
 }
 

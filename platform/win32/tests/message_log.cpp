@@ -20,7 +20,8 @@ ATOM window_class(bool double_clicks)
         registered.style = style;
         registered.lpfnWndProc = &MessageLog::procedure;
         registered.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        registered.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(COLOR_WINDOW + 1));
+        registered.hbrBackground =
+            reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(COLOR_WINDOW + 1));
         registered.lpszClassName = name;
         return RegisterClassExW(&registered);
     };
@@ -45,23 +46,29 @@ MessageLog::~MessageLog()
     standin::reset_input();
 }
 
-HWND MessageLog::create(const wchar_t* text, DWORD style, int x, int y, int width, int height, HWND parent,
-                        DWORD ex_style, bool double_clicks)
+HWND MessageLog::create(const wchar_t* text, DWORD style, int x, int y, int width, int height,
+                        HWND parent, DWORD ex_style, bool double_clicks)
 {
-    const HWND window = CreateWindowExW(ex_style, MAKEINTRESOURCEW(window_class(double_clicks)), text, style, x, y,
-                                        width, height, parent, nullptr, nullptr, nullptr);
+    const HWND window =
+        CreateWindowExW(ex_style, MAKEINTRESOURCEW(window_class(double_clicks)), text, style, x, y,
+                        width, height, parent, nullptr, nullptr, nullptr);
     m_windows.push_back(window);
     return window;
 }
 
-void MessageLog::handle(HWND window, Handler handler) { m_handlers.emplace_back(window, std::move(handler)); }
+void MessageLog::handle(HWND window, Handler handler)
+{
+    m_handlers.emplace_back(window, std::move(handler));
+}
 
 std::vector<UINT> MessageLog::messages(HWND window, std::vector<UINT> wanted) const
 {
     std::vector<UINT> result;
     for (const LoggedMessage& logged : m_log) {
         if (logged.window != window) continue;
-        if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), logged.message) == wanted.end()) continue;
+        if (!wanted.empty() &&
+            std::find(wanted.begin(), wanted.end(), logged.message) == wanted.end())
+            continue;
         result.push_back(logged.message);
     }
     return result;
@@ -73,7 +80,8 @@ LRESULT MessageLog::procedure(HWND window, UINT message, WPARAM wParam, LPARAM l
         current->m_log.push_back({window, message, wParam, lParam});
         for (const auto& [handled, handler] : current->m_handlers) {
             if (handled != window) continue;
-            if (const std::optional<LRESULT> answer = handler(window, message, wParam, lParam)) return *answer;
+            if (const std::optional<LRESULT> answer = handler(window, message, wParam, lParam))
+                return *answer;
         }
     }
     return DefWindowProcW(window, message, wParam, lParam);

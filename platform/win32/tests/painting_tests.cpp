@@ -50,7 +50,8 @@ TEST(Painting, AnInvalidatedWindowPaintsOnceWithItsBackgroundErasedFirst)
     standin::pump_messages();
     standin::pump_messages();
     EXPECT_EQ(paints, 2);
-    EXPECT_EQ(log.messages(window, {WM_PAINT, WM_ERASEBKGND}), (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));
+    EXPECT_EQ(log.messages(window, {WM_PAINT, WM_ERASEBKGND}),
+              (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));
     EXPECT_FALSE(GetUpdateRect(window, &update, FALSE));
     InvalidateRect(window, nullptr, FALSE);
     ValidateRect(window, nullptr);
@@ -121,7 +122,8 @@ TEST(Painting, ScrollingMovesPixelsAndInvalidatesWhatItUncovers)
     DeleteObject(brush);
     ReleaseDC(window, dc);
     RECT uncovered;
-    EXPECT_EQ(ScrollWindowEx(window, 0, 8, nullptr, nullptr, nullptr, &uncovered, SW_INVALIDATE), SIMPLEREGION);
+    EXPECT_EQ(ScrollWindowEx(window, 0, 8, nullptr, nullptr, nullptr, &uncovered, SW_INVALIDATE),
+              SIMPLEREGION);
     EXPECT_EQ(uncovered.top, 0);
     EXPECT_EQ(uncovered.bottom, 8);
     const standin::Image image = standin::window_image(window);

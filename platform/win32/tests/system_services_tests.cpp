@@ -57,7 +57,9 @@ TEST(Clipboard, TextAndMetafilesStayInProcessAndNeedTheClipboardOpen)
     DeleteEnhMetaFile(copy);
     standin::set_clipboard_text(L"preset");
     ASSERT_TRUE(OpenClipboard(nullptr));
-    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(GlobalLock(GetClipboardData(CF_UNICODETEXT)))), L"preset");
+    EXPECT_EQ(
+        std::wstring(static_cast<const wchar_t*>(GlobalLock(GetClipboardData(CF_UNICODETEXT)))),
+        L"preset");
     GlobalUnlock(GetClipboardData(CF_UNICODETEXT));
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_ENHMETAFILE));
     CloseClipboard();
@@ -95,7 +97,8 @@ TEST(SaveDialog, AnswersThePresetPathOrIsCancelled)
 TEST(Shell, RecordsWhatItOpensAndAnswersPresetFolders)
 {
     standin::clear_shell_executions();
-    const auto answer = reinterpret_cast<ULONG_PTR>(ShellExecuteW(nullptr, L"open", L"ZozuUltra.exe", L"-x", nullptr, 1));
+    const auto answer = reinterpret_cast<ULONG_PTR>(
+        ShellExecuteW(nullptr, L"open", L"ZozuUltra.exe", L"-x", nullptr, 1));
     EXPECT_GT(answer, 32u);
     ASSERT_EQ(standin::shell_executions().size(), 1u);
     EXPECT_EQ(standin::shell_executions()[0].file, L"ZozuUltra.exe");
@@ -123,7 +126,8 @@ TEST(SystemTime, RunsOnTheTestClockFromWhereItWasSet)
     FILETIME file_time{};
     const SYSTEMTIME unix_start{1970, 1, 4, 1, 0, 0, 0, 0};
     ASSERT_TRUE(SystemTimeToFileTime(&unix_start, &file_time));
-    EXPECT_EQ((static_cast<ULONGLONG>(file_time.dwHighDateTime) << 32) | file_time.dwLowDateTime, 116444736000000000ULL);
+    EXPECT_EQ((static_cast<ULONGLONG>(file_time.dwHighDateTime) << 32) | file_time.dwLowDateTime,
+              116444736000000000ULL);
 }
 
 TEST(SystemSettings, ClassicMetricsColoursAndNoAnimation)
@@ -145,7 +149,8 @@ TEST(SystemSettings, ClassicMetricsColoursAndNoAnimation)
     EXPECT_EQ(GetSysColorBrush(COLOR_WINDOW), GetSysColorBrush(COLOR_WINDOW));
     EXPECT_TRUE(DeleteObject(GetSysColorBrush(COLOR_WINDOW)));
     LOGBRUSH brush{};
-    ASSERT_EQ(GetObjectW(GetSysColorBrush(COLOR_WINDOW), sizeof brush, &brush), static_cast<int>(sizeof brush))
+    ASSERT_EQ(GetObjectW(GetSysColorBrush(COLOR_WINDOW), sizeof brush, &brush),
+              static_cast<int>(sizeof brush))
         << "a system brush outlives DeleteObject";
     COLORREF color = 0;
     EXPECT_EQ(OleTranslateColor(0x80000000 | COLOR_3DSHADOW, nullptr, &color), 0);

@@ -13,15 +13,17 @@ namespace {
 
 using test_support::MessageLog;
 
-const std::vector<UINT> lifecycle{WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE,   WM_SIZE,        WM_MOVE,
-                                  WM_SHOWWINDOW, WM_DESTROY, WM_NCDESTROY, WM_PARENTNOTIFY};
+const std::vector<UINT> lifecycle{WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE,
+                                  WM_SIZE,     WM_MOVE,       WM_SHOWWINDOW,
+                                  WM_DESTROY,  WM_NCDESTROY,  WM_PARENTNOTIFY};
 
 TEST(WindowTree, CreationAndDestructionSendTheirMessagesInWindowsOrder)
 {
     MessageLog log;
     const HWND parent = log.create(L"parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200);
     EXPECT_EQ(log.messages(parent, lifecycle),
-              (std::vector<UINT>{WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW}));
+              (std::vector<UINT>{WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE,
+                                 WM_SHOWWINDOW}));
     EXPECT_EQ(log.messages(parent).front(), static_cast<UINT>(WM_GETMINMAXINFO));
     EXPECT_EQ(GetActiveWindow(), parent);
     EXPECT_EQ(GetFocus(), parent);
@@ -29,8 +31,10 @@ TEST(WindowTree, CreationAndDestructionSendTheirMessagesInWindowsOrder)
     log.clear();
     const HWND child = log.create(L"child", WS_CHILD | WS_VISIBLE, 5, 5, 50, 50, parent);
     const HWND grandchild = log.create(L"grandchild", WS_CHILD, 1, 1, 10, 10, child);
-    EXPECT_EQ(log.messages(child).front(), static_cast<UINT>(WM_NCCREATE)) << "a child gets no WM_GETMINMAXINFO";
-    EXPECT_EQ(log.messages(parent, {WM_PARENTNOTIFY}), (std::vector<UINT>{WM_PARENTNOTIFY, WM_PARENTNOTIFY}))
+    EXPECT_EQ(log.messages(child).front(), static_cast<UINT>(WM_NCCREATE))
+        << "a child gets no WM_GETMINMAXINFO";
+    EXPECT_EQ(log.messages(parent, {WM_PARENTNOTIFY}),
+              (std::vector<UINT>{WM_PARENTNOTIFY, WM_PARENTNOTIFY}))
         << "the parent hears of its child and, through it, of the grandchild";
     const HWND owned = log.create(L"owned", WS_POPUP, 0, 0, 10, 10, parent);
     EXPECT_EQ(GetParent(owned), parent);
@@ -40,10 +44,12 @@ TEST(WindowTree, CreationAndDestructionSendTheirMessagesInWindowsOrder)
     ASSERT_TRUE(DestroyWindow(parent));
     std::vector<std::pair<HWND, UINT>> order;
     for (const auto& logged : log.all())
-        if (logged.message == WM_DESTROY || logged.message == WM_NCDESTROY) order.emplace_back(logged.window, logged.message);
+        if (logged.message == WM_DESTROY || logged.message == WM_NCDESTROY)
+            order.emplace_back(logged.window, logged.message);
     const std::vector<std::pair<HWND, UINT>> expected{
-        {owned, WM_DESTROY},      {owned, WM_NCDESTROY},     {parent, WM_DESTROY},  {child, WM_DESTROY},
-        {grandchild, WM_DESTROY}, {grandchild, WM_NCDESTROY}, {child, WM_NCDESTROY}, {parent, WM_NCDESTROY}};
+        {owned, WM_DESTROY},   {owned, WM_NCDESTROY},    {parent, WM_DESTROY},
+        {child, WM_DESTROY},   {grandchild, WM_DESTROY}, {grandchild, WM_NCDESTROY},
+        {child, WM_NCDESTROY}, {parent, WM_NCDESTROY}};
     EXPECT_EQ(order, expected);
     for (HWND window : {parent, child, grandchild, owned}) EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(GetFocus(), nullptr);
@@ -53,7 +59,9 @@ TEST(WindowTree, AClassOrParentThatIsMissingFails)
 {
     MessageLog log;
     SetLastError(0);
-    EXPECT_EQ(CreateWindowExW(0, L"NoSuchClass", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(CreateWindowExW(0, L"NoSuchClass", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                              nullptr, nullptr),
+              nullptr);
     EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
     EXPECT_EQ(log.create(L"orphan", WS_CHILD, 0, 0, 1, 1), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_TLW_WITH_WSCHILD);
@@ -64,13 +72,15 @@ TEST(WindowTree, CreateAnsweringMinusOneDestroysTheWindow)
     MessageLog log;
     WNDCLASSEXW registered{};
     registered.cbSize = sizeof registered;
-    registered.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    registered.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam,
+                                LPARAM lParam) -> LRESULT {
         if (message == WM_CREATE) return -1;
         return MessageLog::procedure(window, message, wParam, lParam);
     };
     registered.lpszClassName = L"TestRefusing";
     RegisterClassExW(&registered);
-    EXPECT_EQ(CreateWindowExW(0, L"TestRefusing", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+    EXPECT_EQ(CreateWindowExW(0, L"TestRefusing", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                              nullptr, nullptr),
               nullptr);
     ASSERT_FALSE(log.all().empty());
     const HWND gone = log.all().front().window;
@@ -101,7 +111,8 @@ TEST(WindowTree, SetWindowPosSendsChangingUnlessAskedNotTo)
     EXPECT_EQ(client.bottom, 60);
 
     log.clear();
-    SetWindowPos(child, nullptr, 25, 30, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
+    SetWindowPos(child, nullptr, 25, 30, 0, 0,
+                 SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOSENDCHANGING);
     EXPECT_EQ(log.messages(child, {WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}),
               (std::vector<UINT>{WM_WINDOWPOSCHANGED, WM_MOVE}));
     RECT rect;
@@ -119,7 +130,8 @@ TEST(WindowTree, WindowDataTakesPointersOnlyInThePtrForms)
     registered.lpfnWndProc = DefWindowProcW;
     registered.lpszClassName = L"TestExtra";
     RegisterClassExW(&registered);
-    const HWND window = CreateWindowExW(0, L"TestExtra", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    const HWND window = CreateWindowExW(0, L"TestExtra", L"", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                        nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(SetWindowLongPtrW(window, 0, 0x1122334455667788), 0);
     EXPECT_EQ(GetWindowLongPtrW(window, 0), 0x1122334455667788);
@@ -134,7 +146,8 @@ TEST(WindowTree, WindowDataTakesPointersOnlyInThePtrForms)
     static WNDPROC previous = nullptr;
     static int seen = 0;
     previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-        window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        window, GWLP_WNDPROC,
+        reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
             if (m == WM_SETTEXT) ++seen;
             return CallWindowProcW(previous, w, m, wp, lp);
         })));
