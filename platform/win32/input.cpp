@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cwctype>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -32,8 +31,8 @@ struct LastPress {
     POINT point{};
 };
 
+// The input state of the user-interface thread.
 struct InputState {
-    std::recursive_mutex mutex;
     // The keys as the hardware has them now, and as the thread has read them so far.
     std::array<BYTE, 256> keys{};
     std::array<BYTE, 256> read_keys{};

@@ -120,6 +120,30 @@ TEST(GdiText, AlignmentMovesTheTextAboutItsReferencePoint)
     DeleteObject(used);
 }
 
+TEST(GdiText, EscapementTurnsTheTextAboutItsReferencePoint)
+{
+    Canvas canvas(60, 100);
+    LOGFONTW logical{};
+    logical.lfHeight = -12;
+    logical.lfEscapement = 900;
+    const HFONT turned = CreateFontIndirectW(&logical);
+    SelectObject(canvas.dc(), turned);
+    SIZE extent{};
+    GetTextExtentPoint32W(canvas.dc(), L"Tau", 3, &extent);
+    SetBkMode(canvas.dc(), TRANSPARENT);
+    TextOutW(canvas.dc(), 20, 80, L"Tau", 3);
+    // Turned a quarter anticlockwise about its top-left: up from the point, its top to the left.
+    const RECT box = ink(canvas.image());
+    EXPECT_GE(box.left, 20);
+    EXPECT_LE(box.right, 20 + extent.cy);
+    EXPECT_GE(box.top, 80 - extent.cx);
+    // A turned glyph is not hinted to the pixel grid: its antialiased edge may touch row 80.
+    EXPECT_LE(box.bottom, 81);
+    EXPECT_GT(box.bottom - box.top, box.right - box.left) << "taller than wide";
+    SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
+    DeleteObject(turned);
+}
+
 TEST(GdiText, DrawTextCentresAndMeasures)
 {
     Canvas canvas(100, 40);
