@@ -4,6 +4,7 @@
 #include "kymora/document.h"
 #include "kymora/hostobjects/application_object.h"
 #include "kymora/hostobjects/counted_object.h"
+#include "kymora/hostobjects/host_window.h"
 #include "kymora/hostobjects/view_objects.h"
 #include "platform/win32/window.h"
 
@@ -139,13 +140,13 @@ ComPtr<HostDocument> HostDocument::create(std::shared_ptr<kymora::Document> docu
 }
 
 HostDocument::HostDocument(std::shared_ptr<kymora::Document> document)
-    : document_(std::move(document)), window_(standin::create_window(L"host document"))
+    : document_(std::move(document)), window_(create_host_window(L"host document"))
 {
 }
 
 HostDocument::~HostDocument()
 {
-    standin::destroy_window(window_);
+    DestroyWindow(window_);
 }
 
 HRESULT HostDocument::QueryInterface(REFIID iid, void** object)
