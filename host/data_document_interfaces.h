@@ -47,6 +47,15 @@ inline constexpr ULONG HostRangeCode = 0x40002000;
 // The code of a record's tick count for a channel.
 inline constexpr ULONG TickCountCode = 0x80000000;
 
+// A list of channel indices that the host hands out.
+struct IChannelIndexList : IUnknown {
+    virtual HRESULT GetCount(LONG* count) = 0;
+    virtual HRESULT GetChannel(LONG position, LONG* channel) = 0;
+
+protected:
+    ~IChannelIndexList() = default;
+};
+
 // A range of the data as a range object reads it.
 struct HostRangeRecord {
     LONG firstRecord;
@@ -69,6 +78,12 @@ struct IDataDocument : IUnknown {
     virtual HRESULT TestRange(ULONG code, LONG start, LONG end, IUnknown** range) = 0;
     // The record's length in ticks for the channel.
     virtual HRESULT GetTickCount(IUnknown* record, LONG channel, ULONG code, LONG* ticks) = 0;
+    // The channels that depend on the source channel (index, kind), as two lists, one
+    // reference each; a null list is empty. `mask` selects what counts (0xFFFF: everything).
+    // A failure means the host cannot tell.
+    virtual HRESULT GetChannelDependencies(ULONG reserved, LONG sourceIndex, ULONG sourceKind,
+                                           ULONG mask, IChannelIndexList** first,
+                                           IChannelIndexList** second) = 0;
 
 protected:
     ~IDataDocument() = default;

@@ -85,6 +85,11 @@ public:
     HRESULT GetRangeObject2(ULONG, LONG, LONG, IUnknown**) override { return E_NOTIMPL; }
     HRESULT TestRange(ULONG, LONG, LONG, IUnknown**) override { return E_NOTIMPL; }
     HRESULT GetTickCount(IUnknown*, LONG, ULONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT GetChannelDependencies(ULONG, LONG, ULONG, ULONG, IChannelIndexList**,
+                                   IChannelIndexList**) override
+    {
+        return E_NOTIMPL;
+    }
 
     Item item;
 };

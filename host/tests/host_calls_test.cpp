@@ -52,6 +52,11 @@ public:
         *ticks = lengths[current];
         return *ticks >= 0 ? S_OK : E_FAIL;
     }
+    HRESULT GetChannelDependencies(ULONG, LONG, ULONG, ULONG, IChannelIndexList**,
+                                   IChannelIndexList**) override
+    {
+        return E_NOTIMPL;
+    }
 
     LONG channelCount = 3;
     std::vector<LONG> lengths;

@@ -126,6 +126,11 @@ public:
         return *range != nullptr ? S_OK : S_FALSE;
     }
     HRESULT GetTickCount(IUnknown*, LONG, ULONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT GetChannelDependencies(ULONG, LONG, ULONG, ULONG, IChannelIndexList**,
+                                   IChannelIndexList**) override
+    {
+        return E_NOTIMPL;
+    }
 
     HRESULT GetPart8(IUnknown**) override { return E_NOTIMPL; }
     HRESULT GetItem16(IUnknown**) override { return E_NOTIMPL; }

@@ -300,6 +300,15 @@ HRESULT HostDocument::GetTickCount(IUnknown* record, LONG channel, ULONG, LONG* 
     return GetRecordLength(index, ticks);
 }
 
+HRESULT HostDocument::GetChannelDependencies(ULONG, LONG, ULONG, ULONG, IChannelIndexList** first,
+                                             IChannelIndexList** second)
+{
+    if (first == nullptr || second == nullptr) return E_POINTER;
+    *first = nullptr;
+    *second = nullptr;
+    return S_OK;
+}
+
 HRESULT HostDocument::GetCalcContext(ULONG* context)
 {
     if (context == nullptr) return E_POINTER;

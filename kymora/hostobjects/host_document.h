@@ -62,6 +62,10 @@ public:
     HRESULT TestRange(ULONG code, LONG start, LONG end, IUnknown** range) override;
     // E_INVALIDARG for a record item not of this document or a channel it lacks.
     HRESULT GetTickCount(IUnknown* record, LONG channel, ULONG code, LONG* ticks) override;
+    // Empty lists: no channel depends on another until the document holds calculations.
+    HRESULT GetChannelDependencies(ULONG reserved, LONG sourceIndex, ULONG sourceKind,
+                                   ULONG mask, IChannelIndexList** first,
+                                   IChannelIndexList** second) override;
 
     // Context 0: the stand-in's calculations need none.
     HRESULT GetCalcContext(ULONG* context) override;

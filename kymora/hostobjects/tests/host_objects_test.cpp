@@ -351,6 +351,14 @@ TEST(HostDocuments, ServeTheirRecordsAsItemsRangesAndTickCounts)
     EXPECT_EQ(period, 0.002);
     EXPECT_EQ(document->GetRecordLength(0, &ticks), S_OK);
     EXPECT_EQ(ticks, 250);
+
+    // No channel depends on another yet: both lists empty, and the query succeeds.
+    IChannelIndexList* first = reinterpret_cast<IChannelIndexList*>(document.Get());
+    IChannelIndexList* second = first;
+    EXPECT_EQ(dataDocument->GetChannelDependencies(0, 0, 0xC0000000, 0xFFFF, &first, &second),
+              S_OK);
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(second, nullptr);
 }
 
 TEST(HostDocuments, KeepChildDataByTypeIdAndHandOutTheirVazorParts)

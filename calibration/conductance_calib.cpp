@@ -1,0 +1,17 @@
+#include "calibration/conductance_calib.h"
+
+#include "document/models/model_factory.h"
+
+namespace Tavrin::Models {
+namespace {
+
+const ModelClassObj<ConductanceCalib> factory;
+
+}  // namespace
+
+ConductanceCalib::ConductanceCalib(TavrinDocument* owner)
+    : TwoPointCalibWithUnit(owner, {8, 9, 10, 11, 12}, 13, VSK::PrefixedUnit(L"S", 7))
+{
+}
+
+}  // namespace Tavrin::Models

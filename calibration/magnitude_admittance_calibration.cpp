@@ -1,0 +1,17 @@
+#include "calibration/magnitude_admittance_calibration.h"
+
+#include "document/models/model_factory.h"
+
+namespace Tavrin::Models {
+namespace {
+
+const ModelClassObj<MagnitudeAdmittanceCalibration> factory;
+
+}  // namespace
+
+MagnitudeAdmittanceCalibration::MagnitudeAdmittanceCalibration(TavrinDocument* owner)
+    : TwoPointCalibWithUnit(owner, {83, 84, 85, 86, 88}, 87, VSK::PrefixedUnit(L"S", 7))
+{
+}
+
+}  // namespace Tavrin::Models
