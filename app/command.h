@@ -28,5 +28,6 @@ extern const Command analyze_command;
 extern const Command storage_dump_command;
 extern const Command modules_command;
 extern const Command macro_command;
+extern const Command settings_command;
 
 }  // namespace app

@@ -35,8 +35,18 @@ ComPtr<ICustomDocClass> document_class()
 }  // namespace
 
 ModuleDocument::ModuleDocument(const std::filesystem::path& recording)
-    : recording_(std::make_shared<kymora::Document>(kymora::read_recording(recording))),
-      host_(hostobjects::HostDocument::create(recording_))
+    : ModuleDocument(std::make_shared<kymora::Document>(kymora::read_recording(recording)),
+                     recording.string())
+{
+}
+
+ModuleDocument::ModuleDocument()
+    : ModuleDocument(std::make_shared<kymora::Document>(), "an empty document")
+{
+}
+
+ModuleDocument::ModuleDocument(std::shared_ptr<kymora::Document> recording, const std::string& name)
+    : recording_(std::move(recording)), host_(hostobjects::HostDocument::create(recording_))
 {
     IUnknown* const host = static_cast<IVazorDocument*>(host_.Get());
     ICustomDocument2* made = nullptr;
@@ -44,7 +54,7 @@ ModuleDocument::ModuleDocument(const std::filesystem::path& recording)
     document_.Attach(made);
     if (FAILED(result) || !document_) {
         if (document_) document_->Detach();
-        throw std::runtime_error("the module made no document for " + recording.string());
+        throw std::runtime_error("the module made no document for " + name);
     }
 }
 

@@ -24,6 +24,8 @@ public:
     // Throws kymora::RecordingError when the recording cannot be read, std::runtime_error when
     // the module cannot be loaded, refuses to register or makes no document.
     explicit ModuleDocument(const std::filesystem::path& recording);
+    // Over an empty host document: no channels, no records.
+    ModuleDocument();
     ModuleDocument(const ModuleDocument&) = delete;
     ModuleDocument& operator=(const ModuleDocument&) = delete;
     // Detaches and releases the module's document before the module is unloaded.
@@ -34,6 +36,8 @@ public:
     kymora::Document& recording() const { return *recording_; }
 
 private:
+    ModuleDocument(std::shared_ptr<kymora::Document> recording, const std::string& name);
+
     std::shared_ptr<kymora::Document> recording_;
     ModuleCalculations module_;
     ComPtr<kymora::hostobjects::HostDocument> host_;

@@ -19,10 +19,6 @@ constexpr std::int32_t PressureChannelId = 1;
 constexpr std::int32_t PeakHeightId = 30;
 constexpr std::int32_t MinimumPeriodId = 31;
 
-// ---- Writing ----
-
-std::wstring Widened(const char* first, const char* last) { return std::wstring(first, last); }
-
 std::wstring DoubleText(double value)
 {
     if (IsNoValueNaN(value)) return L"blank";
@@ -31,16 +27,18 @@ std::wstring DoubleText(double value)
     if (std::isinf(value)) return value > 0 ? L"inf" : L"-inf";
     char digits[32];
     const auto written = std::to_chars(digits, digits + sizeof digits, value);
-    return Widened(digits, written.ptr);
+    return std::wstring(digits, written.ptr);
 }
 
 template <class Range, class Write>
 std::wstring Joined(const Range& values, const wchar_t* separator, Write write)
 {
     std::wstring text;
+    bool first = true;
     for (const auto& value : values) {
-        if (!text.empty()) text += separator;
+        if (!first) text += separator;
         text += write(value);
+        first = false;
     }
     return text;
 }
@@ -67,8 +65,6 @@ Value* Field(ModelBaseNoTpl& model, std::int32_t id,
     (model.*get)(id, &value);
     return value;
 }
-
-// ---- Reading ----
 
 std::vector<std::wstring> Tokens(const std::wstring& text)
 {
@@ -217,13 +213,15 @@ std::optional<std::int32_t> ChannelOf(const std::wstring& token)
     return NumberOf<std::int32_t>(token);
 }
 
-// The pressure channel's unit as the host tells it; no prefix, as the host gives only text.
+// The pressure channel's unit as the host tells it, with no prefix as the host gives only
+// text; an unset channel is the first, as the settings dialog shows it.
 VSK::PrefixedUnit PressureUnit(ModelBaseNoTpl& model)
 {
     VSK::String text(L"V");
-    const std::int32_t* channel = Field(model, PressureChannelId, &ModelBaseNoTpl::GetIntSetting);
-    if (TavrinDocument* owner = model.GetOwner(); owner != nullptr && channel != nullptr)
-        GetChannelUnitString(owner->HostDocument(), owner->VazorDocument(), *channel, &text, 0);
+    const std::int32_t* set = Field(model, PressureChannelId, &ModelBaseNoTpl::GetIntSetting);
+    const std::int32_t channel = set != nullptr && *set != NoChannel ? *set : 0;
+    if (TavrinDocument* owner = model.GetOwner())
+        GetChannelUnitString(owner->HostDocument(), owner->VazorDocument(), channel, &text, 0);
     return VSK::PrefixedUnit(text.CStr());
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "document/models/model.h"
@@ -85,11 +86,12 @@ public:
     static MOX::MOXEventTable& GetEventTable();
 
 protected:
-    // Binds the id to a field of the concrete model with the type of the code; a second
-    // registration of the id replaces the first.
+    // Binds the id to a field of the concrete model with the type of the code, which must be
+    // the id's own; a second registration of the id replaces the first.
     template <SettingType Type, class Field>
     void RegisterSetting(std::int32_t id, Field& field)
     {
+        if (SettingTypeOf(id) != Type) throw std::logic_error("a setting id of another type");
         m_settings.insert_or_assign(
             id, SettingRef(std::in_place_index<static_cast<std::size_t>(Type)>, &field));
     }

@@ -192,7 +192,6 @@ TEST_F(SettingsInterface, RefusesATextThatIsNoValueOfTheType)
 
 TEST_F(SettingsInterface, TakesThePeakHeightAndPeriodOnlyAsNumbersInTheirRanges)
 {
-    ASSERT_EQ(Set(1, 1, L"0"), S_OK);
     std::wstring why;
     EXPECT_EQ(Set(1, 30, L"0", &why), DISP_E_OVERFLOW);
     EXPECT_EQ(why, L"Out of Range: The minimum peak height must be between 1e-9 and 1000 mmHg.");
