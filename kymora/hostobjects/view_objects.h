@@ -4,6 +4,9 @@
 #include "platform/com/unknown.h"
 
 #include <memory>
+#include <string>
+
+#include "kymora/calc/units_object.h"
 
 namespace kymora {
 class Document;
@@ -17,6 +20,10 @@ namespace kymora::hostobjects {
 // - the channel object of (record, channel) (IHostChannelObject): the record's calibrated
 //   unit, or its base unit while it has none. E_INVALIDARG for a record or channel the
 //   document lacks. The unit text does not depend on the flag.
+// Each channel object's units object (GetUnits) holds the units of its record, or, for the
+// view's channel objects, the channel's unit without a conversion.
+// The units of a channel's own unit: a base unit, prefix none, no conversion.
+calc::UnitsDescription channel_units(const std::wstring& unit);
 HRESULT make_selection(std::shared_ptr<const kymora::Document> document, IUnknown** selection);
 HRESULT make_channel_source(std::shared_ptr<const kymora::Document> document,
                             IUnknown** source);
