@@ -91,6 +91,12 @@ IdStringPair KnownVolumeCalib::GetValidationStatus()
         return IdStringPair(InvalidCalibrationValue, 444);
     if (VSK::IsNearlyEqual(*firstConverted, *secondConverted))
         return IdStringPair(InvalidCalibrationValue, 445);
+    // Modes 1 and 2 span their line by the stroke volumes: a zero stroke volume gives no line.
+    if (m_state.mode != 0) {
+        if (VSK::IsNearlyEqual(*secondBase, 0.0)) return IdStringPair(InvalidCalibrationValue, 444);
+        if (VSK::IsNearlyEqual(*secondConverted, 0.0))
+            return IdStringPair(InvalidCalibrationValue, 445);
+    }
     switch (m_state.mode) {
     case 0:
         if (*firstBase >= *secondBase) return IdStringPair(InvalidCalibrationValue, 459);

@@ -205,6 +205,12 @@ TEST_F(CalibrationChecks, OfTheKnownVolumesByMode)
          NotComplete},
         {"mode 1, consistent", 14, volumes(1, 60, 0, 40, 70, 0, 50), Nothing, NotComplete},
         {"mode 1, equal", 14, volumes(1, 40, 0, 40, 70, 0, 50), baseEqual, NotComplete},
+        {"mode 1, base stroke volume 0", 14, volumes(1, 40, 0, 0, 70, 0, 50), baseEqual,
+         NotComplete},
+        {"mode 2, converted stroke volume 1e-40", 14, volumes(2, 0, 80, 60, 0, 90, 1e-40),
+         convertedEqual, NotComplete},
+        {"mode 0 has no stroke volumes to check", 14, volumes(0, 0, 80, 0, 10, 90, 0), Nothing,
+         NotComplete},
         {"mode 2, SV 80 above EDV 60", 14, volumes(2, 0, 60, 80, 0, 10, 90),
          invalid(L"The base Stroke Volume value must be less than the base End Diastolic Volume "
                  L"value."),
