@@ -24,8 +24,6 @@ std::shared_ptr<Model> MakeDocumentModel(std::int32_t kind, TavrinDocument& owne
 
 ModelClassObjBase::ModelClassObjBase() : m_next(head) { head = this; }
 
-const ModelClassObjBase* ModelClassObjBase::Head() { return head; }
-
 Model* CreateModel(std::int32_t kind, TavrinDocument* owner)
 {
     for (const ModelClassObjBase* factory = head; factory != nullptr; factory = factory->Next())

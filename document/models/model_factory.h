@@ -24,8 +24,6 @@ public:
     virtual std::int32_t GetModelNumber() const = 0;
 
     const ModelClassObjBase* Next() const { return m_next; }
-    // The head of the list; null before any factory is made.
-    static const ModelClassObjBase* Head();
 
 protected:
     ModelClassObjBase();
