@@ -28,7 +28,7 @@ struct UnitsDescription {
     // Of a two-point conversion: raw 1, raw 2, converted 1, converted 2, as they were given.
     std::vector<std::wstring> points;
 
-    ULONG conversion_kind() const;
+    KYMORA_CALC_API ULONG conversion_kind() const;
     friend bool operator==(const UnitsDescription&, const UnitsDescription&) = default;
 };
 
