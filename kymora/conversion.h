@@ -15,7 +15,7 @@ struct Conversion {
     std::int32_t prefix_index = 1;
     // The texts of the two points a calibration made it from: raw 1, raw 2, calibrated 1,
     // calibrated 2; empty for any other conversion.
-    std::vector<std::wstring> points;
+    std::vector<std::wstring> points = {};
 
     double to_calibrated(double base) const noexcept { return base * scale + offset; }
     friend bool operator==(const Conversion&, const Conversion&) = default;

@@ -82,7 +82,9 @@ TEST(CalibrationReactions, AChangedVolumeChannelCascadesOncePerModel)
         std::size_t published = 0;
         for (const auto& message : messages) published += message.index == 34;
         EXPECT_EQ(published, wasSet ? 1u : 0u) << "kind " << kind;
-        if (published == 1) EXPECT_TRUE(messages[0].changed.test(static_cast<std::size_t>(flag)));
+        if (published == 1) {
+            EXPECT_TRUE(messages[0].changed.test(static_cast<std::size_t>(flag)));
+        }
     }
 
     // Every flag is clear now: the next change of the channel publishes nothing downstream.
