@@ -1,5 +1,6 @@
 #include "calibration/calibrator_host.h"
 
+#include "host/com_helpers.h"
 #include "host/data_document_interfaces.h"
 #include "host/host_calls.h"
 #include "host/host_getters.h"
@@ -9,15 +10,7 @@
 namespace Tavrin {
 namespace {
 
-template <class Interface>
-ComPtr<Interface> Query(IUnknown* object, REFIID iid)
-{
-    ComPtr<Interface> found;
-    if (object != nullptr &&
-        FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(found.ReleaseAndGetAddressOf()))))
-        found = nullptr;
-    return found;
-}
+using MOX::Query;
 
 std::wstring Take(BSTR text)
 {
