@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -128,15 +129,26 @@ std::pair<LONG, std::string> channel_of(const std::string& option, const std::st
     return {static_cast<LONG>(*number) - 1, colon == std::string::npos ? std::string() : text.substr(colon + 1)};
 }
 
-// The settings of a two-point calibration: ids of R1, C1, R2, C2, then the applied flag.
-void add_points(std::vector<Setting>& settings, LONG kind, const std::vector<LONG>& ids,
-                const Values& values, LONG unit_id = -1)
+// The settings of a calibration: its values under `ids`, then its applied flag (the last id),
+// then its unit when one was given.
+void add_values(std::vector<Setting>& settings, LONG kind, const std::vector<LONG>& ids,
+                const Values& values, LONG unit_id)
 {
     for (std::size_t i = 0; i < values.numbers.size(); ++i)
         settings.push_back({kind, ids[i], setting_text(values.numbers[i])});
     settings.push_back({kind, ids.back(), L"true"});
     if (!values.unit.empty()) settings.push_back({kind, unit_id, values.unit});
 }
+
+// An option that calibrates: the model it sets, the ids of its values and flag, how many
+// values it takes, and the id of its unit (-1: none).
+struct CalibrationOption {
+    const char* option;
+    LONG kind;
+    std::vector<LONG> ids;
+    std::size_t count;
+    LONG unit_id;
+};
 
 // Which calibrator calibrates which channel.
 struct Calibration {
@@ -145,100 +157,87 @@ struct Calibration {
     const char* name;
 };
 
+// The models in an order in which no commit undoes one before it: each after those it rests on.
+constexpr LONG commit_order[] = {1, 2, 15, 16, 3, 11, 14, 19, 5, 6, 10};
+
 struct Plan {
-    // By model, in the order their commits do not undo each other.
-    std::vector<std::pair<LONG, std::vector<Setting>>> models;
+    std::map<LONG, std::vector<Setting>> models;
     std::vector<Calibration> calibrations;
     std::optional<LONG> volume_channel;
 };
 
-std::vector<Setting>& model(Plan& plan, LONG kind)
+void plan_workflow(const Arguments& arguments, Plan& plan)
 {
-    for (auto& [k, settings] : plan.models)
-        if (k == kind) return settings;
-    return plan.models.emplace_back(kind, std::vector<Setting>{}).second;
-}
-
-Plan plan_of(const Arguments& arguments, const kymora::Document& recording)
-{
-    Plan plan;
-    for (const LONG kind : {1, 2, 15, 16, 3, 11, 14, 19, 5, 6, 10}) model(plan, kind);
-    std::vector<Setting>& setup = model(plan, 1);
+    std::vector<Setting>& setup = plan.models[1];
     const std::string workflow = arguments.value("--workflow").value_or("off");
     if (workflow == "off") {
         setup.push_back({1, 34, L"false"});
-    } else {
-        const auto type = parse_number(workflow);
-        if (!type || *type != std::floor(*type) || *type < 1 || *type > 6)
-            throw UsageError("--workflow: give off or a workflow type from 1 to 6");
-        setup.push_back({1, 34, L"true"});
-        setup.push_back({1, 0, setting_text(*type)});
+        return;
     }
+    const auto type = parse_number(workflow);
+    if (!type || *type != std::floor(*type) || *type < 1 || *type > 6)
+        throw UsageError("--workflow: give off or a workflow type from 1 to 6");
+    setup.push_back({1, 34, L"true"});
+    setup.push_back({1, 0, setting_text(*type)});
+}
 
-    struct TwoPoint {
-        const char* option;
-        LONG channel_id, kind;
-        std::vector<LONG> ids;
-        LONG calibrator;
-        LONG unit_id;
+// The pressure, phase and magnitude channels, each with its two points.
+void plan_channels(const Arguments& arguments, const kymora::Document& recording, Plan& plan)
+{
+    const std::pair<CalibrationOption, std::pair<LONG, LONG>> channels[] = {
+        {{"--pressure", 2, {3, 4, 5, 6, 7}, 4, -1}, {1, PressureCalibratorIndex}},
+        {{"--phase", 15, {77, 78, 79, 80, 81}, 4, -1}, {76, PhaseCalibratorIndex}},
+        {{"--magnitude", 16, {83, 84, 85, 86, 88}, 4, 87}, {82, MagnitudeCalibratorIndex}},
     };
-    const TwoPoint channels[] = {
-        {"--pressure", 1, 2, {3, 4, 5, 6, 7}, PressureCalibratorIndex, -1},
-        {"--phase", 76, 15, {77, 78, 79, 80, 81}, PhaseCalibratorIndex, -1},
-        {"--magnitude", 82, 16, {83, 84, 85, 86, 88}, MagnitudeCalibratorIndex, 87},
-    };
-    for (const TwoPoint& c : channels) {
+    for (const auto& [c, channel_and_calibrator] : channels) {
         const auto value = arguments.value(c.option);
         if (!value) continue;
+        const auto [channel_id, calibrator] = channel_and_calibrator;
         const auto [channel, rest] = channel_of(c.option, *value, recording);
-        setup.push_back({1, c.channel_id, std::to_wstring(channel)});
-        add_points(model(plan, c.kind), c.kind, c.ids, values_of(c.option, rest, 4, c.unit_id >= 0), c.unit_id);
-        plan.calibrations.push_back({c.calibrator, channel, c.option + 2});
+        plan.models[1].push_back({1, channel_id, std::to_wstring(channel)});
+        add_values(plan.models[c.kind], c.kind, c.ids, values_of(c.option, rest, c.count, c.unit_id >= 0), c.unit_id);
+        plan.calibrations.push_back({calibrator, channel, c.option + 2});
     }
+}
 
+// The volume channel and the calibrations of its signal.
+void plan_volume(const Arguments& arguments, const kymora::Document& recording, Plan& plan)
+{
     if (const auto value = arguments.value("--volume")) {
         const auto [channel, rest] = channel_of("--volume", *value, recording);
-        if (!rest.empty()) throw UsageError("--volume takes the channel only; its calibrations are options of their own");
-        setup.push_back({1, 2, std::to_wstring(channel)});
+        if (!rest.empty())
+            throw UsageError("--volume takes the channel only; its calibrations are options of their own");
+        plan.models[1].push_back({1, 2, std::to_wstring(channel)});
         plan.volume_channel = channel;
         plan.calibrations.push_back({VolumeCalibratorIndex, channel, "volume"});
     }
-    const std::pair<const char*, std::pair<LONG, std::vector<LONG>>> volume_points[] = {
-        {"--conductance", {3, {8, 9, 10, 11, 12, 13}}},
-        {"--volume-points", {11, {50, 52, 51, 53, 54, 49}}},
+    bool calibrated = false;
+    const CalibrationOption options[] = {
+        {"--conductance", 3, {8, 9, 10, 11, 12}, 4, 13},  {"--volume-points", 11, {50, 52, 51, 53, 54}, 4, 49},
+        {"--cuvette", 5, {15, 16, 17}, 2, 33},            {"--saline", 6, {18, 19}, 1, -1},
+        {"--alpha", 10, {42, 43}, 1, -1},                 {"--rho", 19, {89, 90, 91}, 2, -1},
     };
-    for (const auto& [option, kind_ids] : volume_points)
-        if (const auto value = arguments.value(option)) {
-            const auto& [kind, ids] = kind_ids;
-            add_points(model(plan, kind), kind, {ids.begin(), ids.end() - 1}, values_of(option, *value, 4, true), ids.back());
+    for (const CalibrationOption& c : options)
+        if (const auto value = arguments.value(c.option)) {
+            add_values(plan.models[c.kind], c.kind, c.ids, values_of(c.option, *value, c.count, c.unit_id >= 0),
+                       c.unit_id);
+            calibrated = true;
         }
     if (const auto value = arguments.value("--known-volume")) {
+        // By mode: which volumes the first and second points are.
+        const std::vector<LONG> ids_of_mode[] = {{65, 68, 66, 69, 71}, {65, 68, 67, 70, 71}, {66, 69, 67, 70, 71}};
         const std::size_t colon = value->find(':');
         const auto mode = parse_number(std::string_view(*value).substr(0, colon));
         if (!mode || (*mode != 0 && *mode != 1 && *mode != 2) || colon == std::string::npos)
             throw UsageError("--known-volume: give the mode 0, 1 or 2, then ':' and the values");
-        const std::vector<std::vector<LONG>> ids = {{65, 68, 66, 69}, {65, 68, 67, 70}, {66, 69, 67, 70}};
-        std::vector<LONG> mode_ids = ids[static_cast<std::size_t>(*mode)];
-        mode_ids.push_back(71);
-        std::vector<Setting>& known = model(plan, 14);
+        std::vector<Setting>& known = plan.models[14];
         known.push_back({14, 63, setting_text(*mode)});
-        add_points(known, 14, mode_ids, values_of("--known-volume", value->substr(colon + 1), 4, true), 64);
+        add_values(known, 14, ids_of_mode[static_cast<std::size_t>(*mode)],
+                   values_of("--known-volume", value->substr(colon + 1), 4, true), 64);
+        calibrated = true;
     }
-    if (const auto value = arguments.value("--cuvette"))
-        add_points(model(plan, 5), 5, {15, 16, 17}, values_of("--cuvette", *value, 2, true), 33);
-    if (const auto value = arguments.value("--saline"))
-        add_points(model(plan, 6), 6, {18, 19}, values_of("--saline", *value, 1, false));
-    if (const auto value = arguments.value("--alpha"))
-        add_points(model(plan, 10), 10, {42, 43}, values_of("--alpha", *value, 1, false));
-    if (const auto value = arguments.value("--rho"))
-        add_points(model(plan, 19), 19, {89, 90, 91}, values_of("--rho", *value, 2, false));
-
-    const bool volume_steps = !model(plan, 3).empty() || !model(plan, 11).empty() || !model(plan, 14).empty() ||
-                              !model(plan, 5).empty() || !model(plan, 6).empty() || !model(plan, 10).empty() ||
-                              !model(plan, 19).empty();
-    if (volume_steps && !plan.volume_channel)
+    if (calibrated && !plan.volume_channel)
         throw UsageError("the volume calibrations need the volume channel: give --volume N");
-    return plan;
 }
 
 // Stores the model's settings and commits them; a model that then says what is wrong refuses.
@@ -341,10 +340,14 @@ int run(const Arguments& arguments)
 {
     if (arguments.positional().size() != 1) throw UsageError("give the recording to calibrate");
     const ModuleDocument document(arguments.positional().front());
-    const Plan plan = plan_of(arguments, document.recording());
+    Plan plan;
+    plan_workflow(arguments, plan);
+    plan_channels(arguments, document.recording(), plan);
+    plan_volume(arguments, document.recording(), plan);
     const ComPtr<ITavrinSettings> settings = settings_of(document);
-    for (const auto& [kind, values] : plan.models)
-        if (!values.empty()) apply(*settings.Get(), kind, values);
+    for (const LONG kind : commit_order)
+        if (const auto found = plan.models.find(kind); found != plan.models.end())
+            apply(*settings.Get(), kind, found->second);
     for (const Calibration& calibration : plan.calibrations) calibrate(*settings.Get(), document, calibration);
     if (plan.volume_channel) {
         BSTR text = nullptr;

@@ -116,15 +116,16 @@ bool CalibratorBase::IsAppliedToAllRecords(LONG channel)
     const LONG records = m_host.GetRecordCount();
     for (LONG record = 0; record < records; ++record)
         if (!IsRecordCalibrated(channel, record, calibrated.Get())) return false;
-    if (m_host.IsChannelSampled(channel)) return IsRecordCalibrated(channel, LiveRecord, calibrated.Get());
+    if (m_host.IsChannelSampled(channel))
+        return IsRecordCalibrated(channel, LiveRecord, calibrated.Get());
     return true;
 }
 
 bool CalibratorBase::IsRecordCalibrated(LONG channel, LONG record, IUnknown* calibrated) const
 {
-    const ComPtr<IUnknown> present = record == LiveRecord
-                                         ? m_host.GetSamplingChannelUnits(channel)
-                                         : m_host.GetRecordChannelObject(UnitsObjectCode, record, channel);
+    const ComPtr<IUnknown> present =
+        record == LiveRecord ? m_host.GetSamplingChannelUnits(channel)
+                             : m_host.GetRecordChannelObject(UnitsObjectCode, record, channel);
     if (!present) return true;
     if (QueryConversionKind(present.Get()).value_or(UnitsNoConversion) == UnitsNoConversion)
         return false;
@@ -154,7 +155,8 @@ HRESULT CalibratorBase::Save(VSK::BinOStream& stream) const
     for (const auto& [channel, units] : m_uncalibrated) {
         stream.WriteULong(channel);
         // Units that cannot be written leave a block no one could read: the save fails.
-        if (stream.GetStatus() == S_OK && (!factory || FAILED(factory->WriteUnits(units.Get(), &stream))))
+        if (stream.GetStatus() == S_OK &&
+            (!factory || FAILED(factory->WriteUnits(units.Get(), &stream))))
             stream.MarkTransferFailed();
     }
     return stream.WriteULong(CacheVersion);

@@ -71,7 +71,8 @@ ComPtr<IUnknown> CreateEmptyUnits()
 {
     ComPtr<IUnknown> units;
     const ComPtr<IHostUnitsFactory> factory = GetUnitsFactory();
-    if (!factory || FAILED(factory->CreateEmptyUnits(units.ReleaseAndGetAddressOf()))) units = nullptr;
+    if (!factory || FAILED(factory->CreateEmptyUnits(units.ReleaseAndGetAddressOf())))
+        units = nullptr;
     return units;
 }
 
@@ -89,7 +90,8 @@ ComPtr<IUnknown> CalibratorHost::GetRecordChannelObject(ULONG kind, LONG record,
 {
     const auto data = Query<IDataDocument>(HostDocument(), IID_IDataDocument);
     ComPtr<IUnknown> units;
-    if (!data || FAILED(data->GetRangeObject(kind, record, channel, units.ReleaseAndGetAddressOf())))
+    if (!data ||
+        FAILED(data->GetRangeObject(kind, record, channel, units.ReleaseAndGetAddressOf())))
         units = nullptr;
     return units;
 }

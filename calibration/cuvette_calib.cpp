@@ -78,7 +78,10 @@ bool CuvetteCalib::LoadSetup(VSK::BinIStream& stream, std::int32_t)
     return true;
 }
 
-void CuvetteCalib::SaveSetup(VSK::BinOStream& stream) { RecordWriter(stream).Write(m_measurements); }
+void CuvetteCalib::SaveSetup(VSK::BinOStream& stream)
+{
+    RecordWriter(stream).Write(m_measurements);
+}
 
 // A blank slope or intercept passes: the comparisons with a NaN are false.
 IdStringPair CuvetteCalib::GetValidationStatus()

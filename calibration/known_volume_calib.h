@@ -25,7 +25,7 @@ private:
     struct State {
         std::int32_t mode = 0;                      // 63: 0 ESV and EDV, 1 ESV and SV, 2 EDV and SV
         VSK::PrefixedUnit unit;                     // 64
-        std::array<double, 6> volumes;              // 65-70: base ESV, EDV, SV; converted ESV, EDV, SV
+        std::array<double, 6> volumes;  // 65-70: base ESV, EDV, SV; converted ESV, EDV, SV
         bool applied = false;                       // 71
     };
 

@@ -83,7 +83,8 @@ public:
     }
     void OnModelChanged(Model*, const SettingIdSet& changed) override
     {
-        if (changed.test(static_cast<std::size_t>(m_texts.channelId))) ClearFlag(*this, m_appliedId);
+        if (changed.test(static_cast<std::size_t>(m_texts.channelId)))
+            ClearFlag(*this, m_appliedId);
     }
 
 protected:

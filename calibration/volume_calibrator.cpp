@@ -94,7 +94,8 @@ bool VolumeCalibrator::IsCalibrated()
 VolumeCalibrator::Workflow VolumeCalibrator::CurrentWorkflow() const
 {
     const std::shared_ptr<Model> setup = Document().FindSetupModel();
-    return {setup && BoolSetting(*setup, WorkflowOnId), WorkflowInfo(&Document()).GetWorkflowType()};
+    return {setup && BoolSetting(*setup, WorkflowOnId),
+            WorkflowInfo(&Document()).GetWorkflowType()};
 }
 
 VolumeCalibrator::Line VolumeCalibrator::GetConductanceLine() const
@@ -205,7 +206,8 @@ VSK::PrefixedUnit VolumeCalibrator::GetUnits(LONG channel)
     const std::optional<UnitsQuery> query = QueryUnits(units.Get());
     if (!query) return VSK::PrefixedUnit();
     if (query->HasConversion())
-        return VSK::PrefixedUnit(query->convertedUnit, static_cast<int>(query->conversion.prefixIndex));
+        return VSK::PrefixedUnit(query->convertedUnit,
+                                 static_cast<int>(query->conversion.prefixIndex));
     return query->RawPrefixedUnit();
 }
 
@@ -242,7 +244,8 @@ VSK::String VolumeCalibrator::BuildExpression(LONG channel)
     if (!raw) raw = appliedLine(m_volume, VolumeApplied, GetVolumeLine());
     if (!raw) raw = appliedLine(m_knownVolume, KnownApplied, GetKnownVolumeLine());
     if (!raw)
-        if (const auto own = ChannelConversion(channel); own && own->line.IsFinite()) raw = own->line;
+        if (const auto own = ChannelConversion(channel); own && own->line.IsFinite())
+            raw = own->line;
     if (raw) text = Wrapped(*raw, text);
     if (cuvette) text = Wrapped(*cuvette, text);
     return VSK::String(text);

@@ -29,8 +29,8 @@ template <class Interface>
 ComPtr<Interface> Query(IUnknown* object, REFIID iid)
 {
     ComPtr<Interface> found;
-    if (object != nullptr &&
-        FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(found.ReleaseAndGetAddressOf()))))
+    if (object != nullptr && FAILED(object->QueryInterface(
+                                 iid, reinterpret_cast<void**>(found.ReleaseAndGetAddressOf()))))
         found = nullptr;
     return found;
 }

@@ -94,7 +94,8 @@ TEST_F(CalibrationRecords, OfTheKnownVolumesCarryTheDoublesTheModeUses)
 
     // The mode read first decides where the doubles go.
     const std::shared_ptr<Model> fresh = AdoptModel(CreateModel(14, nullptr));
-    ASSERT_TRUE(LoadPrimary(*fresh, Bytes().i32(2).u8(0).f64(1).f64(2).f64(3).f64(4).unit(7, L"L").str()));
+    ASSERT_TRUE(
+        LoadPrimary(*fresh, Bytes().i32(2).u8(0).f64(1).f64(2).f64(3).f64(4).unit(7, L"L").str()));
     auto& model = dynamic_cast<ModelBaseNoTpl&>(*fresh);
     EXPECT_EQ(DoubleOf(model, 66), 1);
     EXPECT_EQ(DoubleOf(model, 67), 2);
@@ -149,9 +150,10 @@ TEST_F(CalibrationRecords, OfTheCuvetteHoldItsLineWellsAndGrid)
     grid.columns = 3;
     grid.values = {1, 2, 3, 4, 5, InvalidNaN};
     cuvette.SetRecord20Setting(38, grid);
-    ExpectGolden(cuvette,
-                 Bytes().f64(2.5).f64(-1).u8(1).unit(6, L"L").i32(3).f64(10).f64(20).f64(NoValueNaN),
-                 Bytes().i32(2).i32(3).f64(1).f64(2).f64(3).f64(4).f64(5).f64(InvalidNaN));
+    ExpectGolden(
+        cuvette,
+        Bytes().f64(2.5).f64(-1).u8(1).unit(6, L"L").i32(3).f64(10).f64(20).f64(NoValueNaN),
+        Bytes().i32(2).i32(3).f64(1).f64(2).f64(3).f64(4).f64(5).f64(InvalidNaN));
 }
 
 TEST_F(CalibrationRecords, OfTheCuvetteGridTakeNoMoreValuesThanTheDataHolds)
@@ -169,7 +171,8 @@ TEST_F(CalibrationRecords, OfTheCuvetteGridTakeNoMoreValuesThanTheDataHolds)
 
     // 65536 × 65536 is 2^32 cells, not 0: two values do not make the grid.
     int error = 0;
-    EXPECT_FALSE(LoadSecondary(model, Bytes().i32(65536).i32(65536).f64(1).f64(2).str(), 12, &error));
+    EXPECT_FALSE(
+        LoadSecondary(model, Bytes().i32(65536).i32(65536).f64(1).f64(2).str(), 12, &error));
     EXPECT_EQ(error, 2);
     EXPECT_EQ(grid->columns, 5u) << "the grid read before is kept";
     EXPECT_TRUE(IsNoValueNaN(grid->GetAt(0, 0)));
@@ -197,9 +200,18 @@ TEST_F(CalibrationRecords, OfTheSalineByVersion)
     saline.SetIdSetSetting(41, {3});
     const Bytes records = Bytes()
                               .i32(2)
-                              .f64(1.5).i32(20).i32(10).i32(40).i32(30)
-                              .f64(InvalidNaN).i32(0x7FFFFFFF).i32(0x7FFFFFFF).i32(0x7FFFFFFF).i32(0x7FFFFFFF)
-                              .i32(1).i32(3);
+                              .f64(1.5)
+                              .i32(20)
+                              .i32(10)
+                              .i32(40)
+                              .i32(30)
+                              .f64(InvalidNaN)
+                              .i32(0x7FFFFFFF)
+                              .i32(0x7FFFFFFF)
+                              .i32(0x7FFFFFFF)
+                              .i32(0x7FFFFFFF)
+                              .i32(1)
+                              .i32(3);
     const Bytes primary = Bytes().f64(0.125).u8(1).u8(0);
     EXPECT_EQ(primary.size(), 10u);
     ExpectGolden(saline, primary, Bytes().append(records).i32(1).i32(7).i32(0));

@@ -57,7 +57,8 @@ TEST_F(UncalibratedUnits, ComeFromTheRegionsFirstRecordOrTheLast)
         const ComPtr<IUnknown> units = pressure().FindChannelUnits(0);
         ASSERT_TRUE(units);
         const UnitsView view = ViewOf(units.Get());
-        EXPECT_EQ(view.convertedUnit, c.fromRecord1 ? L"Pa" : L"mmHg") << c.mode << " " << c.start.second;
+        EXPECT_EQ(view.convertedUnit, c.fromRecord1 ? L"Pa" : L"mmHg")
+            << c.mode << " " << c.start.second;
         EXPECT_EQ(view.conversion.prefixIndex, c.fromRecord1 ? 9u : 1u);
         EXPECT_EQ(static_cast<bool>(pressure().GetChannelObject(0)), c.fromRecord1);
     }
@@ -183,10 +184,18 @@ TEST_F(UncalibratedUnits, AreLeftAsTheyWereByABlockThatCannotBeRead)
         {"version 2", Bytes().i32(2).i32(1).append(entry).i32(2).str(), NewerVersion},
         {"end marker 0", Bytes().i32(1).i32(1).append(entry).i32(0).str(), BadBlock},
         {"a count beyond the data", Bytes().i32(1).i32(-1).append(entry).i32(1).str(), BadBlock},
-        {"units of another form",
-         Bytes().i32(1).i32(1).i32(0).i32(2).text(L"mmHg").i32(1).str(), BadBlock},
+        {"units of another form", Bytes().i32(1).i32(1).i32(0).i32(2).text(L"mmHg").i32(1).str(),
+         BadBlock},
         {"a string whose lengths disagree",
-         Bytes().i32(1).i32(1).i32(0).i32(1).i32(static_cast<std::int32_t>(0x80000001)).i32(5).i32(-4).str(),
+         Bytes()
+             .i32(1)
+             .i32(1)
+             .i32(0)
+             .i32(1)
+             .i32(static_cast<std::int32_t>(0x80000001))
+             .i32(5)
+             .i32(-4)
+             .str(),
          BadBlock},
     };
     for (const auto& c : cases) {

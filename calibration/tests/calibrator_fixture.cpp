@@ -51,7 +51,8 @@ ComPtr<IUnknown> TwoPointUnits(const std::wstring& rawUnit, std::uint32_t rawPre
 ComPtr<IUnknown> PlainUnits(const std::wstring& unit, std::uint32_t prefix)
 {
     IUnitName* name = nullptr;
-    kymora::calc::prefixed_unit_factory()->CreateUnits(unit.c_str(), static_cast<LONG>(prefix), &name);
+    kymora::calc::prefixed_unit_factory()->CreateUnits(unit.c_str(), static_cast<LONG>(prefix),
+                                                       &name);
     ComPtr<IUnknown> units;
     units.Attach(name);
     return units;
@@ -115,7 +116,8 @@ std::vector<float> CalibratorDocument::Read(const std::wstring& expression)
     const auto bound = calc.bind(expression);
     const ComPtr<IUnknown> stream = calc.open(*bound.plan, 0);
     ComPtr<IEnumFloatEx> floats;
-    stream->QueryInterface(IID_IEnumFloatEx, reinterpret_cast<void**>(floats.ReleaseAndGetAddressOf()));
+    stream->QueryInterface(IID_IEnumFloatEx,
+                           reinterpret_cast<void**>(floats.ReleaseAndGetAddressOf()));
     std::vector<float> values(data->record_length(0));
     ULONG fetched = 0;
     floats->Next(static_cast<ULONG>(values.size()), values.data(), &fetched);

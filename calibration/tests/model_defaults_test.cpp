@@ -283,7 +283,8 @@ TEST_F(DocumentModels, TheDuoModelsHoldTheModelsTheyAggregate)
     std::map<std::int32_t, long> before;
     for (const std::int32_t kind : {2, 3, 11, 15, 16}) before[kind] = sharers(kind);
     document->GetModel(17);
-    for (const std::int32_t kind : {2, 11, 15, 16}) EXPECT_EQ(sharers(kind), before[kind] + 1) << kind;
+    for (const std::int32_t kind : {2, 11, 15, 16})
+        EXPECT_EQ(sharers(kind), before[kind] + 1) << kind;
     EXPECT_EQ(sharers(3), before[3]);
     document->GetModel(18);
     for (const std::int32_t kind : {2, 3, 15})

@@ -25,11 +25,15 @@ void SetNumber(ModelBaseNoTpl& model, std::int32_t id, double value)
 {
     bool stored = false;
     switch (*SettingTypeOf(id)) {
-    case SettingType::Enum: stored = model.SetEnumSetting(id, static_cast<std::int32_t>(value)); break;
-    case SettingType::Channel: stored = model.SetIntSetting(id, static_cast<std::int32_t>(value)); break;
-    case SettingType::Bool: stored = model.SetBoolSetting(id, value != 0); break;
-    case SettingType::Double: stored = model.SetDoubleSetting(id, value); break;
-    default: break;
+        case SettingType::Enum:
+            stored = model.SetEnumSetting(id, static_cast<std::int32_t>(value));
+            break;
+        case SettingType::Channel:
+            stored = model.SetIntSetting(id, static_cast<std::int32_t>(value));
+            break;
+        case SettingType::Bool: stored = model.SetBoolSetting(id, value != 0); break;
+        case SettingType::Double: stored = model.SetDoubleSetting(id, value); break;
+        default: break;
     }
     EXPECT_TRUE(stored) << "kind " << model.GetModelNumber() << " id " << id;
 }

@@ -101,7 +101,8 @@ TEST_F(VolumeCalibration, TakesTheChannelsOwnConversionWhenNoLineCounts)
     ApplyUnits(2, TwoPointUnits(L"V", 1, {L"0V", L"1V", L"1", L"3"}, L"L", 7).Get());
     calibrator.PrepareChannel(2);
     Use(0, 0);
-    EXPECT_NEAR(calibrator.Evaluate(2, 2.0, 1e-3), 5.0, 5.0 * Rounding);  // (2e-3 × 2 + 1e-3) / 1e-3
+    EXPECT_NEAR(calibrator.Evaluate(2, 2.0, 1e-3), 5.0,
+                5.0 * Rounding);  // (2e-3 × 2 + 1e-3) / 1e-3
     EXPECT_EQ(calibrator.GetUnits(2).GetText(), L"mL");
     Use(0, Cuvette);  // d is that conversion's: 0.5 / 1e-6 × 1e-3 × 5 + 0.25 / 1e-6
     EXPECT_NEAR(calibrator.Evaluate(2, 2.0, 1e-3), 252500.0, 252500.0 * Rounding);
@@ -125,7 +126,8 @@ TEST_F(VolumeCalibration, GivesTheUnitOfTheLastStepThatCounts)
     };
     for (const Case& c : cases) {
         Use(c.type, c.applied);
-        EXPECT_EQ(calibrator.GetUnits(1).GetText(), c.unit) << "type " << c.type << ", applied " << c.applied;
+        EXPECT_EQ(calibrator.GetUnits(1).GetText(), c.unit)
+            << "type " << c.type << ", applied " << c.applied;
     }
 }
 
@@ -167,7 +169,8 @@ TEST_F(VolumeCalibration, RefusesUnitsWhenACalibratedValueIsNotFinite)
 
     // Equal raw points from a stored record, where no check refused them.
     Use(1, Conductance);
-    ASSERT_TRUE(LoadPrimary(ModelOf(3), Bytes().f64(5).f64(1).f64(5).f64(2).u8(1).unit(7, L"S").str()));
+    ASSERT_TRUE(
+        LoadPrimary(ModelOf(3), Bytes().f64(5).f64(1).f64(5).f64(2).u8(1).unit(7, L"S").str()));
     EXPECT_FALSE(calibrate());
 
     // Known volumes in mode 1 with a base stroke volume of 0: both points are one.
@@ -197,7 +200,10 @@ std::vector<double> NumbersIn(const std::wstring& text)
     return numbers;
 }
 
-bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool SameBits(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
 
 TEST_F(VolumeCalibration, BuildsTheTextOfTheRawAndCuvetteLines)
 {
@@ -231,7 +237,9 @@ TEST_F(VolumeCalibration, BuildsTheTextOfTheRawAndCuvetteLines)
 
 TEST_F(VolumeCalibration, BuildsTheTextOfWhicheverLineIsApplied)
 {
-    const auto text = [&](LONG channel) { return std::wstring(calibrator.BuildExpression(channel).CStr()); };
+    const auto text = [&](LONG channel) {
+        return std::wstring(calibrator.BuildExpression(channel).CStr());
+    };
     Use(2, Volume);
     EXPECT_EQ(text(0), L"ch1") << "no cached units, no conductance or cuvette line";
     calibrator.PrepareChannel(0);

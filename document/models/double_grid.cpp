@@ -27,7 +27,8 @@ void Relayout(DoubleGrid& grid, std::uint32_t rows, std::uint32_t columns, From 
 double DoubleGrid::GetAt(std::int64_t row, std::int64_t column) const
 {
     if (row < 0 || row >= rows || column < 0 || column >= columns) return NoValueNaN;
-    const std::size_t index = static_cast<std::size_t>(row) * columns + static_cast<std::size_t>(column);
+    const std::size_t index =
+        static_cast<std::size_t>(row) * columns + static_cast<std::size_t>(column);
     return index < values.size() ? values[index] : NoValueNaN;
 }
 

@@ -7,7 +7,8 @@ namespace Tavrin {
 
 std::int32_t WorkflowInfo::GetWorkflowType() const
 {
-    const std::shared_ptr<Model> setup = m_document != nullptr ? m_document->FindSetupModel() : nullptr;
+    const std::shared_ptr<Model> setup =
+        m_document != nullptr ? m_document->FindSetupModel() : nullptr;
     if (!setup) return 0;
     bool* workflowOn = nullptr;
     std::int32_t* workflowType = nullptr;

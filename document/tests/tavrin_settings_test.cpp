@@ -255,7 +255,8 @@ TEST_F(SettingsInterface, ReachesTheDocumentsCalibrators)
 {
     ComPtr<IUnknown> units;
     EXPECT_EQ(settings->IsCalibrated(PressureCalibratorIndex), S_FALSE);
-    EXPECT_EQ(settings->Calibrate(PressureCalibratorIndex, 0, units.ReleaseAndGetAddressOf()), E_FAIL)
+    EXPECT_EQ(settings->Calibrate(PressureCalibratorIndex, 0, units.ReleaseAndGetAddressOf()),
+              E_FAIL)
         << "not applied, and no uncalibrated units to give back";
     EXPECT_FALSE(units);
 
@@ -267,7 +268,8 @@ TEST_F(SettingsInterface, ReachesTheDocumentsCalibrators)
     ASSERT_EQ(settings->Commit(2), S_OK);
     EXPECT_EQ(settings->IsCalibrated(PressureCalibratorIndex), S_OK);
     EXPECT_EQ(settings->IsCalibrated(VolumeCalibratorIndex), S_FALSE);
-    ASSERT_EQ(settings->Calibrate(PressureCalibratorIndex, 0, units.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(settings->Calibrate(PressureCalibratorIndex, 0, units.ReleaseAndGetAddressOf()),
+              S_OK);
     void* host = nullptr;
     ASSERT_EQ(units->QueryInterface(IID_IHostUnits, &host), S_OK);
     static_cast<IUnknown*>(host)->Release();
