@@ -1,6 +1,7 @@
 #include "app/command.h"
 
 #include "app/module_document.h"
+#include "app/settings_calls.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
 #include "host/tavrin_settings_interface.h"
@@ -92,20 +93,6 @@ SettingChange parse_change(const std::string& word)
     return {word, *kind, *id, *value};
 }
 
-std::string take(BSTR text)
-{
-    std::string taken = text != nullptr ? utf8(text) : std::string();
-    SysFreeString(text);
-    return taken;
-}
-
-// "title: text", or what there is of them.
-std::string said(const std::string& title, const std::string& text)
-{
-    if (title.empty() || text.empty()) return title + text;
-    return title + ": " + text;
-}
-
 void set_and_commit(ITavrinSettings& settings, const SettingChange& change)
 {
     BSTR value = SysAllocString(change.value.c_str());
@@ -128,9 +115,7 @@ void set_and_commit(ITavrinSettings& settings, const SettingChange& change)
     if (FAILED(set)) throw std::runtime_error(what + (why.empty() ? "refused" : why));
 
     if (settings.Commit(change.kind) != E_FAIL) return;
-    LONG code = 0;
-    settings.GetStatus(change.kind, &code, &title, &reason);
-    const std::string status = said(take(title), take(reason));
+    const std::string status = status_of(settings, change.kind).why;
     throw std::runtime_error(what + "the model refused the change" +
                              (status.empty() ? std::string(", giving no reason") : ": " + status));
 }
@@ -170,13 +155,9 @@ void print_kind(ITavrinSettings& settings, LONG kind, bool records)
                     std::string(TavrinSettingTypeNames[static_cast<std::size_t>(type)]).c_str(),
                     take(text).c_str());
     }
-    LONG code = 0;
-    BSTR title = nullptr;
-    BSTR text = nullptr;
-    settings.GetStatus(kind, &code, &title, &text);
-    const std::string status = said(take(title), take(text));
-    std::printf("  status %ld%s%s\n", static_cast<long>(code), status.empty() ? "" : ": ",
-                status.c_str());
+    const ModelStatus status = status_of(settings, kind);
+    std::printf("  status %ld%s%s\n", static_cast<long>(status.code), status.why.empty() ? "" : ": ",
+                status.why.c_str());
     if (!records) return;
     std::printf("  primary record    %s\n", record_hex(settings, kind, PrimaryRecord).c_str());
     std::printf("  secondary record  %s\n", record_hex(settings, kind, SecondaryRecord).c_str());
@@ -191,10 +172,7 @@ int run(const Arguments& arguments)
     const ModuleDocument document = arguments.positional().empty()
                                         ? ModuleDocument()
                                         : ModuleDocument(arguments.positional().front());
-    ComPtr<ITavrinSettings> settings;
-    if (FAILED(document.document()->QueryInterface(
-            IID_ITavrinSettings, reinterpret_cast<void**>(settings.ReleaseAndGetAddressOf()))))
-        throw std::runtime_error("the module's document has no settings interface");
+    const ComPtr<ITavrinSettings> settings = settings_of(document);
     for (const SettingChange& change : changes) set_and_commit(*settings.Get(), change);
 
     LONG count = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/com_helpers.h"
 #include "host/framework_interfaces.h"
 #include "host/host_getters.h"
 #include "host/host_view_interfaces.h"
@@ -11,15 +12,7 @@
 
 namespace {
 
-template <class Interface>
-ComPtr<Interface> Query(IUnknown* object, REFIID iid)
-{
-    ComPtr<Interface> found;
-    if (object != nullptr &&
-        FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(found.ReleaseAndGetAddressOf()))))
-        found = nullptr;
-    return found;
-}
+using MOX::Query;
 
 ComPtr<IUnknown> DocumentItem(IUnknown* document, LONG index, ULONG kind)
 {

@@ -10,6 +10,7 @@ namespace {
 
 constinit TavrinDocument::ModelMaker modelMaker = nullptr;
 constinit TavrinDocument::SettingsInterfaceMaker settingsInterfaceMaker = nullptr;
+constinit TavrinDocument::CalibratorMaker calibratorMaker = nullptr;
 
 constexpr std::int32_t SetupModelKind = 1;
 constexpr LONG NoChannel = static_cast<LONG>(0x80000000);
@@ -33,6 +34,8 @@ void TavrinDocument::SetSettingsInterfaceMaker(SettingsInterfaceMaker maker)
     settingsInterfaceMaker = maker;
 }
 
+void TavrinDocument::SetCalibratorMaker(CalibratorMaker maker) { calibratorMaker = maker; }
+
 std::size_t TavrinDocument::KindHash::operator()(std::int32_t kind) const
 {
     auto bits = std::bit_cast<std::uint32_t>(kind);
@@ -47,11 +50,17 @@ TavrinDocument::TavrinDocument(IUnknown* outer, IUnknown* classObject, IUnknown*
     // Attaching the document to the model asks its partner, which counts references on it.
     RaiseReferenceCount();
     GetModel(SetupModelKind);
+    if (calibratorMaker != nullptr) m_calibrators = calibratorMaker(*this);
     LowerReferenceCount();
 }
 
-// The models go first, while the document they observe and ask is still whole.
-TavrinDocument::~TavrinDocument() { m_models.clear(); }
+// The calibrators and then the models go first, while the document they observe and ask is
+// still whole.
+TavrinDocument::~TavrinDocument()
+{
+    m_calibrators = {};
+    m_models.clear();
+}
 
 HRESULT TavrinDocument::QueryInterface(REFIID iid, void** object)
 {

@@ -4,9 +4,10 @@
 // document of a host vazor document with an empty event table and an empty menu, that owns
 // one settings model per kind. The analysis document grows from it.
 //
-// The models live above the binding: the settings store hands the document its way of making
-// a model, and of answering ITavrinSettings, when it is linked in. Without them the document
-// makes no model and answers no settings interface.
+// The models and calibrators live above the binding: the settings store hands the document its
+// way of making a model, and of answering ITavrinSettings, and the calibration library its way
+// of making the calibrators, when they are linked in. Without them the document makes no model
+// or calibrator and answers no settings interface.
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +19,9 @@
 
 namespace Tavrin {
 
+class CalibratorBase;
 class Model;
+class VolumeCalibrator;
 
 class TavrinDocument final : public MOX::MOXEventTableOwner<TavrinDocument, VazorChildDocument> {
 public:
@@ -28,10 +31,21 @@ public:
     // Hands out the document's ITavrinSettings with one reference.
     using SettingsInterfaceMaker = HRESULT (*)(TavrinDocument& document, void** settings);
 
+    // The document's four calibrators.
+    struct Calibrators {
+        std::shared_ptr<VolumeCalibrator> volume;
+        std::shared_ptr<CalibratorBase> pressure;
+        std::shared_ptr<CalibratorBase> phase;
+        std::shared_ptr<CalibratorBase> magnitude;
+    };
+    // Makes them, in that order, for the document.
+    using CalibratorMaker = Calibrators (*)(TavrinDocument& owner);
+
     static void SetModelMaker(ModelMaker maker);
     static void SetSettingsInterfaceMaker(SettingsInterfaceMaker maker);
+    static void SetCalibratorMaker(CalibratorMaker maker);
 
-    // Makes the set-up model (kind 1).
+    // Makes the set-up model (kind 1), then the calibrators.
     TavrinDocument(IUnknown* outer, IUnknown* classObject, IUnknown* hostDocument);
     ~TavrinDocument() override;
 
@@ -68,6 +82,12 @@ public:
     // The host document's channel count; 0 when it cannot tell.
     LONG GetChannelCount();
 
+    // Null without the calibration library.
+    VolumeCalibrator* GetVolumeCalibrator() const { return m_calibrators.volume.get(); }
+    CalibratorBase* GetPressureCalibrator() const { return m_calibrators.pressure.get(); }
+    CalibratorBase* GetPhaseCalibrator() const { return m_calibrators.phase.get(); }
+    CalibratorBase* GetMagnitudeCalibrator() const { return m_calibrators.magnitude.get(); }
+
 private:
     // FNV-1a over the kind's four bytes.
     struct KindHash {
@@ -75,6 +95,7 @@ private:
     };
 
     std::unordered_map<std::int32_t, std::shared_ptr<Model>, KindHash> m_models;
+    Calibrators m_calibrators;
     bool m_settingsModified = false;
     bool m_restoring = false;
 };

@@ -1,6 +1,7 @@
 #include "kymora/hostobjects/host_document.h"
 
 #include "host/framework_interfaces.h"
+#include "kymora/calc/units_object.h"
 #include "kymora/document.h"
 #include "kymora/hostobjects/application_object.h"
 #include "kymora/hostobjects/counted_object.h"
@@ -38,6 +39,8 @@ private:
 
 class ChannelItem final : public CountedObject<IChannelItem>, public IDataSource {
 public:
+    explicit ChannelItem(ULONG flags) : flags_(flags) {}
+
     HRESULT QueryInterface(REFIID iid, void** object) override
     {
         if (object == nullptr) return E_POINTER;
@@ -57,7 +60,7 @@ public:
     HRESULT GetFlags(ULONG* flags) override
     {
         if (flags == nullptr) return E_POINTER;
-        *flags = 0;
+        *flags = flags_;
         return S_OK;
     }
     // The stand-in sends nothing about its items: what is handed over is not kept.
@@ -69,6 +72,9 @@ public:
         AddRef();
         return S_OK;
     }
+
+private:
+    const ULONG flags_;
 };
 
 class RecordItem final : public CountedObject<IUnknown> {
@@ -160,6 +166,8 @@ HRESULT HostDocument::QueryInterface(REFIID iid, void** object)
         *object = static_cast<IDocumentCalc*>(this);
     else if (iid == IID_IMOXWindowService || iid == IID_IMOXFrameworkPart)
         *object = static_cast<IMOXWindowService*>(this);
+    else if (iid == IID_IHostSamplingUnits)
+        *object = static_cast<IHostSamplingUnits*>(this);
     else
         *object = nullptr;
     if (*object == nullptr) return E_NOINTERFACE;
@@ -224,9 +232,8 @@ HRESULT HostDocument::GetItem(LONG index, ULONG kind, IUnknown** item)
     if (item == nullptr) return E_POINTER;
     *item = nullptr;
     if (kind == ChannelItemKind) {
-        if (index < 0 || static_cast<std::size_t>(index) >= document_->channel_count())
-            return E_INVALIDARG;
-        return hand_out<ChannelItem>(item);
+        if (!is_channel(index)) return E_INVALIDARG;
+        return hand_out<ChannelItem>(item, document_->channel(static_cast<std::size_t>(index)).flags());
     }
     return GetRecord(index, item);
 }
@@ -247,6 +254,22 @@ bool HostDocument::is_record(LONG index) const
     return index >= 0 && static_cast<std::size_t>(index) < document_->record_count();
 }
 
+bool HostDocument::is_channel(LONG index) const
+{
+    return index >= 0 && static_cast<std::size_t>(index) < document_->channel_count();
+}
+
+HRESULT HostDocument::record_units(LONG record, LONG channel, IUnknown** units)
+{
+    if (units == nullptr) return E_POINTER;
+    *units = nullptr;
+    if (record == LastRecord) record = static_cast<LONG>(document_->record_count()) - 1;
+    if (!is_record(record) || !is_channel(channel)) return E_INVALIDARG;
+    const RecordChannel& part =
+        document_->record(static_cast<std::size_t>(record)).channel(static_cast<std::size_t>(channel));
+    return calc::make_units(calc::units_of(part), IID_IUnknown, reinterpret_cast<void**>(units));
+}
+
 HRESULT HostDocument::range(ULONG code, LONG start, LONG end, IUnknown** object)
 {
     if (object == nullptr) return E_POINTER;
@@ -263,6 +286,7 @@ HRESULT HostDocument::range(ULONG code, LONG start, LONG end, IUnknown** object)
 HRESULT HostDocument::GetRangeObject(ULONG code, LONG start, LONG end, IUnknown** object)
 {
     if (code == ChannelObjectCode) return make_channel_object(*document_, start, end, object);
+    if (code == UnitsObjectCode) return record_units(start, end, object);
     return range(code, start, end, object);
 }
 
@@ -372,6 +396,25 @@ HRESULT HostDocument::GetApplicationObject(IUnknown** application)
     if (application == nullptr) return E_POINTER;
     *application = application_object();
     (*application)->AddRef();
+    return S_OK;
+}
+
+HRESULT HostDocument::GetSamplingChannelUnits(ULONG, LONG channel, IUnknown** units)
+{
+    if (units == nullptr) return E_POINTER;
+    *units = nullptr;
+    if (!is_channel(channel)) return E_INVALIDARG;
+    return calc::make_units(channel_units(document_->channel(static_cast<std::size_t>(channel)).unit()),
+                            IID_IUnknown, reinterpret_cast<void**>(units));
+}
+
+HRESULT HostDocument::set_channel_units(LONG channel, IUnknown* units)
+{
+    const calc::UnitsDescription* description = calc::describe_units(units);
+    if (description == nullptr || !is_channel(channel)) return E_INVALIDARG;
+    for (std::size_t record = 0; record < document_->record_count(); ++record)
+        calc::apply_units(*description,
+                          document_->record(record).channel(static_cast<std::size_t>(channel)));
     return S_OK;
 }
 
