@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test demo clean
+.PHONY: all deps configure build test demo gallery clean
 
 all: build
 
@@ -22,6 +22,10 @@ test: build
 demo: configure
 	cmake --build $(BUILD) -j $(JOBS) --target kymora
 	scripts/demo $(BUILD)
+
+# The pages of what the libraries draw, as PNG files in gallery/ with gallery/index.md.
+gallery: build
+	$(BUILD)/bin/gallery -o gallery
 
 clean:
 	rm -rf $(BUILD)

@@ -6,7 +6,7 @@
 #include "app/loop_plausibility.h"
 #include "app/module_document.h"
 #include "app/module_loops.h"
-#include "app/module_settings.h"
+#include "app/settings_calls.h"
 #include "app/output_files.h"
 #include "app/progress.h"
 #include "app/recording_input.h"
@@ -116,7 +116,7 @@ private:
 
 void apply_settings(const ModuleDocument& module, const std::vector<SettingChange>& changes)
 {
-    const ComPtr<ITavrinSettings> settings = module_settings(module.document());
+    const ComPtr<ITavrinSettings> settings = settings_of(module);
     for (const SettingChange& change : changes)
         store_setting(*settings.Get(), change);
     commit_settings(*settings.Get(), SetupKind, "the analysis set-up");

@@ -7,7 +7,7 @@
 
 #include "app/analysis_region.h"
 #include "app/analyzer_setup.h"
-#include "app/module_settings.h"
+#include "app/settings_calls.h"
 
 #include <vector>
 

@@ -17,9 +17,10 @@ namespace {
 constexpr int exit_failed = 1;
 constexpr int exit_usage = 2;
 
-const Command* const commands[] = {&info_command,         &simulate_command, &convert_command,
-                                   &calc_command,         &analyze_command,  &settings_command,
-                                   &storage_dump_command, &modules_command,  &macro_command};
+const Command* const commands[] = {&info_command,         &simulate_command,  &convert_command,
+                                   &calc_command,         &analyze_command,   &calibrate_command,
+                                   &settings_command,     &storage_dump_command, &modules_command,
+                                   &macro_command};
 
 std::string usage()
 {

@@ -1,7 +1,7 @@
 #include "app/command.h"
 
 #include "app/module_document.h"
-#include "app/module_settings.h"
+#include "app/settings_calls.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
 #include "host/tavrin_settings_interface.h"
@@ -119,15 +119,11 @@ void print_kind(ITavrinSettings& settings, LONG kind, bool records)
         settings.GetSettingText(kind, id, &text);
         std::printf("  %2ld  %-10s  %s\n", static_cast<long>(id),
                     std::string(TavrinSettingTypeNames[static_cast<std::size_t>(type)]).c_str(),
-                    take_text(text).c_str());
+                    take(text).c_str());
     }
-    LONG code = 0;
-    BSTR title = nullptr;
-    BSTR text = nullptr;
-    settings.GetStatus(kind, &code, &title, &text);
-    const std::string status = said(take_text(title), take_text(text));
-    std::printf("  status %ld%s%s\n", static_cast<long>(code), status.empty() ? "" : ": ",
-                status.c_str());
+    const ModelStatus status = status_of(settings, kind);
+    std::printf("  status %ld%s%s\n", static_cast<long>(status.code), status.why.empty() ? "" : ": ",
+                status.why.c_str());
     if (!records) return;
     std::printf("  primary record    %s\n", record_hex(settings, kind, PrimaryRecord).c_str());
     std::printf("  secondary record  %s\n", record_hex(settings, kind, SecondaryRecord).c_str());
@@ -142,7 +138,7 @@ int run(const Arguments& arguments)
     const ModuleDocument document = arguments.positional().empty()
                                         ? ModuleDocument()
                                         : ModuleDocument(arguments.positional().front());
-    const ComPtr<ITavrinSettings> settings = module_settings(document.document());
+    const ComPtr<ITavrinSettings> settings = settings_of(document);
     for (const SettingChange& change : changes) {
         store_setting(*settings.Get(), change);
         commit_settings(*settings.Get(), change.kind, change.word);

@@ -11,14 +11,25 @@ class AlphaCalib final : public ModelBase<10> {
 public:
     explicit AlphaCalib(TavrinDocument* owner);
 
+    bool LoadState(VSK::BinIStream& stream, std::int32_t version) override;
+    void SaveState(VSK::BinOStream& stream) override;
+
+    IdStringPair GetValidationStatus() override;
+    IdStringPair GetApplyStatus() override;
+    void OnModelChanged(Model* source, const SettingIdSet& changed) override;
+
 private:
-    double m_alpha;                // 42
-    bool m_applied = false;        // 43
-    std::int32_t m_reference = 2;  // 44: 1 cardiac output, 2 stroke volume
-    double m_baseCardiacOutput;    // 45
-    double m_scaledCardiacOutput;  // 46
-    double m_baseStrokeVolume;     // 47
-    double m_scaledStrokeVolume;   // 48
+    struct State {
+        double alpha;                  // 42
+        bool applied = false;          // 43
+        std::int32_t reference = 2;    // 44: 1 cardiac output, 2 stroke volume
+        double baseCardiacOutput;      // 45
+        double scaledCardiacOutput;    // 46
+        double baseStrokeVolume;       // 47
+        double scaledStrokeVolume;     // 48
+    };
+
+    State m_state;
 };
 
 }  // namespace Tavrin::Models

@@ -11,13 +11,26 @@ class CuvetteCalib final : public ModelBase<5> {
 public:
     explicit CuvetteCalib(TavrinDocument* owner);
 
+    bool LoadState(VSK::BinIStream& stream, std::int32_t version) override;
+    void SaveState(VSK::BinOStream& stream) override;
+    bool LoadSetup(VSK::BinIStream& stream, std::int32_t version) override;
+    void SaveSetup(VSK::BinOStream& stream) override;
+
+    IdStringPair GetValidationStatus() override;
+    IdStringPair GetApplyStatus() override;
+    void OnModelChanged(Model* source, const SettingIdSet& changed) override;
+
 private:
-    double m_slope;                    // 15
-    double m_intercept;                // 16
-    bool m_applied = false;            // 17
-    VSK::PrefixedUnit m_unit;          // 33
-    std::vector<double> m_wellValues;  // 37
-    DoubleGrid m_measurements;         // 38
+    struct State {
+        double slope;                      // 15
+        double intercept;                  // 16
+        bool applied = false;              // 17
+        VSK::PrefixedUnit unit;            // 33
+        std::vector<double> wellValues;    // 37
+    };
+
+    State m_state;
+    DoubleGrid m_measurements;  // 38
 };
 
 }  // namespace Tavrin::Models

@@ -10,6 +10,8 @@ namespace Tavrin::Models {
 class DuoAdmittanceCalib final : public DuoCalib<17> {
 public:
     explicit DuoAdmittanceCalib(TavrinDocument* owner);
+
+    bool LoadState(VSK::BinIStream& stream, std::int32_t version) override;
 };
 
 }  // namespace Tavrin::Models

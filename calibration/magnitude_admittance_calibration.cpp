@@ -7,10 +7,12 @@ namespace {
 
 const ModelClassObj<MagnitudeAdmittanceCalibration> factory;
 
+const TwoPointTexts texts{22905, 480, 481, 478, 479, {489, 473}, 82};
+
 }  // namespace
 
 MagnitudeAdmittanceCalibration::MagnitudeAdmittanceCalibration(TavrinDocument* owner)
-    : TwoPointCalibWithUnit(owner, {83, 84, 85, 86, 88}, 87, VSK::PrefixedUnit(L"S", 7))
+    : TwoPointCalibWithUnit(owner, {83, 84, 85, 86, 88}, texts, 87, VSK::PrefixedUnit(L"S", 7))
 {
 }
 

@@ -7,10 +7,12 @@ namespace {
 
 const ModelClassObj<PhaseCalibration> factory;
 
+const TwoPointTexts texts{22905, 476, 477, 474, 475, {488, 472}, 76};
+
 }  // namespace
 
 PhaseCalibration::PhaseCalibration(TavrinDocument* owner)
-    : TwoPointCalib(owner, {77, 78, 79, 80, 81})
+    : TwoPointCalib(owner, {77, 78, 79, 80, 81}, texts)
 {
 }
 

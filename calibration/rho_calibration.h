@@ -10,11 +10,22 @@ class RhoCalibration final : public ModelBase<19> {
 public:
     explicit RhoCalibration(TavrinDocument* owner);
 
+    bool LoadState(VSK::BinIStream& stream, std::int32_t version) override;
+    void SaveState(VSK::BinOStream& stream) override;
+
+    IdStringPair GetValidationStatus() override;
+    IdStringPair GetApplyStatus() override;
+    void OnModelChanged(Model* source, const SettingIdSet& changed) override;
+
 private:
-    double m_segmentLength;       // 89
-    double m_rho;                 // 90
-    bool m_applied = false;       // 91
-    std::int32_t m_segment = -1;  // 93
+    struct State {
+        double segmentLength;       // 89
+        double rho;                 // 90
+        std::int32_t choice = -1;   // 93
+        bool applied = false;       // 91
+    };
+
+    State m_state;
 };
 
 }  // namespace Tavrin::Models

@@ -11,11 +11,24 @@ class SalineCalib final : public ModelBase<6> {
 public:
     explicit SalineCalib(TavrinDocument* owner);
 
+    bool LoadState(VSK::BinIStream& stream, std::int32_t version) override;
+    void SaveState(VSK::BinOStream& stream) override;
+    bool LoadSetup(VSK::BinIStream& stream, std::int32_t version) override;
+    void SaveSetup(VSK::BinOStream& stream) override;
+
+    IdStringPair GetValidationStatus() override;
+    IdStringPair GetApplyStatus() override;
+    void OnModelChanged(Model* source, const SettingIdSet& changed) override;
+
 private:
-    double m_parallelConductance;          // 18
-    bool m_applied = false;                // 19
-    std::vector<SettingRecord> m_boluses;  // 40
-    IdSet m_selectedBoluses;               // 41
+    struct Boluses {
+        std::vector<SettingRecord> records;  // 40
+        IdSet selected;                      // 41
+    };
+
+    double m_parallelConductance;  // 18
+    bool m_applied = false;        // 19
+    Boluses m_boluses;
 };
 
 }  // namespace Tavrin::Models

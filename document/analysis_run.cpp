@@ -131,7 +131,7 @@ void TavrinDocument::InstallCalculations(bool useSelection)
         ComPtr<IUnknown> part;
         if (auto* vazor = static_cast<IVazorDocument*>(VazorDocument()); vazor != nullptr)
             vazor->GetPart65(0, part.ReleaseAndGetAddressOf());
-        if (const auto selection = MOX::QueryHeld<IHostSelection>(part.Get(), IID_IHostSelection))
+        if (const auto selection = MOX::Query<IHostSelection>(part.Get(), IID_IHostSelection))
             selection->GetRegion(0, &start, &end);
         m_loopData->SetupChannels(VazorDocument(), pressure);
         const RegionLimits limits{start.tick, start.record, end.tick, end.record};
@@ -150,7 +150,7 @@ void TavrinDocument::ProcessRegion(LONG pressureChannel)
     m_pendingFlags |= ProcessingStarted;
     m_loopData->ClearLoops();
     const CalcChannelRef source = m_loopData->MainChannels().Channel(VChan::Analysis);
-    const auto calc = MOX::QueryHeld<IDocumentCalc>(HostDocument(), IID_IDocumentCalc);
+    const auto calc = MOX::Query<IDocumentCalc>(HostDocument(), IID_IDocumentCalc);
     Position dataEnd{0, 0};
     const bool hasData = calc && SUCCEEDED(calc->GetDataEnd(&dataEnd.first, &dataEnd.second));
     WordPair start;
@@ -194,7 +194,7 @@ bool TavrinDocument::WalkRecords(LONG pressureChannel, const CalcChannelRef& sou
     std::int64_t block = std::min<std::int64_t>(total / 100, 10000);
     if (block < 1000) block = total;
 
-    const auto progress = MOX::QueryHeld<IHostProgressIndicator>(progressObject, IID_IHostProgressIndicator);
+    const auto progress = MOX::Query<IHostProgressIndicator>(progressObject, IID_IHostProgressIndicator);
     const OpenRecordGuard closing(*m_loopData);
     std::int64_t processed = 0;
     bool more = true;
@@ -260,7 +260,7 @@ void TavrinDocument::OnChannelListChanged(const ChannelListChange& change)
     LONG ecgChannel = NoChannel;
     const VSK::String ecgSource = StringSetting(FindSetupModel().get(), EcgSourceId);
     CalcChannelRef resolved;
-    if (const auto data = MOX::QueryHeld<IDocumentData>(HostDocument(), IID_IDocumentData);
+    if (const auto data = MOX::Query<IDocumentData>(HostDocument(), IID_IDocumentData);
         data && !ecgSource.IsEmpty() && SUCCEEDED(data->ResolveChannel(0, ecgSource.CStr(), &resolved)))
         ecgChannel = static_cast<LONG>(resolved.index);
     const LONG count = std::clamp<LONG>(change.count, 0, ChannelListChange::MostEntries);

@@ -32,7 +32,7 @@ void TavrinDocument::MarkSettingsChanged()
 void TavrinDocument::RegisterPersistence()
 {
     if (m_persistRegistered) return;
-    const auto registry = MOX::QueryHeld<IMOXPersistRegistry>(HostDocument(), IID_IMOXPersistRegistry);
+    const auto registry = MOX::Query<IMOXPersistRegistry>(HostDocument(), IID_IMOXPersistRegistry);
     IUnknown* application = GetHostAppObject();
     HRESULT registered = E_FAIL;
     for (ComPtr<PersistSettings>& persist : m_persist) {

@@ -61,14 +61,14 @@ ComPtr<IHostChannelObject> TavrinDocument::GetChannelUnits(LONG channel)
 {
     WordPair start;
     const LONG record = GetAnalysisRegion(&start, nullptr, nullptr) ? start.second : 0;
-    const auto data = MOX::QueryHeld<IDataDocument>(HostDocument(), IID_IDataDocument);
+    const auto data = MOX::Query<IDataDocument>(HostDocument(), IID_IDataDocument);
     LONG records = 0;
     if (!data || channel < 0 || FAILED(data->GetRecordCount(&records)) || record < 0 || record >= records)
         return nullptr;
     ComPtr<IUnknown> object;
     if (FAILED(data->GetRangeObject(ChannelObjectCode, record, channel, object.ReleaseAndGetAddressOf())))
         return nullptr;
-    return MOX::QueryHeld<IHostChannelObject>(object.Get(), IID_IHostChannelObject);
+    return MOX::Query<IHostChannelObject>(object.Get(), IID_IHostChannelObject);
 }
 
 void TavrinDocument::ToCalibratedValue(LONG channel, double& value)
@@ -104,26 +104,26 @@ VSK::PrefixedUnit TavrinDocument::GetChannelUnit(LONG channel)
 bool TavrinDocument::IsHostBusy() const
 {
     WORD busy = 0;
-    const auto sampling = MOX::QueryHeld<IHostSampling>(HostDocument(), IID_IHostSampling);
+    const auto sampling = MOX::Query<IHostSampling>(HostDocument(), IID_IHostSampling);
     return sampling && SUCCEEDED(sampling->GetBusyState(0, &busy)) && busy != 0;
 }
 
 bool TavrinDocument::IsSampling() const
 {
     LONG state = 0;
-    const auto sampling = MOX::QueryHeld<IHostSampling>(HostDocument(), IID_IHostSampling);
+    const auto sampling = MOX::Query<IHostSampling>(HostDocument(), IID_IHostSampling);
     return sampling && SUCCEEDED(sampling->GetSamplingState(0, -1, &state)) && state != 0;
 }
 
 void TavrinDocument::RefreshHostViews()
 {
-    if (const auto data = MOX::QueryHeld<IDataDocument>(HostDocument(), IID_IDataDocument)) data->UpdateViews(0);
+    if (const auto data = MOX::Query<IDataDocument>(HostDocument(), IID_IDataDocument)) data->UpdateViews(0);
 }
 
 HWND TavrinDocument::MainWindow() const
 {
     HWND window = nullptr;
-    if (const auto windows = MOX::QueryHeld<IMOXWindowService>(HostDocument(), IID_IMOXWindowService))
+    if (const auto windows = MOX::Query<IMOXWindowService>(HostDocument(), IID_IMOXWindowService))
         windows->GetWindowHandle(&window);
     return window;
 }

@@ -88,7 +88,7 @@ void TavrinDocument::OnHostSelection()
     ComPtr<IUnknown> part;
     if (auto* vazor = static_cast<IVazorDocument*>(VazorDocument()); vazor != nullptr)
         vazor->GetPart65(0, part.ReleaseAndGetAddressOf());
-    if (const auto selection = MOX::QueryHeld<IHostSelection>(part.Get(), IID_IHostSelection))
+    if (const auto selection = MOX::Query<IHostSelection>(part.Get(), IID_IHostSelection))
         selection->GetPosition(&position);
     m_hostSelectionSeen = false;
     SelectLoopAt(position.tick, position.record);

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "calibration/volume_calibrator.h"
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/model_factory.h"
 #include "document/setting_text.h"
@@ -172,6 +173,43 @@ HRESULT TavrinSettings::GetRecord(LONG kind, LONG which, IStream* target)
     const HRESULT result = target->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
     if (FAILED(result)) return result;
     return written == bytes.size() ? S_OK : STG_E_MEDIUMFULL;
+}
+
+CalibratorBase* TavrinSettings::CalibratorOf(LONG calibrator)
+{
+    switch (calibrator) {
+    case VolumeCalibratorIndex: return m_document.GetVolumeCalibrator();
+    case PressureCalibratorIndex: return m_document.GetPressureCalibrator();
+    case PhaseCalibratorIndex: return m_document.GetPhaseCalibrator();
+    case MagnitudeCalibratorIndex: return m_document.GetMagnitudeCalibrator();
+    default: return nullptr;
+    }
+}
+
+HRESULT TavrinSettings::Calibrate(LONG calibrator, LONG channel, IUnknown** units)
+{
+    if (units == nullptr) return E_POINTER;
+    *units = nullptr;
+    CalibratorBase* found = CalibratorOf(calibrator);
+    if (found == nullptr) return E_INVALIDARG;
+    return found->Calibrate(channel, units) ? S_OK : E_FAIL;
+}
+
+HRESULT TavrinSettings::IsCalibrated(LONG calibrator)
+{
+    CalibratorBase* found = CalibratorOf(calibrator);
+    if (found == nullptr) return E_INVALIDARG;
+    return found->IsCalibrated() ? S_OK : S_FALSE;
+}
+
+HRESULT TavrinSettings::BuildExpression(LONG channel, BSTR* text)
+{
+    if (text == nullptr) return E_POINTER;
+    *text = nullptr;
+    VolumeCalibrator* volume = m_document.GetVolumeCalibrator();
+    if (volume == nullptr) return E_INVALIDARG;
+    MOX::ReplaceBSTR(text, volume->BuildExpression(channel));
+    return S_OK;
 }
 
 }  // namespace Tavrin

@@ -11,6 +11,7 @@
 
 namespace Tavrin {
 
+class CalibratorBase;
 class ModelBaseNoTpl;
 class TavrinDocument;
 
@@ -32,6 +33,9 @@ public:
     HRESULT Revert(LONG kind) override;
     HRESULT GetStatus(LONG kind, LONG* code, BSTR* title, BSTR* text) override;
     HRESULT GetRecord(LONG kind, LONG which, IStream* target) override;
+    HRESULT Calibrate(LONG calibrator, LONG channel, IUnknown** units) override;
+    HRESULT IsCalibrated(LONG calibrator) override;
+    HRESULT BuildExpression(LONG channel, BSTR* text) override;
 
 private:
     explicit TavrinSettings(TavrinDocument& document);
@@ -39,6 +43,8 @@ private:
 
     // The document's model of the kind; null for a kind without a model class.
     ModelBaseNoTpl* ModelOf(LONG kind);
+    // The document's calibrator of the index; null when it has none.
+    CalibratorBase* CalibratorOf(LONG calibrator);
 
     std::atomic<ULONG> m_references{0};
     TavrinDocument& m_document;

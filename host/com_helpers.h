@@ -23,19 +23,20 @@ inline void ReplaceBSTR(BSTR* out, const VSK::String& text)
     *out = text.IsEmpty() ? nullptr : SysAllocString(text.CStr());
 }
 
-// S_OK when `asked` is `kind` itself or an equal GUID; S_FALSE otherwise, also for null.
-HRESULT IsKind(const GUID* kind, const GUID* asked);
-
-// The object's interface, held; null for a null object or one without it.
+// The object's interface `iid`, holding one reference; null for a null object or one that does
+// not answer it.
 template <class Interface>
-ComPtr<Interface> QueryHeld(IUnknown* object, REFIID iid)
+ComPtr<Interface> Query(IUnknown* object, REFIID iid)
 {
     ComPtr<Interface> found;
-    if (object != nullptr &&
-        FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(found.ReleaseAndGetAddressOf()))))
+    if (object != nullptr && FAILED(object->QueryInterface(
+                                 iid, reinterpret_cast<void**>(found.ReleaseAndGetAddressOf()))))
         found = nullptr;
     return found;
 }
+
+// S_OK when `asked` is `kind` itself or an equal GUID; S_FALSE otherwise, also for null.
+HRESULT IsKind(const GUID* kind, const GUID* asked);
 
 // An interlocked reference count whose owner deletes itself at zero.
 class ReferenceCount {

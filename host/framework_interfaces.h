@@ -107,7 +107,11 @@ struct IMOXApplication : IUnknown {
     // *wanted non-zero and *reserved 0 when a pre-release build is to say so.
     virtual HRESULT GetVersionDisplay(LONG* wanted, LONG* reserved) = 0;
     virtual HRESULT ShowVersionText(IVSKString* text) = 0;
+    // The host's main window (slot 10); null when it has none.
+    virtual HRESULT GetMainWindow(HWND* window) = 0;
     virtual HRESULT ShowHelp(ULONG topicKey, ULONG helpFileKey) = 0;
+    // The language of the host's user interface, a 16-bit language id (slot 33).
+    virtual HRESULT GetLanguage(WORD* language) = 0;
     // *button: the button pressed.
     virtual HRESULT ShowMessageBox(HWND parent, IVSKString* text, IVSKString* caption,
                                    ULONG style, LONG* button) = 0;

@@ -12,12 +12,12 @@
 
 namespace {
 
-using MOX::QueryHeld;
+using MOX::Query;
 
 ComPtr<IUnknown> DocumentItem(IUnknown* document, LONG index, ULONG kind)
 {
     ComPtr<IUnknown> item;
-    const ComPtr<IDataDocument> data = QueryHeld<IDataDocument>(document, IID_IDataDocument);
+    const ComPtr<IDataDocument> data = Query<IDataDocument>(document, IID_IDataDocument);
     if (data && FAILED(data->GetItem(index, kind, item.ReleaseAndGetAddressOf()))) item = nullptr;
     return item;
 }
@@ -41,7 +41,7 @@ bool PostMessageAbout(IUnknown* document, IUnknown* message, LONG first = 0, ULO
                       ULONG resultKey = MOX::GetMessageIdBase())
 {
     const ComPtr<IUnknown> item = DocumentItem(document, first, second);
-    const ComPtr<IDataSource> source = QueryHeld<IDataSource>(item.Get(), IID_IDataSource);
+    const ComPtr<IDataSource> source = Query<IDataSource>(item.Get(), IID_IDataSource);
     if (!source || source->SetObject(message) != S_OK) return false;
     IMOXClassObjectRegistry* registry = MOX::GetClassObjectRegistry();
     if (registry == nullptr) return false;
@@ -52,7 +52,7 @@ bool PostMessageAbout(IUnknown* document, IUnknown* message, LONG first = 0, ULO
         return false;
     ComPtr<IUnknown> result;
     if (results->Post(item.Get(), message, 0, result.ReleaseAndGetAddressOf()) != S_OK) return false;
-    const ComPtr<IHostResult> waitable = QueryHeld<IHostResult>(result.Get(), IID_IHostResult);
+    const ComPtr<IHostResult> waitable = Query<IHostResult>(result.Get(), IID_IHostResult);
     return waitable && waitable->Wait(0, 0xFFFF) == S_OK;
 }
 
@@ -61,7 +61,7 @@ ComPtr<IUnknown> FilledPairMessage(Set set)
 {
     ComPtr<IUnknown> message = CreatePairMessage();
     const ComPtr<IValuePairMessage> pair =
-        QueryHeld<IValuePairMessage>(message.Get(), IID_IValuePairMessage);
+        Query<IValuePairMessage>(message.Get(), IID_IValuePairMessage);
     if (!pair || set(pair.Get()) != S_OK) message = nullptr;
     return message;
 }
@@ -91,7 +91,7 @@ LONG ViewRecord(IUnknown* document, IVazorDocument* view)
 {
     ComPtr<IUnknown> object;
     if (FAILED(view->GetPart65(0, object.ReleaseAndGetAddressOf()))) return NoPosition;
-    const ComPtr<IHostSelection> selection = QueryHeld<IHostSelection>(object.Get(), IID_IHostSelection);
+    const ComPtr<IHostSelection> selection = Query<IHostSelection>(object.Get(), IID_IHostSelection);
     if (!selection) return NoPosition;
     HostPosition start{NoPosition, NoPosition}, end{NoPosition, NoPosition};
     if (SUCCEEDED(selection->GetRegion(0, &start, &end)) && IsSet(start) && IsSet(end) &&
@@ -108,13 +108,13 @@ using RangeGetter = HRESULT (IDataDocument::*)(ULONG, LONG, LONG, IUnknown**);
 bool ReadRange(IUnknown* document, LONG start, LONG end, HostRangeRecord* range,
                RangeGetter getter, LONG retryStart)
 {
-    const ComPtr<IDataDocument> data = QueryHeld<IDataDocument>(document, IID_IDataDocument);
+    const ComPtr<IDataDocument> data = Query<IDataDocument>(document, IID_IDataDocument);
     if (!data || range == nullptr) return false;
     ComPtr<IUnknown> object;
     if (FAILED((data.Get()->*getter)(HostRangeCode, start, end, object.ReleaseAndGetAddressOf())) &&
         FAILED((data.Get()->*getter)(HostRangeCode, retryStart, end, object.ReleaseAndGetAddressOf())))
         return false;
-    const ComPtr<IHostRangeObject> reader = QueryHeld<IHostRangeObject>(object.Get(), IID_IHostRangeObject);
+    const ComPtr<IHostRangeObject> reader = Query<IHostRangeObject>(object.Get(), IID_IHostRangeObject);
     return reader && SUCCEEDED(reader->Read(HostRangeCode, range));
 }
 
@@ -124,7 +124,7 @@ namespace MOX {
 
 LONG MaxOfHostCounts(IUnknown* document)
 {
-    const ComPtr<IDataDocument> data = QueryHeld<IDataDocument>(document, IID_IDataDocument);
+    const ComPtr<IDataDocument> data = Query<IDataDocument>(document, IID_IDataDocument);
     LONG channels = 16, records = 16, others = 16;
     if (data) {
         if (FAILED(data->GetChannelCount(&channels))) channels = 16;
@@ -140,11 +140,11 @@ LONG QueryHostDataObject(IUnknown* document, IUnknown* source, LONG first, ULONG
     if (item == nullptr) return 0;
     *item = nullptr;
     const ComPtr<IUnknown> documentItem = DocumentItem(document, first, second);
-    const ComPtr<IDataSource> dataSource = QueryHeld<IDataSource>(source, IID_IDataSource);
+    const ComPtr<IDataSource> dataSource = Query<IDataSource>(source, IID_IDataSource);
     if (!documentItem || !dataSource) return 0;
     ComPtr<IUnknown> data;
     if (FAILED(dataSource->GetDataObject(data.ReleaseAndGetAddressOf()))) return 0;
-    ComPtr<IChannelItem> channel = QueryHeld<IChannelItem>(data.Get(), IID_IChannelItem);
+    ComPtr<IChannelItem> channel = Query<IChannelItem>(data.Get(), IID_IChannelItem);
     if (!channel) return 0;
     *item = channel.Detach();
     return 1;
@@ -175,7 +175,7 @@ bool SendValueMessage(IUnknown* document, double first, double second)
 void SendObjectMessage(IUnknown* document, IUnknown* source, LONG index)
 {
     const ComPtr<IUnknown> item = DocumentItem(document, index, 0);
-    if (const ComPtr<IDataSource> target = QueryHeld<IDataSource>(source, IID_IDataSource))
+    if (const ComPtr<IDataSource> target = Query<IDataSource>(source, IID_IDataSource))
         target->SetObject(item.Get());
 }
 
@@ -192,7 +192,7 @@ bool GetHostRangeObject2(IUnknown* document, LONG start, LONG end, HostRangeReco
 
 bool IsHostRangeValid(IUnknown* document, LONG start, LONG end)
 {
-    const ComPtr<IDataDocument> data = QueryHeld<IDataDocument>(document, IID_IDataDocument);
+    const ComPtr<IDataDocument> data = Query<IDataDocument>(document, IID_IDataDocument);
     if (!data) return false;
     ComPtr<IUnknown> object;
     data->TestRange(HostRangeCode, start, end, object.ReleaseAndGetAddressOf());
@@ -214,7 +214,7 @@ ComPtr<IUnknown> CreateHostObject(ULONG a, ULONG b, ULONG c)
 LONG ShowErrorMessageBox(const VSK::String& text, const VSK::String& caption, HWND parent)
 {
     const ComPtr<IMOXApplication> application =
-        QueryHeld<IMOXApplication>(GetApplicationObject(), IID_IMOXApplication);
+        Query<IMOXApplication>(GetApplicationObject(), IID_IMOXApplication);
     if (!application) return 1;
     ComPtr<IVSKString> textValue, captionValue;
     textValue.Attach(text.GetInterface());
@@ -241,7 +241,7 @@ ULONG CountTicksInRange(IUnknown* document, LONG channel, LONG startTick, LONG f
                         LONG endTick, LONG lastRecord)
 {
     if (firstRecord > lastRecord) return 0;
-    const ComPtr<IDataDocument> data = QueryHeld<IDataDocument>(document, IID_IDataDocument);
+    const ComPtr<IDataDocument> data = Query<IDataDocument>(document, IID_IDataDocument);
     if (!data) return 0;
     ULONG total = 0;
     for (LONG index = firstRecord; index <= lastRecord; ++index) {
@@ -260,11 +260,11 @@ ULONG CountTicksInRange(IUnknown* document, LONG channel, LONG startTick, LONG f
 
 bool IsChannelFlagged(IUnknown* collection, LONG index, bool strict)
 {
-    const ComPtr<IDataDocument> data = QueryHeld<IDataDocument>(collection, IID_IDataDocument);
+    const ComPtr<IDataDocument> data = Query<IDataDocument>(collection, IID_IDataDocument);
     if (!data) return false;
     ComPtr<IUnknown> item;
     if (FAILED(data->GetItem(index, ChannelItemKind, item.ReleaseAndGetAddressOf()))) return false;
-    const ComPtr<IChannelItem> channel = QueryHeld<IChannelItem>(item.Get(), IID_IChannelItem);
+    const ComPtr<IChannelItem> channel = Query<IChannelItem>(item.Get(), IID_IChannelItem);
     if (!channel) return true;
     ULONG flags = 0;
     if (FAILED(channel->GetFlags(&flags))) return false;
@@ -278,8 +278,8 @@ bool GetSelectedOrCurrentRecord(IUnknown* document, IUnknown* view, LONG channel
 {
     if (channelObject == nullptr) return false;
     *channelObject = nullptr;
-    const ComPtr<IDataDocument> data = QueryHeld<IDataDocument>(document, IID_IDataDocument);
-    const ComPtr<IVazorDocument> vazor = QueryHeld<IVazorDocument>(view, IID_IVazorDocument);
+    const ComPtr<IDataDocument> data = Query<IDataDocument>(document, IID_IDataDocument);
+    const ComPtr<IVazorDocument> vazor = Query<IVazorDocument>(view, IID_IVazorDocument);
     if (!data || !vazor) return false;
     ComPtr<IUnknown> found;
     const LONG record = ViewRecord(document, vazor.Get());
@@ -289,7 +289,7 @@ bool GetSelectedOrCurrentRecord(IUnknown* document, IUnknown* view, LONG channel
     if (!found) {
         ComPtr<IUnknown> part;
         if (SUCCEEDED(vazor->GetPart52(part.ReleaseAndGetAddressOf())))
-            if (const auto source = QueryHeld<IHostChannelSource>(part.Get(), IID_IHostChannelSource))
+            if (const auto source = Query<IHostChannelSource>(part.Get(), IID_IHostChannelSource))
                 if (FAILED(source->GetChannelObject(channel, found.ReleaseAndGetAddressOf())))
                     found = nullptr;
     }
@@ -305,7 +305,7 @@ bool GetChannelUnitString(IUnknown* document, IUnknown* view, LONG channel, VSK:
     if (!GetSelectedOrCurrentRecord(document, view, channel, object.ReleaseAndGetAddressOf()))
         return false;
     const ComPtr<IHostChannelObject> channelObject =
-        QueryHeld<IHostChannelObject>(object.Get(), IID_IHostChannelObject);
+        Query<IHostChannelObject>(object.Get(), IID_IHostChannelObject);
     ComPtr<IUnknown> units;
     if (!channelObject || FAILED(channelObject->GetUnits(units.ReleaseAndGetAddressOf())))
         return false;
@@ -320,14 +320,14 @@ bool CallCalculationItem(IUnknown* item, LONG argument)
 {
     ULONG key = 0;
     if (!MsgIdClass<&CalculationItemKeyGUID, 0>::TryGetMsgId(key)) return false;
-    const ComPtr<IHostOwnedItem> owned = QueryHeld<IHostOwnedItem>(item, IID_IHostOwnedItem);
+    const ComPtr<IHostOwnedItem> owned = Query<IHostOwnedItem>(item, IID_IHostOwnedItem);
     ComPtr<IUnknown> owner;
     if (!owned || FAILED(owned->GetOwner(owner.ReleaseAndGetAddressOf()))) return false;
-    const ComPtr<IHostItemOwner> items = QueryHeld<IHostItemOwner>(owner.Get(), IID_IHostItemOwner);
+    const ComPtr<IHostItemOwner> items = Query<IHostItemOwner>(owner.Get(), IID_IHostItemOwner);
     ComPtr<IUnknown> object;
     if (!items || FAILED(items->GetItemByKey(key, object.ReleaseAndGetAddressOf()))) return false;
     const ComPtr<ICalculationItem> calculation =
-        QueryHeld<ICalculationItem>(object.Get(), IID_ICalculationItem);
+        Query<ICalculationItem>(object.Get(), IID_ICalculationItem);
     return calculation && SUCCEEDED(calculation->Calculate(argument));
 }
 

@@ -15,12 +15,13 @@ namespace Tavrin {
 namespace {
 
 constinit TavrinDocument::ModelMaker modelMaker = nullptr;
+constinit TavrinDocument::CalibratorMaker calibratorMaker = nullptr;
 
 constexpr std::int32_t SetupModelKind = 1;
 
 ComPtr<IDataDocument> DataDocumentOf(IUnknown* hostDocument)
 {
-    return MOX::QueryHeld<IDataDocument>(hostDocument, IID_IDataDocument);
+    return MOX::Query<IDataDocument>(hostDocument, IID_IDataDocument);
 }
 
 bool ListHolds(IChannelIndexList* list, LONG index)
@@ -37,6 +38,8 @@ bool ListHolds(IChannelIndexList* list, LONG index)
 }  // namespace
 
 void TavrinDocument::SetModelMaker(ModelMaker maker) { modelMaker = maker; }
+
+void TavrinDocument::SetCalibratorMaker(CalibratorMaker maker) { calibratorMaker = maker; }
 
 std::size_t TavrinDocument::KindHash::operator()(std::int32_t kind) const
 {
@@ -56,6 +59,7 @@ TavrinDocument::TavrinDocument(IUnknown* outer, IUnknown* classObject, IUnknown*
     m_workflowNames = std::make_unique<WorkflowNames>(*this);
     m_loopData = new TavrinData(this);
     m_loopData->AddRef();
+    if (calibratorMaker != nullptr) m_calibrators = calibratorMaker(*this);
     if (const ComPtr<IDataDocument> data = DataDocumentOf(hostDocument))
         data->SetChildData(0, static_cast<IVazorDataChildData*>(m_loopData));
     LowerReferenceCount();
@@ -68,11 +72,12 @@ HRESULT TavrinDocument::Detach()
     return MOXEventTableOwner::Detach();
 }
 
-// The models go first, while the document they observe and ask is still whole. A host that
-// keeps the loop data longer has it forget the document.
+// The calibrators and then the models go first, while the document they observe and ask is
+// still whole. A host that keeps the loop data longer has it forget the document.
 TavrinDocument::~TavrinDocument()
 {
     Detach();
+    m_calibrators = {};
     m_models.clear();
     m_workflowNames.reset();
     m_loopData->ForgetDocument();

@@ -8,7 +8,9 @@
 // The class is declared here for the module's registration; the analysis document is built in
 // document/ (its message map, the run, the commands, change marking and ITavrinSettings), the
 // models in document/models/ and the loop data in document/loopdata/. The settings store hands
-// the document its way of making a model when it is linked in.
+// the document its way of making a model, and the calibration library its way of making the
+// calibrators, when they are linked in; without them the document makes no model or
+// calibrator.
 
 #include <cstdint>
 #include <memory>
@@ -28,9 +30,11 @@ struct IDocumentCalc;
 
 namespace Tavrin {
 
+class CalibratorBase;
 class Model;
 class ModelBaseNoTpl;
 class TavrinData;
+class VolumeCalibrator;
 class WorkflowNames;
 struct ModelChangedData;
 struct WordPair;
@@ -53,10 +57,21 @@ public:
     // observer; empty for a kind without a model class.
     using ModelMaker = std::shared_ptr<Model> (*)(std::int32_t kind, TavrinDocument& owner);
 
-    static void SetModelMaker(ModelMaker maker);
+    // The document's four calibrators.
+    struct Calibrators {
+        std::shared_ptr<VolumeCalibrator> volume;
+        std::shared_ptr<CalibratorBase> pressure;
+        std::shared_ptr<CalibratorBase> phase;
+        std::shared_ptr<CalibratorBase> magnitude;
+    };
+    // Makes them, in that order, for the document.
+    using CalibratorMaker = Calibrators (*)(TavrinDocument& owner);
 
-    // Makes the set-up model (kind 1), the workflow name map and the loop data, and hands the
-    // loop data to the host document as its child data.
+    static void SetModelMaker(ModelMaker maker);
+    static void SetCalibratorMaker(CalibratorMaker maker);
+
+    // Makes the set-up model (kind 1), the workflow name map, the loop data and the
+    // calibrators, and hands the loop data to the host document as its child data.
     TavrinDocument(IUnknown* outer, IUnknown* classObject, IUnknown* hostDocument);
     ~TavrinDocument() override;
 
@@ -203,6 +218,12 @@ public:
     // Sends document message 33 with the word to the host side of the document.
     void NotifyDocumentChanged(std::uint32_t word);
 
+    // Null without the calibration library.
+    VolumeCalibrator* GetVolumeCalibrator() const { return m_calibrators.volume.get(); }
+    CalibratorBase* GetPressureCalibrator() const { return m_calibrators.pressure.get(); }
+    CalibratorBase* GetPhaseCalibrator() const { return m_calibrators.phase.get(); }
+    CalibratorBase* GetMagnitudeCalibrator() const { return m_calibrators.magnitude.get(); }
+
 private:
     // FNV-1a over the kind's four bytes.
     struct KindHash {
@@ -228,6 +249,7 @@ private:
     bool m_busy = false;
     bool m_restoring = false;
     std::unordered_map<std::int32_t, std::shared_ptr<Model>, KindHash> m_models;
+    Calibrators m_calibrators;
     bool m_hostSelectionSeen = false;
 };
 

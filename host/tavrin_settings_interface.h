@@ -44,6 +44,12 @@ inline constexpr std::array<std::string_view, 12> TavrinSettingTypeNames = {
 inline constexpr LONG PrimaryRecord = 0;
 inline constexpr LONG SecondaryRecord = 1;
 
+// The document's calibrators, for Calibrate and IsCalibrated.
+inline constexpr LONG VolumeCalibratorIndex = 0;
+inline constexpr LONG PressureCalibratorIndex = 1;
+inline constexpr LONG PhaseCalibratorIndex = 2;
+inline constexpr LONG MagnitudeCalibratorIndex = 3;
+
 // A model kind without a model class answers E_INVALIDARG, as does a setting id its model lacks.
 struct ITavrinSettings : IUnknown {
     // The model kinds, ascending: the first `capacity` into `kinds` (may be null when capacity
@@ -73,6 +79,16 @@ struct ITavrinSettings : IUnknown {
     // Writes the model's primary or secondary record, as the document stores it, into the
     // stream at its position.
     virtual HRESULT GetRecord(LONG kind, LONG which, IStream* target) = 0;
+    // The calibrator's units for the channel (0-based): the calibrated units while its
+    // calibration is applied, else the channel's uncalibrated units; one reference for the
+    // caller. E_FAIL (null) when the calibrator cannot make them; E_INVALIDARG for a calibrator
+    // the document does not have.
+    virtual HRESULT Calibrate(LONG calibrator, LONG channel, IUnknown** units) = 0;
+    // S_OK while the calibrator's calibration is applied, else S_FALSE.
+    virtual HRESULT IsCalibrated(LONG calibrator) = 0;
+    // The volume calibrator's calculation text of the calibrated channel (0-based); the caller
+    // frees it.
+    virtual HRESULT BuildExpression(LONG channel, BSTR* text) = 0;
 
 protected:
     ~ITavrinSettings() = default;

@@ -135,7 +135,7 @@ TEST_F(SamplingReactions, UndoTheStepWhenTheChannelsOrACalibrationItRestsOnChang
     };
     const Change changes[] = {
         {1, 0, 1, true}, {1, 1, 0, true}, {1, 2, 1, true},   {1, 27, 1, false}, {1, 30, 25, false},
-        {2, 3, 5, true}, {3, 8, 5, true}, {11, 50, 5, true}, {14, 65, 5, true},
+        {2, 3, 5, true}, {3, 8, 5, true}, {11, 50, 5, true}, {14, 63, 3, true},
     };
     for (const Change& change : changes) {
         if (!*done) {

@@ -277,13 +277,18 @@ TEST_F(DocumentModels, TheDocumentMakesTheSetupModelFirstAndEachKindOnce)
 
 TEST_F(DocumentModels, TheDuoModelsHoldTheModelsTheyAggregate)
 {
-    // Held models are shared three ways here: the document's map, the aggregate and this test.
+    // Each aggregate adds one share to each model it holds (the document's map, its
+    // calibrators and this test hold the others).
     const auto sharers = [&](std::int32_t kind) { return document->GetModel(kind).use_count(); };
+    std::map<std::int32_t, long> before;
+    for (const std::int32_t kind : {2, 3, 11, 15, 16}) before[kind] = sharers(kind);
     document->GetModel(17);
-    for (const std::int32_t kind : {2, 11, 15, 16}) EXPECT_EQ(sharers(kind), 3) << kind;
-    EXPECT_EQ(sharers(3), 2);
+    for (const std::int32_t kind : {2, 11, 15, 16})
+        EXPECT_EQ(sharers(kind), before[kind] + 1) << kind;
+    EXPECT_EQ(sharers(3), before[3]);
     document->GetModel(18);
-    for (const std::int32_t kind : {3, 15}) EXPECT_EQ(sharers(kind), 3 + (kind == 15)) << kind;
+    for (const std::int32_t kind : {2, 3, 15})
+        EXPECT_EQ(sharers(kind), before[kind] + 1 + (kind != 3)) << kind;
 }
 
 }  // namespace

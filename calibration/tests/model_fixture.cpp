@@ -7,7 +7,7 @@
 
 namespace calibration_tests {
 
-ModelDocument::ModelDocument() : data(std::make_shared<kymora::Document>())
+HostedDocument::HostedDocument() : data(std::make_shared<kymora::Document>())
 {
     for (const wchar_t* title : {L"Pressure", L"Volume", L"ECG"}) data->add_channel(title, L"V");
     data->add_record(0, 0.001);
@@ -16,9 +16,49 @@ ModelDocument::ModelDocument() : data(std::make_shared<kymora::Document>())
         new TavrinDocument(nullptr, nullptr, static_cast<IVazorDocument*>(host.Get())));
 }
 
-ModelBaseNoTpl& ModelDocument::ModelOf(std::int32_t kind)
+ModelBaseNoTpl& HostedDocument::ModelOf(std::int32_t kind)
 {
     return dynamic_cast<ModelBaseNoTpl&>(*document->GetModel(kind));
+}
+
+void SetNumber(ModelBaseNoTpl& model, std::int32_t id, double value)
+{
+    bool stored = false;
+    switch (*SettingTypeOf(id)) {
+        case SettingType::Enum:
+            stored = model.SetEnumSetting(id, static_cast<std::int32_t>(value));
+            break;
+        case SettingType::Channel:
+            stored = model.SetIntSetting(id, static_cast<std::int32_t>(value));
+            break;
+        case SettingType::Bool: stored = model.SetBoolSetting(id, value != 0); break;
+        case SettingType::Double: stored = model.SetDoubleSetting(id, value); break;
+        default: break;
+    }
+    EXPECT_TRUE(stored) << "kind " << model.GetModelNumber() << " id " << id;
+}
+
+double DoubleOf(ModelBaseNoTpl& model, std::int32_t id)
+{
+    double* value = nullptr;
+    model.GetDoubleSetting(id, &value);
+    return value != nullptr ? *value : -12345.0;
+}
+
+bool BoolOf(ModelBaseNoTpl& model, std::int32_t id)
+{
+    bool* value = nullptr;
+    model.GetBoolSetting(id, &value);
+    EXPECT_NE(value, nullptr) << id;
+    return value != nullptr && *value;
+}
+
+std::int32_t EnumOf(ModelBaseNoTpl& model, std::int32_t id)
+{
+    std::int32_t* value = nullptr;
+    model.GetEnumSetting(id, &value);
+    EXPECT_NE(value, nullptr) << id;
+    return value != nullptr ? *value : -12345;
 }
 
 namespace {

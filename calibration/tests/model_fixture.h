@@ -20,9 +20,8 @@ namespace calibration_tests {
 
 using namespace Tavrin;
 
-class ModelDocument : public testing::Test {
-protected:
-    ModelDocument();
+struct HostedDocument {
+    HostedDocument();
 
     // The document's model of the kind.
     ModelBaseNoTpl& ModelOf(std::int32_t kind);
@@ -31,6 +30,16 @@ protected:
     ComPtr<kymora::hostobjects::HostDocument> host;
     ComPtr<TavrinDocument> document;
 };
+
+class ModelDocument : public testing::Test, protected HostedDocument {};
+
+// Stores a number through the id's typed setter: enumerators and channels take it as an
+// integer, booleans as non-zero.
+void SetNumber(ModelBaseNoTpl& model, std::int32_t id, double value);
+// The double the model holds under the id.
+double DoubleOf(ModelBaseNoTpl& model, std::int32_t id);
+bool BoolOf(ModelBaseNoTpl& model, std::int32_t id);
+std::int32_t EnumOf(ModelBaseNoTpl& model, std::int32_t id);
 
 // Little-endian record fields, as models write them.
 class Bytes {

@@ -22,8 +22,8 @@ struct Recorded {
 
 class ModelRecords : public ModelDocument {
 protected:
-    // The records of the seven models of this library that have them.
-    std::vector<Recorded> RecordsOfTheSevenKinds();
+    // The records of every kind, holding values other than their defaults.
+    std::vector<Recorded> RecordsOfEveryKind();
 };
 
 // The set-up's primary fields 1 to 13, as a record of before version 19 holds them.
@@ -225,7 +225,7 @@ void ExpectWholeOrNothing(std::int32_t kind, const std::string& bytes, bool seco
     EXPECT_EQ(loaded, kind == 13 && !secondary) << "only the tau model answers true when cut";
 }
 
-std::vector<Recorded> ModelRecords::RecordsOfTheSevenKinds()
+std::vector<Recorded> ModelRecords::RecordsOfEveryKind()
 {
     SetSetupFields(ModelOf(1));
     ModelOf(4).SetBoolSetting(14, true);
@@ -235,15 +235,30 @@ std::vector<Recorded> ModelRecords::RecordsOfTheSevenKinds()
     ModelOf(9).SetEnumSetting(25, 3);
     ModelOf(12).SetHashSet2Setting(55, {0, 3});
     ModelOf(13).SetEnumSetting(62, 1);
+    for (const auto& [kind, id] : std::vector<std::pair<std::int32_t, std::int32_t>>{
+             {2, 3}, {2, 6}, {2, 7}, {3, 9}, {3, 12}, {11, 51}, {11, 54}, {15, 78}, {16, 86},
+             {10, 42}, {10, 43}, {10, 46}, {14, 63}, {14, 66}, {14, 71}, {19, 89}, {19, 91},
+             {5, 16}, {5, 17}, {6, 18}, {6, 19}})
+        SetNumber(ModelOf(kind), id, id == 63 ? 2 : 0.5 * id);
+    ModelOf(16).SetTextSetting(87, VSK::PrefixedUnit(L"S", 9));
+    ModelOf(5).SetDoubleVectorSetting(37, {1, 2, 3});
+    DoubleGrid grid;
+    grid.SetAt(1, 1, 4);
+    ModelOf(5).SetRecord20Setting(38, grid);
+    SettingRecord bolus;
+    bolus.value = 2;
+    bolus.ids = {5, 6};
+    ModelOf(6).SetRecordListSetting(40, {bolus, SettingRecord{}});
+    ModelOf(6).SetIdSetSetting(41, {1});
     std::vector<Recorded> records;
-    for (const std::int32_t kind : {1, 4, 7, 8, 9, 12, 13})
+    for (const std::int32_t kind : ModelKinds())
         records.push_back({kind, PrimaryRecord(ModelOf(kind)), SecondaryRecord(ModelOf(kind))});
     return records;
 }
 
 TEST_F(ModelRecords, CutShortAreNotTakenAtAll)
 {
-    for (const Recorded& record : RecordsOfTheSevenKinds()) {
+    for (const Recorded& record : RecordsOfEveryKind()) {
         for (std::size_t length = 0; length < record.primary.size(); ++length)
             ExpectWholeOrNothing(record.kind, record.primary.substr(0, length), false, 22);
         for (std::size_t length = 0; length < record.secondary.size(); ++length)
@@ -293,7 +308,7 @@ TEST_F(ModelRecordFuzz, NeitherCrashHangNorHalfLoad)
         return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
     };
     const std::int32_t primaryVersions[] = {18, 19, 20, 21, 22, 40};
-    const std::vector<Recorded> records = RecordsOfTheSevenKinds();
+    const std::vector<Recorded> records = RecordsOfEveryKind();
     const AllocationWatch watch;
     for (int round = 0; round < 300; ++round)
         for (const Recorded& record : records)

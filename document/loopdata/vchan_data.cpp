@@ -53,7 +53,7 @@ VChanData::VChanData(const VChanData& other)
 void VChanData::CreateChannels(IUnknown* hostDocument)
 {
     if (HasChannels()) return;
-    const ComPtr<IDocumentData> data = MOX::QueryHeld<IDocumentData>(hostDocument, IID_IDocumentData);
+    const ComPtr<IDocumentData> data = MOX::Query<IDocumentData>(hostDocument, IID_IDocumentData);
     if (!data) return;
     for (int index = 0; index < 4; ++index) {
         const VChan which = static_cast<VChan>(index);
@@ -73,7 +73,7 @@ void VChanData::CreateChannels(IUnknown* hostDocument)
 
 void VChanData::UnbindChannels(IUnknown* hostDocument)
 {
-    const ComPtr<IDocumentData> data = MOX::QueryHeld<IDocumentData>(hostDocument, IID_IDocumentData);
+    const ComPtr<IDocumentData> data = MOX::Query<IDocumentData>(hostDocument, IID_IDocumentData);
     if (!data) return;
     for (const CalcChannelRef& channel : m_channels) {
         BSTR text = nullptr;
@@ -120,13 +120,13 @@ bool VChanData::ResetChannels(IUnknown* hostObject, LONG channel)
     const std::uint64_t key = TagKey(Channel(VChan::Analysis));
     if (HasRecordTag(hostObject, channel, key)) RemoveRecordTag(hostObject, channel, key);
     ComPtr<IChannelContainer> container;
-    if (const ComPtr<IDocumentCalc> calc = MOX::QueryHeld<IDocumentCalc>(hostObject, IID_IDocumentCalc))
+    if (const ComPtr<IDocumentCalc> calc = MOX::Query<IDocumentCalc>(hostObject, IID_IDocumentCalc))
         calc->GetChannelContainer(container.ReleaseAndGetAddressOf());
     for (const VChan which : {VChan::Analysis, VChan::VolumeWithoutVp, VChan::EventWithoutVp, VChan::Pva}) {
         ComPtr<IUnknown> found;
         if (!container || FAILED(container->FindChannel(Channel(which), found.ReleaseAndGetAddressOf())))
             continue;
-        if (const ComPtr<IDataSource> source = MOX::QueryHeld<IDataSource>(found.Get(), IID_IDataSource)) source->Reset();
+        if (const ComPtr<IDataSource> source = MOX::Query<IDataSource>(found.Get(), IID_IDataSource)) source->Reset();
     }
     m_installed = 0;
     ResetCaches();
@@ -139,7 +139,7 @@ void VChanData::BindToChannel(IUnknown* hostDocument, LONG newChannel, LONG oldC
     if (oldChannel != -1 && HasRecordTag(hostDocument, oldChannel, key))
         RemoveRecordTag(hostDocument, oldChannel, key);
     if (!show || !HasChannels()) return;
-    if (const ComPtr<IDocumentData> data = MOX::QueryHeld<IDocumentData>(hostDocument, IID_IDocumentData)) {
+    if (const ComPtr<IDocumentData> data = MOX::Query<IDocumentData>(hostDocument, IID_IDocumentData)) {
         const CalcChannelItem tag{key, 4, RecordTagType, 0};
         data->AddItem(0, newChannel, AllRecords, &tag);
     }
@@ -150,7 +150,7 @@ bool VChanData::GetSourceChannelInfo(CalcChannelRef* analysis, VSK::String* anal
 {
     if (analysis != nullptr) *analysis = Channel(VChan::Analysis);
     if (pva != nullptr) *pva = Channel(VChan::Pva);
-    const ComPtr<IDocumentData> data = MOX::QueryHeld<IDocumentData>(m_hostDocument, IID_IDocumentData);
+    const ComPtr<IDocumentData> data = MOX::Query<IDocumentData>(m_hostDocument, IID_IDocumentData);
     const auto read = [&](VChan which, VSK::String* text) {
         if (text == nullptr || !data) return;
         BSTR value = nullptr;
@@ -207,7 +207,7 @@ bool VChanData::ReadEvent(VChan which, LONG eventIndex, void* record, std::size_
         cursor.cachedIndex = eventIndex;
     } else if (r != cursor.cachedRecord || eventIndex != cursor.cachedIndex) {
         cursor.cachedIndex = cursor.cachedRecord = -2;
-        const ComPtr<IDocumentData> data = MOX::QueryHeld<IDocumentData>(m_hostDocument, IID_IDocumentData);
+        const ComPtr<IDocumentData> data = MOX::Query<IDocumentData>(m_hostDocument, IID_IDocumentData);
         ComPtr<IUnknown> stream;
         const CalcChannelRef& channel = Channel(which);
         if (!data || FAILED(data->OpenChannel(0x80000004, static_cast<LONG>(channel.index), CalcKindEventSource,
@@ -290,7 +290,7 @@ LONG VChanData::FindLoopIndexByPosition(LONG position, LONG record)
     if (m_eventStats == nullptr) return -1;
     const LONG first = m_eventStats->FirstEventIndexOf(record);
     if (first < 0) return -1;
-    const ComPtr<IDocumentData> data = MOX::QueryHeld<IDocumentData>(m_hostDocument, IID_IDocumentData);
+    const ComPtr<IDocumentData> data = MOX::Query<IDocumentData>(m_hostDocument, IID_IDocumentData);
     ComPtr<IUnknown> stream;
     const CalcChannelRef& channel = Channel(VChan::Analysis);
     if (!data || FAILED(data->OpenChannel(0x80000004, static_cast<LONG>(channel.index), CalcKindEventSource, record,

@@ -49,6 +49,44 @@ void RecordReader::Read(VSK::PrefixedUnit& value)
     value = VSK::PrefixedUnit(baseUnit.CStr(), static_cast<int>(prefixIndex));
 }
 
+void RecordReader::Read(std::vector<double>& values)
+{
+    std::uint32_t count = 0;
+    Read(count);
+    values.clear();
+    for (std::uint32_t i = 0; i < count && Good(); ++i) {
+        double value = 0.0;
+        Read(value);
+        if (Good()) values.push_back(value);
+    }
+}
+
+void RecordReader::Read(IdSet& ids)
+{
+    std::uint32_t count = 0;
+    Read(count);
+    ids.clear();
+    for (std::uint32_t i = 0; i < count && Good(); ++i) {
+        std::int32_t id = 0;
+        Read(id);
+        if (Good()) ids.insert(id);
+    }
+}
+
+void RecordReader::Read(DoubleGrid& grid)
+{
+    Read(grid.rows);
+    Read(grid.columns);
+    grid.values.clear();
+    // In 64 bits: the product of two 32-bit counts never wraps to a small or negative one.
+    const std::uint64_t cells = std::uint64_t{grid.rows} * grid.columns;
+    for (std::uint64_t i = 0; i < cells && Good(); ++i) {
+        double value = 0.0;
+        Read(value);
+        if (Good()) grid.values.push_back(value);
+    }
+}
+
 void RecordWriter::Write(bool value) { m_stream.WriteByte(value ? 1 : 0); }
 
 void RecordWriter::Write(std::int32_t value) { m_stream.WriteULong(static_cast<ULONG>(value)); }
@@ -68,6 +106,25 @@ void RecordWriter::Write(const VSK::PrefixedUnit& value)
 {
     Write(static_cast<std::uint32_t>(value.GetPrefixIndex()));
     Write(VSK::String(value.GetBaseUnit()));
+}
+
+void RecordWriter::Write(const std::vector<double>& values)
+{
+    Write(static_cast<std::uint32_t>(values.size()));
+    for (const double value : values) Write(value);
+}
+
+void RecordWriter::Write(const IdSet& ids)
+{
+    Write(static_cast<std::uint32_t>(ids.size()));
+    for (const std::int32_t id : ids) Write(id);
+}
+
+void RecordWriter::Write(const DoubleGrid& grid)
+{
+    Write(grid.rows);
+    Write(grid.columns);
+    for (const double value : grid.values) Write(value);
 }
 
 }  // namespace Tavrin

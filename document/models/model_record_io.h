@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "document/models/setting_values.h"
 #include "foundation/bin_stream.h"
 #include "foundation/si_prefix.h"
 #include "foundation/wide_string.h"
@@ -26,6 +27,12 @@ public:
     void Read(VSK::String& value);
     // The prefix index (1, 8, 0 and unknown indices: no prefix), then the base text.
     void Read(VSK::PrefixedUnit& value);
+    // A u32 count, then that many values. The values are taken as they arrive, never reserved
+    // for ahead: a count beyond the data fails at the data's end.
+    void Read(std::vector<double>& values);
+    void Read(IdSet& ids);
+    // u32 rows, u32 columns, then rows × columns values row by row.
+    void Read(DoubleGrid& grid);
 
     // Every read so far got its bytes.
     bool Good() const { return m_stream.ErrorState() == VSK::BinStream::NoError; }
@@ -56,6 +63,10 @@ public:
     void Write(double value);
     void Write(const VSK::String& value);
     void Write(const VSK::PrefixedUnit& value);
+    void Write(const std::vector<double>& values);
+    // The ids in the set's iteration order.
+    void Write(const IdSet& ids);
+    void Write(const DoubleGrid& grid);
 
 private:
     VSK::BinOStream& m_stream;

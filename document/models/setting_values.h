@@ -38,6 +38,16 @@ struct DoubleGrid {
     std::vector<double> values;
     std::uint32_t rows = 0;
     std::uint32_t columns = 0;
+
+    // The value of the cell; blank outside the grid.
+    double GetAt(std::int64_t row, std::int64_t column) const;
+    // Stores the value, growing the grid to hold the cell; new cells are blank.
+    void SetAt(std::uint32_t row, std::uint32_t column, double value);
+    // A blank column at `column`: the columns from there move one to the right, and the grid
+    // widens to at least column + 1.
+    void InsertColumn(std::uint32_t column);
+    // Removes the column from every row; nothing for a column outside the grid.
+    void RemoveColumn(std::int64_t column);
 };
 
 // What a setting id refers to in its model, by type code: 0 enumerator, 1 channel, 2 bool,

@@ -5,6 +5,7 @@
 
 #include "host/tavrin_document.h"
 #include "host/tavrin_settings_interface.h"
+#include "host/units_interfaces.h"
 #include "kymora/document.h"
 #include "kymora/hostobjects/host_document.h"
 #include "platform/com/bstr.h"
@@ -248,6 +249,43 @@ TEST_F(SettingsInterface, WritesBothRecordsAsTheDocumentStoresThem)
     CreateStreamOnHGlobal(nullptr, TRUE, stream.ReleaseAndGetAddressOf());
     EXPECT_EQ(settings->GetRecord(1, 2, stream.Get()), E_INVALIDARG);
     EXPECT_EQ(settings->GetRecord(1, PrimaryRecord, nullptr), E_POINTER);
+}
+
+TEST_F(SettingsInterface, ReachesTheDocumentsCalibrators)
+{
+    ComPtr<IUnknown> units;
+    EXPECT_EQ(settings->IsCalibrated(PressureCalibratorIndex), S_FALSE);
+    EXPECT_EQ(settings->Calibrate(PressureCalibratorIndex, 0, units.ReleaseAndGetAddressOf()),
+              E_FAIL)
+        << "not applied, and no uncalibrated units to give back";
+    EXPECT_FALSE(units);
+
+    ASSERT_EQ(Set(1, 34, L"false"), S_OK);
+    ASSERT_EQ(settings->Commit(1), S_OK);
+    for (const auto& [id, value] :
+         {std::pair{3, L"0.5"}, {4, L"0"}, {5, L"10.5"}, {6, L"100"}, {7, L"true"}})
+        ASSERT_EQ(Set(2, id, value), S_OK) << id;
+    ASSERT_EQ(settings->Commit(2), S_OK);
+    EXPECT_EQ(settings->IsCalibrated(PressureCalibratorIndex), S_OK);
+    EXPECT_EQ(settings->IsCalibrated(VolumeCalibratorIndex), S_FALSE);
+    ASSERT_EQ(settings->Calibrate(PressureCalibratorIndex, 0, units.ReleaseAndGetAddressOf()),
+              S_OK);
+    void* host = nullptr;
+    ASSERT_EQ(units->QueryInterface(IID_IHostUnits, &host), S_OK);
+    static_cast<IUnknown*>(host)->Release();
+
+    BSTR text = nullptr;
+    ASSERT_EQ(settings->BuildExpression(1, &text), S_OK);
+    EXPECT_EQ(Take(text), L"ch2");
+    for (const auto& [id, value] : {std::pair{15, L"2"}, {16, L"1"}, {17, L"true"}})
+        ASSERT_EQ(Set(5, id, value), S_OK) << id;
+    ASSERT_EQ(settings->Commit(5), S_OK);
+    ASSERT_EQ(settings->BuildExpression(1, &text), S_OK);
+    EXPECT_EQ(Take(text), L"(2 * ch(2, \"base\") + 1)");
+
+    EXPECT_EQ(settings->Calibrate(4, 0, units.ReleaseAndGetAddressOf()), E_INVALIDARG);
+    EXPECT_EQ(settings->IsCalibrated(-1), E_INVALIDARG);
+    EXPECT_EQ(settings->Calibrate(PressureCalibratorIndex, 0, nullptr), E_POINTER);
 }
 
 TEST_F(SettingsInterface, KeepsTheDocumentAliveAndAnswersItsOtherInterfaces)

@@ -31,6 +31,34 @@ HRESULT ApplicationObject::ShowVersionText(IVSKString* text)
     return S_OK;
 }
 
+HRESULT ApplicationObject::GetMainWindow(HWND* window)
+{
+    if (window == nullptr) return E_POINTER;
+    std::lock_guard lock(mutex_);
+    *window = main_window_;
+    return S_OK;
+}
+
+HRESULT ApplicationObject::GetLanguage(WORD* language)
+{
+    if (language == nullptr) return E_POINTER;
+    std::lock_guard lock(mutex_);
+    *language = language_;
+    return S_OK;
+}
+
+void ApplicationObject::set_main_window(HWND window)
+{
+    std::lock_guard lock(mutex_);
+    main_window_ = window;
+}
+
+void ApplicationObject::set_language(WORD language)
+{
+    std::lock_guard lock(mutex_);
+    language_ = language;
+}
+
 HRESULT ApplicationObject::ShowHelp(ULONG topicKey, ULONG helpFileKey)
 {
     show(L"help: topic " + std::to_wstring(topicKey) + L" of " + std::to_wstring(helpFileKey));

@@ -4,9 +4,11 @@
 #include "kymora/calc/calc_document.h"
 #include "kymora/calc/document_data.h"
 #include "kymora/calc/expression_error.h"
+#include "kymora/calc/units_object.h"
 #include "kymora/document.h"
 #include "kymora/hostobjects/application_object.h"
 #include "kymora/hostobjects/counted_object.h"
+#include "kymora/hostobjects/host_window.h"
 #include "kymora/hostobjects/value_pair_message.h"
 #include "kymora/hostobjects/view_objects.h"
 #include "platform/win32/window.h"
@@ -43,6 +45,8 @@ private:
 
 class ChannelItem final : public CountedObject<IChannelItem>, public IDataSource {
 public:
+    explicit ChannelItem(ULONG flags) : flags_(flags) {}
+
     HRESULT QueryInterface(REFIID iid, void** object) override
     {
         if (object == nullptr) return E_POINTER;
@@ -62,7 +66,7 @@ public:
     HRESULT GetFlags(ULONG* flags) override
     {
         if (flags == nullptr) return E_POINTER;
-        *flags = 0;
+        *flags = flags_;
         return S_OK;
     }
     // The stand-in sends nothing about its items: what is handed over is not kept.
@@ -76,6 +80,9 @@ public:
     }
     // A recorded channel keeps nothing computed.
     HRESULT Reset() override { return S_OK; }
+
+private:
+    const ULONG flags_;
 };
 
 // A virtual channel of the document's engine: a two-value message about it installs its first
@@ -215,7 +222,7 @@ ComPtr<HostDocument> HostDocument::create(std::shared_ptr<kymora::Document> docu
 HostDocument::HostDocument(std::shared_ptr<kymora::Document> document)
     : document_(std::move(document)),
       engine_(std::make_unique<calc::CalcDocument>(*document_)),
-      window_(standin::create_window(L"host document"))
+      window_(create_host_window(L"host document"))
 {
     data_.Attach(calc::create_document_data(*engine_));
 }
@@ -225,7 +232,7 @@ HostDocument::~HostDocument()
     // The child data may hold calculations of the engine.
     child_data_.clear();
     data_.Reset();
-    standin::destroy_window(window_);
+    DestroyWindow(window_);
 }
 
 HRESULT HostDocument::QueryInterface(REFIID iid, void** object)
@@ -245,6 +252,8 @@ HRESULT HostDocument::QueryInterface(REFIID iid, void** object)
         *object = static_cast<IHostSampling*>(this);
     else if (iid == IID_IMOXWindowService || iid == IID_IMOXFrameworkPart)
         *object = static_cast<IMOXWindowService*>(this);
+    else if (iid == IID_IHostSamplingUnits)
+        *object = static_cast<IHostSamplingUnits*>(this);
     else
         *object = nullptr;
     if (*object == nullptr) return E_NOINTERFACE;
@@ -329,6 +338,22 @@ bool HostDocument::is_record(LONG index) const
     return index >= 0 && static_cast<std::size_t>(index) < document_->record_count();
 }
 
+bool HostDocument::is_channel(LONG index) const
+{
+    return index >= 0 && static_cast<std::size_t>(index) < document_->channel_count();
+}
+
+HRESULT HostDocument::record_units(LONG record, LONG channel, IUnknown** units)
+{
+    if (units == nullptr) return E_POINTER;
+    *units = nullptr;
+    if (record == LastRecord) record = static_cast<LONG>(document_->record_count()) - 1;
+    if (!is_record(record) || !is_channel(channel)) return E_INVALIDARG;
+    const RecordChannel& part =
+        document_->record(static_cast<std::size_t>(record)).channel(static_cast<std::size_t>(channel));
+    return calc::make_units(calc::units_of(part), IID_IUnknown, reinterpret_cast<void**>(units));
+}
+
 HRESULT HostDocument::range(ULONG code, LONG start, LONG end, IUnknown** object)
 {
     if (object == nullptr) return E_POINTER;
@@ -345,6 +370,7 @@ HRESULT HostDocument::range(ULONG code, LONG start, LONG end, IUnknown** object)
 HRESULT HostDocument::GetRangeObject(ULONG code, LONG start, LONG end, IUnknown** object)
 {
     if (code == ChannelObjectCode) return make_channel_object(*document_, start, end, object);
+    if (code == UnitsObjectCode) return record_units(start, end, object);
     return range(code, start, end, object);
 }
 
@@ -508,7 +534,8 @@ HRESULT HostDocument::FindChannel(const CalcChannelRef& channel, IUnknown** obje
 {
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
-    if (channel.index < document_->channel_count()) return hand_out<ChannelItem>(object);
+    if (channel.index < document_->channel_count())
+        return hand_out<ChannelItem>(object, document_->channel(channel.index).flags());
     const std::size_t virtualIndex = channel.index - calc::VirtualChannelBase;
     if (channel.index < calc::VirtualChannelBase || virtualIndex >= engine_->virtual_channel_count())
         return E_INVALIDARG;
@@ -566,6 +593,25 @@ HRESULT HostDocument::GetApplicationObject(IUnknown** application)
     if (application == nullptr) return E_POINTER;
     *application = application_object();
     (*application)->AddRef();
+    return S_OK;
+}
+
+HRESULT HostDocument::GetSamplingChannelUnits(ULONG, LONG channel, IUnknown** units)
+{
+    if (units == nullptr) return E_POINTER;
+    *units = nullptr;
+    if (!is_channel(channel)) return E_INVALIDARG;
+    return calc::make_units(channel_units(document_->channel(static_cast<std::size_t>(channel)).unit()),
+                            IID_IUnknown, reinterpret_cast<void**>(units));
+}
+
+HRESULT HostDocument::set_channel_units(LONG channel, IUnknown* units)
+{
+    const calc::UnitsDescription* description = calc::describe_units(units);
+    if (description == nullptr || !is_channel(channel)) return E_INVALIDARG;
+    for (std::size_t record = 0; record < document_->record_count(); ++record)
+        calc::apply_units(*description,
+                          document_->record(record).channel(static_cast<std::size_t>(channel)));
     return S_OK;
 }
 

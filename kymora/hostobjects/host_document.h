@@ -2,6 +2,7 @@
 
 #include "host/data_document_interfaces.h"
 #include "host/document_interfaces.h"
+#include "host/units_interfaces.h"
 #include "host/vazor_interfaces.h"
 #include "kymora/hostobjects/hostobjects_api.h"
 #include "kymora/services/document_calc.h"
@@ -32,12 +33,16 @@ namespace kymora::hostobjects {
 // object the channel source, and GetRangeObject with ChannelObjectCode (record, channel) gives
 // the channel object of a record (kymora/hostobjects/view_objects.h).
 //
-// Items: kind ChannelItemKind (2) and an index below the channel count gives a channel (its
-// flags 0), a virtual channel's reference (VirtualChannelBase + n, any kind) that channel, any
-// other kind a record. A two-value message about a virtual channel's item installs its first
-// text as the channel's expression; a text the engine refuses fails the send and is kept as
-// the refusal. Ranges run over records [start, end], each whole; E_INVALIDARG for a range
-// outside the records or a code other than HostRangeCode.
+// GetRangeObject with UnitsObjectCode (record, channel) gives the units object of the record's
+// channel (LastRecord: of the last record); its sampling set-up (IHostSamplingUnits) the
+// channel's own unit without a conversion.
+//
+// Items: kind ChannelItemKind (2) and an index below the channel count gives a channel (with
+// the channel's flags), a virtual channel's reference (VirtualChannelBase + n, any kind) that
+// channel, any other kind a record. A two-value message about a virtual channel's item installs
+// its first text as the channel's expression; a text the engine refuses fails the send and is
+// kept as the refusal. Ranges run over records [start, end], each whole; E_INVALIDARG for a
+// range outside the records or a code other than HostRangeCode.
 //
 // The document's calculations: its engine's data interface (IDocumentData) over the virtual
 // channels and recorded ones; its channel container finds both by reference; a virtual
@@ -50,7 +55,8 @@ class KYMORA_HOSTOBJECTS_API HostDocument final
       public IChildDataContainer,
       public IChannelContainer,
       public IHostSampling,
-      public IMOXWindowService {
+      public IMOXWindowService,
+      public IHostSamplingUnits {
 public:
     static ComPtr<HostDocument> create(std::shared_ptr<kymora::Document> document);
 
@@ -106,6 +112,13 @@ public:
     HRESULT GetWindowHandle(HWND* window) override;
     HRESULT GetApplicationObject(IUnknown** application) override;
 
+    HRESULT GetSamplingChannelUnits(ULONG reserved, LONG channel, IUnknown** units) override;
+
+    // Gives every record's channel the unit and conversion of the units object, as the host
+    // does when its channel's units are set. E_INVALIDARG for a channel the document lacks or
+    // an object that is not this host's units.
+    HRESULT set_channel_units(LONG channel, IUnknown* units);
+
     // The host keeps child data by type id (one reference); null removes it. Remove the
     // module's before the module is unloaded.
     void set_child_data(ULONG typeId, IUnknown* data);
@@ -129,6 +142,8 @@ private:
 
     bool is_record(LONG index) const;
     HRESULT range(ULONG code, LONG start, LONG end, IUnknown** object);
+    HRESULT record_units(LONG record, LONG channel, IUnknown** units);
+    bool is_channel(LONG index) const;
 
     std::atomic<ULONG> references_{0};
     std::shared_ptr<kymora::Document> document_;

@@ -1,6 +1,7 @@
 #include "kymora/hostobjects/view_site.h"
 
 #include "kymora/hostobjects/application_object.h"
+#include "kymora/hostobjects/host_window.h"
 #include "platform/win32/window.h"
 
 namespace kymora::hostobjects {
@@ -10,11 +11,11 @@ ComPtr<ViewSite> ViewSite::create()
     return ComPtr<ViewSite>(new ViewSite);
 }
 
-ViewSite::ViewSite() : window_(standin::create_window(L"view frame")) {}
+ViewSite::ViewSite() : window_(create_host_window(L"view frame")) {}
 
 ViewSite::~ViewSite()
 {
-    standin::destroy_window(window_);
+    DestroyWindow(window_);
 }
 
 HRESULT ViewSite::QueryInterface(REFIID iid, void** object)

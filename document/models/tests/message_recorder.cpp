@@ -25,6 +25,7 @@ MOX::EventEntry Record()
                 message.message = failed->message.CStr();
             }
             recorder.messages.push_back(message);
+            if (recorder.onMessage) recorder.onMessage(message);
             return S_OK;
         }};
 }

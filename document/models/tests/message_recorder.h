@@ -2,6 +2,7 @@
 
 // An observer that records what a model tells it: messages 34 to 37 in arrival order.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ public:
     std::vector<unsigned> Indices() const;
 
     std::vector<RecordedMessage> messages;
+    // Called with each message as it arrives, while the sender is still sending it.
+    std::function<void(const RecordedMessage&)> onMessage;
 };
 
 }  // namespace models_tests

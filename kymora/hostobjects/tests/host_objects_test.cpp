@@ -420,6 +420,26 @@ TEST(ViewSites, AreTheViewsParentWindowAndCountWhatTheViewTellsThem)
     EXPECT_EQ(site->detaches(), 1u);
 }
 
+TEST(ApplicationObjects, HaveNoMainWindowAndSpeakEnglishUnlessATestSaysOtherwise)
+{
+    IMOXApplication* application = application_object();
+    HWND window = reinterpret_cast<HWND>(1);
+    EXPECT_EQ(application->GetMainWindow(&window), S_OK);
+    EXPECT_EQ(window, nullptr);
+    WORD language = 0;
+    EXPECT_EQ(application->GetLanguage(&language), S_OK);
+    EXPECT_EQ(language, 0x0409);
+    application_object()->set_main_window(reinterpret_cast<HWND>(0x1234));
+    application_object()->set_language(0x0411);
+    application->GetMainWindow(&window);
+    application->GetLanguage(&language);
+    EXPECT_EQ(window, reinterpret_cast<HWND>(0x1234));
+    EXPECT_EQ(language, 0x0411);
+    application_object()->set_main_window(nullptr);
+    application_object()->set_language(0x0409);
+    EXPECT_EQ(application->GetLanguage(nullptr), E_POINTER);
+}
+
 TEST(ApplicationObjects, WantNoPreReleaseNoticeAndAnswerMessageBoxesWithOk)
 {
     IMOXApplication* application = nullptr;

@@ -120,7 +120,7 @@ TEST(StringResource, FindResourceFailures)
     } cases[] = {
         {"missing block", program, MAKEINTRESOURCEW(3), RT_STRING, ERROR_RESOURCE_NAME_NOT_FOUND},
         {"named resource", program, L"STRINGS", RT_STRING, ERROR_RESOURCE_NAME_NOT_FOUND},
-        {"other type", program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(4), ERROR_RESOURCE_TYPE_NOT_FOUND},
+        {"other type", program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(5), ERROR_RESOURCE_TYPE_NOT_FOUND},
         {"module without a table", GetModuleHandleW(L"libplatform_win32.so"), MAKEINTRESOURCEW(1),
          RT_STRING, ERROR_RESOURCE_DATA_NOT_FOUND},
     };

@@ -1,16 +1,30 @@
 #pragma once
 
-// Settings of the module's document, stored and committed through its ITavrinSettings as a
-// host does; what the module refuses is an error with its reason.
+// What the commands that work on the module's settings share: its settings interface and the
+// texts it answers.
 
+#include "app/module_document.h"
 #include "host/tavrin_settings_interface.h"
-#include "platform/com/com_ptr.h"
 
 #include <string>
 
-struct ICustomDocument2;
-
 namespace app {
+
+// The settings interface of the module's document; std::runtime_error when it has none.
+ComPtr<ITavrinSettings> settings_of(const ModuleDocument& document);
+
+// The text as UTF-8; the BSTR is freed.
+std::string take(BSTR text);
+
+// "title: text", or what there is of them.
+std::string said(const std::string& title, const std::string& text);
+
+// A model's status: 0, or 1 with what it says ("title: text", empty when it says nothing).
+struct ModelStatus {
+    LONG code = 0;
+    std::string why;
+};
+ModelStatus status_of(ITavrinSettings& settings, LONG kind);
 
 // One value for setting `id` of the model of kind `kind`, as the types' texts write it; `word`
 // names it to the user ("--set 1.2=3", "--peak-height").
@@ -21,13 +35,6 @@ struct SettingChange {
     std::wstring value;
 };
 
-// The text of a BSTR the caller owns, which it frees.
-std::string take_text(BSTR text);
-// A refusal's or status's words: "title: text", or what there is of them.
-std::string said(const std::string& title, const std::string& text);
-
-// std::runtime_error when the document has no settings interface.
-ComPtr<ITavrinSettings> module_settings(ICustomDocument2* document);
 // Stores the value; nothing is published until the kind is committed. std::runtime_error,
 // starting with `word`, when the module refuses it.
 void store_setting(ITavrinSettings& settings, const SettingChange& change);

@@ -1,13 +1,21 @@
-#include "app/module_settings.h"
+#include "app/settings_calls.h"
 
 #include "app/text_output.h"
-#include "host/document_interfaces.h"
 
 #include <stdexcept>
 
 namespace app {
 
-std::string take_text(BSTR text)
+ComPtr<ITavrinSettings> settings_of(const ModuleDocument& document)
+{
+    ComPtr<ITavrinSettings> settings;
+    if (FAILED(document.document()->QueryInterface(
+            IID_ITavrinSettings, reinterpret_cast<void**>(settings.ReleaseAndGetAddressOf()))))
+        throw std::runtime_error("the module's document has no settings interface");
+    return settings;
+}
+
+std::string take(BSTR text)
 {
     std::string taken = text != nullptr ? utf8(text) : std::string();
     SysFreeString(text);
@@ -20,14 +28,14 @@ std::string said(const std::string& title, const std::string& text)
     return title + ": " + text;
 }
 
-ComPtr<ITavrinSettings> module_settings(ICustomDocument2* document)
+ModelStatus status_of(ITavrinSettings& settings, LONG kind)
 {
-    ComPtr<ITavrinSettings> settings;
-    if (document == nullptr ||
-        FAILED(document->QueryInterface(IID_ITavrinSettings,
-                                        reinterpret_cast<void**>(settings.ReleaseAndGetAddressOf()))))
-        throw std::runtime_error("the module's document has no settings interface");
-    return settings;
+    ModelStatus status;
+    BSTR title = nullptr;
+    BSTR text = nullptr;
+    settings.GetStatus(kind, &status.code, &title, &text);
+    status.why = said(take(title), take(text));
+    return status;
 }
 
 void store_setting(ITavrinSettings& settings, const SettingChange& change)
@@ -37,7 +45,7 @@ void store_setting(ITavrinSettings& settings, const SettingChange& change)
     BSTR reason = nullptr;
     const HRESULT set = settings.SetSettingText(change.kind, change.id, value, &title, &reason);
     SysFreeString(value);
-    const std::string why = said(take_text(title), take_text(reason));
+    const std::string why = said(take(title), take(reason));
     const std::string what = change.word + ": ";
     if (set == E_INVALIDARG)
         throw std::runtime_error(what + "kind " + std::to_string(change.kind) + " has no model with setting " +
@@ -54,11 +62,7 @@ void store_setting(ITavrinSettings& settings, const SettingChange& change)
 void commit_settings(ITavrinSettings& settings, LONG kind, const std::string& word)
 {
     if (settings.Commit(kind) != E_FAIL) return;
-    LONG code = 0;
-    BSTR title = nullptr;
-    BSTR reason = nullptr;
-    settings.GetStatus(kind, &code, &title, &reason);
-    const std::string status = said(take_text(title), take_text(reason));
+    const std::string status = status_of(settings, kind).why;
     throw std::runtime_error(word + ": the model refused the change" +
                              (status.empty() ? std::string(", giving no reason") : ": " + status));
 }

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/win32/modal_loop.h"
+
+namespace win32_detail {
+
+// Runs a modal loop: pumps what waits, then answers with the test's handler, the next preset of
+// the loop's kind, or `fallback`.
+INT_PTR modal_answer(const standin::ModalLoop& loop, INT_PTR fallback);
+
+}  // namespace win32_detail
