@@ -1,3 +1,4 @@
+#include "app/output_files.h"
 #include "app/command.h"
 
 #include "app/module_document.h"
@@ -356,7 +357,11 @@ int run(const Arguments& arguments)
     }
     if (const auto output = arguments.value("--output")) {
         Progress progress("writing " + *output);
-        kymora::write_recording(converted(document.recording(), plan.calibrations), *output);
+        const kymora::Document calibrated = converted(document.recording(), plan.calibrations);
+        OutputFiles files;
+        files.protect(arguments.positional().front());
+        files.write(*output, [&](std::ostream& out) { kymora::write_recording(calibrated, out); });
+        files.commit();
     }
     return 0;
 }
