@@ -95,6 +95,7 @@ TEST_F(Outputs, ANonRegularFileIsNeverReplaced)
         {"simulate", {"simulate", "--duration", "0.2", "-o", target}},
         {"calc", {"calc", recording, "ch1", "--csv", target}},
         {"analyze", {"analyze", recording, "-o", File("tables")}},
+        {"calibrate", {"calibrate", recording, "--pressure", "1:0,0,1,1", "-o", target}},
     };
     std::ofstream(File("victim")) << "keep";
     for (const Command& c : commands) {
