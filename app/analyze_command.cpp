@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -35,7 +36,7 @@ constexpr OptionSpec options[] = {
     {"--ecg-height", "", true},  {"--ed", "", true},              {"--tau", "", true},
     {"--sv", "", true},          {"--es", "", true},              {"--ef", "", true},
     {"--smooth-pressure", "", true}, {"--smooth-volume", "", true}, {"--from", "", true},
-    {"--to", "", true},          rate_option,
+    {"--to", "", true},          {"--pressure-cal", "", true}, rate_option,
 };
 
 std::string help()
@@ -86,6 +87,9 @@ std::string help()
                "                          from the record's start (default: the whole recording;\n"
                "                          1.27, 1.59)\n"
                "  --to [RECORD:]SECONDS   analyse up to there (1.27, 1.60)\n"
+               "  --pressure-cal RAW:MMHG,RAW:MMHG   calibrate the pressure channel through two points,\n"
+               "                          raw values in its unit (2.3-2.6, applied: 2.7); the tables\n"
+               "                          are then in mmHg\n"
                "The analysis is set up (1.39) whatever the options.\n") +
            rate_option_help;
 }
@@ -114,23 +118,44 @@ private:
     Progress progress_;
 };
 
-void apply_settings(const ModuleDocument& module, const std::vector<SettingChange>& changes)
+// The set-up and tau settings, then the pressure calibration (which a change of the set-up
+// would switch off again), each kind stored and committed in turn; the document binds the
+// calibration to the pressure channel.
+void apply_settings(const ModuleDocument& module, const std::vector<SettingChange>& changes, std::size_t pressure)
 {
     const ComPtr<ITavrinSettings> settings = settings_of(module);
-    for (const SettingChange& change : changes)
-        store_setting(*settings.Get(), change);
-    commit_settings(*settings.Get(), SetupKind, "the analysis set-up");
-    commit_settings(*settings.Get(), TauKind, "--tau");
+    bool calibrated = false;
+    for (const auto& [kind, word] : {std::pair<LONG, const char*>{SetupKind, "the analysis set-up"},
+                                     {TauKind, "--tau"},
+                                     {PressureCalibrationKind, "--pressure-cal"}}) {
+        bool any = false;
+        for (const SettingChange& change : changes)
+            if (change.kind == kind) {
+                store_setting(*settings.Get(), change);
+                any = true;
+            }
+        if (any)
+            commit_settings(*settings.Get(), kind, word);
+        calibrated = calibrated || (any && kind == PressureCalibrationKind);
+    }
+    if (!calibrated)
+        return;
+    settings->OnModelKindChanged(PressureCalibrationKind);
+    const kymora::Document& recording = module.recording();
+    for (std::size_t record = 0; record < recording.record_count(); ++record)
+        if (recording.record(record).channel(pressure).calibrated_unit != L"mmHg")
+            throw std::runtime_error("--pressure-cal: the module could not calibrate channel " +
+                                     std::to_string(pressure + 1));
 }
 
 // What the module's document does as the host opens the recording: its views are bound, it
 // takes the settings, its vazor is attached and it analyses. Its message boxes are told on
 // standard error.
 void run_module_analysis(const ModuleDocument& module, const std::vector<SettingChange>& changes,
-                         const std::string& path)
+                         std::size_t pressure, const std::string& path)
 {
     module.send_event(ViewsBoundEvent, nullptr);
-    apply_settings(module, changes);
+    apply_settings(module, changes, pressure);
     standin::clear_message_boxes();
     {
         ProgressOnStandardError progress("analysing " + path);
@@ -181,7 +206,7 @@ int run(const Arguments& arguments)
                                    : setup.volume_channel;
 
     const ModuleDocument module(std::move(recording), path);
-    run_module_analysis(module, analyzer_settings(setup, region, pressure, volume), path);
+    run_module_analysis(module, analyzer_settings(setup, region, pressure, volume), pressure, path);
     const LoopTables tables = read_loop_tables(*module.loop_data().Get(), module.recording());
     if (tables.rows.empty()) {
         const auto channel = analysis_channel(module);

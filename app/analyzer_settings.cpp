@@ -52,6 +52,14 @@ std::vector<SettingChange> analyzer_settings(const AnalyzerSetup& setup, const A
     };
     if (setup.ecg_channel)
         changes.push_back({"--ecg", SetupKind, 29, ecg_source(*setup.ecg_channel, setup.ecg_height)});
+    if (setup.pressure_calibration) {
+        const auto& [first, second] = *setup.pressure_calibration;
+        changes.insert(changes.end(), {{"--pressure-cal", PressureCalibrationKind, 3, shortest(first.raw)},
+                                       {"--pressure-cal", PressureCalibrationKind, 4, shortest(first.mmhg)},
+                                       {"--pressure-cal", PressureCalibrationKind, 5, shortest(second.raw)},
+                                       {"--pressure-cal", PressureCalibrationKind, 6, shortest(second.mmhg)},
+                                       {"--pressure-cal", PressureCalibrationKind, 7, L"true"}});
+    }
     return changes;
 }
 

@@ -29,6 +29,12 @@ struct AnalyzerSetup {
     // Savitzky-Golay smoothing window of each channel (odd samples), 0 for the raw channel.
     int pressure_smoothing = 0;
     int volume_smoothing = 0;
+    // The pressure calibration: two points (raw value in the channel's unit, mmHg).
+    struct CalibrationPoint {
+        double raw;
+        double mmhg;
+    };
+    std::optional<std::pair<CalibrationPoint, CalibrationPoint>> pressure_calibration;
 };
 
 // The channels default to those whose unit or title says pressure and volume; end-diastole to

@@ -3,7 +3,9 @@
 #include <locale>
 #include <sstream>
 
+#include "calibration/volume_calibrator.h"
 #include "document/models/model.h"
+#include "host/tavrin_document.h"
 #include "document/models/setting_reads.h"
 
 namespace Tavrin {
@@ -118,9 +120,11 @@ VSK::String BuildAnalyzerExpressionOnCalibratedVolume(Model& setup, Model* tau, 
     return BuildAnalyzerExpression(setup, tau, limits, false);
 }
 
-VSK::String BuildVolumeCalibrationExpression(TavrinDocument&, Model&)
+VSK::String BuildVolumeCalibrationExpression(TavrinDocument& document, Model& setup)
 {
-    return VSK::String();
+    VolumeCalibrator* calibrator = document.GetVolumeCalibrator();
+    return calibrator != nullptr ? calibrator->BuildExpression(ChannelSetting(&setup, VolumeChannelId))
+                                 : VSK::String();
 }
 
 VSK::String BuildPvaCalcExpression(TavrinDocument&)

@@ -212,4 +212,10 @@ HRESULT TavrinSettings::BuildExpression(LONG channel, BSTR* text)
     return S_OK;
 }
 
+HRESULT TavrinSettings::OnModelKindChanged(LONG kind)
+{
+    m_document.OnModelKindChanged(kind);
+    return S_OK;
+}
+
 }  // namespace Tavrin

@@ -94,6 +94,9 @@ struct IDataDocument : IUnknown {
     virtual HRESULT RemoveChildData(ULONG reserved, IUnknown* data) = 0;
     // Every view of the document draws itself again.
     virtual HRESULT UpdateViews(ULONG reserved) = 0;
+    // Gives every record of the channel the units (IHostUnits): their converted unit and
+    // conversion; units without a conversion give back the channel's base unit.
+    virtual HRESULT SetChannelUnits(ULONG reserved, LONG channel, IUnknown* units) = 0;
 
 protected:
     ~IDataDocument() = default;

@@ -182,6 +182,10 @@ public:
         ApplyExclusions(excluded);
         if (changed) NotifyDocumentChanged(8);
     }
+    // The channel's units handed to the host for every record: the calibrator's, or empty
+    // units without one. False for no channel, a calibrator already applied to every record,
+    // or units that cannot be had.
+    bool BindChannelUnits(IUnknown* hostDocument, LONG channel, CalibratorBase* calibrator);
     // The calibrations bound to their channels.
     bool ApplyPressureCalibration();
     bool ApplyVolumeCalibration();

@@ -467,6 +467,11 @@ HRESULT HostDocument::RemoveChildData(ULONG, IUnknown* data)
     return S_FALSE;
 }
 
+HRESULT HostDocument::SetChannelUnits(ULONG, LONG channel, IUnknown* units)
+{
+    return set_channel_units(channel, units);
+}
+
 HRESULT HostDocument::UpdateViews(ULONG)
 {
     ++view_updates_;

@@ -91,6 +91,8 @@ public:
     HRESULT RemoveChildData(ULONG reserved, IUnknown* data) override;
     // The stand-in draws nothing: counted.
     HRESULT UpdateViews(ULONG reserved) override;
+    // set_channel_units.
+    HRESULT SetChannelUnits(ULONG reserved, LONG channel, IUnknown* units) override;
 
     // Context 0: the stand-in's calculations need none.
     HRESULT GetCalcContext(ULONG* context) override;
