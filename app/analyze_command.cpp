@@ -213,6 +213,9 @@ int run(const Arguments& arguments)
         if (const auto* refused = channel ? module.host_document().refusal(*channel) : nullptr)
             throw std::runtime_error("the analysis cannot run: " + utf8(refused->reason) + " in " +
                                      utf8(refused->expression));
+        if (analysis_expression(module).empty())
+            throw std::runtime_error("the module's document did not analyse " + path +
+                                     ": its set-up is incomplete (setting 1.39, or a channel unset)");
         throw std::runtime_error("no beats found in " + path + " (" + end_diastole +
                                  "): check the channels and --peak-height");
     }

@@ -216,6 +216,33 @@ TEST_F(AnalysisRun, TheRegionsEndTickStandsForTheEndOfItsRecord)
     EXPECT_TRUE(SameEvents(events, OnePass(AnalysisExpression())));
 }
 
+// A region of no ticks (its start clamped to the record) is all done at its one block.
+TEST_F(AnalysisRun, ARegionOfNoTicksReportsItsWholeProgress)
+{
+    OpenShort();
+    SetUp({-5, 0}, {0, 0}, false);
+    RecordedProgress progress;
+    Attach();
+    EXPECT_EQ(progress.percentages, std::vector<long>{100});
+}
+
+// The channels deliver the units they show: 1.0 of either is 1.0 of what the views show.
+TEST_F(AnalysisRun, TheDocumentsUnitScalesAreOne)
+{
+    OpenShort();
+    SetUp();
+    ComPtr<Tavrin::ITavrinDocInterface> scales;
+    ASSERT_EQ(document->QueryInterface(IID_ITavrinDocInterface, reinterpret_cast<void**>(scales.ReleaseAndGetAddressOf())),
+              S_OK);
+    double pressure = 0, volume = 0;
+    ASSERT_EQ(scales->GetPressureUnitScale(&pressure), S_OK);
+    ASSERT_EQ(scales->GetVolumeUnitScale(&volume), S_OK);
+    EXPECT_EQ(pressure, 1.0);
+    EXPECT_EQ(volume, 1.0);
+    EXPECT_EQ(document->LoopData().UnitFactors(), std::make_pair(1.0, 1.0));
+    EXPECT_EQ(std::wstring(document->GetChannelUnit(1).GetText()), L"\u00B5L");
+}
+
 TEST_F(AnalysisRun, AChosenRegionReachesTheExpressionAndTheWalk)
 {
     OpenShort();
