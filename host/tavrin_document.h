@@ -32,7 +32,6 @@ namespace Tavrin {
 
 class CalibratorBase;
 class Model;
-class ModelBaseNoTpl;
 class TavrinData;
 class VolumeCalibrator;
 class WorkflowNames;
@@ -164,9 +163,6 @@ public:
     // Set while the persisted settings are loaded; models then ignore each other's changes.
     bool IsRestoring() const { return m_restoring; }
     void SetRestoring(bool restoring) { m_restoring = restoring; }
-    bool IsBusy() const { return m_busy; }
-    std::uint32_t PendingFlags() const { return m_pendingFlags; }
-    void AddPendingFlags(std::uint32_t flags) { m_pendingFlags |= flags; }
 
     // Reactions to the models.
     void OnModelChanged(const ModelChangedData& change);

@@ -193,13 +193,11 @@ HRESULT TavrinData::GetParameterSummary(LONG id, double* minimum, double* maximu
     return found ? S_OK : S_FALSE;
 }
 
-void TavrinData::ResetBounds()
+void TavrinData::Reset()
 {
     m_bounds = DataBounds();
     m_summaries.clear();
 }
-
-void TavrinData::Reset() { ResetBounds(); }
 
 void TavrinData::ClearLoops()
 {
@@ -397,41 +395,43 @@ bool TavrinData::ReadSummary(std::unordered_map<std::int32_t, ParameterSummary>&
     return true;
 }
 
-bool TavrinData::ComputeParameterStats(std::int32_t id, double* minimum, double* maximum, double* average,
-                                       std::int32_t* count)
+template <class Value>
+bool TavrinData::ComputeStats(std::unordered_map<std::int32_t, ParameterSummary>& map, std::int32_t id,
+                              double* minimum, double* maximum, double* average, std::int32_t* count, Value value)
 {
-    if (!m_summaries.contains(id)) {
+    if (!map.contains(id)) {
         const auto [pressureFactor, volumeFactor] = UnitFactors();
         ParameterSummary summary;
         for (LONG loop = 0; loop < CountedLoops(); ++loop) {
             TavrinEvent event;
             if (!MainChannels().FindLoopEventAt(loop, &event, nullptr) || event.state == LoopExcluded) continue;
-            const double value = Tavrin::GetScaledParameter(event, id, pressureFactor, volumeFactor);
-            if (std::isfinite(value)) summary.Add(value);
+            const double v = value(loop, event, pressureFactor, volumeFactor);
+            if (std::isfinite(v)) summary.Add(v);
         }
-        m_summaries.emplace(id, summary);
+        map.emplace(id, summary);
     }
-    return ReadSummary(m_summaries, id, minimum, maximum, average, count);
+    return ReadSummary(map, id, minimum, maximum, average, count);
+}
+
+bool TavrinData::ComputeParameterStats(std::int32_t id, double* minimum, double* maximum, double* average,
+                                       std::int32_t* count)
+{
+    return ComputeStats(m_summaries, id, minimum, maximum, average, count,
+                        [id](LONG, const TavrinEvent& event, double pressureFactor, double volumeFactor) {
+                            return Tavrin::GetScaledParameter(event, id, pressureFactor, volumeFactor);
+                        });
 }
 
 bool TavrinData::ComputePVAStats(std::int32_t id, double* minimum, double* maximum, double* average,
                                  std::int32_t* count)
 {
-    if (!m_pvaSummaries.contains(id)) {
-        const auto [pressureFactor, volumeFactor] = UnitFactors();
-        ParameterSummary summary;
-        for (LONG loop = 0; loop < CountedLoops(); ++loop) {
-            TavrinEvent event;
-            PVAEvent area;
-            if (!MainChannels().FindLoopEventAt(loop, &event, nullptr) || event.state == LoopExcluded ||
-                !MainChannels().FindPvaEventAt(loop, &area))
-                continue;
-            const double value = ScaledAreaParameter(area, id, pressureFactor, volumeFactor);
-            if (std::isfinite(value)) summary.Add(value);
-        }
-        m_pvaSummaries.emplace(id, summary);
-    }
-    return ReadSummary(m_pvaSummaries, id, minimum, maximum, average, count);
+    return ComputeStats(m_pvaSummaries, id, minimum, maximum, average, count,
+                        [this, id](LONG loop, const TavrinEvent&, double pressureFactor, double volumeFactor) {
+                            PVAEvent area;
+                            return MainChannels().FindPvaEventAt(loop, &area)
+                                       ? ScaledAreaParameter(area, id, pressureFactor, volumeFactor)
+                                       : NAN;
+                        });
 }
 
 bool TavrinData::GetParameterSummaryOf(std::int32_t id, double* minimum, double* maximum, double* average,
@@ -463,7 +463,7 @@ LONG TavrinData::GetTableParameterIds()
 {
     m_tableColumnIds.assign(1, 0);
     const IdSet configured =
-        m_document != nullptr ? IdSetSetting(m_document->GetModel(HemodynamicsTableKind).get(), TableParametersId)
+        m_document != nullptr ? KeySetSetting(m_document->GetModel(HemodynamicsTableKind).get(), TableParametersId)
                               : IdSet();
     std::vector<std::int32_t> optional;
     if (m_document != nullptr) m_document->GetWorkflowNames().GetOptionalParameterIds(optional);

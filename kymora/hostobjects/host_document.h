@@ -83,7 +83,8 @@ public:
     HRESULT TestRange(ULONG code, LONG start, LONG end, IUnknown** range) override;
     // E_INVALIDARG for a record item not of this document or a channel it lacks.
     HRESULT GetTickCount(IUnknown* record, LONG channel, ULONG code, LONG* ticks) override;
-    // A recorded channel depends on none: two empty lists.
+    // The calculations that read the source channel, directly or through other calculations, in
+    // the second list; the first (recorded channels) is always empty.
     HRESULT GetChannelDependencies(ULONG reserved, LONG sourceIndex, ULONG sourceKind,
                                    ULONG mask, IChannelIndexList** first,
                                    IChannelIndexList** second) override;
