@@ -120,9 +120,10 @@ public:
     // The unit the channel shows; empty without one.
     VSK::PrefixedUnit GetChannelUnit(LONG channel);
 
-    // Whether a channel is among those behind the module's own analysis. No channel (unless the
-    // kind is 4) is not; without the host document's channel-dependency interface any channel
-    // is; while the loop data has no source channel no channel is.
+    // Whether a channel depends on the module's own analysis, and so would make a circular
+    // source. No channel (unless the kind is 4) does not; without the host document's
+    // channel-dependency interface any channel does; while the loop data has no source channel
+    // none does.
     bool IsChannelAvailable(LONG index, ULONG kind);
     // The host document's channel count; 0 when it cannot tell.
     LONG GetChannelCount();

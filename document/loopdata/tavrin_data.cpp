@@ -110,15 +110,9 @@ HRESULT TavrinData::GetTypeId(ULONG* typeId)
     return S_OK;
 }
 
-HRESULT TavrinData::Clone(IUnknown* hostDocument, IVazorDataChildData** copy)
+HRESULT TavrinData::Clone(IUnknown*, IVazorDataChildData** copy)
 {
     if (copy == nullptr) return E_POINTER;
-    if (hostDocument != nullptr) {
-        IUnknown* calc = nullptr;
-        if (SUCCEEDED(hostDocument->QueryInterface(IID_IDocumentCalc, reinterpret_cast<void**>(&calc))) &&
-            calc != nullptr)
-            calc->Release();
-    }
     auto* made = new (std::nothrow) TavrinData(*this);
     *copy = made;
     if (made == nullptr) return E_OUTOFMEMORY;

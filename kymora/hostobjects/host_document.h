@@ -45,9 +45,9 @@ namespace kymora::hostobjects {
 // range outside the records or a code other than HostRangeCode.
 //
 // The document's calculations: its engine's data interface (IDocumentData) over the virtual
-// channels and recorded ones; its channel container finds both by reference; a virtual
-// channel's dependencies list the recorded channels and the virtual ones it reads, directly or
-// through others. It keeps the module's child data by type id (SetChildData).
+// channels and recorded ones; its channel container finds both by reference; a channel's
+// dependencies list the virtual channels that read it, directly or through others. It keeps
+// the module's child data by type id (SetChildData).
 class KYMORA_HOSTOBJECTS_API HostDocument final
     : public IVazorDocument,
       public IDataDocument,
