@@ -1,6 +1,7 @@
 // kymora analyze as researchers meet it: the end-diastole source, the swapped-channels warning,
 // smoothing, files without a time column and a device's own export.
 
+#include "app/tests/analyze_fixture.h"
 #include "app/tests/run_kymora.h"
 
 #include "kymora/recording_file.h"
@@ -23,59 +24,17 @@
 namespace app {
 namespace {
 
+using testing::Column;
 using testing::kymora;
 using testing::Outcome;
-
-// The rows of a CSV table, comment lines left out.
-std::vector<std::vector<std::string>> Table(const std::filesystem::path& file)
-{
-    std::ifstream in(file);
-    std::vector<std::vector<std::string>> rows;
-    for (std::string line; std::getline(in, line);) {
-        if (line.starts_with("#"))
-            continue;
-        std::vector<std::string> cells;
-        std::stringstream split(line);
-        for (std::string cell; std::getline(split, cell, ',');)
-            cells.push_back(cell);
-        if (line.ends_with(","))
-            cells.emplace_back();
-        rows.push_back(cells);
-    }
-    return rows;
-}
-
-std::size_t Column(const std::vector<std::vector<std::string>>& table, const std::string& heading_start)
-{
-    const auto& header = table.at(0);
-    const auto found = std::find_if(header.begin(), header.end(),
-                                    [&](const std::string& h) { return h.starts_with(heading_start); });
-    EXPECT_NE(found, header.end()) << heading_start;
-    return static_cast<std::size_t>(found - header.begin());
-}
+using testing::Table;
 
 bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
 }
 
-class AnalyzeOptions : public ::testing::Test {
-protected:
-    AnalyzeOptions() { std::filesystem::create_directories(folder); }
-    ~AnalyzeOptions() override { std::filesystem::remove_all(folder); }
-
-    std::string Write(const std::string& name, const kymora::Document& document) const
-    {
-        const std::string path = (folder / name).string();
-        std::ofstream file(path, std::ios::binary);
-        kymora::write_recording(document, file);
-        return path;
-    }
-    std::string Out(const std::string& name) const { return (folder / name).string(); }
-
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("analyze_options_" + std::to_string(::getpid()));
-};
+using AnalyzeOptions = testing::AnalysisFolder;
 
 simulator::SimulationOptions MouseWithEcg(double duration)
 {
