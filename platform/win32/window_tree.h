@@ -19,6 +19,15 @@ using HRGN = HRGN__*;
 
 namespace win32_detail {
 
+// A scroll bar's range, page and position (a window's own bars and the control's).
+struct ScrollState {
+    int min = 0;
+    int max = 100;
+    UINT page = 0;
+    int pos = 0;
+    int track = 0;
+};
+
 struct Window {
     HWND handle = nullptr;
     std::shared_ptr<WindowClass> window_class;
@@ -42,6 +51,7 @@ struct Window {
     std::thread::id thread;
     bool destroying = false;
     bool destroyed = false;
+    ScrollState scroll[2];  // SB_HORZ, SB_VERT
     // Top-level windows: what was painted, the whole window rectangle.
     cairo_surface_t* surface = nullptr;
 
