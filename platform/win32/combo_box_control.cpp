@@ -89,9 +89,11 @@ public:
                                                                                       : TRUE;
         case CB_ADDSTRING:
         case CB_INSERTSTRING: {
-            const int index =
-                items.add(reinterpret_cast<LPCWSTR>(lParam),
-                          message == CB_INSERTSTRING ? static_cast<LONG_PTR>(wParam) : -1);
+            const int index = items.add(
+                has_strings() ? reinterpret_cast<LPCWSTR>(lParam) : L"",
+                message == CB_INSERTSTRING ? static_cast<LONG_PTR>(wParam) : -1);
+            // An owner-drawn combo box without texts keeps what it is given as the item's data.
+            if (!has_strings()) items.at(index).data = static_cast<ULONG_PTR>(lParam);
             if (current >= index) ++current;
             changed();
             return index;
@@ -212,6 +214,10 @@ public:
 private:
     DWORD kind() const { return style_of(window) & 3; }
     bool owner_drawn() const { return (style_of(window) & CBS_OWNERDRAWFIXED) != 0; }
+    bool has_strings() const
+    {
+        return !owner_drawn() || (style_of(window) & CBS_HASSTRINGS) != 0;
+    }
     int button_width() const { return GetSystemMetrics(SM_CXVSCROLL); }
     bool on_button(int x) const
     {

@@ -52,9 +52,11 @@ public:
         case WM_VSCROLL: scroll(LOWORD(wParam), HIWORD(wParam)); return 0;
         case LB_ADDSTRING:
         case LB_INSERTSTRING: {
-            const int index =
-                items.add(reinterpret_cast<LPCWSTR>(lParam),
-                          message == LB_INSERTSTRING ? static_cast<LONG_PTR>(wParam) : -1);
+            const int index = items.add(
+                has_strings() ? reinterpret_cast<LPCWSTR>(lParam) : L"",
+                message == LB_INSERTSTRING ? static_cast<LONG_PTR>(wParam) : -1);
+            // An owner-drawn list without texts keeps what it is given as the item's data.
+            if (!has_strings()) items.at(index).data = static_cast<ULONG_PTR>(lParam);
             if (current >= index) ++current;
             changed();
             return index;
@@ -145,6 +147,10 @@ public:
 private:
     bool multiple() const { return (style_of(window) & LBS_MULTIPLESEL) != 0; }
     bool owner_drawn() const { return (style_of(window) & LBS_OWNERDRAWFIXED) != 0; }
+    bool has_strings() const
+    {
+        return !owner_drawn() || (style_of(window) & LBS_HASSTRINGS) != 0;
+    }
     bool selected(int index) const
     {
         return multiple() ? items.at(index).selected : index == current;
