@@ -7,8 +7,12 @@
 
 namespace OWL {
 
+// clang-format off
 DEFINE_RESPONSE_TABLE1(TCheckList, TListBox)
-EV_WM_LBUTTONDOWN, EV_WM_CHAR, END_RESPONSE_TABLE;
+EV_WM_LBUTTONDOWN,
+EV_WM_CHAR,
+END_RESPONSE_TABLE;
+// clang-format on
 
 TCheckList::TCheckList(TWindow* parent, int id, int x, int y, int w, int h, TModule* module)
     : TListBox(parent, id, x, y, w, h, module)

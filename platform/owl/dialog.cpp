@@ -14,13 +14,6 @@ const DLGTEMPLATE* locked(HINSTANCE instance, HRSRC resource)
     return static_cast<const DLGTEMPLATE*>(LockResource(LoadResource(instance, resource)));
 }
 
-// Messages whose answer a dialog procedure gives directly.
-bool answers_directly(UINT message)
-{
-    return (message >= 0x0132 && message <= WM_CTLCOLORSTATIC) || message == WM_INITDIALOG ||
-           message == WM_COMPAREITEM || message == WM_VKEYTOITEM || message == WM_CHARTOITEM;
-}
-
 }  // namespace
 
 TDialogRes::TDialogRes(HINSTANCE instance, TResId id)
@@ -35,8 +28,13 @@ TDialogRes::TDialogRes(HINSTANCE instance, TResId id, LANGID language)
     m_template = locked(instance, resource);
 }
 
+// clang-format off
 DEFINE_RESPONSE_TABLE1(TDialog, TWindow)
-EV_COMMAND(IDOK, CmOk), EV_COMMAND(IDCANCEL, CmCancel), EV_WM_CLOSE, END_RESPONSE_TABLE;
+EV_COMMAND(IDOK, CmOk),
+EV_COMMAND(IDCANCEL, CmCancel),
+EV_WM_CLOSE,
+END_RESPONSE_TABLE;
+// clang-format on
 
 TDialog::TDialog(TWindow* parent, TResId resourceId, TModule* module)
     : TWindow(parent, nullptr, module)
@@ -155,7 +153,7 @@ INT_PTR TDialog::DialogProc(HWND handle, UINT message, WPARAM wParam, LPARAM lPa
     dialog->m_unhandled = outer;
     if (message == WM_NCDESTROY) dialog->Unbind();
     if (!handled) return FALSE;
-    if (answers_directly(message)) return result;
+    if (standin::dialog_answers_directly(message)) return result;
     SetWindowLongPtrW(handle, DWLP_MSGRESULT, result);
     return TRUE;
 }

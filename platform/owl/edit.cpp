@@ -5,8 +5,13 @@
 
 namespace OWL {
 
+// clang-format off
 DEFINE_RESPONSE_TABLE1(TEdit, TControl)
-EV_WM_CHAR, EV_WM_KILLFOCUS, EV_MESSAGE(WM_CHILDINVALID, EvChildInvalid), END_RESPONSE_TABLE;
+EV_WM_CHAR,
+EV_WM_KILLFOCUS,
+EV_MESSAGE(WM_CHILDINVALID, EvChildInvalid),
+END_RESPONSE_TABLE;
+// clang-format on
 
 TEdit::TEdit(TWindow* parent, int id, const wchar_t* text, int x, int y, int w, int h,
              UINT textLimit, bool multiline, TModule* module)

@@ -9,9 +9,17 @@ namespace OWL {
 
 UINT TGadgetWindow::FlatStyle = 0;
 
+// clang-format off
 DEFINE_RESPONSE_TABLE1(TGadgetWindow, TWindow)
-EV_WM_SIZE, EV_WM_MOUSEMOVE, EV_WM_LBUTTONDOWN, EV_WM_LBUTTONUP, EV_WM_LBUTTONDBLCLK,
-    EV_WM_MOUSELEAVE, EV_WM_SYSCOLORCHANGE, END_RESPONSE_TABLE;
+EV_WM_SIZE,
+EV_WM_MOUSEMOVE,
+EV_WM_LBUTTONDOWN,
+EV_WM_LBUTTONUP,
+EV_WM_LBUTTONDBLCLK,
+EV_WM_MOUSELEAVE,
+EV_WM_SYSCOLORCHANGE,
+END_RESPONSE_TABLE;
+// clang-format on
 
 TGadgetWindow::TGadgetWindow(TWindow* parent, TTileDirection direction, TFont* font,
                              TModule* module)

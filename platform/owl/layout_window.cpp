@@ -37,8 +37,11 @@ void TLayoutMetrics::SetMeasurementUnits(TMeasurementUnits units)
     X.Units = Y.Units = Width.Units = Height.Units = units;
 }
 
+// clang-format off
 DEFINE_RESPONSE_TABLE1(TLayoutWindow, TWindow)
-EV_WM_SIZE, END_RESPONSE_TABLE;
+EV_WM_SIZE,
+END_RESPONSE_TABLE;
+// clang-format on
 
 TLayoutWindow::TLayoutWindow(TWindow* parent, const wchar_t* title, TModule* module)
     : TWindow(parent, title, module)

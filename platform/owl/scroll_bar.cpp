@@ -4,8 +4,12 @@
 
 namespace OWL {
 
+// clang-format off
 DEFINE_RESPONSE_TABLE1(TScrollBar, TControl)
-EV_WM_HSCROLL, EV_WM_VSCROLL, END_RESPONSE_TABLE;
+EV_WM_HSCROLL,
+EV_WM_VSCROLL,
+END_RESPONSE_TABLE;
+// clang-format on
 
 TScrollBar::TScrollBar(TWindow* parent, int id, int x, int y, int w, int h, bool isHScrollBar,
                        TModule* module)

@@ -23,9 +23,20 @@ std::map<HWND, TWindow*>& Objects()
 
 }  // namespace
 
+// clang-format off
 DEFINE_RESPONSE_TABLE1(TWindow, TEventHandler)
-EV_WM_CREATE, EV_WM_CLOSE, EV_WM_DESTROY, EV_WM_NCDESTROY, EV_WM_PAINT, EV_WM_SIZE, EV_WM_HSCROLL,
-    EV_WM_VSCROLL, EV_WM_DRAWITEM, EV_WM_MEASUREITEM, END_RESPONSE_TABLE;
+EV_WM_CREATE,
+EV_WM_CLOSE,
+EV_WM_DESTROY,
+EV_WM_NCDESTROY,
+EV_WM_PAINT,
+EV_WM_SIZE,
+EV_WM_HSCROLL,
+EV_WM_VSCROLL,
+EV_WM_DRAWITEM,
+EV_WM_MEASUREITEM,
+END_RESPONSE_TABLE;
+// clang-format on
 
 TWindow::TWindow(TWindow* parent, const wchar_t* title, TModule* module)
     : m_parent(parent),

@@ -65,14 +65,6 @@ RECT to_pixels(const RECT& units, SIZE base)
             MulDiv(units.right, base.cx, 4), MulDiv(units.bottom, base.cy, 8)};
 }
 
-// Messages whose answer the dialog procedure gives directly.
-bool answers_directly(UINT message)
-{
-    return (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) ||
-           message == WM_COMPAREITEM || message == WM_VKEYTOITEM || message == WM_CHARTOITEM ||
-           message == WM_INITDIALOG;
-}
-
 HWND first_default_button(HWND dialog)
 {
     for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
@@ -366,7 +358,7 @@ LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 0);
         const INT_PTR handled = procedure(dialog, message, wParam, lParam);
         if (handled != 0) {
-            if (answers_directly(message)) return handled;
+            if (standin::dialog_answers_directly(message)) return handled;
             return IsWindow(dialog) != FALSE ? GetWindowLongPtrW(dialog, DWLP_MSGRESULT) : 0;
         }
         if (IsWindow(dialog) == FALSE) return 0;

@@ -68,6 +68,18 @@ struct DLGITEMTEMPLATE {
 // it directly; the others leave it in DWLP_MSGRESULT.
 using DLGPROC = INT_PTR (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
+namespace standin {
+
+// The messages whose answer a dialog procedure gives as its own result.
+inline bool dialog_answers_directly(UINT message)
+{
+    return (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) ||
+           message == WM_COMPAREITEM || message == WM_VKEYTOITEM || message == WM_CHARTOITEM ||
+           message == WM_INITDIALOG;
+}
+
+}  // namespace standin
+
 // Modeless: the dialog exists, WM_INITDIALOG answered, shown when the template has WS_VISIBLE.
 // A template that cannot be read, or a class or control that cannot be made, gives null (and
 // destroys what was made).
