@@ -317,15 +317,18 @@ std::string generate(const std::string& list, const std::vector<Resource>& resou
         if (bytes.empty()) out << "0";
         out << "\n};\n\n";
     }
-    out << "const standin::ResourceEntry entries[] = {\n";
+    // The entries hold resource numbers as pointers, which no constant can: they are made on
+    // first use, by the registration.
+    out << "const standin::ResourceEntry (&all_entries())[" << resources.size() << "]\n{\n"
+        << "    static const standin::ResourceEntry entries[] = {\n";
     for (std::size_t i = 0; i < resources.size(); ++i) {
         const Resource& r = resources[i];
-        out << "    {" << identifier(r.numbered_type, r.type) << ", "
+        out << "        {" << identifier(r.numbered_type, r.type) << ", "
             << identifier(r.numbered_name, r.name) << ", data" << i << ", " << r.bytes.size()
             << "},\n";
     }
-    out << "};\n\n"
-        << generator::registration_code("resources", "standin::register_resources",
+    out << "    };\n    return entries;\n}\n\n"
+        << generator::registration_code("resources", "all_entries()", "standin::register_resources",
                                         "standin::unregister_resources");
     return out.str();
 }
