@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/dpi_font_map.h"
 #include "document/models/id_string_pair.h"
 #include "document/models/model_base_no_tpl.h"
 #include "foundation/static_text.h"
@@ -193,6 +194,10 @@ TEST(StaticInitialisation, FontsSizesLimitsRecordsAndTheStartUpWorkAreDone)
                            VSK::TimeEpochs::Unix.dwLowDateTime;
     EXPECT_EQ(unix, 11644473600ull * 10000000ull);
     EXPECT_EQ(VSK::SysColors().colors[VSK::BtnFace], GetSysColor(COLOR_BTNFACE));
+
+    // Nothing here writes a comment's text, which fills the cache.
+    EXPECT_EQ(VazorClient::CommentFonts().Size(), 0u);
+    EXPECT_EQ(&VazorClient::CommentFonts(), &VazorClient::CommentFonts());
 
     const Tavrin::IdStringPair& empty = Tavrin::IdStringPair::Empty();
     EXPECT_EQ(&empty, &Tavrin::IdStringPair::Empty());
