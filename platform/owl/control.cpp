@@ -2,6 +2,12 @@
 
 namespace OWL {
 
+// clang-format off
+DEFINE_RESPONSE_TABLE1(TControl, TWindow)
+EV_WM_PAINT,
+END_RESPONSE_TABLE;
+// clang-format on
+
 TControl::TControl(TWindow* parent, int id, const wchar_t* title, int x, int y, int w, int h,
                    TModule* module)
     : TWindow(parent, title, module)
@@ -18,6 +24,8 @@ TControl::TControl(TWindow* parent, int resourceId, TModule* module)
     : TWindow(parent, resourceId, module)
 {
 }
+
+void TControl::EvPaint() { DefaultProcessing(); }
 
 void TControl::DrawItem(const DRAWITEMSTRUCT&) {}
 

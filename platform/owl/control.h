@@ -2,7 +2,8 @@
 
 // The class library's control: a child window of a standard control class, made by the object
 // (a position, a size, an id) or attached to the control of that id in a dialog when the
-// dialog is set up. Owner-drawn controls get their parent's WM_DRAWITEM and WM_MEASUREITEM.
+// dialog is set up. The control's class paints it; owner-drawn controls get their parent's
+// WM_DRAWITEM and WM_MEASUREITEM.
 
 #include "platform/owl/window.h"
 
@@ -21,6 +22,12 @@ public:
 protected:
     // The control's notification to its parent, as the control itself would send it.
     void NotifyParent(WORD code);
+    // Left to the control's class, which paints it (Paint is for windows of the object's own
+    // class).
+    void EvPaint();
+
+private:
+    DECLARE_RESPONSE_TABLE(TControl);
 };
 
 }  // namespace OWL

@@ -53,6 +53,8 @@ protected:
     virtual void PaintFace(TDC& dc, const RECT& rect);
     virtual void PaintFocusRect(TDC& dc, const RECT& face);
 
+    // The button paints itself (Paint), not its class.
+    void EvPaint() { TWindow::EvPaint(); }
     bool EvEraseBkgnd(HDC dc);
     void EvSetFocus(HWND previous);
     void EvKillFocus(HWND next);

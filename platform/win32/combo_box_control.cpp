@@ -4,7 +4,7 @@
 // face, is the dropped list's. A choice by the user notifies CBN_SELCHANGE (then CBN_SELENDOK
 // and CBN_CLOSEUP when made in the dropped list); one made by a message does not notify.
 // Owner-drawn combo boxes (CBS_OWNERDRAWFIXED) are measured once (item -1, the face, and item 0)
-// and draw the face with ODS_COMBOBOXEDIT.
+// and draw the face with ODS_COMBOBOXEDIT. Scroll bar styles are the dropped list's.
 
 #include <algorithm>
 
@@ -17,6 +17,7 @@
 #include "platform/win32/system_colors.h"
 #include "platform/win32/system_metrics.h"
 #include "platform/win32/window_position.h"
+#include "platform/win32/window_tree.h"
 
 namespace win32_detail {
 namespace {
@@ -38,6 +39,18 @@ public:
     {
         switch (message) {
         case WM_CREATE: create(); return 0;
+        case WM_NCCALCSIZE: {
+            // WS_VSCROLL and WS_HSCROLL are the dropped list's, never the face's.
+            auto* rect = reinterpret_cast<RECT*>(lParam);
+            const auto exStyle = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
+            const RECT edges =
+                nonclient_edges(style_of(window) & ~(WS_VSCROLL | WS_HSCROLL), exStyle);
+            rect->left += edges.left;
+            rect->top += edges.top;
+            rect->right -= edges.right;
+            rect->bottom -= edges.bottom;
+            return 0;
+        }
         case WM_NCDESTROY:
             if (list != nullptr) DestroyWindow(list);
             return 0;

@@ -105,9 +105,10 @@ LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_NCACTIVATE:
-        if ((window->style & WS_CAPTION) == WS_CAPTION)
-            RedrawWindow(handle, nullptr, nullptr,
-                         RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN | RDW_VALIDATE);
+        // The caption changes colour now; what the client still has to paint (and to erase)
+        // stays to be painted.
+        if ((window->style & WS_CAPTION) == WS_CAPTION && IsWindowVisible(handle) != FALSE)
+            send(handle, WM_NCPAINT, 1, 0);
         return TRUE;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE && (window->style & WS_MINIMIZE) == 0) {

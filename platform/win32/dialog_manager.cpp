@@ -15,6 +15,7 @@
 #include "platform/win32/system_colors.h"
 #include "platform/win32/window_class.h"
 #include "platform/win32/window_position.h"
+#include "platform/win32/window_tree.h"
 
 namespace win32_detail {
 namespace {
@@ -199,6 +200,8 @@ HWND create_dialog(HINSTANCE instance, const DLGTEMPLATE* dialog, std::size_t si
     }
     SetWindowLongPtrW(window, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(procedure));
     if (own_font) SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    // Tab order is the template's order.
+    const ChildrenInOrder inOrder(window);
     for (const DialogItem& item : read.items) {
         const RECT control = to_pixels(item.units, state->units);
         const HWND made = CreateWindowExW(
@@ -212,9 +215,6 @@ HWND create_dialog(HINSTANCE instance, const DLGTEMPLATE* dialog, std::size_t si
             SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
             return nullptr;
         }
-        // Tab order is the template's order.
-        SetWindowPos(made, HWND_BOTTOM, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
         SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
     if (const HWND button = first_default_button(window)) state->default_id = GetDlgCtrlID(button);

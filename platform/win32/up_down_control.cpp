@@ -33,7 +33,7 @@ public:
     {
         switch (message) {
         case WM_CREATE:
-            if ((style() & UDS_AUTOBUDDY) != 0) attach(GetWindow(window, GW_HWNDNEXT));
+            if ((style() & UDS_AUTOBUDDY) != 0) attach(made_before());
             return 0;
         case WM_PAINT: paint(reinterpret_cast<HDC>(wParam)); return 0;
         case WM_ERASEBKGND: return 1;
@@ -94,6 +94,14 @@ private:
     int clamp(int value) const
     {
         return std::clamp(value, std::min(lower, upper), std::max(lower, upper));
+    }
+
+    // The sibling made just before: above it when a dialog makes its controls in order, else
+    // (new windows going on top) below it.
+    HWND made_before() const
+    {
+        const HWND above = GetWindow(window, GW_HWNDPREV);
+        return above != nullptr ? above : GetWindow(window, GW_HWNDNEXT);
     }
 
     void attach(HWND next)

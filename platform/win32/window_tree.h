@@ -83,8 +83,21 @@ void resize_surface(Window& window);
 
 LRESULT send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Links into and out of the parent's child list (at the top of the z-order band).
+// Links into and out of the parent's child list (at the top of the z-order band, or at the
+// bottom while a ChildrenInOrder for the parent is alive).
 void add_to_parent(const WindowPtr& window);
+// While alive, the children made for `parent` on this thread go to the bottom of the z-order:
+// a dialog's controls are made in template order, each seeing those before it above.
+class ChildrenInOrder {
+public:
+    explicit ChildrenInOrder(HWND parent);
+    ~ChildrenInOrder();
+    ChildrenInOrder(const ChildrenInOrder&) = delete;
+    ChildrenInOrder& operator=(const ChildrenInOrder&) = delete;
+
+private:
+    HWND previous_;
+};
 void remove_from_parent(const WindowPtr& window);
 // WM_GETMINMAXINFO, and the client area through WM_NCCALCSIZE (window_position.cpp).
 void send_min_max_info(const WindowPtr& window);

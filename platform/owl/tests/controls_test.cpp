@@ -89,10 +89,17 @@ TEST_F(OwlControls, ACheckListTogglesAnItemOnItsBoxAndTellsTheParent)
     EXPECT_EQ(changes, 4) << "two toggles and two choices";
 
     UpdateWindow(list.GetHandle());
-    const standin::Image image = standin::window_image(parent.GetHandle());
+    const standin::Image image = standin::window_image(list.GetHandle());
     const int box = GetSystemMetrics(SM_CXMENUCHECK);
-    EXPECT_EQ(image.color(2 + box / 2, row + (row - box) / 2 + 1), GetSysColor(COLOR_WINDOW))
-        << "the list drew its own boxes";
+    const int top = (row - box) / 2;
+    EXPECT_EQ(image.color(120, row / 2), GetSysColor(COLOR_HIGHLIGHT))
+        << "the first item, chosen";
+    EXPECT_EQ(image.color(2 + box / 2, top + box / 2), GetSysColor(COLOR_WINDOW))
+        << "its box drawn, unchecked";
+    int marks = 0;
+    for (int y = row + top + 2; y < row + top + box - 2; ++y)
+        for (int x = 4; x < 2 + box - 2; ++x) marks += image.color(x, y) == RGB(0, 0, 0);
+    EXPECT_GT(marks, 3) << "the second, checked";
 }
 
 TEST_F(OwlControls, AGlyphButtonDrawsItselfAndTellsItsParentOfAClick)

@@ -253,12 +253,16 @@ TEST_F(Controls, ListBoxesSortChooseAndNotifyOnlyTheUsersChoices)
 
 TEST_F(Controls, ADropDownListDropsChoosesAndClosesWithItsNotifications)
 {
-    const HWND combo = Make(L"ComboBox", nullptr, CBS_DROPDOWNLIST, 40, 10, 10, 120, 200);
+    const HWND combo =
+        Make(L"ComboBox", nullptr, CBS_DROPDOWNLIST | WS_VSCROLL, 40, 10, 10, 120, 200);
     for (const wchar_t* item : {L"Linear", L"Exponential"})
         SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
     RECT rect;
     GetWindowRect(combo, &rect);
     EXPECT_LT(rect.bottom - rect.top, 40) << "the window keeps the face's height";
+    RECT client;
+    GetClientRect(combo, &client);
+    EXPECT_EQ(client.right, 120) << "the scroll bar style is the dropped list's";
     SendMessageW(combo, CB_SETCURSEL, 0, 0);
     EXPECT_TRUE(Codes(40).empty());
     EXPECT_EQ(SendMessageW(combo, CB_SETDROPPEDWIDTH, 300, 0), 300);

@@ -7,6 +7,8 @@
 #include "platform/win32/input.h"
 #include "platform/win32/modal_loop.h"
 #include "platform/win32/painting.h"
+#include "platform/win32/standin_image.h"
+#include "platform/win32/system_colors.h"
 #include "platform/win32/window_position.h"
 
 namespace {
@@ -143,6 +145,14 @@ TEST_F(Dialogs, ControlsComeFromTheTemplateInDialogUnitsOfItsFont)
     EXPECT_STREQ(caption, L"Sample");
     EXPECT_EQ(SendMessageW(edit, WM_GETFONT, 0, 0), SendMessageW(dialog, WM_GETFONT, 0, 0));
     EXPECT_EQ(FocusId(), NameEdit) << "the first tab stop takes the focus";
+
+    // Shown and activated, it was painted on its erased background.
+    POINT corner{2, client.bottom - 2};
+    ClientToScreen(dialog, &corner);
+    RECT outer;
+    GetWindowRect(dialog, &outer);
+    EXPECT_EQ(standin::window_image(dialog).color(corner.x - outer.left, corner.y - outer.top),
+              GetSysColor(COLOR_3DFACE));
 }
 
 TEST_F(Dialogs, TabAndArrowsFollowTheTemplateOrderAndItsGroups)
