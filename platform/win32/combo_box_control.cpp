@@ -102,22 +102,14 @@ public:
                                                                                       : TRUE;
         case CB_ADDSTRING:
         case CB_INSERTSTRING: {
-            const int index = items.add(
-                has_strings() ? reinterpret_cast<LPCWSTR>(lParam) : L"",
-                message == CB_INSERTSTRING ? static_cast<LONG_PTR>(wParam) : -1);
-            // An owner-drawn combo box without texts keeps what it is given as the item's data.
-            if (!has_strings()) items.at(index).data = static_cast<ULONG_PTR>(lParam);
-            if (current >= index) ++current;
+            const int index = items.insert(
+                lParam, message == CB_INSERTSTRING ? static_cast<LONG_PTR>(wParam) : -1,
+                has_strings(), current);
             changed();
             return index;
         }
         case CB_DELETESTRING:
-            if (!items.valid(static_cast<LONG_PTR>(wParam))) return CB_ERR;
-            items.remove(static_cast<LONG_PTR>(wParam));
-            if (current == static_cast<int>(wParam))
-                current = -1;
-            else if (current > static_cast<int>(wParam))
-                --current;
+            if (!items.erase(static_cast<LONG_PTR>(wParam), current)) return CB_ERR;
             changed();
             return items.count();
         case CB_RESETCONTENT:

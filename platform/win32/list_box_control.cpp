@@ -52,22 +52,14 @@ public:
         case WM_VSCROLL: scroll(LOWORD(wParam), HIWORD(wParam)); return 0;
         case LB_ADDSTRING:
         case LB_INSERTSTRING: {
-            const int index = items.add(
-                has_strings() ? reinterpret_cast<LPCWSTR>(lParam) : L"",
-                message == LB_INSERTSTRING ? static_cast<LONG_PTR>(wParam) : -1);
-            // An owner-drawn list without texts keeps what it is given as the item's data.
-            if (!has_strings()) items.at(index).data = static_cast<ULONG_PTR>(lParam);
-            if (current >= index) ++current;
+            const int index = items.insert(
+                lParam, message == LB_INSERTSTRING ? static_cast<LONG_PTR>(wParam) : -1,
+                has_strings(), current);
             changed();
             return index;
         }
         case LB_DELETESTRING:
-            if (!items.valid(static_cast<LONG_PTR>(wParam))) return LB_ERR;
-            items.remove(static_cast<LONG_PTR>(wParam));
-            if (current == static_cast<int>(wParam))
-                current = -1;
-            else if (current > static_cast<int>(wParam))
-                --current;
+            if (!items.erase(static_cast<LONG_PTR>(wParam), current)) return LB_ERR;
             changed();
             return items.count();
         case LB_RESETCONTENT:

@@ -37,6 +37,25 @@ int ListItems::add(const std::wstring& text, LONG_PTR index)
     return static_cast<int>(position - m_items.begin());
 }
 
+int ListItems::insert(LPARAM value, LONG_PTR index, bool hasStrings, int& current)
+{
+    const int at = add(hasStrings ? reinterpret_cast<LPCWSTR>(value) : L"", index);
+    if (!hasStrings) m_items[static_cast<std::size_t>(at)].data = static_cast<ULONG_PTR>(value);
+    if (current >= at) ++current;
+    return at;
+}
+
+bool ListItems::erase(LONG_PTR index, int& current)
+{
+    if (!valid(index)) return false;
+    remove(index);
+    if (current == index)
+        current = -1;
+    else if (current > index)
+        --current;
+    return true;
+}
+
 int ListItems::find(const std::wstring& prefix, LONG_PTR after, bool exact) const
 {
     const int n = count();

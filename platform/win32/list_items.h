@@ -28,6 +28,13 @@ public:
     // The index it went to: its sorted place, or `index` (-1: the end).
     int add(const std::wstring& text, LONG_PTR index = -1);
     void remove(LONG_PTR index) { m_items.erase(m_items.begin() + index); }
+    // An item added as the controls' add and insert messages give it: the text `value` points
+    // to, or (a list without texts) `value` itself as the item's data. `current`, an index,
+    // keeps to its item. The index it went to.
+    int insert(LPARAM value, LONG_PTR index, bool hasStrings, int& current);
+    // An item removed as the delete messages ask; `current` keeps to its item (-1 when it was
+    // the one removed). False for an index out of range.
+    bool erase(LONG_PTR index, int& current);
     void clear() { m_items.clear(); }
     // The first item after `after` (-1: from the start, wrapping round) whose text starts with
     // `prefix` (or equals it when `exact`), ignoring case; -1 when none does.
