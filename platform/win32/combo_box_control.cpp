@@ -4,7 +4,9 @@
 // face, is the dropped list's. A choice by the user notifies CBN_SELCHANGE (then CBN_SELENDOK
 // and CBN_CLOSEUP when made in the dropped list); one made by a message does not notify.
 // Owner-drawn combo boxes (CBS_OWNERDRAWFIXED) are measured once (item -1, the face, and item 0)
-// and draw the face with ODS_COMBOBOXEDIT. Scroll bar styles are the dropped list's.
+// and draw the face with ODS_COMBOBOXEDIT. As on Windows, the dropped list's items are measured
+// and drawn through the combo box: it gets WM_MEASUREITEM and WM_DRAWITEM first (a subclass may
+// answer them) and passes them to its parent as its own. Scroll bar styles are the dropped list's.
 
 #include <algorithm>
 
@@ -79,6 +81,8 @@ public:
             if (edit == nullptr) focus_left(reinterpret_cast<HWND>(wParam));
             return 0;
         case WM_COMMAND: edit_notification(HIWORD(wParam)); return 0;
+        case WM_MEASUREITEM:
+        case WM_DRAWITEM: return pass_item_message(message, lParam);
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
             SetFocus(window);
@@ -187,7 +191,7 @@ public:
     {
         FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
         draw_rows({window, dc, control_font(*this), client, height, top, -1,
-                   owner_drawn() ? GetParent(window) : nullptr, ODT_COMBOBOX, true},
+                   owner_drawn() ? window : nullptr, ODT_COMBOBOX, true},
                   items, [this](int index) { return index == (hover >= 0 ? hover : current); });
     }
 
@@ -255,8 +259,9 @@ private:
                                            0,
                                            static_cast<UINT>(height),
                                            0};
-                SendMessageW(GetParent(window), WM_MEASUREITEM, measured.CtlID,
-                             reinterpret_cast<LPARAM>(&measured));
+                // The face is the combo box's own; the items are the dropped list's.
+                SendMessageW(item == 0 ? window : GetParent(window), WM_MEASUREITEM,
+                             measured.CtlID, reinterpret_cast<LPARAM>(&measured));
                 (item == 0 ? height : face_height) = static_cast<int>(measured.itemHeight);
             }
         }
@@ -416,6 +421,23 @@ private:
         if (edit != nullptr || c < L' ') return;
         const int found = items.find(std::wstring(1, c), current, false);
         if (found >= 0) choose(found);
+    }
+
+    // The dropped list's item message, passed on as the combo box's own.
+    LRESULT pass_item_message(UINT message, LPARAM lParam)
+    {
+        const auto id = static_cast<UINT>(GetDlgCtrlID(window));
+        if (message == WM_DRAWITEM) {
+            auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+            item->CtlType = ODT_COMBOBOX;
+            item->CtlID = id;
+            item->hwndItem = window;
+        } else {
+            auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            item->CtlType = ODT_COMBOBOX;
+            item->CtlID = id;
+        }
+        return SendMessageW(GetParent(window), message, id, lParam);
     }
 
     void edit_notification(WORD code)

@@ -166,3 +166,12 @@ PLATFORM_API LONG GetWindowLongW(HWND window, int index);
 PLATFORM_API LONG SetWindowLongW(HWND window, int index, LONG value);
 
 PLATFORM_API LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+namespace standin {
+
+// From now on CreateWindowExW of the class `class_name` (compared without case) fails with
+// ERROR_NOT_ENOUGH_MEMORY before the window gets any message, as when the system runs out of
+// window handles; null makes every class creatable again.
+STANDIN_API void refuse_windows_of_class(const wchar_t* class_name);
+
+}  // namespace standin
