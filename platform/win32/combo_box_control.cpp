@@ -1,5 +1,6 @@
 // "ComboBox": a face showing the chosen item (CBS_DROPDOWNLIST) or an edit child, id 1001,
-// the user types into (CBS_DROPDOWN and CBS_SIMPLE), and a list dropped below it in a popup of
+// the user types into (CBS_DROPDOWN and CBS_SIMPLE; CBN_EDITCHANGE and CBN_EDITUPDATE tell of
+// the user's changes, not of a text the program sets), and a list dropped below it in a popup of
 // class "ComboLBox". The window keeps the face's height; the height it was made with, less the
 // face, is the dropped list's. A choice by the user notifies CBN_SELCHANGE (then CBN_SELENDOK
 // and CBN_CLOSEUP when made in the dropped list); one made by a message does not notify.
@@ -101,7 +102,7 @@ public:
                                             : 0;
             return copy_current(wParam, lParam);
         case WM_SETTEXT:
-            if (edit != nullptr) return SendMessageW(edit, message, wParam, lParam);
+            if (edit != nullptr) return set_edit_text(reinterpret_cast<LPCWSTR>(lParam));
             return handle(CB_SELECTSTRING, static_cast<WPARAM>(-1), lParam) == CB_ERR ? CB_ERR
                                                                                       : TRUE;
         case CB_ADDSTRING:
@@ -300,11 +301,17 @@ private:
     void select(int index)
     {
         current = index;
-        if (edit != nullptr)
-            SendMessageW(
-                edit, WM_SETTEXT, 0,
-                reinterpret_cast<LPARAM>(items.valid(index) ? items.at(index).text.c_str() : L""));
+        if (edit != nullptr) set_edit_text(items.valid(index) ? items.at(index).text.c_str() : L"");
         changed();
+    }
+
+    // The edit's text set by the program: the edit's change is no edit by the user.
+    LRESULT set_edit_text(LPCWSTR text)
+    {
+        setting_text = true;
+        const LRESULT result = SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+        setting_text = false;
+        return result;
     }
 
     // A choice by the user.
@@ -443,8 +450,12 @@ private:
     void edit_notification(WORD code)
     {
         switch (code) {
-        case EN_CHANGE: notify_parent(window, CBN_EDITCHANGE); break;
-        case EN_UPDATE: notify_parent(window, CBN_EDITUPDATE); break;
+        case EN_CHANGE:
+            if (!setting_text) notify_parent(window, CBN_EDITCHANGE);
+            break;
+        case EN_UPDATE:
+            if (!setting_text) notify_parent(window, CBN_EDITUPDATE);
+            break;
         case EN_SETFOCUS: notify_parent(window, CBN_SETFOCUS); break;
         case EN_KILLFOCUS: focus_left(GetFocus()); break;
         default: break;
@@ -513,6 +524,7 @@ private:
 
     ListItems items;
     HWND edit = nullptr;
+    bool setting_text = false;
     int current = -1;
     int top = 0;
     int hover = -1;

@@ -466,6 +466,12 @@ BOOL IsZoomed(HWND handle)
     return window != nullptr && (window->style & WS_MAXIMIZE) != 0 ? TRUE : FALSE;
 }
 
+BOOL AnimateWindow(HWND, DWORD, DWORD)
+{
+    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+    return FALSE;
+}
+
 BOOL ShowWindow(HWND handle, int command)
 {
     const WindowPtr window = window_of(handle);

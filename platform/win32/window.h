@@ -128,6 +128,11 @@ PLATFORM_API BOOL IsIconic(HWND window);
 PLATFORM_API BOOL IsZoomed(HWND window);
 // Answers whether the window was visible before.
 PLATFORM_API BOOL ShowWindow(HWND window, int command);
+constexpr DWORD AW_HIDE = 0x00010000;
+constexpr DWORD AW_BLEND = 0x00080000;
+// Windows are not animated here: FALSE with ERROR_CALL_NOT_IMPLEMENTED, the window as it was
+// (callers show or hide it themselves, as after a failed animation).
+PLATFORM_API BOOL AnimateWindow(HWND window, DWORD time, DWORD flags);
 // Answers whether the window was disabled before. Disabling the focus window takes the focus.
 PLATFORM_API BOOL EnableWindow(HWND window, BOOL enable);
 
