@@ -60,8 +60,11 @@ void Fill(HDC dc, const RECT& rect, COLORREF color)
 
 TRIVERTEX Vertex(LONG x, LONG y, COLORREF color)
 {
-    return {x, y, static_cast<COLOR16>(GetRValue(color) << 8),
-            static_cast<COLOR16>(GetGValue(color) << 8), static_cast<COLOR16>(GetBValue(color) << 8),
+    return {x,
+            y,
+            static_cast<COLOR16>(GetRValue(color) << 8),
+            static_cast<COLOR16>(GetGValue(color) << 8),
+            static_cast<COLOR16>(GetBValue(color) << 8),
             0};
 }
 
@@ -307,8 +310,8 @@ Accordion::Layout Accordion::HeaderLayout()
 
     Gdiplus::Bitmap* expander = Expander();
     const int expanderWidth = SizeOf(expander).cx;
-    layout.expander = Placed(expander, m_expanderLeft ? m : client.right - expanderWidth - m,
-                             layout.header);
+    layout.expander =
+        Placed(expander, m_expanderLeft ? m : client.right - expanderWidth - m, layout.header);
     if (m_button && expander != nullptr) {
         Gdiplus::Bitmap* button = m_buttonHot ? m_buttonHotImage.get() : m_buttonImage.get();
         const int right = m_expanderLeft ? client.right - m : layout.expander.left - m;
@@ -316,8 +319,7 @@ Accordion::Layout Accordion::HeaderLayout()
     }
     // The marker follows an expander on the left; otherwise it leads the header.
     Gdiplus::Bitmap* marker = Marker();
-    layout.marker =
-        Placed(marker, m_expanderLeft ? layout.expander.right + m : 0, layout.header);
+    layout.marker = Placed(marker, m_expanderLeft ? layout.expander.right + m : 0, layout.header);
 
     int left = m;
     if (m_expanderLeft) left += expanderWidth + m;
@@ -476,7 +478,7 @@ LRESULT Accordion::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL&)
             m_tipRect = marker;
             auto* balloon = new WTL::CBalloonHelp;
             balloon->SetAnchor(WTL::CBalloonHelp::Anchor((marker.left + marker.right) / 2,
-                                                        (marker.top + marker.bottom) / 2));
+                                                         (marker.top + marker.bottom) / 2));
             balloon->SetFirstWindowRect(marker);
             balloon->SetMouseTolerance(3);
             balloon->SetIconFromResource(IDI_WARNING);

@@ -43,7 +43,8 @@ BalloonPlacement PlaceBalloon(SIZE content, POINT anchor, const RECT& screen,
         placed.body.bottom = h - s;
         break;
     default:
-        stem[0] = {3 * q, h - s - 2}, stem[1] = {s + 3 * q, h - 2}, stem[2] = {s + 3 * q, h - s - 2};
+        stem[0] = {3 * q, h - s - 2}, stem[1] = {s + 3 * q, h - 2},
+        stem[2] = {s + 3 * q, h - s - 2};
         placed.body.bottom = h - s;
         break;
     }

@@ -19,8 +19,8 @@ BalloonMetrics BalloonMetricsForDpi(int dpiX, int dpiY);
 int BalloonQuadrant(POINT anchor, const RECT& screen);
 
 struct BalloonPlacement {
-    RECT window;   // on the screen
-    RECT body;     // in window coordinates: the window less the stem's height
+    RECT window;    // on the screen
+    RECT body;      // in window coordinates: the window less the stem's height
     POINT stem[3];  // base, tip, base in window coordinates
     int quadrant;
 };

@@ -108,7 +108,8 @@ bool CBalloonHelp::Create(HWND parent, LPCWSTR title, LPCWSTR content, const POI
     if (anchor != nullptr) m_anchor = Anchor(anchor->x, anchor->y);
     MakeFonts();
     if (m_hWnd == nullptr) {
-        const DWORD exStyle = WS_EX_TOOLWINDOW | ((options & BalloonTopmost) != 0 ? WS_EX_TOPMOST : 0);
+        const DWORD exStyle =
+            WS_EX_TOOLWINDOW | ((options & BalloonTopmost) != 0 ? WS_EX_TOPMOST : 0);
         if (CWindowImpl::Create(parent, RECT{}, title, WS_POPUP, exStyle) == nullptr) return false;
     } else {
         SetWindowText(title);
@@ -145,9 +146,8 @@ void CBalloonHelp::ReplaceImageList(HIMAGELIST list)
 
 void CBalloonHelp::SetIcon(HICON icon)
 {
-    const HIMAGELIST list =
-        ImageList_Create(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
-                         ILC_COLOR24 | ILC_MASK, 1, 1);
+    const HIMAGELIST list = ImageList_Create(
+        GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), ILC_COLOR24 | ILC_MASK, 1, 1);
     ImageList_ReplaceIcon(list, -1, icon);
     ReplaceImageList(list);
 }
@@ -556,8 +556,8 @@ void CBalloonHelp::MouseMovedTo(POINT point)
         }
     }
     if ((m_options & BalloonClickableLink) != 0 && !m_linkText.empty())
-        ::SetCursor(LoadCursorW(nullptr, PtInRect(&m_linkRect, point) != FALSE ? IDC_HAND
-                                                                                : IDC_ARROW));
+        ::SetCursor(
+            LoadCursorW(nullptr, PtInRect(&m_linkRect, point) != FALSE ? IDC_HAND : IDC_ARROW));
 }
 
 LRESULT CBalloonHelp::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL&)

@@ -69,8 +69,8 @@ void CheckComboBox::RebuildText()
         runEnd = position;
     }
     writeRun();
-    m_text = chosen > 0 && chosen == checkable ? VSK::BitsetTextParser::AllKeyword()
-                                               : VSK::String(text);
+    m_text =
+        chosen > 0 && chosen == checkable ? VSK::BitsetTextParser::AllKeyword() : VSK::String(text);
 }
 
 void CheckComboBox::ShowText()

@@ -131,8 +131,8 @@ int CheckItemComboBox::Measure(const MEASUREITEMSTRUCT& item)
     const HWND window = GetHandle() != nullptr
                             ? GetHandle()
                             : ::GetDlgItem(GetParent()->GetHandle(), static_cast<int>(item.CtlID));
-    const bool header = item.itemID != static_cast<UINT>(-1) &&
-                        GetHandle() != nullptr && IsHeader(static_cast<int>(item.itemID));
+    const bool header = item.itemID != static_cast<UINT>(-1) && GetHandle() != nullptr &&
+                        IsHeader(static_cast<int>(item.itemID));
     HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
     if (font == nullptr) font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     const HDC dc = GetDC(window);
@@ -141,7 +141,8 @@ int CheckItemComboBox::Measure(const MEASUREITEMSTRUCT& item)
     GetTextMetricsW(dc, &metrics);
     SelectObject(dc, previous);
     ReleaseDC(window, dc);
-    const int height = static_cast<int>((metrics.tmHeight + metrics.tmExternalLeading) * 1.25 + 0.5);
+    const int height =
+        static_cast<int>((metrics.tmHeight + metrics.tmExternalLeading) * 1.25 + 0.5);
     if (!m_itemHeightSet && window != nullptr) {
         m_itemHeightSet = true;
         SendMessageW(window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height);
@@ -188,10 +189,9 @@ void CheckItemComboBox::Draw(const DRAWITEMSTRUCT& item, bool withCheckBox)
         const int top = row.top + (row.bottom - row.top - size) / 2;
         RECT box{row.left + 2, top, row.left + 2 + size, top + size};
         const bool checked = check > 1;
-        if (m_theme == nullptr ||
-            VSKLinkingUtils::UxThemeDLL::Instance().DrawThemeBackground(
-                m_theme, dc, ButtonCheckBoxPart, checked ? CheckBoxChecked : CheckBoxUnchecked,
-                &box) < 0)
+        if (m_theme == nullptr || VSKLinkingUtils::UxThemeDLL::Instance().DrawThemeBackground(
+                                      m_theme, dc, ButtonCheckBoxPart,
+                                      checked ? CheckBoxChecked : CheckBoxUnchecked, &box) < 0)
             DrawFrameControl(dc, &box, DFC_BUTTON, ClassicCheckBox | (checked ? DFCS_CHECKED : 0));
         row.left = box.right + 2;
     }

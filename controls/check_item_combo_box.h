@@ -18,8 +18,8 @@ namespace VSKControls {
 class CheckItemComboBox : public OWL::TComboBox {
 public:
     // A drop-down combo box with an edit, owner-drawn, with strings.
-    static constexpr DWORD Style = CBS_DROPDOWN | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS |
-                                   WS_VSCROLL | WS_TABSTOP;
+    static constexpr DWORD Style =
+        CBS_DROPDOWN | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP;
 
     CheckItemComboBox(OWL::TWindow* parent, int id, int x, int y, int w, int h);
     CheckItemComboBox(OWL::TWindow* parent, int resourceId);

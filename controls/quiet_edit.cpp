@@ -28,8 +28,7 @@ LRESULT SetTextQuietly(const QuietEditRecord& edit, WPARAM wParam, LPARAM lParam
     const LONG_PTR userData =
         SetWindowLongPtrW(parent, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&record));
     SetWindowLongPtrW(parent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&QuietParentProc));
-    const LRESULT result =
-        CallWindowProcW(edit.previous, edit.window, WM_SETTEXT, wParam, lParam);
+    const LRESULT result = CallWindowProcW(edit.previous, edit.window, WM_SETTEXT, wParam, lParam);
     SetWindowLongPtrW(parent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(record.previous));
     SetWindowLongPtrW(parent, GWLP_USERDATA, userData);
     return result;

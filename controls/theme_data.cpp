@@ -76,8 +76,7 @@ RECT ThemeData::GetTextExtent(HDC dc, int part, int state, const VSK::String& te
 {
     RECT extent = bounds;
     ThrowOnFailure(UxThemeDLL::Instance().GetThemeTextExtent(GetTheme(), dc, part, state,
-                                                             text.CStr(), format, &bounds,
-                                                             &extent),
+                                                             text.CStr(), format, &bounds, &extent),
                    L"Error calling UxThemeDLL::GetThemeTextExtent().");
     return extent;
 }

@@ -35,8 +35,9 @@ public:
     const VSK::String& ClassList() const { return m_classList; }
 
     // The wrappers: each opens the theme when needed and throws XVSK on a failure.
-    void DrawBackground(HDC dc, int part, int state, const RECT& rect,
-                        const wchar_t* failure = L"Error calling UxThemeDLL::DrawThemeBackground().");
+    void DrawBackground(
+        HDC dc, int part, int state, const RECT& rect,
+        const wchar_t* failure = L"Error calling UxThemeDLL::DrawThemeBackground().");
     // With no rectangle; sizeKind TS_MIN 0, TS_TRUE 1, TS_DRAW 2.
     SIZE GetPartSize(HDC dc, int part, int state, int sizeKind);
     // The extent of the text within `bounds`.

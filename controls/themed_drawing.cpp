@@ -137,8 +137,7 @@ void DrawBalloonFrame(ThemeData& tooltip, HDC dc, int part, int state,
     DrawClassicFrame(dc, frame);
 }
 
-HRGN BalloonRegion(ThemeData& tooltip, HDC dc, const BalloonShape& shape,
-                   BalloonGeometry& geometry)
+HRGN BalloonRegion(ThemeData& tooltip, HDC dc, const BalloonShape& shape, BalloonGeometry& geometry)
 {
     return ThemedOnVista() ? ThemedBalloonRegion(tooltip, dc, shape, geometry)
                            : ClassicBalloonRegion(shape);

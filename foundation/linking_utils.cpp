@@ -15,8 +15,8 @@ struct UxThemeDLL::Functions {
         getThemePartSize;
     std::optional<OWL::TModuleProc<HRESULT, HTHEME, HDC, int, int, const RECT*, HRGN*>>
         getThemeBackgroundRegion;
-    std::optional<OWL::TModuleProc<HRESULT, HTHEME, HDC, int, int, LPCWSTR, int, DWORD,
-                                   const RECT*, RECT*>>
+    std::optional<
+        OWL::TModuleProc<HRESULT, HTHEME, HDC, int, int, LPCWSTR, int, DWORD, const RECT*, RECT*>>
         getThemeTextExtent;
     std::optional<
         OWL::TModuleProc<HRESULT, HTHEME, HDC, int, int, LPCWSTR, int, DWORD, DWORD, const RECT*>>

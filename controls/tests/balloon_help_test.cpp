@@ -18,12 +18,14 @@ TEST(BalloonGeometry, MarginAndStemFollowTheLargerDpi)
 {
     const struct {
         int dpiX, dpiY, margin, stem;
-    } cases[] = {
-        {96, 96, 8, 20}, {120, 120, 10, 25}, {144, 144, 12, 30},
-        // ceil(8 × 1.25) and ceil(20 × 1.25), whichever axis is the larger.
-        {120, 96, 10, 25}, {96, 144, 12, 30},
-        // 8 × 1.0625 = 8.5 → 9; 20 × 1.0625 = 21.25 → 22.
-        {102, 96, 9, 22}};
+    } cases[] = {{96, 96, 8, 20},
+                 {120, 120, 10, 25},
+                 {144, 144, 12, 30},
+                 // ceil(8 × 1.25) and ceil(20 × 1.25), whichever axis is the larger.
+                 {120, 96, 10, 25},
+                 {96, 144, 12, 30},
+                 // 8 × 1.0625 = 8.5 → 9; 20 × 1.0625 = 21.25 → 22.
+                 {102, 96, 9, 22}};
     for (const auto& c : cases) {
         const BalloonMetrics metrics = BalloonMetricsForDpi(c.dpiX, c.dpiY);
         EXPECT_EQ(metrics.margin, c.margin) << c.dpiX << "x" << c.dpiY;
@@ -40,8 +42,7 @@ TEST(BalloonGeometry, TheQuadrantIsTheAnchorsQuarterOfTheScreen)
     } cases[] = {{{600, 100}, 0}, {{100, 100}, 1}, {{100, 500}, 2}, {{600, 500}, 3},
                  {{500, 400}, 3}, {{499, 399}, 1}, {{500, 399}, 0}, {{499, 400}, 2}};
     for (const auto& c : cases)
-        EXPECT_EQ(BalloonQuadrant(c.anchor, screen), c.quadrant)
-            << c.anchor.x << "," << c.anchor.y;
+        EXPECT_EQ(BalloonQuadrant(c.anchor, screen), c.quadrant) << c.anchor.x << "," << c.anchor.y;
 }
 
 // A content of 200 x 50 at 96 DPI: W = 216, H = 50 + 20 + 16 = 86, q = (216 - 20) / 4 = 49.
@@ -65,8 +66,7 @@ TEST(BalloonGeometry, TheStemPointsAtTheAnchorFromEachQuarter)
         {{700, 600}, {533, 516, 749, 602}, {{147, 64}, {167, 84}, {167, 64}}, {0, 0, 216, 66}},
     };
     for (const auto& c : cases) {
-        const BalloonPlacement placed =
-            PlaceBalloon({200, 50}, c.anchor, screen, metrics, false);
+        const BalloonPlacement placed = PlaceBalloon({200, 50}, c.anchor, screen, metrics, false);
         EXPECT_TRUE(EqualRect(&placed.window, &c.window)) << c.anchor.x << "," << c.anchor.y;
         EXPECT_TRUE(EqualRect(&placed.body, &c.body)) << c.anchor.x << "," << c.anchor.y;
         for (int i = 0; i < 3; ++i) {

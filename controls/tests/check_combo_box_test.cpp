@@ -87,7 +87,8 @@ protected:
     std::vector<int> Checks() const
     {
         std::vector<int> checks;
-        for (int i = 0; i < dialog.combo.GetCount(); ++i) checks.push_back(dialog.combo.GetCheck(i));
+        for (int i = 0; i < dialog.combo.GetCount(); ++i)
+            checks.push_back(dialog.combo.GetCheck(i));
         return checks;
     }
     std::wstring Shown() const

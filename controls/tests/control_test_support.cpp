@@ -4,8 +4,8 @@
 #include <map>
 
 #include "foundation/host_seams.h"
-#include "platform/win32/gdiplus.h"
 #include "platform/win32/common_controls.h"
+#include "platform/win32/gdiplus.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/resource.h"
 #include "platform/win32/system_colors.h"
@@ -31,9 +31,9 @@ private:
 [[maybe_unused]] testing::Environment* const gdiPlus =
     testing::AddGlobalTestEnvironment(new GdiPlusEnvironment);
 
-IUnknown* application = nullptr;
+IUnknown* host = nullptr;
 
-IUnknown* Application() { return application; }
+IUnknown* Host() { return host; }
 
 std::map<HWND, RecordingParent*>& Parents()
 {
@@ -59,14 +59,14 @@ void ControlTest::TearDown()
 HostApplication::HostApplication(WORD language)
 {
     m_application.language = language;
-    application = &m_application;
-    VSK::HostSeams::SetApplicationObjectGetter(Application);
+    host = &m_application;
+    VSK::HostSeams::SetApplicationObjectGetter(Host);
 }
 
 HostApplication::~HostApplication()
 {
     VSK::HostSeams::SetApplicationObjectGetter(nullptr);
-    application = nullptr;
+    host = nullptr;
 }
 
 RecordingParent::RecordingParent(int x, int y, int width, int height)
@@ -75,7 +75,8 @@ RecordingParent::RecordingParent(int x, int y, int width, int height)
         WNDCLASSEXW registered{};
         registered.cbSize = sizeof registered;
         registered.lpfnWndProc = &RecordingParent::Procedure;
-        registered.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(COLOR_BTNFACE + 1));
+        registered.hbrBackground =
+            reinterpret_cast<HBRUSH>(static_cast<ULONG_PTR>(COLOR_BTNFACE + 1));
         registered.lpszClassName = L"ControlsTestParent";
         return RegisterClassExW(&registered);
     }();

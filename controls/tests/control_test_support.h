@@ -30,6 +30,7 @@ public:
     ~HostApplication();
     HostApplication(const HostApplication&) = delete;
     HostApplication& operator=(const HostApplication&) = delete;
+    FakeApplication& application() { return m_application; }
 
 private:
     FakeApplication m_application;

@@ -87,7 +87,7 @@ TEST_F(DialogResources, TheQuietEditUnderAnAtlDialog)
     public:
         enum { IDD = ControlsDialog };
         BEGIN_MSG_MAP(Dialog)
-            COMMAND_HANDLER(EditId, EN_CHANGE, OnChange)
+        COMMAND_HANDLER(EditId, EN_CHANGE, OnChange)
         END_MSG_MAP()
         LRESULT OnChange(WORD, WORD, HWND, BOOL&)
         {

@@ -261,8 +261,8 @@ private:
                                            static_cast<UINT>(height),
                                            0};
                 // The face is the combo box's own; the items are the dropped list's.
-                SendMessageW(item == 0 ? window : GetParent(window), WM_MEASUREITEM,
-                             measured.CtlID, reinterpret_cast<LPARAM>(&measured));
+                SendMessageW(item == 0 ? window : GetParent(window), WM_MEASUREITEM, measured.CtlID,
+                             reinterpret_cast<LPARAM>(&measured));
                 (item == 0 ? height : face_height) = static_cast<int>(measured.itemHeight);
             }
         }

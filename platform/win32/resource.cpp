@@ -44,8 +44,7 @@ HRSRC find_other(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language)
     case win32_detail::ResourceLookup::no_resources: {
         // A module with a string table has resources, only not of this type.
         const win32_detail::StringBlock* block = nullptr;
-        const bool strings = win32_detail::find_string_block(module_or_main(module), 1, 0,
-                                                             block) !=
+        const bool strings = win32_detail::find_string_block(module_or_main(module), 1, 0, block) !=
                              win32_detail::BlockLookup::no_table;
         SetLastError(strings ? ERROR_RESOURCE_TYPE_NOT_FOUND : ERROR_RESOURCE_DATA_NOT_FOUND);
         break;

@@ -103,7 +103,9 @@ BlockLookup find_string_block(HMODULE module, WORD name, WORD language, const St
     if (strings == all.modules.end()) {
         return BlockLookup::no_table;
     }
-    const auto holds = [name](const ModuleStrings& tables) { return tables.blocks.count(name) != 0; };
+    const auto holds = [name](const ModuleStrings& tables) {
+        return tables.blocks.count(name) != 0;
+    };
     if (const ModuleStrings* tables = tables_in(strings->second, language, holds)) {
         block = &tables->blocks.at(name);
         return BlockLookup::found;

@@ -82,8 +82,7 @@ PLATFORM_API HRESULT DrawThemeText(HTHEME theme, HDC dc, int part, int state, LP
     return S_OK_RESULT;
 }
 
-PLATFORM_API HRESULT GetThemeColor(HTHEME theme, int part, int state, int property,
-                                   COLORREF* color)
+PLATFORM_API HRESULT GetThemeColor(HTHEME theme, int part, int state, int property, COLORREF* color)
 {
     if (const HRESULT result = checked("GetThemeColor", theme, part, state); result != 0)
         return result;
@@ -120,8 +119,7 @@ PLATFORM_API HRESULT GetThemeTextExtent(HTHEME theme, HDC dc, int part, int stat
 PLATFORM_API HRESULT GetThemeBackgroundRegion(HTHEME theme, HDC, int part, int state,
                                               const RECT* rect, HRGN* region)
 {
-    if (const HRESULT result = checked("GetThemeBackgroundRegion", theme, part, state);
-        result != 0)
+    if (const HRESULT result = checked("GetThemeBackgroundRegion", theme, part, state); result != 0)
         return result;
     if (rect == nullptr || region == nullptr) return E_INVALIDARG_RESULT;
     *region = CreateRectRgnIndirect(rect);
