@@ -310,8 +310,9 @@ TEST_F(SmallControls, TheBitmapWindowsFourPlacements)
         EXPECT_EQ(image.color(x, y), face) << c.why << ": the transparent corner";
         EXPECT_EQ(image.color(x + 1, y + 1), red) << c.why;
         EXPECT_EQ(image.color(x + 1, y + c.height - 1), blue) << c.why << ": the bottom row";
-        if (c.placement != BitmapWindow::BitmapSize)
+        if (c.placement != BitmapWindow::BitmapSize) {
             EXPECT_EQ(image.color(x + c.width, y + 1), face) << c.why << ": right of it";
+        }
         dialog.Destroy();
     }
     // A bitmap taller than the window, at the bottom: its top is cropped.
