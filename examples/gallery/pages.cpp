@@ -12,6 +12,17 @@ const std::vector<Page>& Pages()
         {"comment",
          "Comment: event comment markers, a text and the locating zooms at 96 and 192 DPI",
          &CommentPage},
+        {"balloon", "Balloon help: a balloon anchored in each quarter of the screen", &BalloonPage,
+         true},
+        {"accordion", "Accordion: panes collapsed, expanded, hot, done and with a tip",
+         &AccordionPage, true},
+        {"check-combo", "Check-list combo box: closed with its set, and dropped", &CheckComboPage,
+         true},
+        {"popup", "Popup: a short and a wrapped text", &PopupPage, true},
+        {"separator", "Dialog separators and a balloon check box", &SeparatorPage, true},
+        {"bitmap-window", "Bitmap window: the error marker in each placement", &BitmapWindowPage,
+         true},
+        {"warning-dialog", "Settings warning dialog", &WarningDialogPage, true},
     };
     return pages;
 }

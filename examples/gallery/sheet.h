@@ -1,0 +1,28 @@
+#pragma once
+
+// A white page onto which the control pages put captions and the pictures of windows.
+
+#include "platform/win32/standin_image.h"
+
+namespace gallery {
+
+class Sheet {
+public:
+    Sheet(int width, int height);
+    ~Sheet();
+    Sheet(const Sheet&) = delete;
+    Sheet& operator=(const Sheet&) = delete;
+
+    // A line of text in the default GUI font, its top-left corner at (x, y).
+    void Caption(int x, int y, const wchar_t* text);
+    // The picture over the page at (x, y); its transparent pixels leave the page showing.
+    void Paste(const standin::Image& image, int x, int y);
+    standin::Image Picture() const;
+
+private:
+    HDC m_dc;
+    HBITMAP m_bitmap;
+    HGDIOBJ m_previous;
+};
+
+}  // namespace gallery
