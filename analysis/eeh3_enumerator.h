@@ -4,7 +4,8 @@
 // supplies; besides, X::BlockLimit and X::EventTypeId(), and its Params read and write their
 // numbers and wrap their sources:
 //   void Read(std::wistream&); void Write(SettingsTextWriter&) const;
-//   void AttachSources(ULONG count, IUnknown* const* sources, IUnknown* extra);).
+//   void AttachSources(ULONG count, IUnknown* const* sources, IUnknown* extra);, or bool to
+//   refuse sources, which Start then answers with E_INVALIDARG).
 // N = 8: four zero limits mean no limits; N = 0 keeps them, an empty window.
 
 #include "analysis/eeh3_resumable_scan.h"
@@ -111,7 +112,16 @@ public:
         position_ = resume_from_ = 0;
         params_.SourceCount = sourceCount;
         params_.TickPeriod = tickPeriod;
-        params_.AttachSources(sourceCount, sources, extra);
+        // A calculation whose parameters answer whether they take the sources refuses the
+        // ones they do not.
+        if constexpr (std::is_same_v<decltype(params_.AttachSources(sourceCount, sources, extra)), bool>) {
+            if (!params_.AttachSources(sourceCount, sources, extra)) {
+                params_.DetachSources();
+                return E_INVALIDARG;
+            }
+        } else {
+            params_.AttachSources(sourceCount, sources, extra);
+        }
         params_.CurrentRecord = record;
         tick_period_ = tickPeriod;
         more_data_ = true;
