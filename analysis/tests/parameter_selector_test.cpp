@@ -137,6 +137,8 @@ TEST_F(SelectorThroughTheEngine, EveryCalcIndexIsItsLoopParameterScaledByItsUnit
                         {25, v},    {29, 1}, {30, p / v}, {31, p}};
     const auto loops = ReadStream<TavrinEvent>(engine, analyzer);
     ASSERT_EQ(loops.size(), 4u);
+    // Output type 0, and events all the same: the engine asks the selector what it gives.
+    EXPECT_EQ(engine.bind(L"TavrinParamSelector(" + analyzer + L", 1, 1, 1)").plan->output_kind, CalcKindEventSource);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.index);
         const auto selected = ReadStream<Selected>(
