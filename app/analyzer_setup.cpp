@@ -79,6 +79,33 @@ int choice_option(const Arguments& arguments, const char* name, std::initializer
     throw UsageError(std::string(name) + ": give one of " + all);
 }
 
+// "RAW:MMHG,RAW:MMHG": two different raw values.
+std::optional<std::pair<AnalyzerSetup::CalibrationPoint, AnalyzerSetup::CalibrationPoint>>
+calibration_option(const Arguments& arguments, const char* name)
+{
+    const auto value = arguments.value(name);
+    if (!value)
+        return std::nullopt;
+    const auto point = [&](std::string_view text) -> std::optional<AnalyzerSetup::CalibrationPoint> {
+        const std::size_t colon = text.find(':');
+        if (colon == std::string_view::npos)
+            return std::nullopt;
+        const auto raw = parse_number(text.substr(0, colon));
+        const auto mmhg = parse_number(text.substr(colon + 1));
+        if (!raw || !mmhg)
+            return std::nullopt;
+        return AnalyzerSetup::CalibrationPoint{*raw, *mmhg};
+    };
+    const std::size_t comma = value->find(',');
+    const auto first = comma == std::string::npos ? std::nullopt : point(std::string_view(*value).substr(0, comma));
+    const auto second = comma == std::string::npos ? std::nullopt : point(std::string_view(*value).substr(comma + 1));
+    if (!first || !second)
+        throw UsageError(std::string(name) + ": give RAW:MMHG,RAW:MMHG, such as 0.5:0,10.5:100");
+    if (first->raw == second->raw)
+        throw UsageError(std::string(name) + ": the two raw values must differ");
+    return std::make_pair(*first, *second);
+}
+
 int window_option(const Arguments& arguments, const char* name)
 {
     if (!arguments.has(name))
@@ -159,6 +186,7 @@ AnalyzerSetup analyzer_setup(const Arguments& arguments, const kymora::Document&
     setup.ejection_fraction_method = choice_option(arguments, "--ef", {"vdpdt", "edv"});
     setup.pressure_smoothing = window_option(arguments, "--smooth-pressure");
     setup.volume_smoothing = window_option(arguments, "--smooth-volume");
+    setup.pressure_calibration = calibration_option(arguments, "--pressure-cal");
     return setup;
 }
 
@@ -167,8 +195,10 @@ std::string end_diastole_in_words(const AnalyzerSetup& setup, const kymora::Docu
     if (setup.ecg_channel)
         return "end-diastole: R waves of channel " + std::to_string(*setup.ecg_channel + 1) + " (" +
                utf8(document.channel(*setup.ecg_channel).title()) + ")";
+    const std::string unit =
+        setup.pressure_calibration ? std::string("mmHg") : utf8(document.channel(setup.pressure_channel).unit());
     return "end-diastole: foot of the pressure upstroke before each peak of " + number_text(setup.peak_height) + " " +
-           utf8(document.channel(setup.pressure_channel).unit()) + " or more";
+           unit + " or more";
 }
 
 std::vector<std::string> setup_in_words(const AnalyzerSetup& setup, const kymora::Document& document)
@@ -177,7 +207,14 @@ std::vector<std::string> setup_in_words(const AnalyzerSetup& setup, const kymora
     static const char* const sv[] = {"volumes averaged around the isovolumic phases", "Vmax - Vmin"};
     static const char* const es[] = {"largest P/V", "isovolumic sine model"};
     static const char* const ef[] = {"SV / V at dP/dt max", "SV / Ved"};
-    return {"pressure: " + channel_in_words(document, setup.pressure_channel, setup.pressure_smoothing),
+    std::string pressure = "pressure: " + channel_in_words(document, setup.pressure_channel, setup.pressure_smoothing);
+    if (setup.pressure_calibration) {
+        const auto& [first, second] = *setup.pressure_calibration;
+        const std::string unit = utf8(document.channel(setup.pressure_channel).unit());
+        pressure += ", calibrated " + number_text(first.raw) + " " + unit + " = " + number_text(first.mmhg) +
+                    " mmHg, " + number_text(second.raw) + " " + unit + " = " + number_text(second.mmhg) + " mmHg";
+    }
+    return {pressure,
             "volume: " + channel_in_words(document, setup.volume_channel, setup.volume_smoothing),
             end_diastole_in_words(setup, document),
             std::string("end-systole: ") + es[setup.end_systolic_mode],

@@ -2,13 +2,14 @@
 
 #include "analysis/tavrin_edp_event.h"
 #include "analysis/tavrin_event.h"
-#include "app/loop_columns.h"
-#include "app/module_calculations.h"
+#include "app/loop_tables.h"
+#include "app/module_document.h"
 #include "app/output_files.h"
 #include "app/recording_input.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
 #include "kymora/calc/calc_document.h"
+#include "kymora/calc/calc_registry.h"
 #include "kymora/calc/expression_error.h"
 #include "kymora/document.h"
 #include "kymora/utf8.h"
@@ -84,15 +85,34 @@ ULONG record_size(IUnknown* stream)
     return size;
 }
 
-// Every event of one record; returns how many.
+// The module's loop data, and the parameters a loop record holds with their short names.
+struct LoopFields {
+    ComPtr<ITavrinLoopData> loops;
+    std::vector<LoopColumn> columns;
+};
+
+LoopFields loop_fields(const ModuleDocument& module)
+{
+    LoopFields fields{module.loop_data(), {}};
+    for (LONG id = 1; id <= Tavrin::LastLoopParameter; ++id) {
+        IVSKString* name = nullptr;
+        if (id >= 26 && id <= 28 || FAILED(fields.loops->GetParameterName(id, 1, &name)) || name == nullptr)
+            continue;
+        fields.columns.push_back({static_cast<std::int32_t>(id), utf8(kymora::calc::string_text(name))});
+        name->Release();
+    }
+    return fields;
+}
+
 // The rest of an analyzer's loop record: its state, ticks and parameters (empty when unset).
-void write_loop_fields(const std::byte* at, const std::vector<LoopColumn>& loop, std::ostream& out)
+void write_loop_fields(const std::byte* at, const LoopFields& loop, std::ostream& out)
 {
     Tavrin::TavrinEvent event;
     std::memcpy(&event, at, sizeof event);
     out << ',' << event.state << ',' << event.beatStartTick << ',' << event.endSystolicTick;
-    for (const LoopColumn& column : loop) {
-        const double value = event.GetParameter(column.id, nullptr, nullptr, nullptr);
+    for (const LoopColumn& column : loop.columns) {
+        double value = NAN;
+        loop.loops->GetEventParameter(&event, column.id, &value);
         out << ',' << (std::isfinite(value) ? shortest_text(value) : std::string());
     }
 }
@@ -105,16 +125,17 @@ void write_peak_fields(const std::byte* at, std::ostream& out)
     out << ',' << point.peakTick << ',' << shortest_text(point.peakFraction) << ',' << shortest_text(point.peakValue);
 }
 
-std::string loop_header(const std::vector<LoopColumn>& loop)
+std::string loop_header(const LoopFields& loop)
 {
     std::string header = ",state,beat_start_tick,es_tick";
-    for (const LoopColumn& column : loop)
+    for (const LoopColumn& column : loop.columns)
         header += ',' + column.heading;
     return header;
 }
 
-std::size_t write_events(IUnknown* stream, std::size_t record, const TimeBase& time,
-                         const std::vector<LoopColumn>& loop, std::ostream& out)
+// Every event of one record; returns how many.
+std::size_t write_events(IUnknown* stream, std::size_t record, const TimeBase& time, const LoopFields& loop,
+                         std::ostream& out)
 {
     const auto events = query<IEnumEventEx>(stream, IID_IEnumEventEx);
     if (!events)
@@ -194,7 +215,8 @@ int run(const Arguments& arguments)
     const std::string& path = arguments.positional()[0];
     const std::string& text = arguments.positional()[1];
 
-    kymora::Document document = read_recording_input(arguments, path).document;
+    const ModuleDocument module(read_recording_input(arguments, path).document, path);
+    const kymora::Document& document = module.recording();
     std::size_t first = 0, last = document.record_count();
     if (const auto record = arguments.number("--record")) {
         if (*record != std::floor(*record) || *record < 1 || *record > static_cast<double>(document.record_count()))
@@ -203,8 +225,7 @@ int run(const Arguments& arguments)
         last = first + 1;
     }
 
-    const ModuleCalculations module;
-    kymora::calc::CalcDocument engine(document);
+    const kymora::calc::CalcDocument& engine = module.host_document().engine();
     std::shared_ptr<const kymora::calc::CalcPlan> plan;
     try {
         plan = engine.bind(wide(text)).plan;
@@ -214,7 +235,7 @@ int run(const Arguments& arguments)
     }
     const bool events = plan->output_kind == CalcKindEventSource;
 
-    const std::vector<LoopColumn> loop = events ? loop_columns(module, nullptr) : std::vector<LoopColumn>{};
+    const LoopFields loop = events ? loop_fields(module) : LoopFields{};
     std::vector<std::size_t> counts;
     const auto write_rows = [&](std::ostream& out) {
         if (first == last)

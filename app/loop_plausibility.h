@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/analyzer_expression.h"
+#include "app/analyzer_setup.h"
 #include "app/loop_tables.h"
 #include "kymora/document.h"
 

@@ -3,6 +3,7 @@
 #include "app/framework_service.h"
 #include "host/framework_interfaces.h"
 #include "host/message_class_guids.h"
+#include "host/observer_interfaces.h"
 #include "host/tavrin_message_indices.h"
 #include "kymora/document.h"
 #include "kymora/recording_file.h"
@@ -15,15 +16,20 @@ namespace {
 
 namespace hostobjects = kymora::hostobjects;
 
-// The module's document class, registered under the document type id (index 0 under the
-// document's message GUID).
-ComPtr<ICustomDocClass> document_class()
+// An index's message id under the document's message GUID.
+ULONG document_message_id(ULONG index)
 {
     WORD classId = 0;
     if (FAILED(framework_service<IMsgIdRegistry>(IID_IMsgIdRegistry)
                    ->RegisterGuid(&TavrinDocumentGUID, &classId)))
         throw std::runtime_error("the host has no class id for the module's document");
-    const ULONG key = ULONG{classId} << 16 | Tavrin::MessageIndex::DocumentType;
+    return ULONG{classId} << 16 | index;
+}
+
+// The module's document class, registered under the document type id.
+ComPtr<ICustomDocClass> document_class()
+{
+    const ULONG key = document_message_id(Tavrin::MessageIndex::DocumentType);
     ComPtr<ICustomDocClass> found;
     framework_service<IMOXClassObjectRegistry>(IID_IMOXClassObjectRegistry)
         ->GetClassObject(key, IID_ICustomDocClass,
@@ -37,6 +43,11 @@ ComPtr<ICustomDocClass> document_class()
 ModuleDocument::ModuleDocument(const std::filesystem::path& recording)
     : ModuleDocument(std::make_shared<kymora::Document>(kymora::read_recording(recording)),
                      recording.string())
+{
+}
+
+ModuleDocument::ModuleDocument(kymora::Document recording, const std::string& name)
+    : ModuleDocument(std::make_shared<kymora::Document>(std::move(recording)), name)
 {
 }
 
@@ -65,6 +76,25 @@ ModuleDocument::~ModuleDocument()
         document_ = nullptr;
     }
     host_ = nullptr;
+}
+
+void ModuleDocument::send_event(ULONG id, const void* payload) const
+{
+    ComPtr<IObserver> observer;
+    if (FAILED(document_->QueryInterface(IID_IObserver, reinterpret_cast<void**>(observer.ReleaseAndGetAddressOf()))))
+        throw std::runtime_error("the module's document hears no host events");
+    observer->OnEvent(nullptr, id, 0, payload);
+}
+
+ComPtr<ITavrinLoopData> ModuleDocument::loop_data() const
+{
+    ComPtr<IUnknown> data;
+    ComPtr<ITavrinLoopData> loops;
+    if (host_->GetChildData(0, document_message_id(Tavrin::MessageIndex::LoopDataType),
+                            data.ReleaseAndGetAddressOf()) != S_OK ||
+        FAILED(data->QueryInterface(IID_ITavrinLoopData, reinterpret_cast<void**>(loops.ReleaseAndGetAddressOf()))))
+        throw std::runtime_error("the module's document keeps no loop data");
+    return loops;
 }
 
 }  // namespace app

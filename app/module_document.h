@@ -2,6 +2,7 @@
 
 #include "app/module_calculations.h"
 #include "host/document_interfaces.h"
+#include "host/vazor_interfaces.h"
 #include "kymora/hostobjects/host_document.h"
 #include "platform/com/com_ptr.h"
 
@@ -24,6 +25,8 @@ public:
     // Throws kymora::RecordingError when the recording cannot be read, std::runtime_error when
     // the module cannot be loaded, refuses to register or makes no document.
     explicit ModuleDocument(const std::filesystem::path& recording);
+    // Over a recording already read; `name` names it in errors.
+    ModuleDocument(kymora::Document recording, const std::string& name);
     // Over an empty host document: no channels, no records.
     ModuleDocument();
     ModuleDocument(const ModuleDocument&) = delete;
@@ -32,6 +35,11 @@ public:
     ~ModuleDocument();
 
     ICustomDocument2* document() const { return document_.Get(); }
+    // Tells the document of a host event (IObserver::OnEvent) with its record.
+    void send_event(ULONG id, const void* payload) const;
+    // The module's loop data among the host document's child data; std::runtime_error when the
+    // document keeps none.
+    ComPtr<ITavrinLoopData> loop_data() const;
     kymora::hostobjects::HostDocument& host_document() const { return *host_.Get(); }
     kymora::Document& recording() const { return *recording_; }
 

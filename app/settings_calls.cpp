@@ -38,4 +38,33 @@ ModelStatus status_of(ITavrinSettings& settings, LONG kind)
     return status;
 }
 
+void store_setting(ITavrinSettings& settings, const SettingChange& change)
+{
+    BSTR value = SysAllocString(change.value.c_str());
+    BSTR title = nullptr;
+    BSTR reason = nullptr;
+    const HRESULT set = settings.SetSettingText(change.kind, change.id, value, &title, &reason);
+    SysFreeString(value);
+    const std::string why = said(take(title), take(reason));
+    const std::string what = change.word + ": ";
+    if (set == E_INVALIDARG)
+        throw std::runtime_error(what + "kind " + std::to_string(change.kind) + " has no model with setting " +
+                                 std::to_string(change.id));
+    if (set == DISP_E_TYPEMISMATCH && why.empty()) {
+        LONG type = 0;
+        settings.GetSettingType(change.id, &type);
+        throw std::runtime_error(what + "'" + utf8(change.value) + "' is not a value of type " +
+                                 std::string(TavrinSettingTypeNames[static_cast<std::size_t>(type)]));
+    }
+    if (FAILED(set)) throw std::runtime_error(what + (why.empty() ? "refused" : why));
+}
+
+void commit_settings(ITavrinSettings& settings, LONG kind, const std::string& word)
+{
+    if (settings.Commit(kind) != E_FAIL) return;
+    const std::string status = status_of(settings, kind).why;
+    throw std::runtime_error(word + ": the model refused the change" +
+                             (status.empty() ? std::string(", giving no reason") : ": " + status));
+}
+
 }  // namespace app

@@ -26,4 +26,20 @@ struct ModelStatus {
 };
 ModelStatus status_of(ITavrinSettings& settings, LONG kind);
 
+// One value for setting `id` of the model of kind `kind`, as the types' texts write it; `word`
+// names it to the user ("--set 1.2=3", "--peak-height").
+struct SettingChange {
+    std::string word;
+    LONG kind;
+    LONG id;
+    std::wstring value;
+};
+
+// Stores the value; nothing is published until the kind is committed. std::runtime_error,
+// starting with `word`, when the module refuses it.
+void store_setting(ITavrinSettings& settings, const SettingChange& change);
+// Publishes the kind's changes; std::runtime_error, starting with `word`, when the model's check
+// refuses them.
+void commit_settings(ITavrinSettings& settings, LONG kind, const std::string& word);
+
 }  // namespace app

@@ -62,13 +62,6 @@ std::string help()
     return text;
 }
 
-struct SettingChange {
-    std::string word;
-    LONG kind;
-    LONG id;
-    std::wstring value;
-};
-
 std::optional<LONG> whole_number(std::string_view text)
 {
     LONG value = 0;
@@ -90,34 +83,7 @@ SettingChange parse_change(const std::string& word)
         throw UsageError("--set needs KIND.ID=VALUE, not '" + word + "'");
     const auto value = kymora::decode_utf8(std::string_view(word).substr(equals + 1));
     if (!value) throw UsageError("--set " + word + ": the value is not UTF-8 text");
-    return {word, *kind, *id, *value};
-}
-
-void set_and_commit(ITavrinSettings& settings, const SettingChange& change)
-{
-    BSTR value = SysAllocString(change.value.c_str());
-    BSTR title = nullptr;
-    BSTR reason = nullptr;
-    const HRESULT set = settings.SetSettingText(change.kind, change.id, value, &title, &reason);
-    SysFreeString(value);
-    const std::string why = said(take(title), take(reason));
-    const std::string what = "--set " + change.word + ": ";
-    if (set == E_INVALIDARG)
-        throw std::runtime_error(what + "kind " + std::to_string(change.kind) +
-                                 " has no model with setting " + std::to_string(change.id));
-    if (set == DISP_E_TYPEMISMATCH && why.empty()) {
-        LONG type = 0;
-        settings.GetSettingType(change.id, &type);
-        throw std::runtime_error(
-            what + "'" + utf8(change.value) + "' is not a value of type " +
-            std::string(TavrinSettingTypeNames[static_cast<std::size_t>(type)]));
-    }
-    if (FAILED(set)) throw std::runtime_error(what + (why.empty() ? "refused" : why));
-
-    if (settings.Commit(change.kind) != E_FAIL) return;
-    const std::string status = status_of(settings, change.kind).why;
-    throw std::runtime_error(what + "the model refused the change" +
-                             (status.empty() ? std::string(", giving no reason") : ": " + status));
+    return {"--set " + word, *kind, *id, *value};
 }
 
 std::string record_hex(ITavrinSettings& settings, LONG kind, LONG which)
@@ -173,7 +139,10 @@ int run(const Arguments& arguments)
                                         ? ModuleDocument()
                                         : ModuleDocument(arguments.positional().front());
     const ComPtr<ITavrinSettings> settings = settings_of(document);
-    for (const SettingChange& change : changes) set_and_commit(*settings.Get(), change);
+    for (const SettingChange& change : changes) {
+        store_setting(*settings.Get(), change);
+        commit_settings(*settings.Get(), change.kind, change.word);
+    }
 
     LONG count = 0;
     settings->GetModelKinds(0, nullptr, &count);

@@ -13,9 +13,6 @@
 namespace Tavrin {
 namespace {
 
-[[maybe_unused]] const bool documentAnswersSettings =
-    (TavrinDocument::SetSettingsInterfaceMaker(TavrinSettings::Create), true);
-
 std::string RecordBytes(Model& model, LONG which)
 {
     std::stringbuf buffer;
@@ -212,6 +209,12 @@ HRESULT TavrinSettings::BuildExpression(LONG channel, BSTR* text)
     VolumeCalibrator* volume = m_document.GetVolumeCalibrator();
     if (volume == nullptr) return E_INVALIDARG;
     MOX::ReplaceBSTR(text, volume->BuildExpression(channel));
+    return S_OK;
+}
+
+HRESULT TavrinSettings::OnModelKindChanged(LONG kind)
+{
+    m_document.OnModelKindChanged(kind);
     return S_OK;
 }
 

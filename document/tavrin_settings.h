@@ -36,6 +36,7 @@ public:
     HRESULT Calibrate(LONG calibrator, LONG channel, IUnknown** units) override;
     HRESULT IsCalibrated(LONG calibrator) override;
     HRESULT BuildExpression(LONG channel, BSTR* text) override;
+    HRESULT OnModelKindChanged(LONG kind) override;
 
 private:
     explicit TavrinSettings(TavrinDocument& document);

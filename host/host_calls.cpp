@@ -151,10 +151,11 @@ LONG QueryHostDataObject(IUnknown* document, IUnknown* source, LONG first, ULONG
 }
 
 bool SendStringPairMessage(IUnknown* document, const VSK::String& first,
-                           const VSK::String& second)
+                           const VSK::String& second, LONG channel, ULONG secondWord)
 {
-    return SendPairMessage(document,
-                           [&](IValuePairMessage* pair) { return SetStrings(pair, first, second); });
+    const ComPtr<IUnknown> message = FilledPairMessage(
+        [&](IValuePairMessage* pair) { return SetStrings(pair, first, second); });
+    return message && PostMessageAbout(document, message.Get(), channel, secondWord);
 }
 
 bool SendDataMessageAndWait(IUnknown* target, ULONG resultKey, const VSK::String& firstText,

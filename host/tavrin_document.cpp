@@ -2,37 +2,42 @@
 
 #include <bit>
 
+#include "document/loopdata/tavrin_data.h"
+#include "document/models/model.h"
+#include "document/persist_settings.h"
+#include "document/tavrin_settings.h"
+#include "document/workflow_names.h"
+#include "host/com_helpers.h"
 #include "host/data_document_interfaces.h"
-#include "host/tavrin_settings_interface.h"
+#include "platform/com/query_interface.h"
 
 namespace Tavrin {
 namespace {
 
 constinit TavrinDocument::ModelMaker modelMaker = nullptr;
-constinit TavrinDocument::SettingsInterfaceMaker settingsInterfaceMaker = nullptr;
 constinit TavrinDocument::CalibratorMaker calibratorMaker = nullptr;
 
 constexpr std::int32_t SetupModelKind = 1;
-constexpr LONG NoChannel = static_cast<LONG>(0x80000000);
 
 ComPtr<IDataDocument> DataDocumentOf(IUnknown* hostDocument)
 {
-    ComPtr<IDataDocument> data;
-    if (hostDocument != nullptr &&
-        FAILED(hostDocument->QueryInterface(
-            IID_IDataDocument, reinterpret_cast<void**>(data.ReleaseAndGetAddressOf()))))
-        data = nullptr;
-    return data;
+    return MOX::Query<IDataDocument>(hostDocument, IID_IDataDocument);
+}
+
+bool ListHolds(IChannelIndexList* list, LONG index)
+{
+    LONG count = 0;
+    if (list == nullptr || FAILED(list->GetCount(&count))) return false;
+    for (LONG i = 0; i < count; ++i) {
+        LONG channel = 0;
+        if (SUCCEEDED(list->GetChannel(i, &channel)) && channel == index) return true;
+    }
+    return false;
 }
 
 }  // namespace
 
 void TavrinDocument::SetModelMaker(ModelMaker maker) { modelMaker = maker; }
-
-void TavrinDocument::SetSettingsInterfaceMaker(SettingsInterfaceMaker maker)
-{
-    settingsInterfaceMaker = maker;
-}
 
 void TavrinDocument::SetCalibratorMaker(CalibratorMaker maker) { calibratorMaker = maker; }
 
@@ -47,29 +52,66 @@ std::size_t TavrinDocument::KindHash::operator()(std::int32_t kind) const
 TavrinDocument::TavrinDocument(IUnknown* outer, IUnknown* classObject, IUnknown* hostDocument)
     : MOXEventTableOwner(hostDocument, outer, classObject)
 {
-    // Attaching the document to the model asks its partner, which counts references on it.
+    // Attaching the document to the model and handing out the loop data ask its partner, which
+    // counts references on it.
     RaiseReferenceCount();
     GetModel(SetupModelKind);
+    m_workflowNames = std::make_unique<WorkflowNames>(*this);
+    m_loopData = new TavrinData(this);
+    m_loopData->AddRef();
     if (calibratorMaker != nullptr) m_calibrators = calibratorMaker(*this);
+    if (const ComPtr<IDataDocument> data = DataDocumentOf(hostDocument))
+        data->SetChildData(0, static_cast<IVazorDataChildData*>(m_loopData));
     LowerReferenceCount();
 }
 
+HRESULT TavrinDocument::Detach()
+{
+    if (const ComPtr<IDataDocument> data = DataDocumentOf(HostDocument()))
+        data->RemoveChildData(0, static_cast<IVazorDataChildData*>(m_loopData));
+    return MOXEventTableOwner::Detach();
+}
+
 // The calibrators and then the models go first, while the document they observe and ask is
-// still whole.
+// still whole. A host that keeps the loop data longer has it forget the document.
 TavrinDocument::~TavrinDocument()
 {
+    Detach();
     m_calibrators = {};
     m_models.clear();
+    m_workflowNames.reset();
+    m_loopData->ForgetDocument();
+    m_loopData->Release();
+    m_persist[0].Reset();
+    m_persist[1].Reset();
 }
 
 HRESULT TavrinDocument::QueryInterface(REFIID iid, void** object)
 {
-    if (iid == IID_ITavrinSettings && object != nullptr) {
-        *object = nullptr;
-        return settingsInterfaceMaker != nullptr ? settingsInterfaceMaker(*this, object)
-                                                 : E_NOINTERFACE;
+    if (object == nullptr) return E_POINTER;
+    if (iid == IID_ITavrinSettings) return TavrinSettings::Create(*this, object);
+    if (iid == IID_ITavrinDocInterface) {
+        *object = static_cast<ITavrinDocInterface*>(this);
+        AddRef();
+        return S_OK;
     }
     return MOXEventTableOwner::QueryInterface(iid, object);
+}
+
+HRESULT TavrinDocument::GetPressureUnitScale(double* scale)
+{
+    if (scale == nullptr) return E_POINTER;
+    *scale = 1.0;
+    ToCalibratedValue(GetPressureChannel(), *scale);
+    return S_OK;
+}
+
+HRESULT TavrinDocument::GetVolumeUnitScale(double* scale)
+{
+    if (scale == nullptr) return E_POINTER;
+    *scale = 1.0;
+    ToCalibratedValue(GetVolumeChannel(), *scale);
+    return S_OK;
 }
 
 std::shared_ptr<Model> TavrinDocument::GetModel(std::int32_t kind)
@@ -88,18 +130,20 @@ std::shared_ptr<Model> TavrinDocument::FindSetupModel() const
     return found != m_models.end() ? found->second : nullptr;
 }
 
-void TavrinDocument::MarkSettingsChanged()
-{
-    if (m_restoring) return;
-    m_settingsModified = true;
-}
-
 bool TavrinDocument::IsChannelAvailable(LONG index, ULONG kind)
 {
     if (index == NoChannel && kind != 4) return false;
-    if (!DataDocumentOf(HostDocument())) return true;
-    // The channels behind the analysis are asked for once there is loop data to have them.
-    return false;
+    const ComPtr<IDataDocument> data = DataDocumentOf(HostDocument());
+    if (!data) return true;
+    const CalcChannelRef source = m_loopData->MainChannels().Channel(VChan::Analysis);
+    if (source == CalcChannelRef{}) return false;
+    ComPtr<IChannelIndexList> first;
+    ComPtr<IChannelIndexList> second;
+    if (FAILED(data->GetChannelDependencies(0, static_cast<LONG>(source.index), source.kind, 0xFFFF,
+                                            first.ReleaseAndGetAddressOf(),
+                                            second.ReleaseAndGetAddressOf())))
+        return true;
+    return ListHolds(first.Get(), index) || ListHolds(second.Get(), index);
 }
 
 LONG TavrinDocument::GetChannelCount()

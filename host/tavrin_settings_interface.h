@@ -89,6 +89,10 @@ struct ITavrinSettings : IUnknown {
     // The volume calibrator's calculation text of the calibrated channel (0-based); the caller
     // frees it.
     virtual HRESULT BuildExpression(LONG channel, BSTR* text) = 0;
+    // What the document does after the kind's model changed: the calibration of kinds 2, 3,
+    // 10, 11, 14, 15, 16 and 19 bound to its channel; kind 8's pressure-volume area refreshed;
+    // nothing for the others. Nothing while the host is busy.
+    virtual HRESULT OnModelKindChanged(LONG kind) = 0;
 
 protected:
     ~ITavrinSettings() = default;

@@ -18,12 +18,15 @@ namespace {
 using testing::kymora;
 using testing::Outcome;
 
+// The lines of a table, read past its byte-order mark.
 std::vector<std::string> Lines(const std::filesystem::path& file)
 {
     std::ifstream in(file);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
+    if (!lines.empty() && lines[0].starts_with("\xEF\xBB\xBF"))
+        lines[0].erase(0, 3);
     return lines;
 }
 

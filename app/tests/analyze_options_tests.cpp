@@ -1,6 +1,7 @@
 // kymora analyze as researchers meet it: the end-diastole source, the swapped-channels warning,
 // smoothing, files without a time column and a device's own export.
 
+#include "app/tests/csv_table.h"
 #include "app/tests/run_kymora.h"
 
 #include "kymora/recording_file.h"
@@ -23,36 +24,10 @@
 namespace app {
 namespace {
 
+using testing::Column;
 using testing::kymora;
 using testing::Outcome;
-
-// The rows of a CSV table, comment lines left out.
-std::vector<std::vector<std::string>> Table(const std::filesystem::path& file)
-{
-    std::ifstream in(file);
-    std::vector<std::vector<std::string>> rows;
-    for (std::string line; std::getline(in, line);) {
-        if (line.starts_with("#"))
-            continue;
-        std::vector<std::string> cells;
-        std::stringstream split(line);
-        for (std::string cell; std::getline(split, cell, ',');)
-            cells.push_back(cell);
-        if (line.ends_with(","))
-            cells.emplace_back();
-        rows.push_back(cells);
-    }
-    return rows;
-}
-
-std::size_t Column(const std::vector<std::vector<std::string>>& table, const std::string& heading_start)
-{
-    const auto& header = table.at(0);
-    const auto found = std::find_if(header.begin(), header.end(),
-                                    [&](const std::string& h) { return h.starts_with(heading_start); });
-    EXPECT_NE(found, header.end()) << heading_start;
-    return static_cast<std::size_t>(found - header.begin());
-}
+using testing::Table;
 
 bool Contains(const std::string& text, const std::string& part)
 {

@@ -58,6 +58,7 @@ public:
         return S_OK;
     }
     HRESULT GetDataObject(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT Reset() override { return E_NOTIMPL; }
 
     IUnknown* attached = nullptr;
 };
@@ -90,6 +91,10 @@ public:
     {
         return E_NOTIMPL;
     }
+    HRESULT SetChildData(ULONG, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT RemoveChildData(ULONG, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT SetChannelUnits(ULONG, LONG, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT UpdateViews(ULONG) override { return E_NOTIMPL; }
 
     Item item;
 };

@@ -57,6 +57,10 @@ public:
     {
         return E_NOTIMPL;
     }
+    HRESULT SetChildData(ULONG, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT RemoveChildData(ULONG, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT SetChannelUnits(ULONG, LONG, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT UpdateViews(ULONG) override { return E_NOTIMPL; }
 
     LONG channelCount = 3;
     std::vector<LONG> lengths;

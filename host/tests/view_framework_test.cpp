@@ -131,7 +131,7 @@ TEST_F(ViewFramework, TheViewClassNamesItsKindTypeAndRequiredInterfaces)
     EXPECT_EQ(required->Next(3, iids, &fetched), S_FALSE);
     ASSERT_EQ(fetched, 2u);
     EXPECT_EQ(*iids[0], IID_IMOXWindowService);
-    EXPECT_EQ(*iids[1], IID_IHostViewFrame);
+    EXPECT_EQ(*iids[1], IID_ITavrinDocInterface);
 }
 
 TEST_F(ViewFramework, InitialiseCallsThePartnerOnlyWhenItHasTheInterface)

@@ -39,6 +39,10 @@ public:
         *text = SysAllocString(unit.c_str());
         return S_OK;
     }
+    HRESULT GetScaleOffset(double*, double*) override
+    {
+        return E_NOTIMPL;
+    }
 
     std::wstring unit;
     bool answersUnits = true;
@@ -131,6 +135,10 @@ public:
     {
         return E_NOTIMPL;
     }
+    HRESULT SetChildData(ULONG, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT RemoveChildData(ULONG, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT SetChannelUnits(ULONG, LONG, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT UpdateViews(ULONG) override { return E_NOTIMPL; }
 
     HRESULT GetPart8(IUnknown**) override { return E_NOTIMPL; }
     HRESULT GetItem16(IUnknown**) override { return E_NOTIMPL; }

@@ -1,16 +1,22 @@
 #include "kymora/hostobjects/host_document.h"
 
 #include "host/framework_interfaces.h"
+#include "kymora/calc/calc_document.h"
+#include "kymora/calc/document_data.h"
+#include "kymora/calc/expression_error.h"
 #include "kymora/calc/units_object.h"
 #include "kymora/document.h"
 #include "kymora/hostobjects/application_object.h"
 #include "kymora/hostobjects/counted_object.h"
 #include "kymora/hostobjects/host_window.h"
+#include "kymora/hostobjects/value_pair_message.h"
 #include "kymora/hostobjects/view_objects.h"
 #include "platform/win32/window.h"
 
+#include <algorithm>
 #include <limits>
 #include <new>
+#include <vector>
 
 namespace kymora::hostobjects {
 namespace {
@@ -72,9 +78,77 @@ public:
         AddRef();
         return S_OK;
     }
+    // A recorded channel keeps nothing computed.
+    HRESULT Reset() override { return S_OK; }
 
 private:
     const ULONG flags_;
+};
+
+// A virtual channel of the document's engine: a two-value message about it installs its first
+// text as the channel's expression.
+class VirtualChannelItem final : public CountedObject<IDataSource> {
+public:
+    VirtualChannelItem(HostDocument* owner, std::size_t index) : owner_(owner), index_(index) {}
+
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (object == nullptr) return E_POINTER;
+        *object = iid == IID_IUnknown || iid == IID_IDataSource ? this : nullptr;
+        if (*object == nullptr) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    HRESULT SetObject(IUnknown* message) override
+    {
+        ValuePairContent content;
+        if (!value_pair_content(message, content)) return E_INVALIDARG;
+        try {
+            owner_->engine().set_expression(index_, content.first_text);
+        } catch (const calc::ExpressionError& error) {
+            owner_->set_refusal(index_, HostDocument::Refusal{error.text(), content.first_text});
+            return E_INVALIDARG;
+        }
+        owner_->set_refusal(index_, std::nullopt);
+        return S_OK;
+    }
+    HRESULT GetDataObject(IUnknown**) override { return E_NOTIMPL; }
+    // The engine keeps nothing computed for a channel between reads.
+    HRESULT Reset() override { return S_OK; }
+
+private:
+    ComPtr<HostDocument> owner_;
+    const std::size_t index_;
+};
+
+class ChannelIndexList final : public CountedObject<IChannelIndexList> {
+public:
+    explicit ChannelIndexList(std::vector<LONG> channels) : channels_(std::move(channels)) {}
+
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (object == nullptr) return E_POINTER;
+        *object = iid == IID_IUnknown ? this : nullptr;
+        if (*object == nullptr) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    HRESULT GetCount(LONG* count) override
+    {
+        if (count == nullptr) return E_POINTER;
+        *count = static_cast<LONG>(channels_.size());
+        return S_OK;
+    }
+    HRESULT GetChannel(LONG position, LONG* channel) override
+    {
+        if (channel == nullptr) return E_POINTER;
+        if (position < 0 || static_cast<std::size_t>(position) >= channels_.size()) return E_INVALIDARG;
+        *channel = channels_[static_cast<std::size_t>(position)];
+        return S_OK;
+    }
+
+private:
+    const std::vector<LONG> channels_;
 };
 
 class RecordItem final : public CountedObject<IUnknown> {
@@ -146,12 +220,18 @@ ComPtr<HostDocument> HostDocument::create(std::shared_ptr<kymora::Document> docu
 }
 
 HostDocument::HostDocument(std::shared_ptr<kymora::Document> document)
-    : document_(std::move(document)), window_(create_host_window(L"host document"))
+    : document_(std::move(document)),
+      engine_(std::make_unique<calc::CalcDocument>(*document_)),
+      window_(create_host_window(L"host document"))
 {
+    data_.Attach(calc::create_document_data(*engine_));
 }
 
 HostDocument::~HostDocument()
 {
+    // The child data may hold calculations of the engine.
+    child_data_.clear();
+    data_.Reset();
     DestroyWindow(window_);
 }
 
@@ -164,6 +244,12 @@ HRESULT HostDocument::QueryInterface(REFIID iid, void** object)
         *object = static_cast<IDataDocument*>(this);
     else if (iid == IID_IDocumentCalc)
         *object = static_cast<IDocumentCalc*>(this);
+    else if (iid == IID_IDocumentData)
+        return data_->QueryInterface(iid, object);
+    else if (iid == IID_IChannelContainer)
+        *object = static_cast<IChannelContainer*>(this);
+    else if (iid == IID_IHostSampling)
+        *object = static_cast<IHostSampling*>(this);
     else if (iid == IID_IMOXWindowService || iid == IID_IMOXFrameworkPart)
         *object = static_cast<IMOXWindowService*>(this);
     else if (iid == IID_IHostSamplingUnits)
@@ -231,10 +317,8 @@ HRESULT HostDocument::GetItem(LONG index, ULONG kind, IUnknown** item)
 {
     if (item == nullptr) return E_POINTER;
     *item = nullptr;
-    if (kind == ChannelItemKind) {
-        if (!is_channel(index)) return E_INVALIDARG;
-        return hand_out<ChannelItem>(item, document_->channel(static_cast<std::size_t>(index)).flags());
-    }
+    if (kind == ChannelItemKind || index >= static_cast<LONG>(calc::VirtualChannelBase))
+        return FindChannel(CalcChannelRef{static_cast<std::uint32_t>(index), 0}, item);
     return GetRecord(index, item);
 }
 
@@ -325,12 +409,72 @@ HRESULT HostDocument::GetTickCount(IUnknown* record, LONG channel, ULONG, LONG* 
     return GetRecordLength(index, ticks);
 }
 
-HRESULT HostDocument::GetChannelDependencies(ULONG, LONG, ULONG, ULONG, IChannelIndexList** first,
+HRESULT HostDocument::GetChannelDependencies(ULONG, LONG sourceIndex, ULONG, ULONG, IChannelIndexList** first,
                                              IChannelIndexList** second)
 {
     if (first == nullptr || second == nullptr) return E_POINTER;
     *first = nullptr;
     *second = nullptr;
+    std::vector<LONG> recorded;
+    std::vector<LONG> virtuals;
+    const auto base = static_cast<LONG>(calc::VirtualChannelBase);
+    if (sourceIndex >= base && static_cast<std::size_t>(sourceIndex - base) < engine_->virtual_channel_count()) {
+        std::vector<std::size_t> pending{static_cast<std::size_t>(sourceIndex - base)};
+        while (!pending.empty()) {
+            const std::size_t channel = pending.back();
+            pending.pop_back();
+            for (const int read : engine_->channel_dependencies(channel))
+                if (std::ranges::find(recorded, read) == recorded.end()) recorded.push_back(read);
+            for (const std::size_t read : engine_->virtual_channel_dependencies(channel)) {
+                const LONG reference = base + static_cast<LONG>(read);
+                if (std::ranges::find(virtuals, reference) != virtuals.end()) continue;
+                virtuals.push_back(reference);
+                pending.push_back(read);
+            }
+        }
+    }
+    // A null list is an empty one.
+    if (!recorded.empty()) {
+        *first = new ChannelIndexList(std::move(recorded));
+        (*first)->AddRef();
+    }
+    if (!virtuals.empty()) {
+        *second = new ChannelIndexList(std::move(virtuals));
+        (*second)->AddRef();
+    }
+    return S_OK;
+}
+
+HRESULT HostDocument::SetChildData(ULONG, IUnknown* data)
+{
+    ComPtr<IVazorDataChildData> child;
+    ULONG typeId = 0;
+    if (data == nullptr ||
+        FAILED(data->QueryInterface(IID_IVazorDataChildData, reinterpret_cast<void**>(child.ReleaseAndGetAddressOf()))) ||
+        FAILED(child->GetTypeId(&typeId)))
+        return E_INVALIDARG;
+    set_child_data(typeId, data);
+    return S_OK;
+}
+
+HRESULT HostDocument::RemoveChildData(ULONG, IUnknown* data)
+{
+    for (auto kept = child_data_.begin(); kept != child_data_.end(); ++kept) {
+        if (kept->second.Get() != data) continue;
+        child_data_.erase(kept);
+        return S_OK;
+    }
+    return S_FALSE;
+}
+
+HRESULT HostDocument::SetChannelUnits(ULONG, LONG channel, IUnknown* units)
+{
+    return set_channel_units(channel, units);
+}
+
+HRESULT HostDocument::UpdateViews(ULONG)
+{
+    ++view_updates_;
     return S_OK;
 }
 
@@ -371,6 +515,64 @@ HRESULT HostDocument::GetChildDataContainer(IChildDataContainer** container)
     *container = this;
     AddRef();
     return S_OK;
+}
+
+HRESULT HostDocument::GetChannelContainer(IChannelContainer** container)
+{
+    if (container == nullptr) return E_POINTER;
+    *container = this;
+    AddRef();
+    return S_OK;
+}
+
+HRESULT HostDocument::GetDataEnd(LONG* tick, LONG* record)
+{
+    if (tick == nullptr || record == nullptr) return E_POINTER;
+    const Position end = document_->end_of_data();
+    if (!end.is_set()) return E_FAIL;
+    *tick = end.tick;
+    *record = end.record;
+    return S_OK;
+}
+
+HRESULT HostDocument::FindChannel(const CalcChannelRef& channel, IUnknown** object)
+{
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    if (channel.index < document_->channel_count())
+        return hand_out<ChannelItem>(object, document_->channel(channel.index).flags());
+    const std::size_t virtualIndex = channel.index - calc::VirtualChannelBase;
+    if (channel.index < calc::VirtualChannelBase || virtualIndex >= engine_->virtual_channel_count())
+        return E_INVALIDARG;
+    return hand_out<VirtualChannelItem>(object, this, virtualIndex);
+}
+
+HRESULT HostDocument::GetBusyState(ULONG, WORD* busy)
+{
+    if (busy == nullptr) return E_POINTER;
+    *busy = busy_ ? 0xFFFF : 0;
+    return S_OK;
+}
+
+HRESULT HostDocument::GetSamplingState(ULONG, LONG, LONG* state)
+{
+    if (state == nullptr) return E_POINTER;
+    *state = engine_->sampling() ? 1 : 0;
+    return S_OK;
+}
+
+const HostDocument::Refusal* HostDocument::refusal(std::size_t virtualChannel) const
+{
+    const auto found = refusals_.find(virtualChannel);
+    return found != refusals_.end() ? &found->second : nullptr;
+}
+
+void HostDocument::set_refusal(std::size_t virtualChannel, std::optional<Refusal> refusal)
+{
+    if (refusal)
+        refusals_.insert_or_assign(virtualChannel, std::move(*refusal));
+    else
+        refusals_.erase(virtualChannel);
 }
 
 HRESULT HostDocument::GetChildData(ULONG, ULONG typeId, IUnknown** data)

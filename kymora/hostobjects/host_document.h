@@ -11,10 +11,15 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace kymora {
 class Document;
+namespace calc {
+class CalcDocument;
 }
+}  // namespace kymora
 
 namespace kymora::hostobjects {
 
@@ -33,13 +38,23 @@ namespace kymora::hostobjects {
 // channel's own unit without a conversion.
 //
 // Items: kind ChannelItemKind (2) and an index below the channel count gives a channel (with
-// the channel's flags), any other kind a record. Ranges run over records [start, end], each whole; E_INVALIDARG
-// for a range outside the records or a code other than HostRangeCode.
+// the channel's flags), a virtual channel's reference (VirtualChannelBase + n, any kind) that
+// channel, any other kind a record. A two-value message about a virtual channel's item installs
+// its first text as the channel's expression; a text the engine refuses fails the send and is
+// kept as the refusal. Ranges run over records [start, end], each whole; E_INVALIDARG for a
+// range outside the records or a code other than HostRangeCode.
+//
+// The document's calculations: its engine's data interface (IDocumentData) over the virtual
+// channels and recorded ones; its channel container finds both by reference; a virtual
+// channel's dependencies list the recorded channels and the virtual ones it reads, directly or
+// through others. It keeps the module's child data by type id (SetChildData).
 class KYMORA_HOSTOBJECTS_API HostDocument final
     : public IVazorDocument,
       public IDataDocument,
       public IDocumentCalc,
       public IChildDataContainer,
+      public IChannelContainer,
+      public IHostSampling,
       public IMOXWindowService,
       public IHostSamplingUnits {
 public:
@@ -68,10 +83,16 @@ public:
     HRESULT TestRange(ULONG code, LONG start, LONG end, IUnknown** range) override;
     // E_INVALIDARG for a record item not of this document or a channel it lacks.
     HRESULT GetTickCount(IUnknown* record, LONG channel, ULONG code, LONG* ticks) override;
-    // Empty lists: no channel depends on another until the document holds calculations.
+    // A recorded channel depends on none: two empty lists.
     HRESULT GetChannelDependencies(ULONG reserved, LONG sourceIndex, ULONG sourceKind,
                                    ULONG mask, IChannelIndexList** first,
                                    IChannelIndexList** second) override;
+    HRESULT SetChildData(ULONG reserved, IUnknown* data) override;
+    HRESULT RemoveChildData(ULONG reserved, IUnknown* data) override;
+    // The stand-in draws nothing: counted.
+    HRESULT UpdateViews(ULONG reserved) override;
+    // set_channel_units.
+    HRESULT SetChannelUnits(ULONG reserved, LONG channel, IUnknown* units) override;
 
     // Context 0: the stand-in's calculations need none.
     HRESULT GetCalcContext(ULONG* context) override;
@@ -80,6 +101,13 @@ public:
     // The record's tick period, whatever the source.
     HRESULT DescribeSource(ULONG kind, LONG record, IUnknown* source, double* tickPeriod) override;
     HRESULT GetChildDataContainer(IChildDataContainer** container) override;
+    HRESULT GetChannelContainer(IChannelContainer** container) override;
+    HRESULT GetDataEnd(LONG* tick, LONG* record) override;
+
+    HRESULT FindChannel(const CalcChannelRef& channel, IUnknown** object) override;
+
+    HRESULT GetBusyState(ULONG reserved, WORD* busy) override;
+    HRESULT GetSamplingState(ULONG reserved, LONG argument, LONG* state) override;
 
     HRESULT GetChildData(ULONG reserved, ULONG typeId, IUnknown** data) override;
 
@@ -97,6 +125,18 @@ public:
     // module's before the module is unloaded.
     void set_child_data(ULONG typeId, IUnknown* data);
     kymora::Document& document() { return *document_; }
+    calc::CalcDocument& engine() { return *engine_; }
+    // What the engine said of the last expression a virtual channel was refused, and that
+    // expression; none since the channel last took one.
+    struct Refusal {
+        std::wstring reason;
+        std::wstring expression;
+    };
+    const Refusal* refusal(std::size_t virtualChannel) const;
+    void set_refusal(std::size_t virtualChannel, std::optional<Refusal> refusal);
+    // While busy, the host recalculates the document itself.
+    void set_busy(bool busy) { busy_ = busy; }
+    ULONG view_updates() const { return view_updates_; }
 
 private:
     explicit HostDocument(std::shared_ptr<kymora::Document> document);
@@ -109,8 +149,14 @@ private:
 
     std::atomic<ULONG> references_{0};
     std::shared_ptr<kymora::Document> document_;
+    // Before the child data, which may hold the engine's calculations.
+    std::unique_ptr<calc::CalcDocument> engine_;
+    ComPtr<IDocumentData> data_;
     std::map<ULONG, ComPtr<IUnknown>> child_data_;
     HWND window_;
+    std::map<std::size_t, Refusal> refusals_;
+    bool busy_ = false;
+    ULONG view_updates_ = 0;
 };
 
 }  // namespace kymora::hostobjects

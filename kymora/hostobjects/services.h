@@ -53,8 +53,21 @@ private:
     std::vector<ValuePairContent> posted_;
 };
 
+// Where the host shows how a module's work goes; the program or a test gives one.
+class ProgressDisplay {
+public:
+    virtual void show_text(const std::wstring& text) = 0;
+    // True when the user asks to stop.
+    virtual bool show_percentage(long percent) = 0;
+
+protected:
+    ~ProgressDisplay() = default;
+};
+
 // The progress class (under the message id of HostProgressKeyGUID index 0): a progress object
-// per Initialise, which keeps the texts it was shown with.
+// per Initialise (IHostProgressIndicator), which keeps the texts it was shown with and passes
+// its text and percentages to the display set when it was made; without a display it is never
+// stopped.
 class KYMORA_HOSTOBJECTS_API HostProgressService final
     : public ProcessObject<IHostProgress, IID_IHostProgress> {
 public:
@@ -62,10 +75,13 @@ public:
                        ULONG flag2, IUnknown** progress) override;
 
     std::vector<std::wstring> shown() const;
+    // Null: none. The display must outlive the progress objects made while it is set.
+    void set_display(ProgressDisplay* display);
 
 private:
     mutable std::mutex mutex_;
     std::vector<std::wstring> shown_;
+    ProgressDisplay* display_ = nullptr;
 };
 
 KYMORA_HOSTOBJECTS_API ResultService& result_service();

@@ -100,6 +100,14 @@ public:
         *text = SysAllocString(unit_.c_str());
         return *text != nullptr ? S_OK : E_OUTOFMEMORY;
     }
+    // A channel delivers its samples in the unit it shows: nothing is left to convert.
+    HRESULT GetScaleOffset(double* scale, double* offset) override
+    {
+        if (scale == nullptr || offset == nullptr) return E_POINTER;
+        *scale = 1.0;
+        *offset = 0.0;
+        return S_OK;
+    }
 
 private:
     const calc::UnitsDescription description_;

@@ -18,7 +18,8 @@ namespace kymora::hostobjects {
 // - the view's channel source (IHostChannelSource): channel objects with the channel's unit;
 // - the channel object of (record, channel) (IHostChannelObject): the record's calibrated
 //   unit, or its base unit while it has none. E_INVALIDARG for a record or channel the
-//   document lacks. The unit text does not depend on the flag.
+//   document lacks. The unit text does not depend on the flag. Its scale and offset are 1 and
+//   0: a channel's samples come converted to the unit it shows.
 // Each channel object's units object (GetUnits) holds the units of its record, or, for the
 // view's channel objects, the channel's unit without a conversion.
 HRESULT make_selection(std::shared_ptr<const kymora::Document> document, IUnknown** selection);

@@ -21,9 +21,10 @@ ViewSite::~ViewSite()
 HRESULT ViewSite::QueryInterface(REFIID iid, void** object)
 {
     if (object == nullptr) return E_POINTER;
-    // The frame has no operations of its own: the site stands for it.
-    if (iid == IID_IUnknown || iid == IID_IViewSite || iid == IID_IHostViewFrame)
+    if (iid == IID_IUnknown || iid == IID_IViewSite)
         *object = static_cast<IViewSite*>(this);
+    else if (iid == IID_ITavrinDocInterface)
+        *object = static_cast<Tavrin::ITavrinDocInterface*>(this);
     else if (iid == IID_IMOXWindowService)
         *object = static_cast<IMOXWindowService*>(this);
     else
@@ -81,6 +82,18 @@ HRESULT ViewSite::GetApplicationObject(IUnknown** application)
     *application = application_object();
     (*application)->AddRef();
     return S_OK;
+}
+
+HRESULT ViewSite::GetPressureUnitScale(double* scale)
+{
+    if (scale == nullptr) return E_POINTER;
+    *scale = 1.0;
+    return S_OK;
+}
+
+HRESULT ViewSite::GetVolumeUnitScale(double* scale)
+{
+    return GetPressureUnitScale(scale);
 }
 
 }  // namespace kymora::hostobjects

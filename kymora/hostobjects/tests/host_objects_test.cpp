@@ -407,7 +407,7 @@ TEST(ViewSites, AreTheViewsParentWindowAndCountWhatTheViewTellsThem)
     HWND handle = nullptr;
     EXPECT_EQ(window->GetWindowHandle(&handle), S_OK);
     EXPECT_EQ(handle, site->window());
-    EXPECT_NE(query<IUnknown>(static_cast<IViewSite*>(site.Get()), IID_IHostViewFrame), nullptr);
+    EXPECT_NE(query<IUnknown>(static_cast<IViewSite*>(site.Get()), IID_ITavrinDocInterface), nullptr);
 
     EXPECT_EQ(site->QueryClose(nullptr), S_OK);
     site->set_keeps_open(true);

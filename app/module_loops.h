@@ -1,0 +1,24 @@
+#pragma once
+
+// The loops of the module's analysis, read through its loop data (ITavrinLoopData) for the
+// two tables: one row per loop, the parameters the loop records hold (1-25, 29-31) in id
+// order, titled and scaled as the module does, and their statistics.
+
+#include "app/loop_tables.h"
+#include "host/vazor_interfaces.h"
+#include "kymora/document.h"
+
+#include <vector>
+
+namespace app {
+
+struct LoopTables {
+    std::vector<LoopColumn> columns;
+    std::vector<LoopRow> rows;
+    std::vector<ParameterSummary> summaries;  // one per column
+};
+
+// `recording` gives each record's tick period for the loops' start times.
+LoopTables read_loop_tables(ITavrinLoopData& loops, const kymora::Document& recording);
+
+}  // namespace app

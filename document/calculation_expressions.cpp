@@ -1,0 +1,140 @@
+#include "document/calculation_expressions.h"
+
+#include <locale>
+#include <sstream>
+
+#include "calibration/volume_calibrator.h"
+#include "document/models/model.h"
+#include "host/tavrin_document.h"
+#include "document/models/setting_reads.h"
+
+namespace Tavrin {
+namespace {
+
+constexpr std::int32_t PressureChannelId = 1;
+constexpr std::int32_t VolumeChannelId = 2;
+constexpr std::int32_t RegionId = 27;
+constexpr std::int32_t EndDiastoleSourceId = 28;
+constexpr std::int32_t EcgSourceId = 29;
+constexpr std::int32_t PeakHeightId = 30;
+constexpr std::int32_t PeakPeriodId = 31;
+constexpr std::int32_t OnlineId = 35;
+constexpr std::int32_t RegionStartId = 59;
+constexpr std::int32_t RegionEndId = 60;
+constexpr std::int32_t StrokeVolumeModeId = 72;
+constexpr std::int32_t EndSystolicModeId = 73;
+constexpr std::int32_t EjectionFractionMethodId = 75;
+constexpr std::int32_t TauTypeId = 62;
+
+constexpr std::int32_t WholeChannel = 1;
+constexpr std::int32_t EcgSource = 1;
+
+std::wostringstream ClassicStream()
+{
+    std::wostringstream out;
+    out.imbue(std::locale::classic());
+    return out;
+}
+
+void AppendRegionLimits(std::wostream& out, Model& setup, const RegionLimits& limits)
+{
+    const WordPair start = limits.startRecord == RegionLimit
+                               ? WordPairSetting(&setup, RegionStartId)
+                               : WordPair{limits.startTick, limits.startRecord};
+    out << L", " << start.second << L", " << start.first;
+    if (BoolSetting(&setup, OnlineId)) {
+        out << L", " << -1 << L", " << -1;
+    } else if (EnumSetting(&setup, RegionId) == WholeChannel) {
+        out << L", " << RegionLimit << L", " << RegionLimit;
+    } else {
+        const WordPair end = limits.endRecord == RegionLimit ? WordPairSetting(&setup, RegionEndId)
+                                                             : WordPair{limits.endTick, limits.endRecord};
+        out << L", " << end.second << L", " << end.first;
+    }
+}
+
+void AppendChannel(std::wostream& out, Model& setup, std::int32_t id)
+{
+    out << L"ch" << ChannelSetting(&setup, id) + 1;
+}
+
+void AppendEdpDet(std::wostream& out, Model& setup, const RegionLimits& limits, bool omitLimits)
+{
+    if (EnumSetting(&setup, EndDiastoleSourceId) == EcgSource) {
+        out << L"PVEcgEdpDet(" << StringSetting(&setup, EcgSourceId).CStr();
+    } else {
+        const double height = DoubleSetting(&setup, PeakHeightId);
+        out << L"PVEdpDet(";
+        AppendChannel(out, setup, PressureChannelId);
+        out << L", CMPeakDet(";
+        AppendChannel(out, setup, PressureChannelId);
+        out << L", " << height << L", " << DoubleSetting(&setup, PeakPeriodId) << L")" << L", " << height;
+    }
+    if (!omitLimits) AppendRegionLimits(out, setup, limits);
+    out << L")";
+}
+
+VSK::String BuildAnalyzerExpression(Model& setup, Model* tau, const RegionLimits& limits, bool useVolumeChannel)
+{
+    std::wostringstream out = ClassicStream();
+    out << L"TavrinAnalyzer(";
+    AppendChannel(out, setup, PressureChannelId);
+    if (useVolumeChannel) {
+        out << L", ";
+        AppendChannel(out, setup, VolumeChannelId);
+    } else {
+        out << L", pvvolumewithoutvp";
+    }
+    out << L", ";
+    AppendEdpDet(out, setup, limits, false);
+    out << L", " << EnumSetting(tau, TauTypeId);
+    out << L", " << EnumSetting(&setup, StrokeVolumeModeId);
+    AppendRegionLimits(out, setup, limits);
+    out << L", " << EnumSetting(&setup, EndSystolicModeId);
+    out << L", " << EnumSetting(&setup, EjectionFractionMethodId);
+    out << L")";
+    return VSK::String(out.str());
+}
+
+}  // namespace
+
+VSK::String BuildEdpDetExpression(Model& setup, const RegionLimits& limits, bool omitLimits)
+{
+    std::wostringstream out = ClassicStream();
+    AppendEdpDet(out, setup, limits, omitLimits);
+    return VSK::String(out.str());
+}
+
+VSK::String BuildEdpDetExpressionUnlimited(Model& setup)
+{
+    return BuildEdpDetExpression(setup, RegionLimits{}, true);
+}
+
+VSK::String BuildAnalyzerExpressionOnVolumeChannel(Model& setup, Model* tau, const RegionLimits& limits)
+{
+    return BuildAnalyzerExpression(setup, tau, limits, true);
+}
+
+VSK::String BuildAnalyzerExpressionOnCalibratedVolume(Model& setup, Model* tau, const RegionLimits& limits)
+{
+    return BuildAnalyzerExpression(setup, tau, limits, false);
+}
+
+VSK::String BuildVolumeCalibrationExpression(TavrinDocument& document, Model& setup)
+{
+    VolumeCalibrator* calibrator = document.GetVolumeCalibrator();
+    return calibrator != nullptr ? calibrator->BuildExpression(ChannelSetting(&setup, VolumeChannelId))
+                                 : VSK::String();
+}
+
+VSK::String BuildPvaCalcExpression(TavrinDocument&)
+{
+    return VSK::String(L"PVACalc(tavrin, -1 , 0, 0, 0, 0, 0, 0, 0)");
+}
+
+VSK::String BuildMaxDetExpression(const VSK::String& source)
+{
+    return VSK::String(std::wstring(L"PVMaxDet(") + source.CStr() + L")");
+}
+
+}  // namespace Tavrin

@@ -1,0 +1,15 @@
+#pragma once
+
+// A loop record's parameter in the units the channels show: the record holds values in the
+// channels' raw units; a parameter that scales with pressure is multiplied by the pressure
+// factor, with volume by the volume factor, and one per volume divided by it.
+
+#include <cstdint>
+
+namespace Tavrin {
+
+struct TavrinEvent;
+
+double GetScaledParameter(const TavrinEvent& event, std::int32_t id, double pressureFactor, double volumeFactor);
+
+}  // namespace Tavrin
