@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "analysis/loop_data_lookup.h"
+
 namespace Tavrin::Tavrin {
 namespace {
 
@@ -55,9 +57,19 @@ bool ReadLoopSamples(State& state, const Params& params, const TavrinEvent& loop
     return true;
 }
 
-// The record's own end-systolic point, in single precision as the analyzer found it.
-EndSystolicPoint RecordedEndSystole(const TavrinEvent& loop)
+// The tangent method's end-systolic point of the loop, which the document's loop data keeps;
+// else the record's own, in single precision as the analyzer found it.
+EndSystolicPoint EndSystoleOf(const TavrinEvent& loop, const Params& params)
 {
+    if (params.Relations.espvrType == 3) {
+        LONG tick = -1;
+        double volume = 0.0, pressure = 0.0;
+        const ComPtr<IUnknown> document = FindContextDocument(params.Context);
+        const ComPtr<ITavrinLoopData> loops = FindLoopData(document.Get());
+        if (loops &&
+            loops->GetTangentEndSystole(params.CurrentRecord, loop.beatStartTick, &tick, &volume, &pressure) == S_OK)
+            return {tick, volume, pressure};
+    }
     return {loop.endSystolicTick, static_cast<float>(loop.ves), static_cast<float>(loop.pes)};
 }
 
@@ -129,7 +141,7 @@ bool Enumerator::Step(State& state, Params& params, Record& out)
         // records are read by the loops' indices.
         PVAResult area{};
         if (complete)
-            area.ComputeForLoop(loop, state.pressure, state.volume, RecordedEndSystole(loop), params.Relations);
+            area.ComputeForLoop(loop, state.pressure, state.volume, EndSystoleOf(loop, params), params.Relations);
         else
             area = PVAResult{UnsetValue, UnsetValue, loop.sw};
         out.pe = area.pe;

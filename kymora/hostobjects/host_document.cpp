@@ -9,6 +9,7 @@
 #include "kymora/hostobjects/application_object.h"
 #include "kymora/hostobjects/counted_object.h"
 #include "kymora/hostobjects/host_window.h"
+#include "kymora/hostobjects/services.h"
 #include "kymora/hostobjects/value_pair_message.h"
 #include "kymora/hostobjects/view_objects.h"
 #include "platform/win32/window.h"
@@ -225,10 +226,12 @@ HostDocument::HostDocument(std::shared_ptr<kymora::Document> document)
       window_(create_host_window(L"host document"))
 {
     data_.Attach(calc::create_document_data(*engine_));
+    calc_contexts().stand_behind(engine_->context(), static_cast<IDataDocument*>(this));
 }
 
 HostDocument::~HostDocument()
 {
+    calc_contexts().withdraw(engine_->context());
     // The child data may hold calculations of the engine.
     child_data_.clear();
     data_.Reset();
@@ -481,7 +484,7 @@ HRESULT HostDocument::UpdateViews(ULONG)
 HRESULT HostDocument::GetCalcContext(ULONG* context)
 {
     if (context == nullptr) return E_POINTER;
-    *context = 0;
+    *context = engine_->context();
     return S_OK;
 }
 

@@ -94,7 +94,7 @@ public:
     // set_channel_units.
     HRESULT SetChannelUnits(ULONG reserved, LONG channel, IUnknown* units) override;
 
-    // Context 0: the stand-in's calculations need none.
+    // Its engine's: the calculation contexts service finds the document by it.
     HRESULT GetCalcContext(ULONG* context) override;
     HRESULT GetRecordLength(LONG record, LONG* ticks) override;
     HRESULT GetRecordTiming(LONG record, double* tickPeriod) override;
