@@ -28,6 +28,8 @@ void LineSums::Add(double x, double y)
     if (!std::isfinite(fx) || !std::isfinite(fy))
         return;
     ++n_;
+    x_.push_back(fx);
+    y_.push_back(fy);
     sx_ += fx;
     sy_ += fy;
     sxx_ += fx * fx;
@@ -97,20 +99,37 @@ std::optional<PerpendicularFit> LineSums::FitPerpendicular() const
 LineStatistics LineSums::Statistics(double intercept, double slope) const
 {
     const CoefficientStatistics undefined{NaN, NaN, NaN};
-    if (n_ < 3)
-        return {undefined, undefined};
+    LineStatistics statistics{undefined, undefined, NaN, NaN};
+    if (n_ < 2)
+        return statistics;
     const double n = static_cast<double>(n_);
-    const double sxx = CentredXX();
-    const double xMean = sx_ / n;
-    // Around the line through the means with the line's slope, then the line's offset from it.
-    const double offset = sy_ / n - slope * xMean - intercept;
-    const double residuals =
-        std::max(0.0, CentredYY() - 2.0 * slope * CentredXY() + slope * slope * sxx + n * offset * offset);
+    double xMean = 0.0, yMean = 0.0;
+    for (std::size_t i = 0; i < x_.size(); ++i) {
+        xMean += x_[i];
+        yMean += y_[i];
+    }
+    xMean /= n;
+    yMean /= n;
+    double sxx = 0.0, syy = 0.0, sxy = 0.0, residuals = 0.0;
+    for (std::size_t i = 0; i < x_.size(); ++i) {
+        const double dx = x_[i] - xMean, dy = y_[i] - yMean;
+        const double residual = y_[i] - (slope * x_[i] + intercept);
+        sxx += dx * dx;
+        syy += dy * dy;
+        sxy += dx * dy;
+        residuals += residual * residual;
+    }
+    statistics.r = sxy / std::sqrt(sxx * syy);
+    statistics.rSquared = statistics.r * statistics.r;
+    if (n_ < 3 || !(sxx > 0.0))
+        return statistics;
     const double s = std::sqrt(residuals / (n - 2.0));
     const double t = ExtLib::StudentT975(static_cast<int>(std::min<std::int64_t>(n_ - 2, 1 << 30)));
-    if (!Spread(sxx) || !std::isfinite(s) || !std::isfinite(t))
-        return {undefined, undefined};
-    return {Limits(intercept, s * std::sqrt(1.0 / n + xMean * xMean / sxx), t), Limits(slope, s / std::sqrt(sxx), t)};
+    if (!std::isfinite(s) || !std::isfinite(t))
+        return statistics;
+    statistics.intercept = Limits(intercept, s * std::sqrt(1.0 / n + xMean * xMean / sxx), t);
+    statistics.slope = Limits(slope, s / std::sqrt(sxx), t);
+    return statistics;
 }
 
 }  // namespace Tavrin

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace Tavrin {
 
@@ -31,6 +32,9 @@ struct CoefficientStatistics {
 struct LineStatistics {
     CoefficientStatistics intercept;
     CoefficientStatistics slope;
+    // The correlation of the points and its square, in double precision.
+    double r;
+    double rSquared;
 };
 
 // The sums of a line through points taken in single precision: each product is formed in
@@ -48,8 +52,11 @@ public:
     // for points with no direction of largest spread (uncorrelated, spread equally) or spread
     // along y (a vertical line).
     std::optional<PerpendicularFit> FitPerpendicular() const;
-    // The coefficients' standard errors from the vertical residuals around `line`, with the
-    // 97.5 % quantile of Student's t for n - 2 degrees of freedom; NaN below three points.
+    // The coefficients' standard errors from the vertical residuals around the line, with the
+    // 97.5 % quantile of Student's t for n - 2 degrees of freedom (NaN below three points),
+    // and the points' correlation (NaN below two). Computed in double precision from the
+    // points as they were taken, where the single-precision sums would leave residuals below
+    // their rounding.
     LineStatistics Statistics(double intercept, double slope) const;
 
 private:
@@ -59,6 +66,7 @@ private:
 
     std::int64_t n_ = 0;
     double sx_ = 0.0, sy_ = 0.0, sxx_ = 0.0, syy_ = 0.0, sxy_ = 0.0;
+    std::vector<float> x_, y_;
 };
 
 }  // namespace Tavrin

@@ -57,13 +57,17 @@ LoopRelationValue Term(LoopRelationTerm term, double value, const CoefficientSta
 
 // A line's slope and intercept with their statistics, and, for the ESPVR and PRSW, where it
 // meets the volume axis.
-void PutLineRelation(LoopRelation& fit, const LineSums& sums, double intercept, double slope, bool volumeIntercept)
+// r² in double precision too: the single-precision sums can put it a little above 1.
+LineStatistics PutLineRelation(LoopRelation& fit, const LineSums& sums, double intercept, double slope,
+                               bool volumeIntercept)
 {
     const LineStatistics statistics = sums.Statistics(intercept, slope);
     fit.terms[fit.termCount++] = Term(LoopRelationTerm::Slope, slope, statistics.slope);
     fit.terms[fit.termCount++] = Term(LoopRelationTerm::Intercept, intercept, statistics.intercept);
     if (volumeIntercept) fit.terms[fit.termCount++] = Term(LoopRelationTerm::VolumeIntercept, -intercept / slope);
     fit.points = static_cast<LONG>(sums.Count());
+    fit.rSquared = statistics.rSquared;
+    return statistics;
 }
 
 }  // namespace
@@ -359,17 +363,16 @@ bool TavrinData::FitRelation(LONG relation, LoopRelation& fit)
         const auto lineFit = sums.Fit();
         if (!lineFit) return false;
         PutLineRelation(fit, sums, lineFit->intercept, lineFit->slope, volumeIntercept);
-        fit.rSquared = lineFit->rSquared;
         return true;
     };
-    const auto model = [&](const std::optional<ModelFit>& modelFit, std::initializer_list<LoopRelationTerm> terms) {
+    // The model's parameters by index, in the order of their terms.
+    const auto model = [&](const std::optional<ModelFit>& modelFit,
+                           std::initializer_list<std::pair<LoopRelationTerm, std::size_t>> terms) {
         if (!modelFit) return false;
-        std::size_t i = 0;
-        for (const LoopRelationTerm term : terms) {
-            fit.terms[fit.termCount++] = Term(term, modelFit->params[i], modelFit->statistics[i]);
-            ++i;
-        }
+        for (const auto& [term, index] : terms)
+            fit.terms[fit.termCount++] = Term(term, modelFit->params[index], modelFit->statistics[index]);
         fit.rSquared = modelFit->rSquared;
+        fit.points = static_cast<LONG>(modelFit->points);
         return true;
     };
     switch (static_cast<LoopRelationKind>(relation)) {
@@ -381,26 +384,24 @@ bool TavrinData::FitRelation(LONG relation, LoopRelation& fit)
         const LineSums sums = SumIncludedLoops(endSystole);
         const auto perpendicular = sums.FitPerpendicular();
         if (!perpendicular) return false;
-        PutLineRelation(fit, sums, perpendicular->intercept, perpendicular->slope, false);
-        fit.terms[fit.termCount++] = Term(LoopRelationTerm::R, perpendicular->r);
-        fit.rSquared = perpendicular->r * perpendicular->r;
+        const LineStatistics statistics =
+            PutLineRelation(fit, sums, perpendicular->intercept, perpendicular->slope, false);
+        fit.terms[fit.termCount++] = Term(LoopRelationTerm::R, statistics.r);
         return true;
     }
     case LoopRelationKind::EspvrTangent: {
-        double intercept = 0.0, slope = 0.0, rSquared = NaN;
-        if (!FitESPVRTangent(&intercept, &slope, &rSquared)) return false;
+        double intercept = 0.0, slope = 0.0;
+        if (!FitESPVRTangent(&intercept, &slope, nullptr)) return false;
         LineSums sums;
         for (std::size_t i = 0; i < m_tangent.volumes.size(); ++i) sums.Add(m_tangent.volumes[i], m_tangent.pressures[i]);
         PutLineRelation(fit, sums, intercept, slope, false);
-        fit.rSquared = rSquared;
         return true;
     }
     case LoopRelationKind::EspvrQuadratic:
-        fit.points = static_cast<LONG>(SumIncludedLoops(endSystole).Count());
-        return model(QuadraticEspvr(true, true), {LoopRelationTerm::C0, LoopRelationTerm::C1, LoopRelationTerm::C2});
+        return model(QuadraticEspvr(true, true),
+                     {{LoopRelationTerm::C0, 0}, {LoopRelationTerm::C1, 1}, {LoopRelationTerm::C2, 2}});
     case LoopRelationKind::EdpvrExponential:
-        fit.points = static_cast<LONG>(SumIncludedLoops(endDiastole).Count());
-        return model(ExponentialEdpvr(true), {LoopRelationTerm::Exponent, LoopRelationTerm::Amplitude});
+        return model(ExponentialEdpvr(true), {{LoopRelationTerm::Amplitude, 1}, {LoopRelationTerm::Exponent, 0}});
     case LoopRelationKind::Prsw:
         return line(SumIncludedEvents([](const TavrinEvent& e, LONG) { return std::pair(e.ved, e.sw); }, false), true);
     case LoopRelationKind::DpdtMaxEdv:

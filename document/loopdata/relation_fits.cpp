@@ -23,7 +23,7 @@ std::optional<ModelFit> FitRelationModel(const ExtLib::FunctionBase& model, cons
                                          bool& rated)
 {
     try {
-        ModelFit fit{{}, NaN, {}};
+        ModelFit fit{{}, NaN, {}, points.Count()};
         if (!ExtLib::FitModel(points.X(), points.Y(), fit.params, model) || !AllFinite(fit.params))
             return std::nullopt;
         const std::size_t count = fit.params.size();

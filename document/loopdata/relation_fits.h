@@ -17,6 +17,8 @@ struct ModelFit {
     std::vector<double> params;
     double rSquared;
     std::vector<CoefficientStatistics> statistics;
+    // The points fitted.
+    std::size_t points;
 };
 
 // Points of a relation; a point whose coordinates are not both finite is left out.

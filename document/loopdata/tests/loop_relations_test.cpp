@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/pva_event.h"
+#include "document/calculation_expressions.h"
 #include "document/loopdata/tavrin_data.h"
 #include "document/loopdata/tests/event_host.h"
 #include "document/models/model.h"
@@ -175,6 +176,42 @@ TEST_F(LoopRelations, CurvedRelationsAndWhereTheyMeet)
     ASSERT_TRUE(data.GetESPVREDPVRIntersection(&pressure, &volume));
     EXPECT_NEAR(volume, 12.0, 2e-4 / 6.3);
     EXPECT_NEAR(pressure, 10.0, 2e-4 + 6.8 * 2e-4 / 6.3);
+}
+
+// The area calculation's text carries the fitted relations and where they meet, or the inert
+// placeholder when they cannot be fitted.
+TEST_F(LoopRelations, TheAreaTextFromTheFits)
+{
+    Record(0, {OnTheLines(40, 20), OnTheLines(44, 22), OnTheLines(48, 24), OnTheLines(52, 26)});
+    Tavrin::Model& setup = *document->FindSetupModel();
+    std::int32_t* channel = nullptr;
+    setup.GetIntSetting(1, &channel);
+    *channel = 0;
+    setup.GetIntSetting(2, &channel);
+    *channel = 1;
+    const std::wstring placeholder = L"PVACalc(tavrin, -1 , 0, 0, 0, 0, 0, 0, 0)";
+    struct Case {
+        std::int32_t espvr, edpvr;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {0, 0, L"PVACalc(tavrin, ch1, ch2, 0, 0, 10, 12, -50, 5, 0, 4, 0.5)"},
+        {2, 0, L"PVACalc(tavrin, ch1, ch2, 2, 0, 10, 12, -50, 5, 0, 4, 0.5)"},
+        // No ESPVR of that kind: nothing for the relations to meet.
+        {4, 0, placeholder.c_str()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.espvr);
+        SetLoopView(c.espvr, c.edpvr);
+        data.RefreshPVAData();
+        EXPECT_EQ(std::wstring(Tavrin::BuildPvaCalcExpression(*document.Get()).CStr()), c.text);
+    }
+    // Two included loops are too few with an exponential EDPVR.
+    data.ClearLoops();
+    Record(1, {OnTheLines(40, 20), OnTheLines(44, 22)});
+    SetLoopView(0, 1);
+    data.RefreshPVAData();
+    EXPECT_EQ(std::wstring(Tavrin::BuildPvaCalcExpression(*document.Get()).CStr()), placeholder);
 }
 
 TEST_F(LoopRelations, WhatNoRelationIsFittedThrough)
