@@ -3,6 +3,8 @@
 #include "analysis/calc_descriptors.h"
 #include "analysis/detector_class_objects.h"
 #include "analysis/loop_analyzer_class_object.h"
+#include "analysis/pva_calc_descriptor.h"
+#include "analysis/relation_class_objects.h"
 #include "document/loopdata/tavrin_data.h"
 #include "kymora/calc/calc_document.h"
 #include "kymora/calc/calc_registry.h"
@@ -37,6 +39,7 @@ AnalysisDocument::AnalysisDocument()
     registry.register_class(Tavrin::PVEdpDetGUID, &Tavrin::PVEdpDetClass());
     registry.register_class(Tavrin::PVEcgEdpDetGUID, &Tavrin::PVEcgEdpDetClass());
     registry.register_class(Tavrin::TavrinAnalyzerGUID, static_cast<ICalcEnumClass2*>(&Tavrin::TavrinAnalyzerClass()));
+    registry.register_class(Tavrin::PvaCalcGUID, static_cast<ICalcEnumClass2*>(&Tavrin::PvaCalcClass()));
 }
 
 AnalysisDocument::~AnalysisDocument()
