@@ -96,7 +96,7 @@ LoopFields loop_fields(const ModuleDocument& module)
     LoopFields fields{module.loop_data(), {}};
     for (LONG id = 1; id <= Tavrin::LastLoopParameter; ++id) {
         IVSKString* name = nullptr;
-        if (id >= 26 && id <= 28 || FAILED(fields.loops->GetParameterName(id, 1, &name)) || name == nullptr)
+        if ((id >= 26 && id <= 28) || FAILED(fields.loops->GetParameterName(id, 1, &name)) || name == nullptr)
             continue;
         fields.columns.push_back({static_cast<std::int32_t>(id), utf8(kymora::calc::string_text(name))});
         name->Release();

@@ -168,7 +168,7 @@ void TavrinDocument::ProcessRegion(LONG pressureChannel)
     ComPtr<IUnknown> progress;
     CreateHostProgress(progress.ReleaseAndGetAddressOf(), VSK::String(L"Processing"), VSK::String(),
                        VSK::String());
-    m_loopData->ResetBounds();
+    m_loopData->Reset();
     const bool complete =
         WalkRecords(pressureChannel, source, {start.first, start.second}, effectiveEnd, calc.Get(), progress.Get());
     m_loopData->RefreshPVAData();

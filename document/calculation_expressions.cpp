@@ -7,8 +7,8 @@
 #include "calibration/volume_calibrator.h"
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/model.h"
-#include "host/tavrin_document.h"
 #include "document/models/setting_reads.h"
+#include "host/tavrin_document.h"
 
 namespace Tavrin {
 namespace {

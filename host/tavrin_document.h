@@ -32,7 +32,6 @@ namespace Tavrin {
 
 class CalibratorBase;
 class Model;
-class ModelBaseNoTpl;
 class TavrinData;
 class VolumeCalibrator;
 class WorkflowNames;
@@ -121,9 +120,10 @@ public:
     // The unit the channel shows; empty without one.
     VSK::PrefixedUnit GetChannelUnit(LONG channel);
 
-    // Whether a channel is among those behind the module's own analysis. No channel (unless the
-    // kind is 4) is not; without the host document's channel-dependency interface any channel
-    // is; while the loop data has no source channel no channel is.
+    // Whether a channel depends on the module's own analysis, and so would make a circular
+    // source. No channel (unless the kind is 4) does not; without the host document's
+    // channel-dependency interface any channel does; while the loop data has no source channel
+    // none does.
     bool IsChannelAvailable(LONG index, ULONG kind);
     // The host document's channel count; 0 when it cannot tell.
     LONG GetChannelCount();
@@ -164,9 +164,6 @@ public:
     // Set while the persisted settings are loaded; models then ignore each other's changes.
     bool IsRestoring() const { return m_restoring; }
     void SetRestoring(bool restoring) { m_restoring = restoring; }
-    bool IsBusy() const { return m_busy; }
-    std::uint32_t PendingFlags() const { return m_pendingFlags; }
-    void AddPendingFlags(std::uint32_t flags) { m_pendingFlags |= flags; }
 
     // Reactions to the models.
     void OnModelChanged(const ModelChangedData& change);

@@ -1,7 +1,7 @@
 // kymora analyze as the module's document analyses: the loops against the simulator's truth,
 // the summary against the loops, the pressure calibration applied once, the region.
 
-#include "app/tests/csv_table.h"
+#include "app/tests/analyze_fixture.h"
 #include "app/tests/run_kymora.h"
 
 #include "kymora/recording_file.h"
@@ -31,23 +31,7 @@ using testing::Table;
 // relatively.
 constexpr double printed = 5e-10;
 
-class AnalyzeThroughTheDocument : public ::testing::Test {
-protected:
-    AnalyzeThroughTheDocument() { std::filesystem::create_directories(folder); }
-    ~AnalyzeThroughTheDocument() override { std::filesystem::remove_all(folder); }
-
-    std::string Write(const std::string& name, const kymora::Document& document) const
-    {
-        const std::string path = (folder / name).string();
-        std::ofstream file(path, std::ios::binary);
-        kymora::write_recording(document, file);
-        return path;
-    }
-    std::string Out(const std::string& name) const { return (folder / name).string(); }
-
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("analyze_document_" + std::to_string(::getpid()));
-};
+using AnalyzeThroughTheDocument = testing::AnalysisFolder;
 
 // A mouse at 1 kHz without noise: the pressure detector puts each end-diastole on its beat's
 // onset, so every value read at end-diastole and end-systole is the truth's sample, SW its

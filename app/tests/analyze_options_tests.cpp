@@ -1,7 +1,7 @@
 // kymora analyze as researchers meet it: the end-diastole source, the swapped-channels warning,
 // smoothing, files without a time column and a device's own export.
 
-#include "app/tests/csv_table.h"
+#include "app/tests/analyze_fixture.h"
 #include "app/tests/run_kymora.h"
 
 #include "kymora/recording_file.h"
@@ -34,23 +34,7 @@ bool Contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-class AnalyzeOptions : public ::testing::Test {
-protected:
-    AnalyzeOptions() { std::filesystem::create_directories(folder); }
-    ~AnalyzeOptions() override { std::filesystem::remove_all(folder); }
-
-    std::string Write(const std::string& name, const kymora::Document& document) const
-    {
-        const std::string path = (folder / name).string();
-        std::ofstream file(path, std::ios::binary);
-        kymora::write_recording(document, file);
-        return path;
-    }
-    std::string Out(const std::string& name) const { return (folder / name).string(); }
-
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("analyze_options_" + std::to_string(::getpid()));
-};
+using AnalyzeOptions = testing::AnalysisFolder;
 
 simulator::SimulationOptions MouseWithEcg(double duration)
 {

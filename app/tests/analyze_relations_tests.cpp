@@ -2,10 +2,9 @@
 // pressure-volume area of polygon loops against their areas by hand, the options that choose the
 // relations.
 
-#include "app/tests/csv_table.h"
+#include "app/tests/analyze_fixture.h"
 #include "app/tests/run_kymora.h"
 
-#include "kymora/recording_file.h"
 #include "simulator/beat_simulator.h"
 #include "simulator/recording_document.h"
 
@@ -13,10 +12,8 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -51,23 +48,7 @@ Relations ReadRelations(const std::filesystem::path& file)
     return relations;
 }
 
-class AnalyzeRelations : public ::testing::Test {
-protected:
-    AnalyzeRelations() { std::filesystem::create_directories(folder); }
-    ~AnalyzeRelations() override { std::filesystem::remove_all(folder); }
-
-    std::string Write(const std::string& name, const kymora::Document& document) const
-    {
-        const std::string path = (folder / name).string();
-        std::ofstream file(path, std::ios::binary);
-        kymora::write_recording(document, file);
-        return path;
-    }
-    std::string Out(const std::string& name) const { return (folder / name).string(); }
-
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("analyze_relations_" + std::to_string(::getpid()));
-};
+using AnalyzeRelations = testing::AnalysisFolder;
 
 // Twice the area of a polygon, its vertices counter-clockwise.
 double PolygonArea(const std::vector<std::pair<double, double>>& vertices)

@@ -69,28 +69,30 @@ LONG EventStats::RecordOfLoop(LONG loopIndex, LONG* offset) const
     return 0;
 }
 
-LONG EventStats::EventToLoopIndex(LONG eventIndex) const
+// Adding the counts record by record, the first record at which the sum exceeds the index:
+// how many records before it hold events; -1 past the last record.
+LONG EventStats::RecordsWithEventsBefore(LONG index, std::int32_t RecordStats::*count) const
 {
     LONG sum = 0;
     LONG recordsWithEvents = 0;
     for (LONG r = 0; r < m_records.GetSize(); ++r) {
-        sum += m_records[r].eventCount;
-        if (sum > eventIndex) return eventIndex - recordsWithEvents;
+        sum += m_records[r].*count;
+        if (sum > index) return recordsWithEvents;
         if (m_records[r].eventCount > 0) ++recordsWithEvents;
     }
-    return 0;
+    return -1;
+}
+
+LONG EventStats::EventToLoopIndex(LONG eventIndex) const
+{
+    const LONG before = RecordsWithEventsBefore(eventIndex, &RecordStats::eventCount);
+    return before < 0 ? 0 : eventIndex - before;
 }
 
 LONG EventStats::LoopToEventIndex(LONG loopIndex) const
 {
-    LONG sum = 0;
-    LONG recordsWithEvents = 0;
-    for (LONG r = 0; r < m_records.GetSize(); ++r) {
-        sum += m_records[r].loopCount;
-        if (sum > loopIndex) return loopIndex + recordsWithEvents;
-        if (m_records[r].eventCount > 0) ++recordsWithEvents;
-    }
-    return 0;
+    const LONG before = RecordsWithEventsBefore(loopIndex, &RecordStats::loopCount);
+    return before < 0 ? 0 : loopIndex + before;
 }
 
 LONG EventStats::FirstEventIndexOf(LONG record) const

@@ -54,6 +54,8 @@ public:
     const RecordStats& Record(LONG record) const { return m_records[record]; }
 
 private:
+    LONG RecordsWithEventsBefore(LONG index, std::int32_t RecordStats::*count) const;
+
     CArrayCtorInit<RecordStats> m_records;
     std::uint32_t m_totalEvents = 0;
     std::uint32_t m_totalLoops = 0;

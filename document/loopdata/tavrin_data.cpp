@@ -113,15 +113,9 @@ HRESULT TavrinData::GetTypeId(ULONG* typeId)
     return S_OK;
 }
 
-HRESULT TavrinData::Clone(IUnknown* hostDocument, IVazorDataChildData** copy)
+HRESULT TavrinData::Clone(IUnknown*, IVazorDataChildData** copy)
 {
     if (copy == nullptr) return E_POINTER;
-    if (hostDocument != nullptr) {
-        IUnknown* calc = nullptr;
-        if (SUCCEEDED(hostDocument->QueryInterface(IID_IDocumentCalc, reinterpret_cast<void**>(&calc))) &&
-            calc != nullptr)
-            calc->Release();
-    }
     auto* made = new (std::nothrow) TavrinData(*this);
     *copy = made;
     if (made == nullptr) return E_OUTOFMEMORY;
@@ -232,15 +226,10 @@ HRESULT TavrinData::GetParameterSummary(LONG id, double* minimum, double* maximu
     return found ? S_OK : S_FALSE;
 }
 
-void TavrinData::ResetBounds()
+void TavrinData::Reset()
 {
     m_bounds = DataBounds();
     m_summaries.clear();
-}
-
-void TavrinData::Reset()
-{
-    ResetBounds();
     m_saline = SalineBounds{};
     m_tangent = TangentCache{};
 }
@@ -448,45 +437,48 @@ bool TavrinData::ReadSummary(std::unordered_map<std::int32_t, ParameterSummary>&
     return true;
 }
 
-bool TavrinData::ComputeParameterStats(std::int32_t id, double* minimum, double* maximum, double* average,
-                                       std::int32_t* count)
+template <class Value>
+bool TavrinData::ComputeStats(std::unordered_map<std::int32_t, ParameterSummary>& map, std::int32_t id,
+                              double* minimum, double* maximum, double* average, std::int32_t* count, Value value)
 {
-    if (!m_summaries.contains(id)) {
+    if (!map.contains(id)) {
         const auto [pressureFactor, volumeFactor] = UnitFactors();
         ParameterSummary summary;
-        // The tangent points stand in for the end-systolic ones only offline.
-        const bool tangent = IsEndSystolicParameter(id) && UsesTangentESPoints() && !IsOnlineAnalysisActive();
         for (LONG loop = 0; loop < CountedLoops(); ++loop) {
             TavrinEvent event;
             LONG record = 0;
             if (!MainChannels().FindLoopEventAt(loop, &event, &record) || event.state == LoopExcluded) continue;
-            const double value = tangent ? LoopValue(event, record, id, pressureFactor, volumeFactor)
-                                         : Tavrin::GetScaledParameter(event, id, pressureFactor, volumeFactor);
-            if (std::isfinite(value)) summary.Add(value);
+            const double v = value(loop, event, record, pressureFactor, volumeFactor);
+            if (std::isfinite(v)) summary.Add(v);
         }
-        m_summaries.emplace(id, summary);
+        map.emplace(id, summary);
     }
-    return ReadSummary(m_summaries, id, minimum, maximum, average, count);
+    return ReadSummary(map, id, minimum, maximum, average, count);
+}
+
+bool TavrinData::ComputeParameterStats(std::int32_t id, double* minimum, double* maximum, double* average,
+                                       std::int32_t* count)
+{
+    // The tangent points stand in for the end-systolic ones only offline.
+    const bool tangent = IsEndSystolicParameter(id) && UsesTangentESPoints() && !IsOnlineAnalysisActive();
+    return ComputeStats(m_summaries, id, minimum, maximum, average, count,
+                        [this, id, tangent](LONG, const TavrinEvent& event, LONG record, double pressureFactor,
+                                            double volumeFactor) {
+                            return tangent ? LoopValue(event, record, id, pressureFactor, volumeFactor)
+                                           : Tavrin::GetScaledParameter(event, id, pressureFactor, volumeFactor);
+                        });
 }
 
 bool TavrinData::ComputePVAStats(std::int32_t id, double* minimum, double* maximum, double* average,
                                  std::int32_t* count)
 {
-    if (!m_pvaSummaries.contains(id)) {
-        const auto [pressureFactor, volumeFactor] = UnitFactors();
-        ParameterSummary summary;
-        for (LONG loop = 0; loop < CountedLoops(); ++loop) {
-            TavrinEvent event;
-            PVAEvent area;
-            if (!MainChannels().FindLoopEventAt(loop, &event, nullptr) || event.state == LoopExcluded ||
-                !MainChannels().FindPvaEventAt(loop, &area))
-                continue;
-            const double value = ScaledAreaParameter(area, id, pressureFactor, volumeFactor);
-            if (std::isfinite(value)) summary.Add(value);
-        }
-        m_pvaSummaries.emplace(id, summary);
-    }
-    return ReadSummary(m_pvaSummaries, id, minimum, maximum, average, count);
+    return ComputeStats(m_pvaSummaries, id, minimum, maximum, average, count,
+                        [this, id](LONG loop, const TavrinEvent&, LONG, double pressureFactor, double volumeFactor) {
+                            PVAEvent area;
+                            return MainChannels().FindPvaEventAt(loop, &area)
+                                       ? ScaledAreaParameter(area, id, pressureFactor, volumeFactor)
+                                       : NAN;
+                        });
 }
 
 bool TavrinData::GetParameterSummaryOf(std::int32_t id, double* minimum, double* maximum, double* average,
@@ -518,7 +510,7 @@ LONG TavrinData::GetTableParameterIds()
 {
     m_tableColumnIds.assign(1, 0);
     const IdSet configured =
-        m_document != nullptr ? IdSetSetting(m_document->GetModel(HemodynamicsTableKind).get(), TableParametersId)
+        m_document != nullptr ? KeySetSetting(m_document->GetModel(HemodynamicsTableKind).get(), TableParametersId)
                               : IdSet();
     std::vector<std::int32_t> optional;
     if (m_document != nullptr) m_document->GetWorkflowNames().GetOptionalParameterIds(optional);

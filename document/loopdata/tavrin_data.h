@@ -103,15 +103,13 @@ public:
     VChanData& MainChannels() { return m_channels[0]; }
     VChanData& EchoChannels() { return m_channels[1]; }
 
-    // Bounds to their start values, summaries emptied.
+    // Bounds to their start values, summaries emptied: as a run begins.
     void Reset();
     // Both channel sets' caches and the bounds and summaries.
     void ClearLoops();
     // Fit caches and area summaries dropped, the area expression rebuilt and installed, the
     // area bounds read again.
     void RefreshPVAData();
-    // The bounds to their start values and the summaries emptied, as a run begins.
-    void ResetBounds();
     void ClearSummaries() { m_summaries.clear(); }
 
     // Forwarders to both channel sets (SetupChannel: the echo set or the main one).
@@ -263,6 +261,11 @@ private:
     void AddToSummaries(const TavrinEvent& event);
     bool ReadSummary(std::unordered_map<std::int32_t, ParameterSummary>& map, std::int32_t id, double* minimum,
                      double* maximum, double* average, std::int32_t* count);
+    // The summary of the value (loop, its record, pressure and volume factors) over the loops
+    // not excluded, made once and kept in the map.
+    template <class Value>
+    bool ComputeStats(std::unordered_map<std::int32_t, ParameterSummary>& map, std::int32_t id, double* minimum,
+                      double* maximum, double* average, std::int32_t* count, Value value);
 
     std::atomic<ULONG> m_references{0};
     TavrinDocument* m_document;

@@ -229,25 +229,22 @@ bool VChanData::ReadEvent(VChan which, LONG eventIndex, void* record, std::size_
     return true;
 }
 
-void VChanData::CopyExclusion(LONG eventIndex, TavrinEvent* event) const
+bool VChanData::ReadLoopEvent(VChan which, LONG eventIndex, TavrinEvent* event, LONG* record)
 {
+    if (!ReadEvent(which, eventIndex, event, sizeof *event, record)) return false;
     if (m_eventStats->GetEventState(static_cast<std::uint32_t>(eventIndex)) == static_cast<std::uint32_t>(LoopExcluded))
         event->state = LoopExcluded;
+    return true;
 }
 
 bool VChanData::FindLoopEventByEventIndex(LONG eventIndex, TavrinEvent* event)
 {
-    if (!ReadEvent(VChan::Analysis, eventIndex, event, sizeof *event, nullptr)) return false;
-    CopyExclusion(eventIndex, event);
-    return true;
+    return ReadLoopEvent(VChan::Analysis, eventIndex, event, nullptr);
 }
 
 bool VChanData::FindLoopEventAt(LONG loopIndex, TavrinEvent* event, LONG* record)
 {
-    const LONG eventIndex = EventIndexOfLoop(loopIndex);
-    if (eventIndex < 0 || !ReadEvent(VChan::Analysis, eventIndex, event, sizeof *event, record)) return false;
-    CopyExclusion(eventIndex, event);
-    return true;
+    return ReadLoopEvent(VChan::Analysis, EventIndexOfLoop(loopIndex), event, record);
 }
 
 bool VChanData::FindPvaEventByEventIndex(LONG eventIndex, PVAEvent* event)
@@ -257,24 +254,17 @@ bool VChanData::FindPvaEventByEventIndex(LONG eventIndex, PVAEvent* event)
 
 bool VChanData::FindPvaEventAt(LONG loopIndex, PVAEvent* event)
 {
-    const LONG eventIndex = EventIndexOfLoop(loopIndex);
-    return eventIndex >= 0 && ReadEvent(VChan::Pva, eventIndex, event, sizeof *event, nullptr);
+    return ReadEvent(VChan::Pva, EventIndexOfLoop(loopIndex), event, sizeof *event, nullptr);
 }
 
 bool VChanData::FindVpEventByEventIndex(LONG eventIndex, TavrinEvent* event)
 {
-    if (!ReadEvent(VChan::EventWithoutVp, eventIndex, event, sizeof *event, nullptr)) return false;
-    CopyExclusion(eventIndex, event);
-    return true;
+    return ReadLoopEvent(VChan::EventWithoutVp, eventIndex, event, nullptr);
 }
 
 bool VChanData::FindVpEventAt(LONG loopIndex, TavrinEvent* event)
 {
-    const LONG eventIndex = EventIndexOfLoop(loopIndex);
-    if (eventIndex < 0 || !ReadEvent(VChan::EventWithoutVp, eventIndex, event, sizeof *event, nullptr))
-        return false;
-    CopyExclusion(eventIndex, event);
-    return true;
+    return ReadLoopEvent(VChan::EventWithoutVp, EventIndexOfLoop(loopIndex), event, nullptr);
 }
 
 std::pair<LONG, LONG> VChanData::GetLoopPosition(LONG loopIndex)

@@ -101,12 +101,13 @@ public:
 
 private:
     bool SendExpression(VChan which, const VSK::String& expression);
-    // The event of the channel at the event index into `record` (at least `bytes` bytes).
+    // The event of the channel at the event index into `record` (at least `bytes` bytes); false
+    // for a negative index.
     bool ReadEvent(VChan which, LONG eventIndex, void* record, std::size_t bytes, LONG* recordIndex);
+    // A loop record of the channel; one the user excluded shows state 1.
+    bool ReadLoopEvent(VChan which, LONG eventIndex, TavrinEvent* event, LONG* record);
     // Turns a loop index into its event index; -1 outside the counted loops.
     LONG EventIndexOfLoop(LONG loopIndex) const;
-    // A loop event the user excluded shows state 1.
-    void CopyExclusion(LONG eventIndex, TavrinEvent* event) const;
 
     IUnknown* m_hostDocument;
     bool m_echo;

@@ -49,4 +49,9 @@ IdSet IdSetSetting(Model* model, std::int32_t id)
     return Read(model, id, IdSet(), &Model::GetIdSetSetting);
 }
 
+IdSet KeySetSetting(Model* model, std::int32_t id)
+{
+    return Read(model, id, IdSet(), &Model::GetHashSet2Setting);
+}
+
 }  // namespace Tavrin

@@ -17,5 +17,6 @@ double DoubleSetting(Model* model, std::int32_t id, double fallback = NAN);
 VSK::String StringSetting(Model* model, std::int32_t id);
 WordPair WordPairSetting(Model* model, std::int32_t id, WordPair fallback = {});
 IdSet IdSetSetting(Model* model, std::int32_t id);
+IdSet KeySetSetting(Model* model, std::int32_t id);
 
 }  // namespace Tavrin

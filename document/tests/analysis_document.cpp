@@ -6,12 +6,41 @@
 #include "analysis/pva_calc_descriptor.h"
 #include "analysis/relation_class_objects.h"
 #include "document/loopdata/tavrin_data.h"
+#include "host/message_class_guids.h"
+#include "host/message_ids.h"
 #include "kymora/calc/calc_document.h"
 #include "kymora/calc/calc_registry.h"
 #include "simulator/beat_simulator.h"
 #include "simulator/recording_document.h"
 
 namespace document_tests {
+
+HRESULT MessageRecorder::QueryInterface(REFIID iid, void** object)
+{
+    *object = iid == IID_IUnknown || iid == IID_IMessageHandler ? this : nullptr;
+    return *object != nullptr ? S_OK : E_NOINTERFACE;
+}
+
+ULONG MessageRecorder::HandleMessage(IMessage* message)
+{
+    ULONG id = 0;
+    message->GetId(&id);
+    ids.push_back(id);
+    ULONG loopChosen = 0;
+    MsgIdClass<&TavrinDocumentGUID, 268>::GetMsgId(&loopChosen);
+    if (id == loopChosen) {
+        const void* data = nullptr;
+        message->GetData(&data);
+        chosenLoops.push_back(static_cast<const LONG*>(data)[2]);
+    }
+    return 1;
+}
+
+HRESULT MessageRecorder::GetTarget(IMessageHandler** target)
+{
+    *target = this;
+    return S_OK;
+}
 
 kymora::Document SimulatedRecording(std::vector<double> durations)
 {
@@ -114,6 +143,13 @@ std::wstring AnalysisDocument::AnalysisExpression()
     kymora::calc::CalcDocument& engine = host->engine();
     const auto channel = engine.find_virtual_channel(L"tavrin");
     return channel ? engine.virtual_channel_expression(*channel) : std::wstring();
+}
+
+void AnalysisDocument::ListenToTheDocument()
+{
+    ComPtr<IMessageHandler> handler;
+    document->QueryInterface(IID_IMessageHandler, reinterpret_cast<void**>(handler.ReleaseAndGetAddressOf()));
+    handler->SetParent(&messages);
 }
 
 }  // namespace document_tests

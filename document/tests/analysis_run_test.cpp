@@ -11,7 +11,6 @@
 #include "document/tests/analysis_document.h"
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
-#include "host/message_interfaces.h"
 #include "kymora/calc/calc_document.h"
 #include "kymora/hostobjects/services.h"
 #include "platform/win32/message_box.h"
@@ -68,36 +67,6 @@ public:
     long failAfter = 0;
 };
 
-// The root of the document's message tree: the ids it is sent.
-class MessageRecorder final : public IMessageHandler {
-public:
-    HRESULT QueryInterface(REFIID iid, void** object) override
-    {
-        *object = iid == IID_IUnknown || iid == IID_IMessageHandler ? this : nullptr;
-        return *object != nullptr ? S_OK : E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-    ULONG HandleMessage(IMessage* message) override
-    {
-        ULONG id = 0;
-        message->GetId(&id);
-        ids.push_back(id);
-        return 1;
-    }
-    HRESULT AddHandler(IMessageHandler*) override { return E_NOTIMPL; }
-    HRESULT RemoveHandler(IMessageHandler*) override { return E_NOTIMPL; }
-    HRESULT SetParent(IMessageHandler*) override { return E_NOTIMPL; }
-    HRESULT GetTarget(IMessageHandler** target) override
-    {
-        *target = this;
-        return S_OK;
-    }
-    bool AcceptsMessage(IMessage*) override { return true; }
-
-    std::vector<ULONG> ids;
-};
-
 bool SameEvents(const std::vector<TavrinEvent>& a, const std::vector<TavrinEvent>& b)
 {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(TavrinEvent)) == 0);
@@ -114,14 +83,6 @@ class AnalysisRun : public AnalysisDocument {
 protected:
     // Two records, 20 000 and 24 000 ticks: 44 000 in all, below 100 000 and so one block.
     void OpenShort() { Open(SimulatedRecording({20.0, 24.0})); }
-    void ListenToTheDocument()
-    {
-        ComPtr<IMessageHandler> handler;
-        document->QueryInterface(IID_IMessageHandler, reinterpret_cast<void**>(handler.ReleaseAndGetAddressOf()));
-        handler->SetParent(&messages);
-    }
-
-    MessageRecorder messages;
 };
 
 // Read block by block the analysis gives exactly what one pass of its expression over each

@@ -418,29 +418,30 @@ HRESULT HostDocument::GetChannelDependencies(ULONG, LONG sourceIndex, ULONG, ULO
     if (first == nullptr || second == nullptr) return E_POINTER;
     *first = nullptr;
     *second = nullptr;
-    std::vector<LONG> recorded;
+    // Recorded channels read nothing: only calculations depend on a channel, directly or
+    // through other calculations.
     std::vector<LONG> virtuals;
     const auto base = static_cast<LONG>(calc::VirtualChannelBase);
-    if (sourceIndex >= base && static_cast<std::size_t>(sourceIndex - base) < engine_->virtual_channel_count()) {
-        std::vector<std::size_t> pending{static_cast<std::size_t>(sourceIndex - base)};
-        while (!pending.empty()) {
-            const std::size_t channel = pending.back();
-            pending.pop_back();
-            for (const int read : engine_->channel_dependencies(channel))
-                if (std::ranges::find(recorded, read) == recorded.end()) recorded.push_back(read);
-            for (const std::size_t read : engine_->virtual_channel_dependencies(channel)) {
-                const LONG reference = base + static_cast<LONG>(read);
-                if (std::ranges::find(virtuals, reference) != virtuals.end()) continue;
-                virtuals.push_back(reference);
-                pending.push_back(read);
-            }
+    const auto holds = [](const auto& values, auto value) {
+        return std::ranges::find(values, value) != values.end();
+    };
+    const auto reads = [&](std::size_t channel, LONG reference) {
+        if (reference < base) return holds(engine_->channel_dependencies(channel), int{reference});
+        return holds(engine_->virtual_channel_dependencies(channel), static_cast<std::size_t>(reference - base));
+    };
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (std::size_t channel = 0; channel < engine_->virtual_channel_count(); ++channel) {
+            const LONG reference = base + static_cast<LONG>(channel);
+            if (reference == sourceIndex || holds(virtuals, reference)) continue;
+            const bool dependent = reads(channel, sourceIndex) ||
+                                   std::ranges::any_of(virtuals, [&](LONG v) { return reads(channel, v); });
+            if (!dependent) continue;
+            virtuals.push_back(reference);
+            grew = true;
         }
     }
     // A null list is an empty one.
-    if (!recorded.empty()) {
-        *first = new ChannelIndexList(std::move(recorded));
-        (*first)->AddRef();
-    }
     if (!virtuals.empty()) {
         *second = new ChannelIndexList(std::move(virtuals));
         (*second)->AddRef();

@@ -45,9 +45,9 @@ namespace kymora::hostobjects {
 // range outside the records or a code other than HostRangeCode.
 //
 // The document's calculations: its engine's data interface (IDocumentData) over the virtual
-// channels and recorded ones; its channel container finds both by reference; a virtual
-// channel's dependencies list the recorded channels and the virtual ones it reads, directly or
-// through others. It keeps the module's child data by type id (SetChildData).
+// channels and recorded ones; its channel container finds both by reference; a channel's
+// dependencies list the virtual channels that read it, directly or through others. It keeps
+// the module's child data by type id (SetChildData).
 class KYMORA_HOSTOBJECTS_API HostDocument final
     : public IVazorDocument,
       public IDataDocument,
@@ -83,7 +83,8 @@ public:
     HRESULT TestRange(ULONG code, LONG start, LONG end, IUnknown** range) override;
     // E_INVALIDARG for a record item not of this document or a channel it lacks.
     HRESULT GetTickCount(IUnknown* record, LONG channel, ULONG code, LONG* ticks) override;
-    // A recorded channel depends on none: two empty lists.
+    // The calculations that read the source channel, directly or through other calculations, in
+    // the second list; the first (recorded channels) is always empty.
     HRESULT GetChannelDependencies(ULONG reserved, LONG sourceIndex, ULONG sourceKind,
                                    ULONG mask, IChannelIndexList** first,
                                    IChannelIndexList** second) override;

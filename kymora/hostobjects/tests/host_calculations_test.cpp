@@ -98,21 +98,39 @@ TEST_F(HostCalculations, AMessageAboutAVirtualChannelInstallsItsTextOrIsRefusedW
     EXPECT_EQ(Send({calc::VirtualChannelBase + 7, 0}, L"ch1"), E_FAIL) << "no such channel";
 }
 
-TEST_F(HostCalculations, AVirtualChannelDependsOnWhatItReadsThroughOthers)
+// What depends on a channel: the calculations that read it, directly or through others.
+TEST_F(HostCalculations, TheCalculationsReadingAChannelDependOnIt)
 {
     const CalcChannelRef inner = Create(L"inner");
     const CalcChannelRef outer = Create(L"outer");
     ASSERT_EQ(Send(inner, L"ch2 * 2"), S_OK);
     ASSERT_EQ(Send(outer, L"ch1 + inner"), S_OK);
-    IChannelIndexList* recorded = nullptr;
-    IChannelIndexList* virtuals = nullptr;
-    ASSERT_EQ(host->GetChannelDependencies(0, static_cast<LONG>(outer.index), 0, 0xFFFF, &recorded, &virtuals), S_OK);
-    EXPECT_EQ(Listed(recorded), (std::vector<LONG>{0, 1}));
-    EXPECT_EQ(Listed(virtuals), (std::vector<LONG>{static_cast<LONG>(inner.index)}));
-    ASSERT_EQ(host->GetChannelDependencies(0, 0, 0, 0xFFFF, &recorded, &virtuals), S_OK);
-    EXPECT_EQ(recorded, nullptr) << "a recorded channel depends on none";
-    EXPECT_EQ(virtuals, nullptr);
+    const auto innerIndex = static_cast<LONG>(inner.index);
+    const auto outerIndex = static_cast<LONG>(outer.index);
+    const struct {
+        LONG source;
+        std::vector<LONG> dependents;
+    } cases[] = {
+        {1, {innerIndex, outerIndex}},
+        {0, {outerIndex}},
+        {innerIndex, {outerIndex}},
+        {outerIndex, {}},
+        {2, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        IChannelIndexList* recorded = nullptr;
+        IChannelIndexList* virtuals = nullptr;
+        ASSERT_EQ(host->GetChannelDependencies(0, c.source, 0, 0xFFFF, &recorded, &virtuals), S_OK);
+        EXPECT_EQ(recorded, nullptr) << "a recorded channel reads nothing";
+        EXPECT_EQ(Listed(virtuals), c.dependents);
+    }
+}
 
+TEST_F(HostCalculations, TheChannelContainerFindsRecordedAndCalculatedChannels)
+{
+    const CalcChannelRef inner = Create(L"inner");
+    ASSERT_EQ(Send(inner, L"ch2 * 2"), S_OK);
     ComPtr<IChannelContainer> container;
     ASSERT_EQ(host->GetChannelContainer(container.ReleaseAndGetAddressOf()), S_OK);
     for (const CalcChannelRef& channel : {CalcChannelRef{1, 0}, inner}) {

@@ -1,12 +1,31 @@
-#include "app/tests/csv_table.h"
+#include "app/tests/analyze_fixture.h"
 
-#include <gtest/gtest.h>
+#include "kymora/recording_file.h"
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace app::testing {
+
+AnalysisFolder::AnalysisFolder()
+    : folder(std::filesystem::temp_directory_path() /
+             (std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + "_" +
+              std::to_string(::getpid())))
+{
+    std::filesystem::create_directories(folder);
+}
+
+AnalysisFolder::~AnalysisFolder() { std::filesystem::remove_all(folder); }
+
+std::string AnalysisFolder::Write(const std::string& name, const kymora::Document& document) const
+{
+    const std::string path = (folder / name).string();
+    std::ofstream file(path, std::ios::binary);
+    kymora::write_recording(document, file);
+    return path;
+}
 
 std::vector<std::vector<std::string>> Table(const std::filesystem::path& file)
 {
