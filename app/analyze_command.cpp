@@ -3,6 +3,7 @@
 #include "app/analysis_region.h"
 #include "app/analyzer_settings.h"
 #include "app/analyzer_setup.h"
+#include "app/channel_table.h"
 #include "app/loop_plausibility.h"
 #include "app/module_document.h"
 #include "app/module_loops.h"
@@ -23,6 +24,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -97,6 +99,10 @@ std::string help()
                "  --espvr linear|quadratic|perpendicular|tangent   the ESPVR that closes the\n"
                "                          pressure-volume area and meets the EDPVR (default linear; 8.23)\n"
                "  --edpvr linear|exponential   the EDPVR that does so (default linear; 8.24)\n"
+               "  --channel NAME[,NAME]   also DIR/channels.csv: each beat's value of these loop\n"
+               "                          parameters (short names: SW, Ved, dP/dt max, PVA, ...) as\n"
+               "                          the module's channel calculation \"Tavrin\" puts them on a\n"
+               "                          host channel, 16-bit counts scaled to the values' range\n"
                "The analysis is set up (1.39) whatever the options.\n") +
            rate_option_help;
 }
@@ -176,6 +182,24 @@ void run_module_analysis(const ModuleDocument& module, const std::vector<Setting
         std::fprintf(stderr, "kymora analyze: %s: %s\n", utf8(box.caption).c_str(), utf8(box.text).c_str());
 }
 
+// The loop parameters of --channel NAME[,NAME].
+std::vector<std::string> channel_names(const Arguments& arguments)
+{
+    std::vector<std::string> names;
+    const auto given = arguments.value("--channel");
+    if (!given)
+        return names;
+    std::stringstream list(*given);
+    for (std::string name; std::getline(list, name, ',');) {
+        if (name.empty())
+            throw UsageError("--channel: give loop parameters' short names separated by commas");
+        names.push_back(name);
+    }
+    if (names.empty())
+        throw UsageError("--channel: give loop parameters' short names separated by commas");
+    return names;
+}
+
 // The module's analysis channel among the host's virtual channels.
 std::optional<std::size_t> analysis_channel(const ModuleDocument& module)
 {
@@ -214,6 +238,7 @@ int run(const Arguments& arguments)
                                    : setup.volume_channel;
 
     const ModuleDocument module(std::move(recording), path);
+    const std::vector<LONG> channel_ids = parameter_ids(*module.loop_data().Get(), channel_names(arguments));
     run_module_analysis(module, analyzer_settings(setup, region, pressure, volume), pressure, path);
     const LoopTables tables = read_loop_tables(*module.loop_data().Get(), module.recording());
     if (tables.rows.empty()) {
@@ -244,13 +269,18 @@ int run(const Arguments& arguments)
     files.write(folder / "summary.csv",
                 [&](std::ostream& out) { write_summary_csv(out, tables.columns, tables.summaries, comments); });
     files.write(folder / "relations.csv", [&](std::ostream& out) { write_relations_csv(out, relations); });
+    if (!channel_ids.empty()) {
+        const ChannelTable channels = read_channel_table(module, channel_ids);
+        files.write(folder / "channels.csv", [&](std::ostream& out) { write_channels_csv(out, channels); });
+    }
     files.commit();
 
     std::printf("%zu loops in %zu record(s)\n", tables.rows.size(), module.recording().record_count());
     for (std::size_t i = 0; i + 1 < comments.size(); ++i)
         std::printf("  %s\n", comments[i].c_str());
-    for (const char* name : {"loops.csv", "summary.csv", "relations.csv"})
-        std::printf("%s\n", (folder / name).string().c_str());
+    for (const char* name : {"loops.csv", "summary.csv", "relations.csv", "channels.csv"})
+        if (std::string(name) != "channels.csv" || !channel_ids.empty())
+            std::printf("%s\n", (folder / name).string().c_str());
     return 0;
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -230,6 +231,42 @@ TEST_F(AnalyzeRelations, TheEspvrOfACalibratedPressure)
     // The intercept moves with the slope times the mean end-systolic volume, under 20 µL.
     EXPECT_NEAR(mmhg.at("ESPVR Linear intercept"), intercept,
                 20 * ((bound + 2 * printed) * slope + 2 * 3.8e-6 / 4) + 3.8e-6 + printed * std::fabs(intercept));
+}
+
+// Each channel stores a beat's value as the nearest of 64000 counts over the range of the
+// parameter's values: read back, within half a count of the loop's value (and the printed
+// digits of both tables).
+TEST_F(AnalyzeRelations, ChannelsOfLoopParametersWithinHalfACount)
+{
+    simulator::SimulationOptions options;
+    options.duration = 3.0;
+    options.ecg = true;
+    options.occlusion = simulator::Occlusion{0.5, 2.5, 2.0};
+    const std::string path = Write("occlusion.csv", simulator::recording_document(simulator::simulate(options)));
+    const Outcome run = kymora({"analyze", path, "-o", Out("channels"), "--channel", "SW,Ved,PVA"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto loops = Table(Out("channels") + "/loops.csv");
+    const auto channels = Table(Out("channels") + "/channels.csv");
+    ASSERT_EQ(channels[0], (std::vector<std::string>{"Record", "Time (s)", "SW (mmHg*\u00B5L)", "Ved (\u00B5L)",
+                                                      "PVA (mmHg*\u00B5L)"}));
+    ASSERT_EQ(channels.size(), loops.size());
+    for (std::size_t c = 2; c < channels[0].size(); ++c) {
+        SCOPED_TRACE(channels[0][c]);
+        const std::size_t column = Column(loops, channels[0][c]);
+        double low = INFINITY, high = -INFINITY;
+        for (std::size_t row = 1; row < loops.size(); ++row) {
+            low = std::min(low, std::stod(loops[row][column]));
+            high = std::max(high, std::stod(loops[row][column]));
+        }
+        const double halfCount = (static_cast<float>(high) - static_cast<float>(low)) / 64000.0f / 2;
+        for (std::size_t row = 1; row < loops.size(); ++row) {
+            EXPECT_EQ(channels[row][1], loops[row][2]);
+            const double value = std::stod(loops[row][column]);
+            EXPECT_NEAR(std::stod(channels[row][c]), value, halfCount * (1 + 1e-6) + 2 * printed * std::fabs(value));
+        }
+    }
+    EXPECT_EQ(kymora({"analyze", path, "-o", Out("refused"), "--channel", "SW,Bogus"}).status, 2);
+    EXPECT_EQ(kymora({"analyze", path, "-o", Out("refused"), "--channel", "SW,,Ved"}).status, 2);
 }
 
 TEST_F(AnalyzeRelations, TheOptionsChooseTheRelationsThatMeet)

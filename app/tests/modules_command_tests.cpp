@@ -32,18 +32,20 @@ TEST_F(ModulesCommand, LoadsTheModuleBesideKymoraAndPrintsWhatItRegisteredInOrde
               std::string::npos)
         << outcome.out;
     const std::string lines[] = {
-        "  1  class registry: calculation \"PvaCalc\" "
+        "  1  class registry: channel calculation \"Tavrin\" "
+        "{C9C5B31B-1B21-478B-ACBE-2DEEA85A996E} -> S_OK\n",
+        "  2  class registry: calculation \"PvaCalc\" "
         "{CB90264E-9A14-4404-B036-D228D129277F} -> S_OK\n",
-        "  2  class registry: calculation \"Tavrin PVA Parameter Selector\" ",
-        "  3  class registry: calculation \"Tavrin Parameter Selector\" ",
-        "  4  class registry: calculation \"PVMaxDet\" "
+        "  3  class registry: calculation \"Tavrin PVA Parameter Selector\" ",
+        "  4  class registry: calculation \"Tavrin Parameter Selector\" ",
+        "  5  class registry: calculation \"PVMaxDet\" "
         "{DB83C3A9-9C48-408C-9B39-86F4E9388E82} -> S_OK\n",
-        "  8  class registry: calculation \"PSineFit\" ",
-        "  9  class registry: document class \"Tavrin Document\" "
+        "  9  class registry: calculation \"PSineFit\" ",
+        " 10  class registry: document class \"Tavrin Document\" "
         "{63A4A828-9A7F-4690-8267-4BA020CFC59B} -> S_OK\n",
-        " 11  class registry: view class \"Loop View\" id ",
-        " 19  class registry: event-draw class \"DoRovuEventDrawClass\" id ",
-        " 55  unit-test registry: self-test 5 -> S_OK\n",
+        " 12  class registry: view class \"Loop View\" id ",
+        " 20  class registry: event-draw class \"DoRovuEventDrawClass\" id ",
+        " 56  unit-test registry: self-test 5 -> S_OK\n",
     };
     std::size_t from = 0;
     for (const std::string& line : lines) {
@@ -52,7 +54,7 @@ TEST_F(ModulesCommand, LoadsTheModuleBesideKymoraAndPrintsWhatItRegisteredInOrde
                                          << outcome.out;
         if (at != std::string::npos) from = at;
     }
-    EXPECT_EQ(outcome.out.find(" 56  "), std::string::npos);
+    EXPECT_EQ(outcome.out.find(" 57  "), std::string::npos);
 }
 
 // Between the event-draw classes and the self-tests, the thirty macro commands, last made

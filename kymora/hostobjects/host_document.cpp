@@ -579,6 +579,20 @@ void HostDocument::set_refusal(std::size_t virtualChannel, std::optional<Refusal
         refusals_.erase(virtualChannel);
 }
 
+void HostDocument::set_document_of_type(ULONG typeId, IUnknown* document)
+{
+    if (document == nullptr)
+        documents_of_type_.erase(typeId);
+    else
+        documents_of_type_[typeId] = document;
+}
+
+ComPtr<IUnknown> HostDocument::document_of_type(ULONG typeId) const
+{
+    const auto found = documents_of_type_.find(typeId);
+    return ComPtr<IUnknown>(found != documents_of_type_.end() ? found->second : nullptr);
+}
+
 HRESULT HostDocument::GetChildData(ULONG, ULONG typeId, IUnknown** data)
 {
     if (data == nullptr) return E_POINTER;

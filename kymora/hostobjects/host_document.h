@@ -122,6 +122,11 @@ public:
     // an object that is not this host's units.
     HRESULT set_channel_units(LONG channel, IUnknown* units);
 
+    // The documents of modules the host made for this one, by the type id of their document
+    // class; without a reference: null removes one before it goes.
+    void set_document_of_type(ULONG typeId, IUnknown* document);
+    ComPtr<IUnknown> document_of_type(ULONG typeId) const;
+
     // The host keeps child data by type id (one reference); null removes it. Remove the
     // module's before the module is unloaded.
     void set_child_data(ULONG typeId, IUnknown* data);
@@ -154,6 +159,7 @@ private:
     std::unique_ptr<calc::CalcDocument> engine_;
     ComPtr<IDocumentData> data_;
     std::map<ULONG, ComPtr<IUnknown>> child_data_;
+    std::map<ULONG, IUnknown*> documents_of_type_;
     HWND window_;
     std::map<std::size_t, Refusal> refusals_;
     bool busy_ = false;

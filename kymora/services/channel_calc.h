@@ -43,6 +43,9 @@ inline constexpr IID IID_IPersistObject = {0x5A7C3E52, 0x2D41, 0x4B8E,
 // {5A7C3E53-2D41-4B8E-A3F6-7C9D1E2B4F60}
 inline constexpr IID IID_IChannelCalcContext = {0x5A7C3E53, 0x2D41, 0x4B8E,
                                                 {0xA3, 0xF6, 0x7C, 0x9D, 0x1E, 0x2B, 0x4F, 0x60}};
+// {5A7C3E54-2D41-4B8E-A3F6-7C9D1E2B4F60}
+inline constexpr IID IID_IHostObjectsByType = {0x5A7C3E54, 0x2D41, 0x4B8E,
+                                               {0xA3, 0xF6, 0x7C, 0x9D, 0x1E, 0x2B, 0x4F, 0x60}};
 
 // The kind word a calculated channel's events are given with.
 inline constexpr ULONG CalcChannelEventKind = 0x40000000;
@@ -106,6 +109,16 @@ protected:
     ~IChannelCalc() = default;
 };
 
+// What the host's window service of a calculation context also answers: the documents it keeps
+// by type id (a module's document by the id of its document type, index 0).
+struct IHostObjectsByType : IUnknown {
+    // One reference for the caller; S_FALSE and null for a type it keeps none of.
+    virtual HRESULT GetObjectByType(ULONG typeId, IUnknown** object) = 0;
+
+protected:
+    ~IHostObjectsByType() = default;
+};
+
 // The host's calculated channel, as its calculation sets it up. A value v of its expression is
 // stored as the 16-bit count round((v + shift) · countsPerUnit) and read back as
 // count / countsPerUnit - shift.
@@ -121,7 +134,40 @@ protected:
     ~IHostCalcChannel() = default;
 };
 
+// One value of a calculated channel: the position of its event and the stored count.
+struct CalcChannelValue {
+    LONG tick;
+    float fraction;
+    SHORT count;
+};
+
+// What a calculated channel holds, for the context that fills it and the host that reads it.
+struct IHostCalcChannelState : IUnknown {
+    // A new BSTR for the caller.
+    virtual HRESULT GetExpression(BSTR* text) = 0;
+    // S_FALSE when no source is bound.
+    virtual HRESULT GetSource(CalcChannelRef* source, double* countsPerUnit, double* shift) = 0;
+    // The stored values of a record, replacing those it had.
+    virtual HRESULT SetValues(LONG record, const CalcChannelValue* values, ULONG count) = 0;
+    virtual HRESULT GetValueCount(LONG record, ULONG* count) = 0;
+    // E_INVALIDARG past the record's values.
+    virtual HRESULT GetValue(LONG record, ULONG index, CalcChannelValue* value) = 0;
+
+protected:
+    ~IHostCalcChannelState() = default;
+};
+
+// A calculated channel as the host holds it; it asks it for its other interfaces.
+struct IHostCalculation : IUnknown {
+    // The creation words of the channel.
+    virtual HRESULT GetWords(ULONG* word1, ULONG* word2) = 0;
+
+protected:
+    ~IHostCalculation() = default;
+};
+
 // The context a channel calculation is made in: the host document and its services.
+// It also answers IID_IMOXWindowService with an object that answers IHostObjectsByType.
 struct IChannelCalcContext : IUnknown {
     // One reference for the caller.
     virtual HRESULT GetHostDocument(IUnknown** document) = 0;
