@@ -86,6 +86,9 @@ TEST(PvaAreaTest, AreasOfARectangularLoopAgainstTheirPolygonsByHand)
          StraightPva + QuadraticGain + ExponentialGain, StraightPe + QuadraticGain + ExponentialGain},
         // Only three terms make a curve: two are the chord.
         {"quadratic of two terms", {1, 0, Pi, Vi, {-32.5, 19.25}, {}}, StraightPva, StraightPe},
+        // A flat EDPVR at 5 mmHg: the chord's 196 less the line's 5 · 28.
+        {"exponential without exponent", {0, 1, Pi, Vi, {}, {5.0, 0.0}}, StraightPva + 196 - 140,
+         StraightPe + 196 - 140},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

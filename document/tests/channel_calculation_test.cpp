@@ -73,6 +73,37 @@ protected:
     ComPtr<kymora::hostobjects::ChannelCalcContext> context;
 };
 
+// The class object is built while the module loads, first in its registration list, with the
+// module's texts 104 and 185; its settings' class answers for it with index 1.
+TEST(ChannelCalculationClass, AStaticClassObjectFirstInTheList)
+{
+    const auto nodes = Tavrin::StaticClassObjects();
+    ASSERT_FALSE(nodes.empty());
+    EXPECT_EQ(*nodes.front()->clsid, HostMsgGUID_C9C5B31B);
+    EXPECT_EQ(nodes.front()->object, static_cast<ICalculationClass*>(&Tavrin::ChannelCalculationClass()));
+    auto& calcClass = Tavrin::ChannelCalculationClass();
+    IVSKString* name = nullptr;
+    IVSKString* description = nullptr;
+    calcClass.GetName(&name);
+    calcClass.GetDescription(&description);
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(description, nullptr);
+    EXPECT_STREQ(name->GetText(), L"Tavrin");
+    EXPECT_STREQ(description->GetText(), L"Generates data from the hemodynamics table.");
+    name->Release();
+    description->Release();
+    ComPtr<IPersistClassObject> settings;
+    ASSERT_EQ(calcClass.QueryInterface(IID_IPersistClassObject, reinterpret_cast<void**>(settings.ReleaseAndGetAddressOf())),
+              S_OK);
+    ULONG calculationId = 0, settingsId = 0;
+    calcClass.GetMessageId(&calculationId);
+    settings->GetMessageId(&settingsId);
+    EXPECT_EQ(settingsId, calculationId | 1);
+    EXPECT_EQ(calcClass.IsKind(&ChannelCalcCategoryGUID), S_OK);
+    EXPECT_EQ(settings->IsKind(&ChannelCalcSettingsCategoryGUID), S_OK);
+    EXPECT_EQ(settings->IsKind(&ChannelCalcCategoryGUID), S_FALSE);
+}
+
 TEST_F(ChannelCalculation, TheSelectorsExpressionOverTheLoopDataOrTheAreas)
 {
     struct Case {
