@@ -1,5 +1,7 @@
 #include "analysis/calc_enum_event_base.h"
 
+#include "analysis/calc_enum_answers.h"
+
 namespace CalcEnums {
 
 CalcEnumEventBase::CalcEnumEventBase(ICalcEnumClass2* calcClass, ULONG context)
@@ -12,23 +14,9 @@ CalcEnumEventBase::CalcEnumEventBase(const CalcEnumEventBase& other)
 {
 }
 
-HRESULT CalcEnumEventBase::GetClassId(ULONG* id)
-{
-    if (id == nullptr)
-        return E_POINTER;
-    *id = 0;
-    return class_ != nullptr ? class_->GetMessageId(id) : E_FAIL;
-}
+HRESULT CalcEnumEventBase::GetClassId(ULONG* id) { return AnswerClassId(class_, id); }
 
-HRESULT CalcEnumEventBase::GetClass(ICalcEnumClass2** calcClass)
-{
-    if (calcClass == nullptr)
-        return E_POINTER;
-    *calcClass = class_;
-    if (class_ != nullptr)
-        class_->AddRef();
-    return S_OK;
-}
+HRESULT CalcEnumEventBase::GetClass(ICalcEnumClass2** calcClass) { return AnswerClass(class_, calcClass); }
 
 HRESULT CalcEnumEventBase::GetDataKind(ULONG* kind)
 {

@@ -8,6 +8,7 @@
 //   refuse sources, which Start then answers with E_INVALIDARG).
 // N = 8: four zero limits mean no limits; N = 0 keeps them, an empty window.
 
+#include "analysis/calc_enum_answers.h"
 #include "analysis/eeh3_resumable_scan.h"
 #include "analysis/enumerator_base.h"
 #include "analysis/settings_text.h"
@@ -47,22 +48,8 @@ public:
     EEH3Enumerator& operator=(const EEH3Enumerator&) = delete;
 
     // ICalcEnum
-    HRESULT GetClassId(ULONG* id) override
-    {
-        if (id == nullptr)
-            return E_POINTER;
-        *id = 0;
-        return class_ != nullptr ? class_->GetMessageId(id) : E_FAIL;
-    }
-    HRESULT GetClass(ICalcEnumClass2** calcClass) override
-    {
-        if (calcClass == nullptr)
-            return E_POINTER;
-        *calcClass = class_;
-        if (class_ != nullptr)
-            class_->AddRef();
-        return S_OK;
-    }
+    HRESULT GetClassId(ULONG* id) override { return CalcEnums::AnswerClassId(class_, id); }
+    HRESULT GetClass(ICalcEnumClass2** calcClass) override { return CalcEnums::AnswerClass(class_, calcClass); }
     HRESULT LoadSettings(IVSKString* text, ULONG* kind) override
     {
         params_.ResetLimits();

@@ -1,5 +1,6 @@
 #include "analysis/parameter_selector.h"
 
+#include "analysis/calc_enum_answers.h"
 #include "analysis/pva_event.h"
 #include "analysis/settings_text.h"
 #include "analysis/tavrin_event.h"
@@ -206,16 +207,7 @@ HRESULT Selector::Reserved1(ULONG, void** out)
 
 HRESULT Selector::Clone(IEnumEventEx** copy)
 {
-    if (copy == nullptr)
-        return E_POINTER;
-    *copy = nullptr;
-    IUnknown* twin = nullptr;
-    const HRESULT hr = Clone(nullptr, &twin);
-    if (FAILED(hr) || twin == nullptr)
-        return FAILED(hr) ? hr : E_OUTOFMEMORY;
-    const HRESULT answer = twin->QueryInterface(IID_IEnumEventEx, reinterpret_cast<void**>(copy));
-    twin->Release();
-    return answer;
+    return CalcEnums::CloneAs(static_cast<ICalcEnum&>(*this), IID_IEnumEventEx, copy);
 }
 
 HRESULT Selector::GetRecordSize(ULONG* bytes)

@@ -22,6 +22,7 @@
 namespace Tavrin {
 namespace {
 
+using tavrin_test::RectangleRecording;
 using tavrin_test::Rectangles;
 using tavrin_test::VectorEventSource;
 
@@ -70,26 +71,6 @@ std::wstring Saved(ICalcEnum* calc)
     const std::wstring saved = text->GetText();
     text->Release();
     return saved;
-}
-
-// The rectangles as a recording with their end-diastoles as events of a third channel.
-kymora::Document RectangleRecording(const Rectangles& r)
-{
-    kymora::Document document;
-    document.add_channel(L"Pressure", L"mmHg");
-    document.add_channel(L"Volume", L"uL");
-    kymora::Channel& ed = document.add_channel(L"ED", L"");
-    document.add_record(0.0, 0.001);
-    document.append_samples(0, 0, r.p);
-    document.append_samples(0, 1, r.v);
-    document.append_samples(0, 2, std::vector<float>(r.p.size(), 0.0f));
-    for (const LONG tick : r.ed) {
-        const TavrinEdpEvent point{tick, 0.0f, 10.0, 0, 0.0f, 0.0};
-        std::vector<std::byte> bytes(sizeof point);
-        std::memcpy(bytes.data(), &point, sizeof point);
-        ed.add_event({{0, tick}, bytes});
-    }
-    return document;
 }
 
 template <class Record>

@@ -23,6 +23,7 @@
 namespace Tavrin {
 namespace {
 
+using tavrin_test::RectangleRecording;
 using tavrin_test::Rectangles;
 using tavrin_test::VectorEventSource;
 using tavrin_test::VectorFloatSource;
@@ -284,20 +285,7 @@ TEST(PvaCalcTest, ThroughTheEngineOnTheAnalyzersLoops)
     registry.register_class(PvaCalcGUID, static_cast<ICalcEnumClass2*>(&PvaCalcClass()));
 
     const Rectangles r(4, Edge);
-    kymora::Document document;
-    document.add_channel(L"Pressure", L"mmHg");
-    document.add_channel(L"Volume", L"uL");
-    kymora::Channel& ed = document.add_channel(L"ED", L"");
-    document.add_record(0.0, 0.001);
-    document.append_samples(0, 0, r.p);
-    document.append_samples(0, 1, r.v);
-    document.append_samples(0, 2, std::vector<float>(r.p.size(), 0.0f));
-    for (const LONG tick : r.ed) {
-        TavrinEdpEvent point{tick, 0.0f, 10.0, 0, 0.0f, 0.0};
-        std::vector<std::byte> bytes(sizeof point);
-        std::memcpy(bytes.data(), &point, sizeof point);
-        ed.add_event({{0, tick}, bytes});
-    }
+    kymora::Document document = RectangleRecording(r);
     kymora::calc::CalcDocument engine(document);
     const auto plan = engine.bind(L"PVACalc(TavrinAnalyzer(ch1, ch2, ch3, 0, 1), ch1, ch2, 0, 0, 4, 2, 0, 0, 0, 0, 0)").plan;
     const auto stream = engine.open(*plan, 0);

@@ -5,8 +5,11 @@
 // Each loop's stroke work is 100 mmHg x 20 uL; its end-systole the corner at 10 uL, 110 mmHg,
 // 2 x edge samples after its end-diastole.
 
+#include "analysis/tavrin_edp_event.h"
+#include "kymora/document.h"
 #include "platform/win32/windows_types.h"
 
+#include <cstring>
 #include <vector>
 
 namespace tavrin_test {
@@ -34,5 +37,26 @@ struct Rectangles {
         v.insert(v.end(), 5, 30.0f);
     }
 };
+
+// The rectangles as a recording of 1 ms samples: pressure, volume, and a third channel whose
+// events are their end-diastolic points.
+inline kymora::Document RectangleRecording(const Rectangles& r)
+{
+    kymora::Document document;
+    document.add_channel(L"Pressure", L"mmHg");
+    document.add_channel(L"Volume", L"uL");
+    kymora::Channel& ed = document.add_channel(L"ED", L"");
+    document.add_record(0.0, 0.001);
+    document.append_samples(0, 0, r.p);
+    document.append_samples(0, 1, r.v);
+    document.append_samples(0, 2, std::vector<float>(r.p.size(), 0.0f));
+    for (const LONG tick : r.ed) {
+        const Tavrin::TavrinEdpEvent point{tick, 0.0f, 10.0, 0, 0.0f, 0.0};
+        std::vector<std::byte> bytes(sizeof point);
+        std::memcpy(bytes.data(), &point, sizeof point);
+        ed.add_event({{0, tick}, bytes});
+    }
+    return document;
+}
 
 }  // namespace tavrin_test

@@ -26,9 +26,7 @@ using testing::kymora;
 using testing::Outcome;
 using testing::Table;
 
-// The tables write ten significant digits: a value read back is within this much of it,
-// relatively.
-constexpr double printed = 5e-10;
+using testing::printed;
 
 using Relations = std::map<std::string, double>;
 

@@ -185,10 +185,9 @@ bool TavrinData::GetPVAESPBounds(double* pvaMin, double* pvaMax, double* espMin,
     return CanFitPVA();
 }
 
-bool TavrinData::GetCuvetteDataBounds(double* xMin, double* xMax, double* yMin, double* yMax)
+void TavrinData::ForEachCuvetteMeasurement(
+    const std::function<void(std::size_t well, double volume, double measured)>& take)
 {
-    float xLow = FLT_MAX, xHigh = -FLT_MAX, yLow = FLT_MAX, yHigh = -FLT_MAX;
-    bool counted = false;
     Model* cuvette = m_document != nullptr ? m_document->GetModel(CuvetteKind).get() : nullptr;
     std::vector<double>* wells = nullptr;
     DoubleGrid* grid = nullptr;
@@ -196,24 +195,27 @@ bool TavrinData::GetCuvetteDataBounds(double* xMin, double* xMax, double* yMin, 
         cuvette->GetDoubleVectorSetting(WellVolumesId, &wells);
         cuvette->GetRecord20Setting(MeasurementsId, &grid);
     }
-    for (std::size_t well = 0; wells != nullptr && well < wells->size(); ++well) {
-        const double x = (*wells)[well];
-        if (std::isnan(x)) continue;
-        // Well i's measurements are column i of the grid.
-        float low = FLT_MAX, high = -FLT_MAX;
-        for (std::uint32_t row = 0; grid != nullptr && row < grid->rows; ++row) {
-            const auto cell = static_cast<float>(grid->GetAt(row, static_cast<std::int64_t>(well)));
-            if (std::isnan(cell)) continue;
-            low = std::min(low, cell);
-            high = std::max(high, cell);
+    for (std::size_t well = 0; wells != nullptr && grid != nullptr && well < wells->size(); ++well) {
+        if (std::isnan((*wells)[well])) continue;
+        for (std::uint32_t row = 0; row < grid->rows; ++row) {
+            const double measured = grid->GetAt(row, static_cast<std::int64_t>(well));
+            if (!std::isnan(measured)) take(well, (*wells)[well], measured);
         }
-        if (low == FLT_MAX) continue;
-        counted = true;
-        xLow = std::min(xLow, static_cast<float>(x));
-        xHigh = std::max(xHigh, static_cast<float>(x));
-        yLow = std::min(yLow, low);
-        yHigh = std::max(yHigh, high);
     }
+}
+
+bool TavrinData::GetCuvetteDataBounds(double* xMin, double* xMax, double* yMin, double* yMax)
+{
+    float xLow = FLT_MAX, xHigh = -FLT_MAX, yLow = FLT_MAX, yHigh = -FLT_MAX;
+    bool counted = false;
+    // A well counts with one measurement; the bounds take in every well that counts.
+    ForEachCuvetteMeasurement([&](std::size_t, double volume, double measured) {
+        counted = true;
+        xLow = std::min(xLow, static_cast<float>(volume));
+        xHigh = std::max(xHigh, static_cast<float>(volume));
+        yLow = std::min(yLow, static_cast<float>(measured));
+        yHigh = std::max(yHigh, static_cast<float>(measured));
+    });
     Put(xMin, xLow);
     Put(xMax, xHigh);
     Put(yMin, yLow);

@@ -16,9 +16,6 @@ namespace {
 constexpr LONG OnlineWindow = 30;
 constexpr LONG LoopSeriesStyle = 225;
 constexpr LONG CuvetteSeriesStyle = 255;
-constexpr std::int32_t CuvetteKind = 5;
-constexpr std::int32_t WellVolumesId = 37;
-constexpr std::int32_t MeasurementsId = 38;
 constexpr std::int32_t SelectedLoopId = 58;
 constexpr std::int32_t EspvrKindId = 23;
 constexpr CurveColour HighlightColour = 0xC00000;
@@ -101,26 +98,12 @@ void TavrinData::GetPlotSeries(LONG kind, LONG first, LONG count, LONG* points, 
         });
         break;
     }
-    case CuvettePoints: {
-        Model* cuvette = m_document != nullptr ? m_document->GetModel(CuvetteKind).get() : nullptr;
-        std::vector<double>* wells = nullptr;
-        DoubleGrid* grid = nullptr;
-        if (cuvette != nullptr) {
-            cuvette->GetDoubleVectorSetting(WellVolumesId, &wells);
-            cuvette->GetRecord20Setting(MeasurementsId, &grid);
-        }
-        // Well i's measurements are column i of the grid.
-        for (std::size_t well = 0; wells != nullptr && grid != nullptr && well < wells->size(); ++well) {
-            if (std::isnan((*wells)[well])) continue;
-            for (std::uint32_t row = 0; row < grid->rows; ++row) {
-                const double measured = grid->GetAt(row, static_cast<std::int64_t>(well));
-                if (std::isnan(measured)) continue;
-                m_plotX.push_back(static_cast<float>((*wells)[well]));
-                m_plotY.push_back(static_cast<float>(measured));
-            }
-        }
+    case CuvettePoints:
+        ForEachCuvetteMeasurement([this](std::size_t, double volume, double measured) {
+            m_plotX.push_back(static_cast<float>(volume));
+            m_plotY.push_back(static_cast<float>(measured));
+        });
         break;
-    }
     default:
         break;
     }

@@ -250,6 +250,9 @@ private:
     double RecordTickPeriod(LONG record);
     // The loop curve of loop index `loop` into the buffers.
     bool ReadLoopCurve(LONG loop);
+    // Every measurement of every cuvette well that has a volume, the wells' measurements being
+    // the columns of the cuvette model's grid; cells that hold no value are left out.
+    void ForEachCuvetteMeasurement(const std::function<void(std::size_t well, double volume, double measured)>& take);
     void ClearFitCaches();
     std::int32_t LoopViewSetting(std::int32_t id, std::int32_t fallback = 0);
 
