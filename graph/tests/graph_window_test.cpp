@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "graph/graph_services.h"
 #include "graph/tests/graph_test_support.h"
 #include "platform/win32/input.h"
 #include "platform/win32/menus.h"
@@ -216,6 +217,24 @@ TEST_F(GraphWindowTest, RenderGivesThePlotPixelsOfPaint)
     EXPECT_GT(Count(rendered, Plot, 0xFFAFAF), 100) << "the grid";
     EXPECT_LT(Count(rendered, {5, 5, 65, 335}, RGB(255, 255, 255)), 330 * 60) << "the y axis";
     graph.RemovePlotter(&plotter);
+}
+
+TEST_F(GraphWindowTest, AWindowNeverMadeKeepsTheDrawersOwnAxesAndRenders)
+{
+    // As a copy made for printing: never created, never shown.
+    Graph2DWindow copy(nullptr);
+    ASSERT_NE(copy.GetXAxis(), nullptr);
+    EXPECT_NE(copy.GetXAxis(), copy.GetXStrip().GetAxis().Get());
+    EXPECT_EQ(copy.GetXStrip().GetHandle(), nullptr);
+    copy.SetDomain(0.0, 10.0);
+    copy.SetRange(0.0, 100.0);
+    Surface surface(600, 400);
+    copy.Render(surface, surface, {5, 5, 595, 395});
+    const standin::Image image = surface.Image();
+    EXPECT_GT(Count(image, Plot, 0xFFAFAF), 1000) << "the grid at the axes' ticks";
+    EXPECT_GT(Count(image, {65, 335, 595, 395}, Black), 100) << "ticks, labels and title";
+    EXPECT_GT(Count(image, {5, 5, 65, 335}, Black), 100);
+    EXPECT_EQ(QueryGraphServices(1, 2, 3, 4), 0) << "no question the host knows";
 }
 
 TEST_F(GraphWindowTest, EndDragWithoutBeginAndAutomaticScaling)
