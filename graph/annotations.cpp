@@ -125,7 +125,8 @@ void BasicAnnotation::Draw(HDC dc, HDC, const RECT& plot, const RECT&)
     const int y = below || above ? 0 : static_cast<int>(py);
     const int previous = SetROP2(dc, m_rasterMode);
     if (m_shape == 1) {
-        if (IsInvertMode() && m_drawn) DrawCross(dc, plot, m_lastX, m_lastY, m_lastBelow, m_lastAbove);
+        if (IsInvertMode() && m_drawn)
+            DrawCross(dc, plot, m_lastX, m_lastY, m_lastBelow, m_lastAbove);
         DrawCross(dc, plot, x, y, below, above);
         m_lastX = x;
         m_lastY = y;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "graph/axis_query.h"
 #include "graph/graph_services.h"
 #include "platform/owl/window.h"
 #include "platform/win32/painting.h"
@@ -10,25 +11,17 @@
 namespace MGraph1 {
 namespace {
 
-template <class Interface>
-ComPtr<Interface> Query(IGraphAxis* axis, REFIID iid)
-{
-    ComPtr<Interface> found;
-    if (axis != nullptr)
-        axis->QueryInterface(iid, reinterpret_cast<void**>(found.ReleaseAndGetAddressOf()));
-    return found;
-}
-
 bool HasRect(IGraphAxis* axis, RECT& rect)
 {
-    const auto geometry = Query<IGraphAxisGeometry>(axis, IID_IGraphAxisGeometry);
+    const auto geometry = AxisInterface<IGraphAxisGeometry>(axis, IID_IGraphAxisGeometry);
     return geometry && geometry->GetRect(&rect) == S_OK;
 }
 
 ComPtr<IGraphAxis> NewAxis(IGraphServices* services, LONG kind)
 {
     ComPtr<IGraphAxis> axis;
-    if (services != nullptr && FAILED(services->CreateAxis(0, 0, kind, axis.ReleaseAndGetAddressOf())))
+    if (services != nullptr &&
+        FAILED(services->CreateAxis(0, 0, kind, axis.ReleaseAndGetAddressOf())))
         axis.Reset();
     return axis;
 }
@@ -174,8 +167,8 @@ void Graph2DDrawer::Layout(const RECT& frame, bool)
 
 bool Graph2DDrawer::AxesDrawnInBuffer() const
 {
-    const auto xOptions = Query<IGraphAxisOptions>(m_xAxis.Get(), IID_IGraphAxisOptions);
-    const auto yOptions = Query<IGraphAxisOptions>(m_yAxis.Get(), IID_IGraphAxisOptions);
+    const auto xOptions = AxisInterface<IGraphAxisOptions>(m_xAxis.Get(), IID_IGraphAxisOptions);
+    const auto yOptions = AxisInterface<IGraphAxisOptions>(m_yAxis.Get(), IID_IGraphAxisOptions);
     ULONG xBits = 0, yBits = 0;
     return xOptions && yOptions && SUCCEEDED(xOptions->GetOptions(&xBits)) &&
            SUCCEEDED(yOptions->GetOptions(&yBits)) && (xBits & GraphAxisDrawnInBuffer) != 0 &&
@@ -198,7 +191,8 @@ void Graph2DDrawer::Paint(HDC dc, bool erase, const RECT& rect)
     const HDC memory = CreateCompatibleDC(dc);
     const RECT plot = GetPlotRect(rect);
     const RECT buffer{0, 0, width, height};
-    const RedrawRecord record{width, height, plot, m_domainMin, m_domainMax, m_rangeMin, m_rangeMax};
+    const RedrawRecord record{width,       height,     plot,      m_domainMin,
+                              m_domainMax, m_rangeMin, m_rangeMax};
     MsgGraph2DDrawerNotifyBeginRedraw begin(WindowHandle(), &record);
     m_redrawSender.Send(begin);
     for (const Entry<Annotation>& entry : m_annotations) entry.element->ResetDrawState();
@@ -339,7 +333,7 @@ void Graph2DDrawer::SetDomain(double min, double max)
     if (m_xAxis) {
         m_xAxis->SetView(max, min);
         if (XSpanFeed)
-            if (const auto span = Query<IGraphAxisSpan>(m_xAxis.Get(), IID_IGraphAxisSpan))
+            if (const auto span = AxisInterface<IGraphAxisSpan>(m_xAxis.Get(), IID_IGraphAxisSpan))
                 span->SetSpan(max - min, min);
     }
     // An axis that follows its own view reports the change back through its strip.
@@ -477,8 +471,9 @@ bool Graph2DDrawer::ClearPlotters()
 
 Plotter* Graph2DDrawer::GetPlotter(int index) const
 {
-    return index >= 0 && index < GetPlotterCount() ? m_plotters[static_cast<std::size_t>(index)].element
-                                                   : nullptr;
+    return index >= 0 && index < GetPlotterCount()
+               ? m_plotters[static_cast<std::size_t>(index)].element
+               : nullptr;
 }
 
 bool Graph2DDrawer::AddAnnotation(Annotation* annotation, bool owned)

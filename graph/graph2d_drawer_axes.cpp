@@ -4,19 +4,11 @@
 #include <cmath>
 
 #include "foundation/application_queries.h"
+#include "graph/axis_query.h"
 #include "graph/graph2d_drawer.h"
 
 namespace MGraph1 {
 namespace {
-
-template <class Interface>
-ComPtr<Interface> Query(IGraphAxis* axis, REFIID iid)
-{
-    ComPtr<Interface> found;
-    if (axis != nullptr)
-        axis->QueryInterface(iid, reinterpret_cast<void**>(found.ReleaseAndGetAddressOf()));
-    return found;
-}
 
 void SetUnitFactor(IGraphAxis* axis, double factor)
 {
@@ -27,30 +19,31 @@ void SetUnitFactor(IGraphAxis* axis, double factor)
 
 void HandLimits(IGraphAxis* axis, double min, double max)
 {
-    if (const auto options = Query<IGraphAxisOptions>(axis, IID_IGraphAxisOptions))
+    if (const auto options = AxisInterface<IGraphAxisOptions>(axis, IID_IGraphAxisOptions))
         options->SetLimits(max, min);
 }
 
 void HandExtent(IGraphAxis* axis, double min, double max)
 {
-    if (const auto options = Query<IGraphAxisOptions>(axis, IID_IGraphAxisOptions))
+    if (const auto options = AxisInterface<IGraphAxisOptions>(axis, IID_IGraphAxisOptions))
         options->SetExtent(max, min);
 }
 
 void HandMinimumSpan(IGraphAxis* axis, const double (&pair)[2])
 {
-    if (const auto options = Query<IGraphAxisOptions>(axis, IID_IGraphAxisOptions))
+    if (const auto options = AxisInterface<IGraphAxisOptions>(axis, IID_IGraphAxisOptions))
         options->SetMinimumSpan(pair[0], pair[1]);
 }
 
 void HandSpan(IGraphAxis* axis, double width, double start)
 {
-    if (const auto span = Query<IGraphAxisSpan>(axis, IID_IGraphAxisSpan)) span->SetSpan(width, start);
+    if (const auto span = AxisInterface<IGraphAxisSpan>(axis, IID_IGraphAxisSpan))
+        span->SetSpan(width, start);
 }
 
 void SetOptionBit(IGraphAxis* axis, ULONG bit)
 {
-    const auto options = Query<IGraphAxisOptions>(axis, IID_IGraphAxisOptions);
+    const auto options = AxisInterface<IGraphAxisOptions>(axis, IID_IGraphAxisOptions);
     ULONG bits = 0;
     if (options && SUCCEEDED(options->GetOptions(&bits))) options->SetOptions(bits | bit);
 }
@@ -58,7 +51,7 @@ void SetOptionBit(IGraphAxis* axis, ULONG bit)
 ComPtr<IGraphAxis> CloneOf(IGraphAxis* axis)
 {
     ComPtr<IGraphAxis> clone;
-    if (const auto options = Query<IGraphAxisOptions>(axis, IID_IGraphAxisOptions))
+    if (const auto options = AxisInterface<IGraphAxisOptions>(axis, IID_IGraphAxisOptions))
         if (FAILED(options->Clone(clone.ReleaseAndGetAddressOf()))) clone.Reset();
     return clone;
 }
@@ -222,7 +215,7 @@ void Graph2DDrawer::SetAxesProperty5(LONG value)
 LONG Graph2DDrawer::GetAxisFontSize() const
 {
     LONG points = VSK::IsChineseOrJapanese(VSK::ApplicationLanguage()) ? 12 : 10;
-    if (const auto font = Query<IGraphAxisFont>(m_xAxis.Get(), IID_IGraphAxisFont))
+    if (const auto font = AxisInterface<IGraphAxisFont>(m_xAxis.Get(), IID_IGraphAxisFont))
         font->FontSize(&points);
     return points;
 }

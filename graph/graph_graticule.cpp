@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "graph/axis_query.h"
+
 namespace MGraph1 {
 namespace {
 
@@ -29,15 +31,6 @@ std::vector<double> RegularPositions(IGraphAxis& axis)
     std::vector<double> positions;
     for (double p = offset; p >= 0.0; p += step) positions.push_back(p);
     return positions;
-}
-
-template <class Interface>
-ComPtr<Interface> Query(IGraphAxis* axis, REFIID iid)
-{
-    ComPtr<Interface> found;
-    if (axis != nullptr)
-        axis->QueryInterface(iid, reinterpret_cast<void**>(found.ReleaseAndGetAddressOf()));
-    return found;
 }
 
 // A dotted cosmetic pen of the grid's colour, selected while it lives.
@@ -89,8 +82,8 @@ bool GraphGraticule::OutsideClip(const RECT* clip) const
 
 void GraphGraticule::Draw(HDC dc, HDC, const RECT* clip)
 {
-    const auto xGeometry = Query<IGraphAxisGeometry>(m_x.Get(), IID_IGraphAxisGeometry);
-    const auto yGeometry = Query<IGraphAxisGeometry>(m_y.Get(), IID_IGraphAxisGeometry);
+    const auto xGeometry = AxisInterface<IGraphAxisGeometry>(m_x.Get(), IID_IGraphAxisGeometry);
+    const auto yGeometry = AxisInterface<IGraphAxisGeometry>(m_y.Get(), IID_IGraphAxisGeometry);
     if (OutsideClip(clip)) return;
     if (!xGeometry || !yGeometry) {
         DrawRegularGrid(dc);
@@ -144,9 +137,12 @@ void GraphGraticule::DrawRegularGrid(HDC dc) const
     }
     const GridPen pen(dc, m_info.Colour);
     for (const double p : xs)
-        if (const int x = r.left + static_cast<int>(p); x <= r.right) Line(dc, x, r.top, x, r.bottom);
+        if (const int x = r.left + static_cast<int>(p); x <= r.right)
+            Line(dc, x, r.top, x, r.bottom);
     for (const double q : ys)
-        if (const int y = r.top + static_cast<int>(q); y <= r.bottom) Line(dc, r.left, y, r.right, y);
+        if (const int y = r.top + static_cast<int>(q); y <= r.bottom)
+            Line(dc, r.left, y, r.right, y);
 }
 
 }  // namespace MGraph1
+

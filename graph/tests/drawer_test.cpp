@@ -365,7 +365,8 @@ TEST_F(DrawerTest, AClickWithinOnePixelGoesToTheLastAnnotationFirst)
         bool click;
     };
     // The squared distance must stay below 4.
-    const Case cases[] = {{{100, 20}, true}, {{101, 21}, true}, {{102, 20}, false}, {{100, 22}, false}};
+    const Case cases[] = {
+        {{100, 20}, true}, {{101, 21}, true}, {{102, 20}, false}, {{100, 22}, false}};
     for (const Case& c : cases) {
         Graph2DDrawer drawer;
         std::vector<int> log;

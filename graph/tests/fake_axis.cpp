@@ -33,8 +33,10 @@ HRESULT FakeAxis::QueryInterface(REFIID iid, void** object)
         *object = static_cast<IGraphAxisOptions*>(this);
     if (iid == IID_IGraphAxisGeometry && m_interfaces.geometry)
         *object = static_cast<IGraphAxisGeometry*>(this);
-    if (iid == IID_IGraphAxisSpan && m_interfaces.span) *object = static_cast<IGraphAxisSpan*>(this);
-    if (iid == IID_IGraphAxisFont && m_interfaces.font) *object = static_cast<IGraphAxisFont*>(this);
+    if (iid == IID_IGraphAxisSpan && m_interfaces.span)
+        *object = static_cast<IGraphAxisSpan*>(this);
+    if (iid == IID_IGraphAxisFont && m_interfaces.font)
+        *object = static_cast<IGraphAxisFont*>(this);
     if (*object == nullptr) return E_NOINTERFACE;
     AddRef();
     return S_OK;

@@ -49,8 +49,8 @@ public:
     template <class T>
     int CountOf() const
     {
-        return static_cast<int>(std::count_if(types.begin(), types.end(),
-                                              [](const std::type_info* t) { return *t == typeid(T); }));
+        return static_cast<int>(std::count_if(
+            types.begin(), types.end(), [](const std::type_info* t) { return *t == typeid(T); }));
     }
 
     std::vector<const std::type_info*> types;

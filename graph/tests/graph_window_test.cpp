@@ -79,8 +79,10 @@ public:
         const bool mapped = m_data.BeginPass(plot.right - plot.left, plot.bottom - plot.top, &pass);
         for (std::size_t i = 0; i < m_points.size(); ++i) {
             const auto [x, y] = m_points[i];
-            const int px = static_cast<int>((x + XTransform()->offset) * XTransform()->scale + plot.left);
-            const int py = static_cast<int>((y + YTransform()->offset) * YTransform()->scale + plot.top);
+            const int px =
+                static_cast<int>((x + XTransform()->offset) * XTransform()->scale + plot.left);
+            const int py =
+                static_cast<int>((y + YTransform()->offset) * YTransform()->scale + plot.top);
             SetPixel(dc, px, py, Black);
             if (mapped)
                 m_data.SetCell(px - plot.left, py - plot.top, x, y, static_cast<LONG>(i), 0, Black);
@@ -93,6 +95,21 @@ public:
 private:
     NamedPoints& m_data;
     std::vector<std::pair<double, double>> m_points;
+};
+
+// A graph of (0, 10) on both axes with two points: (2.5, 5) lies at x = 65 + 2.5 × 53 = 197,
+// y = 5 + 5 × 33 = 170.
+struct PlottedGraph : Host<Graph2DWindow> {
+    PlottedGraph()
+    {
+        graph.SetDomain(0.0, 10.0);
+        graph.SetRange(0.0, 10.0);
+        graph.AddPlotter(&plotter, false);
+    }
+    ~PlottedGraph() { graph.RemovePlotter(&plotter); }
+
+    NamedPoints data;
+    PointPlotter plotter{data, {{2.5, 5.0}, {7.5, 2.5}}};
 };
 
 class Taker : public ClickAnnotation {
@@ -131,20 +148,29 @@ TEST_F(GraphWindowTest, TheStripsAxesReplaceTheDrawersAndTheirWindowsCoverTheStr
     GetWindowRect(graph.GetYStrip().GetHandle(), &strip);
     EXPECT_EQ(strip, (RECT{5, 5, 65, 335}));
     EXPECT_NE(graph.GetStyle() & WS_CLIPCHILDREN, 0u);
+
+    // The strips follow their own views: setting the domain reaches the drawer through the x
+    // strip's report before SetDomain returns.
+    Recorder axes;
+    graph.AddAxisChangeReceiver(&axes);
+    graph.SetDomain(2.0, 4.0);
+    EXPECT_EQ(axes.CountOf<MsgGraph2DDrawerOnDomainChanged>(), 1);
+    double min = 0.0, max = 0.0;
+    graph.GetDomain(min, max);
+    EXPECT_EQ(min, 2.0);
+    EXPECT_EQ(max, 4.0);
+    // 530 pixels over a span of 2: 3 lies at 265.
+    const Transform& t = graph.XPixelTransform();
+    EXPECT_DOUBLE_EQ((3.0 + t.offset) * t.scale, 265.0);
+    graph.RemoveAxisChangeReceiver(&axes);
 }
 
 TEST_F(GraphWindowTest, MovesBringHintsClicksGoToTheLastAnnotationAndTheStripDragsTheDomain)
 {
-    Host<Graph2DWindow> host;
+    PlottedGraph host;
     Graph2DWindow& graph = host.graph;
-    graph.SetDomain(0.0, 10.0);
-    graph.SetRange(0.0, 10.0);
-    // (2.5, 5): x = 65 + 2.5 × 53 = 197, y = 5 + 5 × 33 = 170.
-    NamedPoints data;
-    PointPlotter plotter(data, {{2.5, 5.0}, {7.5, 2.5}});
-    graph.AddPlotter(&plotter, false);
     BasicAnnotation cursor;
-    cursor.SetTarget(&data, 0, false);
+    cursor.SetTarget(&host.data, 0, false);
     std::vector<int> clicks;
     Taker first(clicks, 1), last(clicks, 2);
     graph.AddAnnotation(&cursor, false);
@@ -191,18 +217,12 @@ TEST_F(GraphWindowTest, MovesBringHintsClicksGoToTheLastAnnotationAndTheStripDra
     graph.RemoveAnnotation(&last);
     graph.RemoveAnnotation(&first);
     graph.RemoveAnnotation(&cursor);
-    graph.RemovePlotter(&plotter);
 }
 
 TEST_F(GraphWindowTest, RenderGivesThePlotPixelsOfPaint)
 {
-    Host<Graph2DWindow> host;
+    PlottedGraph host;
     Graph2DWindow& graph = host.graph;
-    graph.SetDomain(0.0, 10.0);
-    graph.SetRange(0.0, 10.0);
-    NamedPoints data;
-    PointPlotter plotter(data, {{2.5, 5.0}, {7.5, 2.5}});
-    graph.AddPlotter(&plotter, false);
     graph.Invalidate();
     Pump();
     const standin::Image painted = standin::window_image(graph.GetHandle());
@@ -216,7 +236,6 @@ TEST_F(GraphWindowTest, RenderGivesThePlotPixelsOfPaint)
     EXPECT_EQ(differences, 0);
     EXPECT_GT(Count(rendered, Plot, 0xFFAFAF), 100) << "the grid";
     EXPECT_LT(Count(rendered, {5, 5, 65, 335}, RGB(255, 255, 255)), 330 * 60) << "the y axis";
-    graph.RemovePlotter(&plotter);
 }
 
 TEST_F(GraphWindowTest, AWindowNeverMadeKeepsTheDrawersOwnAxesAndRenders)

@@ -43,7 +43,10 @@ int Column(const standin::Image& image, int x)
     return Count(image, {x, 0, x + 1, image.height}, Grid);
 }
 
-int Row(const standin::Image& image, int y) { return Count(image, {0, y, image.width, y + 1}, Grid); }
+int Row(const standin::Image& image, int y)
+{
+    return Count(image, {0, y, image.width, y + 1}, Grid);
+}
 
 TEST(Graticule, DrawsDottedLinesAtTheTicksButNotOnTheRightOrBottomEdge)
 {

@@ -87,7 +87,8 @@ TickLayout TicksForStep(double low, double high, int length, bool horizontal, do
         const double value = i * step;
         const double along = horizontal ? value - low : high - value;
         const int offset = static_cast<int>(std::lround(along / span * length));
-        layout.ticks.push_back({value, std::clamp(offset, 0, length), TickLabel(value, step, largest)});
+        layout.ticks.push_back(
+            {value, std::clamp(offset, 0, length), TickLabel(value, step, largest)});
     }
     return layout;
 }

@@ -25,7 +25,8 @@ struct TickLayout {
 KYMORA_GRAPH_SERVICES_API double NiceStep(double span, int length, int spacing);
 
 // The text of `value` on an axis whose ticks lie `step` apart.
-KYMORA_GRAPH_SERVICES_API std::wstring TickLabel(double value, double step, double largestMagnitude);
+KYMORA_GRAPH_SERVICES_API std::wstring TickLabel(double value, double step,
+                                                 double largestMagnitude);
 
 // The ticks of the shown range [low, high] on an axis of `length` pixels, `horizontal` when
 // the low values lie at the left (x), else at the bottom (y). `spacing` is the least distance
@@ -37,7 +38,8 @@ TickLayout LayOutTicks(double low, double high, int length, bool horizontal, int
                        Fits fits);
 
 // The offsets and labels for one step (the part of LayOutTicks that does not choose it).
-KYMORA_GRAPH_SERVICES_API TickLayout TicksForStep(double low, double high, int length, bool horizontal, double step);
+KYMORA_GRAPH_SERVICES_API TickLayout TicksForStep(double low, double high, int length,
+                                                  bool horizontal, double step);
 // The step after `step` in the 1, 2, 5 sequence.
 KYMORA_GRAPH_SERVICES_API double NextNiceStep(double step);
 

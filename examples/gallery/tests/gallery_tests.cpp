@@ -264,7 +264,9 @@ TEST(GraphPage, TheGridLiesWhereTheTickRulePutsItWithTheFrameLines)
     EXPECT_GT(Count(image, {0, 0, 600, 400}, black), 1000) << "not blank: ticks, labels, titles";
 
     constexpr COLORREF grid = 0xFFAFAF;
-    const auto column = [&](int x) { return Count(image, {x, plot.top, x + 1, plot.bottom}, grid); };
+    const auto column = [&](int x) {
+        return Count(image, {x, plot.top, x + 1, plot.bottom}, grid);
+    };
     const auto row = [&](int y) { return Count(image, {plot.left, y, plot.right, y + 1}, grid); };
     for (int k = 1; k < 10; ++k) EXPECT_GT(column(65 + 53 * k), 100) << "x tick " << k;
     for (int k = 0; k < 10; ++k) EXPECT_GT(row(5 + 33 * k), 150) << "y tick " << k;

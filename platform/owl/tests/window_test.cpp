@@ -139,9 +139,9 @@ TEST(OwlWindow, AdoptsAControlsWindowWhichTheControlPaintsAndTheObjectDestroys)
     frame.Attr.W = 100;
     frame.Attr.H = 80;
     ASSERT_TRUE(frame.Create());
-    const HWND control = CreateWindowExW(0, MAKEINTRESOURCEW(green), L"strip", WS_CHILD | WS_VISIBLE,
-                                         10, 10, 40, 20, frame.GetHandle(),
-                                         reinterpret_cast<HMENU>(7), nullptr, nullptr);
+    const HWND control =
+        CreateWindowExW(0, MAKEINTRESOURCEW(green), L"strip", WS_CHILD | WS_VISIBLE, 10, 10, 40, 20,
+                        frame.GetHandle(), reinterpret_cast<HMENU>(7), nullptr, nullptr);
     {
         Adopter adopter(&frame, nullptr, &module);
         EXPECT_FALSE(adopter.AdoptControlWindow(nullptr));
