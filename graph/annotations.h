@@ -78,9 +78,10 @@ private:
     bool Resolve(GraphHint& query);
     void DrawCross(HDC dc, const RECT& plot, int px, int py, bool below, bool above) const;
 
+    // The arm length of the cross, in pixels.
+    static constexpr int HalfSize = 3;
+
     int m_rasterMode = CopyPen;
-    int m_halfSize = 3;
-    int m_shape = 1;  // 1 a cross; nothing is drawn for any other
     bool m_hasPosition = false;
     double m_x = -1.7976931348623157e308;
     double m_y = -1.7976931348623157e308;

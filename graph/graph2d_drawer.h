@@ -239,7 +239,6 @@ private:
     bool m_initialised = false;
     OWL::TWindow* m_window;
     RECT m_frame{0, 0, 100, 100};
-    int m_updateDepth = 0;
     LONG m_markerDistance = 8;
     bool m_xFollowsOwnView = false;
     bool m_yFollowsOwnView = false;

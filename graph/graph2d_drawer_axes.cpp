@@ -72,7 +72,6 @@ void Rescale(IGraphAxis* axis, const Transform& scale)
 void Graph2DDrawer::SetAxes(IGraphAxis* xAxis, IGraphAxis* yAxis, bool xFollowsOwnView,
                             bool yFollowsOwnView)
 {
-    ++m_updateDepth;
     m_xFollowsOwnView = xFollowsOwnView;
     m_yFollowsOwnView = yFollowsOwnView;
     m_xAxis = ComPtr<IGraphAxis>(xAxis);
@@ -82,12 +81,10 @@ void Graph2DDrawer::SetAxes(IGraphAxis* xAxis, IGraphAxis* yAxis, bool xFollowsO
     SetUnitFactor(xAxis, m_xUnitFactor);
     SetUnitFactor(yAxis, m_yUnitFactor);
     SyncAxes();
-    --m_updateDepth;
 }
 
 void Graph2DDrawer::SyncAxes()
 {
-    ++m_updateDepth;
     if (m_xAxis && m_yAxis) {
         m_xAxis->SetUnits(nullptr, m_xUnits.c_str());
         m_yAxis->SetUnits(nullptr, m_yUnits.c_str());
@@ -104,7 +101,6 @@ void Graph2DDrawer::SyncAxes()
         SetMinimumXSpan(m_xMinimumSpan);
         SetMinimumYSpan(m_yMinimumSpan);
     }
-    --m_updateDepth;
     SetDomain(m_domainMin, m_domainMax);
     SetRange(m_rangeMin, m_rangeMax);
 }

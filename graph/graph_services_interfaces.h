@@ -51,7 +51,8 @@ inline constexpr LONG GraphAxisPropertyExtent = 5;
 // The option bit of an axis drawn inside the graph's back buffer.
 inline constexpr ULONG GraphAxisDrawnInBuffer = 0x8000;
 
-// The process's graph services; one object, never destroyed.
+// The process's graph services; one object, never destroyed. The ninth operation (counting
+// IUnknown's) is kept for the time-grid generator of the settings preview.
 struct IGraphServices : IUnknown {
     // A new axis, one reference for the caller: kind GraphAxisKindX or GraphAxisKindY.
     virtual HRESULT CreateAxis(LONG reserved1, LONG reserved2, LONG kind, IGraphAxis** axis) = 0;

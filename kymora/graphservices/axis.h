@@ -29,7 +29,6 @@ struct AxisState {
     double minimumSpan = 0.0;
     ULONG options = 0;
     LONG labelPoints = 10;
-    LONG extent = 0;              // across the strip, as taken through the extent property
     MGraph1::Transform transform;  // the last transform the view and the strip gave
 };
 

@@ -111,8 +111,7 @@ HRESULT Axis::SetProperty(LONG id, LONG* value)
         least += across + Scaled(Gap, dpi);
         if (!TitleText(m_state).empty()) least += lineHeight + Scaled(Gap, dpi);
     }
-    m_state.extent = std::max<LONG>(*value, least);
-    *value = m_state.extent;
+    *value = std::max<LONG>(*value, least);
     return S_OK;
 }
 
