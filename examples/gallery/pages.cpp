@@ -12,6 +12,8 @@ const std::vector<Page>& Pages()
         {"comment",
          "Comment: event comment markers, a text and the locating zooms at 96 and 192 DPI",
          &CommentPage},
+        {"graph", "Graph: a graph window with its axes, ticks, labels, grid and frame",
+         &GraphPage},
     };
     return pages;
 }

@@ -29,5 +29,7 @@ standin::Image DialogPage(const PageOptions& options);
 // Comment: event comments on a vazor (markers, a text, a selected one) and the locating zooms,
 // at 96 and at 192 DPI.
 standin::Image CommentPage(const PageOptions& options);
+// Graph: a graph window with its axes, ticks, labels, grid and frame.
+standin::Image GraphPage(const PageOptions& options);
 
 }  // namespace gallery

@@ -18,6 +18,7 @@
 #include "foundation/static_text.h"
 #include "foundation/system_color_cache.h"
 #include "foundation/time_epochs.h"
+#include "graph/graph_window_base.h"
 #include "graph/xyc_plotter2.h"
 #include "host/event_table.h"
 #include "host/module_globals.h"
@@ -46,6 +47,20 @@ const std::vector<ResponseTableCase>& ResponseTables()
          {{WM_LBUTTONDOWN, 0}, {WM_MOUSEMOVE, 0}, {WM_LBUTTONUP, 0}, {WM_SIZE, 0}},
          [] { return std::make_unique<StaticText>(nullptr, 1, L"", 0, 0, 10, 10); },
          WM_PAINT},
+        {"MGraph1::GraphWindowBase",
+         MGraph1::GraphWindowBase::ResponseTable,
+         {{WM_RBUTTONDOWN, 0},
+          {WM_LBUTTONUP, 0},
+          {WM_LBUTTONDOWN, 0},
+          {WM_PAINT, 0},
+          {WM_MOUSEMOVE, 0},
+          {WM_SIZE, 0},
+          {WM_ERASEBKGND, 0},
+          {WM_CHAR, 0},
+          {WM_GETDLGCODE, 0},
+          {WM_MOUSELEAVE, 0}},
+         [] { return std::make_unique<MGraph1::GraphWindowBase>(nullptr); },
+         WM_CREATE},
     };
     return cases;
 }
