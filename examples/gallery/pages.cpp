@@ -23,6 +23,8 @@ const std::vector<Page>& Pages()
         {"bitmap-window", "Bitmap window: the error marker in each placement", &BitmapWindowPage,
          true},
         {"warning-dialog", "Settings warning dialog", &WarningDialogPage, true},
+        {"graph", "Graph: a graph window with its axes, ticks, labels, grid and frame",
+         &GraphPage},
     };
     return pages;
 }

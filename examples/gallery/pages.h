@@ -40,5 +40,7 @@ standin::Image PopupPage(const PageOptions& options);
 standin::Image SeparatorPage(const PageOptions& options);
 standin::Image BitmapWindowPage(const PageOptions& options);
 standin::Image WarningDialogPage(const PageOptions& options);
+// Graph: a graph window with its axes, ticks, labels, grid and frame.
+standin::Image GraphPage(const PageOptions& options);
 
 }  // namespace gallery

@@ -22,6 +22,7 @@
 #include "foundation/static_text.h"
 #include "foundation/system_color_cache.h"
 #include "foundation/time_epochs.h"
+#include "graph/graph_window_base.h"
 #include "graph/xyc_plotter2.h"
 #include "host/event_table.h"
 #include "host/module_globals.h"
@@ -86,6 +87,20 @@ const std::vector<ResponseTableCase>& ResponseTables()
          {{WM_DRAWITEM, 0}, {WM_MEASUREITEM, 0}, {WM_SYSCOLORCHANGE, 0}, {WM_THEMECHANGED, 0}},
          [] { return std::make_unique<VSKControls::CheckItemComboBox>(nullptr, 1); },
          WM_SIZE},
+        {"MGraph1::GraphWindowBase",
+         MGraph1::GraphWindowBase::ResponseTable,
+         {{WM_RBUTTONDOWN, 0},
+          {WM_LBUTTONUP, 0},
+          {WM_LBUTTONDOWN, 0},
+          {WM_PAINT, 0},
+          {WM_MOUSEMOVE, 0},
+          {WM_SIZE, 0},
+          {WM_ERASEBKGND, 0},
+          {WM_CHAR, 0},
+          {WM_GETDLGCODE, 0},
+          {WM_MOUSELEAVE, 0}},
+         [] { return std::make_unique<MGraph1::GraphWindowBase>(nullptr); },
+         WM_CREATE},
     };
     return cases;
 }
@@ -188,7 +203,9 @@ TEST(StaticInitialisation, PalettesAndColoursAreTheListedOnes)
     EXPECT_EQ(Palette3[34], RGB(191, 191, 191));
     EXPECT_EQ(Palette2[34], RGB(181, 181, 181));
     for (std::size_t i = 0; i < Palette2.size(); ++i) {
-        if (i != 17 && i != 34) EXPECT_EQ(Palette2[i], Palette3[i]) << i;
+        if (i != 17 && i != 34) {
+            EXPECT_EQ(Palette2[i], Palette3[i]) << i;
+        }
     }
     EXPECT_EQ(Palette4[17], RGB(255, 255, 255));
     EXPECT_EQ(Palette4[24], RGB(227, 245, 96));

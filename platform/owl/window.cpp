@@ -394,6 +394,10 @@ void TWindow::EvNCDestroy() { DefaultProcessing(); }
 
 void TWindow::EvPaint()
 {
+    if (m_adopted) {
+        DefaultProcessing();
+        return;
+    }
     if (m_current.WParam != 0) {
         TDC dc(reinterpret_cast<HDC>(m_current.WParam));
         RECT rect = GetClientRect();
@@ -447,6 +451,7 @@ void TWindow::Unbind()
     if (found != Objects().end() && found->second == this) Objects().erase(found);
     m_handle = nullptr;
     m_defaultProc = nullptr;
+    m_adopted = false;
 }
 
 void TWindow::Subclass(HWND handle)
@@ -454,6 +459,17 @@ void TWindow::Subclass(HWND handle)
     Bind(handle);
     m_defaultProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(handle, GWLP_WNDPROC));
     SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TWindow::StdWndProc));
+}
+
+bool TWindow::AdoptControlWindow(HWND handle)
+{
+    if (m_handle != nullptr || ::IsWindow(handle) == FALSE) return false;
+    Subclass(handle);
+    m_adopted = true;
+    m_title = GetWindowText();
+    Attr.Style = static_cast<DWORD>(GetWindowLongW(handle, GWL_STYLE));
+    Attr.Id = GetDlgCtrlID(handle);
+    return true;
 }
 
 void TWindow::AttachToResource()

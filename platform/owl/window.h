@@ -177,6 +177,10 @@ protected:
 
     // Gives the object the messages of a window made elsewhere.
     void Subclass(HWND handle);
+    // Takes a control's window as this object's own: subclassed, its title, style and id
+    // read, destroyed with the object, painted by the control. False for a handle that is no
+    // window, or when the object has a window already.
+    bool AdoptControlWindow(HWND handle);
     // The parent's dialog control of this object's id, attached and set up.
     void AttachToResource();
 
@@ -199,6 +203,7 @@ private:
     bool m_alias = false;
     bool m_autoDelete = true;
     bool m_fromResource = false;
+    bool m_adopted = false;
     bool m_transfer = false;
     void* m_transferBuffer = nullptr;
     WNDPROC m_defaultProc = nullptr;  // the procedure of a subclassed window

@@ -10,6 +10,7 @@
 #include "examples/gallery/dialog_page.h"
 #include "examples/gallery/drawing_page.h"
 #include "examples/gallery/gallery_command.h"
+#include "examples/gallery/graph_page.h"
 #include "examples/gallery/pages.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/monitors.h"
@@ -228,6 +229,64 @@ TEST(CommentPage, MarkersLinesTextAndZoomsAtBothDpis)
         EXPECT_GT(Count(page, {edge - 1, top + 4, edge + 2, top + p.S(20)}, black), p.S(12))
             << p.dpi;
     }
+}
+
+// The graph page with round bounds. By the axes' documented rule (docs/graph-axes.md): the
+// plot is 530 × 330 pixels at (65, 5); x ticks lie at least 50 pixels apart, so (0, 10) takes
+// the step 1 (10 × 50 / 530 = 0.94, raised to 1), 53 pixels; y ticks at least 30 apart, so
+// (0, 100) takes 10 (100 × 30 / 330 = 9.1, raised to 10), 33 pixels. The grid leaves out the
+// ticks on the plot's right and bottom edges.
+TEST(GraphPage, TheGridLiesWhereTheTickRulePutsItWithTheFrameLines)
+{
+    Folder folder;
+    std::string out;
+    ASSERT_EQ(RunCommand({"-o", folder.path().string(), "graph"}, &out), 0) << out;
+    standin::Image written;
+    ASSERT_TRUE(standin::load_png((folder.path() / "graph.png").string(), written));
+    EXPECT_EQ(written.width, 600);
+    EXPECT_EQ(written.height, 400);
+
+    gallery::graph::Arguments round;
+    round.domainMax = 10.0;
+    round.rangeMax = 100.0;
+    const gallery::graph::Picture picture = gallery::graph::DrawGraph(round, 96);
+    const fs::path file = folder.path() / "round.png";
+    ASSERT_TRUE(standin::save_png(picture.image, file.string()));
+    standin::Image image;
+    ASSERT_TRUE(standin::load_png(file.string(), image));
+    ASSERT_EQ(image.width, 600);
+    ASSERT_EQ(image.height, 400);
+    const RECT plot = picture.plot;
+    ASSERT_EQ(plot.left, 65);
+    ASSERT_EQ(plot.top, 5);
+    ASSERT_EQ(plot.right, 595);
+    ASSERT_EQ(plot.bottom, 335);
+    EXPECT_GT(Count(image, {0, 0, 600, 400}, black), 1000) << "not blank: ticks, labels, titles";
+
+    constexpr COLORREF grid = 0xFFAFAF;
+    const auto column = [&](int x) {
+        return Count(image, {x, plot.top, x + 1, plot.bottom}, grid);
+    };
+    const auto row = [&](int y) { return Count(image, {plot.left, y, plot.right, y + 1}, grid); };
+    for (int k = 1; k < 10; ++k) EXPECT_GT(column(65 + 53 * k), 100) << "x tick " << k;
+    for (int k = 0; k < 10; ++k) EXPECT_GT(row(5 + 33 * k), 150) << "y tick " << k;
+    EXPECT_EQ(column(595), 0) << "the tick on the right edge";
+    EXPECT_EQ(Count(image, {plot.left, 335, plot.right, 336}, grid), 0) << "nor on the bottom";
+    EXPECT_LT(column(65 + 26), 12) << "between ticks only the rows' dots";
+    // The frame: down the plot's left edge and along its bottom row.
+    EXPECT_EQ(Count(image, {65, 6, 66, 334}, black), 328);
+    EXPECT_EQ(Count(image, {65, 334, 595, 335}, black), 530);
+
+    // The plot area holds no text: it stays as its golden picture.
+    standin::Image golden;
+    ASSERT_TRUE(standin::load_png(GALLERY_GOLDEN_DIR "/graph_plot_area.png", golden));
+    ASSERT_EQ(golden.width, plot.right - plot.left);
+    ASSERT_EQ(golden.height, plot.bottom - plot.top);
+    int differences = 0;
+    for (int y = 0; y < golden.height; ++y)
+        for (int x = 0; x < golden.width; ++x)
+            differences += golden.color(x, y) != image.color(plot.left + x, plot.top + y);
+    EXPECT_LE(differences, golden.width * golden.height / 1000) << "within 0.1 %";
 }
 
 TEST(GalleryCommand, UsageErrorsAndFolders)
