@@ -5,6 +5,7 @@
 #include "controls/accordion.h"
 #include "examples/gallery/controls_pages.h"
 #include "examples/gallery/page_scope.h"
+#include "examples/gallery/scene.h"
 #include "examples/gallery/sheet.h"
 #include "platform/win32/input.h"
 #include "platform/win32/messages.h"
@@ -50,24 +51,10 @@ HWND MakeParent(int width, int height)
         registered.lpszClassName = L"GalleryAccordionStack";
         return RegisterClassExW(&registered);
     }();
-    return CreateWindowExW(0, MAKEINTRESOURCEW(windowClass), L"", WS_POPUP | WS_VISIBLE, 40, 40,
-                           width, height, nullptr, nullptr, nullptr, nullptr);
-}
-
-HWND ShownBalloon()
-{
-    HWND found = nullptr;
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            wchar_t name[32] = {};
-            GetClassNameW(window, name, 32);
-            if (std::wstring(name) != L"XPBalloonHelp" || IsWindowVisible(window) == FALSE)
-                return TRUE;
-            *reinterpret_cast<HWND*>(data) = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
+    // Clipping its children, or erasing what a growing pane uncovers would wipe its header.
+    return CreateWindowExW(0, MAKEINTRESOURCEW(windowClass), L"",
+                           WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 200, 100, width, height, nullptr,
+                           nullptr, nullptr, nullptr);
 }
 
 }  // namespace
@@ -88,11 +75,11 @@ Picture DrawAccordions(const PageOptions& options)
     for (const auto& pane : panes) stackHeight += pane.height + Gap;
     const HWND parent = MakeParent(PaneWidth, stackHeight);
     std::array<Accordion, std::size(panes)> accordions;
-    int y = 0;
+    int paneTop = 0;
     for (std::size_t i = 0; i < accordions.size(); ++i) {
-        accordions[i].Create(parent, {0, y, PaneWidth, y + HeaderHeight}, panes[i].title,
-                             WS_CHILD | WS_VISIBLE, static_cast<UINT>(100 + i));
-        y += panes[i].height + Gap;
+        accordions[i].Create(parent, {0, paneTop, PaneWidth, paneTop + HeaderHeight},
+                             panes[i].title, WS_CHILD | WS_VISIBLE, static_cast<UINT>(100 + i));
+        paneTop += panes[i].height + Gap;
     }
     accordions[1].SetExpanded(true);
     standin::advance_clock(VSKControls::AccordionAnimationMilliseconds);
@@ -103,7 +90,8 @@ Picture DrawAccordions(const PageOptions& options)
     RECT hot{};
     GetWindowRect(accordions[2].m_hWnd, &hot);
     standin::mouse_move(hot.left + PaneWidth / 2, hot.top + HeaderHeight / 2);
-    const standin::Image stack = WindowPicture(parent);
+    Scene scene;
+    scene.Add(parent);
 
     // The tip's balloon, with the mouse on the marker.
     const RECT marker = accordions[4].TipMarkerRect();
@@ -113,31 +101,18 @@ Picture DrawAccordions(const PageOptions& options)
                         tip.top + (marker.top + marker.bottom) / 2);
     standin::pump_messages();
     const HWND balloon = ShownBalloon();
-    const standin::Image balloonImage = WindowPicture(balloon);
-    RECT balloonRect{};
-    GetWindowRect(balloon, &balloonRect);
-    RECT stackRect{};
-    GetWindowRect(parent, &stackRect);
+    scene.Add(balloon);
 
+    const wchar_t* caption = L"Collapsed, expanded, hot, done and with a tip (its balloon shown)";
     const int top = Margin + CaptionHeight;
-    const int pageHeight = std::max<int>(stack.height, balloonRect.bottom - stackRect.top);
     Picture picture;
-    Sheet sheet(2 * Margin + std::max<int>(stack.width, balloonRect.right - stackRect.left),
-                top + pageHeight + Margin);
-    sheet.Caption(Margin, Margin,
-                  L"Collapsed, expanded, hot, done and with a tip (its balloon shown)");
-    sheet.Paste(stack, Margin, top);
-    sheet.Paste(balloonImage, Margin + balloonRect.left - stackRect.left,
-                top + balloonRect.top - stackRect.top);
-    for (std::size_t i = 0; i < accordions.size(); ++i) {
-        RECT rect{};
-        GetWindowRect(accordions[i].m_hWnd, &rect);
-        picture.places[panes[i].name] = Placed(accordions[i].m_hWnd,
-                                               Margin + rect.left - stackRect.left,
-                                               top + rect.top - stackRect.top);
-    }
-    picture.places["tip balloon"] = Placed(balloon, Margin + balloonRect.left - stackRect.left,
-                                           top + balloonRect.top - stackRect.top);
+    Sheet sheet(2 * Margin + std::max<int>(scene.Size().cx, Sheet::CaptionWidth(caption)),
+                top + scene.Size().cy + Margin);
+    sheet.Caption(Margin, Margin, caption);
+    scene.Paste(sheet, Margin, top);
+    for (std::size_t i = 0; i < accordions.size(); ++i)
+        picture.places[panes[i].name] = scene.Place(accordions[i].m_hWnd, Margin, top);
+    picture.places["tip balloon"] = scene.Place(balloon, Margin, top);
     standin::mouse_move(0, 0);
     standin::pump_messages();
     for (Accordion& accordion : accordions) accordion.DestroyWindow();

@@ -31,7 +31,8 @@ void LoopParametersDialog::SetupWindow()
     markers.SetBalloonText(L"Loop markers",
                            L"Marks the start of every analysed loop on the vazor, with its "
                            L"number, so that a loop of the table can be found in the recording.");
-    SetWindowPos(nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    // Away from the screen's edges, where balloons would be shifted.
+    SetWindowPos(nullptr, 200, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
 }  // namespace gallery::controls

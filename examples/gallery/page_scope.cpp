@@ -1,5 +1,7 @@
 #include "examples/gallery/page_scope.h"
 
+#include <string>
+
 #include "platform/win32/input.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/monitors.h"
@@ -30,6 +32,22 @@ standin::Image WindowPicture(HWND window)
 {
     standin::pump_messages();
     return standin::window_image(window);
+}
+
+HWND ShownBalloon()
+{
+    HWND found = nullptr;
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            wchar_t name[32] = {};
+            GetClassNameW(window, name, 32);
+            if (std::wstring(name) != L"XPBalloonHelp" || IsWindowVisible(window) == FALSE)
+                return TRUE;
+            *reinterpret_cast<HWND*>(data) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
 }
 
 RECT Placed(HWND window, int x, int y)

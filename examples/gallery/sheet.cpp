@@ -4,6 +4,7 @@
 
 #include "platform/win32/gdi_text.h"
 #include "platform/win32/msimg32.h"
+#include "platform/win32/painting.h"
 
 namespace gallery {
 namespace {
@@ -62,6 +63,25 @@ void Sheet::Paste(const standin::Image& image, int x, int y)
     SelectObject(dc, previous);
     DeleteDC(dc);
     DeleteObject(source);
+}
+
+void Sheet::Outline(const RECT& rect, COLORREF colour)
+{
+    const RECT frame{rect.left - 1, rect.top - 1, rect.right + 1, rect.bottom + 1};
+    const HBRUSH brush = CreateSolidBrush(colour);
+    FrameRect(m_dc, &frame, brush);
+    DeleteObject(brush);
+}
+
+int Sheet::CaptionWidth(const wchar_t* text)
+{
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ previous = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text, static_cast<int>(std::wcslen(text)), &size);
+    SelectObject(dc, previous);
+    ReleaseDC(nullptr, dc);
+    return size.cx;
 }
 
 standin::Image Sheet::Picture() const { return standin::bitmap_image(m_bitmap); }

@@ -15,8 +15,12 @@ public:
 
     // A line of text in the default GUI font, its top-left corner at (x, y).
     void Caption(int x, int y, const wchar_t* text);
+    // How wide a caption of `text` is.
+    static int CaptionWidth(const wchar_t* text);
     // The picture over the page at (x, y); its transparent pixels leave the page showing.
     void Paste(const standin::Image& image, int x, int y);
+    // A one-pixel frame just outside `rect`, to show where a window lies.
+    void Outline(const RECT& rect, COLORREF colour);
     standin::Image Picture() const;
 
 private:

@@ -7,6 +7,7 @@
 #include "examples/gallery/controls_pages.h"
 #include "examples/gallery/loop_parameters_dialog.h"
 #include "examples/gallery/page_scope.h"
+#include "examples/gallery/scene.h"
 #include "examples/gallery/sheet.h"
 #include "foundation/module_instance.h"
 #include "platform/win32/input.h"
@@ -20,23 +21,6 @@ namespace {
 
 constexpr int Margin = 16;
 constexpr int CaptionHeight = 20;
-
-// The first visible balloon window of the process; null when none is up.
-HWND ShownBalloon()
-{
-    HWND found = nullptr;
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            wchar_t name[32] = {};
-            GetClassNameW(window, name, 32);
-            if (std::wstring(name) != L"XPBalloonHelp" || IsWindowVisible(window) == FALSE)
-                return TRUE;
-            *reinterpret_cast<HWND*>(data) = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
 
 // The frame of the bitmap page (resource 530) round a bitmap window in one placement.
 class BitmapFrame : public OWL::TDialog {
@@ -83,9 +67,8 @@ Picture DrawSeparators(const PageOptions& options)
     LoopParametersDialog dialog;
     dialog.Create();
     dialog.ShowWindow(SW_SHOWNORMAL);
-    const standin::Image plain = WindowPicture(dialog.GetHandle());
-    RECT window{};
-    GetWindowRect(dialog.GetHandle(), &window);
+    Scene scene;
+    scene.Add(dialog.GetHandle());
     // The mouse rests on the balloon check box until its balloon shows.
     RECT box{};
     GetWindowRect(dialog.markers.GetHandle(), &box);
@@ -94,30 +77,18 @@ Picture DrawSeparators(const PageOptions& options)
     standin::advance_clock(750);
     standin::pump_messages();
     const HWND balloon = ShownBalloon();
-    const standin::Image balloonImage = WindowPicture(balloon);
-    RECT balloonRect{};
-    GetWindowRect(balloon, &balloonRect);
+    scene.Add(balloon);
 
-    const int width = window.right - window.left;
-    const int height = window.bottom - window.top;
-    const int below = std::max<int>(balloonRect.bottom - window.bottom, 0);
-    const int right = std::max<int>(balloonRect.right - window.right, 0);
-    Picture picture;
-    Sheet sheet(2 * Margin + width + right, 2 * Margin + CaptionHeight + height + below);
+    const wchar_t* caption = L"Two separators; the mouse rests on a balloon check box";
     const int top = Margin + CaptionHeight;
-    sheet.Caption(Margin, Margin, L"Two separators; the mouse rests on a balloon check box");
-    sheet.Paste(plain, Margin, top);
-    sheet.Paste(balloonImage, Margin + balloonRect.left - window.left,
-                top + balloonRect.top - window.top);
-    for (const auto& [name, control] : {std::pair{"separator", &dialog.parameters},
-                                        std::pair{"display separator", &dialog.display}}) {
-        RECT rect{};
-        GetWindowRect(control->GetHandle(), &rect);
-        picture.places[name] = {Margin + rect.left - window.left, top + rect.top - window.top,
-                                Margin + rect.right - window.left, top + rect.bottom - window.top};
-    }
-    picture.places["balloon"] = Placed(balloon, Margin + balloonRect.left - window.left,
-                                       top + balloonRect.top - window.top);
+    Picture picture;
+    Sheet sheet(2 * Margin + std::max<int>(scene.Size().cx, Sheet::CaptionWidth(caption)),
+                top + scene.Size().cy + Margin);
+    sheet.Caption(Margin, Margin, caption);
+    scene.Paste(sheet, Margin, top);
+    picture.places["separator"] = scene.Place(dialog.parameters.GetHandle(), Margin, top);
+    picture.places["display separator"] = scene.Place(dialog.display.GetHandle(), Margin, top);
+    picture.places["balloon"] = scene.Place(balloon, Margin, top);
     standin::mouse_move(0, 0);
     standin::pump_messages();
     dialog.Destroy();
@@ -144,20 +115,17 @@ Picture DrawBitmapWindows(const PageOptions& options)
         BitmapFrame frame(s.placement);
         frame.Create();
         frame.ShowWindow(SW_SHOWNORMAL);
-        const standin::Image image = WindowPicture(frame.GetHandle());
-        if (!sheet) sheet = std::make_unique<Sheet>(Margin + 4 * (image.width + Margin),
-                                                    2 * Margin + CaptionHeight + image.height);
+        Scene scene;
+        scene.Add(frame.GetHandle());
+        const SIZE size = scene.Size();
+        if (!sheet) sheet = std::make_unique<Sheet>(Margin + 4 * (size.cx + Margin),
+                                                    2 * Margin + CaptionHeight + size.cy);
         sheet->Caption(x, Margin, s.caption);
-        sheet->Paste(image, x, Margin + CaptionHeight);
-        RECT outer{};
-        GetWindowRect(frame.GetHandle(), &outer);
-        RECT inner{};
-        GetWindowRect(frame.window.GetHandle(), &inner);
-        const int left = x + inner.left - outer.left;
-        const int top = Margin + CaptionHeight + inner.top - outer.top;
-        picture.places[s.name] = {left, top, left + inner.right - inner.left,
-                                  top + inner.bottom - inner.top};
-        x += image.width + Margin;
+        scene.Paste(*sheet, x, Margin + CaptionHeight);
+        // The window outlined, as its face is the dialog's.
+        picture.places[s.name] = scene.Place(frame.window.GetHandle(), x, Margin + CaptionHeight);
+        sheet->Outline(picture.places[s.name], RGB(0, 120, 215));
+        x += size.cx + Margin;
         frame.Destroy();
     }
     picture.image = sheet->Picture();
