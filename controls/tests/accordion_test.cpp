@@ -9,6 +9,7 @@
 namespace {
 
 using namespace VSKControls;
+using controls_test::Balloons;
 using controls_test::ControlTest;
 using controls_test::RecordingParent;
 
@@ -17,22 +18,6 @@ constexpr int Top = 100;
 constexpr int Width = 300;
 constexpr int Collapsed = 30;
 constexpr int ContentHeight = 100;
-
-// The visible balloons of the process.
-int Balloons()
-{
-    int count = 0;
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            wchar_t name[32] = {};
-            GetClassNameW(window, name, 32);
-            if (std::wstring(name) == L"XPBalloonHelp" && IsWindowVisible(window) != FALSE)
-                ++*reinterpret_cast<int*>(data);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&count));
-    return count;
-}
 
 class AccordionPane : public ControlTest {
 protected:

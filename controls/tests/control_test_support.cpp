@@ -139,4 +139,19 @@ bool Shows(const standin::Image& image, const RECT& area, COLORREF colour)
     return false;
 }
 
+int Balloons()
+{
+    int count = 0;
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            wchar_t name[32] = {};
+            GetClassNameW(window, name, 32);
+            if (std::wstring(name) == L"XPBalloonHelp" && IsWindowVisible(window) != FALSE)
+                ++*reinterpret_cast<int*>(data);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
 }  // namespace controls_test

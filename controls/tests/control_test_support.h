@@ -69,6 +69,8 @@ private:
 
 // A window's picture, and whether any pixel of `area` has `colour`.
 standin::Image Picture(HWND window);
+// The visible balloons of the process.
+int Balloons();
 bool Shows(const standin::Image& image, const RECT& area, COLORREF colour);
 
 }  // namespace controls_test

@@ -22,6 +22,7 @@
 namespace {
 
 using namespace VSKControls;
+using controls_test::Balloons;
 using controls_test::ControlTest;
 using controls_test::HostApplication;
 
@@ -139,22 +140,6 @@ TEST(BalloonTextReflow, LinesEndAtBreaksAfterCommasOrSpacesOr59Characters)
          "a quoted run cut twice"},
     };
     for (const auto& c : cases) EXPECT_EQ(ReflowBalloonText(c.content), c.lines) << c.why;
-}
-
-// The visible balloons of the process.
-int Balloons()
-{
-    int count = 0;
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            wchar_t name[32] = {};
-            GetClassNameW(window, name, 32);
-            if (std::wstring(name) == L"XPBalloonHelp" && IsWindowVisible(window) != FALSE)
-                ++*reinterpret_cast<int*>(data);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&count));
-    return count;
 }
 
 class BalloonCheckBox : public ControlTest {

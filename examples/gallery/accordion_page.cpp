@@ -16,11 +16,8 @@
 namespace gallery {
 namespace controls {
 namespace {
-
 using VSKControls::Accordion;
 
-constexpr int Margin = 16;
-constexpr int CaptionHeight = 20;
 constexpr int PaneWidth = 320;
 constexpr int HeaderHeight = 30;
 constexpr int ContentHeight = 80;
@@ -103,21 +100,17 @@ Picture DrawAccordions(const PageOptions& options)
     const HWND balloon = ShownBalloon();
     scene.Add(balloon);
 
-    const wchar_t* caption = L"Collapsed, expanded, hot, done and with a tip (its balloon shown)";
-    const int top = Margin + CaptionHeight;
     Picture picture;
-    Sheet sheet(2 * Margin + std::max<int>(scene.Size().cx, Sheet::CaptionWidth(caption)),
-                top + scene.Size().cy + Margin);
-    sheet.Caption(Margin, Margin, caption);
-    scene.Paste(sheet, Margin, top);
+    picture.image =
+        scene.Captioned(L"Collapsed, expanded, hot, done and with a tip (its balloon shown)");
+    const auto [x, y] = Scene::CaptionedOrigin;
     for (std::size_t i = 0; i < accordions.size(); ++i)
-        picture.places[panes[i].name] = scene.Place(accordions[i].m_hWnd, Margin, top);
-    picture.places["tip balloon"] = scene.Place(balloon, Margin, top);
+        picture.places[panes[i].name] = scene.Place(accordions[i].m_hWnd, x, y);
+    picture.places["tip balloon"] = scene.Place(balloon, x, y);
     standin::mouse_move(0, 0);
     standin::pump_messages();
     for (Accordion& accordion : accordions) accordion.DestroyWindow();
     DestroyWindow(parent);
-    picture.image = sheet.Picture();
     return picture;
 }
 

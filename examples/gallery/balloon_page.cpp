@@ -13,9 +13,6 @@ namespace gallery {
 namespace controls {
 namespace {
 
-constexpr int Margin = 16;
-constexpr int CaptionHeight = 20;
-
 struct BalloonShown {
     const char* name;
     const wchar_t* caption;
@@ -66,13 +63,13 @@ Picture DrawBalloons(const PageOptions& options)
         balloons.push_back(std::move(balloon));
     }
     Picture picture;
-    Sheet sheet(Margin + 2 * (cell.cx + Margin), Margin + 2 * (CaptionHeight + cell.cy + Margin));
+    Sheet sheet(PageMargin + 2 * (cell.cx + PageMargin), PageMargin + 2 * (CaptionHeight + cell.cy + PageMargin));
     for (std::size_t i = 0; i < images.size(); ++i) {
         // Each in the quarter of the page its anchor lies in.
         const int column = shown[i].anchor.x < right / 2 ? 0 : 1;
         const int row = shown[i].anchor.y < bottom / 2 ? 0 : 1;
-        const int x = Margin + column * (cell.cx + Margin);
-        const int y = Margin + row * (CaptionHeight + cell.cy + Margin);
+        const int x = PageMargin + column * (cell.cx + PageMargin);
+        const int y = PageMargin + row * (CaptionHeight + cell.cy + PageMargin);
         sheet.Caption(x, y, shown[i].caption);
         sheet.Paste(images[i], x, y + CaptionHeight);
         picture.places[shown[i].name] = Placed(balloons[i]->m_hWnd, x, y + CaptionHeight);

@@ -12,9 +12,6 @@ namespace gallery {
 namespace controls {
 namespace {
 
-constexpr int Margin = 16;
-constexpr int CaptionHeight = 20;
-
 }  // namespace
 
 Picture DrawCheckCombos(const PageOptions& options)
@@ -37,15 +34,15 @@ Picture DrawCheckCombos(const PageOptions& options)
     const int width = std::max({closed.Size().cx, dropped.Size().cx,
                                 Sheet::CaptionWidth(captions[0]),
                                 Sheet::CaptionWidth(captions[1])});
-    const int top = Margin + CaptionHeight;
-    const int second = 2 * Margin + width;
+    const int top = PageMargin + CaptionHeight;
+    const int second = 2 * PageMargin + width;
     Picture picture;
-    Sheet sheet(3 * Margin + 2 * width, top + dropped.Size().cy + Margin);
-    sheet.Caption(Margin, Margin, captions[0]);
-    closed.Paste(sheet, Margin, top);
-    sheet.Caption(second, Margin, captions[1]);
+    Sheet sheet(3 * PageMargin + 2 * width, top + dropped.Size().cy + PageMargin);
+    sheet.Caption(PageMargin, PageMargin, captions[0]);
+    closed.Paste(sheet, PageMargin, top);
+    sheet.Caption(second, PageMargin, captions[1]);
     dropped.Paste(sheet, second, top);
-    picture.places["closed"] = closed.Place(dialog.shown.GetHandle(), Margin, top);
+    picture.places["closed"] = closed.Place(dialog.shown.GetHandle(), PageMargin, top);
     picture.places["dropped"] = dropped.Place(list, second, top);
     dialog.shown.HideList();
     dialog.Destroy();

@@ -1,5 +1,7 @@
 #include "examples/gallery/scene.h"
 
+#include <algorithm>
+
 #include "examples/gallery/page_scope.h"
 #include "platform/win32/geometry.h"
 #include "platform/win32/window_position.h"
@@ -23,6 +25,15 @@ void Scene::Paste(Sheet& sheet, int x, int y) const
 {
     for (const Shot& shot : m_shots)
         sheet.Paste(shot.image, x + shot.rect.left - m_bounds.left, y + shot.rect.top - m_bounds.top);
+}
+
+standin::Image Scene::Captioned(const wchar_t* caption) const
+{
+    Sheet sheet(2 * PageMargin + std::max(Size().cx, static_cast<LONG>(Sheet::CaptionWidth(caption))),
+                CaptionedOrigin.y + Size().cy + PageMargin);
+    sheet.Caption(PageMargin, PageMargin, caption);
+    Paste(sheet, CaptionedOrigin.x, CaptionedOrigin.y);
+    return sheet.Picture();
 }
 
 RECT Scene::Place(HWND window, int x, int y) const

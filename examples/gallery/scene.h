@@ -16,6 +16,9 @@ public:
     SIZE Size() const;
     // The pictures on the sheet, the scene's top-left corner at (x, y), in the order added.
     void Paste(Sheet& sheet, int x, int y) const;
+    // The scene on a page of its own below a caption, its top-left corner at CaptionedOrigin.
+    standin::Image Captioned(const wchar_t* caption) const;
+    static constexpr POINT CaptionedOrigin{PageMargin, PageMargin + CaptionHeight};
     // Where a window (added or not) lies on the sheet when the scene is pasted at (x, y).
     RECT Place(HWND window, int x, int y) const;
 

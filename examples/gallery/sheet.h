@@ -6,6 +6,10 @@
 
 namespace gallery {
 
+// A page's margin round what it shows, and the room a caption takes above a picture.
+constexpr int PageMargin = 16;
+constexpr int CaptionHeight = 20;
+
 class Sheet {
 public:
     Sheet(int width, int height);

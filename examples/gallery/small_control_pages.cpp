@@ -19,9 +19,6 @@ namespace gallery {
 namespace controls {
 namespace {
 
-constexpr int Margin = 16;
-constexpr int CaptionHeight = 20;
-
 // The frame of the bitmap page (resource 530) round a bitmap window in one placement.
 class BitmapFrame : public OWL::TDialog {
 public:
@@ -48,15 +45,15 @@ Picture DrawPopups(const PageOptions& options)
     const standin::Image one = WindowPicture(shortText.GetHandle());
     const standin::Image two = WindowPicture(wrapped.GetHandle());
     Picture picture;
-    Sheet sheet(2 * Margin + std::max(one.width, two.width),
-                4 * Margin + 2 * CaptionHeight + one.height + two.height);
-    sheet.Caption(Margin, Margin, L"A short text");
-    sheet.Paste(one, Margin, Margin + CaptionHeight);
-    picture.places["short"] = Placed(shortText.GetHandle(), Margin, Margin + CaptionHeight);
-    const int second = 2 * Margin + CaptionHeight + one.height + Margin;
-    sheet.Caption(Margin, second, L"A long text wrapped at 300 pixels");
-    sheet.Paste(two, Margin, second + CaptionHeight);
-    picture.places["wrapped"] = Placed(wrapped.GetHandle(), Margin, second + CaptionHeight);
+    Sheet sheet(2 * PageMargin + std::max(one.width, two.width),
+                4 * PageMargin + 2 * CaptionHeight + one.height + two.height);
+    sheet.Caption(PageMargin, PageMargin, L"A short text");
+    sheet.Paste(one, PageMargin, PageMargin + CaptionHeight);
+    picture.places["short"] = Placed(shortText.GetHandle(), PageMargin, PageMargin + CaptionHeight);
+    const int second = 2 * PageMargin + CaptionHeight + one.height + PageMargin;
+    sheet.Caption(PageMargin, second, L"A long text wrapped at 300 pixels");
+    sheet.Paste(two, PageMargin, second + CaptionHeight);
+    picture.places["wrapped"] = Placed(wrapped.GetHandle(), PageMargin, second + CaptionHeight);
     picture.image = sheet.Picture();
     return picture;
 }
@@ -74,25 +71,20 @@ Picture DrawSeparators(const PageOptions& options)
     GetWindowRect(dialog.markers.GetHandle(), &box);
     standin::mouse_move(box.left + 12, box.top + 5);
     standin::pump_messages();
-    standin::advance_clock(750);
+    standin::advance_clock(750);  // the check box's hover delay
     standin::pump_messages();
     const HWND balloon = ShownBalloon();
     scene.Add(balloon);
 
-    const wchar_t* caption = L"Two separators; the mouse rests on a balloon check box";
-    const int top = Margin + CaptionHeight;
     Picture picture;
-    Sheet sheet(2 * Margin + std::max<int>(scene.Size().cx, Sheet::CaptionWidth(caption)),
-                top + scene.Size().cy + Margin);
-    sheet.Caption(Margin, Margin, caption);
-    scene.Paste(sheet, Margin, top);
-    picture.places["separator"] = scene.Place(dialog.parameters.GetHandle(), Margin, top);
-    picture.places["display separator"] = scene.Place(dialog.display.GetHandle(), Margin, top);
-    picture.places["balloon"] = scene.Place(balloon, Margin, top);
+    picture.image = scene.Captioned(L"Two separators; the mouse rests on a balloon check box");
+    const auto [x, y] = Scene::CaptionedOrigin;
+    picture.places["separator"] = scene.Place(dialog.parameters.GetHandle(), x, y);
+    picture.places["display separator"] = scene.Place(dialog.display.GetHandle(), x, y);
+    picture.places["balloon"] = scene.Place(balloon, x, y);
     standin::mouse_move(0, 0);
     standin::pump_messages();
     dialog.Destroy();
-    picture.image = sheet.Picture();
     return picture;
 }
 
@@ -110,7 +102,7 @@ Picture DrawBitmapWindows(const PageOptions& options)
                  {"top-left", L"Top-left", Placement::TopLeft}};
     Picture picture;
     std::unique_ptr<Sheet> sheet;
-    int x = Margin;
+    int x = PageMargin;
     for (const auto& s : shown) {
         BitmapFrame frame(s.placement);
         frame.Create();
@@ -118,14 +110,14 @@ Picture DrawBitmapWindows(const PageOptions& options)
         Scene scene;
         scene.Add(frame.GetHandle());
         const SIZE size = scene.Size();
-        if (!sheet) sheet = std::make_unique<Sheet>(Margin + 4 * (size.cx + Margin),
-                                                    2 * Margin + CaptionHeight + size.cy);
-        sheet->Caption(x, Margin, s.caption);
-        scene.Paste(*sheet, x, Margin + CaptionHeight);
+        if (!sheet) sheet = std::make_unique<Sheet>(PageMargin + 4 * (size.cx + PageMargin),
+                                                    2 * PageMargin + CaptionHeight + size.cy);
+        sheet->Caption(x, PageMargin, s.caption);
+        scene.Paste(*sheet, x, PageMargin + CaptionHeight);
         // The window outlined, as its face is the dialog's.
-        picture.places[s.name] = scene.Place(frame.window.GetHandle(), x, Margin + CaptionHeight);
+        picture.places[s.name] = scene.Place(frame.window.GetHandle(), x, PageMargin + CaptionHeight);
         sheet->Outline(picture.places[s.name], RGB(0, 120, 215));
-        x += size.cx + Margin;
+        x += size.cx + PageMargin;
         frame.Destroy();
     }
     picture.image = sheet->Picture();
@@ -140,9 +132,9 @@ Picture DrawWarningDialog(const PageOptions& options)
     warning.ShowWindow(SW_SHOWNORMAL);
     const standin::Image image = WindowPicture(warning.GetHandle());
     Picture picture;
-    Sheet sheet(2 * Margin + image.width, 2 * Margin + image.height);
-    sheet.Paste(image, Margin, Margin);
-    picture.places["warning"] = Placed(warning.GetHandle(), Margin, Margin);
+    Sheet sheet(2 * PageMargin + image.width, 2 * PageMargin + image.height);
+    sheet.Paste(image, PageMargin, PageMargin);
+    picture.places["warning"] = Placed(warning.GetHandle(), PageMargin, PageMargin);
     warning.Destroy();
     picture.image = sheet.Picture();
     return picture;
