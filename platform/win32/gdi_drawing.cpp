@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -198,6 +199,8 @@ using namespace win32_detail;
 
 namespace {
 
+std::atomic<long> poly_polyline_count{0};
+
 int device_pen_width(const DeviceContext& dc, const Pen& pen)
 {
     if ((pen.style & PS_TYPE_MASK) != PS_GEOMETRIC && !(!pen.extended && pen.width > 1)) return 1;
@@ -367,6 +370,22 @@ BOOL PolylineTo(HDC handle, const POINT* points, DWORD count)
     dc->state.position = points[count - 1];
     return TRUE;
 }
+
+BOOL PolyPolyline(HDC handle, const POINT* points, const DWORD* counts, DWORD polylines)
+{
+    DeviceContext* dc = dc_of(handle);
+    if (dc == nullptr || points == nullptr || counts == nullptr || polylines == 0 ||
+        std::any_of(counts, counts + polylines, [](DWORD count) { return count < 2; })) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    ++poly_polyline_count;
+    for (DWORD i = 0; i < polylines; points += counts[i], ++i)
+        stroke_points(*dc, device_points(*dc, points, counts[i]), false);
+    return TRUE;
+}
+
+long standin::poly_polyline_calls() { return poly_polyline_count; }
 
 BOOL Polygon(HDC handle, const POINT* points, int count)
 {
