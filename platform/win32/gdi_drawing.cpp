@@ -147,12 +147,19 @@ void draw_cosmetic_line(Painter& painter, const DeviceContext& dc, const Pen& pe
     const int sy = to.y > from.y ? 1 : -1;
     const bool x_major = dx >= dy;
     const int steps = x_major ? dx : dy;
+    // Only the pixels the clip lets through are kept: a line may run far beyond the surface.
+    double clip_left, clip_top, clip_right, clip_bottom;
+    cairo_clip_extents(cr, &clip_left, &clip_top, &clip_right, &clip_bottom);
+    const auto visible = [&](POINT q) {
+        return q.x + 1 >= clip_left && q.x <= clip_right && q.y + 1 >= clip_top &&
+               q.y <= clip_bottom;
+    };
     std::vector<std::pair<POINT, bool>> pixels;
-    pixels.reserve(static_cast<std::size_t>(steps));
     int error = (x_major ? dx : dy) / 2;
     POINT p = from;
     for (int i = 0; i < steps; ++i) {
-        pixels.push_back({p, pattern_on(pattern, pattern_position++)});
+        const bool on = pattern_on(pattern, pattern_position++);
+        if (visible(p)) pixels.push_back({p, on});
         if (x_major) {
             p.x += sx;
             error -= dy;

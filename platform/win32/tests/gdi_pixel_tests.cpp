@@ -31,6 +31,16 @@ TEST(GdiPixels, AOnePixelLineCoversItsPixelsButNotItsEnd)
     EXPECT_EQ(position.x, 4);
 }
 
+TEST(GdiPixels, ALineFarBeyondTheSurfaceDrawsItsVisiblePixels)
+{
+    // Steep: one pixel per row, from (2, 0) down to 4 million rows below.
+    Canvas canvas(12, 12);
+    MoveToEx(canvas.dc(), 2, 0, nullptr);
+    LineTo(canvas.dc(), 3, 1 << 22);
+    for (int y = 0; y < 12; ++y) EXPECT_EQ(canvas.at(2, y), black) << y;
+    EXPECT_EQ(canvas.at(3, 11), white);
+}
+
 TEST(GdiPixels, APolyPolylineDrawsEachPolylineApartAndIsCounted)
 {
     Canvas canvas(12, 12);
