@@ -163,7 +163,9 @@ TEST(StaticInitialisation, PalettesAndColoursAreTheListedOnes)
     EXPECT_EQ(Palette3[34], RGB(191, 191, 191));
     EXPECT_EQ(Palette2[34], RGB(181, 181, 181));
     for (std::size_t i = 0; i < Palette2.size(); ++i) {
-        if (i != 17 && i != 34) EXPECT_EQ(Palette2[i], Palette3[i]) << i;
+        if (i != 17 && i != 34) {
+            EXPECT_EQ(Palette2[i], Palette3[i]) << i;
+        }
     }
     EXPECT_EQ(Palette4[17], RGB(255, 255, 255));
     EXPECT_EQ(Palette4[24], RGB(227, 245, 96));
