@@ -214,9 +214,12 @@ struct GlyphExtent {
     RECT reach;  // inclusive
 };
 
+// What Reach answers when the colour is nowhere on the surface.
+constexpr RECT Nowhere{SurfaceWidth, SurfaceHeight, -1, -1};
+
 RECT Reach(const standin::Image& image, COLORREF colour)
 {
-    RECT r{SurfaceWidth, SurfaceHeight, -1, -1};
+    RECT r{image.width, image.height, -1, -1};
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
             if (image.color(x, y) == colour) {
@@ -275,7 +278,8 @@ TEST_F(XYCPlotterTest, GlyphsAtSixHundredDpiAndNeverBelowTwoPixels)
     const HDC printer = CreateDCW(L"WINSPOOL", L"Printer", nullptr, nullptr);
     const HDC page = CreateCompatibleDC(printer);
     ASSERT_EQ(GetDeviceCaps(page, LOGPIXELSX), 600);
-    const HBITMAP bitmap = CreateCompatibleBitmap(page, 400, 300);
+    // A fresh memory DC holds a monochrome bitmap: the page takes the printer's colours.
+    const HBITMAP bitmap = CreateCompatibleBitmap(printer, 400, 300);
     const HGDIOBJ previous = SelectObject(page, bitmap);
     const RECT all{0, 0, 400, 300};
     FillRect(page, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
@@ -311,17 +315,17 @@ TEST_F(XYCPlotterTest, TheHighlightSquareStaysInsideAndWantsTwoPixelsEachWay)
     series.HighlightColour = Blue;
     struct Case {
         double x, y;
-        RECT square;  // inclusive; empty when none is drawn
+        RECT square;  // inclusive; Nowhere when none is drawn
     };
     const Case cases[] = {
         {5.0, 3.0, {52, 32, 68, 48}},     // (60, 40)
         {9.5, 1.0, {101, 52, 109, 68}},   // (105, 60): 4 to the right, 9 down
-        {9.8, 3.0, {0, 0, -1, -1}},       // (108, 40): 1 to the right, too small
-        {0.1, 3.0, {0, 0, -1, -1}},       // (11, 40): on left + 1, not inside
-        {5.0, 5.95, {0, 0, -1, -1}},      // (60, 10.5), floor 10: not below top + 1
-        {2147483647.0, 3.0, {0, 0, -1, -1}},
-        {1e300, 3.0, {0, 0, -1, -1}},
-        {std::nan(""), 3.0, {0, 0, -1, -1}},
+        {9.8, 3.0, Nowhere},       // (108, 40): 1 to the right, too small
+        {0.1, 3.0, Nowhere},       // (11, 40): on left + 1, not inside
+        {5.0, 5.95, Nowhere},      // (60, 10.5), floor 10: not below top + 1
+        {2147483647.0, 3.0, Nowhere},
+        {1e300, 3.0, Nowhere},
+        {std::nan(""), 3.0, Nowhere},
     };
     Points({{0.0f, 0.0f}});  // outside: nothing of its own
     for (const Case& c : cases) {
@@ -546,20 +550,21 @@ TEST_F(XYCPlotterTest, TheIteratorsPlotterDrawsTheSamePixelsAndCellsInBlocks)
     const standin::Image image = surface.Image();
     EXPECT_TRUE(image.pixels == arrays.pixels);
     ASSERT_EQ(iterated.MapWidth(), series.MapWidth());
-    int cells = 0;
+    LONG lastIndex = 0;
     for (LONG row = 0; row < 60; ++row)
         for (LONG column = 0; column < 100; ++column) {
             PointCell a, b;
             const bool inA = series.GetCell(column, row, &a);
             ASSERT_EQ(inA, iterated.GetCell(column, row, &b)) << column << "," << row;
             if (!inA) continue;
-            ++cells;
+            lastIndex = std::max(lastIndex, a.Index);
             EXPECT_EQ(a.Index, b.Index);
             EXPECT_EQ(a.X, b.X);
             EXPECT_EQ(a.Y, b.Y);
             EXPECT_EQ(a.Colour, b.Colour);
         }
-    EXPECT_GT(cells, 200);
+    EXPECT_GE(lastIndex, 1000 + 2 * static_cast<LONG>(XYCPlotter2::BlockSize))
+        << "cells from the third block";
 }
 
 TEST_F(XYCPlotterTest, EachFamilyCountsItsOwnDrawGenerations)
