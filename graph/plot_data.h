@@ -76,6 +76,8 @@ public:
     // Only into an empty cell.
     virtual void InsertCell(LONG column, LONG row, const PointCell& cell);
 
+    // Which row of the plot the series' legend entry starts below; -1, the top edge, at first.
+    void SetLegendRow(LONG row) { Legend.Row = row; }
     bool NeedsReload() const { return m_reload; }
     void SetReload(bool reload) { m_reload = reload; }
     bool NeedsRefetch() const { return m_refetch; }
