@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,30 @@ TEST_F(XYCPlotterTest, EachGlyphCoversTheExtentOfItsShape)
         EXPECT_EQ(reach.top, e.reach.top) << std::hex << e.shape;
         EXPECT_EQ(reach.right, e.reach.right) << std::hex << e.shape;
         EXPECT_EQ(reach.bottom, e.reach.bottom) << std::hex << e.shape;
+    }
+}
+
+// Each shape as its golden picture (graph/tests/golden/glyph_<flag>.png, 0 for the cross):
+// the plot's 100 × 60 pixels with the glyph at (60, 40). Shapes are drawn without smoothing,
+// so at most 2 pixels may differ, for a vertex rounded the other way.
+TEST_F(XYCPlotterTest, EachGlyphMatchesItsGoldenPicture)
+{
+    Points({{5.0f, 3.0f}});
+    for (const ULONG shape : {ULONG{0}, FilledTriangleUp, FilledSquare, FilledDiamond,
+                              FilledTriangleDown, TriangleUp, Square, Diamond, TriangleDown}) {
+        series.Flags = Glyphs | shape;
+        const standin::Image image = Draw();
+        std::ostringstream name;
+        name << GRAPH_GOLDEN_DIR "/glyph_" << std::hex << shape << ".png";
+        standin::Image golden;
+        ASSERT_TRUE(standin::load_png(name.str(), golden)) << name.str();
+        ASSERT_EQ(golden.width, Plot.right - Plot.left);
+        ASSERT_EQ(golden.height, Plot.bottom - Plot.top);
+        int differences = 0;
+        for (int y = 0; y < golden.height; ++y)
+            for (int x = 0; x < golden.width; ++x)
+                differences += golden.color(x, y) != image.color(Plot.left + x, Plot.top + y);
+        EXPECT_LE(differences, 2) << name.str();
     }
 }
 
