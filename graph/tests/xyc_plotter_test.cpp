@@ -299,7 +299,8 @@ TEST_F(XYCPlotterTest, TheCrossReachesTheSameCornerWithThinAndWidePens)
 
 TEST_F(XYCPlotterTest, GlyphsAtSixHundredDpiAndNeverBelowTwoPixels)
 {
-    // On a page of the print DC: (int)(600 × 2 / 72) = 16 pixels, W = 40.
+    // On a page of the print DC: (int)(600 × 2 / 72) = 16 pixels, W = H = 40, 2w = 2h = 32;
+    // the extents follow the rules of the 96-DPI table above.
     const HDC printer = CreateDCW(L"WINSPOOL", L"Printer", nullptr, nullptr);
     const HDC page = CreateCompatibleDC(printer);
     ASSERT_EQ(GetDeviceCaps(page, LOGPIXELSX), 600);
@@ -307,16 +308,29 @@ TEST_F(XYCPlotterTest, GlyphsAtSixHundredDpiAndNeverBelowTwoPixels)
     const HBITMAP bitmap = CreateCompatibleBitmap(printer, 400, 300);
     const HGDIOBJ previous = SelectObject(page, bitmap);
     const RECT all{0, 0, 400, 300};
-    FillRect(page, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     // (15, 15) maps to (160, 160) on a plot (10, 10, 390, 290) with the same transforms.
+    const GlyphExtent extents[] = {
+        {FilledTriangleUp, {120, 121, 199, 199}},
+        {FilledSquare, {120, 120, 199, 199}},
+        {FilledDiamond, {120, 120, 200, 200}},
+        {FilledTriangleDown, {120, 120, 200, 200}},
+        {TriangleUp, {128, 128, 192, 192}},
+        {Square, {128, 128, 192, 192}},
+        {Diamond, {120, 120, 200, 200}},
+        {TriangleDown, {128, 128, 192, 192}},
+        {0, {144, 144, 176, 176}},  // the cross: w = h = 16
+    };
     Points({{15.0f, -9.0f}});
-    series.Flags = Glyphs | FilledSquare;
-    plotter.Draw(page, printer, {10, 10, 390, 290}, all);
-    RECT reach = Reach(standin::bitmap_image(bitmap), Red);
-    EXPECT_EQ(reach.left, 120);
-    EXPECT_EQ(reach.right, 199);
-    EXPECT_EQ(reach.top, 120);
-    EXPECT_EQ(reach.bottom, 199);
+    RECT reach{};
+    for (const GlyphExtent& e : extents) {
+        FillRect(page, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        series.Flags = Glyphs | e.shape;
+        plotter.Draw(page, printer, {10, 10, 390, 290}, all);
+        reach = Reach(standin::bitmap_image(bitmap), Red);
+        EXPECT_TRUE(reach == e.reach) << std::hex << e.shape << std::dec << ": " << reach.left
+                                      << " " << reach.top << " " << reach.right << " "
+                                      << reach.bottom;
+    }
     SelectObject(page, previous);
     DeleteObject(bitmap);
     DeleteDC(page);
@@ -327,6 +341,7 @@ TEST_F(XYCPlotterTest, GlyphsAtSixHundredDpiAndNeverBelowTwoPixels)
     const HDC low = CreateCompatibleDC(nullptr);
     standin::set_monitor_dpi(96);
     Points({{5.0f, 3.0f}});
+    series.Flags = Glyphs | FilledSquare;
     reach = Reach(Draw(low), Red);
     EXPECT_EQ(reach.left, 55);
     EXPECT_EQ(reach.right, 64);
