@@ -31,35 +31,21 @@ void WriteMarkLabel(HDC dc, const std::wstring& text, int x, int y, int angle)
 }  // namespace
 
 GlyphPlotter::DrawState::DrawState(const GlyphPlotter& plotter, HDC dc)
-    : m_plotter(plotter),
-      m_dc(dc),
+    : m_dc(dc),
       m_previousPen(SelectObject(dc, GetStockObject(BLACK_PEN))),
       m_previousBrush(SelectObject(dc, GetStockObject(BLACK_BRUSH))),
       m_previousRaster(SetROP2(dc, plotter.m_rasterOperation)),
       m_previousFillMode(SetPolyFillMode(dc, WINDING)),
-      m_penColour(FirstPenColour),
-      m_pen(plotter.CreatePlotterPen(FirstPenColour))
+      m_pen(plotter, dc, FirstPenColour)
 {
-    SelectObject(dc, m_pen);
 }
 
 GlyphPlotter::DrawState::~DrawState()
 {
     SelectObject(m_dc, m_previousPen);
     SelectObject(m_dc, m_previousBrush);
-    DeleteObject(m_pen);
     SetROP2(m_dc, m_previousRaster);
     SetPolyFillMode(m_dc, m_previousFillMode);
-}
-
-void GlyphPlotter::DrawState::UsePen(COLORREF colour)
-{
-    if (colour == m_penColour) return;
-    const HPEN pen = m_plotter.CreatePlotterPen(colour);
-    SelectObject(m_dc, pen);
-    DeleteObject(m_pen);
-    m_pen = pen;
-    m_penColour = colour;
 }
 
 GlyphPlotData* GlyphPlotter::GetGlyphData() const

@@ -9,6 +9,7 @@
 
 #include "graph/glyph_plot_data.h"
 #include "graph/plotter.h"
+#include "graph/plotter_pen.h"
 
 namespace MGraph1 {
 
@@ -40,17 +41,15 @@ protected:
         ~DrawState();
         DrawState(const DrawState&) = delete;
         DrawState& operator=(const DrawState&) = delete;
-        void UsePen(COLORREF colour);
+        void UsePen(COLORREF colour) { m_pen.Use(colour); }
 
     private:
-        const GlyphPlotter& m_plotter;
         HDC m_dc;
         HGDIOBJ m_previousPen;
         HGDIOBJ m_previousBrush;
         int m_previousRaster;
         int m_previousFillMode;
-        COLORREF m_penColour;
-        HPEN m_pen;
+        PlotterPen m_pen;
     };
 
     // A label written at the plot's top left, below the label drop, after a short sample line

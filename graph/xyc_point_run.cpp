@@ -18,16 +18,11 @@ XYCPointRun::XYCPointRun(const XYCPlotterBase& plotter, HDC dc, const XYCDrawSet
       m_generation(generation),
       m_x(TransformOr(plotter.XTransform())),
       m_y(TransformOr(plotter.YTransform())),
-      m_pen(plotter.CreatePlotterPen(m_penColour)),
-      m_previousPen(SelectObject(dc, m_pen))
+      m_pen(plotter, dc, RGB(0, 0, 0))
 {
 }
 
-XYCPointRun::~XYCPointRun()
-{
-    SelectObject(m_dc, m_previousPen);
-    DeleteObject(m_pen);
-}
+XYCPointRun::~XYCPointRun() { SelectObject(m_dc, m_pen.Previous()); }
 
 // Tested in doubles: a NaN x, or a pixel beyond any integer, lies outside; a NaN y on a
 // column of the plot marks the top edge only.
@@ -44,16 +39,6 @@ XYCPointRun::Mapped XYCPointRun::Map(double x, double y) const
     return mapped;
 }
 
-void XYCPointRun::UsePen(COLORREF colour)
-{
-    if (colour == m_penColour) return;
-    const HPEN pen = m_plotter.CreatePlotterPen(colour);
-    SelectObject(m_dc, pen);
-    DeleteObject(m_pen);
-    m_pen = pen;
-    m_penColour = colour;
-}
-
 void XYCPointRun::Add(float x, float y, COLORREF colour)
 {
     const XYCDrawSettings& s = m_settings;
@@ -66,7 +51,7 @@ void XYCPointRun::Add(float x, float y, COLORREF colour)
                         static_cast<LONG>(point.y - plot.top), x, y, s.firstIndex + i,
                         m_generation, colour);
     if (s.drawLines && i > 0) {
-        UsePen(colour);
+        m_pen.Use(colour);
         if (inside && m_previous.place == Place::inside) {
             DrawLine(m_dc, static_cast<int>(m_previous.x), static_cast<int>(m_previous.y),
                  static_cast<int>(point.x), static_cast<int>(point.y));
@@ -78,7 +63,7 @@ void XYCPointRun::Add(float x, float y, COLORREF colour)
     }
     m_previous = point;
     if (!inside && !(point.place == Place::nanY && s.drawGlyphs)) return;
-    UsePen(colour);
+    m_pen.Use(colour);
     const int px = static_cast<int>(point.x);
     if (!s.drawGlyphs)
         SetPixel(m_dc, px, static_cast<int>(point.y), colour);
@@ -123,7 +108,7 @@ void XYCPointRun::DrawLegend(COLORREF seriesColour)
     GetTextExtentPoint32W(m_dc, name.c_str(), static_cast<int>(name.size()), &text);
     const int textLeft = lineRight + rowHeight / 2;
     XYCPlotDataBase::LegendBox& box = s.data->Legend;
-    UsePen(seriesColour);
+    m_pen.Use(seriesColour);
     int row = box.Row + 1;
     for (const ULONG shape : shapes) {
         if (!(s.flags & shape)) continue;
@@ -170,7 +155,7 @@ void XYCPointRun::DrawHighlight()
     if (halfWidth < 2 || halfHeight < 2) return;
     const int w = static_cast<int>(halfWidth);
     const int h = static_cast<int>(halfHeight);
-    UsePen(data.HighlightColour);
+    m_pen.Use(data.HighlightColour);
     const POINT square[] = {{x - w, y - h}, {x + w, y - h}, {x + w, y + h}, {x - w, y + h},
                             {x - w, y - h}};
     Polyline(m_dc, square, 5);

@@ -4,6 +4,7 @@
 // from the point before and its pixel or glyph; then the legend entry and the highlight
 // square. The run holds the plotter's pen on the DC while it lives.
 
+#include "graph/plotter_pen.h"
 #include "graph/transform.h"
 #include "graph/xyc_plotter.h"
 
@@ -32,7 +33,6 @@ private:
     };
 
     Mapped Map(double x, double y) const;
-    void UsePen(COLORREF colour);
     void DrawLegend(COLORREF seriesColour);
     void DrawHighlight();
 
@@ -42,9 +42,7 @@ private:
     ULONG m_generation;
     Transform m_x;
     Transform m_y;
-    HPEN m_pen;
-    HGDIOBJ m_previousPen;
-    COLORREF m_penColour = RGB(0, 0, 0);
+    PlotterPen m_pen;
     LONG m_index = 0;
     Mapped m_previous;
 };

@@ -14,6 +14,7 @@
 namespace {
 
 using graph_tests::Count;
+using graph_tests::Reach;
 using graph_tests::Surface;
 using namespace MGraph1;
 
@@ -57,21 +58,6 @@ GlyphRecord Mark(LONG kind, double x, double y, double x2 = 0.0, double y2 = 0.0
     mark.Label = std::move(label);
     mark.ShowSample = sample;
     return mark;
-}
-
-// Where a colour lies in a picture, inclusive; {w, h, -1, -1} when nowhere.
-RECT Reach(const standin::Image& image, COLORREF colour, const RECT& within = All)
-{
-    RECT r{image.width, image.height, -1, -1};
-    for (int y = within.top; y < within.bottom; ++y)
-        for (int x = within.left; x < within.right; ++x)
-            if (image.color(x, y) == colour) {
-                r.left = std::min<LONG>(r.left, x);
-                r.top = std::min<LONG>(r.top, y);
-                r.right = std::max<LONG>(r.right, x);
-                r.bottom = std::max<LONG>(r.bottom, y);
-            }
-    return r;
 }
 
 // Where text lies: the pixels neither white nor red (text is smoothed into greys).
@@ -224,10 +210,10 @@ TEST_F(GlyphPlotterTest, ASegmentsLabelLiesWhereTheDropIndentAndSampleSay)
     plotter.SetLabelIndent(4);
     data.Glyphs = {Mark(GlyphRecord::Segment, 2.0, 1.0, 8.0, 1.0, L"Ees", true)};
     standin::Image image = Draw();
-    EXPECT_EQ(Reach(image, Red, {0, 0, 130, 30}).left, 19);
-    EXPECT_EQ(Reach(image, Red, {0, 0, 130, 30}).right, 39);
-    EXPECT_EQ(Reach(image, Red, {0, 0, 130, 30}).top, 21);
-    EXPECT_EQ(Reach(image, Red, {0, 0, 130, 30}).bottom, 21);
+    EXPECT_EQ(Reach(image, Red, RECT{0, 0, 130, 30}).left, 19);
+    EXPECT_EQ(Reach(image, Red, RECT{0, 0, 130, 30}).right, 39);
+    EXPECT_EQ(Reach(image, Red, RECT{0, 0, 130, 30}).top, 21);
+    EXPECT_EQ(Reach(image, Red, RECT{0, 0, 130, 30}).bottom, 21);
     RECT text = Ink(image);
     EXPECT_GE(text.left, 42);
     EXPECT_LE(text.left, 44);

@@ -22,6 +22,7 @@
 namespace {
 
 using graph_tests::Count;
+using graph_tests::Reach;
 using graph_tests::Surface;
 using namespace MGraph1;
 using namespace MGraph1::XYCStyle;
@@ -217,20 +218,6 @@ struct GlyphExtent {
 
 // What Reach answers when the colour is nowhere on the surface.
 constexpr RECT Nowhere{SurfaceWidth, SurfaceHeight, -1, -1};
-
-RECT Reach(const standin::Image& image, COLORREF colour)
-{
-    RECT r{image.width, image.height, -1, -1};
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-            if (image.color(x, y) == colour) {
-                r.left = std::min<LONG>(r.left, x);
-                r.top = std::min<LONG>(r.top, y);
-                r.right = std::max<LONG>(r.right, x);
-                r.bottom = std::max<LONG>(r.bottom, y);
-            }
-    return r;
-}
 
 TEST_F(XYCPlotterTest, EachGlyphCoversTheExtentOfItsShape)
 {
