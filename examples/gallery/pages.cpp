@@ -25,6 +25,12 @@ const std::vector<Page>& Pages()
         {"warning-dialog", "Settings warning dialog", &WarningDialogPage, true},
         {"graph", "Graph: a graph window with its axes, ticks, labels, grid and frame",
          &GraphPage},
+        {"graph-glyphs", "Graph glyphs: every glyph shape of a series with its legend entry",
+         &GlyphsPage},
+        {"graph-series",
+         "Graph series: 1,000 points in two series with a highlighted point, a regression "
+         "segment and an exponential curve",
+         &SeriesPage},
     };
     return pages;
 }

@@ -42,5 +42,10 @@ standin::Image BitmapWindowPage(const PageOptions& options);
 standin::Image WarningDialogPage(const PageOptions& options);
 // Graph: a graph window with its axes, ticks, labels, grid and frame.
 standin::Image GraphPage(const PageOptions& options);
+// Graph glyphs: a series per glyph shape with its legend entry, crosses and pixels.
+standin::Image GlyphsPage(const PageOptions& options);
+// Graph series: 1,000 points in two series, a highlighted point, a labelled regression segment
+// and an exponential curve.
+standin::Image SeriesPage(const PageOptions& options);
 
 }  // namespace gallery

@@ -263,12 +263,12 @@ TEST(StaticInitialisation, FontsSizesLimitsRecordsAndTheStartUpWorkAreDone)
     EXPECT_EQ(empty.message.CStr(), VSK::String().CStr());
 
     const MGraph1::XYCPlotter2& plotter = MGraph1::XYCPlotter2::Instance();
-    EXPECT_EQ(plotter.colour, RGB(255, 0, 0));
-    EXPECT_EQ(plotter.mask, 65535);
-    EXPECT_EQ(plotter.penWidth, 1.0f);
-    EXPECT_EQ(plotter.glyphWidthPt, 2.0);
-    EXPECT_TRUE(plotter.firstDraw);
-    EXPECT_TRUE(plotter.xValues.empty());
+    EXPECT_EQ(plotter.GetColour(), RGB(255, 0, 0));
+    EXPECT_EQ(plotter.GetMask(), 65535);
+    EXPECT_EQ(plotter.GetPenWidth(), 1.0f);
+    EXPECT_EQ(plotter.GetGlyphWidthPt(), 2.0);
+    EXPECT_TRUE(plotter.NeedsRedraw()) << "not drawn yet";
+    EXPECT_EQ(plotter.BufferCapacity(), 0u);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -146,12 +147,19 @@ void draw_cosmetic_line(Painter& painter, const DeviceContext& dc, const Pen& pe
     const int sy = to.y > from.y ? 1 : -1;
     const bool x_major = dx >= dy;
     const int steps = x_major ? dx : dy;
+    // Only the pixels the clip lets through are kept: a line may run far beyond the surface.
+    double clip_left, clip_top, clip_right, clip_bottom;
+    cairo_clip_extents(cr, &clip_left, &clip_top, &clip_right, &clip_bottom);
+    const auto visible = [&](POINT q) {
+        return q.x + 1 >= clip_left && q.x <= clip_right && q.y + 1 >= clip_top &&
+               q.y <= clip_bottom;
+    };
     std::vector<std::pair<POINT, bool>> pixels;
-    pixels.reserve(static_cast<std::size_t>(steps));
     int error = (x_major ? dx : dy) / 2;
     POINT p = from;
     for (int i = 0; i < steps; ++i) {
-        pixels.push_back({p, pattern_on(pattern, pattern_position++)});
+        const bool on = pattern_on(pattern, pattern_position++);
+        if (visible(p)) pixels.push_back({p, on});
         if (x_major) {
             p.x += sx;
             error -= dy;
@@ -197,6 +205,8 @@ void draw_cosmetic_line(Painter& painter, const DeviceContext& dc, const Pen& pe
 using namespace win32_detail;
 
 namespace {
+
+std::atomic<long> poly_polyline_count{0};
 
 int device_pen_width(const DeviceContext& dc, const Pen& pen)
 {
@@ -367,6 +377,22 @@ BOOL PolylineTo(HDC handle, const POINT* points, DWORD count)
     dc->state.position = points[count - 1];
     return TRUE;
 }
+
+BOOL PolyPolyline(HDC handle, const POINT* points, const DWORD* counts, DWORD polylines)
+{
+    DeviceContext* dc = dc_of(handle);
+    if (dc == nullptr || points == nullptr || counts == nullptr || polylines == 0 ||
+        std::any_of(counts, counts + polylines, [](DWORD count) { return count < 2; })) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    ++poly_polyline_count;
+    for (DWORD i = 0; i < polylines; points += counts[i], ++i)
+        stroke_points(*dc, device_points(*dc, points, counts[i]), false);
+    return TRUE;
+}
+
+long standin::poly_polyline_calls() { return poly_polyline_count; }
 
 BOOL Polygon(HDC handle, const POINT* points, int count)
 {
