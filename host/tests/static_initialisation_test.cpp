@@ -13,6 +13,10 @@
 #include <vector>
 
 #include "analysis/dpi_font_map.h"
+#include "controls/balloon_check_box.h"
+#include "controls/bitmap_window.h"
+#include "controls/check_combo_box.h"
+#include "controls/dialog_separator.h"
 #include "document/models/id_string_pair.h"
 #include "document/models/model_base_no_tpl.h"
 #include "foundation/static_text.h"
@@ -47,6 +51,42 @@ const std::vector<ResponseTableCase>& ResponseTables()
          {{WM_LBUTTONDOWN, 0}, {WM_MOUSEMOVE, 0}, {WM_LBUTTONUP, 0}, {WM_SIZE, 0}},
          [] { return std::make_unique<StaticText>(nullptr, 1, L"", 0, 0, 10, 10); },
          WM_PAINT},
+        {"VSKControls::DialogSeparator",
+         VSKControls::DialogSeparator::ResponseTable,
+         {{WM_PAINT, 0}},
+         [] { return std::make_unique<VSKControls::DialogSeparator>(nullptr, 1); },
+         WM_SIZE},
+        {"VSKControls::TBalloonCheckBox",
+         VSKControls::TBalloonCheckBox::ResponseTable,
+         {{WM_TIMER, 0},
+          {WM_MOUSEMOVE, 0},
+          {WM_LBUTTONDOWN, 0},
+          {WM_MBUTTONDOWN, 0},
+          {WM_RBUTTONDOWN, 0},
+          {WM_KEYDOWN, 0}},
+         [] { return std::make_unique<VSKControls::TBalloonCheckBox>(nullptr, 1); },
+         WM_PAINT},
+        {"VSKControls::BitmapWindow",
+         VSKControls::BitmapWindow::ResponseTable,
+         {{WM_PAINT, 0}},
+         [] { return std::make_unique<VSKControls::BitmapWindow>(nullptr, nullptr); },
+         WM_SIZE},
+        // The check-list combo box: its own notifications of typing, drop-down and focus loss
+        // and its timer; the window that shows the check boxes: its list's item messages and
+        // the colour and theme changes.
+        {"VSKControls::CheckComboBox",
+         VSKControls::CheckComboBox::ResponseTable,
+         {{CBN_EDITCHANGE, OWL::OwnNotification},
+          {CBN_DROPDOWN, OWL::OwnNotification},
+          {CBN_KILLFOCUS, OWL::OwnNotification},
+          {WM_TIMER, 0}},
+         [] { return std::make_unique<VSKControls::CheckComboBox>(nullptr, 1); },
+         WM_DRAWITEM},
+        {"VSKControls::CheckItemComboBox",
+         VSKControls::CheckItemComboBox::ResponseTable,
+         {{WM_DRAWITEM, 0}, {WM_MEASUREITEM, 0}, {WM_SYSCOLORCHANGE, 0}, {WM_THEMECHANGED, 0}},
+         [] { return std::make_unique<VSKControls::CheckItemComboBox>(nullptr, 1); },
+         WM_SIZE},
         {"MGraph1::GraphWindowBase",
          MGraph1::GraphWindowBase::ResponseTable,
          {{WM_RBUTTONDOWN, 0},

@@ -295,6 +295,7 @@ Status GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat 
 
 Status GdipDisposeImage(GpImage* image)
 {
+    GDIPLUS_STARTED();
     if (!live(image)) return InvalidParameter;
     forget(image);
     cairo_surface_destroy(image->surface);
@@ -304,6 +305,7 @@ Status GdipDisposeImage(GpImage* image)
 
 Status GdipGetImageWidth(GpImage* image, UINT* width)
 {
+    GDIPLUS_STARTED();
     if (!live(image) || width == nullptr) return InvalidParameter;
     *width = static_cast<UINT>(cairo_image_surface_get_width(image->surface));
     return Ok;
@@ -311,6 +313,7 @@ Status GdipGetImageWidth(GpImage* image, UINT* width)
 
 Status GdipGetImageHeight(GpImage* image, UINT* height)
 {
+    GDIPLUS_STARTED();
     if (!live(image) || height == nullptr) return InvalidParameter;
     *height = static_cast<UINT>(cairo_image_surface_get_height(image->surface));
     return Ok;
@@ -318,6 +321,7 @@ Status GdipGetImageHeight(GpImage* image, UINT* height)
 
 Status GdipGetImagePixelFormat(GpImage* image, PixelFormat* format)
 {
+    GDIPLUS_STARTED();
     if (!live(image) || format == nullptr) return InvalidParameter;
     *format = image->format;
     return Ok;
@@ -325,6 +329,7 @@ Status GdipGetImagePixelFormat(GpImage* image, PixelFormat* format)
 
 Status GdipBitmapGetPixel(GpBitmap* bitmap, INT x, INT y, ARGB* color)
 {
+    GDIPLUS_STARTED();
     if (!live(bitmap) || color == nullptr || x < 0 || y < 0 ||
         x >= cairo_image_surface_get_width(bitmap->surface) ||
         y >= cairo_image_surface_get_height(bitmap->surface))
@@ -355,6 +360,7 @@ Status GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics)
 
 Status GdipDeleteGraphics(GpGraphics* graphics)
 {
+    GDIPLUS_STARTED();
     if (!live(graphics)) return InvalidParameter;
     forget(graphics);
     delete graphics;
@@ -363,6 +369,7 @@ Status GdipDeleteGraphics(GpGraphics* graphics)
 
 Status GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width, INT height)
 {
+    GDIPLUS_STARTED();
     if (!live(graphics) || !live(image)) return InvalidParameter;
     return draw(*graphics, image->surface, x, y, width, height);
 }
@@ -372,6 +379,7 @@ Status GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, INT x, INT y
                               INT sourceHeight, Unit unit, const GpImageAttributes* attributes,
                               void* abort, void*)
 {
+    GDIPLUS_STARTED();
     if (!live(graphics) || !live(image) || sourceWidth <= 0 || sourceHeight <= 0)
         return InvalidParameter;
     if (attributes != nullptr && !live(attributes)) return InvalidParameter;
@@ -393,6 +401,7 @@ Status GdipCreateImageAttributes(GpImageAttributes** attributes)
 
 Status GdipDisposeImageAttributes(GpImageAttributes* attributes)
 {
+    GDIPLUS_STARTED();
     if (!live(attributes)) return InvalidParameter;
     forget(attributes);
     delete attributes;
@@ -403,6 +412,7 @@ Status GdipSetImageAttributesColorMatrix(GpImageAttributes* attributes, ColorAdj
                                          BOOL enable, const ColorMatrix* matrix, const ColorMatrix*,
                                          ColorMatrixFlags)
 {
+    GDIPLUS_STARTED();
     if (!live(attributes) || (enable != FALSE && matrix == nullptr)) return InvalidParameter;
     attributes->has_matrix = enable != FALSE;
     if (matrix != nullptr) attributes->matrix = *matrix;
@@ -412,6 +422,7 @@ Status GdipSetImageAttributesColorMatrix(GpImageAttributes* attributes, ColorAdj
 Status GdipSetImageAttributesRemapTable(GpImageAttributes* attributes, ColorAdjustType, BOOL enable,
                                         UINT count, const ColorMap* map)
 {
+    GDIPLUS_STARTED();
     if (!live(attributes) || (enable != FALSE && map == nullptr)) return InvalidParameter;
     attributes->remap.assign(map, enable != FALSE ? map + count : map);
     return Ok;
@@ -419,6 +430,7 @@ Status GdipSetImageAttributesRemapTable(GpImageAttributes* attributes, ColorAdju
 
 Status GdipCreateHBITMAPFromBitmap(GpBitmap* bitmap, HBITMAP* result, ARGB background)
 {
+    GDIPLUS_STARTED();
     if (!live(bitmap) || result == nullptr) return InvalidParameter;
     const int width = cairo_image_surface_get_width(bitmap->surface);
     const int height = cairo_image_surface_get_height(bitmap->surface);
