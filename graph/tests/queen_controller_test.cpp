@@ -326,7 +326,9 @@ TEST(QueenDrag, MarkersAreDraggedThroughAGraphWindowWithTheirCursors)
         standin::mouse_down(standin::MouseButton::left, c.at.x, c.at.y);
         pump();
         EXPECT_EQ(graph.GetMarkerController().IsTracking(), c.grabbed != nullptr) << c.at.x;
-        if (c.grabbed != nullptr) EXPECT_EQ(graph.GetMarkerController().GetMarker(0), c.grabbed);
+        if (c.grabbed != nullptr) {
+            EXPECT_EQ(graph.GetMarkerController().GetMarker(0), c.grabbed);
+        }
         standin::mouse_up(standin::MouseButton::left, c.at.x, c.at.y);
         pump();
     }
