@@ -77,4 +77,8 @@ void TGadget::LButtonDown(UINT, const POINT&) {}
 
 void TGadget::LButtonUp(UINT, const POINT&) {}
 
+void TGadget::RButtonDown(UINT, const POINT&) {}
+
+void TGadget::RButtonUp(UINT, const POINT&) {}
+
 }  // namespace OWL

@@ -56,6 +56,8 @@ public:
     virtual void MouseLeave(UINT modifiers, const POINT& point);
     virtual void LButtonDown(UINT modifiers, const POINT& point);
     virtual void LButtonUp(UINT modifiers, const POINT& point);
+    virtual void RButtonDown(UINT modifiers, const POINT& point);
+    virtual void RButtonUp(UINT modifiers, const POINT& point);
 
     bool ShrinkWrapWidth = true;
     bool ShrinkWrapHeight = true;
