@@ -58,6 +58,8 @@ protected:
     void EvRButtonDown(UINT keys, const POINT& point);
     void EvTimer(UINT id);
     void EvMouseLeave();
+    // A balloon of the title and text anchored at the icon's centre.
+    virtual void ShowBalloon();
 
 private:
     void LoadBitmaps();
@@ -68,7 +70,6 @@ private:
     void ButtonDown();
     void StartHover();
     void HideHover();
-    void ShowBalloon();
 
     UINT m_style;
     std::unique_ptr<OWL::TBitmap> m_bitmaps[3];
