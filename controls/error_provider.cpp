@@ -118,7 +118,9 @@ void ErrorProvider::SetError(bool show, const VSK::String& title, const VSK::Str
     m_title = title;
     m_text = text;
     m_errorShown = show;
-    if (GetHandle() != nullptr) ShowWindow(show ? SW_SHOW : SW_HIDE);
+    if (GetHandle() == nullptr) return;
+    ShowWindow(show ? SW_SHOW : SW_HIDE);
+    if (show) Invalidate();
 }
 
 void ErrorProvider::SetLink(const VSK::String& text, std::function<void()> callback)
@@ -264,6 +266,8 @@ StaticTextErrorProvider::~StaticTextErrorProvider() = default;
 void StaticTextErrorProvider::SetupWindow()
 {
     OWL::TStatic::SetupWindow();
+    // The control may reach beyond its text, under the icon: it leaves the icon be.
+    ModifyStyle(0, WS_CLIPSIBLINGS);
     m_provider->Create();
     PlaceErrorProvider();
 }
@@ -306,8 +310,9 @@ void StaticTextErrorProvider::PlaceErrorProvider()
         ReleaseDC(GetHandle(), dc);
         place = {control.left + extent.cx + 5, control.top + 1 + (extent.cy - iconHeight) / 2};
     }
-    m_provider->MoveWindow(place.x, place.y, iconWidth, iconHeight, true);
+    m_provider->SetWindowPos(HWND_TOP, place.x, place.y, iconWidth, iconHeight, SWP_NOACTIVATE);
     Invalidate();
+    m_provider->Invalidate();
 }
 
 LongRangeValidatorErrProv::LongRangeValidatorErrProv(LONG minimum, LONG maximum,

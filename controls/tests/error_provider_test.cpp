@@ -289,6 +289,19 @@ TEST_F(ErrorProviders, TheTextsIconFollowsTheEndOfItsText)
     EXPECT_EQ(icon.left, text.left + extent.cx + 5);
     EXPECT_EQ(icon.top, text.top + 1 + (extent.cy - height) / 2);
 
+    // Shown, it lies above the text's control, which reaches beyond the text.
+    dialog.ShowWindow(SW_SHOW);
+    standin::pump_messages();
+    dialog.figures.SetError(true, L"Figures", L"At most 10");
+    EXPECT_TRUE(dialog.figures.GetErrorProvider().IsWindowVisible());
+    const standin::Image picture = controls_test::Picture(dialog.GetHandle());
+    // Left of the icon's exclamation mark, on its red disc.
+    POINT client{icon.left + 4, icon.top + 8};
+    MapWindowPoints(dialog.GetHandle(), nullptr, &client, 1);
+    const RECT frame = dialog.GetWindowRect();
+    EXPECT_EQ(picture.color(client.x - frame.left, client.y - frame.top), RGB(200, 30, 30))
+        << "the error icon's red";
+
     dialog.figures.SetText(L"");
     const RECT corner = InParent(dialog.figures.GetErrorProvider());
     EXPECT_EQ(corner.left, text.left);

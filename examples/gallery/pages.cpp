@@ -23,6 +23,13 @@ const std::vector<Page>& Pages()
         {"bitmap-window", "Bitmap window: the error marker in each placement", &BitmapWindowPage,
          true},
         {"warning-dialog", "Settings warning dialog", &WarningDialogPage, true},
+        {"error-provider", "Error providers by style, and the integer edit with its error",
+         &ErrorProviderPage, true},
+        {"gadget-strip",
+         "Button gadgets: normal, hot, pressed, disabled, pulsing, a menu gadget, split mode",
+         &GadgetStripPage, true},
+        {"push-button", "Push buttons: normal, default, toggled, disabled and help",
+         &PushButtonPage, true},
         {"graph", "Graph: a graph window with its axes, ticks, labels, grid and frame",
          &GraphPage},
     };

@@ -42,7 +42,8 @@ public:
     void Invalidate(bool erase = true) const;
     void Update() const;
 
-    // The size it wants: its borders and margins.
+    // The size it wants: its borders and margins; along a side it does not shrink-wrap, the
+    // size its bounds have.
     virtual void GetDesiredSize(SIZE& size);
     // The command-enable pass of the gadget; nothing for a plain gadget.
     virtual void CommandEnable() {}
