@@ -148,18 +148,7 @@ void UxSizableButtonGadget::GetDesiredSize(SIZE& size)
         GetImageDesiredSize(size);
     else
         TGadget::GetDesiredSize(size);
-    if ((Style & sText) == 0) return;
-    SIZE text{};
-    GetTextSize(text);
-    SIZE border{};
-    TGadget::GetDesiredSize(border);
-    if (LayoutStyle == lTextLeft || LayoutStyle == lTextRight) {
-        if (ShrinkWrapWidth) size.cx += text.cx;
-        if (ShrinkWrapHeight) size.cy = std::max(size.cy, text.cy + border.cy);
-    } else {
-        if (ShrinkWrapWidth) size.cx = std::max(size.cx, text.cx + border.cx);
-        if (ShrinkWrapHeight) size.cy += text.cy;
-    }
+    AddTextDesiredSize(size);
 }
 
 void UxSizableButtonGadget::GetImageDesiredSize(SIZE& size)
@@ -189,41 +178,11 @@ void UxSizableButtonGadget::SetBounds(const RECT& bounds)
                     (place.bottom - height - place.top) / 2 + place.top};
 }
 
-void UxSizableButtonGadget::Layout(const RECT& source, RECT& text, RECT& image)
+SIZE UxSizableButtonGadget::GetGlyphSize()
 {
-    text = {};
-    image = {};
-    if (Style == sBitmap) {
-        image = source;
-        return;
-    }
-    if (Style == sText) {
-        text = source;
-        return;
-    }
-    SIZE textSize{};
-    GetTextSize(textSize);
-    SIZE imageSize{};
-    GetImageSize(imageSize);
-    const auto [l, t, r, b] = source;
-    switch (LayoutStyle) {
-        case lTextLeft:
-            text = {l, t, l + textSize.cx, b};
-            image = {l + textSize.cx + 2, t, r, b};
-            break;
-        case lTextTop:
-            text = {l, t, r, t + textSize.cy};
-            image = {l, t + textSize.cy + 2, r, b + 2};
-            break;
-        case lTextRight:
-            image = {l, t, l + imageSize.cx, b};
-            text = {image.right + 2, t, r, b};
-            break;
-        default:
-            text = {l, b - textSize.cy, r, b};
-            image = {l, t, r, b - textSize.cy};
-            break;
-    }
+    SIZE size{};
+    GetImageSize(size);
+    return size;
 }
 
 void UxSizableButtonGadget::CommandEnable()

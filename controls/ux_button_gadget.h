@@ -68,7 +68,8 @@ public:
 
 protected:
     void PaintFace(OWL::TDC& dc, const RECT& rect) override;
-    void Layout(const RECT& source, RECT& text, RECT& image) override;
+    // The image's size, which the text layouts place beside the text.
+    SIZE GetGlyphSize() override;
     void PaintText(OWL::TDC& dc, const RECT& rect, const wchar_t* text) override;
     virtual void GetImageDesiredSize(SIZE& size);
     virtual void UpdateImageSize();

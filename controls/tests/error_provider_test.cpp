@@ -13,7 +13,6 @@
 #include "platform/win32/clipboard.h"
 #include "platform/win32/cursor.h"
 #include "platform/win32/gdi_text.h"
-#include "platform/win32/global_memory.h"
 #include "platform/win32/modal_loop.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window_class.h"
@@ -336,14 +335,7 @@ TEST_F(ErrorProviders, AValueOutOfRangeIsReportedByTheProviderElseByTheBaseValid
 // Ctrl+V as the keyboard types it: the character 0x16.
 void Paste(const std::wstring& text)
 {
-    OpenClipboard(nullptr);
-    EmptyClipboard();
-    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-    auto* units = static_cast<wchar_t*>(GlobalLock(block));
-    std::copy(text.c_str(), text.c_str() + text.size() + 1, units);
-    GlobalUnlock(block);
-    SetClipboardData(CF_UNICODETEXT, block);
-    CloseClipboard();
+    standin::set_clipboard_text(text);
     standin::key_down(VK_CONTROL);
     standin::press_key('V');
     standin::key_up(VK_CONTROL);

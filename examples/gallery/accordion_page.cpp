@@ -54,22 +54,6 @@ HWND MakeParent(int width, int height)
                            width, height, nullptr, nullptr, nullptr, nullptr);
 }
 
-HWND ShownBalloon()
-{
-    HWND found = nullptr;
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            wchar_t name[32] = {};
-            GetClassNameW(window, name, 32);
-            if (std::wstring(name) != L"XPBalloonHelp" || IsWindowVisible(window) == FALSE)
-                return TRUE;
-            *reinterpret_cast<HWND*>(data) = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
 }  // namespace
 
 Picture DrawAccordions(const PageOptions& options)

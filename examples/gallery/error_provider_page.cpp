@@ -11,10 +11,8 @@
 #include "platform/win32/clipboard.h"
 #include "platform/win32/cursor.h"
 #include "platform/win32/gdi_text.h"
-#include "platform/win32/global_memory.h"
 #include "platform/win32/input.h"
 #include "platform/win32/messages.h"
-#include "platform/win32/window_class.h"
 
 namespace gallery {
 namespace controls {
@@ -62,36 +60,11 @@ public:
 // The text on the clipboard, then Ctrl+V.
 void Paste(const wchar_t* text)
 {
-    const std::wstring pasted(text);
-    OpenClipboard(nullptr);
-    EmptyClipboard();
-    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(wchar_t));
-    auto* units = static_cast<wchar_t*>(GlobalLock(block));
-    std::copy(pasted.c_str(), pasted.c_str() + pasted.size() + 1, units);
-    GlobalUnlock(block);
-    SetClipboardData(CF_UNICODETEXT, block);
-    CloseClipboard();
+    standin::set_clipboard_text(std::wstring(text));
     standin::key_down(VK_CONTROL);
     standin::press_key('V');
     standin::key_up(VK_CONTROL);
     standin::pump_messages();
-}
-
-// The first visible balloon of the process; null when none is up.
-HWND ShownBalloon()
-{
-    HWND found = nullptr;
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            wchar_t name[32] = {};
-            GetClassNameW(window, name, 32);
-            if (std::wstring(name) != L"XPBalloonHelp" || IsWindowVisible(window) == FALSE)
-                return TRUE;
-            *reinterpret_cast<HWND*>(data) = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
 }
 
 }  // namespace

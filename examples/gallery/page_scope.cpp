@@ -1,9 +1,12 @@
 #include "examples/gallery/page_scope.h"
 
+#include <string>
+
 #include "platform/win32/input.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/monitors.h"
 #include "platform/win32/test_theme.h"
+#include "platform/win32/window_class.h"
 #include "platform/win32/window_position.h"
 
 namespace gallery {
@@ -37,6 +40,22 @@ RECT Placed(HWND window, int x, int y)
     RECT rect{};
     GetWindowRect(window, &rect);
     return {x, y, x + rect.right - rect.left, y + rect.bottom - rect.top};
+}
+
+HWND ShownBalloon()
+{
+    HWND found = nullptr;
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            wchar_t name[32] = {};
+            GetClassNameW(window, name, 32);
+            if (std::wstring(name) != L"XPBalloonHelp" || IsWindowVisible(window) == FALSE)
+                return TRUE;
+            *reinterpret_cast<HWND*>(data) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
 }
 
 }  // namespace gallery

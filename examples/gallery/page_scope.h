@@ -17,6 +17,8 @@ public:
 
 // A window's picture once everything waiting has been painted.
 standin::Image WindowPicture(HWND window);
+// The first visible balloon window of the process; null when none is up.
+HWND ShownBalloon();
 // A window's rectangle on the screen moved to where its picture lies on a page.
 RECT Placed(HWND window, int x, int y);
 

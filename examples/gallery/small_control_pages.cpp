@@ -21,23 +21,6 @@ namespace {
 constexpr int Margin = 16;
 constexpr int CaptionHeight = 20;
 
-// The first visible balloon window of the process; null when none is up.
-HWND ShownBalloon()
-{
-    HWND found = nullptr;
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            wchar_t name[32] = {};
-            GetClassNameW(window, name, 32);
-            if (std::wstring(name) != L"XPBalloonHelp" || IsWindowVisible(window) == FALSE)
-                return TRUE;
-            *reinterpret_cast<HWND*>(data) = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
 // The frame of the bitmap page (resource 530) round a bitmap window in one placement.
 class BitmapFrame : public OWL::TDialog {
 public:
