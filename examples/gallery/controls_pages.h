@@ -31,5 +31,14 @@ Picture DrawSeparators(const PageOptions& options);
 Picture DrawBitmapWindows(const PageOptions& options);
 // The settings "warning" dialog.
 Picture DrawWarningDialog(const PageOptions& options);
+// The error providers' three icons ("error icon") and the integer edit's dialog ("figures")
+// with "12a" pasted, its error shown and the "balloon" of its icon.
+Picture DrawErrorProviders(const PageOptions& options);
+// A strip of button gadgets: "hot", "pressed" (down), a disabled one ("disabled", its image at
+// "disabled image"), a pulsing one ("pulse", at the top of its swing), a menu gadget and one in
+// split mode.
+Picture DrawGadgetStrip(const PageOptions& options);
+// Push buttons: "normal", "default", "toggled" (down), "disabled" and "help".
+Picture DrawPushButtons(const PageOptions& options);
 
 }  // namespace gallery::controls

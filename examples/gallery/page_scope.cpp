@@ -6,6 +6,7 @@
 #include "platform/win32/messages.h"
 #include "platform/win32/monitors.h"
 #include "platform/win32/test_theme.h"
+#include "platform/win32/window_class.h"
 #include "platform/win32/window_position.h"
 
 namespace gallery {

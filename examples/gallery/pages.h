@@ -40,6 +40,10 @@ standin::Image PopupPage(const PageOptions& options);
 standin::Image SeparatorPage(const PageOptions& options);
 standin::Image BitmapWindowPage(const PageOptions& options);
 standin::Image WarningDialogPage(const PageOptions& options);
+// The error providers with the integer edit, a strip of button gadgets, and push buttons.
+standin::Image ErrorProviderPage(const PageOptions& options);
+standin::Image GadgetStripPage(const PageOptions& options);
+standin::Image PushButtonPage(const PageOptions& options);
 // Graph: a graph window with its axes, ticks, labels, grid and frame.
 standin::Image GraphPage(const PageOptions& options);
 // Graph glyphs: a series per glyph shape with its legend entry, crosses and pixels.

@@ -15,8 +15,12 @@
 #include "analysis/dpi_font_map.h"
 #include "controls/balloon_check_box.h"
 #include "controls/bitmap_window.h"
+#include "controls/bmp_txt_button.h"
 #include "controls/check_combo_box.h"
 #include "controls/dialog_separator.h"
+#include "controls/error_provider.h"
+#include "controls/ux_gadget_window.h"
+#include "controls/validating_edit.h"
 #include "document/models/id_string_pair.h"
 #include "document/models/model_base_no_tpl.h"
 #include "foundation/static_text.h"
@@ -101,6 +105,62 @@ const std::vector<ResponseTableCase>& ResponseTables()
           {WM_MOUSELEAVE, 0}},
          [] { return std::make_unique<MGraph1::GraphWindowBase>(nullptr); },
          WM_CREATE},
+        {"VSKControls::ErrorProvider",
+         VSKControls::ErrorProvider::ResponseTable,
+         {{WM_PAINT, 0},
+          {WM_MOUSEMOVE, 0},
+          {WM_LBUTTONDOWN, 0},
+          {WM_MBUTTONDOWN, 0},
+          {WM_RBUTTONDOWN, 0},
+          {WM_MOUSELEAVE, 0},
+          {WM_TIMER, 0}},
+         [] {
+             return std::make_unique<VSKControls::ErrorProvider>(nullptr, 1, 0, 0, 12, 12, 0x9);
+         },
+         WM_SIZE},
+        {"VSKControls::TBmpTxtButton",
+         VSKControls::TBmpTxtButton::ResponseTable,
+         {{WM_MOUSEMOVE, 0},
+          {WM_LBUTTONDOWN, 0},
+          {WM_LBUTTONUP, 0},
+          {WM_KEYUP, 0},
+          {WM_KEYDOWN, 0},
+          {WM_LBUTTONDBLCLK, 0},
+          {WM_MOUSELEAVE, 0},
+          {WM_TIMER, 0},
+          {WM_THEMECHANGED, 0},
+          {WM_RBUTTONDOWN, 0},
+          {WM_MBUTTONDOWN, 0},
+          {WM_CANCELMODE, 0},
+          {WM_KILLFOCUS, 0},
+          {WM_ENABLE, 0}},
+         [] {
+             return std::make_unique<VSKControls::TBmpTxtButton>(nullptr, 1, L"", 0, 0, 0, 0,
+                                                                 VSK::String());
+         },
+         WM_PAINT},
+        {"VSKControls::StaticTextErrorProvider",
+         VSKControls::StaticTextErrorProvider::ResponseTable,
+         {{WM_MOVE, 0}},
+         [] { return std::make_unique<VSKControls::StaticTextErrorProvider>(nullptr, L""); },
+         WM_SIZE},
+        // The gadget window answers the theme change and the mouse for every strip; the form
+        // without erasing answers the erase.
+        {"VSKControls::UxGadgetWindow",
+         VSKControls::UxGadgetWindow::ResponseTable,
+         {{WM_THEMECHANGED, 0}, {WM_MOUSEMOVE, 0}, {WM_MOUSELEAVE, 0}},
+         [] { return std::make_unique<VSKControls::UxGadgetWindow>(nullptr); },
+         WM_LBUTTONDOWN},
+        {"VSKControls::UxNoEraseGadgetWindow",
+         VSKControls::UxNoEraseGadgetWindow::ResponseTable,
+         {{WM_ERASEBKGND, 0}},
+         [] { return std::make_unique<VSKControls::UxNoEraseGadgetWindow>(nullptr); },
+         WM_MOUSEMOVE},
+        {"IntEdit",
+         IntEdit::ResponseTable,
+         {{WM_CHAR, 0}, {OWL::WM_CHILDINVALID, 0}},
+         [] { return std::make_unique<IntEdit>(nullptr); },
+         WM_KILLFOCUS},
     };
     return cases;
 }

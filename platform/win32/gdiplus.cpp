@@ -25,6 +25,10 @@ struct Gdiplus::GpGraphics {
     GpImage* image = nullptr;  // on a bitmap
 };
 
+struct Gdiplus::GpBrush {
+    ARGB color = 0;
+};
+
 struct Gdiplus::GpImageAttributes {
     bool has_matrix = false;
     ColorMatrix matrix{};
@@ -425,6 +429,51 @@ Status GdipSetImageAttributesRemapTable(GpImageAttributes* attributes, ColorAdju
     GDIPLUS_STARTED();
     if (!live(attributes) || (enable != FALSE && map == nullptr)) return InvalidParameter;
     attributes->remap.assign(map, enable != FALSE ? map + count : map);
+    return Ok;
+}
+
+Status GdipCreateSolidFill(ARGB color, GpSolidFill** brush)
+{
+    GDIPLUS_STARTED();
+    if (brush == nullptr) return InvalidParameter;
+    *brush = track(new GpBrush{color});
+    return Ok;
+}
+
+Status GdipDeleteBrush(GpBrush* brush)
+{
+    GDIPLUS_STARTED();
+    if (!live(brush)) return InvalidParameter;
+    forget(brush);
+    delete brush;
+    return Ok;
+}
+
+Status GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, INT width,
+                          INT height)
+{
+    GDIPLUS_STARTED();
+    if (!live(graphics) || !live(brush)) return InvalidParameter;
+    if (width <= 0 || height <= 0) return Ok;
+    const ARGB c = brush->color;
+    auto fill = [&](cairo_t* cr, const RECT& target) {
+        cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
+                              (c & 0xFF) / 255.0, (c >> 24) / 255.0);
+        cairo_rectangle(cr, target.left, target.top, target.right - target.left,
+                        target.bottom - target.top);
+        cairo_fill(cr);
+    };
+    const RECT rect{x, y, x + width, y + height};
+    if (graphics->image != nullptr) {
+        cairo_t* cr = cairo_create(graphics->image->surface);
+        fill(cr, rect);
+        cairo_destroy(cr);
+        return Ok;
+    }
+    win32_detail::DeviceContext* dc = win32_detail::dc_of(graphics->dc);
+    if (dc == nullptr) return InvalidParameter;
+    win32_detail::Painter painter(*dc);
+    if (!painter.empty()) fill(painter.cr(), win32_detail::rect_to_device(*dc, rect));
     return Ok;
 }
 
