@@ -286,7 +286,10 @@ COLORREF device_color(const DeviceContext& dc, COLORREF color)
     return sum >= 3 * 128 ? RGB(255, 255, 255) : RGB(0, 0, 0);
 }
 
-COLORREF Painter::device_color(COLORREF color) const { return win32_detail::device_color(m_dc, color); }
+COLORREF Painter::device_color(COLORREF color) const
+{
+    return win32_detail::device_color(m_dc, color);
+}
 
 void Painter::set_color(COLORREF color)
 {

@@ -38,7 +38,10 @@ private:
     bool m_written = false;
 
     long long column_of(POINT device) const { return m_column + device.x; }
-    long long row_of(POINT device) const { return m_row + m_row_step * static_cast<long long>(device.y); }
+    long long row_of(POINT device) const
+    {
+        return m_row + m_row_step * static_cast<long long>(device.y);
+    }
 };
 
 }  // namespace win32_detail

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,14 @@ namespace {
 constexpr int width = 24;
 constexpr int height = 16;
 
-enum class Target { bitmap, bottom_up_dib, top_down_dib, monochrome_bitmap, monochrome_dib, window };
+enum class Target {
+    bitmap,
+    bottom_up_dib,
+    top_down_dib,
+    monochrome_bitmap,
+    monochrome_dib,
+    window
+};
 
 const char* name_of(Target target)
 {
@@ -46,8 +54,9 @@ public:
             m_parent = test_support::plain_window(L"parent", WS_POPUP | WS_VISIBLE);
             m_window = test_support::plain_window(L"child", WS_CHILD | WS_VISIBLE, m_parent);
             MoveWindow(m_window, 7, 5, width, height, FALSE);
-            m_cover = test_support::plain_window(L"cover", WS_CHILD | WS_VISIBLE, m_parent);
-            MoveWindow(m_cover, 7 + width - 6, 5 + height - 4, 20, 20, FALSE);
+            const HWND cover =
+                test_support::plain_window(L"cover", WS_CHILD | WS_VISIBLE, m_parent);
+            MoveWindow(cover, 7 + width - 6, 5 + height - 4, 20, 20, FALSE);
             m_dc = GetDC(m_window);
             PatBlt(m_dc, 0, 0, width, height, WHITENESS);
             return;
@@ -74,7 +83,8 @@ public:
     HDC dc() const { return m_dc; }
     standin::Image image() const
     {
-        return m_window != nullptr ? standin::window_image(m_parent) : standin::bitmap_image(m_bitmap);
+        return m_window != nullptr ? standin::window_image(m_parent)
+                                   : standin::bitmap_image(m_bitmap);
     }
 
 private:
@@ -86,7 +96,8 @@ private:
             ReleaseDC(nullptr, screen);
             return made;
         }
-        if (m_target == Target::monochrome_bitmap) return CreateBitmap(width, height, 1, 1, nullptr);
+        if (m_target == Target::monochrome_bitmap)
+            return CreateBitmap(width, height, 1, 1, nullptr);
         struct {
             BITMAPINFOHEADER header;
             RGBQUAD colors[2];
@@ -104,7 +115,6 @@ private:
     Target m_target;
     HWND m_parent = nullptr;
     HWND m_window = nullptr;
-    HWND m_cover = nullptr;
     HDC m_dc = nullptr;
     HBITMAP m_bitmap = nullptr;
     HGDIOBJ m_previous = nullptr;
