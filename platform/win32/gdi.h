@@ -478,5 +478,9 @@ namespace standin {
 STANDIN_API long gdi_objects_made(DWORD type);
 STANDIN_API long gdi_objects_deleted(DWORD type);
 STANDIN_API long poly_polyline_calls();
+// The drawings that wrote their pixels straight into an image surface, and a switch that sends
+// every drawing through cairo instead, so that tests can compare the two.
+STANDIN_API long direct_pixel_drawings();
+STANDIN_API void set_direct_pixels(bool enabled);
 
 }  // namespace standin
