@@ -14,6 +14,9 @@ const std::vector<Page>& Pages()
          &CommentPage},
         {"graph", "Graph: a graph window with its axes, ticks, labels, grid and frame",
          &GraphPage},
+        {"grid", "Grid: a table's grid with titles, row numbers, scroll bars, a selection and the "
+                 "button strip",
+         &GridPage},
     };
     return pages;
 }

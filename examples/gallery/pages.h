@@ -31,5 +31,7 @@ standin::Image DialogPage(const PageOptions& options);
 standin::Image CommentPage(const PageOptions& options);
 // Graph: a graph window with its axes, ticks, labels, grid and frame.
 standin::Image GraphPage(const PageOptions& options);
+// Grid: a table's grid with titles, row numbers, scroll bars, a selection and the button strip.
+standin::Image GridPage(const PageOptions& options);
 
 }  // namespace gallery
