@@ -119,7 +119,8 @@ public:
     // Selection, zero-based. Each change reports slot 3, closes editors and repaints.
     const GridSelection& Selection() const { return m_selection; }
     void SetSelection(const GridBlock& block, bool fromMouse);
-    void ClearSelection();
+    // A clear by a mouse press also forgets the pressed cell.
+    void ClearSelection(bool fromMouse = false);
     // Mouse gestures on a cell (row past the rows: whole column; column −1: whole rows).
     void SelectByGesture(int row, int column, unsigned bits);
     void ExtendGestureTo(int row, int column);

@@ -150,8 +150,10 @@ LRESULT ControlAlias::AliasProc(HWND window, UINT message, WPARAM wParam, LPARAM
     const auto found = Aliases().find(window);
     if (found == Aliases().end()) return DefWindowProcW(window, message, wParam, lParam);
     ControlAlias& alias = *found->second;
+    // Only the alias's own messages: the rest are the editor's.
     OWL::TEventHandler::TEventInfo info(message);
-    if (alias.Find(info) && message != WM_NCDESTROY) return alias.Dispatch(info, wParam, lParam);
+    info.Entry = Search(ResponseTable, message, 0);
+    if (info.Entry != nullptr) return alias.Dispatch(info, wParam, lParam);
     const WNDPROC previous = alias.m_previous;
     if (message == WM_NCDESTROY) alias.Detach();
     return CallWindowProcW(previous, window, message, wParam, lParam);

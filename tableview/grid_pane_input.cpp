@@ -16,7 +16,7 @@ void GridPane::EvLButtonDown(UINT, const POINT& point)
 {
     SetFocus();
     if (!IsInCells(point, false)) {
-        m_grid->ClearSelection();
+        m_grid->ClearSelection(true);
         return;
     }
     const int row = RowAt(point.y);
@@ -70,7 +70,7 @@ void GridPane::EvRButtonDown(UINT, const POINT& point)
     if (IsInCells(point, false))
         m_grid->SelectByGesture(RowAt(point.y), ColumnAt(point.x, true), GestureModifiers());
     else
-        m_grid->ClearSelection();
+        m_grid->ClearSelection(true);
 }
 
 void GridPane::EvRButtonUp(UINT, const POINT& point)

@@ -45,7 +45,11 @@ void GridControl::SetSelection(const GridBlock& requested, bool fromMouse)
     m_selection.SetByMouse = false;
 }
 
-void GridControl::ClearSelection() { SetSelection(GridBlock{}, m_selection.SetByMouse); }
+void GridControl::ClearSelection(bool fromMouse)
+{
+    if (fromMouse) m_selection.Pressed = {};
+    SetSelection(GridBlock{}, fromMouse);
+}
 
 void GridControl::RepaintSelection()
 {
@@ -80,9 +84,12 @@ void GridControl::SelectByGesture(int row, int column, unsigned bits)
     const int columns = ColumnCount();
     const GridCell cell{row, column};
     GridBlock block;
+    // A Shift gesture grows from the anchor, and so does its drag.
+    s.Pressed = cell;
     if (m_wholeRowMode || column < 0 || column >= columns) {
         if (shift && s.Anchor.row >= 0) {
             block = WholeRows(s.Anchor.row, row, columns);
+            s.Pressed = s.Anchor;
         } else {
             block = control ? GridBlock::Bounding(previous, WholeRows(row, row, columns))
                             : WholeRows(row, row, columns);
@@ -94,12 +101,12 @@ void GridControl::SelectByGesture(int row, int column, unsigned bits)
     } else if (shift) {
         if (!s.Anchor.IsSet()) s.Anchor = cell;
         block = GridBlock::Span(s.Anchor, cell);
+        s.Pressed = s.Anchor;
     } else {
         block = control ? GridBlock::Bounding(previous, GridBlock::Span(cell, cell))
                         : GridBlock::Span(cell, cell);
         s.Anchor = cell;
     }
-    s.Pressed = cell;
     SetSelection(block, true);
 }
 
@@ -115,8 +122,9 @@ void GridControl::ExtendGestureTo(int row, int column)
 void GridControl::FinishGesture(int row, int column, unsigned)
 {
     const GridCell pressed = m_selection.Pressed;
-    if (pressed.row >= 0 && (pressed.row != row || pressed.column != column))
-        ExtendGestureTo(row, column);
+    // A row gesture (column −1) ends on the pressed row whatever its column.
+    const bool same = pressed.row == row && (column < 0 || pressed.column == column);
+    if (pressed.row >= 0 && !same) ExtendGestureTo(row, column);
 }
 
 void GridControl::SelectColumns(int column, unsigned bits)
@@ -124,15 +132,16 @@ void GridControl::SelectColumns(int column, unsigned bits)
     GridSelection& s = m_selection;
     const int rows = RowCount();
     GridBlock block;
+    s.Pressed = {-1, column};
     if ((bits & GestureBits::Shift) != 0 && s.Anchor.column >= 0) {
         block = WholeColumns(s.Anchor.column, column, rows);
+        s.Pressed.column = s.Anchor.column;
     } else {
         block = (bits & GestureBits::Control) != 0
                     ? GridBlock::Bounding(s.Block, WholeColumns(column, column, rows))
                     : WholeColumns(column, column, rows);
         s.Anchor = {0, column};
     }
-    s.Pressed = {-1, column};
     SetSelection(block, true);
     // A title is the header row's cell: row 0 of the client's numbering.
     if ((bits & GestureBits::Double) != 0) ReportMouse(2, -1, column);

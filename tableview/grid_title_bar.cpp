@@ -166,11 +166,11 @@ void GridTitleBar::EvLButtonDown(UINT, const POINT& point)
         m_distance = m_pane->ColumnAt(divider)->Right() - m_pane->HorizontalOffset() - point.x;
     if (divider < 0 && BeyondLastColumn(point.x)) {
         m_pressed = -1;
-        m_grid->ClearSelection();
+        m_grid->ClearSelection(true);
         return;
     }
     if (m_pressed < 0) return;
-    m_grid->SelectColumns(m_pressed, 0);
+    m_grid->SelectColumns(m_pressed, GestureModifiers());
     if (divider >= 0) {
         m_minimumDrag = 0;
         for (int k = 0; k < m_pressed; ++k) m_minimumDrag += m_pane->ColumnAt(k)->MinWidth;
@@ -218,21 +218,21 @@ void GridTitleBar::EvLButtonUp(UINT, const POINT& point)
         Invalidate(false);
         if (column < 0 || m_pressed < 0) return;
         if (column == m_pressed) {
-            m_grid->SelectColumns(column, 0);
+            m_grid->SelectColumns(column, GestureModifiers());
         } else {
             const int base = m_grid->ColumnBase();
             m_grid->ColumnMoved(m_pressed + base, base, column + base, base);
         }
         return;
     }
-    if (column >= 0) m_grid->SelectColumns(column, 0);
+    if (column >= 0) m_grid->SelectColumns(column, GestureModifiers());
 }
 
 void GridTitleBar::EvLButtonDblClk(UINT, const POINT& point)
 {
     const int divider = ColumnOnDivider(point.x);
     if (divider < 0 && BeyondLastColumn(point.x)) {
-        m_grid->ClearSelection();
+        m_grid->ClearSelection(true);
         return;
     }
     const int column = divider >= 0 ? divider : ColumnAt(point.x);
@@ -242,7 +242,7 @@ void GridTitleBar::EvLButtonDblClk(UINT, const POINT& point)
 void GridTitleBar::EvRButtonUp(UINT, const POINT& point)
 {
     if (BeyondLastColumn(point.x)) {
-        m_grid->ClearSelection();
+        m_grid->ClearSelection(true);
     } else {
         const int column = ColumnAt(point.x);
         if (column >= 0) m_grid->SelectColumns(column, GestureModifiers() | GestureBits::Right);

@@ -57,7 +57,7 @@ bool RowNumbersPane::OnRows(int y) const
 void RowNumbersPane::EvLButtonDown(UINT, const POINT& point)
 {
     if (!OnRows(point.y)) {
-        m_grid->ClearSelection();
+        m_grid->ClearSelection(true);
         return;
     }
     m_grid->SelectByGesture(RowAt(point.y), -1, GestureModifiers());
@@ -73,7 +73,7 @@ void RowNumbersPane::EvLButtonUp(UINT, const POINT& point)
 void RowNumbersPane::SelectRowWith(const POINT& point, unsigned bits)
 {
     if (!OnRows(point.y)) {
-        m_grid->ClearSelection();
+        m_grid->ClearSelection(true);
         return;
     }
     const int row = RowAt(point.y);
