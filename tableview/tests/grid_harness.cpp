@@ -153,6 +153,29 @@ HRESULT EventLog::OnEvent(ISubject*, ULONG eventId, ULONG, const void* payload)
     return S_OK;
 }
 
+void RecordingRenderer::BeginColumn(int row, int, int column, int)
+{
+    columnsBegun.emplace_back(column, row);
+}
+
+bool RecordingRenderer::DrawCells(HDC, const RECT&, TVF_Grid::RowPosCursor&, int, int,
+                                  int* widestOut, int*)
+{
+    *widestOut = widest;
+    return eachCell;
+}
+
+void RecordingRenderer::SetCellColours(HDC dc, int row, int rowBase, int column, int columnBase,
+                                       int kind, COLORREF accent)
+{
+    m_grid.SetCellColours(dc, row, rowBase, column, columnBase, kind, accent);
+}
+
+void RecordingRenderer::DrawCell(HDC, const RECT&, int row, int, int column, int, bool selected)
+{
+    cells.push_back(std::to_string(row) + "," + std::to_string(column) + (selected ? "*" : ""));
+}
+
 GridHarness::GridHarness(const GridSetup& setup)
 {
     standin::reset_input();

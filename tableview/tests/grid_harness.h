@@ -66,6 +66,27 @@ public:
     std::vector<std::string> events;
 };
 
+// A renderer that notes the first row of each column it is asked to paint, draws each cell
+// when `eachCell`, and notes the cells drawn.
+class RecordingRenderer final : public TVF_Grid::GridRenderer {
+public:
+    explicit RecordingRenderer(TVF_Grid::GridControl& grid) : m_grid(grid) {}
+    void BeginColumn(int row, int, int column, int) override;
+    bool DrawCells(HDC, const RECT&, TVF_Grid::RowPosCursor&, int, int, int* widest,
+                   int*) override;
+    void SetCellColours(HDC dc, int row, int rowBase, int column, int columnBase, int kind,
+                        COLORREF accent) override;
+    void DrawCell(HDC dc, const RECT& cell, int row, int, int column, int, bool selected) override;
+
+    bool eachCell = false;
+    int widest = 0;
+    std::vector<std::pair<int, int>> columnsBegun;  // (column, first row), from 1
+    std::vector<std::string> cells;                 // "row,column" and "*" when selected
+
+private:
+    TVF_Grid::GridControl& m_grid;
+};
+
 struct GridSetup {
     int rows = 20;
     std::vector<int> widths{60, 60, 60};
