@@ -225,7 +225,8 @@ void GridTitleBar::EvLButtonUp(UINT, const POINT& point)
         }
         return;
     }
-    if (column >= 0) m_grid->SelectColumns(column, GestureModifiers());
+    // A press right of the columns cleared the selection and pressed nothing to select.
+    if (column >= 0 && m_pressed >= 0) m_grid->SelectColumns(column, GestureModifiers());
 }
 
 void GridTitleBar::EvLButtonDblClk(UINT, const POINT& point)
