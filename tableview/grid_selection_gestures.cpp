@@ -114,8 +114,10 @@ void GridControl::ExtendGestureTo(int row, int column)
 {
     const GridCell pressed = m_selection.Pressed;
     if (pressed.row < 0) return;
-    GridBlock block = m_wholeRowMode ? WholeRows(pressed.row, row, ColumnCount())
-                                     : GridBlock::Span(pressed, {row, column});
+    // Whole rows in whole-row mode and for the row numbers' gestures (column −1).
+    GridBlock block = m_wholeRowMode || column < 0 || pressed.column < 0
+                          ? WholeRows(pressed.row, row, ColumnCount())
+                          : GridBlock::Span(pressed, {row, column});
     SetSelection(block, true);
 }
 

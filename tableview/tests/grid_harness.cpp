@@ -165,6 +165,8 @@ bool RecordingRenderer::DrawCells(HDC, const RECT&, TVF_Grid::RowPosCursor&, int
     return eachCell;
 }
 
+void RecordingRenderer::WriteRowLabel(int, int, std::wostream& label) { label << rowLabel; }
+
 void RecordingRenderer::SetCellColours(HDC dc, int row, int rowBase, int column, int columnBase,
                                        int kind, COLORREF accent)
 {

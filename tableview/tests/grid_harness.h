@@ -78,8 +78,11 @@ public:
                         COLORREF accent) override;
     void DrawCell(HDC dc, const RECT& cell, int row, int, int column, int, bool selected) override;
 
+    void WriteRowLabel(int row, int rowBase, std::wostream& label) override;
+
     bool eachCell = false;
     int widest = 0;
+    std::wstring rowLabel;  // written for every row, as it stands (NULs included)
     std::vector<std::pair<int, int>> columnsBegun;  // (column, first row), from 1
     std::vector<std::string> cells;                 // "row,column" and "*" when selected
 
