@@ -28,6 +28,9 @@ GridBlock WholeColumns(int first, int last, int rows)
 void GridControl::SetSelection(const GridBlock& requested, bool fromMouse)
 {
     GridBlock block = requested;
+    // Nothing beyond the grid's rows and columns is selected.
+    block.RowEnd = std::min(block.RowEnd, RowCount());
+    block.ColumnEnd = std::min(block.ColumnEnd, ColumnCount());
     if (m_wholeRowMode && block.IsValid()) {
         block.ColumnStart = 0;
         block.ColumnEnd = ColumnCount();
