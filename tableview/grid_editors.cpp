@@ -132,6 +132,7 @@ ControlAlias::ControlAlias(GridPane* pane, HWND editor, int row, int column)
       m_row(row),
       m_column(column)
 {
+    if (editor == nullptr) return;
     Aliases()[editor] = this;
     SetWindowLongPtrW(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlAlias::AliasProc));
 }
