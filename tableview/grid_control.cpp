@@ -4,7 +4,6 @@
 #include <locale>
 #include <sstream>
 
-#include "foundation/string_streams.h"
 #include "platform/win32/dialogs.h"
 #include "platform/win32/gdi_text.h"
 #include "platform/win32/system_colors.h"
@@ -357,14 +356,9 @@ void GridControl::Paint(OWL::TDC& dc, bool erase, RECT& rect)
                         rect.bottom - (m_horizontalBarShown ? hh : 0)};
         FillRect(dc, &body, GetSysColorBrush(COLOR_WINDOW));
     }
-    const HPEN shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
-    const HGDIOBJ previous = SelectObject(dc, shadow);
-    MoveToEx(dc, 0, 0, nullptr);
-    LineTo(dc, m_clientWidth, 0);
-    MoveToEx(dc, 0, 0, nullptr);
-    LineTo(dc, 0, m_clientHeight);
-    SelectObject(dc, previous);
-    DeleteObject(shadow);
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    DrawLine(dc, 0, 0, m_clientWidth, 0, shadow);
+    DrawLine(dc, 0, 0, 0, m_clientHeight, shadow);
 }
 
 // Mouse and commands ----------------------------------------------------------------------
