@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "foundation/wide_string.h"
-#include "platform/owl/menu.h"
-#include "platform/win32/cursor.h"
 #include "tableview/gesture_modifiers.h"
 #include "tableview/grid_control.h"
 #include "tableview/grid_pane.h"
+#include "tableview/list_choice.h"
 #include "tableview/row_numbers_pane.h"
 
 namespace TVF_Grid {
@@ -84,7 +83,7 @@ void GridPane::EvRButtonUp(UINT, const POINT& point)
     DefaultProcessing();
 }
 
-void GridPane::EvContextMenu(HWND, const POINT& screen)
+void GridPane::EvContextMenu(HWND, const POINT&)
 {
     IListGenerator* source = m_grid->MenuItemSource();
     const GridBlock block = m_grid->Selection().Block;
@@ -92,21 +91,10 @@ void GridPane::EvContextMenu(HWND, const POINT& screen)
         return;
     const int row = block.RowStart + m_grid->RowBase();
     const int column = block.ColumnStart + m_grid->ColumnBase();
-    LONG count = 0;
-    source->GetItemCount(0, row, column, &count);
-    OWL::TPopupMenu menu;
-    for (LONG item = 0; item < count; ++item) {
-        VSK::String text;
-        source->GetItemText(0, row, column, item, VSK::StringOutParam(text));
-        menu.AppendMenu(MF_STRING, static_cast<UINT_PTR>(item + 1), text.CStr());
-    }
-    POINT cursor = screen;
-    GetCursorPos(&cursor);
-    const HWND owner = GetParent() != nullptr ? GetParent()->GetHandle() : nullptr;
-    const int chosen = TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON,
-                                        cursor.x, cursor.y, owner, nullptr);
-    if (chosen > 0)
-        m_grid->MenuCommand(2, row, m_grid->RowBase(), column, m_grid->ColumnBase(), chosen - 1);
+    const int chosen = ChooseListItem(*source, row, column,
+                                      GetParent() != nullptr ? GetParent()->GetHandle() : nullptr);
+    if (chosen >= 0)
+        m_grid->MenuCommand(2, row, m_grid->RowBase(), column, m_grid->ColumnBase(), chosen);
 }
 
 void GridPane::EvMouseMove(UINT modifiers, const POINT& point)

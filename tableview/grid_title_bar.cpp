@@ -4,7 +4,6 @@
 #include <cwchar>
 
 #include "foundation/wide_string.h"
-#include "platform/owl/menu.h"
 #include "platform/win32/cursor.h"
 #include "platform/win32/gdi_text.h"
 #include "platform/win32/system_colors.h"
@@ -13,6 +12,7 @@
 #include "tableview/grid_control.h"
 #include "tableview/grid_edges.h"
 #include "tableview/grid_pane.h"
+#include "tableview/list_choice.h"
 
 namespace TVF_Grid {
 
@@ -261,19 +261,10 @@ void GridTitleBar::EvContextMenu(HWND, const POINT&)
     if (column < 0) return;
     const int rowBase = m_grid->RowBase();
     const int columnBase = m_grid->ColumnBase();
-    LONG count = 0;
-    source->GetItemCount(0, rowBase - 1, columnBase + column, &count);
-    OWL::TPopupMenu menu;
-    for (LONG choice = 0; choice < count; ++choice) {
-        VSK::String text;
-        source->GetItemText(0, rowBase - 1, columnBase + column, choice, VSK::StringOutParam(text));
-        menu.AppendMenu(MF_STRING, static_cast<UINT_PTR>(choice + 1), text.CStr());
-    }
-    const HWND owner = GetParent() != nullptr ? GetParent()->GetHandle() : nullptr;
-    const int chosen = TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON,
-                                        cursor.x, cursor.y, owner, nullptr);
-    if (chosen > 0)
-        m_grid->MenuCommand(2, rowBase - 1, rowBase, columnBase + column, columnBase, chosen - 1);
+    const int chosen = ChooseListItem(*source, rowBase - 1, columnBase + column,
+                                      GetParent() != nullptr ? GetParent()->GetHandle() : nullptr);
+    if (chosen >= 0)
+        m_grid->MenuCommand(2, rowBase - 1, rowBase, columnBase + column, columnBase, chosen);
 }
 
 }  // namespace TVF_Grid

@@ -4,14 +4,13 @@
 #include <sstream>
 #include <string>
 
-#include "platform/owl/menu.h"
-#include "platform/win32/cursor.h"
 #include "platform/win32/gdi_text.h"
 #include "platform/win32/system_colors.h"
 #include "tableview/gesture_modifiers.h"
 #include "tableview/grid_control.h"
 #include "tableview/grid_edges.h"
 #include "tableview/grid_pane.h"
+#include "tableview/list_choice.h"
 
 namespace TVF_Grid {
 
@@ -100,21 +99,10 @@ void RowNumbersPane::EvContextMenu(HWND, const POINT&)
     const GridBlock& block = m_grid->Selection().Block;
     const int row = (block.IsValid() ? block.RowStart : 0) + m_grid->RowBase();
     const int column = m_grid->ColumnBase() - 1;
-    LONG count = 0;
-    source->GetItemCount(0, row, column, &count);
-    OWL::TPopupMenu menu;
-    for (LONG item = 0; item < count; ++item) {
-        VSK::String text;
-        source->GetItemText(0, row, column, item, VSK::StringOutParam(text));
-        menu.AppendMenu(MF_STRING, static_cast<UINT_PTR>(item + 1), text.CStr());
-    }
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    const HWND owner = GetParent() != nullptr ? GetParent()->GetHandle() : nullptr;
-    const int chosen = TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON,
-                                        cursor.x, cursor.y, owner, nullptr);
-    if (chosen > 0)
-        m_grid->MenuCommand(2, row, m_grid->RowBase(), column, m_grid->ColumnBase(), chosen - 1);
+    const int chosen = ChooseListItem(*source, row, column,
+                                      GetParent() != nullptr ? GetParent()->GetHandle() : nullptr);
+    if (chosen >= 0)
+        m_grid->MenuCommand(2, row, m_grid->RowBase(), column, m_grid->ColumnBase(), chosen);
 }
 
 void RowNumbersPane::EvMouseMove(UINT modifiers, const POINT& point)

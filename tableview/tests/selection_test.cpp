@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/input.h"
+#include "platform/win32/menus.h"
 #include "platform/win32/messages.h"
+#include "platform/win32/modal_loop.h"
 #include "platform/win32/timers.h"
 #include "tableview/grid_pane.h"
 #include "tableview/tests/grid_harness.h"
@@ -91,6 +93,24 @@ TEST(GridSelection, ARightReleaseReportsWithFour)
     standin::pump_messages();
     EXPECT_EQ(h.grid().Selection().Block, (GridBlock{1, 2, 2, 3}));
     EXPECT_EQ(h.client.Calls("command"), (Calls{"command 12,2,3"}));
+}
+
+TEST(GridSelection, ACellsPopupMenuSendsTheChosenItemWithKindTwo)
+{
+    GridHarness h(FourColumns());
+    h.client.items = {L"Copy", L"Format...", L"Exclude"};
+    standin::clear_tracked_menus();
+    standin::preset_modal_answer(standin::ModalKind::menu, 3);
+    const POINT p = h.CellCentre(1, 2);
+    standin::click(standin::MouseButton::right, p.x, p.y);
+    standin::pump_messages();
+    const auto menus = standin::tracked_menus();
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0].flags, 0x182u);
+    EXPECT_EQ(menus[0].items.size(), 3u);
+    // The third item, zero-based 2, for the client's row 2 and column 3.
+    EXPECT_EQ(h.client.Calls("state"), (Calls{"state 8,2,2,3,2"}));
+    standin::clear_modal_answers();
 }
 
 TEST(GridSelection, ClicksBeyondTheCellsClearIt)
