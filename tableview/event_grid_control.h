@@ -65,6 +65,8 @@ private:
     void Left(bool shift);
     void Page(bool down, bool shift);
     void ClearSelectedCells();
+
+    int m_firstVisibleReported = -1;  // the column last reported by 0x8014000B, −1 none
 };
 
 }  // namespace TVF_Grid

@@ -10,7 +10,6 @@
 
 #include "foundation/gui_font.h"
 #include "foundation/wide_string.h"
-#include "platform/com/com_ptr.h"
 #include "platform/owl/window.h"
 #include "tableview/grid_renderer.h"
 #include "tableview/grid_selection.h"
@@ -207,9 +206,6 @@ protected:
     void ExtendTo(int row, int column);
     void RevealRow(int row);
     void RevealColumn(int column);
-    GridSelection& MutableSelection() { return m_selection; }
-
-    int m_firstVisibleReported = -1;  // last column reported by 0x8014000B, −1 none
 
 private:
     bool VerticalBarNeeded() const;
