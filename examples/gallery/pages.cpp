@@ -38,6 +38,9 @@ const std::vector<Page>& Pages()
          "Graph series: 1,000 points in two series with a highlighted point, a regression "
          "segment and an exponential curve",
          &SeriesPage},
+        {"grid", "Grid: a table's grid with titles, row numbers, scroll bars, a selection and the "
+                 "button strip",
+         &GridPage},
     };
     return pages;
 }

@@ -51,5 +51,7 @@ standin::Image GlyphsPage(const PageOptions& options);
 // Graph series: 1,000 points in two series, a highlighted point, a labelled regression segment
 // and an exponential curve.
 standin::Image SeriesPage(const PageOptions& options);
+// Grid: a table's grid with titles, row numbers, scroll bars, a selection and the button strip.
+standin::Image GridPage(const PageOptions& options);
 
 }  // namespace gallery

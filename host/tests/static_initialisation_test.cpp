@@ -32,10 +32,31 @@
 #include "host/module_globals.h"
 #include "host/tavrin_views.h"
 #include "platform/win32/resource.h"
+#include "tableview/cell_data.h"
+#include "tableview/event_grid_control.h"
+#include "tableview/grid_editors.h"
+#include "tableview/grid_pane.h"
+#include "tableview/grid_scroll_bars.h"
+#include "tableview/grid_title_bar.h"
+#include "tableview/row_numbers_pane.h"
+#include "tableview/snap_gadget_window.h"
 
 namespace {
 
 using Messages = std::set<std::pair<UINT, UINT>>;  // (message or code, id)
+
+// The grid whose parts the table cases make; kept for the process.
+TVF_Grid::GridControl& AGrid()
+{
+    static auto* grid = new TVF_Grid::GridControl(nullptr);
+    return *grid;
+}
+
+TVF_Grid::TVF_CellUint32Data& ACell()
+{
+    static TVF_Grid::TVF_CellUint32Data cell;
+    return cell;
+}
 
 // A window class: its own table, what it must hold, an object of it, and a message its own
 // table leaves to its base's.
@@ -161,6 +182,91 @@ const std::vector<ResponseTableCase>& ResponseTables()
          {{WM_CHAR, 0}, {OWL::WM_CHILDINVALID, 0}},
          [] { return std::make_unique<IntEdit>(nullptr); },
          WM_KILLFOCUS},
+        {"TVF_Grid::RowNumbersPane",
+         TVF_Grid::RowNumbersPane::ResponseTable,
+         {{WM_LBUTTONDOWN, 0},
+          {WM_LBUTTONUP, 0},
+          {WM_LBUTTONDBLCLK, 0},
+          {WM_RBUTTONUP, 0},
+          {WM_CONTEXTMENU, 0},
+          {WM_MOUSEMOVE, 0},
+          {WM_SETFOCUS, 0},
+          {WM_KILLFOCUS, 0},
+          {WM_TIMER, 0},
+          {WM_ERASEBKGND, 0}},
+         [] { return std::make_unique<TVF_Grid::RowNumbersPane>(&AGrid(), &AGrid().Pane()); },
+         WM_PAINT},
+        {"TVF_Grid::SnapGadgetWindowBase",
+         TVF_Grid::SnapGadgetWindowBase::ResponseTable,
+         {{WM_ERASEBKGND, 0}, {OWL::WM_COMMAND_ENABLE, 1006}},
+         [] { return std::make_unique<TVF_Grid::SnapGadgetWindowBase>(nullptr); },
+         WM_LBUTTONDOWN},
+        {"TVF_Grid::GridControl",
+         TVF_Grid::GridControl::ResponseTable,
+         {{WM_SIZE, 0},
+          {WM_CONTEXTMENU, 0},
+          {WM_ERASEBKGND, 0},
+          {WM_WINDOWPOSCHANGED, 0},
+          {WM_LBUTTONDOWN, 0},
+          {0, TVF_Grid::FollowLatestCommand}},
+         [] { return std::make_unique<TVF_Grid::GridControl>(nullptr); },
+         WM_PAINT},
+        {"TVF_Grid::GridPane",
+         TVF_Grid::GridPane::ResponseTable,
+         {{WM_SIZE, 0},
+          {WM_LBUTTONDOWN, 0},
+          {WM_LBUTTONUP, 0},
+          {WM_LBUTTONDBLCLK, 0},
+          {WM_RBUTTONUP, 0},
+          {WM_RBUTTONDOWN, 0},
+          {WM_CONTEXTMENU, 0},
+          {WM_MOUSEMOVE, 0},
+          {WM_KEYDOWN, 0},
+          {WM_ERASEBKGND, 0}},
+         [] { return std::make_unique<TVF_Grid::GridPane>(&AGrid()); },
+         WM_PAINT},
+        {"TVF_Grid::ControlAlias",
+         TVF_Grid::ControlAlias::ResponseTable,
+         {{WM_KEYDOWN, 0}, {WM_CHAR, 0}, {WM_SETFOCUS, 0}, {WM_KILLFOCUS, 0},
+          {WM_LBUTTONDBLCLK, 0}},
+         [] { return std::make_unique<TVF_Grid::ControlAlias>(&AGrid().Pane(), nullptr, 0, 0); },
+         WM_PAINT},
+        {"TVF_Grid::GridVScrollBar",
+         TVF_Grid::GridVScrollBar::ResponseTable,
+         {{WM_VSCROLL, 0}},
+         [] { return std::make_unique<TVF_Grid::GridVScrollBar>(&AGrid()); },
+         WM_HSCROLL},
+        {"TVF_Grid::GridHScrollBar",
+         TVF_Grid::GridHScrollBar::ResponseTable,
+         {{WM_HSCROLL, 0}},
+         [] { return std::make_unique<TVF_Grid::GridHScrollBar>(&AGrid()); },
+         WM_VSCROLL},
+        {"TVF_Grid::StringComboBox",
+         TVF_Grid::StringComboBox::ResponseTable,
+         {{WM_SIZE, 0}},
+         [] {
+             static TVF_Grid::GridStringList list;
+             return std::make_unique<TVF_Grid::StringComboBox>(nullptr, ACell(), list);
+         },
+         WM_PAINT},
+        {"TVF_Grid::GridTitleBar",
+         TVF_Grid::GridTitleBar::ResponseTable,
+         {{WM_SETCURSOR, 0},
+          {WM_LBUTTONDOWN, 0},
+          {WM_LBUTTONUP, 0},
+          {WM_LBUTTONDBLCLK, 0},
+          {WM_RBUTTONUP, 0},
+          {WM_CONTEXTMENU, 0},
+          {WM_MOUSEMOVE, 0},
+          {WM_ERASEBKGND, 0}},
+         [] { return std::make_unique<TVF_Grid::GridTitleBar>(&AGrid(), &AGrid().Pane()); },
+         WM_PAINT},
+        // The check-box cell item: the first of the tables beside these.
+        {"TVF_Grid::CheckBoxCellItem",
+         TVF_Grid::CheckBoxCellItem::ResponseTable,
+         {{WM_DRAWITEM, 0}, {WM_LBUTTONUP, 0}},
+         [] { return std::make_unique<TVF_Grid::CheckBoxCellItem>(nullptr, ACell()); },
+         WM_PAINT},
     };
     return cases;
 }
