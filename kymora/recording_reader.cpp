@@ -3,6 +3,7 @@
 #include "kymora/recording_header.h"
 #include "kymora/recording_lines.h"
 #include "kymora/recording_refusal.h"
+#include "kymora/recording_source.h"
 #include "kymora/text_encoding.h"
 #include "kymora/utf8.h"
 
@@ -10,7 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
+#include <exception>
 #include <limits>
 #include <new>
 #include <string>
@@ -39,6 +40,64 @@ void check_cell_count(std::size_t line_number, std::string_view line, const std:
             "the row has more cells than the header's " + std::to_string(expected));
 }
 
+// Thrown when a record's times may break a rule: the file is then read again keeping every
+// time, to find the first row that breaks it.
+struct TimesToCheck {};
+
+// What the rules on a record's times need of its rows, gathered row by row without keeping
+// them: whether times increase, the shortest and longest steps, and the bounds that the
+// record's interval must lie within for every time to lie within half an interval of its
+// place: (t - first) / (row + 1/2) <= interval <= (t - first) / (row - 1/2).
+class TimeSpan {
+public:
+    void add(double time) noexcept
+    {
+        if (rows_ == 0) {
+            first_ = time;
+        } else {
+            const double step = time - last_;
+            increasing_ = increasing_ && time > last_;
+            shortest_step_ = std::min(shortest_step_, step);
+            longest_step_ = std::max(longest_step_, step);
+            const double span = time - first_;
+            const auto row = static_cast<double>(rows_);
+            interval_above_ = std::max(interval_above_, span / (row + 0.5));
+            interval_below_ = std::min(interval_below_, span / (row - 0.5));
+        }
+        last_ = time;
+        ++rows_;
+    }
+
+    double first() const noexcept { return first_; }
+    double interval() const noexcept { return (last_ - first_) / static_cast<double>(rows_ - 1); }
+
+    // Whether the record, of two rows or more, surely keeps the rules. The steps' test is the
+    // rule itself, on the extreme steps (the rounded difference grows with the step). The
+    // places' test keeps a margin over the rounding of the rule's own sums, which grows with
+    // the times' magnitude: a record near a bound is left to the exact test.
+    bool keeps_rules() const noexcept
+    {
+        const double interval = this->interval();
+        if (!increasing_ || std::abs(shortest_step_ - interval) > 0.5 * interval
+            || std::abs(longest_step_ - interval) > 0.5 * interval)
+            return false;
+        const double magnitude = std::max(std::abs(first_), std::abs(last_));
+        const double ulp = std::nextafter(magnitude, std::numeric_limits<double>::infinity()) - magnitude;
+        const double margin = 1e-9 + 32.0 * ulp / interval;
+        return interval_above_ <= interval * (1.0 - margin) && interval_below_ >= interval * (1.0 + margin);
+    }
+
+private:
+    std::size_t rows_ = 0;
+    double first_ = 0.0;
+    double last_ = 0.0;
+    bool increasing_ = true;
+    double shortest_step_ = std::numeric_limits<double>::infinity();
+    double longest_step_ = -std::numeric_limits<double>::infinity();
+    double interval_above_ = -std::numeric_limits<double>::infinity();
+    double interval_below_ = std::numeric_limits<double>::infinity();
+};
+
 // A record read but not yet placed in the document.
 struct PendingRecord {
     double start = 0.0;
@@ -49,7 +108,11 @@ struct PendingRecord {
 
 class Reader {
 public:
-    Reader(std::string_view text, const RecordingReadOptions& options) : lines_(text), rate_(options.rate) {}
+    // With `keep_times` every row's time is kept, to name the first row that breaks a rule.
+    Reader(TextDecoder& decoder, const RecordingReadOptions& options, bool keep_times)
+        : lines_(decoder), rate_(options.rate), keep_times_(keep_times)
+    {
+    }
 
     Document read(RecordingReadReport& report);
 
@@ -66,9 +129,12 @@ private:
     Header header_;
     std::vector<PendingRecord> records_;
     std::vector<SampleStore> channels_;
-    // The current record's rows: their count, and with a time column their times, lines and
-    // the time cell's column.
+    // The current record's rows: their count, and with a time column what the rules on its
+    // times need; when kept, every time with its line and the time cell's column.
     std::size_t rows_ = 0;
+    bool keep_times_;
+    TimeSpan span_;
+    std::size_t first_line_ = 0;
     std::vector<double> times_;
     std::vector<std::size_t> row_lines_;
     std::vector<std::uint32_t> time_cell_columns_;
@@ -78,6 +144,7 @@ Document Reader::read(RecordingReadReport& report)
 {
     report.skipped_lines = locate_header(lines_);
     header_ = read_header(lines_.number, lines_.line);
+    lines_.release();
     report.time_column = header_.time_column;
     if (!header_.time_column && !rate_)
         refuse(lines_.number, lines_.line, 0,
@@ -175,10 +242,17 @@ void Reader::read_row()
                 refuse(lines_.number, line, offset(cell),
                     quoted(cell_text_at(cell, end, header_.delimiter)) + " is not a time");
             }
-            times_.push_back(time * header_.time_scale);
-            row_lines_.push_back(lines_.number);
-            time_cell_columns_.push_back(
-                static_cast<std::uint32_t>(c == 0 ? 1 : count_code_points(line.substr(0, offset(cell))) + 1));
+            time *= header_.time_scale;
+            if (rows_ == 0)
+                first_line_ = lines_.number;
+            if (keep_times_) {
+                times_.push_back(time);
+                row_lines_.push_back(lines_.number);
+                time_cell_columns_.push_back(
+                    static_cast<std::uint32_t>(c == 0 ? 1 : count_code_points(line.substr(0, offset(cell))) + 1));
+            } else {
+                span_.add(time);
+            }
             continue;
         }
         float value = 0.0f;
@@ -234,12 +308,20 @@ void Reader::end_record()
     if (rows_ == 0)
         return;
     PendingRecord record;
-    if (header_.time_column) {
+    if (header_.time_column && keep_times_) {
         record.start = times_[0];
-        record.first_line = row_lines_[0];
+        record.first_line = first_line_;
         if (rows_ >= 2) {
             check_times();
             record.interval = (times_[rows_ - 1] - times_[0]) / static_cast<double>(rows_ - 1);
+        }
+    } else if (header_.time_column) {
+        record.start = span_.first();
+        record.first_line = first_line_;
+        if (rows_ >= 2) {
+            if (!span_.keeps_rules())
+                throw TimesToCheck{};
+            record.interval = span_.interval();
         }
     } else {
         record.interval = 1.0 / *rate_;
@@ -247,6 +329,7 @@ void Reader::end_record()
     record.channels = std::exchange(channels_, std::vector<SampleStore>(header_.titles.size()));
     records_.push_back(std::move(record));
     rows_ = 0;
+    span_ = {};
     times_.clear();
     row_lines_.clear();
     time_cell_columns_.clear();
@@ -313,16 +396,53 @@ const char* encoding_name(TextEncoding encoding) noexcept
     return "?";
 }
 
+namespace {
+
+// Reads the text as often as it takes: again as code page 1252 when it turns out not to be
+// UTF-8, and again keeping every time when a record may break a rule on its times. A refusal
+// stands only once the rest of the file has shown no fault of its encoding, which would come
+// first: the encoding is the whole file's.
+Document read_text(ByteSource& source, const RecordingReadOptions& options, RecordingReadReport* report)
+{
+    bool as_windows_1252 = false;
+    bool keep_times = false;
+    while (true) {
+        source.rewind();
+        TextDecoder decoder(source, as_windows_1252);
+        std::exception_ptr refusal;
+        try {
+            RecordingReadReport found;
+            Document document = Reader(decoder, options, keep_times).read(found);
+            found.encoding = decoder.encoding();
+            if (report)
+                *report = found;
+            return document;
+        } catch (const NotUtf8&) {
+            as_windows_1252 = true;
+            continue;
+        } catch (const TimesToCheck&) {
+            keep_times = true;
+            continue;
+        } catch (const RecordingError&) {
+            refusal = std::current_exception();
+        }
+        try {
+            decoder.check_rest();
+        } catch (const NotUtf8&) {
+            as_windows_1252 = true;
+            continue;
+        }
+        std::rethrow_exception(refusal);
+    }
+}
+
+}  // namespace
+
 Document parse_recording(std::string_view bytes, const RecordingReadOptions& options, RecordingReadReport* report)
 {
-    RecordingReadReport found;
     try {
-        const DecodedText decoded = decode_recording_text(bytes);
-        found.encoding = decoded.encoding;
-        Document document = Reader(decoded.text, options).read(found);
-        if (report)
-            *report = found;
-        return document;
+        MemorySource source(bytes);
+        return read_text(source, options, report);
     } catch (const std::bad_alloc&) {
         throw RecordingError("not enough memory to read the recording (" + size_text(bytes.size()) + ")");
     }
@@ -341,27 +461,15 @@ Document read_recording(const std::filesystem::path& path, const RecordingReadOp
         throw RecordingError(path.string() + " is a folder, not a recording");
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
         throw RecordingError(path.string() + " is not a regular file");
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw RecordingError("cannot open " + path.string());
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error)
-        throw RecordingError("cannot read " + path.string() + ": " + error.message());
-    std::string bytes;
+    FileSource source(path);
     try {
-        bytes.resize(static_cast<std::size_t>(size));
-    } catch (const std::bad_alloc&) {
-        throw RecordingError("not enough memory to read " + path.string() + " (" + size_text(size) + ")");
-    } catch (const std::length_error&) {
-        throw RecordingError("not enough memory to read " + path.string() + " (" + size_text(size) + ")");
-    }
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!file)
-        throw RecordingError("cannot read " + path.string());
-    try {
-        return parse_recording(bytes, options, report);
+        return read_text(source, options, report);
     } catch (const RecordingError& e) {
         throw RecordingError(path.string() + ": " + e.what(), e.line(), e.column());
+    } catch (const std::system_error& e) {
+        throw RecordingError("cannot read " + path.string() + ": " + e.code().message());
+    } catch (const std::bad_alloc&) {
+        throw RecordingError("not enough memory to read " + path.string() + " (" + size_text(source.size()) + ")");
     }
 }
 
