@@ -2,6 +2,7 @@
 
 #include "kymora/text_encoding.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kymora {
@@ -12,6 +13,26 @@ void Lines::restart(std::size_t offset, std::size_t line_number) noexcept
 {
     position_ = offset - base_;
     number = line_number;
+    lf_found_ = false;
+    next_lf_ = 0;
+}
+
+// The next LF's place in buffer_ from position_ on, or complete_ when the whole lines hold
+// none. A file whose lines end in CR alone holds no LF: the search is not made again over the
+// text it has gone through.
+std::size_t Lines::next_line_feed() noexcept
+{
+    const std::size_t position = base_ + position_;
+    const std::size_t end = base_ + complete_;
+    if (!(lf_found_ && next_lf_ >= position)) {
+        const std::size_t from = lf_found_ ? position : std::max(position, next_lf_);
+        const auto* lf = from < end
+            ? static_cast<const char*>(std::memchr(buffer_.data() + (from - base_), '\n', end - from))
+            : nullptr;
+        lf_found_ = lf != nullptr;
+        next_lf_ = lf ? base_ + static_cast<std::size_t>(lf - buffer_.data()) : std::max(from, end);
+    }
+    return lf_found_ ? next_lf_ - base_ : complete_;
 }
 
 // Decodes until the buffer holds a whole line beyond position_, or the text ends. A line is
@@ -52,8 +73,8 @@ bool Lines::next()
         return false;
     }
     const std::string_view rest(buffer_.data() + position_, complete_ - position_);
-    const auto* lf = static_cast<const char*>(std::memchr(rest.data(), '\n', rest.size()));
-    const std::size_t before_lf = lf ? static_cast<std::size_t>(lf - rest.data()) : rest.size();
+    const std::size_t before_lf = next_line_feed() - position_;
+    const bool lf = before_lf < rest.size();
     const auto* cr = static_cast<const char*>(std::memchr(rest.data(), '\r', before_lf));
     const std::size_t length = cr ? static_cast<std::size_t>(cr - rest.data()) : before_lf;
     line = rest.substr(0, length);

@@ -42,6 +42,7 @@ public:
 
 private:
     bool fill();
+    std::size_t next_line_feed() noexcept;
 
     TextDecoder& decoder_;
     std::string buffer_;
@@ -51,6 +52,9 @@ private:
     std::size_t scanned_ = 0;   // and no line end from complete_ up to here
     bool ended_ = false;
     bool keep_all_ = true;
+    // The next LF from the text's start, or how far the text is known to hold none.
+    bool lf_found_ = false;
+    std::size_t next_lf_ = 0;
 };
 
 enum class LineKind { row, blank, record_end, comment };
