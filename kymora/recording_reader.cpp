@@ -11,11 +11,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <new>
+#include <span>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -104,6 +107,113 @@ struct PendingRecord {
     double interval = 0.0;  // 0 until known: one row does not give it
     std::size_t first_line = 0;
     std::vector<SampleStore> channels;
+    // A record read in pieces: each piece's times, checked once the pieces are joined.
+    std::vector<std::vector<double>> times;
+};
+
+// The first row of a record whose time breaks a rule: times increase, each step lies within
+// half an interval of the record's interval (a dropped row is a step of two), and each time
+// within half an interval of where its row places it.
+struct TimeFault {
+    std::size_t row;
+    std::string why;
+};
+
+// `time(i)` gives the time of row i of n, asked in order up and down by one row at a time.
+template <typename Times>
+std::optional<TimeFault> first_time_fault(std::size_t n, const Times& time)
+{
+    const double interval = (time(n - 1) - time(0)) / static_cast<double>(n - 1);
+    const double first = time(0);
+    for (std::size_t i = 1; i < n; ++i)
+        if (!(time(i) > time(i - 1)))
+            return TimeFault{i, "the time does not increase"};
+    for (std::size_t i = 1; i < n; ++i) {
+        const double step = time(i) - time(i - 1);
+        if (std::abs(step - interval) > 0.5 * interval)
+            return TimeFault{i, "the time steps " + seconds_text(step) + " s from the row before, off the record's sample interval of "
+                    + seconds_text(interval) + " s (a missing or extra row?)"};
+    }
+    for (std::size_t i = 1; i < n; ++i) {
+        const double expected = first + static_cast<double>(i) * interval;
+        if (std::abs(time(i) - expected) > 0.5 * interval)
+            return TimeFault{i, "the time is off the record's sample interval of " + seconds_text(interval) + " s"};
+    }
+    return std::nullopt;
+}
+
+// The times of a record read in pieces, each piece's as it was read.
+class PieceTimes {
+public:
+    explicit PieceTimes(const std::vector<std::vector<double>>& parts) : parts_(parts) {}
+
+    std::size_t size() const noexcept
+    {
+        std::size_t n = 0;
+        for (const std::vector<double>& part : parts_)
+            n += part.size();
+        return n;
+    }
+    double operator()(std::size_t row) const noexcept
+    {
+        while (row < offset_)
+            offset_ -= parts_[--part_].size();
+        while (row >= offset_ + parts_[part_].size())
+            offset_ += parts_[part_++].size();
+        return parts_[part_][row - offset_];
+    }
+
+private:
+    const std::vector<std::vector<double>>& parts_;
+    mutable std::size_t part_ = 0;
+    mutable std::size_t offset_ = 0;
+};
+
+// A record of one row takes the interval of the record before it, or else of the one after.
+void settle_intervals(std::vector<PendingRecord>& records)
+{
+    double known = 0.0;
+    for (PendingRecord& record : records) {
+        if (record.interval > 0.0)
+            known = record.interval;
+        else
+            record.interval = known;
+    }
+    known = 0.0;
+    for (auto record = records.rbegin(); record != records.rend(); ++record) {
+        if (record->interval > 0.0) {
+            known = record->interval;
+        } else if (known > 0.0) {
+            record->interval = known;
+        } else {
+            throw RecordingError("line " + std::to_string(record->first_line)
+                    + ", column 1: a record of one row gives no sample interval",
+                record->first_line, 1);
+        }
+    }
+}
+
+Document build_document(Header& header, std::vector<PendingRecord>& records)
+{
+    Document document;
+    for (std::size_t i = 0; i < header.titles.size(); ++i)
+        document.add_channel(std::move(header.titles[i]), std::move(header.units[i]));
+    for (PendingRecord& pending : records) {
+        Record& record = document.add_record(pending.start, pending.interval);
+        for (std::size_t c = 0; c < pending.channels.size(); ++c)
+            record.channel(c).samples = std::move(pending.channels[c]);
+    }
+    return document;
+}
+
+// What a piece of the rows gives: its records, whether its first joins the record the piece
+// before ends with (no blank line or "# record" before its first row), and whether its last
+// is still open at its end.
+struct Piece {
+    std::vector<PendingRecord> records;
+    bool joins_before = true;
+    bool open_after = false;
+    bool separated = false;
 };
 
 class Reader {
@@ -114,15 +224,25 @@ public:
     {
     }
 
+    // A piece of the rows after the header, which every time of its records keeps.
+    Reader(TextDecoder& decoder, const Header& header, const RecordingReadOptions& options)
+        : lines_(decoder), rate_(options.rate), header_(header), keep_times_(false), piece_(true)
+    {
+        lines_.release();
+        channels_.resize(header_.titles.size());
+    }
+
     Document read(RecordingReadReport& report);
+    // The header and the units row: the text's offset where the rows begin.
+    std::size_t read_head(RecordingReadReport& report);
+    Piece read_piece();
+    const Header& header() const noexcept { return header_; }
 
 private:
     bool read_units_row();
     void read_row();
     void end_record();
     void check_times() const;
-    void settle_intervals();
-    Document build();
 
     Lines lines_;
     std::optional<double> rate_;
@@ -133,6 +253,7 @@ private:
     // times need; when kept, every time with its line and the time cell's column.
     std::size_t rows_ = 0;
     bool keep_times_;
+    bool piece_ = false;
     TimeSpan span_;
     std::size_t first_line_ = 0;
     std::vector<double> times_;
@@ -140,7 +261,7 @@ private:
     std::vector<std::uint32_t> time_cell_columns_;
 };
 
-Document Reader::read(RecordingReadReport& report)
+std::size_t Reader::read_head(RecordingReadReport& report)
 {
     report.skipped_lines = locate_header(lines_);
     header_ = read_header(lines_.number, lines_.line);
@@ -152,26 +273,66 @@ Document Reader::read(RecordingReadReport& report)
     if (!header_.time_column && !(std::isfinite(*rate_) && *rate_ > 0.0))
         throw RecordingError("the sampling rate must be a positive number");
     channels_.resize(header_.titles.size());
-    bool units_row_allowed = true;
+    while (lines_.next()) {
+        const LineKind kind = classify(lines_.line);
+        if (kind == LineKind::comment)
+            continue;
+        if (kind == LineKind::row && read_units_row())
+            break;
+        // The rows begin with this line.
+        lines_.restart(lines_.line_offset(), lines_.number - 1);
+        break;
+    }
+    return lines_.offset();
+}
+
+Document Reader::read(RecordingReadReport& report)
+{
+    read_head(report);
     while (lines_.next()) {
         switch (classify(lines_.line)) {
         case LineKind::comment:
-            continue;
+            break;
         case LineKind::blank:
         case LineKind::record_end:
             end_record();
             break;
         case LineKind::row:
-            if (!(units_row_allowed && read_units_row()))
-                read_row();
+            read_row();
             break;
         }
-        units_row_allowed = false;
     }
     end_record();
     if (header_.time_column)
-        settle_intervals();
-    return build();
+        settle_intervals(records_);
+    return build_document(header_, records_);
+}
+
+Piece Reader::read_piece()
+{
+    Piece piece;
+    bool any_row = false;
+    while (lines_.next()) {
+        switch (classify(lines_.line)) {
+        case LineKind::comment:
+            break;
+        case LineKind::blank:
+        case LineKind::record_end:
+            piece.joins_before = piece.joins_before && any_row;
+            piece.separated = true;
+            piece.open_after = false;
+            end_record();
+            break;
+        case LineKind::row:
+            read_row();
+            any_row = true;
+            piece.open_after = true;
+            break;
+        }
+    }
+    end_record();
+    piece.records = std::move(records_);
+    return piece;
 }
 
 // The row after the header holds units when none of its cells holds a number.
@@ -245,7 +406,9 @@ void Reader::read_row()
             time *= header_.time_scale;
             if (rows_ == 0)
                 first_line_ = lines_.number;
-            if (keep_times_) {
+            if (piece_) {
+                times_.push_back(time);
+            } else if (keep_times_) {
                 times_.push_back(time);
                 row_lines_.push_back(lines_.number);
                 time_cell_columns_.push_back(
@@ -280,26 +443,12 @@ void Reader::read_row()
 // row is a step of two), and each time within half an interval of where its row places it.
 void Reader::check_times() const
 {
-    const std::size_t n = times_.size();
-    const double interval = (times_[n - 1] - times_[0]) / static_cast<double>(n - 1);
-    const auto refuse_at = [&](std::size_t row, const std::string& why) {
-        throw RecordingError("line " + std::to_string(row_lines_[row]) + ", column "
-                + std::to_string(time_cell_columns_[row]) + ": " + why,
-            row_lines_[row], time_cell_columns_[row]);
-    };
-    for (std::size_t i = 1; i < n; ++i)
-        if (!(times_[i] > times_[i - 1]))
-            refuse_at(i, "the time does not increase");
-    for (std::size_t i = 1; i < n; ++i) {
-        const double step = times_[i] - times_[i - 1];
-        if (std::abs(step - interval) > 0.5 * interval)
-            refuse_at(i, "the time steps " + seconds_text(step) + " s from the row before, off the record's sample interval of "
-                    + seconds_text(interval) + " s (a missing or extra row?)");
-    }
-    for (std::size_t i = 1; i < n; ++i) {
-        const double expected = times_[0] + static_cast<double>(i) * interval;
-        if (std::abs(times_[i] - expected) > 0.5 * interval)
-            refuse_at(i, "the time is off the record's sample interval of " + seconds_text(interval) + " s");
+    if (const std::optional<TimeFault> fault =
+            first_time_fault(times_.size(), [&](std::size_t row) { return times_[row]; })) {
+        const std::size_t line = row_lines_[fault->row];
+        const std::size_t column = time_cell_columns_[fault->row];
+        throw RecordingError(
+            "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + fault->why, line, column);
     }
 }
 
@@ -308,7 +457,13 @@ void Reader::end_record()
     if (rows_ == 0)
         return;
     PendingRecord record;
-    if (header_.time_column && keep_times_) {
+    if (piece_) {
+        record.start = times_.empty() ? 0.0 : times_[0];
+        record.times.push_back(std::move(times_));
+        times_ = {};
+        if (!header_.time_column)
+            record.interval = 1.0 / *rate_;
+    } else if (header_.time_column && keep_times_) {
         record.start = times_[0];
         record.first_line = first_line_;
         if (rows_ >= 2) {
@@ -333,43 +488,6 @@ void Reader::end_record()
     times_.clear();
     row_lines_.clear();
     time_cell_columns_.clear();
-}
-
-// A record of one row takes the interval of the record before it, or else of the one after.
-void Reader::settle_intervals()
-{
-    double known = 0.0;
-    for (PendingRecord& record : records_) {
-        if (record.interval > 0.0)
-            known = record.interval;
-        else
-            record.interval = known;
-    }
-    known = 0.0;
-    for (auto record = records_.rbegin(); record != records_.rend(); ++record) {
-        if (record->interval > 0.0) {
-            known = record->interval;
-        } else if (known > 0.0) {
-            record->interval = known;
-        } else {
-            throw RecordingError("line " + std::to_string(record->first_line)
-                    + ", column 1: a record of one row gives no sample interval",
-                record->first_line, 1);
-        }
-    }
-}
-
-Document Reader::build()
-{
-    Document document;
-    for (std::size_t i = 0; i < header_.titles.size(); ++i)
-        document.add_channel(std::move(header_.titles[i]), std::move(header_.units[i]));
-    for (PendingRecord& pending : records_) {
-        Record& record = document.add_record(pending.start, pending.interval);
-        for (std::size_t c = 0; c < pending.channels.size(); ++c)
-            record.channel(c).samples = std::move(pending.channels[c]);
-    }
-    return document;
 }
 
 std::string size_text(std::size_t bytes)
@@ -471,6 +589,144 @@ Document read_recording(const std::filesystem::path& path, const RecordingReadOp
     } catch (const std::bad_alloc&) {
         throw RecordingError("not enough memory to read " + path.string() + " (" + size_text(source.size()) + ")");
     }
+}
+
+namespace {
+
+// Where the first line that begins after `from` begins; the file's end when none does.
+std::uint64_t line_start_after(const std::filesystem::path& path, std::uint64_t from)
+{
+    FileSource source(path, from, std::numeric_limits<std::uint64_t>::max());
+    std::vector<char> block(std::size_t{1} << 16);
+    std::uint64_t position = from;
+    while (const std::size_t n = source.read(block.data(), block.size())) {
+        if (const auto* lf = static_cast<const char*>(std::memchr(block.data(), '\n', n)))
+            return position + static_cast<std::uint64_t>(lf - block.data()) + 1;
+        position += n;
+    }
+    return position;
+}
+
+// Joins the pieces' records, checks their times as one read would and gives the document;
+// nullopt wherever a rule is broken, for the one-thread read to name it.
+std::optional<Document> join_pieces(Header header, std::vector<Piece>& pieces)
+{
+    std::vector<PendingRecord> records;
+    bool open = false;
+    for (Piece& piece : pieces) {
+        for (std::size_t i = 0; i < piece.records.size(); ++i) {
+            PendingRecord& part = piece.records[i];
+            if (i == 0 && open && piece.joins_before && !records.empty()) {
+                PendingRecord& record = records.back();
+                for (std::size_t c = 0; c < part.channels.size(); ++c) {
+                    if (part.channels[c].size() > SampleStore::max_samples - record.channels[c].size())
+                        return std::nullopt;
+                    for (std::size_t at = 0; at < part.channels[c].size();) {
+                        const std::span<const float> run = part.channels[c].run(at);
+                        record.channels[c].append(run);
+                        at += run.size();
+                    }
+                    part.channels[c] = SampleStore();
+                }
+                record.times.push_back(std::move(part.times.front()));
+            } else {
+                records.push_back(std::move(part));
+            }
+        }
+        open = piece.records.empty() ? open && !piece.separated : piece.open_after;
+    }
+    if (header.time_column) {
+        for (PendingRecord& record : records) {
+            const PieceTimes times(record.times);
+            const std::size_t n = times.size();
+            if (n >= 2) {
+                if (first_time_fault(n, times))
+                    return std::nullopt;
+                record.interval = (times(n - 1) - times(0)) / static_cast<double>(n - 1);
+            }
+            record.times = {};
+        }
+        try {
+            settle_intervals(records);
+        } catch (const RecordingError&) {
+            return std::nullopt;
+        }
+    }
+    return build_document(header, records);
+}
+
+std::optional<Document> read_in_pieces(const std::filesystem::path& path, const RecordingReadOptions& options,
+    RecordingReadReport* report, unsigned threads, std::uint64_t least_piece_bytes)
+{
+    FileSource source(path);
+    TextDecoder decoder(source, false);
+    Reader head(decoder, options, false);
+    RecordingReadReport found;
+    std::uint64_t begin = 0;
+    try {
+        begin = head.read_head(found);
+    } catch (const RecordingError&) {
+        return std::nullopt;
+    } catch (const NotUtf8&) {
+        return std::nullopt;
+    }
+    found.encoding = decoder.encoding();
+    if (found.encoding == TextEncoding::utf8_with_mark)
+        begin += 3;
+    else if (found.encoding != TextEncoding::utf8)
+        return std::nullopt;
+    const std::uint64_t size = source.size();
+    const std::uint64_t count = std::min<std::uint64_t>(threads, (size - std::min(begin, size)) / least_piece_bytes);
+    std::vector<std::uint64_t> bounds{begin};
+    for (std::uint64_t k = 1; k < count; ++k) {
+        const std::uint64_t at = line_start_after(path, begin + (size - begin) * k / count);
+        if (at > bounds.back() && at < size)
+            bounds.push_back(at);
+    }
+    bounds.push_back(size);
+    if (bounds.size() < 3)
+        return std::nullopt;
+
+    std::vector<Piece> pieces(bounds.size() - 1);
+    std::vector<std::exception_ptr> faults(pieces.size());
+    {
+        std::vector<std::jthread> workers;
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            workers.emplace_back([&, i] {
+                try {
+                    FileSource part(path, bounds[i], bounds[i + 1]);
+                    TextDecoder text(part, false, false);
+                    pieces[i] = Reader(text, head.header(), options).read_piece();
+                } catch (...) {
+                    faults[i] = std::current_exception();
+                }
+            });
+    }
+    for (const std::exception_ptr& fault : faults)
+        if (fault)
+            return std::nullopt;
+    std::optional<Document> document = join_pieces(head.header(), pieces);
+    if (document && report)
+        *report = found;
+    return document;
+}
+
+}  // namespace
+
+Document read_recording_in_pieces(const std::filesystem::path& path, const RecordingReadOptions& options,
+    RecordingReadReport* report, unsigned threads, std::uint64_t least_piece_bytes)
+{
+    std::error_code error;
+    if (threads >= 2 && std::filesystem::is_regular_file(path, error)) {
+        try {
+            if (std::optional<Document> document =
+                    read_in_pieces(path, options, report, threads, std::max<std::uint64_t>(least_piece_bytes, 1)))
+                return std::move(*document);
+        } catch (const std::exception&) {
+            // Whatever failed is the one-thread read's to report.
+        }
+    }
+    return read_recording(path, options, report);
 }
 
 Document read_recording(const std::filesystem::path& path)

@@ -30,8 +30,14 @@ FileSource::FileSource(const std::filesystem::path& path) : path_(path.string())
             ::close(descriptor_);
         throw RecordingError("cannot open " + path_);
     }
-    size_ = static_cast<std::uint64_t>(status.st_size);
+    end_ = static_cast<std::uint64_t>(status.st_size);
     ::posix_fadvise(descriptor_, 0, 0, POSIX_FADV_SEQUENTIAL);
+}
+
+FileSource::FileSource(const std::filesystem::path& path, std::uint64_t begin, std::uint64_t end) : FileSource(path)
+{
+    end_ = std::min(end, end_);
+    begin_ = position_ = std::min(begin, end_);
 }
 
 FileSource::~FileSource()
@@ -41,10 +47,13 @@ FileSource::~FileSource()
 
 std::size_t FileSource::read(char* out, std::size_t capacity)
 {
+    capacity = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, end_ - position_));
     while (true) {
-        const ssize_t n = ::read(descriptor_, out, capacity);
-        if (n >= 0)
+        const ssize_t n = ::pread(descriptor_, out, capacity, static_cast<off_t>(position_));
+        if (n >= 0) {
+            position_ += static_cast<std::uint64_t>(n);
             return static_cast<std::size_t>(n);
+        }
         if (errno != EINTR)
             throw std::system_error(errno, std::generic_category());
     }
@@ -52,8 +61,7 @@ std::size_t FileSource::read(char* out, std::size_t capacity)
 
 void FileSource::rewind()
 {
-    if (::lseek(descriptor_, 0, SEEK_SET) != 0)
-        throw std::system_error(errno, std::generic_category());
+    position_ = begin_;
 }
 
 }  // namespace kymora

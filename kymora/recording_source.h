@@ -39,18 +39,22 @@ class FileSource final : public ByteSource {
 public:
     // Throws RecordingError naming the path when it cannot be opened.
     explicit FileSource(const std::filesystem::path& path);
+    // Its bytes from `begin` up to `end` only.
+    FileSource(const std::filesystem::path& path, std::uint64_t begin, std::uint64_t end);
     ~FileSource() override;
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
 
     std::size_t read(char* out, std::size_t capacity) override;
     void rewind() override;
-    std::uint64_t size() const noexcept override { return size_; }
+    std::uint64_t size() const noexcept override { return end_ - begin_; }
 
 private:
     std::string path_;
     int descriptor_ = -1;
-    std::uint64_t size_ = 0;
+    std::uint64_t begin_ = 0;
+    std::uint64_t end_ = 0;
+    std::uint64_t position_ = 0;
 };
 
 }  // namespace kymora

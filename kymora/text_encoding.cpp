@@ -53,8 +53,12 @@ const std::array<std::string, 128>& windows_1252_upper_half()
 
 }  // namespace
 
-TextDecoder::TextDecoder(ByteSource& source, bool as_windows_1252) : source_(source)
+TextDecoder::TextDecoder(ByteSource& source, bool as_windows_1252, bool at_file_start) : source_(source)
 {
+    if (!at_file_start) {
+        first_line_open_ = false;
+        return;
+    }
     // Enough bytes to see a mark.
     while (carry_.size() < utf8_mark.size()) {
         read_raw();

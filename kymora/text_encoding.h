@@ -22,8 +22,9 @@ struct NotUtf8 {};
 // bytes in the first line) once that line is whole.
 class TextDecoder {
 public:
-    // `as_windows_1252` reads a file without a mark as code page 1252 from the start.
-    TextDecoder(ByteSource& source, bool as_windows_1252);
+    // `as_windows_1252` reads a file without a mark as code page 1252 from the start. A source
+    // that is not at the file's start (a piece of its lines) is read as UTF-8, with no mark.
+    TextDecoder(ByteSource& source, bool as_windows_1252, bool at_file_start = true);
 
     // Appends the next valid text, never half a character, to `out`; false at the end.
     bool decode_more(std::string& out);

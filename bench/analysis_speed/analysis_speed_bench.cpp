@@ -1,7 +1,9 @@
 // The analysis against the speed of reading, on one generated hour of a mouse's pressure and
 // volume (`kymora simulate --species mouse --duration 3600` into a temporary folder):
 //   ParseLimit       every number of the file read once with std::from_chars, nothing kept;
-//   InfoRead         the file read into a document, as `kymora info` reads it;
+//   InfoRead         the file read into a document on one thread;
+//   InfoReadInPieces the same with the rows parsed in pieces on every core, as `kymora info`
+//                    reads it when memory is ample;
 //   AnalyzeFromText  `kymora analyze` of the file, the whole program in a child process;
 //   AnalysisInMemory the module's document analysing the samples already in a host document:
 //                    its Analyze installs the analyzer (pressure end-diastole, the default
@@ -22,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -33,6 +36,7 @@
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -93,6 +97,7 @@ const std::filesystem::path& hour_file()
 struct Figures {
     double parse_limit = 0.0;
     double info_read = 0.0;
+    double pieces_read = 0.0;
     double analyze = 0.0;
     double in_memory = 0.0;
     double loops = 0.0;
@@ -179,6 +184,19 @@ void InfoRead(benchmark::State& state)
 }
 BENCHMARK(InfoRead)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The same read with the rows parsed in pieces on every core, as `kymora info` reads a file
+// when memory is ample.
+void InfoReadInPieces(benchmark::State& state)
+{
+    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    figures.pieces_read = timed(state, [&] {
+        const kymora::Document document = kymora::read_recording_in_pieces(hour_file(), {}, nullptr, threads);
+        benchmark::DoNotOptimize(document.record_count());
+    });
+    state.counters["threads"] = threads;
+}
+BENCHMARK(InfoReadInPieces)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void AnalyzeFromText(benchmark::State& state)
 {
     const std::string out = (hour_file().parent_path() / "analysis").string();
@@ -227,6 +245,7 @@ void Ratios(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(figures);
     state.counters["info_read/parse_limit"] = figures.info_read / figures.parse_limit;
+    state.counters["pieces_read/parse_limit"] = figures.pieces_read / figures.parse_limit;
     state.counters["analyze/parse_limit"] = figures.analyze / figures.parse_limit;
     state.counters["in_memory/parse_limit"] = figures.in_memory / figures.parse_limit;
     state.counters["loops_per_s_in_memory"] = figures.loops / figures.in_memory;
