@@ -43,6 +43,55 @@ void check_cell_count(std::size_t line_number, std::string_view line, const std:
             "the row has more cells than the header's " + std::to_string(expected));
 }
 
+// A record's rows as the rules on times see them from the ends of its pieces: the count,
+// the first and last times, whether they increase and the shortest and longest steps. Two
+// extents join exactly: the step between them is one more step.
+struct TimeExtent {
+    std::size_t rows = 0;
+    double first = 0.0;
+    double last = 0.0;
+    bool increasing = true;
+    double shortest_step = std::numeric_limits<double>::infinity();
+    double longest_step = -std::numeric_limits<double>::infinity();
+
+    void add(double time) noexcept
+    {
+        if (rows == 0) {
+            first = time;
+        } else {
+            step(time - last, time > last);
+        }
+        last = time;
+        ++rows;
+    }
+    void join(const TimeExtent& next) noexcept
+    {
+        step(next.first - last, next.first > last);
+        increasing = increasing && next.increasing;
+        shortest_step = std::min(shortest_step, next.shortest_step);
+        longest_step = std::max(longest_step, next.longest_step);
+        last = next.last;
+        rows += next.rows;
+    }
+    double interval() const noexcept { return (last - first) / static_cast<double>(rows - 1); }
+    // The rules on increase and steps, exactly: the rounded difference from the interval
+    // grows with the step, so the extreme steps break the rule when any does.
+    bool keeps_step_rules() const noexcept
+    {
+        const double interval = this->interval();
+        return increasing && std::abs(shortest_step - interval) <= 0.5 * interval
+            && std::abs(longest_step - interval) <= 0.5 * interval;
+    }
+
+private:
+    void step(double length, bool increases) noexcept
+    {
+        increasing = increasing && increases;
+        shortest_step = std::min(shortest_step, length);
+        longest_step = std::max(longest_step, length);
+    }
+};
+
 // Thrown when a record's times may break a rule: the file is then read again keeping every
 // time, to find the first row that breaks it.
 struct TimesToCheck {};
@@ -55,48 +104,34 @@ class TimeSpan {
 public:
     void add(double time) noexcept
     {
-        if (rows_ == 0) {
-            first_ = time;
-        } else {
-            const double step = time - last_;
-            increasing_ = increasing_ && time > last_;
-            shortest_step_ = std::min(shortest_step_, step);
-            longest_step_ = std::max(longest_step_, step);
-            const double span = time - first_;
-            const auto row = static_cast<double>(rows_);
+        if (extent_.rows > 0) {
+            const double span = time - extent_.first;
+            const auto row = static_cast<double>(extent_.rows);
             interval_above_ = std::max(interval_above_, span / (row + 0.5));
             interval_below_ = std::min(interval_below_, span / (row - 0.5));
         }
-        last_ = time;
-        ++rows_;
+        extent_.add(time);
     }
 
-    double first() const noexcept { return first_; }
-    double interval() const noexcept { return (last_ - first_) / static_cast<double>(rows_ - 1); }
+    double first() const noexcept { return extent_.first; }
+    double interval() const noexcept { return extent_.interval(); }
 
-    // Whether the record, of two rows or more, surely keeps the rules. The steps' test is the
-    // rule itself, on the extreme steps (the rounded difference grows with the step). The
-    // places' test keeps a margin over the rounding of the rule's own sums, which grows with
-    // the times' magnitude: a record near a bound is left to the exact test.
+    // Whether the record, of two rows or more, surely keeps the rules. The places' test keeps
+    // a margin over the rounding of the rule's own sums, which grows with the times'
+    // magnitude: a record near a bound is left to the exact test.
     bool keeps_rules() const noexcept
     {
-        const double interval = this->interval();
-        if (!increasing_ || std::abs(shortest_step_ - interval) > 0.5 * interval
-            || std::abs(longest_step_ - interval) > 0.5 * interval)
+        if (!extent_.keeps_step_rules())
             return false;
-        const double magnitude = std::max(std::abs(first_), std::abs(last_));
+        const double interval = this->interval();
+        const double magnitude = std::max(std::abs(extent_.first), std::abs(extent_.last));
         const double ulp = std::nextafter(magnitude, std::numeric_limits<double>::infinity()) - magnitude;
         const double margin = 1e-9 + 32.0 * ulp / interval;
         return interval_above_ <= interval * (1.0 - margin) && interval_below_ >= interval * (1.0 + margin);
     }
 
 private:
-    std::size_t rows_ = 0;
-    double first_ = 0.0;
-    double last_ = 0.0;
-    bool increasing_ = true;
-    double shortest_step_ = std::numeric_limits<double>::infinity();
-    double longest_step_ = -std::numeric_limits<double>::infinity();
+    TimeExtent extent_;
     double interval_above_ = -std::numeric_limits<double>::infinity();
     double interval_below_ = std::numeric_limits<double>::infinity();
 };
@@ -107,8 +142,8 @@ struct PendingRecord {
     double interval = 0.0;  // 0 until known: one row does not give it
     std::size_t first_line = 0;
     std::vector<SampleStore> channels;
-    // A record read in pieces: each piece's times, checked once the pieces are joined.
-    std::vector<std::vector<double>> times;
+    // A piece's record: its rows' count and what the rules on times need of them.
+    TimeExtent extent;
 };
 
 // The first row of a record whose time breaks a rule: times increase, each step lies within
@@ -119,55 +154,26 @@ struct TimeFault {
     std::string why;
 };
 
-// `time(i)` gives the time of row i of n, asked in order up and down by one row at a time.
-template <typename Times>
-std::optional<TimeFault> first_time_fault(std::size_t n, const Times& time)
+std::optional<TimeFault> first_time_fault(const std::vector<double>& times)
 {
-    const double interval = (time(n - 1) - time(0)) / static_cast<double>(n - 1);
-    const double first = time(0);
+    const std::size_t n = times.size();
+    const double interval = (times[n - 1] - times[0]) / static_cast<double>(n - 1);
     for (std::size_t i = 1; i < n; ++i)
-        if (!(time(i) > time(i - 1)))
+        if (!(times[i] > times[i - 1]))
             return TimeFault{i, "the time does not increase"};
     for (std::size_t i = 1; i < n; ++i) {
-        const double step = time(i) - time(i - 1);
+        const double step = times[i] - times[i - 1];
         if (std::abs(step - interval) > 0.5 * interval)
             return TimeFault{i, "the time steps " + seconds_text(step) + " s from the row before, off the record's sample interval of "
                     + seconds_text(interval) + " s (a missing or extra row?)"};
     }
     for (std::size_t i = 1; i < n; ++i) {
-        const double expected = first + static_cast<double>(i) * interval;
-        if (std::abs(time(i) - expected) > 0.5 * interval)
+        const double expected = times[0] + static_cast<double>(i) * interval;
+        if (std::abs(times[i] - expected) > 0.5 * interval)
             return TimeFault{i, "the time is off the record's sample interval of " + seconds_text(interval) + " s"};
     }
     return std::nullopt;
 }
-
-// The times of a record read in pieces, each piece's as it was read.
-class PieceTimes {
-public:
-    explicit PieceTimes(const std::vector<std::vector<double>>& parts) : parts_(parts) {}
-
-    std::size_t size() const noexcept
-    {
-        std::size_t n = 0;
-        for (const std::vector<double>& part : parts_)
-            n += part.size();
-        return n;
-    }
-    double operator()(std::size_t row) const noexcept
-    {
-        while (row < offset_)
-            offset_ -= parts_[--part_].size();
-        while (row >= offset_ + parts_[part_].size())
-            offset_ += parts_[part_++].size();
-        return parts_[part_][row - offset_];
-    }
-
-private:
-    const std::vector<std::vector<double>>& parts_;
-    mutable std::size_t part_ = 0;
-    mutable std::size_t offset_ = 0;
-};
 
 // A record of one row takes the interval of the record before it, or else of the one after.
 void settle_intervals(std::vector<PendingRecord>& records)
@@ -255,6 +261,7 @@ private:
     bool keep_times_;
     bool piece_ = false;
     TimeSpan span_;
+    TimeExtent extent_;
     std::size_t first_line_ = 0;
     std::vector<double> times_;
     std::vector<std::size_t> row_lines_;
@@ -407,7 +414,7 @@ void Reader::read_row()
             if (rows_ == 0)
                 first_line_ = lines_.number;
             if (piece_) {
-                times_.push_back(time);
+                extent_.add(time);
             } else if (keep_times_) {
                 times_.push_back(time);
                 row_lines_.push_back(lines_.number);
@@ -443,8 +450,7 @@ void Reader::read_row()
 // row is a step of two), and each time within half an interval of where its row places it.
 void Reader::check_times() const
 {
-    if (const std::optional<TimeFault> fault =
-            first_time_fault(times_.size(), [&](std::size_t row) { return times_[row]; })) {
+    if (const std::optional<TimeFault> fault = first_time_fault(times_)) {
         const std::size_t line = row_lines_[fault->row];
         const std::size_t column = time_cell_columns_[fault->row];
         throw RecordingError(
@@ -458,9 +464,9 @@ void Reader::end_record()
         return;
     PendingRecord record;
     if (piece_) {
-        record.start = times_.empty() ? 0.0 : times_[0];
-        record.times.push_back(std::move(times_));
-        times_ = {};
+        record.start = extent_.first;
+        record.extent = extent_;
+        extent_ = {};
         if (!header_.time_column)
             record.interval = 1.0 / *rate_;
     } else if (header_.time_column && keep_times_) {
@@ -607,20 +613,34 @@ std::uint64_t line_start_after(const std::filesystem::path& path, std::uint64_t 
     return position;
 }
 
-// Joins the pieces' records, checks their times as one read would and gives the document;
-// nullopt wherever a rule is broken, for the one-thread read to name it.
-std::optional<Document> join_pieces(Header header, std::vector<Piece>& pieces)
+// A record of a piece as the check of its rows' places needs it: where its record starts,
+// the record's interval and the row of the record it begins at.
+struct PieceRecordPlace {
+    double start;
+    double interval;
+    std::size_t first_row;
+    bool checked;  // a record of one row has no places to check
+};
+
+// Joins the pieces' records into `records`, checks the rules on increase and steps as one
+// read would, settles the intervals, and says where each piece's records lie for the check of
+// the places; false wherever a rule is broken, for the one-thread read to name it.
+bool join_pieces(const Header& header, std::vector<Piece>& pieces, std::vector<PendingRecord>& records,
+    std::vector<std::vector<PieceRecordPlace>>& places)
 {
-    std::vector<PendingRecord> records;
+    // Per piece, each of its records' index in `records` and the row it begins at there.
+    std::vector<std::vector<std::pair<std::size_t, std::size_t>>> joined(pieces.size());
     bool open = false;
-    for (Piece& piece : pieces) {
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+        Piece& piece = pieces[p];
         for (std::size_t i = 0; i < piece.records.size(); ++i) {
             PendingRecord& part = piece.records[i];
             if (i == 0 && open && piece.joins_before && !records.empty()) {
                 PendingRecord& record = records.back();
+                joined[p].emplace_back(records.size() - 1, record.extent.rows);
                 for (std::size_t c = 0; c < part.channels.size(); ++c) {
                     if (part.channels[c].size() > SampleStore::max_samples - record.channels[c].size())
-                        return std::nullopt;
+                        return false;
                     for (std::size_t at = 0; at < part.channels[c].size();) {
                         const std::span<const float> run = part.channels[c].run(at);
                         record.channels[c].append(run);
@@ -628,31 +648,80 @@ std::optional<Document> join_pieces(Header header, std::vector<Piece>& pieces)
                     }
                     part.channels[c] = SampleStore();
                 }
-                record.times.push_back(std::move(part.times.front()));
+                record.extent.join(part.extent);
             } else {
+                joined[p].emplace_back(records.size(), 0);
                 records.push_back(std::move(part));
             }
         }
         open = piece.records.empty() ? open && !piece.separated : piece.open_after;
     }
-    if (header.time_column) {
-        for (PendingRecord& record : records) {
-            const PieceTimes times(record.times);
-            const std::size_t n = times.size();
-            if (n >= 2) {
-                if (first_time_fault(n, times))
-                    return std::nullopt;
-                record.interval = (times(n - 1) - times(0)) / static_cast<double>(n - 1);
-            }
-            record.times = {};
-        }
-        try {
-            settle_intervals(records);
-        } catch (const RecordingError&) {
-            return std::nullopt;
+    if (!header.time_column)
+        return true;
+    for (PendingRecord& record : records) {
+        if (record.extent.rows >= 2) {
+            if (!record.extent.keeps_step_rules())
+                return false;
+            record.interval = record.extent.interval();
         }
     }
-    return build_document(header, records);
+    try {
+        settle_intervals(records);
+    } catch (const RecordingError&) {
+        return false;
+    }
+    places.resize(pieces.size());
+    for (std::size_t p = 0; p < pieces.size(); ++p)
+        for (const auto& [index, first_row] : joined[p]) {
+            const PendingRecord& record = records[index];
+            places[p].push_back({record.start, record.interval, first_row, record.extent.rows >= 2});
+        }
+    return true;
+}
+
+// Whether every row of the piece lies within half an interval of its place in its record,
+// reading its times again: the rule's sums need the record's interval, known only once every
+// piece is read.
+bool places_hold(const std::filesystem::path& path, std::uint64_t begin, std::uint64_t end, const Header& header,
+    const std::vector<PieceRecordPlace>& places)
+{
+    FileSource part(path, begin, end);
+    TextDecoder text(part, false, false);
+    Lines lines(text);
+    lines.release();
+    std::size_t record = 0;
+    std::size_t row = 0;
+    while (lines.next()) {
+        switch (classify(lines.line)) {
+        case LineKind::comment:
+            break;
+        case LineKind::blank:
+        case LineKind::record_end:
+            if (row > 0) {
+                ++record;
+                row = 0;
+            }
+            break;
+        case LineKind::row: {
+            const PieceRecordPlace& place = places[record];
+            const std::size_t i = place.first_row + row++;
+            if (!place.checked || i == 0)
+                break;
+            const char* p = lines.line.data();
+            const char* const end_of_line = p + lines.line.size();
+            for (std::size_t c = 0; c < *header.time_column; ++c)
+                p = static_cast<const char*>(std::memchr(p, header.delimiter, static_cast<std::size_t>(end_of_line - p))) + 1;
+            double time = 0.0;
+            parse_number(p, end_of_line, header.delimiter, time);
+            time *= header.time_scale;
+            const double expected = place.start + static_cast<double>(i) * place.interval;
+            if (std::abs(time - expected) > 0.5 * place.interval)
+                return false;
+            break;
+        }
+        }
+    }
+    return true;
 }
 
 std::optional<Document> read_in_pieces(const std::filesystem::path& path, const RecordingReadOptions& options,
@@ -687,26 +756,43 @@ std::optional<Document> read_in_pieces(const std::filesystem::path& path, const 
     if (bounds.size() < 3)
         return std::nullopt;
 
-    std::vector<Piece> pieces(bounds.size() - 1);
-    std::vector<std::exception_ptr> faults(pieces.size());
-    {
-        std::vector<std::jthread> workers;
-        for (std::size_t i = 0; i < pieces.size(); ++i)
-            workers.emplace_back([&, i] {
-                try {
-                    FileSource part(path, bounds[i], bounds[i + 1]);
-                    TextDecoder text(part, false, false);
-                    pieces[i] = Reader(text, head.header(), options).read_piece();
-                } catch (...) {
-                    faults[i] = std::current_exception();
-                }
-            });
-    }
-    for (const std::exception_ptr& fault : faults)
-        if (fault)
-            return std::nullopt;
-    std::optional<Document> document = join_pieces(head.header(), pieces);
-    if (document && report)
+    const std::size_t piece_count = bounds.size() - 1;
+    std::vector<Piece> pieces(piece_count);
+    // Runs `work(i)` for every piece at once; false when any throws.
+    const auto on_every_piece = [&](const auto& work) {
+        std::vector<std::exception_ptr> faults(piece_count);
+        {
+            std::vector<std::jthread> workers;
+            for (std::size_t i = 0; i < piece_count; ++i)
+                workers.emplace_back([&, i] {
+                    try {
+                        work(i);
+                    } catch (...) {
+                        faults[i] = std::current_exception();
+                    }
+                });
+        }
+        return std::none_of(faults.begin(), faults.end(), [](const std::exception_ptr& fault) { return bool(fault); });
+    };
+    const bool read = on_every_piece([&](std::size_t i) {
+        FileSource part(path, bounds[i], bounds[i + 1]);
+        TextDecoder text(part, false, false);
+        pieces[i] = Reader(text, head.header(), options).read_piece();
+    });
+    std::vector<PendingRecord> records;
+    std::vector<std::vector<PieceRecordPlace>> places;
+    if (!read || !join_pieces(head.header(), pieces, records, places))
+        return std::nullopt;
+    pieces.clear();
+    std::vector<char> hold(places.size(), 1);
+    if (!places.empty()
+        && !(on_every_piece([&](std::size_t i) {
+            hold[i] = places_hold(path, bounds[i], bounds[i + 1], head.header(), places[i]);
+        }) && std::all_of(hold.begin(), hold.end(), [](char held) { return held != 0; })))
+        return std::nullopt;
+    Header header = head.header();
+    Document document = build_document(header, records);
+    if (report)
         *report = found;
     return document;
 }

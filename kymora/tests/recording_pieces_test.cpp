@@ -87,6 +87,15 @@ TEST(RecordingPieces, GiveWhatOneThreadGives)
          }()},
         {"a gap", header + rows(0, n, 1790)},
         {"a gap at the first row of a piece", header + rows(0, n, 1201)},
+        // Steps of 1.3 and 0.7 ms each within half the interval of about 1 ms; the rows halfway
+        // lie far off their places.
+        {"times off their places", header + [&] {
+             std::string text;
+             double time = 0.0;
+             for (int i = 0; i < n; ++i, time += i < n / 2 ? 1.3e-3 : 0.7e-3)
+                 text += std::to_string(time) + ",1,2\n";
+             return text;
+         }()},
         {"a time that does not increase", header + rows(0, 1500) + rows(1498, 900)},
         {"a cell that is no number", header + rows(0, 2000) + "2.0,abc,1\n" + rows(2001, 300)},
         {"a short row", header + rows(0, 2000) + "2.0,1\n"},
