@@ -77,6 +77,11 @@ ChildRun run_child(const std::vector<std::string>& words)
     return {seconds, static_cast<double>(usage.ru_maxrss) * 1024.0};
 }
 
+// A child's peak counts the memory this process held when it started the child, so the peaks
+// are taken while this process holds little: `kymora info`'s as soon as the hour is made,
+// `kymora analyze`'s by the first benchmark after the parse limit.
+double info_peak = 0.0;
+
 // The hour, made once per run and removed at exit.
 const std::filesystem::path& hour_file()
 {
@@ -88,6 +93,7 @@ const std::filesystem::path& hour_file()
         std::atexit([] { std::filesystem::remove_all(hour_file().parent_path()); });
         std::fprintf(stderr, "simulating an hour of a mouse into %s ...\n", file.c_str());
         run_child({KYMORA_PROGRAM, "simulate", "--species", "mouse", "--duration", "3600", "-o", file.string()});
+        info_peak = run_child({KYMORA_PROGRAM, "info", file.string()}).peak_bytes;
         return file;
     }();
     return path;
@@ -171,6 +177,15 @@ void ParseLimit(benchmark::State& state)
 }
 BENCHMARK(ParseLimit)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+void AnalyzeFromText(benchmark::State& state)
+{
+    const std::string out = (hour_file().parent_path() / "analysis").string();
+    figures.analyze = timed(state, [&] {
+        figures.analyze_peak = run_child({KYMORA_PROGRAM, "analyze", hour_file().string(), "-o", out}).peak_bytes;
+    });
+}
+BENCHMARK(AnalyzeFromText)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void InfoRead(benchmark::State& state)
 {
     std::size_t rows = 0;
@@ -197,14 +212,6 @@ void InfoReadInPieces(benchmark::State& state)
 }
 BENCHMARK(InfoReadInPieces)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void AnalyzeFromText(benchmark::State& state)
-{
-    const std::string out = (hour_file().parent_path() / "analysis").string();
-    figures.analyze = timed(state, [&] {
-        figures.analyze_peak = run_child({KYMORA_PROGRAM, "analyze", hour_file().string(), "-o", out}).peak_bytes;
-    });
-}
-BENCHMARK(AnalyzeFromText)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The module's document over the hour, set up as `kymora analyze --ed pressure`.
 ComPtr<Tavrin::TavrinDocument> document_over(const ComPtr<kymora::hostobjects::HostDocument>& host)
@@ -241,7 +248,6 @@ BENCHMARK(AnalysisInMemory)->Iterations(1)->UseManualTime()->Unit(benchmark::kMi
 
 void Ratios(benchmark::State& state)
 {
-    const ChildRun info = run_child({KYMORA_PROGRAM, "info", hour_file().string()});
     for (auto _ : state)
         benchmark::DoNotOptimize(figures);
     state.counters["info_read/parse_limit"] = figures.info_read / figures.parse_limit;
@@ -249,7 +255,7 @@ void Ratios(benchmark::State& state)
     state.counters["analyze/parse_limit"] = figures.analyze / figures.parse_limit;
     state.counters["in_memory/parse_limit"] = figures.in_memory / figures.parse_limit;
     state.counters["loops_per_s_in_memory"] = figures.loops / figures.in_memory;
-    state.counters["info_peak_bytes_per_row"] = info.peak_bytes / figures.rows;
+    state.counters["info_peak_bytes_per_row"] = info_peak / figures.rows;
     state.counters["analyze_peak_bytes_per_row"] = figures.analyze_peak / figures.rows;
 }
 BENCHMARK(Ratios)->Iterations(1);
