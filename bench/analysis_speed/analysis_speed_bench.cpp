@@ -82,15 +82,29 @@ ChildRun run_child(const std::vector<std::string>& words)
 // `kymora analyze`'s by the first benchmark after the parse limit.
 double info_peak = 0.0;
 
-// The hour, made once per run and removed at exit.
+// A folder of its own under /tmp, removed with what it holds at exit.
+struct TemporaryFolder {
+    TemporaryFolder()
+    {
+        char name[] = "/tmp/analysis_speed_XXXXXX";
+        if (mkdtemp(name) == nullptr)
+            throw std::runtime_error("cannot make a temporary folder");
+        path = name;
+    }
+    ~TemporaryFolder()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+    }
+    std::filesystem::path path;
+};
+
+// The hour, made once per run.
 const std::filesystem::path& hour_file()
 {
+    static const TemporaryFolder folder;
     static const std::filesystem::path path = [] {
-        char folder[] = "/tmp/analysis_speed_XXXXXX";
-        if (mkdtemp(folder) == nullptr)
-            throw std::runtime_error("cannot make a temporary folder");
-        const std::filesystem::path file = std::filesystem::path(folder) / "mouse_hour.csv";
-        std::atexit([] { std::filesystem::remove_all(hour_file().parent_path()); });
+        const std::filesystem::path file = folder.path / "mouse_hour.csv";
         std::fprintf(stderr, "simulating an hour of a mouse into %s ...\n", file.c_str());
         run_child({KYMORA_PROGRAM, "simulate", "--species", "mouse", "--duration", "3600", "-o", file.string()});
         info_peak = run_child({KYMORA_PROGRAM, "info", file.string()}).peak_bytes;
