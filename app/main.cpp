@@ -6,9 +6,14 @@
 #include "platform/win32/gdiplus.h"
 
 #include <iostream>
+#include <malloc.h>
 
 int main(int argc, char** argv)
 {
+    // The threads that parse a recording in pieces allocate its samples and then end: one
+    // allocator arena lets the analysis after them reuse what they freed, where one arena per
+    // thread would keep it from the rest of the run.
+    mallopt(M_ARENA_MAX, 1);
     // The host framework's class object is known to COM before the module could ask for it.
     VSK::MoxFrameworkHolder* framework = nullptr;
     try {
