@@ -162,15 +162,20 @@ TEST(GridStrip, TheButtonsCommandIsEnabledWithItsText)
     EXPECT_EQ(h.grid().ButtonStrip()->Image()->GetWidth(), 16u);
 }
 
+void PressTheButton(TVF_Grid::SnapGadgetWindowBase& strip)
+{
+    const RECT bounds = strip.Button()->GetBounds();
+    const POINT p = strip.ClientToScreen({(bounds.left + bounds.right) / 2,
+                                          (bounds.top + bounds.bottom) / 2});
+    standin::click(standin::MouseButton::left, p.x, p.y);
+    standin::pump_messages();
+}
+
 TEST(GridStrip, PressingTheButtonTogglesAndSettingItFromOutsideDoesNotNotify)
 {
     GridHarness h({.rows = 30, .widths = {60}, .width = 300, .height = 200, .strip = true});
     auto* strip = h.grid().ButtonStrip();
-    const RECT bounds = strip->Button()->GetBounds();
-    const POINT p = strip->ClientToScreen({(bounds.left + bounds.right) / 2,
-                                           (bounds.top + bounds.bottom) / 2});
-    standin::click(standin::MouseButton::left, p.x, p.y);
-    standin::pump_messages();
+    PressTheButton(*strip);
     EXPECT_EQ(h.client.Calls("follow"), (Calls{"follow 8,-1"}));
     EXPECT_EQ(strip->Button()->GetButtonState(), OWL::TButtonGadget::Down);
     h.client.Clear();
@@ -192,11 +197,7 @@ TEST(GridStrip, AMissingImageLeavesAWorkingButton)
     EXPECT_GE(size.cx, 0);
     EXPECT_GE(size.cy, 0);
     Paint(h);
-    const RECT bounds = strip->Button()->GetBounds();
-    const POINT p = strip->ClientToScreen({(bounds.left + bounds.right) / 2,
-                                           (bounds.top + bounds.bottom) / 2});
-    standin::click(standin::MouseButton::left, p.x, p.y);
-    standin::pump_messages();
+    PressTheButton(*strip);
     EXPECT_EQ(h.client.Calls("follow"), (Calls{"follow 8,-1"}));
 }
 
