@@ -48,11 +48,10 @@ bool TGdiPlusBitmapResource::Load(LPCWSTR name, LPCWSTR type, HMODULE module)
     return false;
 }
 
-std::unique_ptr<Gdiplus::Bitmap> LoadPngResourceCopy(int id)
+std::unique_ptr<Gdiplus::Bitmap> LoadPngResourceCopy(HMODULE module, LPCWSTR name)
 {
     TGdiPlusBitmapResource resource;
-    if (!resource.Load(MAKEINTRESOURCEW(static_cast<WORD>(id)), L"PNG", VSK::ModuleInstance()))
-        return nullptr;
+    if (!resource.Load(name, L"PNG", module)) return nullptr;
     Gdiplus::Bitmap* loaded = resource.GetBitmap();
     const auto width = static_cast<INT>(loaded->GetWidth());
     const auto height = static_cast<INT>(loaded->GetHeight());
@@ -61,4 +60,9 @@ std::unique_ptr<Gdiplus::Bitmap> LoadPngResourceCopy(int id)
     Gdiplus::Graphics graphics(copy.get());
     if (graphics.DrawImage(loaded, 0, 0, width, height) != Gdiplus::Ok) return nullptr;
     return copy;
+}
+
+std::unique_ptr<Gdiplus::Bitmap> LoadPngResourceCopy(int id)
+{
+    return LoadPngResourceCopy(VSK::ModuleInstance(), MAKEINTRESOURCEW(static_cast<WORD>(id)));
 }

@@ -26,6 +26,8 @@ private:
     HGLOBAL m_buffer = nullptr;
 };
 
-// A bitmap of the module's PNG resource `id` that no longer depends on the resource's memory
-// (32-bit premultiplied); null when it cannot be loaded.
+// A bitmap of the PNG resource `name` of `module` that no longer depends on the resource's
+// memory (32-bit premultiplied); null when it cannot be loaded.
+std::unique_ptr<Gdiplus::Bitmap> LoadPngResourceCopy(HMODULE module, LPCWSTR name);
+// The same for the module's own PNG resource `id`.
 std::unique_ptr<Gdiplus::Bitmap> LoadPngResourceCopy(int id);

@@ -112,15 +112,7 @@ HINSTANCE UxSizableButtonGadget::ImageModule() const
 bool UxSizableButtonGadget::GetImageSize(SIZE& size)
 {
     if (m_normalImage == nullptr && static_cast<LPCWSTR>(ResId) != nullptr) {
-        TGdiPlusBitmapResource png;
-        if (png.Load(ResId, L"PNG", ImageModule())) {
-            Gdiplus::Bitmap* source = png.GetBitmap();
-            const INT width = static_cast<INT>(source->GetWidth());
-            const INT height = static_cast<INT>(source->GetHeight());
-            auto copy = std::make_unique<Gdiplus::Bitmap>(width, height,
-                                                          Gdiplus::PixelFormat32bppPARGB);
-            Gdiplus::Graphics graphics(copy.get());
-            graphics.DrawImage(source, 0, 0, width, height);
+        if (auto copy = LoadPngResourceCopy(ImageModule(), ResId)) {
             m_normalImage = std::move(copy);
         } else {
             auto bitmap = std::make_unique<Gdiplus::Bitmap>(ImageModule(), ResId);

@@ -3,41 +3,22 @@
 // The small borderless strip a grid shows under its vertical scroll bar: one toggle button
 // with a PNG image, command 1006, whose state is the grid's follow-latest setting.
 
-#include <memory>
-
-#include "platform/owl/button_gadget.h"
-#include "platform/owl/gadget_window.h"
+#include "controls/ux_gadget_window.h"
 #include "platform/win32/gdiplus.h"
+
+class UxCustomButtonGadget;
 
 namespace TVF_Grid {
 
-// The PNG resource of the module as a premultiplied 32-bit bitmap; null when it is missing.
-std::unique_ptr<Gdiplus::Bitmap> LoadPngResourceCopy(HINSTANCE module, int id);
-
-// A toggle button that shows a GDI+ image.
-class ImageToggleGadget final : public OWL::TButtonGadget {
-public:
-    ImageToggleGadget(int command, int glyph);
-    // Not owned; none leaves the button without an image.
-    void SetImage(Gdiplus::Bitmap* image) { m_image = image; }
-    Gdiplus::Bitmap* Image() const { return m_image; }
-    void GetDesiredSize(SIZE& size) override;
-
-protected:
-    void PaintFace(OWL::TDC& dc, const RECT& rect) override;
-
-private:
-    Gdiplus::Bitmap* m_image = nullptr;
-};
-
-class SnapGadgetWindowBase : public OWL::TGadgetWindow {
+class SnapGadgetWindowBase : public VSKControls::UxBorderlessGadgetWindow {
 public:
     static constexpr int ImageResource = 1005;
 
     explicit SnapGadgetWindowBase(OWL::TWindow* parent);
-    ~SnapGadgetWindowBase() override;
 
-    ImageToggleGadget* Button() const { return m_button; }
+    UxCustomButtonGadget* Button() const { return m_button; }
+    // The button's image; none when the PNG could not be loaded.
+    Gdiplus::Bitmap* Image() const { return m_image; }
     // The pressed look, without a command.
     void SetToggle(bool pressed);
 
@@ -47,9 +28,10 @@ protected:
     void CeFollowLatest(OWL::TCommandEnabler& enabler);
 
 private:
-    ULONG_PTR m_gdiplus = 0;
-    std::unique_ptr<Gdiplus::Bitmap> m_image;
-    ImageToggleGadget* m_button = nullptr;  // the window owns it once inserted
+    // Both belong to the window once set up: the image to the button, the button to the
+    // window's gadget list, which deletes them in that order.
+    Gdiplus::Bitmap* m_image = nullptr;
+    UxCustomButtonGadget* m_button = nullptr;
 
     DECLARE_RESPONSE_TABLE(SnapGadgetWindowBase);
 };

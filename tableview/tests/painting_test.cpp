@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/ux_button_gadget.h"
 #include "platform/owl/command_enabler.h"
 #include "platform/win32/input.h"
 #include "platform/win32/messages.h"
@@ -157,18 +158,24 @@ TEST(GridStrip, TheButtonsCommandIsEnabledWithItsText)
                                         reinterpret_cast<LPARAM>(&enabler));
     EXPECT_TRUE(enabler.GetEnabled());
     EXPECT_EQ(enabler.text, L"Toggle 'always show latest row when sampling'");
-    ASSERT_NE(h.grid().ButtonStrip()->Button()->Image(), nullptr);
+    ASSERT_NE(h.grid().ButtonStrip()->Image(), nullptr);
+    EXPECT_EQ(h.grid().ButtonStrip()->Image()->GetWidth(), 16u);
+}
+
+void PressTheButton(TVF_Grid::SnapGadgetWindowBase& strip)
+{
+    const RECT bounds = strip.Button()->GetBounds();
+    const POINT p = strip.ClientToScreen({(bounds.left + bounds.right) / 2,
+                                          (bounds.top + bounds.bottom) / 2});
+    standin::click(standin::MouseButton::left, p.x, p.y);
+    standin::pump_messages();
 }
 
 TEST(GridStrip, PressingTheButtonTogglesAndSettingItFromOutsideDoesNotNotify)
 {
     GridHarness h({.rows = 30, .widths = {60}, .width = 300, .height = 200, .strip = true});
     auto* strip = h.grid().ButtonStrip();
-    const RECT bounds = strip->Button()->GetBounds();
-    const POINT p = strip->ClientToScreen({(bounds.left + bounds.right) / 2,
-                                           (bounds.top + bounds.bottom) / 2});
-    standin::click(standin::MouseButton::left, p.x, p.y);
-    standin::pump_messages();
+    PressTheButton(*strip);
     EXPECT_EQ(h.client.Calls("follow"), (Calls{"follow 8,-1"}));
     EXPECT_EQ(strip->Button()->GetButtonState(), OWL::TButtonGadget::Down);
     h.client.Clear();
@@ -179,18 +186,19 @@ TEST(GridStrip, PressingTheButtonTogglesAndSettingItFromOutsideDoesNotNotify)
 
 TEST(GridStrip, AMissingImageLeavesAWorkingButton)
 {
-    // The strip keeps GDI+ started, as the loader needs.
-    GridHarness h({.rows = 3, .widths = {60}, .strip = true});
-    TVF_Grid::ImageToggleGadget button(1006, 4242);
-    const HINSTANCE program = nullptr;
-    EXPECT_EQ(TVF_Grid::LoadPngResourceCopy(program, 4242), nullptr);
-    const auto image =
-        TVF_Grid::LoadPngResourceCopy(program, TVF_Grid::SnapGadgetWindowBase::ImageResource);
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->GetWidth(), 16u);
+    GridHarness h({.rows = 30, .widths = {60}, .width = 300, .height = 200, .strip = true});
+    auto* strip = h.grid().ButtonStrip();
+    Gdiplus::Bitmap* previous = nullptr;
+    strip->Button()->SetImage(previous, 0, nullptr);
+    ASSERT_EQ(previous, strip->Image());
+    delete previous;
     SIZE size{};
-    button.GetDesiredSize(size);
+    strip->Button()->GetDesiredSize(size);
     EXPECT_GE(size.cx, 0);
+    EXPECT_GE(size.cy, 0);
+    Paint(h);
+    PressTheButton(*strip);
+    EXPECT_EQ(h.client.Calls("follow"), (Calls{"follow 8,-1"}));
 }
 
 }  // namespace
