@@ -1,7 +1,5 @@
 #include "host/tavrin_document.h"
 
-#include <bit>
-
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/model.h"
 #include "document/persist_settings.h"
@@ -41,14 +39,6 @@ void TavrinDocument::SetModelMaker(ModelMaker maker) { modelMaker = maker; }
 
 void TavrinDocument::SetCalibratorMaker(CalibratorMaker maker) { calibratorMaker = maker; }
 
-std::size_t TavrinDocument::KindHash::operator()(std::int32_t kind) const
-{
-    auto bits = std::bit_cast<std::uint32_t>(kind);
-    std::uint32_t hash = 2166136261u;
-    for (int i = 0; i < 4; ++i, bits >>= 8) hash = (hash ^ (bits & 0xFF)) * 16777619u;
-    return hash;
-}
-
 TavrinDocument::TavrinDocument(IUnknown* outer, IUnknown* classObject, IUnknown* hostDocument)
     : MOXEventTableOwner(hostDocument, outer, classObject)
 {
@@ -82,8 +72,8 @@ TavrinDocument::~TavrinDocument()
     m_workflowNames.reset();
     m_loopData->ForgetDocument();
     m_loopData->Release();
-    m_persist[0].Reset();
-    m_persist[1].Reset();
+    for (ComPtr<PersistSettings>& persist : m_persist)
+        if (persist) persist->ForgetDocument();
 }
 
 HRESULT TavrinDocument::QueryInterface(REFIID iid, void** object)

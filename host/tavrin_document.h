@@ -14,7 +14,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <map>
 #include <unordered_set>
 #include <utility>
 
@@ -27,6 +27,11 @@
 #include "host/view_interfaces.h"
 
 struct IDocumentCalc;
+
+namespace VSK {
+class BinIStream;
+class BinOStream;
+}  // namespace VSK
 
 namespace Tavrin {
 
@@ -160,6 +165,9 @@ public:
     bool IsPersistenceInUse(LONG index) const;
     bool HasPersistedState() const;
     HRESULT GetPersistObject(LONG index, LONG kind, ULONG* word, IUnknown** object);
+    // Persistence stream 0 after its models: the volume and pressure calibrators' caches (the
+    // first failure as it came), then the bound channel; 0xA004820A when a read fell short.
+    HRESULT ReadCalibrationState(VSK::BinIStream& reader);
     bool AreSettingsModified() const;
     // Set while the persisted settings are loaded; models then ignore each other's changes.
     bool IsRestoring() const { return m_restoring; }
@@ -226,11 +234,9 @@ public:
     CalibratorBase* GetMagnitudeCalibrator() const { return m_calibrators.magnitude.get(); }
 
 private:
-    // FNV-1a over the kind's four bytes.
-    struct KindHash {
-        std::size_t operator()(std::int32_t kind) const;
-    };
-
+    // Persistence object 0 or 1, made when absent.
+    PersistSettings& PersistObject(LONG index);
+    void WriteCalibrationState(VSK::BinOStream& writer);
     std::unordered_set<std::int32_t> ExcludedLoops();
     void ApplyExclusions(const std::unordered_set<std::int32_t>& excluded);
     // The block walk of ProcessRegion, inside its progress display.
@@ -249,7 +255,8 @@ private:
     std::int16_t m_ecgSourceLost = 0;
     bool m_busy = false;
     bool m_restoring = false;
-    std::unordered_map<std::int32_t, std::shared_ptr<Model>, KindHash> m_models;
+    // By kind, in order: the persisted records list them so.
+    std::map<std::int32_t, std::shared_ptr<Model>> m_models;
     Calibrators m_calibrators;
     bool m_hostSelectionSeen = false;
 };

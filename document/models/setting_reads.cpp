@@ -54,4 +54,14 @@ IdSet KeySetSetting(Model* model, std::int32_t id)
     return Read(model, id, IdSet(), &Model::GetHashSet2Setting);
 }
 
+std::vector<double> DoubleVectorSetting(Model* model, std::int32_t id)
+{
+    return Read(model, id, std::vector<double>(), &Model::GetDoubleVectorSetting);
+}
+
+DoubleGrid DoubleGridSetting(Model* model, std::int32_t id)
+{
+    return Read(model, id, DoubleGrid(), &Model::GetRecord20Setting);
+}
+
 }  // namespace Tavrin

@@ -18,5 +18,7 @@ VSK::String StringSetting(Model* model, std::int32_t id);
 WordPair WordPairSetting(Model* model, std::int32_t id, WordPair fallback = {});
 IdSet IdSetSetting(Model* model, std::int32_t id);
 IdSet KeySetSetting(Model* model, std::int32_t id);
+std::vector<double> DoubleVectorSetting(Model* model, std::int32_t id);
+DoubleGrid DoubleGridSetting(Model* model, std::int32_t id);
 
 }  // namespace Tavrin
