@@ -45,6 +45,4 @@ std::optional<double> LegacyNumber(const VSK::String& text)
     return value;
 }
 
-ModelBaseNoTpl* SettingsOf(const std::shared_ptr<Model>& model) { return dynamic_cast<ModelBaseNoTpl*>(model.get()); }
-
 }  // namespace Tavrin

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "document/models/model_base_no_tpl.h"
+#include "document/models/setting_reads.h"
 #include "foundation/bin_stream.h"
 
 namespace Tavrin {
@@ -30,8 +31,5 @@ private:
 // The number a legacy text holds, read in the classic locale; none for an empty or unreadable
 // text.
 std::optional<double> LegacyNumber(const VSK::String& text);
-
-// A model of the document as its setters reach it; null without one.
-ModelBaseNoTpl* SettingsOf(const std::shared_ptr<Model>& model);
 
 }  // namespace Tavrin

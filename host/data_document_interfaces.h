@@ -45,6 +45,9 @@ inline constexpr IID IID_IHostResult = {0xA778988D, 0xBB83, 0x49C5,
 inline constexpr ULONG HostObjectServiceKey = 0x8000000A;
 // Item kinds of IDataDocument::GetItem.
 inline constexpr ULONG ChannelItemKind = 2;
+// The kind of IDataDocument::GetCount that, while the host samples, answers the index of the
+// record it records into.
+inline constexpr ULONG SampledRecordKind = 0xC0000000;
 // The code under which range objects are asked for and read.
 inline constexpr ULONG HostRangeCode = 0x40002000;
 // The code of a record's tick count for a channel.

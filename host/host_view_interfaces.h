@@ -51,6 +51,13 @@ struct IHostSelection : IUnknown {
     // The selected region, ends in order; the caller presets them to NoPosition, and an end
     // that is not set is left so.
     virtual HRESULT GetRegion(ULONG reserved, HostPosition* start, HostPosition* end) = 0;
+    // No region and no channel selected.
+    virtual HRESULT ClearSelection() = 0;
+    // Selects the region from start to end (`kind` is the host's word for a selection range),
+    // keeping the channels selected.
+    virtual HRESULT SelectRange(ULONG kind, HostPosition start, HostPosition end) = 0;
+    // Adds the channel to the selection, over the value span from low to high.
+    virtual HRESULT SelectChannel(LONG channel, double low, double high) = 0;
 
 protected:
     ~IHostSelection() = default;

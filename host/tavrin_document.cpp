@@ -57,6 +57,9 @@ TavrinDocument::TavrinDocument(IUnknown* outer, IUnknown* classObject, IUnknown*
 
 HRESULT TavrinDocument::Detach()
 {
+    // The online-data service keeps no reference to the sink.
+    if (const auto online = MOX::Query<IOnlineDataService>(HostDocument(), IID_IOnlineDataService))
+        online->RemoveSink(this);
     if (const ComPtr<IDataDocument> data = DataDocumentOf(HostDocument()))
         data->RemoveChildData(0, static_cast<IVazorDataChildData*>(m_loopData));
     return MOXEventTableOwner::Detach();
@@ -80,8 +83,9 @@ HRESULT TavrinDocument::QueryInterface(REFIID iid, void** object)
 {
     if (object == nullptr) return E_POINTER;
     if (iid == IID_ITavrinSettings) return TavrinSettings::Create(*this, object);
-    if (iid == IID_ITavrinDocInterface) {
-        *object = static_cast<ITavrinDocInterface*>(this);
+    if (iid == IID_ITavrinDocInterface || iid == IID_IOnlineDataSink) {
+        *object = iid == IID_IOnlineDataSink ? static_cast<void*>(static_cast<IOnlineDataSink*>(this))
+                                             : static_cast<ITavrinDocInterface*>(this);
         AddRef();
         return S_OK;
     }

@@ -25,6 +25,7 @@
 #include "host/host_view_interfaces.h"
 #include "host/vazor_child_document.h"
 #include "host/view_interfaces.h"
+#include "kymora/services/online_data.h"
 
 struct IDocumentCalc;
 
@@ -52,7 +53,8 @@ struct ChannelListChange {
 };
 
 class TavrinDocument final : public MOX::MOXEventTableOwner<TavrinDocument, VazorChildDocument>,
-                             public ITavrinDocInterface {
+                             public ITavrinDocInterface,
+                             public IOnlineDataSink {
 public:
     // One of the two persistence objects the host saves with its document.
     class PersistSettings;
@@ -79,7 +81,8 @@ public:
     TavrinDocument(IUnknown* outer, IUnknown* classObject, IUnknown* hostDocument);
     ~TavrinDocument() override;
 
-    // The document's own interfaces, ITavrinDocInterface, then ITavrinSettings.
+    // The document's own interfaces, ITavrinDocInterface, IOnlineDataSink, then
+    // ITavrinSettings.
     HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override { return MOXEventTableOwner::AddRef(); }
     ULONG Release() override { return MOXEventTableOwner::Release(); }
@@ -90,6 +93,32 @@ public:
     // 1.0 of the channel's values, converted to the unit it shows.
     HRESULT GetPressureUnitScale(double* scale) override;
     HRESULT GetVolumeUnitScale(double* scale) override;
+
+    // Online analysis: while online mode is on, the record being sampled is read as it grows.
+    // The host calls, in order: sampling started (an analysis installed when none was), per
+    // record its start (the record opened), its new data (its loops read), its end (the last
+    // loops read, the record let go), then sampling stopped.
+    HRESULT GetSinkInfo(ULONG* word, WORD* flag) override;
+    HRESULT SamplingStarted(ULONG argument) override;
+    // E_FAIL when the host cannot tell which record it samples.
+    HRESULT BlockStarted(LONG record, LONG value, LONGLONG time1, LONGLONG time2, LONGLONG time3, LONG value2,
+                         LONG value3, LONG value4, WORD newRecord) override;
+    HRESULT NewData(ULONG argument) override;
+    HRESULT BlockEnded(LONG record, LONG position) override;
+    HRESULT SamplingStopped(WORD) override { return S_OK; }
+    HRESULT Reserved9(ULONG, ULONG) override { return S_OK; }
+    HRESULT Reserved10(ULONG, ULONG*) override { return E_NOTIMPL; }
+    HRESULT Reserved11(ULONG, ULONG*) override { return E_NOTIMPL; }
+    HRESULT Reserved12(ULONG) override { return S_OK; }
+    // 200.
+    HRESULT GetValue(ULONG* value) override;
+    // No channel (0x80000000).
+    HRESULT GetPosition(LONG argument1, LONG argument2, LONG argument3, LONG argument4, LONG* position) override;
+    // The sink is added to the host's online-data service while online mode is on, removed
+    // otherwise.
+    void UpdateOnlineRegistration();
+    // Set-up setting 35.
+    bool IsOnlineMode() const;
 
     // The vazor attached (0x80000000), the views bound (0x80000004), the pending updates
     // flushed and a model's settings changed.
@@ -156,6 +185,20 @@ public:
     void OnChannelSettingsChanged(LONG channel);
     void OnAnalysisSetupChanged();
     void RecalibrateAndAnalyze();
+
+    // Commands of the menu, the toolbar and the macros. The macro handlers answer S_OK (handled),
+    // also when the host is busy and they do nothing.
+    // Analyses the selection (or the whole channel), open-ended while online.
+    HRESULT AnalyzeTavrinNow();
+    // Drops the analysis; online mode, when on, restarts from the next record.
+    HRESULT ClearTavrinAnalysis();
+    // Selects the analysed region on the pressure and volume channels.
+    HRESULT ReselectTavrinAnalyzedRegion();
+    HRESULT ToggleTavrinEventMarkers();
+    HRESULT ToggleTavrinOnlineMode();
+    // Online mode switched; when switching on would leave a gap after the analysed region, the
+    // user is asked to clear the analysis first, unless quiet (then nothing changes).
+    void SetOnlineMode(bool quiet);
 
     // Change marking and pending updates.
     void MarkSettingsChanged();
@@ -224,6 +267,10 @@ public:
     void RefreshHostViews();
     // The window message boxes are owned by.
     HWND MainWindow() const;
+    // The host's selection of the document's vazor; null without one.
+    ComPtr<IHostSelection> HostSelection() const;
+    // The position after the last recorded sample, {0, 0} when there is no data.
+    WordPair DataEnd() const;
     // Sends document message 33 with the word to the host side of the document.
     void NotifyDocumentChanged(std::uint32_t word);
 

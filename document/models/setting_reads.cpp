@@ -1,5 +1,7 @@
 #include "document/models/setting_reads.h"
 
+#include "document/models/model_base_no_tpl.h"
+
 namespace Tavrin {
 namespace {
 
@@ -13,6 +15,8 @@ Value Read(Model* model, std::int32_t id, Value fallback, Getter getter)
 }
 
 }  // namespace
+
+ModelBaseNoTpl* SettingsOf(const std::shared_ptr<Model>& model) { return dynamic_cast<ModelBaseNoTpl*>(model.get()); }
 
 std::int32_t ChannelSetting(Model* model, std::int32_t id, std::int32_t fallback)
 {

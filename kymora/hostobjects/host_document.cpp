@@ -254,6 +254,8 @@ HRESULT HostDocument::QueryInterface(REFIID iid, void** object)
         *object = static_cast<IMOXWindowService*>(this);
     else if (iid == IID_IHostSamplingUnits)
         *object = static_cast<IHostSamplingUnits*>(this);
+    else if (iid == IID_IOnlineDataService)
+        return online_.QueryInterface(iid, object);
     else
         *object = nullptr;
     if (*object == nullptr) return E_NOINTERFACE;
@@ -329,8 +331,10 @@ HRESULT HostDocument::GetRecordCount(LONG* count)
 
 HRESULT HostDocument::GetCount(ULONG kind, LONG* count)
 {
-    return count_out(count, kind == ChannelItemKind ? document_->channel_count()
-                                                    : document_->record_count());
+    if (kind == ChannelItemKind) return count_out(count, document_->channel_count());
+    if (kind == SampledRecordKind && engine_->sampling() && document_->record_count() > 0)
+        return count_out(count, document_->record_count() - 1);
+    return count_out(count, document_->record_count());
 }
 
 bool HostDocument::is_record(LONG index) const
