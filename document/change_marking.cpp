@@ -59,9 +59,6 @@ void TavrinDocument::FlushPendingUpdates()
     m_pendingFlags = 0;
 }
 
-// There is no analysis manager to ask for a pass until the document registers with one.
-void TavrinDocument::RequestUpdate() {}
-
 bool TavrinDocument::IsPersistenceInUse(LONG index) const
 {
     if (index != 0 && index != 1) return false;

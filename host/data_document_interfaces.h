@@ -138,6 +138,8 @@ protected:
 struct IChannelItem : IUnknown {
     // Bit 31: always counted; bit 30: counted unless strict.
     virtual HRESULT GetFlags(ULONG* flags) = 0;
+    // Display flags: those of clearMask cleared, then those of setMask set.
+    virtual HRESULT SetFlags(ULONG setMask, ULONG clearMask) = 0;
 
 protected:
     ~IChannelItem() = default;
@@ -173,6 +175,9 @@ struct IHostObjectService : IUnknown {
     virtual HRESULT GetValue(ULONG id, ULONG* value) = 0;
     virtual HRESULT CreateObject(ULONG a, ULONG b, ULONG c, ULONG reserved,
                                  IUnknown** object) = 0;
+    // The host object of (code, type id) with the interface; ViewItemCode finds the item of a
+    // view type (IHostViewItem).
+    virtual HRESULT FindItem(ULONG code, ULONG typeId, ULONG flag, REFIID iid, void** item) = 0;
 
 protected:
     ~IHostObjectService() = default;

@@ -42,23 +42,31 @@ bool ReadMacroArguments(const void* payload, std::tuple<std::remove_cvref_t<Args
 }  // namespace detail
 
 // A macro command: the handler takes the command's parameters (bool, LONG, ULONG, double,
-// VSK::String) and answers S_OK when it handled it. A payload of other types is not handled
-// (E_INVALIDARG).
-template <class Owner, class... Args>
-EventEntry OnMacro(IdGetter id, HRESULT (Owner::*handler)(Args...))
+// VSK::String) and answers S_OK when it handled it (a handler without an answer always has). A
+// payload of other types is not handled (E_INVALIDARG).
+template <class Owner, class Result, class... Args>
+EventEntry OnMacro(IdGetter id, Result (Owner::*handler)(Args...))
 {
     return {EventKind::HostMessage, ExactMessage, id, nullptr,
             [handler](MOXEventHandlerBase& object, const EventCall& call) -> HRESULT {
                 Owner& owner = detail::OwnerOf<Owner>(object);
+                const auto handle = [&](auto&... value) -> HRESULT {
+                    if constexpr (std::is_void_v<Result>) {
+                        (owner.*handler)(value...);
+                        return S_OK;
+                    } else {
+                        return (owner.*handler)(value...);
+                    }
+                };
                 const void* payload = nullptr;
                 if (call.message != nullptr) call.message->GetData(&payload);
+                std::tuple<std::remove_cvref_t<Args>...> values;
                 if (payload == nullptr) {
-                    if constexpr (sizeof...(Args) == 0) return (owner.*handler)();
+                    if constexpr (sizeof...(Args) == 0) return handle();
                     return E_POINTER;
                 }
-                std::tuple<std::remove_cvref_t<Args>...> values;
                 if (!detail::ReadMacroArguments<Args...>(payload, values)) return E_INVALIDARG;
-                return std::apply([&](auto&... value) { return (owner.*handler)(value...); }, values);
+                return std::apply(handle, values);
             }};
 }
 

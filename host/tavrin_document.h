@@ -17,9 +17,12 @@
 #include <map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "foundation/si_prefix.h"
 #include "foundation/wide_string.h"
+#include "host/analysis_manager_interfaces.h"
+#include "host/command_interfaces.h"
 #include "host/event_handler_base.h"
 #include "host/event_table.h"
 #include "host/host_view_interfaces.h"
@@ -28,6 +31,8 @@
 #include "kymora/services/online_data.h"
 
 struct IDocumentCalc;
+struct HMENU__;
+using HMENU = HMENU__*;
 
 namespace VSK {
 class BinIStream;
@@ -41,6 +46,7 @@ class Model;
 class TavrinData;
 class VolumeCalibrator;
 class WorkflowNames;
+struct ViewPlacement;
 struct ModelChangedData;
 struct WordPair;
 
@@ -185,6 +191,19 @@ public:
     void OnChannelSettingsChanged(LONG channel);
     void OnAnalysisSetupChanged();
     void RecalibrateAndAnalyze();
+    // The vazor's state changed (the document's own vazor only): the calibrations marked as
+    // bound to their channels are bound again, the online registration follows online mode
+    // and the pending updates flush.
+    void OnVazorStateChanged(ULONG vazor, ULONG argument);
+    // The vazor's channels changed (its own vazor only): the channel marks are set again.
+    void OnVazorChannelsChanged(ULONG vazor);
+    // After a model's publication: its step can be applied (edited) or not (applied). Its kind
+    // is routed, and the cuvette and saline calibrations' macros are recorded with the host.
+    void OnModelValuesEdited(Model* model);
+    void OnModelValuesApplied(Model* model);
+    // A channel's calibration changed in the host: the calibrators re-apply themselves to it, or
+    // start again from its units; a source channel is analysed again.
+    void OnChannelCalibrationChanged(LONG channel);
 
     // Commands of the menu, the toolbar and the macros. The macro handlers answer S_OK (handled),
     // also when the host is busy and they do nothing.
@@ -199,6 +218,88 @@ public:
     // Online mode switched; when switching on would leave a gap after the analysed region, the
     // user is asked to clear the analysis first, unless quiet (then nothing changes).
     void SetOnlineMode(bool quiet);
+    // The loop view's regression lines and end-systolic points; a keyword is matched without
+    // regard to case over its whole length.
+    HRESULT ShowESPVRegression(bool show);
+    HRESULT ShowEDPVRegression(bool show);
+    HRESULT SetESPVRegressionType(VSK::String type);
+    HRESULT SetEDPVRegressionType(VSK::String type);
+    HRESULT SetShowESPointsType(VSK::String type);
+    // The saline and cuvette calibrations switched on (with their values, µL for the cuvette)
+    // or off.
+    HRESULT ApplyTavrinSalineCalibration(double parallelConductance);
+    HRESULT DisableTavrinSalineCalibration();
+    HRESULT ApplyTavrinCuvetteCalibration(double slope, double intercept);
+    HRESULT DisableTavrinCuvetteCalibration();
+    // The settings dialog over copies of the set-up and tau models; OK takes the copies and
+    // analyses.
+    void OpenSettings();
+    HRESULT OpenTavrinSettings();
+    // The workflow-mode dialog: the workflow switched on or off.
+    void OpenWorkflowMode();
+
+    // Enablers of the menu and toolbar commands.
+    void EnableWorkflow(IMOXCommandEnabler& enabler);
+    void EnableSettings(IMOXCommandEnabler& enabler);
+    void EnableWhenNotBusy(IMOXCommandEnabler& enabler);
+    void EnableAlways(IMOXCommandEnabler& enabler);
+    void EnableLoopMarkers(IMOXCommandEnabler& enabler);
+    void EnableOnlineMode(IMOXCommandEnabler& enabler);
+    void EnableAnalyze(IMOXCommandEnabler& enabler);
+    void EnableClearOrReselect(IMOXCommandEnabler& enabler);
+    // Menu commands that send their macro to the document, so that menu, toolbar and recorded
+    // macros take one road.
+    void SendLoopMarkersMacro();
+    void SendOnlineModeMacro();
+    void SendAnalyzeMacro();
+    void SendClearMacro();
+    void SendReselectMacro();
+
+    // Views: the host is asked to open or show a view of the type.
+    void ShowLoopView();
+    void ShowHemodynamicsTable();
+    void ShowPRSWPlot();
+    void ShowDpDtMaxEDVPlot();
+    void ShowPVAEDVPlot();
+    void ShowPVAESPPlot();
+    // A floating view of 450 × 450 pixels first, when the host has none of the type.
+    void ShowSalineCalibrationView();
+    void ShowCuvetteView();
+    void ShowWorkflowView();
+    // The plots drop-down: filled with its six views, and a choice among them (1 to 6).
+    void BuildPlotsMenu(HMENU menu);
+    void OnPlotsMenu(LONG choice, LONG);
+    // The current workflow step's views placed in the host's main window; 1.
+    HRESULT ArrangeWorkflowViews();
+    // The host shows the region's middle (or its start, across records).
+    void ScrollToRegion(WordPair start, WordPair end);
+    // Views that the module does not make yet: the table view manager, the control software,
+    // the cuvette view's selection; each fails cleanly (nothing happens).
+    HRESULT ShowTableView();
+    HRESULT OpenControlSoftware();
+    HRESULT TakeCuvetteSelection();
+
+    // Calibration points from the selection, when it lies in one block: the mean of the
+    // channel's selected samples as point 0 or 1 of the kind's model.
+    HRESULT CapturePressurePoint(LONG point);
+    HRESULT CaptureVolumePoint(LONG point);
+    HRESULT CaptureSalinePoint(LONG point);
+    HRESULT CapturePhasePoint(LONG point);
+    HRESULT CaptureMagnitudePoint(LONG point);
+    // The known-volume calibration's points from the loops of the volume channel's selection.
+    HRESULT CaptureVolumeFromLoops(LONG point);
+    // The saline calibration's record list: a record from the analysed region added, record n
+    // (from 1) removed, or its value set (in the volume channel's unit).
+    HRESULT AddCalibrationRecord();
+    HRESULT RemoveCalibrationRecord(LONG record);
+    HRESULT SetCalibrationRecord(LONG record, double value);
+    // The saline record's region selected and analysed, its loop inclusion taken.
+    void ApplySalineRecord(LONG index, bool scroll);
+
+    // The host's view tree: every workflow view closed, or every view a layout does not place
+    // (the workflow view kept).
+    void CloseWorkflowViews(IHostViewNode* node);
+    void CloseViewsOutsideLayout(IHostViewNode* node, const std::vector<ViewPlacement>& layout);
 
     // Change marking and pending updates.
     void MarkSettingsChanged();
@@ -253,10 +354,19 @@ public:
     // selection was seen and loop markers are on.
     void ShowLoopComment(std::pair<LONG, LONG> position);
 
-    // The analysis manager and the host's channel marks: the document registers with no
-    // manager (false) and marks no channels yet.
-    bool Register() { return false; }
-    void RefreshChannelMarks() {}
+    // The host's analysis manager: the document registers as its client "Tavrin" and hands it
+    // persistence object 0; false without a manager or when it refuses. The other operations act
+    // only once registered and while the settings persist (HasPersistedState).
+    bool Register();
+    // The analysed region, reported to the manager.
+    void ReportRegion(ULONG argument);
+    // The manager asks: when it answers for this client, the analysis is cleared.
+    void OnManagerQuery(ULONG argument);
+    // The manager's data changed: when it answers for this client, recalibrated and analysed.
+    void OnManagerDataChanged(ULONG argument);
+    // Display flag 8 on the set-up's channels (pressure, volume, phase, magnitude) while the
+    // workflow is on, and off every other channel; the host is then told.
+    void RefreshChannelMarks();
 
     // Host state.
     // The host's busy flag (non-zero while it recalculates the document itself).
@@ -267,6 +377,8 @@ public:
     void RefreshHostViews();
     // The window message boxes are owned by.
     HWND MainWindow() const;
+    // Whether the host has the channel and its selection lies in one record.
+    bool HasSelectionInOneBlock(LONG channel);
     // The host's selection of the document's vazor; null without one.
     ComPtr<IHostSelection> HostSelection() const;
     // The position after the last recorded sample, {0, 0} when there is no data.
@@ -281,6 +393,16 @@ public:
     CalibratorBase* GetMagnitudeCalibrator() const { return m_calibrators.magnitude.get(); }
 
 private:
+    void ShowView(ULONG typeId);
+    // The host's item of a view type; null without one.
+    ComPtr<IUnknown> HostViewItem(ULONG typeId);
+    bool HasHostView(ULONG typeId);
+    void CapturePoint(LONG channel, std::int32_t kind, std::int32_t firstId, std::int32_t secondId, LONG point);
+    // The calibrations switched, their channel's units bound again; the binding's answer.
+    bool SetSalineCalibration(bool apply, double parallelConductance);
+    bool SetCuvetteCalibration(bool apply, double slope, double intercept);
+    // The analysis manager answers that it has business with this client.
+    bool IsManagerPending();
     // Persistence object 0 or 1, made when absent.
     PersistSettings& PersistObject(LONG index);
     void WriteCalibrationState(VSK::BinOStream& writer);
@@ -291,6 +413,8 @@ private:
     bool WalkRecords(LONG pressureChannel, const CalcChannelRef& source, std::pair<LONG, LONG> start,
                      std::pair<LONG, LONG> end, IDocumentCalc* calc, IUnknown* progress);
 
+    ComPtr<IAnalysisManager> m_analysisManager;
+    LONG m_clientCookie = -1;
     ComPtr<PersistSettings> m_persist[2];
     bool m_persistRegistered = false;
     LONG m_lastChannel = static_cast<LONG>(0x80000000);

@@ -4,6 +4,7 @@
 #include "host/document_interfaces.h"
 #include "host/units_interfaces.h"
 #include "host/vazor_interfaces.h"
+#include "kymora/hostobjects/host_views.h"
 #include "kymora/hostobjects/hostobjects_api.h"
 #include "kymora/services/document_calc.h"
 #include "kymora/services/online_data.h"
@@ -49,6 +50,8 @@ namespace kymora::hostobjects {
 // channels and recorded ones; its channel container finds both by reference; a channel's
 // dependencies list the virtual channels that read it, directly or through others. It keeps
 // the module's child data by type id (SetChildData).
+//
+// Its views (IHostViewNode, host_views.h) are the host's view tree of the document.
 //
 // Its online-data service (IOnlineDataService) keeps the sinks that hear it sample
 // (recording_player.h); while it samples, its sampling state is 1 and its record count asked
@@ -146,6 +149,7 @@ public:
     void set_busy(bool busy) { busy_ = busy; }
     ULONG view_updates() const { return view_updates_; }
     services::OnlineDataService& online() { return online_; }
+    HostViews& views() { return *views_.Get(); }
 
 private:
     explicit HostDocument(std::shared_ptr<kymora::Document> document);
@@ -167,6 +171,7 @@ private:
     bool busy_ = false;
     ULONG view_updates_ = 0;
     services::OnlineDataService online_;
+    ComPtr<HostViews> views_ = HostViews::create();
 };
 
 }  // namespace kymora::hostobjects

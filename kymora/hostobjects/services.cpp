@@ -1,5 +1,8 @@
 #include "kymora/hostobjects/services.h"
 
+#include "host/host_view_interfaces.h"
+#include "kymora/hostobjects/host_views.h"
+
 #include "kymora/calc/calc_registry.h"
 #include "kymora/hostobjects/commands.h"
 #include "kymora/hostobjects/counted_object.h"
@@ -92,6 +95,14 @@ HRESULT HostObjectService::CreateObject(ULONG, ULONG, ULONG, ULONG, IUnknown** o
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
     return E_NOTIMPL;
+}
+
+HRESULT HostObjectService::FindItem(ULONG code, ULONG typeId, ULONG, REFIID iid, void** item)
+{
+    if (item == nullptr) return E_POINTER;
+    *item = nullptr;
+    if (code != ViewItemCode) return E_INVALIDARG;
+    return make_view_item(typeId, iid, item);
 }
 
 HRESULT ResultService::Post(IUnknown*, IUnknown* message, ULONG, IUnknown** result)

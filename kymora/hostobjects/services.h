@@ -35,6 +35,8 @@ public:
     HRESULT GetValue(ULONG id, ULONG* value) override;
     // E_NOTIMPL: the stand-in has no objects to make.
     HRESULT CreateObject(ULONG a, ULONG b, ULONG c, ULONG reserved, IUnknown** object) override;
+    // ViewItemCode: the item of the view type (host_views.h); E_INVALIDARG for another code.
+    HRESULT FindItem(ULONG code, ULONG typeId, ULONG flag, REFIID iid, void** item) override;
 };
 
 // The result service (under MOX::GetMessageIdBase, the message id of HostMsgGUID_C3397303
