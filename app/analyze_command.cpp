@@ -3,12 +3,14 @@
 #include "app/analysis_region.h"
 #include "app/analyzer_settings.h"
 #include "app/analyzer_setup.h"
+#include "app/channel_table.h"
 #include "app/loop_plausibility.h"
 #include "app/module_document.h"
 #include "app/module_loops.h"
 #include "app/settings_calls.h"
 #include "app/output_files.h"
 #include "app/progress.h"
+#include "app/relation_table.h"
 #include "app/recording_input.h"
 #include "app/smoothed_channels.h"
 #include "app/text_output.h"
@@ -22,6 +24,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -36,7 +39,8 @@ constexpr OptionSpec options[] = {
     {"--ecg-height", "", true},  {"--ed", "", true},              {"--tau", "", true},
     {"--sv", "", true},          {"--es", "", true},              {"--ef", "", true},
     {"--smooth-pressure", "", true}, {"--smooth-volume", "", true}, {"--from", "", true},
-    {"--to", "", true},          {"--pressure-cal", "", true}, rate_option,
+    {"--to", "", true},          {"--pressure-cal", "", true}, {"--espvr", "", true},
+    {"--edpvr", "", true},       {"--channel", "", true},      rate_option,
 };
 
 std::string help()
@@ -47,11 +51,13 @@ std::string help()
                "Analyses the pressure-volume loops of a recording, record by record: one loop per\n"
                "beat, between consecutive end-diastolic points. Writes DIR/loops.csv (one row per\n"
                "loop, every parameter in the channels' units, EF in per cent; an empty cell is a\n"
-               "value that could not be computed) and DIR/summary.csv (per parameter: minimum,\n"
+               "value that could not be computed), DIR/summary.csv (per parameter: minimum,\n"
                "maximum, mean, standard deviation and count over the loops; its first lines say how\n"
-               "the loops were analysed). docs/loop-parameters.md says how each column is measured.\n"
-               "Both tables are replaced only when both are complete. It warns when pressure and\n"
-               "volume look swapped.\n"
+               "the loops were analysed) and DIR/relations.csv (the ESPVR, EDPVR, PRSW, dP/dt max and\n"
+               "PVA relations fitted across the loops, a row per coefficient with its standard error\n"
+               "and 95 % limits). docs/loop-parameters.md says how each column is measured. The tables\n"
+               "are replaced only when all are complete. It warns when pressure and volume look\n"
+               "swapped.\n"
                "\n"
                "The analysis is the module's: kymora makes its document for the recording, gives it\n"
                "the settings below (KIND.ID names the setting, as kymora settings lists them) and\n"
@@ -90,6 +96,13 @@ std::string help()
                "  --pressure-cal RAW:MMHG,RAW:MMHG   calibrate the pressure channel through two points,\n"
                "                          raw values in its unit (2.3-2.6, applied: 2.7); the tables\n"
                "                          are then in mmHg\n"
+               "  --espvr linear|quadratic|perpendicular|tangent   the ESPVR that closes the\n"
+               "                          pressure-volume area and meets the EDPVR (default linear; 8.23)\n"
+               "  --edpvr linear|exponential   the EDPVR that does so (default linear; 8.24)\n"
+               "  --channel NAME[,NAME]   also DIR/channels.csv: each beat's value of these loop\n"
+               "                          parameters (short names: SW, Ved, dP/dt max, PVA, ...) as\n"
+               "                          the module's channel calculation \"Tavrin\" puts them on a\n"
+               "                          host channel, 16-bit counts scaled to the values' range\n"
                "The analysis is set up (1.39) whatever the options.\n") +
            rate_option_help;
 }
@@ -127,6 +140,7 @@ void apply_settings(const ModuleDocument& module, const std::vector<SettingChang
     bool calibrated = false;
     for (const auto& [kind, word] : {std::pair<LONG, const char*>{SetupKind, "the analysis set-up"},
                                      {TauKind, "--tau"},
+                                     {LoopViewKind, "--espvr/--edpvr"},
                                      {PressureCalibrationKind, "--pressure-cal"}}) {
         bool any = false;
         for (const SettingChange& change : changes)
@@ -168,6 +182,24 @@ void run_module_analysis(const ModuleDocument& module, const std::vector<Setting
         std::fprintf(stderr, "kymora analyze: %s: %s\n", utf8(box.caption).c_str(), utf8(box.text).c_str());
 }
 
+// The loop parameters of --channel NAME[,NAME].
+std::vector<std::string> channel_names(const Arguments& arguments)
+{
+    std::vector<std::string> names;
+    const auto given = arguments.value("--channel");
+    if (!given)
+        return names;
+    std::stringstream list(*given);
+    for (std::string name; std::getline(list, name, ',');) {
+        if (name.empty())
+            throw UsageError("--channel: give loop parameters' short names separated by commas");
+        names.push_back(name);
+    }
+    if (names.empty())
+        throw UsageError("--channel: give loop parameters' short names separated by commas");
+    return names;
+}
+
 // The module's analysis channel among the host's virtual channels.
 std::optional<std::size_t> analysis_channel(const ModuleDocument& module)
 {
@@ -206,6 +238,7 @@ int run(const Arguments& arguments)
                                    : setup.volume_channel;
 
     const ModuleDocument module(std::move(recording), path);
+    const std::vector<LONG> channel_ids = parameter_ids(*module.loop_data().Get(), channel_names(arguments));
     run_module_analysis(module, analyzer_settings(setup, region, pressure, volume), pressure, path);
     const LoopTables tables = read_loop_tables(*module.loop_data().Get(), module.recording());
     if (tables.rows.empty()) {
@@ -222,6 +255,11 @@ int run(const Arguments& arguments)
     if (const auto warning = swapped_channels_warning(setup, module.recording(), tables.columns, tables.rows))
         std::fprintf(stderr, "kymora analyze: warning: %s\n", warning->c_str());
 
+    const RelationTable relations = read_relation_table(*module.loop_data().Get(), setup.espvr_kind, setup.edpvr_kind);
+    for (const std::string& relation : relations.unfitted)
+        std::fprintf(stderr, "kymora analyze: %s: the loops give no fit; relations.csv has no row of it\n",
+                     relation.c_str());
+
     comments.push_back("expression: " + utf8(analysis_expression(module)));
     const std::filesystem::path folder(wide(*output));
     make_folder(folder);
@@ -230,12 +268,19 @@ int run(const Arguments& arguments)
     files.write(folder / "loops.csv", [&](std::ostream& out) { write_loops_csv(out, tables.columns, tables.rows); });
     files.write(folder / "summary.csv",
                 [&](std::ostream& out) { write_summary_csv(out, tables.columns, tables.summaries, comments); });
+    files.write(folder / "relations.csv", [&](std::ostream& out) { write_relations_csv(out, relations); });
+    if (!channel_ids.empty()) {
+        const ChannelTable channels = read_channel_table(module, channel_ids);
+        files.write(folder / "channels.csv", [&](std::ostream& out) { write_channels_csv(out, channels); });
+    }
     files.commit();
 
     std::printf("%zu loops in %zu record(s)\n", tables.rows.size(), module.recording().record_count());
     for (std::size_t i = 0; i + 1 < comments.size(); ++i)
         std::printf("  %s\n", comments[i].c_str());
-    std::printf("%s\n%s\n", (folder / "loops.csv").string().c_str(), (folder / "summary.csv").string().c_str());
+    for (const char* name : {"loops.csv", "summary.csv", "relations.csv", "channels.csv"})
+        if (std::string(name) != "channels.csv" || !channel_ids.empty())
+            std::printf("%s\n", (folder / name).string().c_str());
     return 0;
 }
 

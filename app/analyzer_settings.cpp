@@ -49,6 +49,8 @@ std::vector<SettingChange> analyzer_settings(const AnalyzerSetup& setup, const A
         {"--ef", SetupKind, 75, whole(setup.ejection_fraction_method)},
         {"the analysis set-up", SetupKind, 39, L"true"},
         {"--tau", TauKind, 62, whole(setup.tau_type)},
+        {"--espvr", LoopViewKind, 23, whole(setup.espvr_kind)},
+        {"--edpvr", LoopViewKind, 24, whole(setup.edpvr_kind)},
     };
     if (setup.ecg_channel)
         changes.push_back({"--ecg", SetupKind, 29, ecg_source(*setup.ecg_channel, setup.ecg_height)});

@@ -184,6 +184,8 @@ AnalyzerSetup analyzer_setup(const Arguments& arguments, const kymora::Document&
     setup.stroke_volume_mode = choice_option(arguments, "--sv", {"edv-esv", "vmax-vmin"});
     setup.end_systolic_mode = choice_option(arguments, "--es", {"maxpv", "sine"});
     setup.ejection_fraction_method = choice_option(arguments, "--ef", {"vdpdt", "edv"});
+    setup.espvr_kind = choice_option(arguments, "--espvr", {"linear", "quadratic", "perpendicular", "tangent"});
+    setup.edpvr_kind = choice_option(arguments, "--edpvr", {"linear", "exponential"});
     setup.pressure_smoothing = window_option(arguments, "--smooth-pressure");
     setup.volume_smoothing = window_option(arguments, "--smooth-volume");
     setup.pressure_calibration = calibration_option(arguments, "--pressure-cal");
@@ -207,6 +209,8 @@ std::vector<std::string> setup_in_words(const AnalyzerSetup& setup, const kymora
     static const char* const sv[] = {"volumes averaged around the isovolumic phases", "Vmax - Vmin"};
     static const char* const es[] = {"largest P/V", "isovolumic sine model"};
     static const char* const ef[] = {"SV / V at dP/dt max", "SV / Ved"};
+    static const char* const espvr[] = {"linear", "quadratic", "perpendicular", "tangent"};
+    static const char* const edpvr[] = {"linear", "exponential"};
     std::string pressure = "pressure: " + channel_in_words(document, setup.pressure_channel, setup.pressure_smoothing);
     if (setup.pressure_calibration) {
         const auto& [first, second] = *setup.pressure_calibration;
@@ -220,7 +224,8 @@ std::vector<std::string> setup_in_words(const AnalyzerSetup& setup, const kymora
             std::string("end-systole: ") + es[setup.end_systolic_mode],
             std::string("tau: ") + tau[setup.tau_type],
             std::string("SV: ") + sv[setup.stroke_volume_mode],
-            std::string("EF: ") + ef[setup.ejection_fraction_method]};
+            std::string("EF: ") + ef[setup.ejection_fraction_method],
+            std::string("relations: ESPVR ") + espvr[setup.espvr_kind] + ", EDPVR " + edpvr[setup.edpvr_kind]};
 }
 
 }  // namespace app

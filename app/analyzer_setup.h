@@ -26,6 +26,8 @@ struct AnalyzerSetup {
     int stroke_volume_mode = 0;        // 0 EDV - ESV, 1 Vmax - Vmin
     int end_systolic_mode = 0;         // 0 max P/V, 1 isovolumic sine model
     int ejection_fraction_method = 0;  // 0 relative to V@dP/dt max, 1 to EDV
+    int espvr_kind = 0;                // 0 linear, 1 quadratic, 2 perpendicular, 3 tangent
+    int edpvr_kind = 0;                // 0 linear, 1 exponential
     // Savitzky-Golay smoothing window of each channel (odd samples), 0 for the raw channel.
     int pressure_smoothing = 0;
     int volume_smoothing = 0;

@@ -67,10 +67,14 @@ ModuleDocument::ModuleDocument(std::shared_ptr<kymora::Document> recording, cons
         if (document_) document_->Detach();
         throw std::runtime_error("the module made no document for " + name);
     }
+    // The host finds the module's document by its type, as the context of a channel
+    // calculation does.
+    host_->set_document_of_type(document_message_id(Tavrin::MessageIndex::DocumentType), document_.Get());
 }
 
 ModuleDocument::~ModuleDocument()
 {
+    host_->set_document_of_type(document_message_id(Tavrin::MessageIndex::DocumentType), nullptr);
     if (document_) {
         document_->Detach();
         document_ = nullptr;

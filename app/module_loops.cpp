@@ -13,8 +13,6 @@ std::vector<LoopColumn> record_columns(ITavrinLoopData& loops)
 {
     std::vector<LoopColumn> columns;
     for (LONG id = 1; id <= Tavrin::LastLoopParameter; ++id) {
-        if (id >= 26 && id <= 28)
-            continue;
         IVSKString* title = nullptr;
         if (FAILED(loops.GetParameterTitle(id, &title)) || title == nullptr)
             throw std::runtime_error("the module has no title for loop parameter " + std::to_string(id));

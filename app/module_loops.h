@@ -1,8 +1,9 @@
 #pragma once
 
 // The loops of the module's analysis, read through its loop data (ITavrinLoopData) for the
-// two tables: one row per loop, the parameters the loop records hold (1-25, 29-31) in id
-// order, titled and scaled as the module does, and their statistics.
+// two tables: one row per loop, every parameter (1-31, the pressure-volume area's 26-28 from
+// the loop's area record) in id order, titled and scaled as the module does, and their
+// statistics.
 
 #include "app/loop_tables.h"
 #include "host/vazor_interfaces.h"

@@ -1,7 +1,8 @@
 include_guard(GLOBAL)
 
 # Turns a resource list (format: resources/resource_generator.cpp) into C++.
-add_executable(resource_generator ${PROJECT_SOURCE_DIR}/resources/resource_generator.cpp)
+add_executable(resource_generator ${PROJECT_SOURCE_DIR}/resources/resource_generator.cpp
+  ${PROJECT_SOURCE_DIR}/resources/dialog_script.cpp)
 set_target_properties(resource_generator PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 target_include_directories(resource_generator PRIVATE ${PROJECT_SOURCE_DIR})
 

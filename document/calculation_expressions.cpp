@@ -2,8 +2,10 @@
 
 #include <locale>
 #include <sstream>
+#include <vector>
 
 #include "calibration/volume_calibrator.h"
+#include "document/loopdata/tavrin_data.h"
 #include "document/models/model.h"
 #include "document/models/setting_reads.h"
 #include "host/tavrin_document.h"
@@ -25,6 +27,9 @@ constexpr std::int32_t StrokeVolumeModeId = 72;
 constexpr std::int32_t EndSystolicModeId = 73;
 constexpr std::int32_t EjectionFractionMethodId = 75;
 constexpr std::int32_t TauTypeId = 62;
+constexpr std::int32_t LoopViewKind = 8;
+constexpr std::int32_t EspvrKindId = 23;
+constexpr std::int32_t EdpvrKindId = 24;
 
 constexpr std::int32_t WholeChannel = 1;
 constexpr std::int32_t EcgSource = 1;
@@ -127,9 +132,49 @@ VSK::String BuildVolumeCalibrationExpression(TavrinDocument& document, Model& se
                                  : VSK::String();
 }
 
-VSK::String BuildPvaCalcExpression(TavrinDocument&)
+VSK::String BuildPvaCalcExpression(TavrinDocument& document)
 {
-    return VSK::String(L"PVACalc(tavrin, -1 , 0, 0, 0, 0, 0, 0, 0)");
+    const VSK::String fallback(L"PVACalc(tavrin, -1 , 0, 0, 0, 0, 0, 0, 0)");
+    TavrinData& loops = document.LoopData();
+    if (!loops.CanFitPVA() || document.IsHostBusy()) return fallback;
+    Model* loopView = document.GetModel(LoopViewKind).get();
+    const std::int32_t espvr = EnumSetting(loopView, EspvrKindId);
+    const std::int32_t edpvr = EnumSetting(loopView, EdpvrKindId);
+    std::vector<double> espvrTerms(3, 0.0), edpvrTerms(2, 0.0);
+    bool fitted = true;
+    switch (espvr) {
+    case 0:
+        fitted = loops.FitESPVRLinear(&espvrTerms[0], &espvrTerms[1], nullptr);
+        break;
+    case 1:
+        fitted = loops.FitESPVRQuadratic(&espvrTerms, nullptr, true);
+        break;
+    case 2:
+        fitted = loops.FitESPVRMethod2(&espvrTerms[0], &espvrTerms[1], nullptr);
+        break;
+    case 3:
+        fitted = loops.FitESPVRTangent(&espvrTerms[0], &espvrTerms[1], nullptr);
+        break;
+    default:
+        break;
+    }
+    if (edpvr == 0)
+        fitted = fitted && loops.FitEDPVRLinear(&edpvrTerms[0], &edpvrTerms[1], nullptr);
+    else if (edpvr == 1)
+        fitted = fitted && loops.FitEDPVRExponential(&edpvrTerms[0], &edpvrTerms[1], nullptr, true);
+    double pressure = 0.0, volume = 0.0;
+    if (!fitted || !loops.GetESPVREDPVRIntersection(&pressure, &volume)) return fallback;
+
+    Model* setup = document.FindSetupModel().get();
+    std::wostringstream out = ClassicStream();
+    out << L"PVACalc(tavrin, ch" << ChannelSetting(setup, PressureChannelId) + 1 << L", ch"
+        << ChannelSetting(setup, VolumeChannelId) + 1;
+    for (const double number : {static_cast<double>(espvr), static_cast<double>(edpvr), pressure, volume})
+        out << L", " << number;
+    for (const double term : espvrTerms) out << L", " << term;
+    for (const double term : edpvrTerms) out << L", " << term;
+    out << L")";
+    return VSK::String(out.str());
 }
 
 VSK::String BuildMaxDetExpression(const VSK::String& source)

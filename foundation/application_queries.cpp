@@ -34,6 +34,25 @@ WORD ApplicationLanguage()
     return language;
 }
 
+bool IsApplicationVisible()
+{
+    // Kept without a reference, as the host keeps its services for the process.
+    static IMOXOptions* options = nullptr;
+    if (options == nullptr) {
+        if (const ComPtr<IMOXApplication> application = Application()) {
+            IMOXOptions* fetched = nullptr;
+            if (SUCCEEDED(application->GetOptions(&fetched)) && fetched != nullptr) {
+                options = fetched;
+                fetched->Release();
+            }
+        }
+    }
+    if (options == nullptr) return true;
+    VARIANT_BOOL visible = VARIANT_TRUE;
+    if (FAILED(options->GetBoolOption(L"vsk\\application\\visible", &visible))) return true;
+    return visible != VARIANT_FALSE;
+}
+
 bool IsChineseOrJapanese(WORD language)
 {
     const WORD primary = language & 0x3FF;

@@ -3,6 +3,7 @@
 #include "platform/win32/gdi_text.h"
 #include "platform/win32/painting.h"
 #include "platform/win32/system_metrics.h"
+#include "platform/win32/window_position.h"
 
 namespace {
 
@@ -21,6 +22,15 @@ HFONT GadgetWindowFont()
 }
 
 }  // namespace
+
+// clang-format off
+DEFINE_RESPONSE_TABLE1(StaticText, OWL::TWindow)
+EV_WM_LBUTTONDOWN,
+EV_WM_MOUSEMOVE,
+EV_WM_LBUTTONUP,
+EV_WM_SIZE,
+END_RESPONSE_TABLE;
+// clang-format on
 
 StaticText::StaticText(OWL::TWindow* parent, int id, const wchar_t* text, int x, int y, int width,
                        int height, OWL::TFont* font, OWL::TColor textColor,
@@ -62,6 +72,30 @@ void StaticText::SetupWindow()
 }
 
 void StaticText::EvSize(UINT, const SIZE& size) { PlaceText(size); }
+
+void StaticText::EvLButtonDown(UINT modifiers, const POINT& point)
+{
+    ToParent(WM_LBUTTONDOWN, modifiers, point);
+}
+
+void StaticText::EvMouseMove(UINT modifiers, const POINT& point)
+{
+    ToParent(WM_MOUSEMOVE, modifiers, point);
+}
+
+void StaticText::EvLButtonUp(UINT modifiers, const POINT& point)
+{
+    ToParent(WM_LBUTTONUP, modifiers, point);
+}
+
+void StaticText::ToParent(UINT message, UINT modifiers, const POINT& point) const
+{
+    const HWND parent = ::GetParent(GetHandle());
+    if (parent == nullptr) return;
+    POINT there = point;
+    MapWindowPoints(GetHandle(), parent, &there, 1);
+    SendMessageW(parent, message, modifiers, MAKELPARAM(there.x, there.y));
+}
 
 void StaticText::PlaceText(const SIZE& client)
 {

@@ -102,6 +102,19 @@ protected:
     ~IUnitTestRegistry() = default;
 };
 
+// {7C1E5A20-3B9D-4F62-8E11-5D4A9C0B7E31}
+inline constexpr IID IID_IMOXOptions = {0x7C1E5A20, 0x3B9D, 0x4F62,
+                                        {0x8E, 0x11, 0x5D, 0x4A, 0x9C, 0x0B, 0x7E, 0x31}};
+
+// The host application's settings, by path ("vsk\\application\\visible").
+struct IMOXOptions : IUnknown {
+    // S_FALSE (and FALSE) for an option the host does not have.
+    virtual HRESULT GetBoolOption(const wchar_t* path, VARIANT_BOOL* value) = 0;
+
+protected:
+    ~IMOXOptions() = default;
+};
+
 // The host application object (CLSID_MOXApplication, IID_IMOXApplication).
 struct IMOXApplication : IUnknown {
     // *wanted non-zero and *reserved 0 when a pre-release build is to say so.
@@ -112,6 +125,8 @@ struct IMOXApplication : IUnknown {
     virtual HRESULT ShowHelp(ULONG topicKey, ULONG helpFileKey) = 0;
     // The language of the host's user interface, a 16-bit language id (slot 33).
     virtual HRESULT GetLanguage(WORD* language) = 0;
+    // The host's settings (slot 34), with a reference.
+    virtual HRESULT GetOptions(IMOXOptions** options) = 0;
     // *button: the button pressed.
     virtual HRESULT ShowMessageBox(HWND parent, IVSKString* text, IVSKString* caption,
                                    ULONG style, LONG* button) = 0;

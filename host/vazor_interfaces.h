@@ -87,6 +87,57 @@ protected:
     ~IVazorDataChildData() = default;
 };
 
+// The relations a host reads of the loop data, and the terms of their fits.
+enum class LoopRelationKind : LONG {
+    EspvrLinear,
+    EspvrQuadratic,
+    EspvrPerpendicular,
+    EspvrTangent,
+    EdpvrLinear,
+    EdpvrExponential,
+    Prsw,
+    DpdtMaxEdv,
+    PvaEdv,
+    PvaEsp,
+    Saline,
+    Intersection,
+};
+inline constexpr LONG LoopRelationKinds = 12;
+
+enum class LoopRelationTerm : LONG {
+    Slope,
+    Intercept,
+    // Where a line meets the volume axis: V0 of the ESPVR, Vw of the PRSW.
+    VolumeIntercept,
+    C0,
+    C1,
+    C2,
+    Amplitude,
+    Exponent,
+    // The signed correlation coefficient of the perpendicular ESPVR.
+    R,
+    Volume,
+    Pressure,
+};
+
+// One term of a fitted relation; NaN where there is no standard error or limit.
+struct LoopRelationValue {
+    LoopRelationTerm term;
+    double value;
+    double standardError;
+    double lower;
+    double upper;
+};
+
+// A fitted relation: its terms, r² (NaN where the fit has none) and the points it used (0
+// where it used none of its own).
+struct LoopRelation {
+    LONG termCount;
+    LoopRelationValue terms[4];
+    double rSquared;
+    LONG points;
+};
+
 // The module's loop data as the event marks and a host's tables read it.
 struct ITavrinLoopData : IUnknown {
     // The index of the event that lies at `position` in `record`; negative for none.
@@ -109,6 +160,13 @@ struct ITavrinLoopData : IUnknown {
     // with NaNs and count 0 when there is no summary.
     virtual HRESULT GetParameterSummary(LONG id, double* minimum, double* maximum, double* average,
                                         LONG* count) = 0;
+    // A relation fitted to the loops not excluded (LoopRelationKind); S_FALSE when it does not
+    // fit, E_INVALIDARG for an unknown relation.
+    virtual HRESULT GetRelation(LONG relation, LoopRelation* fit) = 0;
+    // The tangent end-systolic point of the loop that starts at `startTick` in `record`, and its
+    // tick; S_FALSE when the loop has none.
+    virtual HRESULT GetTangentEndSystole(LONG record, LONG startTick, LONG* tick, double* volume,
+                                         double* pressure) = 0;
 
 protected:
     ~ITavrinLoopData() = default;

@@ -12,8 +12,11 @@
 namespace generator {
 
 // A registration object that calls `register_call(module, entries, std::size(entries))` when
-// the module holding `entries` loads and `unregister_call(module)` when it unloads.
-inline std::string registration_code(const std::string& what, const std::string& register_call,
+// the module holding them loads, before its ordinary static objects are made, and
+// `unregister_call(module)` when it unloads. `entries` is an expression of the array: one that
+// is made on first use when it cannot be constant.
+inline std::string registration_code(const std::string& what, const std::string& entries,
+                                     const std::string& register_call,
                                      const std::string& unregister_call)
 {
     return "// Registers the " + what +
@@ -24,10 +27,12 @@ inline std::string registration_code(const std::string& what, const std::string&
            "    {\n"
            "        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |\n"
            "                               GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,\n"
-           "                           reinterpret_cast<LPCWSTR>(&entries), &module);\n"
+           "                           reinterpret_cast<LPCWSTR>(&" +
+           entries +
+           "), &module);\n"
            "        " +
-           register_call +
-           "(module, entries, std::size(entries));\n"
+           register_call + "(module, " + entries + ", std::size(" + entries +
+           "));\n"
            "    }\n"
            "    ~Registration() { " +
            unregister_call +
@@ -35,7 +40,8 @@ inline std::string registration_code(const std::string& what, const std::string&
            "    Registration(const Registration&) = delete;\n"
            "    Registration& operator=(const Registration&) = delete;\n"
            "};\n\n"
-           "const Registration registration;\n\n"
+           "// Before the module's other static objects, which may load texts as they are made.\n"
+           "const Registration registration __attribute__((init_priority(1000)));\n\n"
            "}  // namespace\n";
 }
 

@@ -4,9 +4,9 @@
 // Resource list: UTF-8 text, one resource per line, "TYPE NAME FILE" separated by spaces; the
 // file is relative to the list's folder. TYPE is BITMAP (a .bmp file, kept without its file
 // header, as Windows keeps bitmap resources), MENU (a menu script, below), ACCELERATORS (an
-// accelerator script, below) or any other word, a type by that name whose bytes are the file's
-// (PNG). NAME is a number from 1 to 65535 or a name (kept upper-case, as Windows does). Empty
-// lines and lines starting with '#' are skipped.
+// accelerator script, below), DIALOG (a dialog script, resources/dialog_script.h) or any other
+// word, a type by that name whose bytes are the file's (PNG). NAME is a number from 1 to 65535 or a
+// name (kept upper-case, as Windows does). Empty lines and lines starting with '#' are skipped.
 //
 // Menu script: POPUP "text" opens a popup that END closes; MENUITEM "text", id[, option...]
 // and MENUITEM SEPARATOR are items; options GRAYED, INACTIVE, CHECKED, MENUBREAK, MENUBARBREAK.
@@ -26,54 +26,19 @@
 #include <string>
 #include <vector>
 
+#include "resources/dialog_script.h"
 #include "resources/generator_support.h"
+#include "resources/script_bytes.h"
 
 namespace {
 
-struct InputError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-using Bytes = std::vector<unsigned char>;
+using namespace resource_scripts;
 
 Bytes read_file(const std::filesystem::path& path)
 {
     std::ifstream input(path, std::ios::binary);
     if (!input) throw InputError(path.string() + ": cannot be read");
     return Bytes(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
-}
-
-void put_word(Bytes& bytes, unsigned value)
-{
-    bytes.push_back(static_cast<unsigned char>(value & 0xFF));
-    bytes.push_back(static_cast<unsigned char>((value >> 8) & 0xFF));
-}
-
-// UTF-8 (ASCII and Latin text of scripts) as UTF-16LE with a terminator.
-void put_text(Bytes& bytes, const std::string& text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        unsigned code = lead;
-        int extra = 0;
-        if (lead >= 0xF0)
-            code = lead & 0x07, extra = 3;
-        else if (lead >= 0xE0)
-            code = lead & 0x0F, extra = 2;
-        else if (lead >= 0xC0)
-            code = lead & 0x1F, extra = 1;
-        ++i;
-        for (int k = 0; k < extra && i < text.size(); ++k, ++i)
-            code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            put_word(bytes, 0xD800 | (code >> 10));
-            put_word(bytes, 0xDC00 | (code & 0x3FF));
-        } else {
-            put_word(bytes, code);
-        }
-    }
-    put_word(bytes, 0);
 }
 
 // The words of a script line: quoted texts, and the rest split at commas and spaces.
@@ -100,13 +65,6 @@ std::vector<std::string> words(const std::string& line)
         result.push_back(line.substr(start, i - start));
     }
     return result;
-}
-
-std::string unquoted(const std::string& word)
-{
-    if (word.size() < 2 || word.front() != '"' || word.back() != '"')
-        throw InputError("expected a quoted text: " + word);
-    return word.substr(1, word.size() - 2);
 }
 
 unsigned number(const std::string& word)
@@ -312,6 +270,10 @@ std::vector<Resource> read_list(const std::filesystem::path& list)
             resource.type = "4";
             resource.numbered_type = true;
             resource.bytes = compile_menu(path);
+        } else if (type == "DIALOG") {
+            resource.type = "5";
+            resource.numbered_type = true;
+            resource.bytes = compile_dialog(path);
         } else if (type == "ACCELERATORS") {
             resource.type = "9";
             resource.numbered_type = true;
@@ -355,15 +317,18 @@ std::string generate(const std::string& list, const std::vector<Resource>& resou
         if (bytes.empty()) out << "0";
         out << "\n};\n\n";
     }
-    out << "const standin::ResourceEntry entries[] = {\n";
+    // The entries hold resource numbers as pointers, which no constant can: they are made on
+    // first use, by the registration.
+    out << "const standin::ResourceEntry (&all_entries())[" << resources.size() << "]\n{\n"
+        << "    static const standin::ResourceEntry entries[] = {\n";
     for (std::size_t i = 0; i < resources.size(); ++i) {
         const Resource& r = resources[i];
-        out << "    {" << identifier(r.numbered_type, r.type) << ", "
+        out << "        {" << identifier(r.numbered_type, r.type) << ", "
             << identifier(r.numbered_name, r.name) << ", data" << i << ", " << r.bytes.size()
             << "},\n";
     }
-    out << "};\n\n"
-        << generator::registration_code("resources", "standin::register_resources",
+    out << "    };\n    return entries;\n}\n\n"
+        << generator::registration_code("resources", "all_entries()", "standin::register_resources",
                                         "standin::unregister_resources");
     return out.str();
 }

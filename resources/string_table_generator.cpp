@@ -150,7 +150,8 @@ std::string generate(const std::string& data_file, const std::map<unsigned, std:
         out << "    {" << id << ", L\"" << body << "\"},\n";
     }
     out << "};\n\n"
-        << generator::registration_code("table", "standin::register_string_table", "standin::unregister_string_tables");
+        << generator::registration_code("table", "entries", "standin::register_string_table",
+                                        "standin::unregister_string_tables");
     return out.str();
 }
 

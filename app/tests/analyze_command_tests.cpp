@@ -60,13 +60,16 @@ TEST_F(AnalyzeCommand, TheBundledExampleGivesOneRowPerBeatAndTheSummary)
     const auto summary = Lines(folder / "out" / "summary.csv");
     ASSERT_EQ(loops.size(), 1u + 39u);
     const auto header = Cells(loops[0]);
-    ASSERT_EQ(header.size(), 4u + 28u);
+    ASSERT_EQ(header.size(), 4u + 31u);
     EXPECT_EQ(header[0], "Record");
     EXPECT_EQ(header[3], "State");
     EXPECT_EQ(header[4], "SW (mmHg*\u00B5L)");
     EXPECT_EQ(header[10], "Ved (\u00B5L)");
     EXPECT_EQ(header[4 + 17], "dP/dt max (mmHg/s)");
-    EXPECT_EQ(header[4 + 25], "Tau (ms)");
+    EXPECT_EQ(header[4 + 25], "PVA (mmHg*\u00B5L)");
+    EXPECT_EQ(header[4 + 26], "PE (mmHg*\u00B5L)");
+    EXPECT_EQ(header[4 + 27], "CE");
+    EXPECT_EQ(header[4 + 28], "Tau (ms)");
     EXPECT_EQ(header.back(), "Piso (mmHg)");
     // The example's first onset is at 50 ms; rows at 600 bpm, ES mode 0 leaves ESPVR and Piso
     // empty.
@@ -77,16 +80,17 @@ TEST_F(AnalyzeCommand, TheBundledExampleGivesOneRowPerBeatAndTheSummary)
     EXPECT_EQ(first[2], "0.05");
     EXPECT_EQ(first[3], "0");
     EXPECT_EQ(std::stod(first[4 + 13]), 600.0);
-    EXPECT_EQ(first[4 + 26], "");
-    EXPECT_EQ(first[4 + 27], "");
+    EXPECT_EQ(first[4 + 29], "");
+    EXPECT_EQ(first[4 + 30], "");
     // The set-up in words and the expression, then the table. The example has an ECG: its R
     // waves are the end-diastoles.
-    ASSERT_EQ(summary.size(), 8u + 1u + 28u);
+    ASSERT_EQ(summary.size(), 9u + 1u + 31u);
     EXPECT_EQ(summary[0], "# pressure: channel 1 (Pressure, mmHg)");
     EXPECT_EQ(summary[2], "# end-diastole: R waves of channel 3 (ECG)");
-    EXPECT_EQ(summary[7].rfind("# expression: TavrinAnalyzer(ch1, ch2, PVEcgEdpDet(CMPeakDet(ch3, ", 0), 0u) << summary[7];
-    EXPECT_EQ(summary[8], "Parameter,Min,Max,Mean,SD,Count");
-    EXPECT_EQ(summary[8 + 14], "HR (bpm),600,600,600,0,39");
+    EXPECT_EQ(summary[7], "# relations: ESPVR linear, EDPVR linear");
+    EXPECT_EQ(summary[8].rfind("# expression: TavrinAnalyzer(ch1, ch2, PVEcgEdpDet(CMPeakDet(ch3, ", 0), 0u) << summary[8];
+    EXPECT_EQ(summary[9], "Parameter,Min,Max,Mean,SD,Count");
+    EXPECT_EQ(summary[9 + 14], "HR (bpm),600,600,600,0,39");
     EXPECT_EQ(summary.back(), "Piso (mmHg),,,,,0");
     EXPECT_NE(run.err.find("end-diastole: R waves of channel 3 (ECG)"), std::string::npos) << run.err;
     EXPECT_NE(run.out.find("  end-diastole: R waves of channel 3 (ECG)\n"), std::string::npos) << run.out;
@@ -111,9 +115,9 @@ TEST_F(AnalyzeCommand, TheMethodOptionsReachTheAnalysis)
                                 "--es", "sine", "--ef", "edv", "--ecg", "3"});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto summary = Lines(folder / "summary.csv");
-    ASSERT_GT(summary.size(), 8u);
-    EXPECT_NE(summary[7].find("PVEcgEdpDet(CMPeakDet(ch3, "), std::string::npos) << summary[7];
-    EXPECT_NE(summary[7].find("), 3, 1, 0, 0, 2147483647, 2147483647, 1, 1)"), std::string::npos) << summary[7];
+    ASSERT_GT(summary.size(), 9u);
+    EXPECT_NE(summary[8].find("PVEcgEdpDet(CMPeakDet(ch3, "), std::string::npos) << summary[8];
+    EXPECT_NE(summary[8].find("), 3, 1, 0, 0, 2147483647, 2147483647, 1, 1)"), std::string::npos) << summary[8];
     for (const char* words : {"# end-systole: isovolumic sine model", "# tau: not fitted", "# SV: Vmax - Vmin",
                               "# EF: SV / Ved"})
         EXPECT_NE(std::find(summary.begin(), summary.end(), words), summary.end()) << words;
@@ -121,7 +125,7 @@ TEST_F(AnalyzeCommand, TheMethodOptionsReachTheAnalysis)
     ASSERT_GT(loops.size(), 30u);
     const auto row = Cells(loops[5]);
     // Tau none: empty; SV = Vmax - Vmin; EF = SV / EDV.
-    EXPECT_EQ(row[4 + 25], "");
+    EXPECT_EQ(row[4 + 28], "");
     EXPECT_NEAR(std::stod(row[4 + 2]), std::stod(row[4 + 3]) - std::stod(row[4 + 4]), 1e-6);
     EXPECT_NEAR(std::stod(row[4 + 14]), std::stod(row[4 + 2]) / std::stod(row[4 + 6]) * 100.0, 1e-6);
 }

@@ -27,9 +27,7 @@ using testing::kymora;
 using testing::Outcome;
 using testing::Table;
 
-// loops.csv writes ten significant digits: a value read back is within this much of it,
-// relatively.
-constexpr double printed = 5e-10;
+using testing::printed;
 
 using AnalyzeThroughTheDocument = testing::AnalysisFolder;
 

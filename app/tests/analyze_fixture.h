@@ -14,6 +14,10 @@
 
 namespace app::testing {
 
+// The tables write ten significant digits: a value read back is within this much of it,
+// relatively.
+inline constexpr double printed = 5e-10;
+
 // A folder named after the test suite and the process, made for each test and removed after.
 class AnalysisFolder : public ::testing::Test {
 protected:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <sstream>
 
 #include "calibration/tests/model_fixture.h"
@@ -236,6 +238,24 @@ TEST_F(CalibrationRecords, OfTheSalineByVersion)
     EXPECT_EQ(position, old.size());
     EXPECT_EQ(read->size(), 2u);
     EXPECT_EQ(read->at(0).value, 1.5);
+}
+
+TEST(DoubleGrids, ACellOutsideEveryGridIsNotStored)
+{
+    DoubleGrid grid;
+    EXPECT_TRUE(grid.SetAt(2, 3, 7));  // 3 × 4, eleven cells blank
+    EXPECT_EQ(grid.rows, 3u);
+    EXPECT_EQ(grid.columns, 4u);
+    EXPECT_EQ(std::count_if(grid.values.begin(), grid.values.end(), IsNoValueNaN), 11);
+    const DoubleGrid before = grid;
+    EXPECT_FALSE(grid.SetAt(-1, 0, 1));
+    EXPECT_FALSE(grid.SetAt(0, -1, 1));
+    EXPECT_FALSE(grid.SetAt(0, std::int64_t{1} << 32, 1));
+    EXPECT_FALSE(grid.SetAt(0x7FFFFFFF, 0x7FFFFFFF, 1));
+    EXPECT_EQ(grid.rows, 3u);
+    EXPECT_EQ(grid.columns, 4u);
+    ASSERT_EQ(grid.values.size(), before.values.size());
+    EXPECT_EQ(std::memcmp(grid.values.data(), before.values.data(), grid.values.size() * sizeof(double)), 0);
 }
 
 TEST(DoubleGrids, GrowAndLoseColumnsKeepingTheirCells)

@@ -11,5 +11,7 @@ namespace Tavrin {
 struct TavrinEvent;
 
 double GetScaledParameter(const TavrinEvent& event, std::int32_t id, double pressureFactor, double volumeFactor);
+// A value of parameter `id` that the caller gives, scaled as the parameter is.
+double ScaleParameterValue(std::int32_t id, double value, double pressureFactor, double volumeFactor);
 
 }  // namespace Tavrin

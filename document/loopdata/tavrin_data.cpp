@@ -29,6 +29,9 @@ constexpr std::int32_t TableParametersId = 55;
 
 bool IsAreaParameter(std::int32_t id) { return id >= 26 && id <= 28; }
 
+// Ves, Pes and Ea: taken from the tangent points while they stand for the end-systolic points.
+bool IsEndSystolicParameter(std::int32_t id) { return id == 6 || id == 12 || id == 16; }
+
 double ScaledAreaParameter(const PVAEvent& area, std::int32_t id, double pressureFactor, double volumeFactor)
 {
     bool pressure = false, volume = false;
@@ -147,12 +150,48 @@ HRESULT TavrinData::GetScaledParameter(LONG loop, LONG id, double* value)
 {
     if (value == nullptr) return E_POINTER;
     *value = NAN;
-    if (id < 1 || id > LastLoopParameter || IsAreaParameter(id)) return E_INVALIDARG;
+    if (id < 1 || id > LastLoopParameter) return E_INVALIDARG;
     TavrinEvent event;
-    if (!MainChannels().FindLoopEventAt(loop, &event, nullptr)) return S_FALSE;
+    LONG record = 0;
+    if (!MainChannels().FindLoopEventAt(loop, &event, &record)) return S_FALSE;
     const auto [pressureFactor, volumeFactor] = UnitFactors();
-    *value = Tavrin::GetScaledParameter(event, id, pressureFactor, volumeFactor);
+    if (IsAreaParameter(id)) {
+        PVAEvent area;
+        if (MainChannels().FindPvaEventAt(loop, &area))
+            *value = ScaledAreaParameter(area, id, pressureFactor, volumeFactor);
+        return S_OK;
+    }
+    *value = LoopValue(event, record, id, pressureFactor, volumeFactor);
     return S_OK;
+}
+
+HRESULT TavrinData::GetRelation(LONG relation, LoopRelation* fit)
+{
+    if (fit == nullptr) return E_POINTER;
+    if (relation < 0 || relation >= LoopRelationKinds) return E_INVALIDARG;
+    return FitRelation(relation, *fit) ? S_OK : S_FALSE;
+}
+
+HRESULT TavrinData::GetTangentEndSystole(LONG record, LONG startTick, LONG* tick, double* volume, double* pressure)
+{
+    float v = 0.0f, p = 0.0f;
+    const LONG at = GetTangentESPoint(record, startTick, &v, &p);
+    if (tick != nullptr) *tick = at;
+    if (volume != nullptr) *volume = v;
+    if (pressure != nullptr) *pressure = p;
+    return at >= 0 ? S_OK : S_FALSE;
+}
+
+double TavrinData::LoopValue(const TavrinEvent& event, LONG record, std::int32_t id, double pressureFactor,
+                             double volumeFactor)
+{
+    if (!IsEndSystolicParameter(id) || !UsesTangentESPoints())
+        return Tavrin::GetScaledParameter(event, id, pressureFactor, volumeFactor);
+    if (event.state == LoopTerminal) return NAN;
+    float volume = 0.0f, pressure = 0.0f;
+    if (GetTangentESPoint(record, event.beatStartTick, &volume, &pressure) < 0) return NAN;
+    const double value = id == 6 ? volume : id == 12 ? pressure : pressure / event.sv;
+    return ScaleParameterValue(id, value, pressureFactor, volumeFactor);
 }
 
 HRESULT TavrinData::GetParameterTitle(LONG id, IVSKString** title)
@@ -191,6 +230,14 @@ void TavrinData::Reset()
 {
     m_bounds = DataBounds();
     m_summaries.clear();
+    m_saline = SalineBounds{};
+    m_tangent = TangentCache{};
+}
+
+void TavrinData::ClearFitCaches()
+{
+    m_intersectionComputed = false;
+    m_tangent = TangentCache{};
 }
 
 void TavrinData::ClearLoops()
@@ -201,6 +248,7 @@ void TavrinData::ClearLoops()
 
 void TavrinData::RefreshPVAData()
 {
+    ClearFitCaches();
     m_pvaSummaries.clear();
     if (m_document != nullptr) MainChannels().SetPvaExpression(BuildPvaCalcExpression(*m_document));
     m_bounds.pressureVolumeArea = RunningBound();
@@ -398,8 +446,9 @@ bool TavrinData::ComputeStats(std::unordered_map<std::int32_t, ParameterSummary>
         ParameterSummary summary;
         for (LONG loop = 0; loop < CountedLoops(); ++loop) {
             TavrinEvent event;
-            if (!MainChannels().FindLoopEventAt(loop, &event, nullptr) || event.state == LoopExcluded) continue;
-            const double v = value(loop, event, pressureFactor, volumeFactor);
+            LONG record = 0;
+            if (!MainChannels().FindLoopEventAt(loop, &event, &record) || event.state == LoopExcluded) continue;
+            const double v = value(loop, event, record, pressureFactor, volumeFactor);
             if (std::isfinite(v)) summary.Add(v);
         }
         map.emplace(id, summary);
@@ -410,9 +459,13 @@ bool TavrinData::ComputeStats(std::unordered_map<std::int32_t, ParameterSummary>
 bool TavrinData::ComputeParameterStats(std::int32_t id, double* minimum, double* maximum, double* average,
                                        std::int32_t* count)
 {
+    // The tangent points stand in for the end-systolic ones only offline.
+    const bool tangent = IsEndSystolicParameter(id) && UsesTangentESPoints() && !IsOnlineAnalysisActive();
     return ComputeStats(m_summaries, id, minimum, maximum, average, count,
-                        [id](LONG, const TavrinEvent& event, double pressureFactor, double volumeFactor) {
-                            return Tavrin::GetScaledParameter(event, id, pressureFactor, volumeFactor);
+                        [this, id, tangent](LONG, const TavrinEvent& event, LONG record, double pressureFactor,
+                                            double volumeFactor) {
+                            return tangent ? LoopValue(event, record, id, pressureFactor, volumeFactor)
+                                           : Tavrin::GetScaledParameter(event, id, pressureFactor, volumeFactor);
                         });
 }
 
@@ -420,7 +473,7 @@ bool TavrinData::ComputePVAStats(std::int32_t id, double* minimum, double* maxim
                                  std::int32_t* count)
 {
     return ComputeStats(m_pvaSummaries, id, minimum, maximum, average, count,
-                        [this, id](LONG loop, const TavrinEvent&, double pressureFactor, double volumeFactor) {
+                        [this, id](LONG loop, const TavrinEvent&, LONG, double pressureFactor, double volumeFactor) {
                             PVAEvent area;
                             return MainChannels().FindPvaEventAt(loop, &area)
                                        ? ScaledAreaParameter(area, id, pressureFactor, volumeFactor)
@@ -481,13 +534,14 @@ VSK::String TavrinData::GetTableColumnTitle(LONG column)
 double TavrinData::GetTableCellValue(LONG column, LONG row)
 {
     TavrinEvent event;
-    if (!MainChannels().FindLoopEventAt(row, &event, nullptr)) return 0.0;
+    LONG record = 0;
+    if (!MainChannels().FindLoopEventAt(row, &event, &record)) return 0.0;
     if (column == 0) return row + 1;
     if (event.state == LoopExcluded || column < 0 || static_cast<std::size_t>(column) >= m_tableColumnIds.size())
         return NAN;
     const auto [pressureFactor, volumeFactor] = UnitFactors();
     const std::int32_t id = m_tableColumnIds[static_cast<std::size_t>(column)];
-    if (!IsAreaParameter(id)) return Tavrin::GetScaledParameter(event, id, pressureFactor, volumeFactor);
+    if (!IsAreaParameter(id)) return LoopValue(event, record, id, pressureFactor, volumeFactor);
     PVAEvent area;
     if (IsOnlineAnalysisActive() || !MainChannels().FindPvaEventAt(row, &area)) return NAN;
     return ScaledAreaParameter(area, id, pressureFactor, volumeFactor);

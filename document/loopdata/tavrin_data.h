@@ -6,11 +6,17 @@
 
 #include <atomic>
 #include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "document/loopdata/line_fit.h"
+#include "document/loopdata/relation_fits.h"
 #include "document/loopdata/parameter_summary.h"
 #include "document/loopdata/vchan_data.h"
 #include "document/models/setting_values.h"
@@ -43,6 +49,27 @@ struct DataBounds {
     RunningBound pressureVolumeArea;
 };
 
+// The tangent ESPVR as fitted: (slope, intercept), empty when the fit failed, its r², and per
+// loop it touched the key (record, loop start tick), ascending, and its tangent point.
+struct TangentCache {
+    bool computed = false;
+    std::vector<double> coefficients;
+    double rSquared = NAN;
+    std::vector<std::pair<LONG, LONG>> keys;
+    std::vector<float> volumes;
+    std::vector<float> pressures;
+    std::vector<std::int32_t> sampleIndices;
+};
+
+// The saline points' bounds, computed once after each reset.
+struct SalineBounds {
+    bool computed = false;
+    float xMinimum = FLT_MAX, xMaximum = -FLT_MAX, yMinimum = FLT_MAX, yMaximum = -FLT_MAX;
+};
+
+// The colour of a loop curve (0x00BBGGRR).
+using CurveColour = std::uint32_t;
+
 class TavrinData final : public IVazorDataChildData, public ITavrinLoopData {
 public:
     explicit TavrinData(TavrinDocument* document);
@@ -69,6 +96,8 @@ public:
     HRESULT GetEventParameter(const TavrinEvent* event, LONG id, double* value) override;
     HRESULT GetParameterSummary(LONG id, double* minimum, double* maximum, double* average,
                                 LONG* count) override;
+    HRESULT GetRelation(LONG relation, LoopRelation* fit) override;
+    HRESULT GetTangentEndSystole(LONG record, LONG startTick, LONG* tick, double* volume, double* pressure) override;
 
     // The main set, which every loop access reads, and the echo set fed alongside it.
     VChanData& MainChannels() { return m_channels[0]; }
@@ -114,9 +143,64 @@ public:
     LONG FindNextIncludedLoop(LONG n);
 
     bool IsOnlineAnalysisActive();
-    // The tangent ESPVR: not built yet.
-    bool IsTangentESPVRActive() { return false; }
-    bool UsesTangentESPoints() { return IsTangentESPVRActive(); }
+    // The ESPVR is the tangent one (loop-view setting 23 is 3; with the workflow, only in its
+    // analysis step of the tangent method); its fit is then run. The answer is kept.
+    bool IsTangentESPVRActive();
+    // The tangent points stand for the loops' end-systolic points (loop-view setting 74).
+    bool UsesTangentESPoints();
+
+    // The pressure-volume relations over the included loops (pv_relations.cpp). Outputs are
+    // written only on success, except where a fit says otherwise.
+    bool FitESPVRLinear(double* intercept, double* slope, double* rSquared);
+    // (c0, c1, c2); `calibrated` false converts each value to the channel's calibrated units.
+    bool FitESPVRQuadratic(std::vector<double>* coefficients, double* rSquared, bool calibrated);
+    // The perpendicular line and its signed correlation coefficient.
+    bool FitESPVRMethod2(double* intercept, double* slope, double* r);
+    // Cached until the loops or the relations' settings change.
+    bool FitESPVRTangent(double* intercept, double* slope, double* rSquared);
+    bool FitEDPVRLinear(double* intercept, double* slope, double* rSquared);
+    // r² is NaN when its statistics cannot be computed.
+    bool FitEDPVRExponential(double* amplitude, double* exponent, double* rSquared, bool calibrated);
+    // The tangent point of the loop that starts at `loopStart` in `record`, and its tick; -1,
+    // with both outputs 0, when it has none.
+    LONG GetTangentESPoint(LONG record, LONG loopStart, float* volume, float* pressure);
+    // Where the configured ESPVR and EDPVR meet; cached.
+    bool GetESPVREDPVRIntersection(double* pressure, double* volume);
+    // What relations.csv writes of a relation (host/vazor_interfaces.h); false when it does
+    // not fit.
+    bool FitRelation(LONG relation, LoopRelation& fit);
+
+    // The straight-line regressions over the included loops (loop_regressions.cpp): false,
+    // outputs untouched, for fewer than two loops or values spread along one axis only.
+    bool ComputePRSWRegression(double* intercept, double* slope, double* rSquared);
+    bool ComputedPdtMaxEDVRegression(double* intercept, double* slope, double* rSquared);
+    bool ComputeSalineRegression(double* intercept, double* slope, double* rSquared);
+    // The loops' pressure-volume areas on their end-diastolic volume or end-systolic pressure,
+    // or on the tangent end-systolic pressure.
+    bool RegressPVAOnEDV(double* intercept, double* slope, double* rSquared);
+    bool RegressPVAOnESP(double* intercept, double* slope, double* rSquared);
+    bool RegressPVAOnTangentESP(double* intercept, double* slope, double* rSquared);
+    // Enough included loops for the area's relations: more than one, more than two for an
+    // exponential EDPVR.
+    bool CanFitPVA();
+    // Axis ranges; each output may be null.
+    bool GetLoopViewBounds(double* pressureMin, double* pressureMax, double* volumeMin, double* volumeMax);
+    bool GetPRSWBounds(double* workMin, double* workMax, double* volumeMin, double* volumeMax);
+    bool GetdPdtMaxEDVBounds(double* dpdtMin, double* dpdtMax, double* volumeMin, double* volumeMax);
+    bool GetSalineDataBounds(double* yMin, double* yMax, double* xMin, double* xMax);
+    bool GetPVAESPBounds(double* pvaMin, double* pvaMax, double* espMin, double* espMax);
+    bool GetCuvetteDataBounds(double* xMin, double* xMax, double* yMin, double* yMax);
+
+    // The points of a graph series (plot_series.cpp); the buffers hold them until the next
+    // request. Style 225 for loop series, 255 for the cuvette's.
+    void GetPlotSeries(LONG kind, LONG first, LONG count, LONG* points, const float** x, const float** y,
+                       LONG* flag, LONG* style);
+    // The Loop View's series: end-diastolic (15) and end-systolic (17) points, loop curves
+    // (18 on).
+    void GetLoopViewSeries(LONG kind, LONG* points, const float** x, const float** y, CurveColour* colour);
+    // The pressure and volume samples of a loop into the y and x buffers; false when nothing
+    // is drawn.
+    bool GetLoopCurve(LONG kind, CurveColour* colour);
 
     // Summaries (min, max, average, count); false with NaNs and count 0 when there is none.
     bool ComputeParameterStats(std::int32_t id, double* minimum, double* maximum, double* average,
@@ -145,6 +229,37 @@ public:
 private:
     ~TavrinData();
 
+    // A point (x, y) of a loop record in its record.
+    using LoopPoint = std::function<std::pair<double, double>(const TavrinEvent& loop, LONG record)>;
+    // The included loops' points into a line's sums, walking loop indices or event indices.
+    LineSums SumIncludedLoops(const LoopPoint& point);
+    LineSums SumIncludedEvents(const LoopPoint& point, bool withoutParallelVolume);
+    // The relation's points as the model fits take them.
+    template <class Value>
+    void CollectModelPoints(Value value, bool calibrated, RelationPoints& points);
+    std::optional<ModelFit> QuadraticEspvr(bool calibrated, bool withRSquared);
+    std::optional<ModelFit> ExponentialEdpvr(bool calibrated);
+    // The loops' pressure-volume areas on x.
+    LineSums SumAreas(const std::function<double(const TavrinEvent& loop, LONG record)>& x);
+    // Fills the series buffers from the included loops of the window.
+    template <class Point>
+    void FillLoopSeries(LONG first, LONG count, Point point);
+    // Reads a channel's samples of a record from `first`, up to `count`; false when the host
+    // opens no samples.
+    bool ReadSamples(LONG channel, LONG record, LONG first, LONG count, std::vector<float>& samples);
+    double RecordTickPeriod(LONG record);
+    // The loop curve of loop index `loop` into the buffers.
+    bool ReadLoopCurve(LONG loop);
+    // Every measurement of every cuvette well that has a volume, the wells' measurements being
+    // the columns of the cuvette model's grid; cells that hold no value are left out.
+    void ForEachCuvetteMeasurement(const std::function<void(std::size_t well, double volume, double measured)>& take);
+    void ClearFitCaches();
+    std::int32_t LoopViewSetting(std::int32_t id, std::int32_t fallback = 0);
+
+    // Parameter `id` of a loop read from `record`, scaled; Ves, Pes and Ea from the loop's
+    // tangent point (NaN without one) while those stand for the end-systolic points.
+    double LoopValue(const TavrinEvent& event, LONG record, std::int32_t id, double pressureFactor,
+                     double volumeFactor);
     // Updates the summaries already computed with a loop just read.
     void AddToSummaries(const TavrinEvent& event);
     bool ReadSummary(std::unordered_map<std::int32_t, ParameterSummary>& map, std::int32_t id, double* minimum,
@@ -167,6 +282,14 @@ private:
     std::vector<VChanData> m_channels;
     std::unordered_map<std::int32_t, ParameterSummary> m_summaries;
     std::unordered_map<std::int32_t, ParameterSummary> m_pvaSummaries;
+    std::vector<float> m_plotX;
+    std::vector<float> m_plotY;
+    TangentCache m_tangent;
+    bool m_tangentActive = false;
+    bool m_intersectionComputed = false;
+    double m_intersectionVolume = 0.0;
+    double m_intersectionPressure = 0.0;
+    SalineBounds m_saline;
 };
 
 }  // namespace Tavrin

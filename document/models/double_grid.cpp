@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <limits>
+#include <new>
 #include <optional>
 
 #include "document/models/setting_values.h"
@@ -32,12 +34,22 @@ double DoubleGrid::GetAt(std::int64_t row, std::int64_t column) const
     return index < values.size() ? values[index] : NoValueNaN;
 }
 
-void DoubleGrid::SetAt(std::uint32_t row, std::uint32_t column, double value)
+bool DoubleGrid::SetAt(std::int64_t row, std::int64_t column, double value)
 {
-    if (row >= rows || column >= columns)
-        Relayout(*this, std::max(rows, row + 1), std::max(columns, column + 1),
-                 [&](std::uint32_t c) { return std::optional<std::int64_t>(c); });
-    values[std::size_t{row} * columns + column] = value;
+    constexpr std::int64_t mostCells = std::numeric_limits<std::uint32_t>::max();
+    if (row < 0 || column < 0 || row >= mostCells || column >= mostCells) return false;
+    const auto newRows = static_cast<std::uint32_t>(std::max<std::int64_t>(rows, row + 1));
+    const auto newColumns = static_cast<std::uint32_t>(std::max<std::int64_t>(columns, column + 1));
+    if (std::uint64_t{newRows} * newColumns > values.max_size()) return false;
+    if (newRows != rows || newColumns != columns) {
+        try {
+            Relayout(*this, newRows, newColumns, [&](std::uint32_t c) { return std::optional<std::int64_t>(c); });
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+    values[static_cast<std::size_t>(row) * columns + static_cast<std::size_t>(column)] = value;
+    return true;
 }
 
 void DoubleGrid::InsertColumn(std::uint32_t column)

@@ -41,8 +41,9 @@ struct DoubleGrid {
 
     // The value of the cell; blank outside the grid.
     double GetAt(std::int64_t row, std::int64_t column) const;
-    // Stores the value, growing the grid to hold the cell; new cells are blank.
-    void SetAt(std::uint32_t row, std::uint32_t column, double value);
+    // Stores the value, growing the grid to hold the cell; new cells are blank. False, the
+    // grid unchanged, for a negative row or column or a grid too large to hold.
+    bool SetAt(std::int64_t row, std::int64_t column, double value);
     // A blank column at `column`: the columns from there move one to the right, and the grid
     // widens to at least column + 1.
     void InsertColumn(std::uint32_t column);

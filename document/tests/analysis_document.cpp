@@ -3,6 +3,9 @@
 #include "analysis/calc_descriptors.h"
 #include "analysis/detector_class_objects.h"
 #include "analysis/loop_analyzer_class_object.h"
+#include "analysis/parameter_selector_descriptors.h"
+#include "analysis/pva_calc_descriptor.h"
+#include "analysis/relation_class_objects.h"
 #include "document/loopdata/tavrin_data.h"
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
@@ -66,6 +69,10 @@ AnalysisDocument::AnalysisDocument()
     registry.register_class(Tavrin::PVEdpDetGUID, &Tavrin::PVEdpDetClass());
     registry.register_class(Tavrin::PVEcgEdpDetGUID, &Tavrin::PVEcgEdpDetClass());
     registry.register_class(Tavrin::TavrinAnalyzerGUID, static_cast<ICalcEnumClass2*>(&Tavrin::TavrinAnalyzerClass()));
+    registry.register_class(Tavrin::PvaCalcGUID, static_cast<ICalcEnumClass2*>(&Tavrin::PvaCalcClass()));
+    registry.register_class(Tavrin::ParameterSelectorGUID, static_cast<ICalcEnumClass2*>(&Tavrin::ParameterSelectorClass()));
+    registry.register_class(Tavrin::PVAParameterSelectorGUID,
+                            static_cast<ICalcEnumClass2*>(&Tavrin::PVAParameterSelectorClass()));
 }
 
 AnalysisDocument::~AnalysisDocument()

@@ -24,5 +24,12 @@ const std::vector<Page>& Pages();
 // Drawing: a test card in a window, GDI's lines, fills, clipping and text, a static text
 // control, a frame rectangle and an image-list icon.
 standin::Image DrawingPage(const PageOptions& options);
+// Dialog: a dialog of many controls from the gallery's dialog resource.
+standin::Image DialogPage(const PageOptions& options);
+// Comment: event comments on a vazor (markers, a text, a selected one) and the locating zooms,
+// at 96 and at 192 DPI.
+standin::Image CommentPage(const PageOptions& options);
+// Graph: a graph window with its axes, ticks, labels, grid and frame.
+standin::Image GraphPage(const PageOptions& options);
 
 }  // namespace gallery

@@ -48,7 +48,33 @@ public:
         *value = language;
         return S_OK;
     }
+    HRESULT GetOptions(IMOXOptions** value) override
+    {
+        *value = has_options ? &options : nullptr;
+        return has_options ? S_OK : E_NOTIMPL;
+    }
     HRESULT ShowMessageBox(HWND, IVSKString*, IVSKString*, ULONG, LONG*) override { return S_OK; }
+
+    // The host's settings: only whether the application is visible.
+    struct Options final : IMOXOptions {
+        HRESULT QueryInterface(REFIID, void** object) override
+        {
+            *object = this;
+            return S_OK;
+        }
+        ULONG AddRef() override { return 1; }
+        ULONG Release() override { return 1; }
+        HRESULT GetBoolOption(const wchar_t* path, VARIANT_BOOL* value) override
+        {
+            ++asked;
+            const bool known = std::wstring(path) == L"vsk\\application\\visible";
+            *value = known && visible ? VARIANT_TRUE : VARIANT_FALSE;
+            return known ? S_OK : S_FALSE;
+        }
+        bool visible = true;
+        int asked = 0;
+    } options;
+    bool has_options = true;
 
     LONG wanted_ = 1;
     LONG reserved_ = 0;

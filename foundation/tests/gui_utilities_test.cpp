@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/application_queries.h"
 #include "foundation/gui_font.h"
 #include "foundation/host_folder_path.h"
 #include "foundation/host_seams.h"
@@ -276,6 +277,27 @@ TEST(GetTopmostOwnerWindow, TheMainWindowElseTheTopmostOfThisProcess)
     }
     DestroyWindow(upper);
     DestroyWindow(lower);
+}
+
+TEST(IsApplicationVisible, AsksTheSettingsFetchedOnceAndIsTrueWithoutThem)
+{
+    EXPECT_TRUE(VSK::IsApplicationVisible()) << "no application object";
+    // The settings are kept for the process once had: so is their application.
+    static FakeApplication host;
+    application = &host;
+    VSK::HostSeams::SetApplicationObjectGetter(TestApplication);
+    host.has_options = false;
+    EXPECT_TRUE(VSK::IsApplicationVisible()) << "an application without settings";
+    host.has_options = true;
+    host.options.visible = false;
+    EXPECT_FALSE(VSK::IsApplicationVisible());
+    host.options.visible = true;
+    EXPECT_TRUE(VSK::IsApplicationVisible());
+    EXPECT_EQ(host.options.asked, 2);
+    VSK::HostSeams::SetApplicationObjectGetter(nullptr);
+    application = nullptr;
+    host.options.visible = false;
+    EXPECT_FALSE(VSK::IsApplicationVisible()) << "the settings were kept";
 }
 
 TEST(ScreenBitMapDC, ANullSizeHoldsNothingAndAnImpossibleOneThrows)

@@ -61,6 +61,8 @@ public:
     HRESULT GetParameterName(LONG, LONG, IVSKString**) override { return E_NOTIMPL; }
     HRESULT GetEventParameter(const TavrinEvent*, LONG, double*) override { return E_NOTIMPL; }
     HRESULT GetParameterSummary(LONG, double*, double*, double*, LONG*) override { return E_NOTIMPL; }
+    HRESULT GetRelation(LONG, LoopRelation*) override { return E_NOTIMPL; }
+    HRESULT GetTangentEndSystole(LONG, LONG, LONG*, double*, double*) override { return E_NOTIMPL; }
 };
 
 TavrinEvent Loop(std::int32_t state, double value, double heartRate)

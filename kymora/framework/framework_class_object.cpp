@@ -7,10 +7,14 @@
 #include "kymora/framework/message_service.h"
 #include "kymora/framework/registries.h"
 #include "kymora/framework/view_type_names.h"
+#include "kymora/hostobjects/calculated_channel.h"
 #include "kymora/hostobjects/services.h"
 
 namespace kymora::framework {
 namespace {
+
+// Calculated channels are made under the host document's message class, index 17.
+constexpr ULONG CalculatedChannelIndex = 17;
 
 class FrameworkClassObject final : public IUnknown {
 public:
@@ -20,6 +24,10 @@ public:
         registry.register_class(ObjectFactoryKeyGUID, &object_factory_);
         registry.register_class(HostMsgGUID_C3397303, &hostobjects::result_service());
         registry.register_class(HostProgressKeyGUID, &hostobjects::progress_service());
+        registry.register_object(ULONG{registry.class_id(HostDocMsgGUID)} << 16 | CalculatedChannelIndex,
+                                 &hostobjects::calculated_channel_factory());
+        registry.register_object(ULONG{registry.class_id(ChannelCalcMessageGUID)} << 16,
+                                 static_cast<ICalcEnumClass2*>(&hostobjects::calculated_channel_class()));
     }
 
     HRESULT QueryInterface(REFIID iid, void** object) override

@@ -5,6 +5,7 @@
 #include "kymora/framework/class_object_report.h"
 #include "kymora/framework/message_service.h"
 #include "kymora/framework/view_type_names.h"
+#include "kymora/hostobjects/event_types.h"
 #include "kymora/hostobjects/host_services.h"
 #include "kymora/hostobjects/registration_journal.h"
 #include "kymora/hostobjects/value_pair_message.h"
@@ -27,8 +28,10 @@ HRESULT ClassRegistry::GetClassObject(ULONG key, REFIID iid, void** object)
     if (IUnknown* service = hostobjects::host_service(key))
         return service->QueryInterface(iid, object);
     const ComPtr<IUnknown> found = registry_.find_object(static_cast<std::uint32_t>(key));
-    if (!found) return REGDB_E_CLASSNOTREG;
-    return found->QueryInterface(iid, object);
+    if (found) return found->QueryInterface(iid, object);
+    if (IUnknown* type = hostobjects::event_type_object(key))
+        return type->QueryInterface(iid, object);
+    return REGDB_E_CLASSNOTREG;
 }
 
 HRESULT ClassRegistry::CreateMessage(ULONG, ULONG messageId, REFIID iid, void** message)

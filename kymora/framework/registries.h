@@ -24,7 +24,8 @@ public:
     HRESULT Reserved4() override { return E_NOTIMPL; }
     // MessageCreatorKey gives the message creator, the host services' keys their services
     // (kymora/hostobjects); any other key is the message id a class object was registered
-    // under. REGDB_E_CLASSNOTREG (out null) when nothing is registered under the key.
+    // under, or else an event type's key (its colour object). REGDB_E_CLASSNOTREG (out null)
+    // when nothing is registered under the key.
     HRESULT GetClassObject(ULONG key, REFIID iid, void** object) override;
     // Registered under the message id the class object answers (IMOXClassObject, or the type
     // id of an IPODEventDrawClass): its class GUID's class id << 16, or-ed with an index of its

@@ -9,6 +9,7 @@
 #include "kymora/hostobjects/application_object.h"
 #include "kymora/hostobjects/counted_object.h"
 #include "kymora/hostobjects/host_window.h"
+#include "kymora/hostobjects/services.h"
 #include "kymora/hostobjects/value_pair_message.h"
 #include "kymora/hostobjects/view_objects.h"
 #include "platform/win32/window.h"
@@ -235,10 +236,12 @@ HostDocument::HostDocument(std::shared_ptr<kymora::Document> document)
       window_(create_host_window(L"host document"))
 {
     data_.Attach(calc::create_document_data(*engine_));
+    calc_contexts().stand_behind(engine_->context(), static_cast<IDataDocument*>(this));
 }
 
 HostDocument::~HostDocument()
 {
+    calc_contexts().withdraw(engine_->context());
     // The child data may hold calculations of the engine.
     child_data_.clear();
     data_.Reset();
@@ -498,7 +501,7 @@ HRESULT HostDocument::UpdateViews(ULONG)
 HRESULT HostDocument::GetCalcContext(ULONG* context)
 {
     if (context == nullptr) return E_POINTER;
-    *context = 0;
+    *context = engine_->context();
     return S_OK;
 }
 
@@ -590,6 +593,20 @@ void HostDocument::set_refusal(std::size_t virtualChannel, std::optional<Refusal
         refusals_.insert_or_assign(virtualChannel, std::move(*refusal));
     else
         refusals_.erase(virtualChannel);
+}
+
+void HostDocument::set_document_of_type(ULONG typeId, IUnknown* document)
+{
+    if (document == nullptr)
+        documents_of_type_.erase(typeId);
+    else
+        documents_of_type_[typeId] = document;
+}
+
+ComPtr<IUnknown> HostDocument::document_of_type(ULONG typeId) const
+{
+    const auto found = documents_of_type_.find(typeId);
+    return ComPtr<IUnknown>(found != documents_of_type_.end() ? found->second : nullptr);
 }
 
 HRESULT HostDocument::GetChildData(ULONG, ULONG typeId, IUnknown** data)

@@ -105,7 +105,7 @@ public:
     // set_channel_units.
     HRESULT SetChannelUnits(ULONG reserved, LONG channel, IUnknown* units) override;
 
-    // Context 0: the stand-in's calculations need none.
+    // Its engine's: the calculation contexts service finds the document by it.
     HRESULT GetCalcContext(ULONG* context) override;
     HRESULT GetRecordLength(LONG record, LONG* ticks) override;
     HRESULT GetRecordTiming(LONG record, double* tickPeriod) override;
@@ -131,6 +131,11 @@ public:
     // does when its channel's units are set. E_INVALIDARG for a channel the document lacks or
     // an object that is not this host's units.
     HRESULT set_channel_units(LONG channel, IUnknown* units);
+
+    // The documents of modules the host made for this one, by the type id of their document
+    // class; without a reference: null removes one before it goes.
+    void set_document_of_type(ULONG typeId, IUnknown* document);
+    ComPtr<IUnknown> document_of_type(ULONG typeId) const;
 
     // The host keeps child data by type id (one reference); null removes it. Remove the
     // module's before the module is unloaded.
@@ -166,6 +171,7 @@ private:
     std::unique_ptr<calc::CalcDocument> engine_;
     ComPtr<IDocumentData> data_;
     std::map<ULONG, ComPtr<IUnknown>> child_data_;
+    std::map<ULONG, IUnknown*> documents_of_type_;
     HWND window_;
     std::map<std::size_t, Refusal> refusals_;
     bool busy_ = false;

@@ -32,6 +32,7 @@ std::wstring entry_text(const RegistrationEntry& entry)
     std::wstring line = widen(receiver_text(entry.receiver)) + L": " + widen(kind_text(entry.kind));
     switch (entry.kind) {
     case RegistrationKind::calculation:
+    case RegistrationKind::channel_calculation:
     case RegistrationKind::document_class: {
         wchar_t guid[40];
         StringFromGUID2(entry.guid, guid, 40);

@@ -19,6 +19,7 @@ enum class Receiver { class_registry, message_factory, unit_test_registry };
 // What the object registered turned out to be, by the interfaces it answers.
 enum class RegistrationKind {
     calculation,
+    channel_calculation,
     document_class,
     view_class,
     event_draw_class,
@@ -28,8 +29,9 @@ enum class RegistrationKind {
 };
 
 // One registration as it arrived: what the object itself reports, and the receiver's answer.
-// `name` is the calculation's, document class's, view class's, event-draw class's or macro
-// command's name; `guid` the calculation's class GUID or the document GUID; `id` the view-type
+// `name` is the calculation's, channel calculation's, document class's, view class's,
+// event-draw class's or macro command's name; `guid` the class GUID of a calculation or channel
+// calculation, or the document GUID; `id` the view-type
 // id, the event-draw type id, the macro command's message id or the self-test's place (1
 // upward).
 struct RegistrationEntry {

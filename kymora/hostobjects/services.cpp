@@ -161,4 +161,33 @@ HostProgressService& progress_service()
     return *service;
 }
 
+HRESULT CalcContexts::GetDocument(ULONG context, IUnknown** document)
+{
+    if (document == nullptr) return E_POINTER;
+    std::lock_guard lock(mutex_);
+    const auto found = documents_.find(context);
+    *document = found != documents_.end() ? found->second : nullptr;
+    if (*document == nullptr) return S_FALSE;
+    (*document)->AddRef();
+    return S_OK;
+}
+
+void CalcContexts::stand_behind(ULONG context, IUnknown* document)
+{
+    std::lock_guard lock(mutex_);
+    documents_[context] = document;
+}
+
+void CalcContexts::withdraw(ULONG context)
+{
+    std::lock_guard lock(mutex_);
+    documents_.erase(context);
+}
+
+CalcContexts& calc_contexts()
+{
+    static CalcContexts* const contexts = new CalcContexts;
+    return *contexts;
+}
+
 }  // namespace kymora::hostobjects

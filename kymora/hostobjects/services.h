@@ -3,10 +3,12 @@
 #include "host/data_document_interfaces.h"
 #include "host/document_interfaces.h"
 #include "host/vazor_interfaces.h"
+#include "kymora/services/document_calc.h"
 #include "kymora/hostobjects/hostobjects_api.h"
 #include "kymora/hostobjects/process_object.h"
 #include "kymora/hostobjects/value_pair_message.h"
 
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -38,6 +40,23 @@ public:
     // ViewItemCode: the item of the view type (host_views.h); E_INVALIDARG for another code.
     HRESULT FindItem(ULONG code, ULONG typeId, ULONG flag, REFIID iid, void** item) override;
 };
+
+// The documents behind the calculation contexts (key CalcContextsKey): each host document
+// stands behind its engine's context while it lives.
+class KYMORA_HOSTOBJECTS_API CalcContexts final : public ProcessObject<ICalcContexts, IID_ICalcContexts> {
+public:
+    HRESULT GetDocument(ULONG context, IUnknown** document) override;
+
+    // Without a reference: the document withdraws before it goes.
+    void stand_behind(ULONG context, IUnknown* document);
+    void withdraw(ULONG context);
+
+private:
+    std::mutex mutex_;
+    std::map<ULONG, IUnknown*> documents_;
+};
+
+KYMORA_HOSTOBJECTS_API CalcContexts& calc_contexts();
 
 // The result service (under MOX::GetMessageIdBase, the message id of HostMsgGUID_C3397303
 // index 0): takes two-value messages about an item and keeps what they carried.

@@ -23,6 +23,22 @@ protected:
     ~IChannelContainer() = default;
 };
 
+// The host's own: {2BC6F323-B62F-11D2-8227-00C0DFE13362}
+inline constexpr IID IID_ICalcContexts = {0x2BC6F323, 0xB62F, 0x11D2,
+                                          {0x82, 0x27, 0x00, 0xC0, 0xDF, 0xE1, 0x33, 0x62}};
+// Its key in the class registry.
+inline constexpr ULONG CalcContextsKey = 0x80000015;
+
+// The documents behind the contexts the host creates calculations with.
+struct ICalcContexts : IUnknown {
+    // The host document whose calculations are given `context` (IDocumentCalc::GetCalcContext),
+    // one reference for the caller; S_FALSE and null for a context no document gives.
+    virtual HRESULT GetDocument(ULONG context, IUnknown** document) = 0;
+
+protected:
+    ~ICalcContexts() = default;
+};
+
 // {2BC6F321-B62F-11D2-8227-00C0DFE13362}
 inline constexpr IID IID_IDocumentCalc = {0x2BC6F321, 0xB62F, 0x11D2,
                                           {0x82, 0x27, 0x00, 0xC0, 0xDF, 0xE1, 0x33, 0x62}};

@@ -59,6 +59,40 @@ TPaintDC::~TPaintDC()
     EndPaint(m_window, &Ps);
 }
 
+TClientDC::TClientDC(HWND window) : m_window(window) { m_dc = GetDC(window); }
+
+TClientDC::~TClientDC()
+{
+    RestoreObjects();
+    ReleaseDC(m_window, m_dc);
+}
+
+TWindowDC::TWindowDC(HWND window) : m_window(window) { m_dc = GetWindowDC(window); }
+
+TWindowDC::~TWindowDC()
+{
+    RestoreObjects();
+    ReleaseDC(m_window, m_dc);
+}
+
+TPrintPreviewDC::TPrintPreviewDC(TDC& screen, TDC& printer, const RECT& client)
+    : TDC(screen.GetHDC()), m_printer(printer), m_saved(SaveDC(screen.GetHDC()))
+{
+    SetMapMode(m_dc, MM_ANISOTROPIC);
+    SetWindowExtEx(m_dc, printer.GetDeviceCaps(HORZRES), printer.GetDeviceCaps(VERTRES), nullptr);
+    SetViewportExtEx(m_dc, client.right - client.left, client.bottom - client.top, nullptr);
+    SetViewportOrgEx(m_dc, client.left, client.top, nullptr);
+    IntersectClipRect(m_dc, 0, 0, printer.GetDeviceCaps(HORZRES), printer.GetDeviceCaps(VERTRES));
+}
+
+TPrintPreviewDC::~TPrintPreviewDC()
+{
+    RestoreObjects();
+    RestoreDC(m_dc, m_saved);
+}
+
+int TPrintPreviewDC::GetDeviceCaps(int index) const { return m_printer.GetDeviceCaps(index); }
+
 TMemoryDC::TMemoryDC(HDC compatible)
 {
     m_dc = CreateCompatibleDC(compatible);

@@ -1,7 +1,8 @@
 #pragma once
 
 // The class library's device contexts: a DC object over an HDC, the paint DC of a window's
-// WM_PAINT, and a memory DC with the bitmap selected into it.
+// WM_PAINT, a window's client and whole-window DCs, the screen's, a memory DC with the bitmap
+// selected into it, a printer's, and a print preview that draws a printer page into a window.
 
 #include "platform/win32/gdi.h"
 #include "platform/win32/painting.h"
@@ -32,7 +33,7 @@ public:
     POINT SetWindowOrg(POINT origin);
     COLORREF SetTextColor(COLORREF color) { return ::SetTextColor(m_dc, color); }
     COLORREF SetBkColor(COLORREF color) { return ::SetBkColor(m_dc, color); }
-    int GetDeviceCaps(int index) const { return ::GetDeviceCaps(m_dc, index); }
+    virtual int GetDeviceCaps(int index) const { return ::GetDeviceCaps(m_dc, index); }
 
 protected:
     TDC() = default;
@@ -53,6 +54,50 @@ public:
 
 private:
     HWND m_window;
+};
+
+// GetDC / ReleaseDC of a window's client area, or of the screen for a null window.
+class TClientDC : public TDC {
+public:
+    explicit TClientDC(HWND window);
+    ~TClientDC() override;
+
+private:
+    HWND m_window;
+};
+
+// GetWindowDC / ReleaseDC: the whole window, frame included.
+class TWindowDC : public TDC {
+public:
+    explicit TWindowDC(HWND window);
+    ~TWindowDC() override;
+
+private:
+    HWND m_window;
+};
+
+class TScreenDC : public TClientDC {
+public:
+    TScreenDC() : TClientDC(nullptr) {}
+};
+
+// A printer's DC another owner made and deletes.
+class TPrintDC : public TDC {
+public:
+    explicit TPrintDC(HDC printer) : TDC(printer) {}
+};
+
+// Draws a page of `printer` into `screen`: the printer's page, in its own units, is mapped onto
+// `client` of the screen DC, and the device queries answer for the printer.
+class TPrintPreviewDC : public TDC {
+public:
+    TPrintPreviewDC(TDC& screen, TDC& printer, const RECT& client);
+    ~TPrintPreviewDC() override;
+    int GetDeviceCaps(int index) const override;
+
+private:
+    TDC& m_printer;
+    int m_saved;
 };
 
 // A memory DC compatible with a DC (the screen when none); deleted with the object.

@@ -4,6 +4,8 @@
 
 #include "platform/owl/module.h"
 #include "platform/win32/gdi_text.h"
+#include "platform/win32/painting.h"
+#include "platform/win32/system_metrics.h"
 
 namespace OWL {
 
@@ -34,6 +36,31 @@ LOGFONTW TFont::GetObject() const
     LOGFONTW font{};
     GetObjectW(m_font, sizeof font, &font);
     return font;
+}
+
+namespace {
+
+LOGFONTW message_font(int points, bool bold, bool italic)
+{
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    LOGFONTW font = metrics.lfMessageFont;
+    if (points > 0) {
+        const HDC screen = GetDC(nullptr);
+        font.lfHeight = -MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72);
+        ReleaseDC(nullptr, screen);
+    }
+    if (bold) font.lfWeight = FW_BOLD;
+    if (italic) font.lfItalic = TRUE;
+    return font;
+}
+
+}  // namespace
+
+TGadgetWindowFont::TGadgetWindowFont(int points, bool bold, bool italic)
+    : TFont(message_font(points, bold, italic))
+{
 }
 
 }  // namespace OWL

@@ -1,6 +1,6 @@
 #pragma once
 
-// The class library's font: owns an HFONT made from a LOGFONT, or wraps one.
+// The class library's fonts: owns an HFONT made from a LOGFONT, or wraps one.
 
 #include "platform/win32/gdi.h"
 
@@ -27,6 +27,13 @@ public:
 private:
     HFONT m_font;
     bool m_autoDelete = true;
+};
+
+// The font of gadget windows: the system's message font, at `points` when given (0 keeps its
+// size), bold or italic when asked.
+class TGadgetWindowFont : public TFont {
+public:
+    explicit TGadgetWindowFont(int points = 0, bool bold = false, bool italic = false);
 };
 
 }  // namespace OWL

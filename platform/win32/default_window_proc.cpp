@@ -1,10 +1,12 @@
 #include <algorithm>
 
+#include "platform/win32/controls.h"
 #include "platform/win32/cursor.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/input.h"
 #include "platform/win32/nonclient_painting.h"
 #include "platform/win32/painting.h"
+#include "platform/win32/scroll_bars.h"
 #include "platform/win32/system_colors.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_position.h"
@@ -85,7 +87,17 @@ LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         rect->bottom -= edges.bottom;
         return 0;
     }
-    case WM_NCHITTEST: return hit_test(window, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_NCHITTEST: {
+        const POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        const LRESULT bar = hit_window_scroll_bar(window, screen);
+        return bar != HTNOWHERE ? bar : hit_test(window, screen);
+    }
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam == HTVSCROLL || wParam == HTHSCROLL)
+            press_window_scroll_bar(window, static_cast<LRESULT>(wParam),
+                                    {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
     case WM_NCPAINT: {
         const HDC dc = GetWindowDC(handle);
         paint_nonclient(handle, dc);
@@ -93,9 +105,10 @@ LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_NCACTIVATE:
-        if ((window->style & WS_CAPTION) == WS_CAPTION)
-            RedrawWindow(handle, nullptr, nullptr,
-                         RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN | RDW_VALIDATE);
+        // The caption changes colour now; what the client still has to paint (and to erase)
+        // stays to be painted.
+        if ((window->style & WS_CAPTION) == WS_CAPTION && IsWindowVisible(handle) != FALSE)
+            send(handle, WM_NCPAINT, 1, 0);
         return TRUE;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE && (window->style & WS_MINIMIZE) == 0) {
@@ -171,12 +184,16 @@ LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CONTEXTMENU:
         if ((window->style & WS_CHILD) != 0) return send(window->parent, message, wParam, lParam);
         return 0;
+    case WM_CTLCOLORSCROLLBAR: return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_SCROLLBAR));
+    case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORDLG: {
         const HDC dc = reinterpret_cast<HDC>(wParam);
-        const int back = message == WM_CTLCOLOREDIT ? COLOR_WINDOW : COLOR_3DFACE;
+        const int back = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX ? COLOR_WINDOW
+                                                                                     : COLOR_3DFACE;
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         SetBkColor(dc, GetSysColor(back));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(back));

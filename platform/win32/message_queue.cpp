@@ -14,6 +14,8 @@
 #include "platform/win32/input.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/message_queue.h"
+#include "platform/win32/dialogs.h"
+#include "platform/win32/modal_answer.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window_tree.h"
 
@@ -284,9 +286,11 @@ int pump_messages()
             PostQuitMessage(static_cast<int>(message.wParam));
             break;
         }
+        ++dispatched;
+        const std::vector<HWND>& dialogs = win32_detail::running_dialogs();
+        if (!dialogs.empty() && IsDialogMessageW(dialogs.back(), &message) != FALSE) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
-        ++dispatched;
     }
     return dispatched;
 }

@@ -62,6 +62,8 @@ constexpr UINT WM_NCACTIVATE = 0x0086;
 constexpr UINT WM_GETDLGCODE = 0x0087;
 constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
 constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
+constexpr UINT WM_NCLBUTTONUP = 0x00A2;
+constexpr UINT WM_NCLBUTTONDBLCLK = 0x00A3;
 constexpr UINT WM_KEYFIRST = 0x0100;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
@@ -121,6 +123,13 @@ constexpr WPARAM SIZE_MAXIMIZED = 2;
 constexpr WORD WA_INACTIVE = 0;
 constexpr WORD WA_ACTIVE = 1;
 constexpr WORD WA_CLICKACTIVE = 2;
+
+// WM_MOUSEWHEEL: the wheel's turn, in multiples of WHEEL_DELTA.
+constexpr int WHEEL_DELTA = 120;
+inline constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM value)
+{
+    return static_cast<SHORT>(HIWORD(value));
+}
 
 // Key-state flags of mouse messages.
 constexpr WPARAM MK_LBUTTON = 0x0001;

@@ -25,6 +25,12 @@ Answers& answers()
 
 namespace win32_detail {
 
+std::vector<HWND>& running_dialogs()
+{
+    thread_local std::vector<HWND> dialogs;
+    return dialogs;
+}
+
 INT_PTR modal_answer(const standin::ModalLoop& loop, INT_PTR fallback)
 {
     standin::pump_messages();

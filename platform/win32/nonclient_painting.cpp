@@ -2,6 +2,7 @@
 
 #include "platform/win32/gdi_text.h"
 #include "platform/win32/input.h"
+#include "platform/win32/scroll_bars.h"
 #include "platform/win32/system_colors.h"
 #include "platform/win32/system_metrics.h"
 #include "platform/win32/window_tree.h"
@@ -66,12 +67,7 @@ void paint_nonclient(HWND handle, HDC dc)
         edge(dc, rect, COLOR_3DDKSHADOW, COLOR_3DLIGHT);
     }
     if ((ex_style & WS_EX_STATICEDGE) != 0) edge(dc, rect, COLOR_3DSHADOW, COLOR_3DHILIGHT);
-    if ((style & WS_VSCROLL) != 0)
-        fill(dc, {rect.right - GetSystemMetrics(SM_CXVSCROLL), rect.top, rect.right, rect.bottom},
-             COLOR_SCROLLBAR);
-    if ((style & WS_HSCROLL) != 0)
-        fill(dc, {rect.left, rect.bottom - GetSystemMetrics(SM_CYHSCROLL), rect.right, rect.bottom},
-             COLOR_SCROLLBAR);
+    paint_window_scroll_bars(*window, dc);
 }
 
 }  // namespace win32_detail

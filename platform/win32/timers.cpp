@@ -12,6 +12,12 @@ namespace {
 
 std::atomic<ULONGLONG> clock_ticks{0};
 
+std::function<void(DWORD)>& sleep_watcher()
+{
+    thread_local std::function<void(DWORD)> watcher;
+    return watcher;
+}
+
 struct Timer {
     HWND window;
     UINT_PTR id;
@@ -116,8 +122,19 @@ DWORD GetTickCount() { return static_cast<DWORD>(clock_ticks.load()); }
 
 ULONGLONG GetTickCount64() { return clock_ticks.load(); }
 
+void Sleep(DWORD milliseconds)
+{
+    if (sleep_watcher()) sleep_watcher()(milliseconds);
+    clock_ticks += milliseconds;
+}
+
 namespace standin {
 
 void advance_clock(DWORD milliseconds) { clock_ticks += milliseconds; }
+
+void set_sleep_watcher(std::function<void(DWORD milliseconds)> watcher)
+{
+    sleep_watcher() = std::move(watcher);
+}
 
 }  // namespace standin

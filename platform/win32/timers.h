@@ -9,6 +9,8 @@
 // to the window. Timers without a window belong to the thread that set them; a destroyed
 // window's timers go with it.
 
+#include <functional>
+
 #include "platform/platform_api.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/window.h"
@@ -30,10 +32,15 @@ PLATFORM_API BOOL KillTimer(HWND window, UINT_PTR id);
 
 PLATFORM_API DWORD GetTickCount();
 PLATFORM_API ULONGLONG GetTickCount64();
+// Nothing waits in a headless process: the tick clock moves forward by the time instead, and a
+// test that watches is told first.
+PLATFORM_API void Sleep(DWORD milliseconds);
 
 namespace standin {
 
 // Moves the tick clock forward.
 STANDIN_API void advance_clock(DWORD milliseconds);
+// Called at each Sleep with its time, before the clock moves; an empty one stops watching.
+STANDIN_API void set_sleep_watcher(std::function<void(DWORD milliseconds)> watcher);
 
 }  // namespace standin

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "platform/win32/input.h"
 #include "platform/win32/last_error.h"
@@ -180,6 +181,16 @@ LRESULT send(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return SendMessageW(window, message, wParam, lParam);
 }
 
+namespace {
+
+thread_local HWND parent_in_order = nullptr;
+
+}  // namespace
+
+ChildrenInOrder::ChildrenInOrder(HWND parent) : previous_(std::exchange(parent_in_order, parent)) {}
+
+ChildrenInOrder::~ChildrenInOrder() { parent_in_order = previous_; }
+
 void add_to_parent(const WindowPtr& window)
 {
     Table& all = table();
@@ -187,6 +198,10 @@ void add_to_parent(const WindowPtr& window)
     const auto parent = all.windows.find(window->parent);
     if (parent == all.windows.end()) return;
     auto& siblings = parent->second->children;
+    if (window->parent == parent_in_order) {
+        siblings.push_back(window->handle);
+        return;
+    }
     // Topmost windows stay above the others.
     auto position = siblings.begin();
     if ((window->ex_style & WS_EX_TOPMOST) == 0) {

@@ -19,6 +19,15 @@ using HRGN = HRGN__*;
 
 namespace win32_detail {
 
+// A scroll bar's range, page and position (a window's own bars and the control's).
+struct ScrollState {
+    int min = 0;
+    int max = 100;
+    UINT page = 0;
+    int pos = 0;
+    int track = 0;
+};
+
 struct Window {
     HWND handle = nullptr;
     std::shared_ptr<WindowClass> window_class;
@@ -42,6 +51,7 @@ struct Window {
     std::thread::id thread;
     bool destroying = false;
     bool destroyed = false;
+    ScrollState scroll[2];  // SB_HORZ, SB_VERT
     // Top-level windows: what was painted, the whole window rectangle.
     cairo_surface_t* surface = nullptr;
 
@@ -73,8 +83,21 @@ void resize_surface(Window& window);
 
 LRESULT send(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Links into and out of the parent's child list (at the top of the z-order band).
+// Links into and out of the parent's child list (at the top of the z-order band, or at the
+// bottom while a ChildrenInOrder for the parent is alive).
 void add_to_parent(const WindowPtr& window);
+// While alive, the children made for `parent` on this thread go to the bottom of the z-order:
+// a dialog's controls are made in template order, each seeing those before it above.
+class ChildrenInOrder {
+public:
+    explicit ChildrenInOrder(HWND parent);
+    ~ChildrenInOrder();
+    ChildrenInOrder(const ChildrenInOrder&) = delete;
+    ChildrenInOrder& operator=(const ChildrenInOrder&) = delete;
+
+private:
+    HWND previous_;
+};
 void remove_from_parent(const WindowPtr& window);
 // WM_GETMINMAXINFO, and the client area through WM_NCCALCSIZE (window_position.cpp).
 void send_min_max_info(const WindowPtr& window);

@@ -85,11 +85,59 @@ private:
     ULONG m_references = 0;
 };
 
+// Samples of a vector from a position on.
+class SampleStream final : public IEnumFloatEx {
+public:
+    SampleStream(const std::vector<float>& samples, LONG start)
+        : m_samples(samples), m_next(static_cast<std::size_t>(std::max<LONG>(start, 0)))
+    {
+    }
+
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        *object = iid == IID_IUnknown || iid == IID_IEnumFloatEx ? this : nullptr;
+        if (*object == nullptr) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++m_references; }
+    ULONG Release() override
+    {
+        const ULONG left = --m_references;
+        if (left == 0) delete this;
+        return left;
+    }
+    HRESULT Clone(IEnumFloatEx**) override { return E_NOTIMPL; }
+    HRESULT Skip(LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT GetPosition(LONG* position) override
+    {
+        *position = static_cast<LONG>(m_next);
+        return S_OK;
+    }
+    HRESULT GetStatus(WORD*) override { return E_NOTIMPL; }
+    HRESULT GetStreamInfo(CalcStreamInfo*) override { return E_NOTIMPL; }
+    HRESULT Next(ULONG count, float* buffer, ULONG* fetched) override
+    {
+        const std::size_t n = std::min<std::size_t>(count, m_samples.size() - std::min(m_next, m_samples.size()));
+        std::copy_n(m_samples.begin() + static_cast<std::ptrdiff_t>(m_next), n, buffer);
+        m_next += n;
+        *fetched = static_cast<ULONG>(n);
+        return n == count ? S_OK : S_FALSE;
+    }
+
+private:
+    const std::vector<float> m_samples;
+    std::size_t m_next;
+    ULONG m_references = 0;
+};
+
 }  // namespace
 
 HRESULT EventHost::QueryInterface(REFIID iid, void** object)
 {
-    *object = iid == IID_IUnknown || iid == IID_IDocumentData ? this : nullptr;
+    *object = nullptr;
+    if (iid == IID_IUnknown || iid == IID_IDocumentData) *object = static_cast<IDocumentData*>(this);
+    if (iid == IID_IHostSampling) *object = static_cast<IHostSampling*>(this);
     return *object != nullptr ? S_OK : E_NOINTERFACE;
 }
 
@@ -112,9 +160,16 @@ HRESULT EventHost::GetChannelText(ULONG, CalcChannelRef, BSTR* text)
     return S_OK;
 }
 
-HRESULT EventHost::OpenChannel(ULONG, LONG channel, ULONG, LONG record, LONG start, LONG, IUnknown** stream)
+HRESULT EventHost::OpenChannel(ULONG, LONG channel, ULONG kind, LONG record, LONG start, LONG, IUnknown** stream)
 {
     *stream = nullptr;
+    if (kind == CalcKindSampleSource) {
+        const auto samples = m_samples.find({channel, record});
+        if (samples == m_samples.end()) return E_INVALIDARG;
+        *stream = new SampleStream(samples->second, start);
+        (*stream)->AddRef();
+        return S_OK;
+    }
     const auto found = m_events.find({static_cast<std::uint32_t>(channel), record});
     if (found == m_events.end()) return E_INVALIDARG;
     ++opens;
@@ -140,6 +195,11 @@ void EventHost::SetLoops(const std::wstring& channel, LONG record, const std::ve
 void EventHost::SetRecords(const std::wstring& channel, LONG record, RecordEvents events)
 {
     m_events[{Channel(channel).index, record}] = std::move(events);
+}
+
+void EventHost::SetSamples(LONG channel, LONG record, std::vector<float> samples)
+{
+    m_samples[{channel, record}] = std::move(samples);
 }
 
 Tavrin::TavrinEvent Loop(std::int32_t tick, std::int32_t state, double strokeWork)

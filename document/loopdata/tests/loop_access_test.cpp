@@ -21,7 +21,7 @@ constexpr LONG End = 0x7FFFFFFF;
 // A module document over the event host, its channels made as the host binds its views.
 class LoopAccess : public testing::Test {
 protected:
-    LoopAccess() : document(new Tavrin::TavrinDocument(nullptr, nullptr, &host)), data(document->LoopData())
+    LoopAccess() : document(new Tavrin::TavrinDocument(nullptr, nullptr, static_cast<IDocumentData*>(&host))), data(document->LoopData())
     {
         document->OnHostViewsBound();
     }

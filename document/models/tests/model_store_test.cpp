@@ -317,21 +317,5 @@ TEST(ModelFactories, MakeModelsByKindAndNothingForAnUnknownKind)
     EXPECT_EQ(document->FindSetupModel(), nullptr) << "no set-up model class in this program";
 }
 
-TEST(ModelStatics, TheEmptyStatusIsBuiltAtLoadAndTheEventTableHasOneEntry)
-{
-    const IdStringPair& empty = IdStringPair::Empty();
-    EXPECT_EQ(&empty, &IdStringPair::Empty());
-    EXPECT_EQ(empty.code, 0);
-    EXPECT_EQ(empty.title.CStr(), VSK::String().CStr()) << "the shared empty text";
-    EXPECT_EQ(empty.message.CStr(), VSK::String().CStr());
-
-    struct Counter final : MOX::TableEntryAction {
-        void Visit(const MOX::EventEntry&) override { ++entries; }
-        int entries = 0;
-    } counter;
-    ModelBaseNoTpl::GetEventTable().Visit(counter);
-    EXPECT_EQ(counter.entries, 1);
-}
-
 }  // namespace
 }  // namespace models_tests

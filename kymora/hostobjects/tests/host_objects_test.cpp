@@ -440,6 +440,23 @@ TEST(ApplicationObjects, HaveNoMainWindowAndSpeakEnglishUnlessATestSaysOtherwise
     EXPECT_EQ(application->GetLanguage(nullptr), E_POINTER);
 }
 
+TEST(ApplicationObjects, SayTheApplicationIsVisibleUnlessATestSaysOtherwise)
+{
+    IMOXApplication* application = application_object();
+    IMOXOptions* options = nullptr;
+    ASSERT_EQ(application->GetOptions(&options), S_OK);
+    VARIANT_BOOL visible = VARIANT_FALSE;
+    EXPECT_EQ(options->GetBoolOption(L"vsk\\application\\visible", &visible), S_OK);
+    EXPECT_EQ(visible, VARIANT_TRUE);
+    EXPECT_EQ(options->GetBoolOption(L"vsk\\no such option", &visible), S_FALSE);
+    EXPECT_EQ(visible, VARIANT_FALSE);
+    application_object()->options().set_option(L"vsk\\application\\visible", false);
+    options->GetBoolOption(L"vsk\\application\\visible", &visible);
+    EXPECT_EQ(visible, VARIANT_FALSE);
+    application_object()->options().set_option(L"vsk\\application\\visible", true);
+    options->Release();
+}
+
 TEST(ApplicationObjects, WantNoPreReleaseNoticeAndAnswerMessageBoxesWithOk)
 {
     IMOXApplication* application = nullptr;

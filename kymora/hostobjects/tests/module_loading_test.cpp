@@ -43,8 +43,8 @@ GUID guid_of(const wchar_t* text)
     return guid;
 }
 
-// The registrations of the module, in the order they must arrive: its calculations, last
-// constructed first; the document class, the nine views, the loop and then the
+// The registrations of the module, in the order they must arrive: its channel calculation and
+// calculations, last constructed first; the document class, the nine views, the loop and then the
 // end-diastolic-point event-draw class; the macro commands, last constructed first; the five
 // self-tests.
 std::vector<Expected> expected_registrations()
@@ -69,6 +69,11 @@ std::vector<Expected> expected_registrations()
         return Expected{Receiver::unit_test_registry, RegistrationKind::self_test, L"", place};
     };
     return {
+        {Receiver::class_registry, RegistrationKind::channel_calculation, L"Tavrin", 0,
+         guid_of(L"{C9C5B31B-1B21-478B-ACBE-2DEEA85A996E}")},
+        calculation(L"PvaCalc", L"{CB90264E-9A14-4404-B036-D228D129277F}"),
+        calculation(L"Tavrin PVA Parameter Selector", L"{94E0D8F2-E41A-4329-A031-447D762FDE55}"),
+        calculation(L"Tavrin Parameter Selector", L"{CB36B947-DFE9-40A6-93C8-0C43CF9ABA3E}"),
         calculation(L"PVMaxDet", L"{DB83C3A9-9C48-408C-9B39-86F4E9388E82}"),
         calculation(L"PVEdpDet", L"{762D88ED-2000-457A-AC1F-15B131890A7C}"),
         calculation(L"PVEcgEdpDet", L"{881B196D-4CE5-4982-A98A-23EF79971A91}"),

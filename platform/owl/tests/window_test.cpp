@@ -105,6 +105,61 @@ TEST(OwlWindow, AChildOfItsParentsWindowWithSetupSizeAndPaint)
     EXPECT_EQ(GetWindow(frame.GetHandle(), GW_CHILD), nullptr) << "the view's window went with it";
 }
 
+// A control that paints itself green, and a window object that takes its window over.
+LRESULT GreenControl(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
+    PAINTSTRUCT paint{};
+    const HDC dc = BeginPaint(window, &paint);
+    const HBRUSH brush = CreateSolidBrush(RGB(0, 200, 0));
+    FillRect(dc, &paint.rcPaint, brush);
+    DeleteObject(brush);
+    EndPaint(window, &paint);
+    return 0;
+}
+
+class Adopter : public Recorder {
+public:
+    using Recorder::Recorder;
+    using Recorder::AdoptControlWindow;
+};
+
+TEST(OwlWindow, AdoptsAControlsWindowWhichTheControlPaintsAndTheObjectDestroys)
+{
+    static const ATOM green = [] {
+        WNDCLASSEXW registered{};
+        registered.cbSize = sizeof registered;
+        registered.lpfnWndProc = GreenControl;
+        registered.lpszClassName = L"TestGreenControl";
+        return RegisterClassExW(&registered);
+    }();
+    OWL::TModule module(nullptr, nullptr, false);
+    OWL::TWindow frame(nullptr, L"frame", &module);
+    frame.Attr.Style = WS_POPUP | WS_VISIBLE;
+    frame.Attr.W = 100;
+    frame.Attr.H = 80;
+    ASSERT_TRUE(frame.Create());
+    const HWND control =
+        CreateWindowExW(0, MAKEINTRESOURCEW(green), L"strip", WS_CHILD | WS_VISIBLE, 10, 10, 40, 20,
+                        frame.GetHandle(), reinterpret_cast<HMENU>(7), nullptr, nullptr);
+    {
+        Adopter adopter(&frame, nullptr, &module);
+        EXPECT_FALSE(adopter.AdoptControlWindow(nullptr));
+        ASSERT_TRUE(adopter.AdoptControlWindow(control));
+        EXPECT_FALSE(adopter.AdoptControlWindow(control)) << "it has its window";
+        EXPECT_EQ(OWL::TWindow::FromHandle(control), &adopter);
+        EXPECT_EQ(adopter.GetTitle(), L"strip");
+        EXPECT_EQ(adopter.GetId(), 7);
+        EXPECT_FALSE(adopter.IsAlias());
+        MoveWindow(control, 10, 10, 50, 20, TRUE);
+        EXPECT_EQ(adopter.calls, (std::vector<std::string>{"size"})) << "its messages reach it";
+        standin::pump_messages();
+        EXPECT_EQ(standin::window_image(frame.GetHandle()).color(55, 15), RGB(0, 200, 0))
+            << "the control still paints";
+    }
+    EXPECT_FALSE(IsWindow(control)) << "destroyed with its object";
+}
+
 TEST(OwlModule, LoadsByNameAndBindsFunctionsByName)
 {
     EXPECT_THROW(OWL::TModule(L"no_such_library.dll"), OWL::TXOwl);
