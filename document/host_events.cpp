@@ -2,6 +2,7 @@
 #include "calibration/volume_calibrator.h"
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/setting_reads.h"
+#include "document/unit_prefix_scale.h"
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
 #include "host/msg_data.h"
@@ -17,6 +18,7 @@ constexpr std::int32_t VolumeKind = 11;
 constexpr std::int32_t PressureAppliedId = 7;
 constexpr std::int32_t VolumeAppliedId = 54;
 constexpr std::uint32_t VolumeRecalibrated = 0x100;
+constexpr int MicroPrefix = 6;
 
 // The applied flags of the calibrations behind the volume, by model kind.
 constexpr std::pair<std::int32_t, std::int32_t> VolumeCalibrationFlags[] = {
@@ -54,23 +56,29 @@ void TavrinDocument::OnVazorChannelsChanged(ULONG vazor)
     if (vazor == 0) RefreshChannelMarks();
 }
 
+// While settings load, a model's step is judged on half its record: nothing is recorded or
+// switched until the load is done.
 void TavrinDocument::OnModelValuesEdited(Model* model)
 {
-    if (model == nullptr) return;
+    if (model == nullptr || m_restoring) return;
     const std::int32_t kind = model->GetModelNumber();
     OnModelKindChanged(kind);
-    if (kind == CuvetteKind)
+    // The macro takes µL, the model keeps litres: the recorded call must replay the same
+    // calibration, and its dispatch back to this document must store what is stored already.
+    if (kind == CuvetteKind) {
+        const double micro = UnitPrefixScale(MicroPrefix);
         SendMessage(Target(),
-                    VSK::MsgData2<MsgIdClass<&TavrinDocumentGUID, 270>, double, double, 0>(DoubleSetting(model, 15),
-                                                                                           DoubleSetting(model, 16)),
+                    VSK::MsgData2<MsgIdClass<&TavrinDocumentGUID, 270>, double, double, 0>(
+                        DoubleSetting(model, 15) / micro, DoubleSetting(model, 16) / micro),
                     0);
+    }
     if (kind == SalineKind)
         SendMessage(Target(), VSK::MsgData1<MsgIdClass<&TavrinDocumentGUID, 262>, double, 0>(DoubleSetting(model, 18)), 0);
 }
 
 void TavrinDocument::OnModelValuesApplied(Model* model)
 {
-    if (model == nullptr) return;
+    if (model == nullptr || m_restoring) return;
     const std::int32_t kind = model->GetModelNumber();
     OnModelKindChanged(kind);
     if (kind == CuvetteKind) SendMessage(Target(), VSK::MsgData0<MsgIdClass<&TavrinDocumentGUID, 271>, 0>(), 0);
