@@ -31,6 +31,9 @@
 #include "kymora/services/online_data.h"
 
 struct IDocumentCalc;
+namespace MOX {
+struct CommandBuildContext;
+}
 struct HMENU__;
 using HMENU = HMENU__*;
 
@@ -130,8 +133,9 @@ public:
     // flushed and a model's settings changed.
     static MOX::MOXEventTable& GetEventTable();
 
-    // Adds the module's menu tree to the command binding the host made for the document type.
-    static void BuildMenuCommands(IUnknown*) {}
+    // Adds the module's menu tree, its items bound to the document's messages, to the host's
+    // command table for the document type.
+    static void BuildCommandMenu(MOX::CommandBuildContext& context);
 
     // Models.
     // The model of the kind, made on first request; empty for a kind without a model class.

@@ -77,7 +77,19 @@ HRESULT KeyBindingService::CreateBinding(const GUID* messageClass, IMOXCommandHa
     if (binding == nullptr) return E_POINTER;
     *binding = nullptr;
     if (messageClass == nullptr) return E_POINTER;
-    return hand_out<CommandTable>(binding);
+    const HRESULT made = hand_out<CommandTable>(binding);
+    if (FAILED(made)) return made;
+    std::lock_guard lock(mutex_);
+    tables_.emplace_back(*messageClass, static_cast<CommandTable*>(*binding));
+    return made;
+}
+
+ComPtr<CommandTable> KeyBindingService::table_for(const GUID& messageClass) const
+{
+    std::lock_guard lock(mutex_);
+    for (auto table = tables_.rbegin(); table != tables_.rend(); ++table)
+        if (table->first == messageClass) return table->second;
+    return nullptr;
 }
 
 HRESULT HostObjectService::GetValue(ULONG id, ULONG* value)
