@@ -29,6 +29,12 @@ protected:
     std::int32_t Enum(std::int32_t kind, std::int32_t id) { return Tavrin::EnumSetting(&ModelOf(kind), id, -99); }
     double Double(std::int32_t kind, std::int32_t id) { return Tavrin::DoubleSetting(&ModelOf(kind), id); }
     bool Bool(std::int32_t kind, std::int32_t id) { return Tavrin::BoolSetting(&ModelOf(kind), id); }
+    void SwitchWorkflowOff()
+    {
+        ModelOf(SetupKind).SetBoolSetting(34, false);
+        ModelOf(SetupKind).Commit();
+        ASSERT_FALSE(Bool(SetupKind, 34));
+    }
 };
 
 // The keyword macros: matched in any case over the whole word; setting 74 falls back to per
@@ -66,9 +72,11 @@ TEST_F(DocumentCommands, RegressionKeywordsSetTheLoopViewsRelations)
     EXPECT_FALSE(Bool(LoopViewKind, 22));
 }
 
-// The cuvette macro takes µL per conductance unit and µL; the model keeps litres.
+// The cuvette macro takes µL per conductance unit and µL; the model keeps litres. Outside the
+// workflow no step waits for another.
 TEST_F(DocumentCommands, CalibrationMacrosSwitchTheVolumeCalibrations)
 {
+    SwitchWorkflowOff();
     EXPECT_EQ(document->ApplyTavrinCuvetteCalibration(2.0, 5.0), S_OK);
     EXPECT_TRUE(Bool(CuvetteKind, 17));
     EXPECT_NEAR(Double(CuvetteKind, 15), 2e-6, 1e-20);
@@ -93,7 +101,7 @@ public:
     ULONG Release() override { return 1; }
     HRESULT SetText(IVSKString* value) override
     {
-        text = value != nullptr ? std::wstring(VSK::String(value).CStr()) : L"";
+        text = value != nullptr ? std::wstring(VSK::String::FromValue(value).CStr()) : L"";
         return S_OK;
     }
     HRESULT Enable(WORD value) override
@@ -117,20 +125,23 @@ TEST_F(DocumentCommands, EnablersFollowTheDocumentsState)
 {
     Enabler enabler;
     document->EnableClearOrReselect(enabler);
-    EXPECT_FALSE(enabler.enabled) << "nothing analysed";
+    EXPECT_TRUE(enabler.enabled) << "a region is set";
+    document->ClearTavrinAnalysis();
+    document->EnableClearOrReselect(enabler);
+    EXPECT_FALSE(enabler.enabled) << "the analysis cleared";
+    EXPECT_FALSE(Bool(SetupKind, 39));
     document->EnableWorkflow(enabler);
     EXPECT_TRUE(enabler.enabled) << "the workflow is on";
-    ModelOf(SetupKind).SetBoolSetting(34, false);
-    ModelOf(SetupKind).Commit();
+    SwitchWorkflowOff();
     document->EnableWorkflow(enabler);
     EXPECT_FALSE(enabler.enabled) << "the workflow is off";
     document->EnableAnalyze(enabler);
     EXPECT_TRUE(enabler.enabled);
     EXPECT_EQ(enabler.text, L"&Analyze Channel");
 
-    Attach();
+    document->AnalyzeTavrinNow();
     document->EnableClearOrReselect(enabler);
-    EXPECT_TRUE(enabler.enabled);
+    EXPECT_TRUE(enabler.enabled) << "analysed";
     document->EnableOnlineMode(enabler);
     EXPECT_TRUE(enabler.enabled);
     EXPECT_FALSE(enabler.checked);
