@@ -151,6 +151,19 @@ TEST_F(DocumentCommands, EnablersFollowTheDocumentsState)
     EXPECT_TRUE(Bool(SetupKind, 35));
 }
 
+// While the workflow is on, the set-up's pressure and volume channels carry display flag 8;
+// off, no channel does.
+TEST_F(DocumentCommands, TheWorkflowMarksTheSetUpsChannels)
+{
+    const auto marked = [&](std::size_t channel) { return (data->channel(channel).flags() & 8) != 0; };
+    document->RefreshChannelMarks();
+    EXPECT_TRUE(marked(0));
+    EXPECT_TRUE(marked(1));
+    EXPECT_FALSE(marked(2));
+    SwitchWorkflowOff();
+    for (std::size_t channel = 0; channel < 3; ++channel) EXPECT_FALSE(marked(channel)) << channel;
+}
+
 TEST(WorkflowSteps, StepsOfEachTypeByIndexAndNumber)
 {
     using Tavrin::WorkflowNames;
