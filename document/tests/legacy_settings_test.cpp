@@ -342,7 +342,10 @@ TEST_F(LegacySettings, OldCuvetteLinesAreConvertedThroughTheVolumeChannelsConver
         ASSERT_EQ(Load(1, bytes), S_OK) << c.scale;
         EXPECT_DOUBLE_EQ(Tavrin::DoubleSetting(M(5), 15), c.expectedSlope) << c.scale;
         EXPECT_DOUBLE_EQ(Tavrin::DoubleSetting(M(5), 16), c.expectedIntercept) << c.scale;
-        if (c.scale != 0.0) EXPECT_DOUBLE_EQ(Tavrin::DoubleGridSetting(M(5), 38).GetAt(0, 0), (5.0 * 2e-3 + 1e-3) * 1e-3);
+        if (c.scale != 0.0) {
+            EXPECT_DOUBLE_EQ(Tavrin::DoubleGridSetting(M(5), 38).GetAt(0, 0),
+                             (5.0 * 2e-3 + 1e-3) * 1e-3);
+        }
     }
 }
 
