@@ -18,6 +18,9 @@ public:
     // The current row, in the numbering of the row base.
     virtual int Row() const = 0;
     virtual int RowBase() const = 0;
+    // Where the rows end, in the numbering of the end base.
+    virtual int EndRow() const = 0;
+    virtual int EndBase() const = 0;
 };
 
 // Rows of one height, from (first row, row base) up to (end row, end base), placed in a pane
@@ -34,6 +37,8 @@ public:
     int Bottom() const override { return m_bottom; }
     int Row() const override { return m_row; }
     int RowBase() const override { return m_rowBase; }
+    int EndRow() const override { return m_endRow; }
+    int EndBase() const override { return m_endBase; }
 
 private:
     int m_top;

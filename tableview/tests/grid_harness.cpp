@@ -28,8 +28,12 @@ std::string Join(std::initializer_list<long> values)
 
 }  // namespace
 
-HRESULT TestClient::QueryInterface(REFIID, void** object)
+HRESULT TestClient::QueryInterface(REFIID iid, void** object)
 {
+    if (iid == IID_ITableStoredRowInfo) {
+        *object = static_cast<ITableStoredRowInfo*>(this);
+        return S_OK;
+    }
     *object = nullptr;
     return E_NOINTERFACE;
 }
@@ -55,8 +59,8 @@ HRESULT TestClient::GetCellFlags(LONG section, LONG row, LONG column, ULONG* val
 
 HRESULT TestClient::GetColumnCount(LONG, LONG* count)
 {
-    *count = 0;
-    return E_NOTIMPL;
+    *count = columnCount;
+    return S_OK;
 }
 
 HRESULT TestClient::GetTitle(LONG, IVSKString** text)
@@ -67,8 +71,8 @@ HRESULT TestClient::GetTitle(LONG, IVSKString** text)
 
 HRESULT TestClient::GetRowCount(LONG, LONG* count)
 {
-    *count = 0;
-    return E_NOTIMPL;
+    *count = rowCount;
+    return S_OK;
 }
 
 HRESULT TestClient::OnSelectionChanged(LONG section, const TableSelectionRun* runs, LONG count)

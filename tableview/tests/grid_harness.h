@@ -45,6 +45,8 @@ public:
     std::map<std::pair<LONG, LONG>, std::wstring> texts;  // (row, column) → text
     std::map<std::pair<LONG, LONG>, ULONG> flags;         // 0 when absent
     std::vector<std::wstring> items;                      // popup items
+    LONG rowCount = 0;                                    // header row included
+    LONG columnCount = 0;                                 // label column included
     HRESULT clearAnswer = 1;                              // the answer to a clear question
     std::vector<std::string> calls;                       // handler calls only
     bool logQueries = false;                              // text and flag calls too
