@@ -52,6 +52,21 @@ public:
     // Draws the text clipped and opaque at the rectangle's top left; answers its width.
     int DrawCellText(HDC dc, const RECT& rect, const VSK::String& text, ULONG flags) const;
 
+    // A grid selection's row bounds (start, start offset, end, end offset); any negative value
+    // stands for the whole table.
+    struct RowRange {
+        LONG start = -1;
+        LONG startOffset = -1;
+        LONG end = -1;
+        LONG endOffset = -1;
+    };
+    // The section's cells as lines of separated text, each ended by CR LF, with the host's
+    // progress display; `progress` null runs without one.
+    void CopyAsText(std::wostream& out, bool leadingColumns, bool headerLine,
+                    const VSK::String& separator, const RowRange& rows);
+    void CopyAsText(std::wostream& out, bool leadingColumns, bool headerLine,
+                    const VSK::String& separator, const RowRange& rows, IUnknown* progress);
+
     void SetKeepRowCursors(bool keep) { m_keepRowCursors = keep; }
     LONG RowOffset() const { return m_rowOffset; }
     LONG LeadingColumns() const { return m_leadingColumns; }
@@ -77,6 +92,10 @@ public:
     VSK::String DrawnText(const Cell& cell) const;
 
 private:
+    struct Transfer;
+    Transfer PlanTransfer(bool leadingColumns, const RowRange& rows) const;
+    VSK::String TransferredText(LONG row, LONG column, bool keepDisabled) const;
+    VSK::String HeaderText(LONG column) const;
     void RemoveColumnEntries();
 
     TVF_Grid::EventGridControl& m_grid;
