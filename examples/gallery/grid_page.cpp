@@ -1,6 +1,5 @@
 #include "examples/gallery/grid_page.h"
 
-#include <cwchar>
 #include <string>
 
 #include "examples/gallery/pages.h"
@@ -11,6 +10,7 @@
 #include "tableview/grid_column.h"
 #include "tableview/grid_pane.h"
 #include "tableview/row_numbers_pane.h"
+#include "tableview/tvf_renderer.h"
 
 namespace gallery {
 namespace grid {
@@ -18,14 +18,15 @@ namespace grid {
 namespace {
 
 // The table as a client gives it: headers in row 0 with flag 0x10, labels in column 0.
-class TableClient final : public ITableDataManager {
+class TableClient final : public ITableDataManager, public ITableStoredRowInfo {
 public:
     explicit TableClient(const std::vector<std::vector<std::wstring>>& table) : m_table(table) {}
 
-    HRESULT QueryInterface(REFIID, void** object) override
+    HRESULT QueryInterface(REFIID iid, void** object) override
     {
-        *object = nullptr;
-        return E_NOINTERFACE;
+        *object = iid == IID_ITableStoredRowInfo ? static_cast<ITableStoredRowInfo*>(this)
+                                                 : nullptr;
+        return *object != nullptr ? S_OK : E_NOINTERFACE;
     }
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 1; }
@@ -51,6 +52,11 @@ public:
         *text = VSK::String(L"Table").GetInterface();
         return S_OK;
     }
+    HRESULT GetRowCount(LONG, LONG* count) override
+    {
+        *count = static_cast<LONG>(m_table.size());
+        return S_OK;
+    }
 
 private:
     const std::wstring* Cell(LONG row, LONG column) const
@@ -64,30 +70,23 @@ private:
     const std::vector<std::vector<std::wstring>>& m_table;
 };
 
-// Draws each cell's text in the colours the grid gives it, until the table renderer exists.
-class TextRenderer final : public TVF_Grid::GridRenderer {
+// Every column 100 pixels wide, as a table view's manager gives them before the user sizes one.
+class ColumnWidths final : public ITableViewMgrInternal {
 public:
-    explicit TextRenderer(TVF_Grid::GridControl& grid) : m_grid(grid) {}
-
-    bool DrawCells(HDC, const RECT&, TVF_Grid::RowPosCursor&, int, int, int*, int*) override
+    HRESULT QueryInterface(REFIID, void** object) override
     {
-        return true;
+        *object = nullptr;
+        return E_NOINTERFACE;
     }
-    void SetCellColours(HDC dc, int row, int rowBase, int column, int columnBase, int kind,
-                        COLORREF accent) override
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT MoveColumn(LONG, LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT GetColumnWidth(LONG, LONG, LONG* width) override
     {
-        m_grid.SetCellColours(dc, row, rowBase, column, columnBase, kind, accent);
+        *width = DefaultColumnWidth;
+        return S_OK;
     }
-    void DrawCell(HDC dc, const RECT& cell, int row, int rowBase, int column, int columnBase,
-                  bool) override
-    {
-        const VSK::String text = m_grid.CellText(row - rowBase, column - columnBase);
-        ExtTextOutW(dc, cell.left + 2, cell.top + 1, ETO_OPAQUE, &cell, text.CStr(),
-                    static_cast<UINT>(std::wcslen(text.CStr())), nullptr);
-    }
-
-private:
-    TVF_Grid::GridControl& m_grid;
+    HRESULT SetColumnWidth(LONG, LONG, LONG) override { return E_NOTIMPL; }
 };
 
 }  // namespace
@@ -120,20 +119,19 @@ Picture DrawGrid(const Arguments& arguments)
     grid.SetHasButtonStrip(arguments.buttonStrip);
     grid.SetWholeRowMode(arguments.wholeRows);
     TableClient client(arguments.table);
-    TextRenderer renderer(grid);
+    ColumnWidths widths;
     grid.SetDataSource(&client);
+    grid.SetRowLabelsFromRenderer(arguments.rowLabels);
     grid.RowNumbersWindow().SetWidth(60);
     frame.Create();
 
     // The grid shows the client's rows and columns from 1: its headers are the titles.
     TVF_Grid::GridPane& pane = grid.Pane();
-    pane.SetRenderer(&renderer);
-    const int columns = arguments.table.empty() ? 0 : static_cast<int>(arguments.table[0].size());
-    for (int c = 1; c < columns; ++c)
-        pane.AppendColumn(std::make_unique<TVF_Grid::UniformGridColumn>(
-            VSK::String(arguments.table[0][static_cast<std::size_t>(c)]), c - 1, 0xFFFFFFFFu,
-            grid.BodyFont()));
-    grid.SetRowCount(static_cast<int>(arguments.table.size()) - 1, 0);
+    TVF_Renderer* renderer = new TVF_Renderer(grid);
+    renderer->AddRef();
+    pane.SetRenderer(renderer);
+    renderer->SetSources(&widths, &client, &client, 8);
+    renderer->RebuildColumns();
     grid.Layout();
     grid.ScrollToRow(arguments.topRow + 1, 1);
     grid.ScrollToColumn(arguments.leftColumn + 1, 1);
@@ -152,6 +150,8 @@ Picture DrawGrid(const Arguments& arguments)
                                        pane.HorizontalOffset());
     picture.titleBottom = grid.TitleBandHeight();
     picture.rowNumbersRight = grid.RowNumberWidth();
+    pane.SetRenderer(nullptr);
+    renderer->Release();
     return picture;
 }
 
@@ -167,6 +167,7 @@ standin::Image GridPage(const PageOptions&)
     arguments.columnEnd = 3;
     arguments.topRow = 50;
     arguments.buttonStrip = true;
+    arguments.rowLabels = true;
     return grid::DrawGrid(arguments).image;
 }
 

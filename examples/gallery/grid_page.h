@@ -2,7 +2,7 @@
 
 // The grid page: a table's grid with its titles, row numbers, scroll bars, a selection and,
 // when asked, the button strip, drawn from a table of texts laid out as a table client gives
-// it (row 0 the headers, column 0 the row labels).
+// it (row 0 the headers, column 0 the row labels), through the table renderer.
 
 #include <string>
 #include <vector>
@@ -23,6 +23,7 @@ struct Arguments {
     int topRow = 0;      // the grid's first visible row
     int leftColumn = 0;  // and column
     bool buttonStrip = false;
+    bool rowLabels = false;  // the row numbers show column 0's texts
 };
 
 struct Picture {
