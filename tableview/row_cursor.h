@@ -2,11 +2,15 @@
 
 // Steps through the rows of a column while a pane paints, giving each row's pixel band.
 
+#include <memory>
+
 namespace TVF_Grid {
 
 class RowPosCursor {
 public:
     virtual ~RowPosCursor() = default;
+    // A cursor at the same place, moving on its own.
+    virtual std::unique_ptr<RowPosCursor> Clone() const = 0;
     // To the next row; answers its bottom.
     virtual int Next() = 0;
     // Forward by n rows; answers the pixels moved.
@@ -30,6 +34,10 @@ public:
     UniformRowPosCursor(int firstRow, int rowBase, int endRow, int endBase, int firstVisible,
                         int rowHeight);
 
+    std::unique_ptr<RowPosCursor> Clone() const override
+    {
+        return std::make_unique<UniformRowPosCursor>(*this);
+    }
     int Next() override;
     int Advance(int n) override;
     bool HasMore() const override { return m_row < m_endRow; }

@@ -131,25 +131,22 @@ bool TVF_Renderer::DrawCells(HDC dc, const RECT& column, TVF_Grid::RowPosCursor&
     LONG rowCount = 0;
     if (m_rowSource != nullptr) m_rowSource->GetRowCount(m_section, &rowCount);
 
-    TVF_Grid::GridColumn* shown = nullptr;
-    for (int display = 0; display < m_grid.Pane().ColumnCount() && shown == nullptr; ++display)
-        if (m_grid.Pane().ColumnAt(display)->Index == entryIndex)
-            shown = m_grid.Pane().ColumnAt(display);
-    if (shown == nullptr) return true;
     ColumnEntry& entry = m_columns[entryIndex];
-    entry.cursor = shown->CreateRowCursor(firstRow + rowBase, rowBase, endRow + rowBase, rowBase);
+    entry.cursor = rows.Clone();
 
     bool drewGroup = false;
     PixMapRecord record{-1, 0x7FFFFFFF};
     std::int64_t groupEnd = 0x7FFFFFFF;
     if (m_rowMap != nullptr) m_rowMap->Locate(firstRow, &record, &groupEnd);
     for (std::int64_t position = firstRow;
-         entry.cursor->HasMore() && position < groupEnd && record.offset >= 0;
+         entry.cursor->HasMore() && position < endRow && position < groupEnd &&
+         record.offset >= 0;
          ++position, ++record.offset, entry.cursor->Next()) {
         drewGroup = true;
         const int row = entry.cursor->Row();
         const RECT cell{column.left, entry.cursor->Top(), column.right, entry.cursor->Bottom() - 1};
-        SetCellColours(dc, row, rowBase, columnIndex, columnBase, 0, CLR_INVALID);
+        SetCellColours(dc, row, rowBase, columnIndex, columnBase,
+                       m_grid.ColumnKind(row, rowBase, columnIndex, columnBase), CLR_INVALID);
         const LONG clientRow = m_rowOffset + static_cast<LONG>(record.offset);
         Cell content;
         if (clientRow < rowCount && clientColumn < m_clientColumns)
