@@ -6,6 +6,8 @@
 #include "host/host_progress.h"
 #include "host/vazor_interfaces.h"
 #include "platform/com/com_ptr.h"
+#include "platform/win32/last_error.h"
+#include "platform/win32/memory_status.h"
 #include "tableview/record_data_pixmap.h"
 #include "tableview/tvf_renderer.h"
 
@@ -20,6 +22,61 @@ struct TVF_Renderer::Transfer {
 };
 
 namespace {
+
+// Davo Raz rows end here; a transfer neither looks nor writes further.
+constexpr LONG DataPadRowLimit = 0x100000;
+constexpr LONG DataPadScannedColumns = 26;
+constexpr std::uint64_t DataPadBytesPerCell = 20;
+
+HRESULT LastSystemError()
+{
+    const DWORD error = GetLastError();
+    return error != 0 ? HRESULT_FROM_WIN32(error) : E_FAIL;
+}
+
+// S_OK when the process can hold `cells` more cells, after trimming its working set.
+HRESULT CheckMemoryForCells(std::uint64_t cells)
+{
+    if (!SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<SIZE_T>(-1),
+                                  static_cast<SIZE_T>(-1)))
+        return LastSystemError();
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    if (!GlobalMemoryStatusEx(&status)) return LastSystemError();
+    return status.ullAvailVirtual >= cells * DataPadBytesPerCell ? S_OK : E_OUTOFMEMORY;
+}
+
+bool DataPadRowEmpty(IDavoRazSheet& sheet, LONG row)
+{
+    for (LONG column = 0; column < DataPadScannedColumns; ++column) {
+        BSTR text = nullptr;
+        sheet.GetCellText(0, 0, row, column, &text);
+        const bool empty = text == nullptr || *text == L'\0';
+        SysFreeString(text);
+        if (!empty) return false;
+    }
+    return true;
+}
+
+// The first empty row after an empty row: one empty row stays between blocks.
+LONG DataPadTargetRow(IDavoRazSheet& sheet)
+{
+    bool previousEmpty = false;
+    LONG row = 0;
+    for (; row < DataPadRowLimit; ++row) {
+        const bool empty = DataPadRowEmpty(sheet, row);
+        if (empty && previousEmpty) break;
+        previousEmpty = empty;
+    }
+    return row;
+}
+
+void WriteDataPadCell(IDavoRazSheet& sheet, LONG row, LONG column, const VSK::String& text)
+{
+    BSTR value = SysAllocString(text.CStr());
+    sheet.SetCellText(0, 0, row, column, value, VARIANT_TRUE);
+    SysFreeString(value);
+}
 
 // Reports the percentage of rows done when it changes; answers false when the user stops.
 // Without a progress object nothing is shown and nothing stops.
@@ -113,6 +170,62 @@ void TVF_Renderer::CopyAsText(std::wostream& out, bool leadingColumns, bool head
     if (headerLine) writeLine([&](LONG column) { return HeaderText(column); });
     for (LONG row = plan.firstRow; row < plan.endRow; ++row) {
         writeLine([&](LONG column) { return TransferredText(row, column, false); });
+        if (row + 1 < plan.endRow &&
+            !ReportRowsDone(progress.Get(), row + 1 - m_rowOffset, plan.rowCount, lastPercent))
+            return;
+    }
+}
+
+HRESULT TVF_Renderer::AddToDataPad(IDavoRazSheet* sheet, bool leadingColumns, bool headerRows,
+                                   const RowRange& rows)
+{
+    if (sheet == nullptr) return E_POINTER;
+    const Transfer plan = PlanTransfer(leadingColumns, rows);
+    const HRESULT memory = CheckMemoryFor(plan);
+    if (FAILED(memory)) return memory;
+    ComPtr<IUnknown> progress;
+    Tavrin::CreateHostProgress(progress.ReleaseAndGetAddressOf(), VSK::String(),
+                               VSK::String(L"Adding to Davo Raz"), VSK::String());
+    WriteToDataPad(*sheet, plan, headerRows, progress.Get());
+    return S_OK;
+}
+
+HRESULT TVF_Renderer::AddToDataPad(IDavoRazSheet* sheet, bool leadingColumns, bool headerRows,
+                                   const RowRange& rows, IUnknown* progress)
+{
+    if (sheet == nullptr) return E_POINTER;
+    const Transfer plan = PlanTransfer(leadingColumns, rows);
+    const HRESULT memory = CheckMemoryFor(plan);
+    if (FAILED(memory)) return memory;
+    WriteToDataPad(*sheet, plan, headerRows, progress);
+    return S_OK;
+}
+
+HRESULT TVF_Renderer::CheckMemoryFor(const Transfer& plan) const
+{
+    LONG columns = 0;
+    if (m_cellSource != nullptr) m_cellSource->GetColumnCount(m_section, &columns);
+    const std::uint64_t rows = static_cast<std::uint64_t>(plan.endRow - plan.firstRow + 1);
+    return CheckMemoryForCells(
+        rows * static_cast<std::uint64_t>(std::max<LONG>(columns - plan.firstColumn, 0)));
+}
+
+void TVF_Renderer::WriteToDataPad(IDavoRazSheet& sheet, const Transfer& plan, bool headerRows,
+                                  IUnknown* progressObject) const
+{
+    static LONG lastPercent = -1;
+    const auto progress =
+        MOX::Query<IHostProgressIndicator>(progressObject, IID_IHostProgressIndicator);
+    LONG target = DataPadTargetRow(sheet);
+    auto writeRow = [&](auto textOf) {
+        for (LONG c = plan.columnStart; c < plan.columnEnd; ++c)
+            WriteDataPadCell(sheet, target, c - plan.columnStart, textOf(plan.firstColumn + c));
+        ++target;
+    };
+    if (headerRows && target < DataPadRowLimit)
+        writeRow([&](LONG column) { return HeaderText(column); });
+    for (LONG row = plan.firstRow; row < plan.endRow && target < DataPadRowLimit; ++row) {
+        writeRow([&](LONG column) { return TransferredText(row, column, true); });
         if (row + 1 < plan.endRow &&
             !ReportRowsDone(progress.Get(), row + 1 - m_rowOffset, plan.rowCount, lastPercent))
             return;

@@ -10,6 +10,7 @@
 #include "foundation/value_array.h"
 #include "foundation/wide_string.h"
 #include "host/com_object_root.h"
+#include "host/davo_raz_interfaces.h"
 #include "tableview/event_grid_control.h"
 #include "tableview/row_cursor.h"
 #include "tableview/table_interfaces.h"
@@ -67,6 +68,13 @@ public:
     void CopyAsText(std::wostream& out, bool leadingColumns, bool headerLine,
                     const VSK::String& separator, const RowRange& rows, IUnknown* progress);
 
+    // The section's cells written into the Davo Raz below what it holds, one empty row
+    // between; E_OUTOFMEMORY when the process lacks 20 bytes a cell, nothing written then.
+    HRESULT AddToDataPad(IDavoRazSheet* sheet, bool leadingColumns, bool headerRows,
+                         const RowRange& rows);
+    HRESULT AddToDataPad(IDavoRazSheet* sheet, bool leadingColumns, bool headerRows,
+                         const RowRange& rows, IUnknown* progress);
+
     void SetKeepRowCursors(bool keep) { m_keepRowCursors = keep; }
     LONG RowOffset() const { return m_rowOffset; }
     LONG LeadingColumns() const { return m_leadingColumns; }
@@ -96,6 +104,9 @@ private:
     Transfer PlanTransfer(bool leadingColumns, const RowRange& rows) const;
     VSK::String TransferredText(LONG row, LONG column, bool keepDisabled) const;
     VSK::String HeaderText(LONG column) const;
+    HRESULT CheckMemoryFor(const Transfer& plan) const;
+    void WriteToDataPad(IDavoRazSheet& sheet, const Transfer& plan, bool headerRows,
+                        IUnknown* progress) const;
     void RemoveColumnEntries();
 
     TVF_Grid::EventGridControl& m_grid;

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "host/vazor_interfaces.h"
+#include "kymora/hostobjects/davo_raz_sheet.h"
+#include "platform/win32/last_error.h"
+#include "platform/win32/memory_status.h"
 #include "tableview/tests/grid_harness.h"
 #include "tableview/tvf_renderer.h"
 
@@ -139,4 +142,85 @@ TEST(TableText, ACancelKeepsTheRowsWrittenAndNoProgressRunsToTheEnd)
     EXPECT_EQ(progress.percentages, (std::vector<LONG>{20, 40}));
     EXPECT_EQ(progress.texts, (std::vector<std::wstring>{L"20 %"}));
     EXPECT_EQ(fixture.Copy(false, false, {}, nullptr), L"r1c1\r\nr2c1\r\nr3c1\r\nr4c1\r\n");
+}
+
+namespace {
+
+// A sheet whose rows [0, filled) hold a cell each, in columns that move along the row.
+kymora::hostobjects::DavoRazSheet* SheetWithRows(LONG filled)
+{
+    auto* sheet = new kymora::hostobjects::DavoRazSheet;
+    for (LONG row = 0; row < filled; ++row) {
+        BSTR text = SysAllocString(L"x");
+        sheet->SetCellText(0, 0, row, row % 26, text, VARIANT_TRUE);
+        SysFreeString(text);
+    }
+    return sheet;
+}
+
+std::vector<std::wstring> SheetRow(const kymora::hostobjects::DavoRazSheet& sheet, LONG row,
+                                   LONG columns)
+{
+    std::vector<std::wstring> cells;
+    for (LONG c = 0; c < columns; ++c) cells.push_back(sheet.Cell(row, c));
+    return cells;
+}
+
+struct MemoryReset {
+    ~MemoryReset() { standin::reset_memory_status(); }
+};
+
+}  // namespace
+
+TEST(DataPad, ABlockGoesBelowTheSheetsRowsAfterOneEmptyRow)
+{
+    TransferFixture fixture(2, 3);
+    fixture.harness.client.flags[{2, 2}] = TableCellFlags::Disabled;  // kept in the Davo Raz
+    auto* empty = SheetWithRows(0);
+    EXPECT_EQ(fixture.renderer->AddToDataPad(empty, false, true, {}, nullptr), S_OK);
+    EXPECT_EQ(SheetRow(*empty, 0, 3), (std::vector<std::wstring>{L"", L"", L""}));
+    EXPECT_EQ(SheetRow(*empty, 1, 3), (std::vector<std::wstring>{L"H1", L"H2", L""}));
+    EXPECT_EQ(SheetRow(*empty, 2, 3), (std::vector<std::wstring>{L"r1c1", L"r1c2", L""}));
+    EXPECT_EQ(SheetRow(*empty, 3, 3), (std::vector<std::wstring>{L"r2c1", L"r2c2", L""}));
+    EXPECT_EQ(empty->UsedRows(), 4);
+    empty->Release();
+
+    auto* used = SheetWithRows(10);
+    EXPECT_EQ(fixture.renderer->AddToDataPad(used, true, false, {}, nullptr), S_OK);
+    EXPECT_EQ(used->Cell(10, 0), L"");
+    EXPECT_EQ(SheetRow(*used, 11, 3), (std::vector<std::wstring>{L"L1", L"r1c1", L"r1c2"}));
+    EXPECT_EQ(used->UsedRows(), 13);
+    used->Release();
+}
+
+TEST(DataPad, WithoutMemoryOrWithAFailingCallNothingIsWritten)
+{
+    MemoryReset reset;
+    TransferFixture fixture(2, 3);
+    auto* sheet = SheetWithRows(0);
+    // (2 rows + 1) × 2 columns × 20 bytes = 120 bytes wanted.
+    standin::set_available_virtual_memory(119);
+    EXPECT_EQ(fixture.renderer->AddToDataPad(sheet, false, true, {}), E_OUTOFMEMORY);
+    EXPECT_EQ(sheet->UsedRows(), 0);
+    standin::fail_memory_calls(ERROR_NOT_ENOUGH_MEMORY);
+    standin::set_available_virtual_memory(120);
+    EXPECT_EQ(fixture.renderer->AddToDataPad(sheet, false, true, {}),
+              HRESULT_FROM_WIN32(ERROR_NOT_ENOUGH_MEMORY));
+    EXPECT_EQ(sheet->UsedRows(), 0);
+    standin::fail_memory_calls(0);
+    EXPECT_EQ(fixture.renderer->AddToDataPad(sheet, false, true, {}), S_OK);
+    EXPECT_EQ(sheet->UsedRows(), 4);
+    sheet->Release();
+}
+
+TEST(DataPad, ACancelKeepsTheRowsWritten)
+{
+    TransferFixture fixture(4, 2);
+    auto* sheet = SheetWithRows(0);
+    StoppingProgress progress;
+    progress.stopAt = 1;
+    EXPECT_EQ(fixture.renderer->AddToDataPad(sheet, false, false, {}, &progress), S_OK);
+    EXPECT_EQ(sheet->Cell(1, 0), L"r1c1");
+    EXPECT_EQ(sheet->UsedRows(), 2);
+    sheet->Release();
 }
