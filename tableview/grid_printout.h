@@ -24,6 +24,7 @@ public:
     void DrawPage(LONG page, OWL::TDC& dc, const RECT& rect) override;
 
     int LineHeight() const { return m_lineHeight; }
+    int TitleHeight() const { return m_titleHeight; }
     const std::vector<int>& ColumnWidths() const { return m_columnWidths; }
     int PagesAcross() const { return static_cast<int>(m_pageColumns.size()); }
     const PageRows& Rows() const { return m_rows; }

@@ -35,6 +35,28 @@ struct Picture {
 
 Picture DrawGrid(const Arguments& arguments);
 
+struct PrintOptions {
+    int dpi = 600;            // the printer's resolution
+    bool titles = true;       // the column titles on the first page row
+    bool rowLabels = false;   // the row labels on the first page column
+    std::wstring title = L"Table";
+    std::wstring pdf;         // the document printed
+    std::string pngPrefix;    // each page also as PREFIX-N.png
+};
+
+struct Printed {
+    long result = 0;  // the print service's HRESULT
+    int pages = 0;    // pages printed
+    int pagesAcross = 0;
+    int pagesDown = 0;
+    int lineHeight = 0;             // printer units a row
+    int titleHeight = 0;            // and the title font's height
+    std::vector<int> columnWidths;  // printer units a column
+};
+
+// Prints the table's grid through the host's print service, a page at a time.
+Printed PrintGrid(const Arguments& arguments, const PrintOptions& options);
+
 // A table of `rows` data rows and `columns` data columns of made-up measurements.
 std::vector<std::vector<std::wstring>> SampleTable(int rows, int columns);
 
