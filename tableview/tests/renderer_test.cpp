@@ -3,9 +3,13 @@
 #include <memory>
 #include <sstream>
 
+#include "host/data_document_interfaces.h"
+#include "kymora/document.h"
+#include "kymora/hostobjects/host_document.h"
 #include "platform/owl/color.h"
 #include "platform/win32/gdi_text.h"
 #include "platform/win32/painting.h"
+#include "tableview/channel_names.h"
 #include "tableview/grid_column.h"
 #include "tableview/grid_pane.h"
 #include "tableview/row_cursor.h"
@@ -293,4 +297,29 @@ TEST(Renderer, RestrictingToTheSelectionShowsTheSelectedRows)
     grid.SetSelectionSuppressed(true);
     fixture.renderer->RestrictToSelection();
     EXPECT_EQ(grid.RowCount(), 10);
+}
+
+TEST(ChannelNames, TheDocumentsChannelTitlesByIndex)
+{
+    EXPECT_TRUE(VSK::CollectIndexedStrings(nullptr)->empty());
+
+    auto empty = kymora::hostobjects::HostDocument::create(std::make_shared<kymora::Document>());
+    const auto none = VSK::CollectIndexedStrings(static_cast<IDataDocument*>(empty.Get()));
+    ASSERT_EQ(none->size(), 1u);
+    EXPECT_STREQ(none->at(0).CStr(), L"");
+
+    auto data = std::make_shared<kymora::Document>();
+    data->add_channel(L"LV Pressure", L"mmHg");
+    data->add_channel(L"LV Volume", L"uL");
+    auto document = kymora::hostobjects::HostDocument::create(data);
+    const auto names = VSK::CollectIndexedStrings(static_cast<IDataDocument*>(document.Get()));
+    ASSERT_EQ(names->size(), 2u);
+    EXPECT_STREQ(names->at(0).CStr(), L"LV Pressure");
+    EXPECT_STREQ(names->at(1).CStr(), L"LV Volume");
+
+    RendererFixture fixture;
+    fixture.harness.grid().SetChannelNames(names);
+    const VSK::String shown = fixture.renderer->DrawnText(
+        {VSK::String(L"1"), TableCellFlags::Channel | TableCellFlags::EditOnClick});
+    EXPECT_STREQ(shown.CStr(), L"LV Volume");
 }
