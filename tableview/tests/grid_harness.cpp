@@ -1,5 +1,6 @@
 #include "tableview/tests/grid_harness.h"
 
+#include <cstdio>
 #include <sstream>
 
 #include "foundation/wide_string.h"
@@ -47,6 +48,17 @@ HRESULT TestClient::GetCellText(LONG section, LONG row, LONG column, IVSKString*
                              : L"r" + std::to_wstring(row) + L"c" + std::to_wstring(column);
     *text = VSK::String(value).GetInterface();
     return S_OK;
+}
+
+std::vector<LONG> TestClient::TextRowsRead(LONG column) const
+{
+    std::vector<LONG> rows;
+    for (const std::string& call : calls) {
+        LONG section = 0, row = 0, c = 0;
+        if (std::sscanf(call.c_str(), "text %d,%d,%d", &section, &row, &c) == 3 && c == column)
+            rows.push_back(row);
+    }
+    return rows;
 }
 
 HRESULT TestClient::GetCellFlags(LONG section, LONG row, LONG column, ULONG* value)

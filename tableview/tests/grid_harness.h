@@ -53,6 +53,8 @@ public:
 
     // The handler calls of one kind ("select", "command", "value", "state", "follow").
     std::vector<std::string> Calls(const std::string& kind) const;
+    // The rows whose text of `column` was asked for, in order (with logQueries set).
+    std::vector<LONG> TextRowsRead(LONG column) const;
     void Clear() { calls.clear(); }
 };
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <set>
 #include <vector>
 
@@ -109,14 +108,7 @@ struct PrintFixture {
         harness.client.Clear();
         printout.PrintPage(0, nullptr);
         harness.client.logQueries = false;
-        std::vector<LONG> rows;
-        for (const std::string& call : harness.client.calls) {
-            LONG section = 0, row = 0, c = 0;
-            if (std::sscanf(call.c_str(), "text %d,%d,%d", &section, &row, &c) == 3 &&
-                c == column)
-                rows.push_back(row);
-        }
-        return rows;
+        return harness.client.TextRowsRead(column);
     }
 
     GridHarness harness{GridSetup{12, {}, 400, 300}};

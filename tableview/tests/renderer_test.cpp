@@ -56,14 +56,7 @@ struct RendererFixture {
         DeleteObject(bitmap);
         DeleteDC(dc);
         harness.client.logQueries = false;
-        std::vector<LONG> read;
-        for (const std::string& call : harness.client.calls) {
-            LONG section = 0, row = 0, c = 0;
-            if (std::sscanf(call.c_str(), "text %d,%d,%d", &section, &row, &c) == 3 &&
-                c == column + 1)
-                read.push_back(row);
-        }
-        return read;
+        return harness.client.TextRowsRead(column + 1);
     }
 
     GridHarness harness{GridSetup{10, {}, 400, 300}};
