@@ -3,7 +3,7 @@
 // The aggregatable form of an enumerator E: every interface delegates IUnknown to the outer
 // object; the non-delegating part answers E's interfaces and owns the object's lifetime.
 // E provides E(ICalcEnumClass2*, ULONG context), a copy constructor that makes its Clone copy,
-// and InternalQueryInterface / InternalAddRef / InternalRelease (analysis/simple_unknown.h).
+// and InternalQueryInterface / InternalAddRef / InternalRelease (host/simple_unknown.h).
 
 #include "kymora/calc/calc_interfaces.h"
 

@@ -4,7 +4,7 @@
 // object, and IVSKSetCalcVariables for the variables of the expression. The derived class does
 // the work of both streams.
 
-#include "analysis/simple_unknown.h"
+#include "analysis/calc_interface_ids.h"
 #include "kymora/calc/calc_interfaces.h"
 #include "kymora/calc/calc_variables.h"
 #include "platform/com/com_ptr.h"

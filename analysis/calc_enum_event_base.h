@@ -4,7 +4,7 @@
 // event stream: ICalcEnum and IEnumEventEx on one object, with the class object and context
 // the calculation was made with. The derived class does the work of both interfaces.
 
-#include "analysis/simple_unknown.h"
+#include "analysis/calc_interface_ids.h"
 #include "kymora/calc/calc_interfaces.h"
 
 namespace CalcEnums {

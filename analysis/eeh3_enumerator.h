@@ -12,7 +12,7 @@
 #include "analysis/eeh3_resumable_scan.h"
 #include "analysis/enumerator_base.h"
 #include "analysis/settings_text.h"
-#include "analysis/simple_unknown.h"
+#include "analysis/calc_interface_ids.h"
 #include "foundation/wide_string.h"
 
 #include <algorithm>

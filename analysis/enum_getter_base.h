@@ -5,7 +5,7 @@
 // reads its output through its event interface. Registered as an online-data sink of the
 // document (mode 0), it is told when a record ends.
 
-#include "analysis/simple_unknown.h"
+#include "analysis/calc_interface_ids.h"
 #include "kymora/services/online_data.h"
 #include "platform/com/com_ptr.h"
 

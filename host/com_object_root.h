@@ -9,6 +9,10 @@
 
 namespace VSK {
 
+// The deleting destructor is virtual, so `delete this` frees the whole object; GCC's speculative
+// devirtualisation still warns about the base's offset inside a derived object.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wfree-nonheap-object"
 class CComObjectRoot : public ATL::CComObjectRootEx<ATL::CComMultiThreadModel> {
 public:
     virtual ~CComObjectRoot() = default;
@@ -26,5 +30,6 @@ public:
     LONG ReferenceCount() const { return m_dwRef; }
     bool HasCriticalSection() const { return m_critsec.IsInitialized(); }
 };
+#pragma GCC diagnostic pop
 
 }  // namespace VSK

@@ -100,6 +100,9 @@ struct IDataDocument : IUnknown {
     // Gives every record of the channel the units (IHostUnits): their converted unit and
     // conversion; units without a conversion give back the channel's base unit.
     virtual HRESULT SetChannelUnits(ULONG reserved, LONG channel, IUnknown* units) = 0;
+    // The title the user sees of a channel; E_INVALIDARG (and no text) for a channel the
+    // document lacks.
+    virtual HRESULT GetChannelTitle(LONG channel, ULONG flags, IVSKString** title) = 0;
 
 protected:
     ~IDataDocument() = default;

@@ -115,6 +115,23 @@ protected:
     ~IMOXOptions() = default;
 };
 
+struct IMOXPrintout;
+
+// {B5E0F3A2-6C1D-4E8B-A7F4-2D9C1E6B3A58}
+inline constexpr IID IID_IMOXPrintService = {0xB5E0F3A2, 0x6C1D, 0x4E8B,
+                                             {0xA7, 0xF4, 0x2D, 0x9C, 0x1E, 0x6B, 0x3A, 0x58}};
+
+// The host's printing: a printout's pages on the printer, or in a preview.
+struct IMOXPrintService : IUnknown {
+    // Prints every selected page; `flags` 1 prints without asking the user.
+    virtual HRESULT Print(IMOXPrintout* printout, LONG flags) = 0;
+    virtual HRESULT Reserved4() = 0;
+    virtual HRESULT Preview(IMOXPrintout* printout) = 0;
+
+protected:
+    ~IMOXPrintService() = default;
+};
+
 // The host application object (CLSID_MOXApplication, IID_IMOXApplication).
 struct IMOXApplication : IUnknown {
     // *wanted non-zero and *reserved 0 when a pre-release build is to say so.
@@ -123,6 +140,8 @@ struct IMOXApplication : IUnknown {
     // The host's main window (slot 10); null when it has none.
     virtual HRESULT GetMainWindow(HWND* window) = 0;
     virtual HRESULT ShowHelp(ULONG topicKey, ULONG helpFileKey) = 0;
+    // The print service (slot 20), with a reference.
+    virtual HRESULT GetPrintService(IMOXPrintService** service) = 0;
     // The language of the host's user interface, a 16-bit language id (slot 33).
     virtual HRESULT GetLanguage(WORD* language) = 0;
     // The host's settings (slot 34), with a reference.

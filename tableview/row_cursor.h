@@ -2,11 +2,15 @@
 
 // Steps through the rows of a column while a pane paints, giving each row's pixel band.
 
+#include <memory>
+
 namespace TVF_Grid {
 
 class RowPosCursor {
 public:
     virtual ~RowPosCursor() = default;
+    // A cursor at the same place, moving on its own.
+    virtual std::unique_ptr<RowPosCursor> Clone() const = 0;
     // To the next row; answers its bottom.
     virtual int Next() = 0;
     // Forward by n rows; answers the pixels moved.
@@ -18,6 +22,9 @@ public:
     // The current row, in the numbering of the row base.
     virtual int Row() const = 0;
     virtual int RowBase() const = 0;
+    // Where the rows end, in the numbering of the end base.
+    virtual int EndRow() const = 0;
+    virtual int EndBase() const = 0;
 };
 
 // Rows of one height, from (first row, row base) up to (end row, end base), placed in a pane
@@ -27,6 +34,10 @@ public:
     UniformRowPosCursor(int firstRow, int rowBase, int endRow, int endBase, int firstVisible,
                         int rowHeight);
 
+    std::unique_ptr<RowPosCursor> Clone() const override
+    {
+        return std::make_unique<UniformRowPosCursor>(*this);
+    }
     int Next() override;
     int Advance(int n) override;
     bool HasMore() const override { return m_row < m_endRow; }
@@ -34,6 +45,8 @@ public:
     int Bottom() const override { return m_bottom; }
     int Row() const override { return m_row; }
     int RowBase() const override { return m_rowBase; }
+    int EndRow() const override { return m_endRow; }
+    int EndBase() const override { return m_endBase; }
 
 private:
     int m_top;

@@ -24,11 +24,14 @@ inline constexpr IID IID_IListGenerator = {0xF4BE014B, 0x7333, 0x4A13,
 // Cell flags a client gives.
 namespace TableCellFlags {
 inline constexpr ULONG LeftAligned = 0x1;    // a row label drawn from the left
-inline constexpr ULONG EditOnClick = 0x2;
+inline constexpr ULONG EditOnClick = 0x2;     // a channel cell also shows its name
 inline constexpr ULONG EditOnDoubleClick = 0x4;
 inline constexpr ULONG Channel = 0x8;        // a channel index, chosen from the channel names
 inline constexpr ULONG Header = 0x10;
 inline constexpr ULONG Disabled = 0x80;      // an editor over its text opens empty
+inline constexpr ULONG HiddenValue = 0x100;
+inline constexpr ULONG Indented = 0x1000;
+inline constexpr ULONG Highlighted = 0x4000;
 inline constexpr ULONG Editable = 0x0E;      // any of these lets a typed key open an editor
 }  // namespace TableCellFlags
 
@@ -81,4 +84,42 @@ struct IListGenerator : IUnknown {
 
 protected:
     ~IListGenerator() = default;
+};
+
+// {5B0E2C61-3F7A-4D2E-9C41-7A2D6E90B1C4}
+inline constexpr IID IID_ITableViewMgrInternal = {
+    0x5B0E2C61, 0x3F7A, 0x4D2E, {0x9C, 0x41, 0x7A, 0x2D, 0x6E, 0x90, 0xB1, 0xC4}};
+
+// What a table view asks of its manager when the user changes columns; the renderers take
+// their column widths from it.
+struct ITableViewMgrInternal : IUnknown {
+    virtual HRESULT MoveColumn(LONG reserved, LONG from, LONG to) = 0;
+    virtual HRESULT GetColumnWidth(LONG reserved, LONG displayColumn, LONG* width) = 0;
+    virtual HRESULT SetColumnWidth(LONG reserved, LONG displayColumn, LONG width) = 0;
+
+protected:
+    ~ITableViewMgrInternal() = default;
+};
+
+// {ACDB7226-F88C-45E4-8394-87543571F4EF}
+inline constexpr IID IID_IColumnDescription = {0xACDB7226, 0xF88C, 0x45E4,
+                                               {0x83, 0x94, 0x87, 0x54, 0x35, 0x71, 0xF4, 0xEF}};
+
+// A column's name and unit, offered by a cell source that describes its columns. Its first
+// operations are not used by the grids.
+struct IColumnDescription : IUnknown {
+    virtual HRESULT Reserved4() { return E_NOTIMPL; }
+    virtual HRESULT Reserved5() { return E_NOTIMPL; }
+    virtual HRESULT Reserved6() { return E_NOTIMPL; }
+    virtual HRESULT Reserved7() { return E_NOTIMPL; }
+    virtual HRESULT Reserved8() { return E_NOTIMPL; }
+    virtual HRESULT Reserved9() { return E_NOTIMPL; }
+    virtual HRESULT Reserved10() { return E_NOTIMPL; }
+    virtual HRESULT Reserved11() { return E_NOTIMPL; }
+    virtual HRESULT Reserved12() { return E_NOTIMPL; }
+    virtual HRESULT GetColumnName(LONG column, IVSKString** name) = 0;
+    virtual HRESULT GetColumnUnit(LONG column, IVSKString** unit) = 0;
+
+protected:
+    ~IColumnDescription() = default;
 };

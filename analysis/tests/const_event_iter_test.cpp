@@ -1,5 +1,5 @@
 #include "analysis/const_event_iter.h"
-#include "analysis/simple_unknown.h"
+#include "analysis/calc_interface_ids.h"
 #include "analysis/vsk_event_base.h"
 
 #include <gtest/gtest.h>

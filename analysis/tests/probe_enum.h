@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/simple_unknown.h"
+#include "analysis/calc_interface_ids.h"
 
 namespace analysis_test {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "analysis/simple_unknown.h"
+#include "host/simple_unknown.h"
 #include "foundation/si_prefix.h"
 #include "foundation/wide_string.h"
 #include "kymora/services/channel_calc.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "analysis/simple_unknown.h"
+#include "host/simple_unknown.h"
 #include "document/channelcalc/channel_calculation_settings.h"
 #include "document/channelcalc/sample_scaling.h"
 #include "kymora/services/channel_calc.h"

@@ -1,9 +1,11 @@
 #include "examples/gallery/grid_page.h"
 
-#include <cwchar>
+#include <filesystem>
 #include <string>
 
 #include "examples/gallery/pages.h"
+#include "kymora/hostobjects/print_service.h"
+#include "platform/win32/printing.h"
 #include "platform/win32/gdi_text.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/painting.h"
@@ -11,6 +13,8 @@
 #include "tableview/grid_column.h"
 #include "tableview/grid_pane.h"
 #include "tableview/row_numbers_pane.h"
+#include "tableview/grid_printout.h"
+#include "tableview/tvf_renderer.h"
 
 namespace gallery {
 namespace grid {
@@ -18,14 +22,15 @@ namespace grid {
 namespace {
 
 // The table as a client gives it: headers in row 0 with flag 0x10, labels in column 0.
-class TableClient final : public ITableDataManager {
+class TableClient final : public ITableDataManager, public ITableStoredRowInfo {
 public:
     explicit TableClient(const std::vector<std::vector<std::wstring>>& table) : m_table(table) {}
 
-    HRESULT QueryInterface(REFIID, void** object) override
+    HRESULT QueryInterface(REFIID iid, void** object) override
     {
-        *object = nullptr;
-        return E_NOINTERFACE;
+        *object = iid == IID_ITableStoredRowInfo ? static_cast<ITableStoredRowInfo*>(this)
+                                                 : nullptr;
+        return *object != nullptr ? S_OK : E_NOINTERFACE;
     }
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 1; }
@@ -51,6 +56,11 @@ public:
         *text = VSK::String(L"Table").GetInterface();
         return S_OK;
     }
+    HRESULT GetRowCount(LONG, LONG* count) override
+    {
+        *count = static_cast<LONG>(m_table.size());
+        return S_OK;
+    }
 
 private:
     const std::wstring* Cell(LONG row, LONG column) const
@@ -64,30 +74,23 @@ private:
     const std::vector<std::vector<std::wstring>>& m_table;
 };
 
-// Draws each cell's text in the colours the grid gives it, until the table renderer exists.
-class TextRenderer final : public TVF_Grid::GridRenderer {
+// Every column 100 pixels wide, as a table view's manager gives them before the user sizes one.
+class ColumnWidths final : public ITableViewMgrInternal {
 public:
-    explicit TextRenderer(TVF_Grid::GridControl& grid) : m_grid(grid) {}
-
-    bool DrawCells(HDC, const RECT&, TVF_Grid::RowPosCursor&, int, int, int*, int*) override
+    HRESULT QueryInterface(REFIID, void** object) override
     {
-        return true;
+        *object = nullptr;
+        return E_NOINTERFACE;
     }
-    void SetCellColours(HDC dc, int row, int rowBase, int column, int columnBase, int kind,
-                        COLORREF accent) override
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT MoveColumn(LONG, LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT GetColumnWidth(LONG, LONG, LONG* width) override
     {
-        m_grid.SetCellColours(dc, row, rowBase, column, columnBase, kind, accent);
+        *width = DefaultColumnWidth;
+        return S_OK;
     }
-    void DrawCell(HDC dc, const RECT& cell, int row, int rowBase, int column, int columnBase,
-                  bool) override
-    {
-        const VSK::String text = m_grid.CellText(row - rowBase, column - columnBase);
-        ExtTextOutW(dc, cell.left + 2, cell.top + 1, ETO_OPAQUE, &cell, text.CStr(),
-                    static_cast<UINT>(std::wcslen(text.CStr())), nullptr);
-    }
-
-private:
-    TVF_Grid::GridControl& m_grid;
+    HRESULT SetColumnWidth(LONG, LONG, LONG) override { return E_NOTIMPL; }
 };
 
 }  // namespace
@@ -107,46 +110,70 @@ std::vector<std::vector<std::wstring>> SampleTable(int rows, int columns)
     return table;
 }
 
+namespace {
+
+// A grid in a window over the table's client, drawn by a table renderer with 100-pixel columns.
+class GridScene {
+public:
+    explicit GridScene(const Arguments& arguments)
+        : frame(nullptr, L"Grid"), grid(&frame), client(arguments.table)
+    {
+        frame.Attr.Style = WS_POPUP | WS_VISIBLE;
+        frame.Attr.X = frame.Attr.Y = 0;
+        frame.Attr.W = arguments.width;
+        frame.Attr.H = arguments.height;
+        grid.Attr.W = arguments.width;
+        grid.Attr.H = arguments.height;
+        grid.SetHasButtonStrip(arguments.buttonStrip);
+        grid.SetWholeRowMode(arguments.wholeRows);
+        grid.SetDataSource(&client);
+        grid.SetDataCookie(8);
+        grid.SetRowLabelsFromRenderer(arguments.rowLabels);
+        grid.RowNumbersWindow().SetWidth(60);
+        frame.Create();
+
+        // The grid shows the client's rows and columns from 1: its headers are the titles.
+        renderer = new TVF_Renderer(grid);
+        renderer->AddRef();
+        grid.Pane().SetRenderer(renderer);
+        renderer->SetSources(&widths, &client, &client, 8);
+        renderer->RebuildColumns();
+        grid.Layout();
+        grid.ScrollToRow(arguments.topRow + 1, 1);
+        grid.ScrollToColumn(arguments.leftColumn + 1, 1);
+        if (arguments.rowStart >= 0)
+            grid.SetSelection({arguments.rowStart, arguments.rowEnd, arguments.columnStart,
+                               arguments.columnEnd},
+                              false);
+    }
+    ~GridScene()
+    {
+        grid.Pane().SetRenderer(nullptr);
+        renderer->Release();
+    }
+    GridScene(const GridScene&) = delete;
+    GridScene& operator=(const GridScene&) = delete;
+
+    OWL::TWindow frame;
+    TVF_Grid::EventGridControl grid;
+    TableClient client;
+    ColumnWidths widths;
+    TVF_Renderer* renderer;
+};
+
+}  // namespace
+
 Picture DrawGrid(const Arguments& arguments)
 {
-    OWL::TWindow frame(nullptr, L"Grid");
-    frame.Attr.Style = WS_POPUP | WS_VISIBLE;
-    frame.Attr.X = frame.Attr.Y = 0;
-    frame.Attr.W = arguments.width;
-    frame.Attr.H = arguments.height;
-    TVF_Grid::EventGridControl grid(&frame);
-    grid.Attr.W = arguments.width;
-    grid.Attr.H = arguments.height;
-    grid.SetHasButtonStrip(arguments.buttonStrip);
-    grid.SetWholeRowMode(arguments.wholeRows);
-    TableClient client(arguments.table);
-    TextRenderer renderer(grid);
-    grid.SetDataSource(&client);
-    grid.RowNumbersWindow().SetWidth(60);
-    frame.Create();
-
-    // The grid shows the client's rows and columns from 1: its headers are the titles.
-    TVF_Grid::GridPane& pane = grid.Pane();
-    pane.SetRenderer(&renderer);
-    const int columns = arguments.table.empty() ? 0 : static_cast<int>(arguments.table[0].size());
-    for (int c = 1; c < columns; ++c)
-        pane.AppendColumn(std::make_unique<TVF_Grid::UniformGridColumn>(
-            VSK::String(arguments.table[0][static_cast<std::size_t>(c)]), c - 1, 0xFFFFFFFFu,
-            grid.BodyFont()));
-    grid.SetRowCount(static_cast<int>(arguments.table.size()) - 1, 0);
-    grid.Layout();
-    grid.ScrollToRow(arguments.topRow + 1, 1);
-    grid.ScrollToColumn(arguments.leftColumn + 1, 1);
-    if (arguments.rowStart >= 0)
-        grid.SetSelection({arguments.rowStart, arguments.rowEnd, arguments.columnStart,
-                           arguments.columnEnd},
-                          false);
-    RedrawWindow(frame.GetHandle(), nullptr, nullptr,
+    GridScene scene(arguments);
+    TVF_Grid::EventGridControl& grid = scene.grid;
+    RedrawWindow(scene.frame.GetHandle(), nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     standin::pump_messages();
 
-    Picture picture{standin::window_image(frame.GetHandle()), {}, 0, 0};
-    const POINT origin = grid.Pane().ClientToScreen({0, 0});
+    Picture picture{standin::window_image(scene.frame.GetHandle()), {}, 0, 0};
+    const TVF_Grid::GridPane& pane = grid.Pane();
+    const POINT origin = pane.ClientToScreen({0, 0});
     for (int c = pane.FirstVisibleColumn(); c < pane.ColumnCount(); ++c)
         picture.columnRights.push_back(origin.x + pane.ColumnAt(c)->Right() -
                                        pane.HorizontalOffset());
@@ -155,7 +182,48 @@ Picture DrawGrid(const Arguments& arguments)
     return picture;
 }
 
+Printed PrintGrid(const Arguments& arguments, const PrintOptions& options)
+{
+    GridScene scene(arguments);
+    auto* printout =
+        new TVF_Grid::GridPrintout(nullptr, &scene.client, 8, &scene.grid,
+                                   VSK::String(options.title), options.rowLabels, options.titles);
+    printout->AddRef();
+    kymora::hostobjects::PrintService& service = kymora::hostobjects::print_service();
+    service.set_output(options.pdf, options.pngPrefix, options.dpi);
+    Printed printed;
+    printed.result = service.Print(printout, 1);
+    printed.pagesAcross = printout->PagesAcross();
+    printed.pagesDown = printout->Rows().pagesDown;
+    printed.lineHeight = printout->LineHeight();
+    printed.titleHeight = printout->TitleHeight();
+    printed.columnWidths = printout->ColumnWidths();
+    printout->Release();
+    service.set_output(L"", "", 600);
+    printed.pages = standin::printed_pages();
+    return printed;
+}
+
 }  // namespace grid
+
+standin::Image GridPrintoutPage(const PageOptions&)
+{
+    // The pages go to a folder of their own; the gallery shows the first.
+    const std::string folder = std::filesystem::temp_directory_path() / "gallery-grid-printout";
+    std::filesystem::create_directories(folder);
+    grid::Arguments arguments;
+    arguments.table = grid::SampleTable(300, 20);
+    arguments.rowLabels = true;
+    grid::PrintOptions options;
+    options.dpi = 100;
+    options.rowLabels = true;
+    options.pdf = std::filesystem::path(folder + "/grid.pdf").wstring();
+    options.pngPrefix = folder + "/page";
+    grid::PrintGrid(arguments, options);
+    standin::Image first;
+    standin::load_png(options.pngPrefix + "-1.png", first);
+    return first;
+}
 
 standin::Image GridPage(const PageOptions&)
 {
@@ -167,6 +235,7 @@ standin::Image GridPage(const PageOptions&)
     arguments.columnEnd = 3;
     arguments.topRow = 50;
     arguments.buttonStrip = true;
+    arguments.rowLabels = true;
     return grid::DrawGrid(arguments).image;
 }
 

@@ -41,6 +41,10 @@ const std::vector<Page>& Pages()
         {"grid", "Grid: a table's grid with titles, row numbers, scroll bars, a selection and the "
                  "button strip",
          &GridPage},
+        {"grid-printout",
+         "Grid printout: the first page of a 300-row, 20-column table printed at 100 dpi with "
+         "titles and row labels",
+         &GridPrintoutPage},
     };
     return pages;
 }

@@ -53,5 +53,8 @@ standin::Image GlyphsPage(const PageOptions& options);
 standin::Image SeriesPage(const PageOptions& options);
 // Grid: a table's grid with titles, row numbers, scroll bars, a selection and the button strip.
 standin::Image GridPage(const PageOptions& options);
+// Grid printout: the first of the pages that print a 300-row, 20-column table at 100 dpi with
+// titles and row labels.
+standin::Image GridPrintoutPage(const PageOptions& options);
 
 }  // namespace gallery

@@ -43,6 +43,11 @@ public:
         return S_OK;
     }
     HRESULT ShowHelp(ULONG, ULONG) override { return S_OK; }
+    HRESULT GetPrintService(IMOXPrintService** service) override
+    {
+        *service = nullptr;
+        return E_NOTIMPL;
+    }
     HRESULT GetLanguage(WORD* value) override
     {
         *value = language;

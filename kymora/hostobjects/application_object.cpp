@@ -1,5 +1,7 @@
 #include "kymora/hostobjects/application_object.h"
 
+#include "kymora/hostobjects/print_service.h"
+
 #include "kymora/calc/calc_registry.h"
 
 #include <iostream>
@@ -95,6 +97,13 @@ void ApplicationObject::set_language(WORD language)
 HRESULT ApplicationObject::ShowHelp(ULONG topicKey, ULONG helpFileKey)
 {
     show(L"help: topic " + std::to_wstring(topicKey) + L" of " + std::to_wstring(helpFileKey));
+    return S_OK;
+}
+
+HRESULT ApplicationObject::GetPrintService(IMOXPrintService** service)
+{
+    if (service == nullptr) return E_POINTER;
+    *service = &print_service();
     return S_OK;
 }
 

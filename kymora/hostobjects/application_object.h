@@ -44,6 +44,8 @@ public:
     HRESULT ShowVersionText(IVSKString* text) override;
     HRESULT GetMainWindow(HWND* window) override;
     HRESULT ShowHelp(ULONG topicKey, ULONG helpFileKey) override;
+    // The process's print service.
+    HRESULT GetPrintService(IMOXPrintService** service) override;
     HRESULT GetLanguage(WORD* language) override;
     HRESULT GetOptions(IMOXOptions** options) override;
     HRESULT ShowMessageBox(HWND parent, IVSKString* text, IVSKString* caption, ULONG style,

@@ -1,6 +1,7 @@
 #include "kymora/hostobjects/host_document.h"
 
 #include "host/framework_interfaces.h"
+#include "kymora/calc/calc_class_object.h"
 #include "kymora/calc/calc_document.h"
 #include "kymora/calc/document_data.h"
 #include "kymora/calc/expression_error.h"
@@ -490,6 +491,16 @@ HRESULT HostDocument::RemoveChildData(ULONG, IUnknown* data)
 HRESULT HostDocument::SetChannelUnits(ULONG, LONG channel, IUnknown* units)
 {
     return set_channel_units(channel, units);
+}
+
+HRESULT HostDocument::GetChannelTitle(LONG channel, ULONG, IVSKString** title)
+{
+    if (title == nullptr) return E_POINTER;
+    *title = nullptr;
+    if (channel < 0 || static_cast<std::size_t>(channel) >= document_->channel_count())
+        return E_INVALIDARG;
+    *title = calc::make_string(document_->channel(static_cast<std::size_t>(channel)).title().c_str());
+    return S_OK;
 }
 
 HRESULT HostDocument::UpdateViews(ULONG)

@@ -1,7 +1,8 @@
 #pragma once
 
-// The printer: one A4 page format at 600 dpi (4961 × 7016 device pixels), printed into a PDF
-// file: the document's output name, else the path a test set.
+// The printer: one A4 page format, at 600 dpi (4961 × 7016 device pixels) unless a test or
+// the program sets another resolution, printed into a PDF file: the document's output name,
+// else the path a test set; each page may also be written as a PNG.
 
 #include <string>
 
@@ -29,5 +30,10 @@ namespace standin {
 STANDIN_API void set_print_output(const std::string& path);
 // The pages of the last document ended.
 STANDIN_API int printed_pages();
+// The resolution of printer DCs made from now on (600 when not positive).
+STANDIN_API void set_printer_dpi(int dpi);
+// Each page printed from now on is also written to PREFIX-N.png (N from 1 in each document);
+// an empty prefix writes none.
+STANDIN_API void set_print_page_images(const std::string& prefix);
 
 }  // namespace standin

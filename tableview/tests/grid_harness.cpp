@@ -1,5 +1,6 @@
 #include "tableview/tests/grid_harness.h"
 
+#include <cstdio>
 #include <sstream>
 
 #include "foundation/wide_string.h"
@@ -28,8 +29,12 @@ std::string Join(std::initializer_list<long> values)
 
 }  // namespace
 
-HRESULT TestClient::QueryInterface(REFIID, void** object)
+HRESULT TestClient::QueryInterface(REFIID iid, void** object)
 {
+    if (iid == IID_ITableStoredRowInfo) {
+        *object = static_cast<ITableStoredRowInfo*>(this);
+        return S_OK;
+    }
     *object = nullptr;
     return E_NOINTERFACE;
 }
@@ -45,6 +50,17 @@ HRESULT TestClient::GetCellText(LONG section, LONG row, LONG column, IVSKString*
     return S_OK;
 }
 
+std::vector<LONG> TestClient::TextRowsRead(LONG column) const
+{
+    std::vector<LONG> rows;
+    for (const std::string& call : calls) {
+        LONG section = 0, row = 0, c = 0;
+        if (std::sscanf(call.c_str(), "text %d,%d,%d", &section, &row, &c) == 3 && c == column)
+            rows.push_back(row);
+    }
+    return rows;
+}
+
 HRESULT TestClient::GetCellFlags(LONG section, LONG row, LONG column, ULONG* value)
 {
     if (logQueries) calls.push_back("flags " + Join({section, row, column}));
@@ -55,8 +71,8 @@ HRESULT TestClient::GetCellFlags(LONG section, LONG row, LONG column, ULONG* val
 
 HRESULT TestClient::GetColumnCount(LONG, LONG* count)
 {
-    *count = 0;
-    return E_NOTIMPL;
+    *count = columnCount;
+    return S_OK;
 }
 
 HRESULT TestClient::GetTitle(LONG, IVSKString** text)
@@ -67,8 +83,8 @@ HRESULT TestClient::GetTitle(LONG, IVSKString** text)
 
 HRESULT TestClient::GetRowCount(LONG, LONG* count)
 {
-    *count = 0;
-    return E_NOTIMPL;
+    *count = rowCount;
+    return S_OK;
 }
 
 HRESULT TestClient::OnSelectionChanged(LONG section, const TableSelectionRun* runs, LONG count)

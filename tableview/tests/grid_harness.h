@@ -45,12 +45,16 @@ public:
     std::map<std::pair<LONG, LONG>, std::wstring> texts;  // (row, column) → text
     std::map<std::pair<LONG, LONG>, ULONG> flags;         // 0 when absent
     std::vector<std::wstring> items;                      // popup items
+    LONG rowCount = 0;                                    // header row included
+    LONG columnCount = 0;                                 // label column included
     HRESULT clearAnswer = 1;                              // the answer to a clear question
     std::vector<std::string> calls;                       // handler calls only
     bool logQueries = false;                              // text and flag calls too
 
     // The handler calls of one kind ("select", "command", "value", "state", "follow").
     std::vector<std::string> Calls(const std::string& kind) const;
+    // The rows whose text of `column` was asked for, in order (with logQueries set).
+    std::vector<LONG> TextRowsRead(LONG column) const;
     void Clear() { calls.clear(); }
 };
 

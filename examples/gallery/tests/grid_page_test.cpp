@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "examples/gallery/grid_page.h"
+#include "platform/win32/gdi.h"
 #include "platform/win32/system_colors.h"
 
 namespace {
@@ -42,6 +48,81 @@ TEST(GridPage, ATableOfTwoHundredRowsAtRowFiftyWithASelectionAndTheStrip)
     EXPECT_EQ(image.color(picture.columnRights[0] + 3, 3), GetSysColor(COLOR_BTNSHADOW));
     EXPECT_EQ(image.color(4, body + 4), GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(image.color(4, body + 2 * 16 + 4), GetSysColor(COLOR_BTNSHADOW));
+}
+
+}  // namespace
+
+namespace {
+
+bool Dark(COLORREF c, int limit)
+{
+    return GetRValue(c) <= limit && GetGValue(c) <= limit && GetBValue(c) <= limit;
+}
+
+// Whether the box [x0, x1] × [y0, y1] holds a pixel of exactly `colour`.
+bool HasColour(const standin::Image& image, int x0, int x1, int y0, int y1, COLORREF colour)
+{
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (image.color(x, y) == colour) return true;
+    return false;
+}
+
+TEST(GridPrintoutPage, ATableOf300RowsAnd20ColumnsAt100Dpi)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("grid-printout-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    gallery::grid::Arguments arguments;
+    arguments.table = gallery::grid::SampleTable(300, 20);
+    gallery::grid::PrintOptions options;
+    options.dpi = 100;
+    options.pdf = (folder / "grid.pdf").wstring();
+    options.pngPrefix = (folder / "page").string();
+    const gallery::grid::Printed printed = gallery::grid::PrintGrid(arguments, options);
+    ASSERT_EQ(printed.result, 0);
+
+    // A4 at 100 dpi is 827 × 1169 pixels; 10 mm margins are 39: a page of 749 × 1091. A
+    // column of 100 screen pixels at 96 dpi is 104 units: 7 fit a page, so 20 take 3.
+    EXPECT_EQ(printed.columnWidths, std::vector<int>(20, 104));
+    EXPECT_EQ(printed.pagesAcross, 3);
+    const int h = printed.titleHeight;
+    const int line = printed.lineHeight;
+    ASSERT_GT(line, 0);
+    const int firstPage = (1091 - 2 * h) / line;
+    const int perPage = 1091 / line;
+    const int down = 1 + (300 - firstPage + perPage - 1) / perPage;
+    EXPECT_EQ(printed.pagesDown, down);
+    EXPECT_EQ(printed.pages, 3 * down);
+    EXPECT_TRUE(std::filesystem::exists(folder / "grid.pdf"));
+
+    for (int page = 1; page <= 3 * down; ++page) {
+        standin::Image image;
+        ASSERT_TRUE(standin::load_png(options.pngPrefix + "-" + std::to_string(page) + ".png",
+                                      image))
+            << page;
+        EXPECT_EQ(image.width, 827);
+        EXPECT_EQ(image.height, 1169);
+        // Every page holds a row at least: its bottom line alone darkens a band as wide as
+        // the page's columns (over 700 pixels).
+        int inked = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) inked += Dark(image.color(x, y), 64);
+        EXPECT_GT(inked, 700) << page;
+        const bool firstRow = page <= 3;
+        const int bodyTop = 39 + (firstRow ? 2 * h : 0);
+        // The first column's dotted right edge and its first row's bottom edge.
+        EXPECT_TRUE(HasColour(image, 141, 146, bodyTop + 2, bodyTop + 3 * line, RGB(16, 16, 16)))
+            << page;
+        EXPECT_TRUE(HasColour(image, 45, 135, bodyTop + line - 3, bodyTop + line + 3,
+                              RGB(16, 16, 16)))
+            << page;
+        // Titles on the first page row, framed in black along the page's top.
+        bool framed = false;
+        for (int y = 37; y <= 41 && !framed; ++y) framed = Dark(image.color(125, y), 32);
+        EXPECT_EQ(framed, firstRow) << page;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -3,25 +3,13 @@
 // Reference-counted IUnknown for the module's COM-style objects. QueryInterface answers through
 // InternalQueryInterface (no reference added) so that an aggregate can reuse the same table.
 
-#include "kymora/calc/calc_interfaces.h"
-
 #include <atomic>
 
+#include "platform/com/unknown.h"
+
+// Each interface a SimpleUnknownImp answers names its identifier here, beside its declaration.
 template <class I>
 struct InterfaceId;
-
-template <>
-struct InterfaceId<ICalcEnum> {
-    static constexpr const IID& iid = IID_ICalcEnum;
-};
-template <>
-struct InterfaceId<IEnumEventEx> {
-    static constexpr const IID& iid = IID_IEnumEventEx;
-};
-template <>
-struct InterfaceId<IEnumFloatEx> {
-    static constexpr const IID& iid = IID_IEnumFloatEx;
-};
 
 // Count at 0: the object marks itself dead (0xC0000001) before it deletes itself.
 inline constexpr ULONG DeadReferenceCount = 0xC0000001;
