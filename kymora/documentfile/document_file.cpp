@@ -122,6 +122,9 @@ std::string document_file_bytes(const Document& recording, const std::vector<Mod
         for (const ModuleStream& stream : streams)
             if (std::find(modules.begin(), modules.end(), stream.module) == modules.end()) modules.push_back(stream.module);
         for (const std::wstring& module : modules) {
+            // The storage would keep a longer name cut, and the streams would be found under no module.
+            if (module.empty() || module.size() > VSK::kNameUnits - 1)
+                throw DocumentFileError("the module " + narrow(module) + " cannot name a storage");
             ComPtr<IStorage> storage;
             check(root->CreateStorage(module.c_str(), CreateMode, 0, 0, storage.ReleaseAndGetAddressOf()),
                   "the module " + narrow(module) + " cannot name a storage");
