@@ -4,6 +4,7 @@
 #include "app/analyzer_settings.h"
 #include "app/analyzer_setup.h"
 #include "app/channel_table.h"
+#include "app/document_file_io.h"
 #include "app/loop_plausibility.h"
 #include "app/module_document.h"
 #include "app/module_loops.h"
@@ -44,13 +45,17 @@ constexpr OptionSpec options[] = {
     {"--smooth-pressure", "", true}, {"--smooth-volume", "", true}, {"--from", "", true},
     {"--to", "", true},          {"--pressure-cal", "", true}, {"--espvr", "", true},
     {"--edpvr", "", true},       {"--channel", "", true},      {"--online", "", true},
-    rate_option,
+    {"--save", "", true},        rate_option,
 };
 
 std::string help()
 {
     return std::string(
                "usage: kymora analyze FILE -o DIR [options]\n"
+               "\n"
+               "FILE is a recording, or a document file that kymora analyze --save or kymora\n"
+               "run-command --save wrote: its recording, calibrations and the module's settings, which\n"
+               "the options given here override.\n"
                "\n"
                "Analyses the pressure-volume loops of a recording, record by record: one loop per\n"
                "beat, between consecutive end-diastolic points. Writes DIR/loops.csv (one row per\n"
@@ -111,6 +116,9 @@ std::string help()
                "                          through the module's menu (1.35), then the recording\n"
                "                          played into an empty document BLOCK ticks at a time,\n"
                "                          record by record; the tables equal an offline run's\n"
+               "  --save DOC              also the document file DOC: the recording with its\n"
+               "                          calibrations and the module's settings (written beside\n"
+               "                          and moved over DOC when complete; never over FILE)\n"
                "The analysis is set up (1.39) whatever the options.\n") +
            rate_option_help;
 }
@@ -231,6 +239,22 @@ void sample_online(const ModuleDocument& module, const kymora::Document& recordi
                                         [&](double played) { progress.update(played); });
 }
 
+// Over a document file the module's own settings hold, except where an option was given.
+std::vector<SettingChange> given_settings(const Arguments& arguments, std::vector<SettingChange> changes)
+{
+    const auto given = [&](const SettingChange& change) {
+        if (change.id == 39 && change.kind == SetupKind) return true;
+        if (change.kind == SetupKind && (change.id == 28 || change.id == 29))
+            return arguments.has("--ed") || arguments.has("--ecg") || arguments.has("--ecg-height");
+        if (change.kind == SetupKind && change.id == 27) return arguments.has("--from") || arguments.has("--to");
+        if (change.kind == SetupKind && (change.id == 1 || change.id == 2))
+            return arguments.has(change.word) || arguments.has(change.id == 1 ? "--smooth-pressure" : "--smooth-volume");
+        return arguments.has(change.word);
+    };
+    std::erase_if(changes, [&](const SettingChange& change) { return !given(change); });
+    return changes;
+}
+
 // The loop parameters of --channel NAME[,NAME].
 std::vector<std::string> channel_names(const Arguments& arguments)
 {
@@ -270,16 +294,31 @@ int run(const Arguments& arguments)
     if (!output)
         throw UsageError("give the output folder with -o DIR");
     const std::string& path = arguments.positional()[0];
+    const std::optional<std::string> save = arguments.value("--save");
 
-    kymora::Document recording = read_recording_input(arguments, path).document;
+    const bool document_file = kymora::is_document_file(path);
+    if (document_file && arguments.has("--rate"))
+        throw UsageError("--rate: a document file keeps its recording's rate");
+    std::vector<kymora::ModuleStream> streams;
+    kymora::Document recording;
+    if (document_file) {
+        kymora::DocumentFile file = read_document(path);
+        recording = std::move(file.recording);
+        streams = std::move(file.streams);
+    } else {
+        recording = read_recording_input(arguments, path).document;
+    }
     if (recording.record_count() == 0)
         throw std::runtime_error(path + " holds no record");
     const AnalyzerSetup setup = analyzer_setup(arguments, recording);
     const AnalysisRegion region = analysis_region(arguments, recording);
     const std::optional<std::int64_t> block = online_block(arguments, region);
-    const std::string end_diastole = end_diastole_in_words(setup, recording);
+    const std::string end_diastole =
+        document_file ? "end-diastole as the document's settings say" : end_diastole_in_words(setup, recording);
     std::fprintf(stderr, "kymora analyze: %s: %s\n", path.c_str(), end_diastole.c_str());
-    std::vector<std::string> comments = setup_in_words(setup, recording);
+    std::vector<std::string> comments =
+        document_file ? std::vector<std::string>{"settings: those of " + path + ", with the options given"}
+                      : setup_in_words(setup, recording);
     const std::size_t pressure = setup.pressure_smoothing > 0
                                      ? add_smoothed_channel(recording, setup.pressure_channel, setup.pressure_smoothing)
                                      : setup.pressure_channel;
@@ -294,8 +333,12 @@ int run(const Arguments& arguments)
         recording = channels_of(*sampled);
     }
     const ModuleDocument module(std::move(recording), path);
+    load_module_streams(module, streams, path);
     const std::vector<LONG> channel_ids = parameter_ids(*module.loop_data().Get(), channel_names(arguments));
-    run_module_analysis(module, analyzer_settings(setup, region, pressure, volume), pressure, path);
+    std::vector<SettingChange> changes = analyzer_settings(setup, region, pressure, volume);
+    if (document_file)
+        changes = given_settings(arguments, std::move(changes));
+    run_module_analysis(module, changes, pressure, path);
     if (sampled)
         sample_online(module, *sampled, *block, path);
     const LoopTables tables = read_loop_tables(*module.loop_data().Get(), module.recording());
@@ -310,7 +353,8 @@ int run(const Arguments& arguments)
         throw std::runtime_error("no beats found in " + path + " (" + end_diastole +
                                  "): check the channels and --peak-height");
     }
-    if (const auto warning = swapped_channels_warning(setup, module.recording(), tables.columns, tables.rows))
+    if (const auto warning = document_file ? std::nullopt
+                                           : swapped_channels_warning(setup, module.recording(), tables.columns, tables.rows))
         std::fprintf(stderr, "kymora analyze: warning: %s\n", warning->c_str());
 
     const RelationTable relations = read_relation_table(*module.loop_data().Get(), setup.espvr_kind, setup.edpvr_kind);
@@ -331,6 +375,8 @@ int run(const Arguments& arguments)
         const ChannelTable channels = read_channel_table(module, channel_ids);
         files.write(folder / "channels.csv", [&](std::ostream& out) { write_channels_csv(out, channels); });
     }
+    if (save)
+        save_document(files, wide(*save), module);
     files.commit();
 
     std::printf("%zu loops in %zu record(s)\n", tables.rows.size(), module.recording().record_count());
@@ -339,6 +385,8 @@ int run(const Arguments& arguments)
     for (const char* name : {"loops.csv", "summary.csv", "relations.csv", "channels.csv"})
         if (std::string(name) != "channels.csv" || !channel_ids.empty())
             std::printf("%s\n", (folder / name).string().c_str());
+    if (save)
+        std::printf("%s\n", save->c_str());
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "app/command.h"
 
+#include "app/document_file_io.h"
 #include "app/module_document.h"
 #include "app/module_menu.h"
 #include "app/settings_calls.h"
@@ -23,15 +24,23 @@ namespace {
 
 namespace hostobjects = kymora::hostobjects;
 
+constexpr OptionSpec options[] = {{"--save", "", true}};
+
 std::string help()
 {
-    return "usage: kymora run-command FILE PATH\n"
+    return "usage: kymora run-command FILE PATH [--save DOC]\n"
            "\n"
            "Loads the module, makes its document for the recording FILE and chooses the menu\n"
            "item PATH ('kymora menu' lists them, e.g. 'Tavrin|Online Mode^ONLINE') as the host\n"
            "does: the document's enabler is asked first and a disabled item is not fired.\n"
            "Then prints each setting the command changed (kind.id: before -> after) and each\n"
-           "message the document sent the host (id and data words).\n"
+           "message the document sent the host (id and data words). FILE may be a document\n"
+           "file (kymora analyze --save), opened with the module's settings.\n"
+           "\n"
+           "options:\n"
+           "  --save DOC   then write the document file DOC: the recording with its calibrations\n"
+           "               and the module's settings after the command (written beside and moved\n"
+           "               over DOC when complete; never over FILE)\n"
            "\n"
            "Exit status 1 when the item is disabled or the document does not take the command,\n"
            "2 when no command item has the path.\n";
@@ -118,7 +127,8 @@ int run(const Arguments& arguments)
     const std::optional<std::wstring> path = kymora::decode_utf8(words[1]);
     if (!path) throw UsageError("the path is not valid UTF-8");
 
-    const ModuleDocument document(words[0]);
+    const std::unique_ptr<ModuleDocument> opened = open_module_document(words[0]);
+    const ModuleDocument& document = *opened;
     const std::vector<MenuRow> rows = module_menu();
     const auto row = std::find_if(rows.begin(), rows.end(), [&](const MenuRow& candidate) {
         return candidate.path == *path && candidate.message_id != 0;
@@ -162,12 +172,21 @@ int run(const Arguments& arguments)
         for (const ULONG word : messages[i].words) line += " " + hex(word);
         std::printf("%s\n", line.c_str());
     }
+    if (const auto save = arguments.value("--save")) {
+        const std::optional<std::wstring> target = kymora::decode_utf8(*save);
+        if (!target) throw UsageError("the file name is not valid UTF-8");
+        OutputFiles files;
+        files.protect(words[0]);
+        save_document(files, *target, document);
+        files.commit();
+        std::printf("saved    %s\n", save->c_str());
+    }
     return 0;
 }
 
 }  // namespace
 
-const Command run_command{"run-command", "run-command FILE PATH",
-                          "choose a menu item of the module in a recording's document", {}, help, run};
+const Command run_command{"run-command", "run-command FILE PATH [--save DOC]",
+                          "choose a menu item of the module in a recording's document", options, help, run};
 
 }  // namespace app

@@ -36,6 +36,14 @@ public:
     HRESULT SetValue(ULONG value) override;
     HRESULT Reserved14() override { return S_OK; }
     HRESULT Reserved15(ULONG, ULONG, ULONG, ULONG, ULONG) override { return S_OK; }
+    // A document that persists nothing.
+    HRESULT GetPersistObject(LONG, LONG, ULONG* word, IUnknown** object) override
+    {
+        if (word != nullptr) *word = 0;
+        if (object == nullptr) return E_POINTER;
+        *object = nullptr;
+        return S_FALSE;
+    }
 
     // The partner's observer first, then the own tables.
     HRESULT OnAttached(ISubject* subject) override;

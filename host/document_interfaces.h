@@ -98,6 +98,11 @@ struct ICustomDocument2 : IUnknown {
     virtual HRESULT Reserved14() = 0;
     // Does nothing, S_OK.
     virtual HRESULT Reserved15(ULONG a, ULONG b, ULONG c, ULONG d, ULONG e) = 0;
+    // The host's request for the document's persistence object `index` of `kind` (2: an
+    // IPersistStreamInit over a stream), to save or load it with the host document: *object
+    // receives its IPersist with one reference, *word 0. Null and S_FALSE when the document
+    // keeps none of that index and kind.
+    virtual HRESULT GetPersistObject(LONG index, LONG kind, ULONG* word, IUnknown** object) = 0;
 
 protected:
     ~ICustomDocument2() = default;

@@ -312,7 +312,7 @@ public:
     void RequestUpdate();
     bool IsPersistenceInUse(LONG index) const;
     bool HasPersistedState() const;
-    HRESULT GetPersistObject(LONG index, LONG kind, ULONG* word, IUnknown** object);
+    HRESULT GetPersistObject(LONG index, LONG kind, ULONG* word, IUnknown** object) override;
     // Persistence stream 0 after its models: the volume and pressure calibrators' caches (the
     // first failure as it came), then the bound channel; 0xA004820A when a read fell short.
     HRESULT ReadCalibrationState(VSK::BinIStream& reader);

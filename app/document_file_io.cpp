@@ -1,0 +1,129 @@
+#include "app/document_file_io.h"
+
+#include "app/settings_calls.h"
+#include "kymora/hresult_text.h"
+#include "kymora/utf8.h"
+#include "platform/com/memory_stream.h"
+#include "platform/com/persist.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace app {
+
+namespace {
+
+constexpr LONG StreamPersistence = 2;
+
+std::wstring module_name()
+{
+    BSTR name = nullptr;
+    module_document_class()->GetName(&name);
+    const std::string text = take(name);
+    return kymora::decode_utf8(text).value_or(L"");
+}
+
+// The document's persistence object `index`; null when it keeps none.
+ComPtr<IPersistStreamInit> persist_object(const ModuleDocument& module, unsigned index)
+{
+    ComPtr<IUnknown> object;
+    ULONG word = 0;
+    if (module.document()->GetPersistObject(static_cast<LONG>(index), StreamPersistence, &word,
+                                            object.ReleaseAndGetAddressOf()) != S_OK ||
+        !object)
+        return {};
+    ComPtr<IPersistStreamInit> persist;
+    object->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(persist.ReleaseAndGetAddressOf()));
+    return persist;
+}
+
+ComPtr<IStream> memory_stream()
+{
+    ComPtr<IStream> stream;
+    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.ReleaseAndGetAddressOf())))
+        throw std::runtime_error("no memory for the module's settings");
+    return stream;
+}
+
+std::string stream_bytes(IStream& stream)
+{
+    STATSTG stat{};
+    LARGE_INTEGER start{};
+    if (FAILED(stream.Stat(&stat, STATFLAG_NONAME)) || FAILED(stream.Seek(start, STREAM_SEEK_SET, nullptr)))
+        throw std::runtime_error("the module's settings cannot be read back");
+    std::string bytes(stat.cbSize.QuadPart, '\0');
+    ULONG read = 0;
+    if (FAILED(stream.Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read)) || read != bytes.size())
+        throw std::runtime_error("the module's settings cannot be read back");
+    return bytes;
+}
+
+}  // namespace
+
+kymora::DocumentFile read_document(const std::string& path)
+{
+    try {
+        return kymora::read_document_file(path);
+    } catch (const kymora::DocumentFileError& refused) {
+        throw std::runtime_error(path + ": " + refused.what());
+    }
+}
+
+void load_module_streams(const ModuleDocument& module, const std::vector<kymora::ModuleStream>& streams,
+                         const std::string& path)
+{
+    const std::wstring name = module_name();
+    std::vector<const kymora::ModuleStream*> own;
+    for (const kymora::ModuleStream& stream : streams)
+        if (stream.module == name) own.push_back(&stream);
+    std::sort(own.begin(), own.end(), [](const auto* a, const auto* b) { return a->index < b->index; });
+    for (const kymora::ModuleStream* stream : own) {
+        const ComPtr<IPersistStreamInit> persist = persist_object(module, stream->index);
+        if (!persist)
+            throw std::runtime_error(path + ": the module keeps no settings stream " + std::to_string(stream->index));
+        const ComPtr<IStream> memory = memory_stream();
+        ULONG written = 0;
+        LARGE_INTEGER start{};
+        if (FAILED(memory->Write(stream->bytes.data(), static_cast<ULONG>(stream->bytes.size()), &written)) ||
+            FAILED(memory->Seek(start, STREAM_SEEK_SET, nullptr)))
+            throw std::runtime_error("no memory for the module's settings");
+        const HRESULT loaded = persist->Load(memory.Get());
+        if (FAILED(loaded))
+            throw std::runtime_error(path + ": the module's settings stream " + std::to_string(stream->index) +
+                                     " does not load: " + kymora::hresult_text(loaded));
+    }
+}
+
+std::unique_ptr<ModuleDocument> open_module_document(const std::string& path)
+{
+    if (!kymora::is_document_file(path)) return std::make_unique<ModuleDocument>(path);
+    kymora::DocumentFile file = read_document(path);
+    auto module = std::make_unique<ModuleDocument>(std::move(file.recording), path);
+    load_module_streams(*module, file.streams, path);
+    return module;
+}
+
+void save_document(OutputFiles& files, const std::filesystem::path& target, const ModuleDocument& module)
+{
+    const std::wstring name = module_name();
+    std::vector<kymora::ModuleStream> streams;
+    for (unsigned index = 0;; ++index) {
+        const ComPtr<IPersistStreamInit> persist = persist_object(module, index);
+        if (!persist) break;
+        const ComPtr<IStream> memory = memory_stream();
+        const HRESULT saved = persist->Save(memory.Get(), TRUE);
+        if (FAILED(saved))
+            throw std::runtime_error("the module's settings stream " + std::to_string(index) +
+                                     " cannot be saved: " + kymora::hresult_text(saved));
+        streams.push_back({name, index, stream_bytes(*memory.Get())});
+    }
+    std::string bytes;
+    try {
+        bytes = kymora::document_file_bytes(module.recording(), streams);
+    } catch (const kymora::DocumentFileError& refused) {
+        throw std::runtime_error(target.string() + ": " + refused.what());
+    }
+    files.write(target, [&](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); });
+}
+
+}  // namespace app

@@ -1,0 +1,155 @@
+// The document file through kymora: a saved run reopens with its recording, calibrations and
+// the module's settings; a stream that does not read fails with the module's code, and a
+// failed run keeps what was there.
+
+#include "app/tests/analyze_fixture.h"
+#include "app/tests/run_kymora.h"
+
+#include "kymora/documentfile/document_file.h"
+#include "simulator/beat_simulator.h"
+#include "simulator/recording_document.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace app {
+namespace {
+
+using testing::kymora;
+using testing::Outcome;
+
+std::string bytes_of(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void put(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+class DocumentFileThroughKymora : public testing::AnalysisFolder {
+protected:
+    // A run with settings away from the defaults and the pressure calibrated through
+    // (0, -5) and (1, 5): scale 10, offset -5. Saved into doc.kyd.
+    void SetUp() override
+    {
+        simulator::SimulationOptions options;
+        options.duration = 3.0;
+        recording = Write("mouse.csv", simulator::recording_document(simulator::simulate(options)));
+        document = Out("doc.kyd");
+        const Outcome run = kymora({"analyze", recording, "-o", Out("first"), "--ed", "pressure", "--tau", "glantz",
+                                    "--es", "sine", "--peak-height", "150", "--pressure-cal", "0:-5,1:5", "--save",
+                                    document});
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+
+    // The saved file with the module's stream `index` replaced.
+    std::string with_stream(unsigned index, const std::string& bytes) const
+    {
+        kymora::DocumentFile file = kymora::read_document_file(document);
+        bool found = false;
+        for (kymora::ModuleStream& stream : file.streams)
+            if (stream.index == index) {
+                stream.bytes = bytes;
+                found = true;
+            }
+        EXPECT_TRUE(found);
+        const std::string path = Out("changed.kyd");
+        put(path, kymora::document_file_bytes(file.recording, file.streams));
+        return path;
+    }
+
+    std::string stream(unsigned index) const
+    {
+        for (const kymora::ModuleStream& stream : kymora::read_document_file(document).streams)
+            if (stream.index == index) return stream.bytes;
+        ADD_FAILURE() << "no stream " << index;
+        return {};
+    }
+
+    std::string recording;
+    std::string document;
+};
+
+TEST_F(DocumentFileThroughKymora, ReopensWithTheSettingsAndCalibrationOfTheRunThatSavedIt)
+{
+    const Outcome reopened = kymora({"analyze", document, "-o", Out("second")});
+    ASSERT_EQ(reopened.status, 0) << reopened.err;
+    EXPECT_EQ(bytes_of(Out("second") + "/loops.csv"), bytes_of(Out("first") + "/loops.csv"));
+    // Without the document's settings the same recording analyses otherwise.
+    ASSERT_EQ(kymora({"analyze", recording, "-o", Out("plain")}).status, 0);
+    EXPECT_NE(bytes_of(Out("plain") + "/loops.csv"), bytes_of(Out("first") + "/loops.csv"));
+    // The calibration is the host's and travels with the recording.
+    const kymora::DocumentFile file = kymora::read_document_file(document);
+    const auto& conversion = file.recording.record(0).channel(0).conversion;
+    EXPECT_EQ(conversion.scale, 10.0);
+    EXPECT_EQ(conversion.offset, -5.0);
+    EXPECT_EQ(file.recording.record(0).channel(0).calibrated_unit, L"mmHg");
+}
+
+TEST_F(DocumentFileThroughKymora, OptionsOverrideTheDocumentsSettings)
+{
+    ASSERT_EQ(kymora({"analyze", document, "-o", Out("maxpv"), "--es", "maxpv"}).status, 0);
+    ASSERT_EQ(kymora({"analyze", recording, "-o", Out("direct"), "--ed", "pressure", "--tau", "glantz", "--es",
+                      "maxpv", "--peak-height", "150", "--pressure-cal", "0:-5,1:5"})
+                  .status,
+              0);
+    EXPECT_EQ(bytes_of(Out("maxpv") + "/loops.csv"), bytes_of(Out("direct") + "/loops.csv"));
+}
+
+// A short stream is corrupt (the layout's own code), a newer marker too new; either fails
+// the run with the code shown and writes nothing.
+TEST_F(DocumentFileThroughKymora, AStreamThatDoesNotReadFailsWithItsCode)
+{
+    for (unsigned index : {0u, 1u}) {
+        const std::string saved = stream(index);
+        for (std::size_t k : {std::size_t{0}, std::size_t{3}, saved.size() / 2, saved.size() - 1}) {
+            SCOPED_TRACE("stream " + std::to_string(index) + " cut at " + std::to_string(k));
+            const Outcome run = kymora({"analyze", with_stream(index, saved.substr(0, k)), "-o", Out("cut")});
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.err.find("0xA004820A"), std::string::npos) << run.err;
+            EXPECT_FALSE(std::filesystem::exists(Out("cut")));
+        }
+        std::string newer = saved;
+        newer[0] = static_cast<char>(newer[0] + 1);
+        const Outcome run = kymora({"analyze", with_stream(index, newer), "-o", Out("newer")});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("0xA0048205"), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(DocumentFileThroughKymora, ACutFileFailsNamingTheCode)
+{
+    const std::string bytes = bytes_of(document);
+    for (std::size_t k : {std::size_t{100}, std::size_t{600}, bytes.size() / 2, bytes.size() - 1}) {
+        SCOPED_TRACE(k);
+        put(Out("cut.kyd"), bytes.substr(0, k));
+        const Outcome run = kymora({"analyze", Out("cut.kyd"), "-o", Out("cut")});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("cut.kyd"), std::string::npos) << run.err;
+    }
+}
+
+// run-command fires on a document file and saves the change; a save never goes over the input.
+TEST_F(DocumentFileThroughKymora, RunCommandSavesTheChangedSettings)
+{
+    const Outcome online = kymora({"run-command", document, "Tavrin|Online Mode^ONLINE", "--save", Out("online.kyd")});
+    ASSERT_EQ(online.status, 0) << online.err;
+    EXPECT_NE(online.out.find("setting  1.35: false -> true"), std::string::npos) << online.out;
+    const Outcome again = kymora({"run-command", Out("online.kyd"), "Tavrin|Online Mode^ONLINE"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.out.find("setting  1.35: true -> false"), std::string::npos) << again.out;
+
+    const std::string before = bytes_of(document);
+    EXPECT_EQ(kymora({"run-command", document, "Tavrin|Online Mode^ONLINE", "--save", document}).status, 2);
+    EXPECT_EQ(bytes_of(document), before);
+}
+
+}  // namespace
+}  // namespace app
