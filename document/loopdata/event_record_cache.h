@@ -1,0 +1,28 @@
+#pragma once
+
+// The event records of one virtual channel as the host gave them, by event index, so that an
+// event is computed once per analysis however often it is read again. Records all have the
+// size of the first one kept.
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/win32/windows_types.h"
+
+namespace Tavrin {
+
+class EventRecordCache {
+public:
+    // Copies event `index` into `record`; false when it is not kept at that size.
+    bool Find(LONG index, void* record, std::size_t bytes) const;
+    // Keeps event `index`; a record of another size than those kept replaces them all.
+    void Keep(LONG index, const void* record, std::size_t bytes);
+    void Clear();
+
+private:
+    std::size_t m_size = 0;
+    std::vector<std::byte> m_records;
+    std::vector<bool> m_kept;
+};
+
+}  // namespace Tavrin
