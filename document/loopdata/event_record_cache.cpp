@@ -9,7 +9,8 @@ bool EventRecordCache::Find(LONG index, void* record, std::size_t bytes) const
     if (bytes != m_size || index < 0 || static_cast<std::size_t>(index) >= m_kept.size() ||
         !m_kept[static_cast<std::size_t>(index)])
         return false;
-    std::memcpy(record, m_records.data() + static_cast<std::size_t>(index) * m_size, bytes);
+    const auto at = static_cast<std::size_t>(index);
+    std::memcpy(record, m_blocks[at / BlockRecords].get() + at % BlockRecords * m_size, bytes);
     return true;
 }
 
@@ -21,19 +22,19 @@ void EventRecordCache::Keep(LONG index, const void* record, std::size_t bytes)
         m_size = bytes;
     }
     const auto at = static_cast<std::size_t>(index);
-    if (at >= m_kept.size()) {
-        m_kept.resize(at + 1, false);
-        m_records.resize((at + 1) * m_size);
-    }
-    std::memcpy(m_records.data() + at * m_size, record, bytes);
+    if (at >= m_kept.size()) m_kept.resize(at + 1, false);
+    const std::size_t block = at / BlockRecords;
+    if (block >= m_blocks.size()) m_blocks.resize(block + 1);
+    if (!m_blocks[block]) m_blocks[block] = std::make_unique_for_overwrite<std::byte[]>(BlockRecords * m_size);
+    std::memcpy(m_blocks[block].get() + at % BlockRecords * m_size, record, bytes);
     m_kept[at] = true;
 }
 
 void EventRecordCache::Clear()
 {
     m_size = 0;
-    m_records.clear();
-    m_records.shrink_to_fit();
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
     m_kept.clear();
     m_kept.shrink_to_fit();
 }

@@ -5,6 +5,7 @@
 // size of the first one kept.
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "platform/win32/windows_types.h"
@@ -20,8 +21,12 @@ public:
     void Clear();
 
 private:
+    // Records are kept in blocks of a fixed count, so that a long recording's records take
+    // their own size and not the slack of one growing buffer.
+    static constexpr std::size_t BlockRecords = 1024;
+
     std::size_t m_size = 0;
-    std::vector<std::byte> m_records;
+    std::vector<std::unique_ptr<std::byte[]>> m_blocks;
     std::vector<bool> m_kept;
 };
 
