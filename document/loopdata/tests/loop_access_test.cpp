@@ -109,7 +109,8 @@ TEST_F(LoopAccess, LoopsTheAnalysisReadAreReadAgainWithoutTheHost)
     const int before = host.opens;
     double minimum = 0, maximum = 0, average = 0;
     std::int32_t count = 0;
-    for (const std::int32_t id : {1, 2, 3}) ASSERT_TRUE(data.GetParameterSummaryOf(id, &minimum, &maximum, &average, &count));
+    for (const std::int32_t id : {1, 2, 3})
+        ASSERT_TRUE(data.GetParameterSummaryOf(id, &minimum, &maximum, &average, &count));
     TavrinEvent event;
     LONG record = -1;
     ASSERT_TRUE(data.MainChannels().FindLoopEventAt(6, &event, &record));
