@@ -279,6 +279,8 @@ bool TavrinData::OpenRecord(LONG record, LONG start, const CalcChannelRef& sourc
 {
     m_record = record;
     CloseRecord();
+    m_openSource = source;
+    m_openAtRecordStart = start <= 0;
     IUnknown* host = m_document != nullptr ? m_document->HostDocument() : nullptr;
     ComPtr<IDocumentData> data;
     if (host == nullptr ||
@@ -332,7 +334,11 @@ LONG TavrinData::ReadLoops(LONG endTick)
             m_bounds.endSystolicPressure.Add(event.pes);
             AddToSummaries(event);
         }
-        for (VChanData& channels : m_channels) channels.AddEvent(m_record, static_cast<std::uint32_t>(event.state));
+        for (VChanData& channels : m_channels) {
+            channels.AddEvent(m_record, static_cast<std::uint32_t>(event.state));
+            if (m_openAtRecordStart && channels.Channel(VChan::Analysis) == m_openSource)
+                channels.KeepAnalysisEvent(event);
+        }
         ++read;
         if (result == S_FALSE) break;
     }

@@ -275,6 +275,10 @@ private:
     ComPtr<IEnumEventEx> m_events;
     LONG m_record = 0;
     bool m_enumeratorOpen = false;
+    // The channel open and whether from its record's first tick, where the events read are
+    // those a later access by index reads.
+    CalcChannelRef m_openSource{};
+    bool m_openAtRecordStart = false;
     ULONG m_eventSize = 0;
     std::vector<std::int32_t> m_tableColumnIds;
     DataBounds m_bounds;

@@ -84,6 +84,7 @@ void VChanData::UnbindChannels(IUnknown* hostDocument)
 
 bool VChanData::SendExpression(VChan which, const VSK::String& expression)
 {
+    ForgetReadEvents(which);
     const CalcChannelRef& channel = Channel(which);
     return MOX::SendStringPairMessage(m_hostDocument, expression, VSK::String(),
                                       static_cast<LONG>(channel.index), channel.kind);
@@ -173,14 +174,33 @@ void VChanData::AddEvent(LONG record, std::uint32_t state)
     m_eventStats->AddEvent(record, state);
 }
 
+void VChanData::KeepAnalysisEvent(const TavrinEvent& event)
+{
+    if (m_eventStats == nullptr || m_eventStats->TotalEvents() == 0) return;
+    m_records[CursorOf(VChan::Analysis)].Keep(static_cast<LONG>(m_eventStats->TotalEvents() - 1), &event,
+                                               sizeof event);
+}
+
 void VChanData::ResetCaches()
 {
     m_stats.reset();
     m_eventStats = nullptr;
-    for (EventCursor& cursor : m_cursors) {
+    ForgetReadEvents(VChan::Analysis);
+}
+
+void VChanData::ForgetReadEvents(VChan changed)
+{
+    // The area channel reads the analysis channel's loops; the event channel without the
+    // parallel volume reads the volume channel without it.
+    for (const VChan which : {VChan::Analysis, VChan::Pva, VChan::EventWithoutVp}) {
+        const bool reads = which == changed || changed == VChan::Analysis ||
+                           (changed == VChan::VolumeWithoutVp && which == VChan::EventWithoutVp);
+        if (!reads) continue;
+        EventCursor& cursor = m_cursors[CursorOf(which)];
         cursor.iterator.reset();
         cursor.cachedIndex = -2;
         cursor.cachedRecord = -2;
+        m_records[CursorOf(which)].Clear();
     }
 }
 
@@ -201,6 +221,11 @@ bool VChanData::ReadEvent(VChan which, LONG eventIndex, void* record, std::size_
         return false;
     LONG offset = 0;
     const LONG r = m_eventStats->RecordOfEvent(eventIndex, &offset);
+    EventRecordCache& kept = m_records[CursorOf(which)];
+    if (kept.Find(eventIndex, record, bytes)) {
+        if (recordIndex != nullptr) *recordIndex = r;
+        return true;
+    }
     EventCursor& cursor = m_cursors[CursorOf(which)];
     if (r == cursor.cachedRecord && eventIndex == cursor.cachedIndex + 1) {
         cursor.iterator->Advance();
@@ -225,6 +250,7 @@ bool VChanData::ReadEvent(VChan which, LONG eventIndex, void* record, std::size_
     const std::byte* current = cursor.iterator->Current();
     if (current == nullptr || cursor.iterator->RecordSize() < bytes) return false;
     std::memcpy(record, current, bytes);
+    kept.Keep(eventIndex, record, bytes);
     if (recordIndex != nullptr) *recordIndex = r;
     return true;
 }

@@ -2,8 +2,9 @@
 
 // One set of the module's four virtual channels in the host document: their names and
 // creation, their expressions, the loop marks they put on a host channel, their reset, and
-// random access by index to their event records through cached event cursors. The event
-// statistics (EventStats) count the events of channel 0 as the analysis reads them.
+// random access by index to their event records through cached event cursors, each record kept
+// once read. The event statistics (EventStats) count the events of channel 0 as the analysis
+// reads them.
 
 #include <array>
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <optional>
 
 #include "analysis/const_event_iter.h"
+#include "document/loopdata/event_record_cache.h"
 #include "document/loopdata/event_stats.h"
 #include "foundation/wide_string.h"
 #include "kymora/calc/calc_interfaces.h"
@@ -43,6 +45,9 @@ protected:
     EventStats* m_eventStats = nullptr;
     // Of channels 0, 1 and 3.
     std::array<EventCursor, 3> m_cursors;
+    // The records read through those cursors or given by the analysis, until the events are
+    // counted again or an expression changes.
+    std::array<EventRecordCache, 3> m_records;
 };
 
 class VChanData final : public VChanDataInit {
@@ -76,6 +81,9 @@ public:
                               VSK::String* pvaText);
 
     void AddEvent(LONG record, std::uint32_t state);
+    // Keeps the analysis channel's record of the event just added, as the analysis read it.
+    void KeepAnalysisEvent(const TavrinEvent& event);
+    // Statistics, cursors and kept records dropped.
     void ResetCaches();
 
     // Event access by event index or by loop index. False for an index outside the counted
@@ -100,7 +108,10 @@ public:
     EventStats* Stats() const { return m_eventStats; }
 
 private:
+    // A new expression changes what the channel and those that read it give: their cursors and
+    // kept records go.
     bool SendExpression(VChan which, const VSK::String& expression);
+    void ForgetReadEvents(VChan changed);
     // The event of the channel at the event index into `record` (at least `bytes` bytes); false
     // for a negative index.
     bool ReadEvent(VChan which, LONG eventIndex, void* record, std::size_t bytes, LONG* recordIndex);

@@ -108,6 +108,37 @@ TEST_F(AnalysisRun, TheBlockWalkReadsTheLoopsOfOnePass)
     }
 }
 
+// The loop data keeps the loops it read; what it serves after a new region, a calibration of
+// the volume channel or an exclusion is what one pass over the changed analysis gives.
+TEST_F(AnalysisRun, NoLoopOfAnEarlierAnalysisIsServedAfterItsSourcesChange)
+{
+    OpenShort();
+    SetUp();
+    Attach();
+    const std::vector<TavrinEvent> first = Events();
+    ASSERT_TRUE(SameEvents(first, OnePass(AnalysisExpression())));
+
+    SetUp({2000, 0}, {8000, 1}, false);
+    Attach();
+    const std::vector<TavrinEvent> region = Events();
+    EXPECT_FALSE(SameEvents(region, first));
+    EXPECT_TRUE(SameEvents(region, OnePass(AnalysisExpression())));
+
+    // A calibration doubles the volumes the host gives; the host tells the module.
+    for (std::size_t r = 0; r < data->record_count(); ++r) data->record(r).channel(1).conversion.scale = 2.0;
+    document->OnChannelSettingsChanged(1);
+    const std::vector<TavrinEvent> calibrated = Events();
+    ASSERT_EQ(calibrated.size(), region.size());
+    EXPECT_EQ(calibrated.front().ved, 2 * region.front().ved);
+    EXPECT_TRUE(SameEvents(calibrated, OnePass(AnalysisExpression())));
+
+    Tavrin::TavrinData& loops = document->LoopData();
+    loops.SetLoopState(0, Tavrin::LoopExcluded);
+    TavrinEvent event;
+    ASSERT_TRUE(loops.MainChannels().FindLoopEventAt(0, &event, nullptr));
+    EXPECT_EQ(event.state, Tavrin::LoopExcluded);
+}
+
 // Stopped at the third block, the loops of the first two stay and the host hears that the
 // analysis stopped early.
 TEST_F(AnalysisRun, CancellingKeepsTheLoopsFoundAndSaysItStoppedEarly)

@@ -80,20 +80,86 @@ TEST_F(LoopAccess, AnIndexPastTheLastEventOrLoopReadsNothing)
     EXPECT_EQ(data.GetLoopRange(5), std::make_pair(LONG{200}, LONG{1}));
 }
 
+// The channel without the parallel volume is not read by the analysis: its events come
+// through the cursor.
 TEST_F(LoopAccess, TheSameOrNextEventOfARecordReusesTheOpenCursor)
 {
     TwoRecords();
+    for (LONG record : {0, 1})
+        host.SetLoops(L"pveventwithoutvp", record,
+                      {Loop(100, 0, 0), Loop(200, 0, 1), Loop(300, 0, 2), Loop(400, 0, 3), Loop(500, LoopTerminal, 4)});
     TavrinEvent event;
     const int before = host.opens;
-    ASSERT_TRUE(data.MainChannels().FindLoopEventAt(1, &event, nullptr));
-    ASSERT_TRUE(data.MainChannels().FindLoopEventAt(1, &event, nullptr));
-    ASSERT_TRUE(data.MainChannels().FindLoopEventAt(2, &event, nullptr));
+    ASSERT_TRUE(data.MainChannels().FindVpEventAt(1, &event));
+    ASSERT_TRUE(data.MainChannels().FindVpEventAt(2, &event));
+    ASSERT_TRUE(data.MainChannels().FindVpEventAt(3, &event));
     EXPECT_EQ(host.opens, before + 1);
-    ASSERT_TRUE(data.MainChannels().FindLoopEventAt(0, &event, nullptr));
+    ASSERT_TRUE(data.MainChannels().FindVpEventAt(0, &event));
     EXPECT_EQ(host.opens, before + 2) << "an earlier event reopens";
-    ASSERT_TRUE(data.MainChannels().FindLoopEventAt(2, &event, nullptr));
+    ASSERT_TRUE(data.MainChannels().FindVpEventAt(6, &event));
     EXPECT_EQ(event.tick, 300);
     EXPECT_EQ(host.opens, before + 3) << "a later one than the next reopens and skips";
+}
+
+// Each loop is computed once per analysis: the events the analysis read from its records'
+// first ticks are what later reads get, whatever the host would compute again.
+TEST_F(LoopAccess, LoopsTheAnalysisReadAreReadAgainWithoutTheHost)
+{
+    TwoRecords();
+    const int before = host.opens;
+    double minimum = 0, maximum = 0, average = 0;
+    std::int32_t count = 0;
+    for (const std::int32_t id : {1, 2, 3})
+        ASSERT_TRUE(data.GetParameterSummaryOf(id, &minimum, &maximum, &average, &count));
+    TavrinEvent event;
+    LONG record = -1;
+    ASSERT_TRUE(data.MainChannels().FindLoopEventAt(6, &event, &record));
+    EXPECT_EQ(event.tick, 300);
+    EXPECT_EQ(event.sw, 12.0);
+    EXPECT_EQ(record, 1);
+    EXPECT_EQ(host.opens, before);
+}
+
+// A kept loop is never served once what made it changed: a new analysis counts the events
+// again, a new expression on the channel drops them, and the user's exclusions are applied to
+// the kept records as they are read.
+TEST_F(LoopAccess, KeptLoopsGoWhenTheAnalysisOrItsExpressionChanges)
+{
+    TwoRecords();
+    TavrinEvent event;
+    data.SetLoopState(1, LoopExcluded);
+    ASSERT_TRUE(data.MainChannels().FindLoopEventAt(1, &event, nullptr));
+    EXPECT_EQ(event.state, LoopExcluded);
+    data.SetLoopState(1, LoopIncluded);
+    ASSERT_TRUE(data.MainChannels().FindLoopEventAt(1, &event, nullptr));
+    EXPECT_EQ(event.state, LoopIncluded);
+
+    // The analysis runs again, over record 1 alone: event 0 is now record 1's first.
+    data.ClearLoops();
+    Record(1, {0, LoopTerminal});
+    ASSERT_TRUE(data.MainChannels().FindLoopEventAt(0, &event, nullptr));
+    EXPECT_EQ(event.sw, 10.0);
+    EXPECT_FALSE(data.MainChannels().FindLoopEventAt(1, &event, nullptr));
+
+    // A new expression without a new analysis: the events are read from the host again.
+    host.SetLoops(L"tavrin", 1, {Loop(100, 0, 70), Loop(200, LoopTerminal, 71)});
+    data.MainChannels().SetExpressions(VSK::String(L"changed"), VSK::String(), VSK::String());
+    ASSERT_TRUE(data.MainChannels().FindLoopEventAt(0, &event, nullptr));
+    EXPECT_EQ(event.sw, 70.0);
+}
+
+// A record opened past its first tick gives events that an access by index, which reads the
+// record from its start, may not: those are read from the host.
+TEST_F(LoopAccess, LoopsReadFromInsideARecordAreNotKept)
+{
+    host.SetLoops(L"tavrin", 0, {Loop(100, 0, 1), Loop(200, 0, 2), Loop(300, LoopTerminal, 3)});
+    ASSERT_TRUE(data.OpenRecord(0, 150, host.Channel(L"tavrin"), 0));
+    data.ReadLoops(End);
+    data.CloseRecord();
+    const int before = host.opens;
+    TavrinEvent event;
+    ASSERT_TRUE(data.MainChannels().FindLoopEventAt(0, &event, nullptr));
+    EXPECT_EQ(host.opens, before + 1);
 }
 
 TEST_F(LoopAccess, ExclusionsAreKeptByEventIndexAndMarkTheSettingsChanged)
