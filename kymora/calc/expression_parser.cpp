@@ -78,7 +78,6 @@ private:
 
     std::unique_ptr<Expression> sum()
     {
-        const Nesting level(*this);
         auto left = product();
         for (;;) {
             skip_space();
@@ -153,6 +152,7 @@ private:
             return text();
         if (c == L'(') {
             const int open = column();
+            const Nesting level(*this);
             ++pos_;
             skip_space();
             if (!at_end() && peek() == L')')
@@ -259,6 +259,7 @@ private:
         node->column = at;
         node->text = std::move(name);
         const int open = column();
+        const Nesting level(*this);
         ++pos_;
         skip_space();
         if (!at_end() && peek() == L')') {

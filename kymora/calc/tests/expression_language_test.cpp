@@ -231,6 +231,8 @@ TEST_F(Language, BindsChainsUpToTheDepthLimitAndRefusesLongerOnesAtTheOperatorBe
         {chain(L"ch1", L"-", 1002), 4004},
         {chain(L"sin(", L"", 500) + chain(L"ch1", L"+", 502) + std::wstring(500, L')'), 1},
         {chain(L"-", L"", 500) + L"(" + chain(L"1", L"/", 502) + L")", 1},
+        {chain(L"sin(", L"", 1001) + L"ch1" + std::wstring(1001, L')'), 4004},  // the 1001st '('
+        {std::wstring(1001, L'(') + L"1" + std::wstring(1001, L')'), 1001},
     };
     for (const auto& c : refused) {
         try {
@@ -243,6 +245,8 @@ TEST_F(Language, BindsChainsUpToTheDepthLimitAndRefusesLongerOnesAtTheOperatorBe
     }
     EXPECT_EQ(plan((chain(L"sin(", L"", 500) + chain(L"ch1", L"+", 501) + std::wstring(500, L')')).c_str())->name,
               L"sin");
+    EXPECT_EQ(plan((chain(L"sin(", L"", 1000) + L"ch1" + std::wstring(1000, L')')).c_str())->name, L"sin");
+    EXPECT_EQ(plan((std::wstring(1000, L'(') + L"1" + std::wstring(1000, L')')).c_str())->settings, L"1");
 }
 
 }  // namespace
