@@ -1,8 +1,16 @@
-# The two set-up commands of a fresh machine: `make test` and `make demo`.
+# The set-up commands of a fresh machine: `make test` and `make demo`; `make test-sanitize` and
+# `make fuzz` need clang, which they install.
 BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
+# How long `make fuzz` runs each harness.
+SECONDS ?= 60
 
-.PHONY: all deps configure build test demo clean
+# Any sanitizer report fails the test that provoked it; leaks are reported at exit.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+.PHONY: all deps configure build test demo clean sanitize-build test-sanitize fuzz
 
 all: build
 
@@ -21,5 +29,17 @@ test: build
 demo: build
 	scripts/demo $(BUILD)
 
+sanitize-build:
+	scripts/install-deps sanitize
+	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DTAVRIN_SANITIZE=ON -DTAVRIN_FUZZ=ON
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+
+test-sanitize: sanitize-build
+	cd $(SANITIZE_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+fuzz: sanitize-build
+	$(SANITIZER_ENV) scripts/fuzz $(SANITIZE_BUILD) $(SECONDS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

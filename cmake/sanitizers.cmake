@@ -1,0 +1,18 @@
+# The sanitized build of `make test-sanitize` and `make fuzz`: every target with AddressSanitizer
+# and UndefinedBehaviorSanitizer, any undefined behaviour ending the run.
+option(TAVRIN_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+# The fuzz harnesses of fuzz/ (clang only): every target also carries libFuzzer's coverage, so
+# the harnesses and the sanitized tests share one build.
+option(TAVRIN_FUZZ "Build the libFuzzer harnesses (clang, with TAVRIN_SANITIZE)" OFF)
+
+if(TAVRIN_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(TAVRIN_FUZZ)
+  if(NOT TAVRIN_SANITIZE OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "TAVRIN_FUZZ needs clang and TAVRIN_SANITIZE")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
