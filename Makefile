@@ -10,7 +10,7 @@ SECONDS ?= 60
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build test demo clean sanitize-build test-sanitize fuzz
+.PHONY: all deps configure build test demo clean sanitize-configure test-sanitize fuzz
 
 all: build
 
@@ -29,16 +29,17 @@ test: build
 demo: build
 	scripts/demo $(BUILD)
 
-sanitize-build:
+sanitize-configure:
 	scripts/install-deps sanitize
 	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DTAVRIN_SANITIZE=ON -DTAVRIN_FUZZ=ON
-	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
-test-sanitize: sanitize-build
+test-sanitize: sanitize-configure
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
-fuzz: sanitize-build
+fuzz: sanitize-configure
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target fuzz_harnesses
 	$(SANITIZER_ENV) scripts/fuzz $(SANITIZE_BUILD) $(SECONDS)
 
 clean:

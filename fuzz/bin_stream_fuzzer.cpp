@@ -10,11 +10,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
 
-enum class Read { Byte, UShort, ULong, Float, Double, Bytes, String, Short, Long, LongLong, ULongLong, kMaxValue = ULongLong };
+enum class Read { Byte, UShort, ULong, Float, Double, Bytes, String, Short, Long, LongLong, ULongLong };
+constexpr int ReadKinds = static_cast<int>(Read::ULongLong) + 1;
 
 // One value read: the bytes of a number, or a text's units.
 struct Value {
@@ -146,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t* const end = data + size;
     std::vector<Step> steps(data < end ? *data++ % 33 : 0);
     for (Step& step : steps) {
-        step.kind = static_cast<Read>(data < end ? *data++ % (static_cast<int>(Read::kMaxValue) + 1) : 0);
+        step.kind = static_cast<Read>(data < end ? *data++ % ReadKinds : 0);
         step.count = step.kind == Read::Bytes && data < end ? *data++ % 65 : 0;
     }
     const std::vector<BYTE> bytes(data, end);

@@ -16,7 +16,9 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 class Corpus {
 public:
-    Corpus(std::filesystem::path folder) : folder_(std::move(folder)) { std::filesystem::create_directories(folder_); }
+    explicit Corpus(std::filesystem::path folder) : folder_(std::move(folder)) { std::filesystem::create_directories(folder_); }
 
     void add(const void* bytes, std::size_t size)
     {
@@ -85,7 +87,7 @@ void recording_seeds(Corpus corpus)
     add(single, std::nullopt);
 }
 
-// Binary stream records: the harness reads `count` values of the kinds its first bytes name.
+// Binary stream records ------------------------------------------------------------------
 
 Bytes stream_bytes(IStream* stream)
 {
@@ -99,8 +101,8 @@ Bytes stream_bytes(IStream* stream)
     return bytes;
 }
 
-// The reads (kind numbers as the harness counts them, 5 followed by a count) and the
-// stream the writer makes.
+// A seed of the binary stream harness: its reads (their count, then the kind of each as the
+// harness numbers them, a bytes read followed by its count) and the stream the writer makes.
 Bytes bin_stream_seed(const Bytes& reads, const std::function<void(VSK::BinOStream&)>& write)
 {
     ComPtr<IStream> stream;
@@ -147,7 +149,8 @@ void bin_stream_seeds(Corpus corpus)
     }));
 }
 
-// Bit-set texts: "SIZE:TEXT" for a set of SIZE bits, or TEXT alone for a growable set.
+// Bit-set texts: "SIZE:TEXT" for a set of SIZE bits, or TEXT alone for a growable set. The
+// format has no writer; these are texts as users type them.
 
 void bit_set_text_seeds(Corpus corpus)
 {
@@ -202,7 +205,7 @@ void compound_file_seeds(Corpus corpus)
         2));
 }
 
-// Calculation expressions: texts as users write them.
+// Calculation expressions: no writer either; texts as users write them.
 
 void calc_expression_seeds(Corpus corpus)
 {
