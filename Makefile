@@ -1,7 +1,8 @@
-# The set-up commands of a fresh machine: `make test` and `make demo`; `make test-sanitize` and
-# `make fuzz` need clang, which they install.
+# The set-up commands of a fresh machine: `make test` and `make demo`. `make test-sanitize`
+# runs the tests on a sanitized build; `make fuzz` needs clang, which it installs.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
 JOBS ?= $(shell nproc)
 # How long `make fuzz` runs each harness.
 SECONDS ?= 60
@@ -10,7 +11,7 @@ SECONDS ?= 60
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build test demo clean sanitize-configure test-sanitize fuzz
+.PHONY: all deps configure build test demo clean test-sanitize fuzz
 
 all: build
 
@@ -29,18 +30,18 @@ test: build
 demo: build
 	scripts/demo $(BUILD)
 
-sanitize-configure:
-	scripts/install-deps sanitize
-	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DTAVRIN_SANITIZE=ON -DTAVRIN_FUZZ=ON
-
-test-sanitize: sanitize-configure
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
-fuzz: sanitize-configure
-	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target fuzz_harnesses
-	$(SANITIZER_ENV) scripts/fuzz $(SANITIZE_BUILD) $(SECONDS)
+# The harnesses and the libraries they read with, built by clang with libFuzzer's coverage.
+fuzz:
+	scripts/install-deps fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DTAVRIN_SANITIZE=ON -DTAVRIN_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_harnesses
+	$(SANITIZER_ENV) scripts/fuzz $(FUZZ_BUILD) $(SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -1,8 +1,7 @@
-# The sanitized build of `make test-sanitize` and `make fuzz`: every target with AddressSanitizer
-# and UndefinedBehaviorSanitizer, any undefined behaviour ending the run.
+# The sanitized builds of `make test-sanitize` and `make fuzz`: every target with
+# AddressSanitizer and UndefinedBehaviorSanitizer, any undefined behaviour ending the run.
 option(TAVRIN_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
-# The fuzz harnesses of fuzz/ (clang only): every target also carries libFuzzer's coverage, so
-# the harnesses and the sanitized tests share one build.
+# The fuzz harnesses of fuzz/ (clang only), with libFuzzer's coverage in every target.
 option(TAVRIN_FUZZ "Build the libFuzzer harnesses (clang, with TAVRIN_SANITIZE)" OFF)
 
 if(TAVRIN_SANITIZE)
