@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
-#include <iterator>
 #include <limits>
 #include <new>
 #include <optional>
+#include <vector>
 
 namespace kymora::calc {
 
@@ -74,11 +74,12 @@ private:
         if (reached < first)
             return reached;
         before_start_ = std::int64_t{first} - (std::int64_t{tick} - delay_);
-        float values[1024];
+        // In pieces: a seek far past the record's end must not ask for all of it at once.
+        std::vector<float> values(static_cast<std::size_t>(std::min<LONG>(tick - first, 4096)));
         for (LONG at = first; at < tick;) {
-            const auto wanted = static_cast<ULONG>(std::min<std::int64_t>(tick - at, std::size(values)));
-            const ULONG got = source.read(values, wanted);
-            line_.insert(line_.end(), values, values + got);
+            const auto wanted = static_cast<ULONG>(std::min<std::int64_t>(tick - at, values.size()));
+            const ULONG got = source.read(values.data(), wanted);
+            line_.insert(line_.end(), values.begin(), values.begin() + got);
             at += static_cast<LONG>(got);
             if (got < wanted) {
                 line_.clear();
