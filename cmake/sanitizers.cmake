@@ -7,6 +7,11 @@ option(TAVRIN_FUZZ "Build the libFuzzer harnesses (clang, with TAVRIN_SANITIZE)"
 if(TAVRIN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # GCC's flow analysis sees the sanitizers' checks as paths that leave values unset, in the
+  # standard library and boost alike.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
 endif()
 
 if(TAVRIN_FUZZ)
