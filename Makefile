@@ -11,7 +11,7 @@ SECONDS ?= 60
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build test demo clean test-sanitize fuzz
+.PHONY: all deps configure build test demo gallery clean test-sanitize fuzz
 
 all: build
 
@@ -27,7 +27,9 @@ build: configure
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-demo: build
+# The demo builds only what it runs: kymora, the module and the framework library it loads.
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target kymora
 	scripts/demo $(BUILD)
 
 test-sanitize: deps
@@ -42,6 +44,10 @@ fuzz:
 		-DTAVRIN_SANITIZE=ON -DTAVRIN_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_harnesses
 	$(SANITIZER_ENV) scripts/fuzz $(FUZZ_BUILD) $(SECONDS)
+
+# The pages of what the libraries draw, as PNG files in gallery/ with gallery/index.md.
+gallery: build
+	$(BUILD)/bin/gallery -o gallery
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

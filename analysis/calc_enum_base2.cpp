@@ -1,5 +1,7 @@
 #include "analysis/calc_enum_base2.h"
 
+#include "analysis/calc_enum_answers.h"
+
 namespace CalcEnums {
 
 namespace {
@@ -35,23 +37,9 @@ HRESULT CalcEnumBase2::InternalQueryInterface(REFIID iid, void** object)
     return Unknown::InternalQueryInterface(iid, object);
 }
 
-HRESULT CalcEnumBase2::GetClassId(ULONG* id)
-{
-    if (id == nullptr)
-        return E_POINTER;
-    *id = 0;
-    return class_ != nullptr ? class_->GetMessageId(id) : E_FAIL;
-}
+HRESULT CalcEnumBase2::GetClassId(ULONG* id) { return AnswerClassId(class_, id); }
 
-HRESULT CalcEnumBase2::GetClass(ICalcEnumClass2** calcClass)
-{
-    if (calcClass == nullptr)
-        return E_POINTER;
-    *calcClass = class_;
-    if (class_ != nullptr)
-        class_->AddRef();
-    return S_OK;
-}
+HRESULT CalcEnumBase2::GetClass(ICalcEnumClass2** calcClass) { return AnswerClass(class_, calcClass); }
 
 HRESULT CalcEnumBase2::GetDataKind(ULONG* kind)
 {
@@ -63,16 +51,7 @@ HRESULT CalcEnumBase2::GetDataKind(ULONG* kind)
 
 HRESULT CalcEnumBase2::Clone(IEnumFloatEx** copy)
 {
-    if (copy == nullptr)
-        return E_POINTER;
-    *copy = nullptr;
-    IUnknown* twin = nullptr;
-    const HRESULT hr = Clone(nullptr, &twin);
-    if (FAILED(hr) || twin == nullptr)
-        return FAILED(hr) ? hr : E_OUTOFMEMORY;
-    const HRESULT answer = twin->QueryInterface(IID_IEnumFloatEx, reinterpret_cast<void**>(copy));
-    twin->Release();
-    return answer;
+    return CloneAs(static_cast<ICalcEnum&>(*this), IID_IEnumFloatEx, copy);
 }
 
 HRESULT CalcEnumBase2::GetStreamInfo(CalcStreamInfo* info)

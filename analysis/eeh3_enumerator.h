@@ -4,9 +4,11 @@
 // supplies; besides, X::BlockLimit and X::EventTypeId(), and its Params read and write their
 // numbers and wrap their sources:
 //   void Read(std::wistream&); void Write(SettingsTextWriter&) const;
-//   void AttachSources(ULONG count, IUnknown* const* sources, IUnknown* extra);).
+//   void AttachSources(ULONG count, IUnknown* const* sources, IUnknown* extra);, or bool to
+//   refuse sources, which Start then answers with E_INVALIDARG).
 // N = 8: four zero limits mean no limits; N = 0 keeps them, an empty window.
 
+#include "analysis/calc_enum_answers.h"
 #include "analysis/eeh3_resumable_scan.h"
 #include "analysis/enumerator_base.h"
 #include "analysis/settings_text.h"
@@ -46,22 +48,8 @@ public:
     EEH3Enumerator& operator=(const EEH3Enumerator&) = delete;
 
     // ICalcEnum
-    HRESULT GetClassId(ULONG* id) override
-    {
-        if (id == nullptr)
-            return E_POINTER;
-        *id = 0;
-        return class_ != nullptr ? class_->GetMessageId(id) : E_FAIL;
-    }
-    HRESULT GetClass(ICalcEnumClass2** calcClass) override
-    {
-        if (calcClass == nullptr)
-            return E_POINTER;
-        *calcClass = class_;
-        if (class_ != nullptr)
-            class_->AddRef();
-        return S_OK;
-    }
+    HRESULT GetClassId(ULONG* id) override { return CalcEnums::AnswerClassId(class_, id); }
+    HRESULT GetClass(ICalcEnumClass2** calcClass) override { return CalcEnums::AnswerClass(class_, calcClass); }
     HRESULT LoadSettings(IVSKString* text, ULONG* kind) override
     {
         params_.ResetLimits();
@@ -111,7 +99,16 @@ public:
         position_ = resume_from_ = 0;
         params_.SourceCount = sourceCount;
         params_.TickPeriod = tickPeriod;
-        params_.AttachSources(sourceCount, sources, extra);
+        // A calculation whose parameters answer whether they take the sources refuses the
+        // ones they do not.
+        if constexpr (std::is_same_v<decltype(params_.AttachSources(sourceCount, sources, extra)), bool>) {
+            if (!params_.AttachSources(sourceCount, sources, extra)) {
+                params_.DetachSources();
+                return E_INVALIDARG;
+            }
+        } else {
+            params_.AttachSources(sourceCount, sources, extra);
+        }
         params_.CurrentRecord = record;
         tick_period_ = tickPeriod;
         more_data_ = true;

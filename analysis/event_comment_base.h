@@ -15,11 +15,15 @@ public:
     // 0 (black) for a selected comment, else the comment's colour.
     HRESULT GetMarkerColor(BOOL selected, ULONG* color) override;
     HRESULT GetMarkerRect(const VazorCommentDraw* draw, VazorRect* rect) override;
+    // The popup under the marker as drawn on the window.
+    HRESULT ShowPopupAt(HWND window, VazorPoint position, const wchar_t* timeText,
+                        ICommentPopupWindow** popup) override;
 
     virtual void DrawCommentText(const VazorCommentDraw& draw);
     virtual void DrawEventMarker(const VazorCommentDraw& draw);
 
 protected:
+    void SetColor(ULONG color) noexcept { color_ = color; }
     // The marker's rectangle on the surface; false when it cannot be measured there.
     virtual bool MarkerRect(const VazorCommentDraw& draw, VazorRect& rect);
 

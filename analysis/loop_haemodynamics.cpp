@@ -232,7 +232,7 @@ void ComputeLoopHaemodynamics(const LoopCycle& cycle, const LoopAnalysisParams& 
     loop.espvr = UnsetValue;
     loop.endSystolicTick = 0;
     loop.endSystolicIndex = 0;
-    loop.cleared252 = 0;
+    loop.edIndex = 0;
 
     double pmax = -DBL_MAX, pmin = DBL_MAX, vmax = -DBL_MAX, vmin = DBL_MAX;
     double ratioMax = -DBL_MAX;

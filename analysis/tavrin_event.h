@@ -64,7 +64,7 @@ struct TavrinEvent {
     std::int32_t dpdtMaxIndex;  // -1 when none
     std::int32_t pminIndex;
     std::int32_t pmaxIndex;
-    std::int32_t cleared252;
+    std::int32_t edIndex;  // end-diastole: 0, the cycle starts there
     std::int32_t endSystolicIndex;
     std::int32_t endTick;  // beat-start tick + sample count
 
@@ -115,7 +115,7 @@ static_assert(offsetof(TavrinEvent, edvAvg) == 232);
 static_assert(offsetof(TavrinEvent, dpdtMaxIndex) == 240);
 static_assert(offsetof(TavrinEvent, pminIndex) == 244);
 static_assert(offsetof(TavrinEvent, pmaxIndex) == 248);
-static_assert(offsetof(TavrinEvent, cleared252) == 252);
+static_assert(offsetof(TavrinEvent, edIndex) == 252);
 static_assert(offsetof(TavrinEvent, endSystolicIndex) == 256);
 static_assert(offsetof(TavrinEvent, endTick) == 260);
 static_assert(offsetof(TavrinEvent, piso) == 264);

@@ -41,6 +41,28 @@ public:
     HRESULT GetAbsoluteTick(LONG* tick) override;
     HRESULT SetRecord(LONG record) override;
     HRESULT GetSourcePosition(LONG* record, LONG* position) override;
+    HRESULT HitTest(const VazorCommentDraw* draw, VazorPoint point, ULONG reserved,
+                    ULONG* code) override;
+    // The popup under a 10-pixel square at the position's x, 10 pixels from the top.
+    HRESULT ShowPopupAt(HWND window, VazorPoint position, const wchar_t* timeText,
+                        ICommentPopupWindow** popup) override;
+    // Only for a window shown normal or maximised whose event point is not covered: an ellipse
+    // from 50 pixels around the marker down to it.
+    HRESULT Locate(HWND window, VazorPoint eventPoint, LONG duration) override;
+    // An event's values: the event comments' own.
+    HRESULT GetEventValue(ULONG*) override { return E_NOTIMPL; }
+    HRESULT SetEventValue(ULONG) override { return E_NOTIMPL; }
+    HRESULT GetTypeId(ULONG*) override { return E_NOTIMPL; }
+    HRESULT GetTypeInfo(ULONG*, ULONG*, ULONG*) override { return E_NOTIMPL; }
+    HRESULT GetEventPair(ULONG*, ULONG*) override { return E_NOTIMPL; }
+    HRESULT ShowPopup(HWND window, const wchar_t* timeText, const VazorRect* rect,
+                      ICommentPopupWindow** popup) override;
+    HRESULT ZoomRectangle(HWND window, const VazorRect* from, const VazorRect* to,
+                          LONG duration) override;
+    HRESULT ZoomEllipse(HWND window, const VazorRect* from, const VazorRect* to,
+                        LONG duration) override;
+    HRESULT Zoom(HWND window, ULONG shape, const VazorRect* from, const VazorRect* to,
+                 LONG duration) override;
 
     // IVSKComment
     HRESULT GetInfo(LONG* absoluteTick, LONG* channel, ULONG* flags, IVSKString** text) override;

@@ -1,28 +1,32 @@
 #include "app/command.h"
 
-#include "analysis/tavrin_event.h"
-#include "app/analyzer_expression.h"
-#include "app/loop_columns.h"
-#include "app/loop_tables.h"
-#include "app/module_calculations.h"
+#include "app/analysis_region.h"
+#include "app/analyzer_settings.h"
+#include "app/analyzer_setup.h"
+#include "app/channel_table.h"
+#include "app/loop_plausibility.h"
+#include "app/module_document.h"
+#include "app/module_loops.h"
+#include "app/settings_calls.h"
+#include "app/output_files.h"
 #include "app/progress.h"
+#include "app/relation_table.h"
+#include "app/recording_input.h"
+#include "app/smoothed_channels.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
+#include "host/vazor_interfaces.h"
 #include "kymora/calc/calc_document.h"
-#include "kymora/calc/expression_error.h"
 #include "kymora/document.h"
-#include "kymora/recording_file.h"
+#include "kymora/hostobjects/services.h"
 #include "kymora/utf8.h"
+#include "platform/win32/message_box.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <cwctype>
 #include <filesystem>
-#include <fstream>
-#include <memory>
+#include <sstream>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -30,175 +34,77 @@ namespace app {
 namespace {
 
 constexpr OptionSpec options[] = {
-    {"--output", "-o", true},     {"--pressure", "", true}, {"--volume", "", true},
-    {"--peak-height", "", true},  {"--min-period", "", true}, {"--ecg", "", true},
-    {"--ecg-height", "", true},   {"--tau", "", true},      {"--sv", "", true},
-    {"--es", "", true},           {"--ef", "", true},
+    {"--output", "-o", true},   {"--pressure", "", true},        {"--volume", "", true},
+    {"--peak-height", "", true}, {"--min-period", "", true},      {"--ecg", "", true},
+    {"--ecg-height", "", true},  {"--ed", "", true},              {"--tau", "", true},
+    {"--sv", "", true},          {"--es", "", true},              {"--ef", "", true},
+    {"--smooth-pressure", "", true}, {"--smooth-volume", "", true}, {"--from", "", true},
+    {"--to", "", true},          {"--pressure-cal", "", true}, {"--espvr", "", true},
+    {"--edpvr", "", true},       {"--channel", "", true},      rate_option,
 };
 
 std::string help()
 {
-    return "usage: kymora analyze FILE -o DIR [options]\n"
-           "\n"
-           "Analyses the pressure-volume loops of a recording, record by record: one loop per\n"
-           "beat, between consecutive end-diastolic points. Writes DIR/loops.csv (one row per\n"
-           "loop, every parameter in the channels' units, EF in per cent; an empty cell is a\n"
-           "value that could not be computed) and DIR/summary.csv (per parameter: minimum,\n"
-           "maximum, mean, standard deviation and count over the loops).\n"
-           "\n"
-           "options:\n"
-           "  -o, --output DIR        where the two tables go (made when missing)\n"
-           "  --pressure N            pressure channel (default: the channel in mmHg or kPa, else 1)\n"
-           "  --volume N              volume channel (default: the channel in uL, mL or RVU, else 2)\n"
-           "  --peak-height H         least height of a systolic peak, pressure units\n"
-           "                          (default 20, 1e-9 to 1000)\n"
-           "  --min-period S          least time between peaks, s (default 0, 0 to 10000)\n"
-           "  --ecg N                 find end-diastole at the R waves of channel N\n"
-           "  --ecg-height H          least R-wave height (default half the channel's range in\n"
-           "                          the first record)\n"
-           "  --tau weiss|glantz|logistic|none   relaxation fit (default weiss)\n"
-           "  --sv edv-esv|vmax-vmin  stroke volume (default edv-esv)\n"
-           "  --es maxpv|sine         end-systole: largest P/V or the isovolumic sine model\n"
-           "                          (default maxpv)\n"
-           "  --ef vdpdt|edv          ejection fraction relative to V@dP/dt max or to EDV\n"
-           "                          (default vdpdt)\n";
-}
-
-std::wstring lower(std::wstring text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return std::towlower(c); });
-    return text;
-}
-
-bool says(const kymora::Channel& channel, std::initializer_list<const wchar_t*> units, const wchar_t* word)
-{
-    const std::wstring unit = lower(channel.unit());
-    for (const wchar_t* u : units)
-        if (unit == lower(u))
-            return true;
-    return lower(channel.title()).find(word) != std::wstring::npos;
-}
-
-std::optional<std::size_t> channel_saying(const kymora::Document& document,
-                                          std::initializer_list<const wchar_t*> units, const wchar_t* word)
-{
-    for (std::size_t i = 0; i < document.channel_count(); ++i)
-        if (says(document.channel(i), units, word))
-            return i;
-    return std::nullopt;
-}
-
-// A channel given by number (from 1), else the default; missing channels are refused.
-std::size_t channel_option(const Arguments& arguments, const char* name, const kymora::Document& document,
-                           std::optional<std::size_t> fallback)
-{
-    const std::size_t count = document.channel_count();
-    if (const auto n = arguments.number(name)) {
-        if (*n != std::floor(*n) || *n < 1 || *n > static_cast<double>(count))
-            throw UsageError(std::string(name) + ": the recording has channels 1 to " + std::to_string(count));
-        return static_cast<std::size_t>(*n) - 1;
-    }
-    if (!fallback || *fallback >= count)
-        throw std::runtime_error(std::string("the recording has no channel for ") + (name + 2) +
-                                 " (it has " + std::to_string(count) + "); name one with " + name);
-    return *fallback;
-}
-
-double number_option(const Arguments& arguments, const char* name, double fallback, double low, double high)
-{
-    const double value = arguments.number(name).value_or(fallback);
-    if (value < low || value > high)
-        throw UsageError(std::string(name) + ": give a number from " + number_text(low) + " to " +
-                         number_text(high));
-    return value;
-}
-
-int choice_option(const Arguments& arguments, const char* name, std::initializer_list<const char*> choices)
-{
-    const auto value = arguments.value(name);
-    if (!value)
-        return 0;
-    int index = 0;
-    std::string all;
-    for (const char* choice : choices) {
-        if (*value == choice)
-            return index;
-        all += (index++ ? "|" : "") + std::string(choice);
-    }
-    throw UsageError(std::string(name) + ": give one of " + all);
-}
-
-// Half the range of a channel's samples in the first record.
-double half_range(const kymora::Document& document, std::size_t channel)
-{
-    const auto& samples = document.record(0).channel(channel).samples;
-    double low = INFINITY, high = -INFINITY;
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        if (std::isfinite(samples[i])) {
-            low = std::min<double>(low, samples[i]);
-            high = std::max<double>(high, samples[i]);
-        }
-    if (!(high > low))
-        throw std::runtime_error("the ECG channel is flat in the first record: give --ecg-height");
-    return (high - low) / 2.0;
-}
-
-AnalyzerSetup setup_from(const Arguments& arguments, const kymora::Document& document)
-{
-    AnalyzerSetup setup;
-    const auto pressure = channel_saying(document, {L"mmHg", L"kPa"}, L"pressure");
-    const auto volume = channel_saying(document, {L"uL", L"\u00B5L", L"mL", L"RVU"}, L"volume");
-    setup.pressure_channel = channel_option(arguments, "--pressure", document, pressure.value_or(0));
-    setup.volume_channel = channel_option(arguments, "--volume", document, volume.value_or(1));
-    setup.peak_height = number_option(arguments, "--peak-height", 20.0, 1e-9, 1000.0);
-    setup.min_period = number_option(arguments, "--min-period", 0.0, 0.0, 10000.0);
-    if (arguments.has("--ecg")) {
-        setup.ecg_channel = channel_option(arguments, "--ecg", document, std::nullopt);
-        setup.ecg_height = arguments.has("--ecg-height")
-                               ? number_option(arguments, "--ecg-height", 0.0, 1e-9, 1e9)
-                               : half_range(document, *setup.ecg_channel);
-    } else if (arguments.has("--ecg-height")) {
-        throw UsageError("--ecg-height needs --ecg");
-    }
-    setup.tau_type = choice_option(arguments, "--tau", {"weiss", "glantz", "logistic", "none"});
-    setup.stroke_volume_mode = choice_option(arguments, "--sv", {"edv-esv", "vmax-vmin"});
-    setup.end_systolic_mode = choice_option(arguments, "--es", {"maxpv", "sine"});
-    setup.ejection_fraction_method = choice_option(arguments, "--ef", {"vdpdt", "edv"});
-    return setup;
-}
-
-// The loops of one record; the terminal record of the record is left out.
-void read_loops(IUnknown* stream, std::size_t record, double tickPeriod, const std::vector<LoopColumn>& columns,
-                std::int64_t length, Progress& progress, double done, double share, std::vector<LoopRow>& rows)
-{
-    ComPtr<IEnumEventEx> events;
-    stream->QueryInterface(IID_IEnumEventEx, reinterpret_cast<void**>(events.ReleaseAndGetAddressOf()));
-    ULONG size = 0;
-    if (!events || FAILED(events->GetRecordSize(&size)) || size != sizeof(Tavrin::TavrinEvent))
-        throw std::runtime_error("the analyzer gives no loop records");
-    std::vector<Tavrin::TavrinEvent> buffer(256);
-    std::size_t loop = 0;
-    for (;;) {
-        ULONG count = 0;
-        LONG position = 0;
-        const HRESULT hr = events->Next(static_cast<ULONG>(buffer.size() * sizeof(Tavrin::TavrinEvent)), CalcEndTick,
-                                        buffer.data(), &count, &position);
-        if (FAILED(hr))
-            throw std::runtime_error("the analyzer failed in record " + std::to_string(record + 1));
-        for (ULONG i = 0; i < count; ++i) {
-            const Tavrin::TavrinEvent& e = buffer[i];
-            if (e.state != Tavrin::LoopIncluded)
-                continue;
-            LoopRow row{record + 1, ++loop, (e.tick + double{e.fraction}) * tickPeriod, e.state, {}};
-            for (const LoopColumn& column : columns)
-                row.values.push_back(e.GetParameter(column.id, nullptr, nullptr, nullptr));
-            rows.push_back(std::move(row));
-        }
-        if (length > 0 && position != CalcEndTick)
-            progress.update(done + share * std::min(1.0, static_cast<double>(position) / static_cast<double>(length)));
-        if (hr == S_FALSE || count == 0)
-            return;
-    }
+    return std::string(
+               "usage: kymora analyze FILE -o DIR [options]\n"
+               "\n"
+               "Analyses the pressure-volume loops of a recording, record by record: one loop per\n"
+               "beat, between consecutive end-diastolic points. Writes DIR/loops.csv (one row per\n"
+               "loop, every parameter in the channels' units, EF in per cent; an empty cell is a\n"
+               "value that could not be computed), DIR/summary.csv (per parameter: minimum,\n"
+               "maximum, mean, standard deviation and count over the loops; its first lines say how\n"
+               "the loops were analysed) and DIR/relations.csv (the ESPVR, EDPVR, PRSW, dP/dt max and\n"
+               "PVA relations fitted across the loops, a row per coefficient with its standard error\n"
+               "and 95 % limits). docs/loop-parameters.md says how each column is measured. The tables\n"
+               "are replaced only when all are complete. It warns when pressure and volume look\n"
+               "swapped.\n"
+               "\n"
+               "The analysis is the module's: kymora makes its document for the recording, gives it\n"
+               "the settings below (KIND.ID names the setting, as kymora settings lists them) and\n"
+               "lets it analyse.\n"
+               "\n"
+               "options:\n"
+               "  -o, --output DIR        where the two tables go (made when missing)\n"
+               "  --pressure N            pressure channel (default: the channel in mmHg or kPa, else 1;\n"
+               "                          1.1)\n"
+               "  --volume N              volume channel (default: the channel in uL, mL or RVU, else 2;\n"
+               "                          1.2)\n"
+               "  --ecg N                 find end-diastole at the R waves of channel N (default: a\n"
+               "                          channel titled ECG, when the recording has one; 1.28, 1.29)\n"
+               "  --ed pressure           find end-diastole at the foot of the pressure upstroke,\n"
+               "                          also when there is an ECG (1.28)\n"
+               "  --peak-height H         least height of a systolic peak, pressure units\n"
+               "                          (default 20, 1e-9 to 1000; 1.30)\n"
+               "  --min-period S          least time between peaks, s (default 0, 0 to 10000; 1.31)\n"
+               "  --ecg-height H          least R-wave height (default half the channel's range in\n"
+               "                          the first record; 1.29)\n"
+               "  --tau weiss|glantz|logistic|none   relaxation fit (default weiss; 13.62)\n"
+               "  --sv edv-esv|vmax-vmin  stroke volume: volumes averaged around the isovolumic\n"
+               "                          phases, or Vmax - Vmin (default edv-esv; 1.72)\n"
+               "  --es maxpv|sine         end-systole: largest P/V or the isovolumic sine model\n"
+               "                          (default maxpv; ESPVR and Piso need sine; 1.73)\n"
+               "  --ef vdpdt|edv          ejection fraction relative to V@dP/dt max or to EDV\n"
+               "                          (default vdpdt; 1.75)\n"
+               "  --smooth-pressure W     analyse the pressure smoothed by SGDeriv(chN, W, 0): a\n"
+               "                          Savitzky-Golay filter over W samples (odd, 3 to 101;\n"
+               "                          default none), as a channel the host adds (1.1)\n"
+               "  --smooth-volume W       the same for the volume (1.2)\n"
+               "  --from [RECORD:]SECONDS analyse from there: RECORD from 1 (default 1), SECONDS\n"
+               "                          from the record's start (default: the whole recording;\n"
+               "                          1.27, 1.59)\n"
+               "  --to [RECORD:]SECONDS   analyse up to there (1.27, 1.60)\n"
+               "  --pressure-cal RAW:MMHG,RAW:MMHG   calibrate the pressure channel through two points,\n"
+               "                          raw values in its unit (2.3-2.6, applied: 2.7); the tables\n"
+               "                          are then in mmHg\n"
+               "  --espvr linear|quadratic|perpendicular|tangent   the ESPVR that closes the\n"
+               "                          pressure-volume area and meets the EDPVR (default linear; 8.23)\n"
+               "  --edpvr linear|exponential   the EDPVR that does so (default linear; 8.24)\n"
+               "  --channel NAME[,NAME]   also DIR/channels.csv: each beat's value of these loop\n"
+               "                          parameters (short names: SW, Ved, dP/dt max, PVA, ...) as\n"
+               "                          the module's channel calculation \"Tavrin\" puts them on a\n"
+               "                          host channel, 16-bit counts scaled to the values' range\n"
+               "The analysis is set up (1.39) whatever the options.\n") +
+           rate_option_help;
 }
 
 std::wstring wide(const std::string& text)
@@ -209,17 +115,102 @@ std::wstring wide(const std::string& text)
     return *decoded;
 }
 
-void write_table(const std::filesystem::path& path, const std::vector<LoopColumn>& columns,
-                 const std::vector<LoopRow>& rows,
-                 void (*write)(std::ostream&, const std::vector<LoopColumn>&, const std::vector<LoopRow>&))
+// The module's progress on standard error: its block in words and how far it is.
+class ProgressOnStandardError final : public kymora::hostobjects::ProgressDisplay {
+public:
+    explicit ProgressOnStandardError(const std::string& task) : progress_(task) {}
+
+    void show_text(const std::wstring& text) override { progress_.set_detail(utf8(text)); }
+    bool show_percentage(long percent) override
+    {
+        progress_.update(static_cast<double>(percent) / 100.0);
+        return false;
+    }
+
+private:
+    Progress progress_;
+};
+
+// The set-up and tau settings, then the pressure calibration (which a change of the set-up
+// would switch off again), each kind stored and committed in turn; the document binds the
+// calibration to the pressure channel.
+void apply_settings(const ModuleDocument& module, const std::vector<SettingChange>& changes, std::size_t pressure)
 {
-    std::ofstream file(path, std::ios::binary);
-    if (!file)
-        throw std::runtime_error("cannot write " + path.string());
-    write(file, columns, rows);
-    file.flush();
-    if (!file)
-        throw std::runtime_error("cannot write " + path.string());
+    const ComPtr<ITavrinSettings> settings = settings_of(module);
+    bool calibrated = false;
+    for (const auto& [kind, word] : {std::pair<LONG, const char*>{SetupKind, "the analysis set-up"},
+                                     {TauKind, "--tau"},
+                                     {LoopViewKind, "--espvr/--edpvr"},
+                                     {PressureCalibrationKind, "--pressure-cal"}}) {
+        bool any = false;
+        for (const SettingChange& change : changes)
+            if (change.kind == kind) {
+                store_setting(*settings.Get(), change);
+                any = true;
+            }
+        if (any)
+            commit_settings(*settings.Get(), kind, word);
+        calibrated = calibrated || (any && kind == PressureCalibrationKind);
+    }
+    if (!calibrated)
+        return;
+    settings->OnModelKindChanged(PressureCalibrationKind);
+    const kymora::Document& recording = module.recording();
+    for (std::size_t record = 0; record < recording.record_count(); ++record)
+        if (recording.record(record).channel(pressure).calibrated_unit != L"mmHg")
+            throw std::runtime_error("--pressure-cal: the module could not calibrate channel " +
+                                     std::to_string(pressure + 1));
+}
+
+// What the module's document does as the host opens the recording: its views are bound, it
+// takes the settings, its vazor is attached and it analyses. Its message boxes are told on
+// standard error.
+void run_module_analysis(const ModuleDocument& module, const std::vector<SettingChange>& changes,
+                         std::size_t pressure, const std::string& path)
+{
+    module.send_event(ViewsBoundEvent, nullptr);
+    apply_settings(module, changes, pressure);
+    standin::clear_message_boxes();
+    {
+        ProgressOnStandardError progress("analysing " + path);
+        kymora::hostobjects::progress_service().set_display(&progress);
+        const VazorAttachedRecord attached{0, 0};
+        module.send_event(VazorAttachedEvent, &attached);
+        kymora::hostobjects::progress_service().set_display(nullptr);
+    }
+    for (const standin::MessageBoxRecord& box : standin::message_boxes())
+        std::fprintf(stderr, "kymora analyze: %s: %s\n", utf8(box.caption).c_str(), utf8(box.text).c_str());
+}
+
+// The loop parameters of --channel NAME[,NAME].
+std::vector<std::string> channel_names(const Arguments& arguments)
+{
+    std::vector<std::string> names;
+    const auto given = arguments.value("--channel");
+    if (!given)
+        return names;
+    std::stringstream list(*given);
+    for (std::string name; std::getline(list, name, ',');) {
+        if (name.empty())
+            throw UsageError("--channel: give loop parameters' short names separated by commas");
+        names.push_back(name);
+    }
+    if (names.empty())
+        throw UsageError("--channel: give loop parameters' short names separated by commas");
+    return names;
+}
+
+// The module's analysis channel among the host's virtual channels.
+std::optional<std::size_t> analysis_channel(const ModuleDocument& module)
+{
+    return module.host_document().engine().find_virtual_channel(L"tavrin");
+}
+
+// The expression the module installed on its analysis channel.
+std::wstring analysis_expression(const ModuleDocument& module)
+{
+    const auto channel = analysis_channel(module);
+    return channel ? module.host_document().engine().virtual_channel_expression(*channel) : std::wstring();
 }
 
 int run(const Arguments& arguments)
@@ -231,55 +222,65 @@ int run(const Arguments& arguments)
         throw UsageError("give the output folder with -o DIR");
     const std::string& path = arguments.positional()[0];
 
-    kymora::Document document = [&] {
-        Progress progress("reading " + path);
-        return kymora::read_recording(path);
-    }();
-    if (document.record_count() == 0)
+    kymora::Document recording = read_recording_input(arguments, path).document;
+    if (recording.record_count() == 0)
         throw std::runtime_error(path + " holds no record");
-    const AnalyzerSetup setup = setup_from(arguments, document);
-    const std::wstring text = analyzer_expression(setup);
+    const AnalyzerSetup setup = analyzer_setup(arguments, recording);
+    const AnalysisRegion region = analysis_region(arguments, recording);
+    const std::string end_diastole = end_diastole_in_words(setup, recording);
+    std::fprintf(stderr, "kymora analyze: %s: %s\n", path.c_str(), end_diastole.c_str());
+    std::vector<std::string> comments = setup_in_words(setup, recording);
+    const std::size_t pressure = setup.pressure_smoothing > 0
+                                     ? add_smoothed_channel(recording, setup.pressure_channel, setup.pressure_smoothing)
+                                     : setup.pressure_channel;
+    const std::size_t volume = setup.volume_smoothing > 0
+                                   ? add_smoothed_channel(recording, setup.volume_channel, setup.volume_smoothing)
+                                   : setup.volume_channel;
 
-    const ModuleCalculations module;
-    const ChannelUnits units{document.channel(setup.pressure_channel).unit(),
-                             document.channel(setup.volume_channel).unit()};
-    const std::vector<LoopColumn> columns = loop_columns(module, &units);
-    std::vector<LoopRow> rows;
-    {
-        kymora::calc::CalcDocument engine(document);
-        std::shared_ptr<const kymora::calc::CalcPlan> plan;
-        try {
-            plan = engine.bind(text).plan;
-        } catch (const kymora::calc::ExpressionError& error) {
-            throw std::runtime_error("the analysis cannot run: " + std::string(error.what()) + " in " + utf8(text));
-        }
-        std::int64_t total = 0;
-        for (std::size_t r = 0; r < document.record_count(); ++r)
-            total += document.record_length(r);
-        Progress progress("analysing " + path);
-        double done = 0.0;
-        for (std::size_t record = 0; record < document.record_count(); ++record) {
-            const std::int64_t length = document.record_length(record);
-            const double share = total > 0 ? static_cast<double>(length) / static_cast<double>(total) : 0.0;
-            const auto stream = engine.open(*plan, record);
-            read_loops(stream.Get(), record, document.record(record).tick_period(), columns, length, progress, done,
-                       share, rows);
-            done += share;
-        }
+    const ModuleDocument module(std::move(recording), path);
+    const std::vector<LONG> channel_ids = parameter_ids(*module.loop_data().Get(), channel_names(arguments));
+    run_module_analysis(module, analyzer_settings(setup, region, pressure, volume), pressure, path);
+    const LoopTables tables = read_loop_tables(*module.loop_data().Get(), module.recording());
+    if (tables.rows.empty()) {
+        const auto channel = analysis_channel(module);
+        if (const auto* refused = channel ? module.host_document().refusal(*channel) : nullptr)
+            throw std::runtime_error("the analysis cannot run: " + utf8(refused->reason) + " in " +
+                                     utf8(refused->expression));
+        if (analysis_expression(module).empty())
+            throw std::runtime_error("the module's document did not analyse " + path +
+                                     ": its set-up is incomplete (setting 1.39, or a channel unset)");
+        throw std::runtime_error("no beats found in " + path + " (" + end_diastole +
+                                 "): check the channels and --peak-height");
     }
-    if (rows.empty())
-        throw std::runtime_error("no beats found in " + path + " with " + utf8(text) +
-                                 " (check the channels and --peak-height)");
+    if (const auto warning = swapped_channels_warning(setup, module.recording(), tables.columns, tables.rows))
+        std::fprintf(stderr, "kymora analyze: warning: %s\n", warning->c_str());
 
+    const RelationTable relations = read_relation_table(*module.loop_data().Get(), setup.espvr_kind, setup.edpvr_kind);
+    for (const std::string& relation : relations.unfitted)
+        std::fprintf(stderr, "kymora analyze: %s: the loops give no fit; relations.csv has no row of it\n",
+                     relation.c_str());
+
+    comments.push_back("expression: " + utf8(analysis_expression(module)));
     const std::filesystem::path folder(wide(*output));
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-        throw std::runtime_error("cannot make " + folder.string() + ": " + error.message());
-    write_table(folder / "loops.csv", columns, rows, write_loops_csv);
-    write_table(folder / "summary.csv", columns, rows, write_summary_csv);
-    std::printf("%zu loops in %zu record(s), analysed as %s\n%s\n%s\n", rows.size(), document.record_count(),
-                utf8(text).c_str(), (folder / "loops.csv").string().c_str(), (folder / "summary.csv").string().c_str());
+    make_folder(folder);
+    OutputFiles files;
+    files.protect(path);
+    files.write(folder / "loops.csv", [&](std::ostream& out) { write_loops_csv(out, tables.columns, tables.rows); });
+    files.write(folder / "summary.csv",
+                [&](std::ostream& out) { write_summary_csv(out, tables.columns, tables.summaries, comments); });
+    files.write(folder / "relations.csv", [&](std::ostream& out) { write_relations_csv(out, relations); });
+    if (!channel_ids.empty()) {
+        const ChannelTable channels = read_channel_table(module, channel_ids);
+        files.write(folder / "channels.csv", [&](std::ostream& out) { write_channels_csv(out, channels); });
+    }
+    files.commit();
+
+    std::printf("%zu loops in %zu record(s)\n", tables.rows.size(), module.recording().record_count());
+    for (std::size_t i = 0; i + 1 < comments.size(); ++i)
+        std::printf("  %s\n", comments[i].c_str());
+    for (const char* name : {"loops.csv", "summary.csv", "relations.csv", "channels.csv"})
+        if (std::string(name) != "channels.csv" || !channel_ids.empty())
+            std::printf("%s\n", (folder / name).string().c_str());
     return 0;
 }
 

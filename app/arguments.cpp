@@ -63,8 +63,10 @@ Arguments Arguments::parse(std::span<const std::string> words, std::span<const O
         } else {
             throw UsageError(std::string(option->name) + " needs a value");
         }
-        if (!arguments.values_.emplace(std::string(option->name), value).second)
+        std::vector<std::string>& given = arguments.values_[std::string(option->name)];
+        if (!given.empty() && !option->repeatable)
             throw UsageError(std::string(option->name) + " is given twice");
+        given.push_back(value);
     }
     return arguments;
 }
@@ -79,7 +81,13 @@ std::optional<std::string> Arguments::value(std::string_view name) const
     const auto found = values_.find(name);
     if (found == values_.end())
         return std::nullopt;
-    return found->second;
+    return found->second.front();
+}
+
+std::vector<std::string> Arguments::values(std::string_view name) const
+{
+    const auto found = values_.find(name);
+    return found != values_.end() ? found->second : std::vector<std::string>{};
 }
 
 std::optional<double> Arguments::number(std::string_view name) const

@@ -2,22 +2,21 @@
 
 #include "analysis/tavrin_edp_event.h"
 #include "analysis/tavrin_event.h"
-#include "app/loop_columns.h"
-#include "app/module_calculations.h"
-#include "app/progress.h"
+#include "app/loop_tables.h"
+#include "app/module_document.h"
+#include "app/output_files.h"
+#include "app/recording_input.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
 #include "kymora/calc/calc_document.h"
+#include "kymora/calc/calc_registry.h"
 #include "kymora/calc/expression_error.h"
 #include "kymora/document.h"
-#include "kymora/recording_file.h"
 #include "kymora/utf8.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -30,11 +29,12 @@ namespace {
 constexpr OptionSpec options[] = {
     {"--record", "-r", true},
     {"--csv", "-o", true},
+    rate_option,
 };
 
 std::string help()
 {
-    return "usage: kymora calc FILE EXPR [--record N] [--csv OUT]\n"
+    return std::string("usage: kymora calc FILE EXPR [--record N] [--csv OUT]\n"
            "\n"
            "Evaluates a calculation expression on a recording, record by record, and writes\n"
            "its result as CSV (to standard output, or to OUT with --csv):\n"
@@ -42,22 +42,18 @@ std::string help()
            "           records add state,beat_start_tick,es_tick and every loop parameter,\n"
            "           end-diastolic points their peak: peak_tick,peak_fraction,peak_value\n"
            "  samples: record,tick,time,value            one row per sample\n"
-           "time is in seconds into the record; records are numbered from 1.\n"
+           "time is in seconds into the record; records are numbered from 1; a missing sample\n"
+           "is NaN.\n"
            "\n"
            "options:\n"
-           "  -r, --record N   only record N\n"
-           "  -o, --csv OUT    write the rows to OUT and print the count per record\n"
+           "  -r, --record N          only record N\n"
+           "  -o, --csv OUT           write the rows to OUT and print the count per record; OUT is\n"
+           "                          replaced only when the calculation is complete, and may\n"
+           "                          not be FILE\n") + rate_option_help +
            "\n"
            "The language: numbers (1.5e3), ch1 (or ch(1, \"base\") for the uncalibrated unit),\n"
-           "vch1 and named virtual channels, t (seconds), pi, + - * / and parentheses, and\n"
-           "calculations such as CMPeakDet(ch1, 20, 0) or threshold(t, 125) * sin(10*t).\n";
-}
-
-std::string shortest(double value)
-{
-    char digits[32];
-    const auto written = std::to_chars(digits, digits + sizeof digits, value);
-    return std::string(digits, written.ptr);
+           "t (seconds), pi, + - * / and parentheses, and calculations such as\n"
+           "CMPeakDet(ch1, 20, 0) or threshold(t, 125) * sin(10*t).\n";
 }
 
 template <class T>
@@ -89,16 +85,35 @@ ULONG record_size(IUnknown* stream)
     return size;
 }
 
-// Every event of one record; returns how many.
+// The module's loop data, and the parameters a loop record holds with their short names.
+struct LoopFields {
+    ComPtr<ITavrinLoopData> loops;
+    std::vector<LoopColumn> columns;
+};
+
+LoopFields loop_fields(const ModuleDocument& module)
+{
+    LoopFields fields{module.loop_data(), {}};
+    for (LONG id = 1; id <= Tavrin::LastLoopParameter; ++id) {
+        IVSKString* name = nullptr;
+        if ((id >= 26 && id <= 28) || FAILED(fields.loops->GetParameterName(id, 1, &name)) || name == nullptr)
+            continue;
+        fields.columns.push_back({static_cast<std::int32_t>(id), utf8(kymora::calc::string_text(name))});
+        name->Release();
+    }
+    return fields;
+}
+
 // The rest of an analyzer's loop record: its state, ticks and parameters (empty when unset).
-void write_loop_fields(const std::byte* at, const std::vector<LoopColumn>& loop, std::ostream& out)
+void write_loop_fields(const std::byte* at, const LoopFields& loop, std::ostream& out)
 {
     Tavrin::TavrinEvent event;
     std::memcpy(&event, at, sizeof event);
     out << ',' << event.state << ',' << event.beatStartTick << ',' << event.endSystolicTick;
-    for (const LoopColumn& column : loop) {
-        const double value = event.GetParameter(column.id, nullptr, nullptr, nullptr);
-        out << ',' << (std::isfinite(value) ? shortest(value) : std::string());
+    for (const LoopColumn& column : loop.columns) {
+        double value = NAN;
+        loop.loops->GetEventParameter(&event, column.id, &value);
+        out << ',' << (std::isfinite(value) ? shortest_text(value) : std::string());
     }
 }
 
@@ -107,19 +122,20 @@ void write_peak_fields(const std::byte* at, std::ostream& out)
 {
     Tavrin::TavrinEdpEvent point;
     std::memcpy(&point, at, sizeof point);
-    out << ',' << point.peakTick << ',' << shortest(point.peakFraction) << ',' << shortest(point.peakValue);
+    out << ',' << point.peakTick << ',' << shortest_text(point.peakFraction) << ',' << shortest_text(point.peakValue);
 }
 
-std::string loop_header(const std::vector<LoopColumn>& loop)
+std::string loop_header(const LoopFields& loop)
 {
     std::string header = ",state,beat_start_tick,es_tick";
-    for (const LoopColumn& column : loop)
+    for (const LoopColumn& column : loop.columns)
         header += ',' + column.heading;
     return header;
 }
 
-std::size_t write_events(IUnknown* stream, std::size_t record, const TimeBase& time,
-                         const std::vector<LoopColumn>& loop, std::ostream& out)
+// Every event of one record; returns how many.
+std::size_t write_events(IUnknown* stream, std::size_t record, const TimeBase& time, const LoopFields& loop,
+                         std::ostream& out)
 {
     const auto events = query<IEnumEventEx>(stream, IID_IEnumEventEx);
     if (!events)
@@ -145,7 +161,7 @@ std::size_t write_events(IUnknown* stream, std::size_t record, const TimeBase& t
             std::memcpy(&fraction, at + 4, 4);
             std::memcpy(&value, at + 8, 8);
             out << record + 1 << ',' << tick << ',' << number_text(time.seconds(tick + double{fraction}), 12) << ','
-                << shortest(fraction) << ',' << shortest(value);
+                << shortest_text(fraction) << ',' << shortest_text(value);
             if (size == sizeof(Tavrin::TavrinEvent))
                 write_loop_fields(at, loop, out);
             else if (size == sizeof(Tavrin::TavrinEdpEvent))
@@ -177,7 +193,7 @@ std::size_t write_samples(IUnknown* stream, std::size_t record, std::int64_t len
             throw std::runtime_error("the calculation failed while giving its samples");
         for (ULONG i = 0; i < fetched; ++i, ++tick)
             out << record + 1 << ',' << tick << ',' << number_text(time.seconds(static_cast<double>(tick)), 12) << ','
-                << (std::isnan(buffer[i]) ? std::string("nan") : shortest(buffer[i])) << '\n';
+                << shortest_text(buffer[i]) << '\n';
         if (fetched < wanted)
             break;
     }
@@ -199,10 +215,8 @@ int run(const Arguments& arguments)
     const std::string& path = arguments.positional()[0];
     const std::string& text = arguments.positional()[1];
 
-    kymora::Document document = [&] {
-        Progress progress("reading " + path);
-        return kymora::read_recording(path);
-    }();
+    const ModuleDocument module(read_recording_input(arguments, path).document, path);
+    const kymora::Document& document = module.recording();
     std::size_t first = 0, last = document.record_count();
     if (const auto record = arguments.number("--record")) {
         if (*record != std::floor(*record) || *record < 1 || *record > static_cast<double>(document.record_count()))
@@ -211,8 +225,7 @@ int run(const Arguments& arguments)
         last = first + 1;
     }
 
-    const ModuleCalculations module;
-    kymora::calc::CalcDocument engine(document);
+    const kymora::calc::CalcDocument& engine = module.host_document().engine();
     std::shared_ptr<const kymora::calc::CalcPlan> plan;
     try {
         plan = engine.bind(wide(text)).plan;
@@ -222,35 +235,36 @@ int run(const Arguments& arguments)
     }
     const bool events = plan->output_kind == CalcKindEventSource;
 
-    std::ofstream file;
+    const LoopFields loop = events ? loop_fields(module) : LoopFields{};
+    std::vector<std::size_t> counts;
+    const auto write_rows = [&](std::ostream& out) {
+        if (first == last)
+            out << (events ? "record,tick,time,fraction,value\n" : "record,tick,time,value\n");
+        for (std::size_t record = first; record < last; ++record) {
+            const auto stream = engine.open(*plan, record);
+            if (record == first)
+                out << (events ? "record,tick,time,fraction,value" + (record_size(stream.Get()) == sizeof(Tavrin::TavrinEvent)
+                                                                         ? loop_header(loop)
+                                                                     : record_size(stream.Get()) == sizeof(Tavrin::TavrinEdpEvent)
+                                                                         ? std::string(",peak_tick,peak_fraction,peak_value")
+                                                                         : std::string()) + "\n"
+                               : std::string("record,tick,time,value\n"));
+            const TimeBase time{document.record(record).tick_period(), kymora::calc::stream_info(stream.Get())};
+            counts.push_back(events ? write_events(stream.Get(), record, time, loop, out)
+                                    : write_samples(stream.Get(), record, document.record_length(record), time, out));
+        }
+    };
     const auto csv = arguments.value("--csv");
-    if (csv) {
-        file.open(*csv, std::ios::binary);
-        if (!file)
-            throw std::runtime_error("cannot write " + *csv);
+    if (!csv) {
+        write_rows(std::cout);
+        return 0;
     }
-    std::ostream& out = csv ? static_cast<std::ostream&>(file) : std::cout;
-    const std::vector<LoopColumn> loop = events ? loop_columns(module, nullptr) : std::vector<LoopColumn>{};
-    if (first == last)
-        out << (events ? "record,tick,time,fraction,value\n" : "record,tick,time,value\n");
-    for (std::size_t record = first; record < last; ++record) {
-        const auto stream = engine.open(*plan, record);
-        if (record == first)
-            out << (events ? "record,tick,time,fraction,value" + (record_size(stream.Get()) == sizeof(Tavrin::TavrinEvent)
-                                                                     ? loop_header(loop)
-                                                                 : record_size(stream.Get()) == sizeof(Tavrin::TavrinEdpEvent)
-                                                                     ? std::string(",peak_tick,peak_fraction,peak_value")
-                                                                     : std::string()) + "\n"
-                           : std::string("record,tick,time,value\n"));
-        const TimeBase time{document.record(record).tick_period(), kymora::calc::stream_info(stream.Get())};
-        const std::size_t count = events ? write_events(stream.Get(), record, time, loop, out)
-                                         : write_samples(stream.Get(), record, document.record_length(record), time, out);
-        if (csv)
-            std::printf("record %zu: %zu %s\n", record + 1, count, events ? "events" : "samples");
-    }
-    out.flush();
-    if (!out)
-        throw std::runtime_error(csv ? "cannot write " + *csv : std::string("cannot write the output"));
+    OutputFiles files;
+    files.protect(path);
+    files.write(*csv, write_rows);
+    files.commit();
+    for (std::size_t record = first; record < last; ++record)
+        std::printf("record %zu: %zu %s\n", record + 1, counts[record - first], events ? "events" : "samples");
     return 0;
 }
 

@@ -27,5 +27,8 @@ extern const Command calc_command;
 extern const Command analyze_command;
 extern const Command storage_dump_command;
 extern const Command modules_command;
+extern const Command macro_command;
+extern const Command settings_command;
+extern const Command calibrate_command;
 
 }  // namespace app

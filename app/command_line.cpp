@@ -4,8 +4,11 @@
 #include "app/usage_error.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <iostream>
 
 namespace app {
 
@@ -14,8 +17,10 @@ namespace {
 constexpr int exit_failed = 1;
 constexpr int exit_usage = 2;
 
-const Command* const commands[] = {&info_command, &simulate_command, &convert_command, &calc_command, &analyze_command,
-                                   &storage_dump_command, &modules_command};
+const Command* const commands[] = {&info_command,         &simulate_command,  &convert_command,
+                                   &calc_command,         &analyze_command,   &calibrate_command,
+                                   &settings_command,     &storage_dump_command, &modules_command,
+                                   &macro_command};
 
 std::string usage()
 {
@@ -64,9 +69,21 @@ int run(const Command& command, const std::vector<std::string>& words)
     }
 }
 
-}  // namespace
+// Output that could not be written is work that failed, whatever the command made of it.
+int checked_standard_output(const std::string& command, int status)
+{
+    std::cout.flush();
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = flushed ? 0 : errno;
+    if (flushed && !std::ferror(stdout) && std::cout)
+        return status;
+    std::fprintf(stderr, "kymora%s%s: cannot write the standard output%s%s\n", command.empty() ? "" : " ",
+                 command.c_str(), error ? ": " : "", error ? std::strerror(error) : "");
+    return status == 0 ? exit_failed : status;
+}
 
-int run_command_line(const std::vector<std::string>& words)
+int dispatch(const std::vector<std::string>& words)
 {
     if (words.empty()) {
         std::fputs(usage().c_str(), stderr);
@@ -83,6 +100,17 @@ int run_command_line(const std::vector<std::string>& words)
         return exit_usage;
     }
     return run(*command, {words.begin() + 1, words.end()});
+}
+
+}  // namespace
+
+int run_command_line(const std::vector<std::string>& words)
+{
+    std::clearerr(stdout);
+    std::cout.clear();
+    const int status = dispatch(words);
+    const Command* command = words.empty() ? nullptr : find_command(words[0]);
+    return checked_standard_output(command ? std::string(command->name) : std::string(), status);
 }
 
 }  // namespace app

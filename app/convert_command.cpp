@@ -1,25 +1,28 @@
 #include "app/command.h"
 
+#include "app/output_files.h"
 #include "app/progress.h"
+#include "app/recording_input.h"
 #include "app/usage_error.h"
-#include "kymora/recording_file.h"
 
 namespace app {
 
 namespace {
 
-constexpr OptionSpec options[] = {{"--delimiter", "-d", true}};
+constexpr OptionSpec options[] = {{"--delimiter", "-d", true}, rate_option};
 
 std::string help()
 {
-    return "usage: kymora convert --delimiter comma|tab|semicolon INPUT OUTPUT\n"
+    return std::string("usage: kymora convert --delimiter comma|tab|semicolon INPUT OUTPUT\n"
            "\n"
-           "Reads the recording INPUT (any delimiter) and writes it to OUTPUT with the one\n"
-           "given; the samples are kept bit for bit. OUTPUT may be INPUT: it is replaced only\n"
-           "once the new file is complete.\n"
+           "Reads the recording INPUT (any delimiter and encoding) and writes it to OUTPUT with\n"
+           "the delimiter given, in UTF-8, with a time column; the samples are kept bit for bit.\n"
+           "A delimiter that a channel's heading holds is refused (docs/recording-format.md).\n"
+           "OUTPUT may be INPUT: it is replaced, keeping its permissions, only once the new\n"
+           "file is complete. An OUTPUT that is not a regular file is refused.\n"
            "\n"
            "options:\n"
-           "  -d, --delimiter D           comma, tab or semicolon (required)\n";
+           "  -d, --delimiter D       comma, tab or semicolon (required)\n") + rate_option_help;
 }
 
 kymora::Delimiter delimiter(const std::string& name)
@@ -43,8 +46,9 @@ int run(const Arguments& arguments)
         throw UsageError("give the INPUT and OUTPUT recordings");
     const std::string& input = arguments.positional()[0];
     const std::string& output = arguments.positional()[1];
-    Progress progress("converting " + input);
-    kymora::write_recording(kymora::read_recording(input), output, to);
+    const kymora::Document document = read_recording_input(arguments, input).document;
+    Progress progress("writing " + output);
+    write_output_file(output, [&](std::ostream& out) { kymora::write_recording(document, out, to); });
     return 0;
 }
 

@@ -1,10 +1,9 @@
 #include "app/command.h"
 
-#include "app/progress.h"
+#include "app/recording_input.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
 #include "kymora/channel_statistics.h"
-#include "kymora/recording_file.h"
 #include "kymora/utf8.h"
 
 #include <algorithm>
@@ -16,6 +15,8 @@ namespace app {
 namespace {
 
 using Row = std::vector<std::string>;
+
+constexpr OptionSpec options[] = {rate_option};
 
 // Prints rows in columns, text left-aligned and numbers right-aligned, two spaces apart.
 void print_table(const std::vector<Row>& rows, std::size_t numeric_from)
@@ -75,11 +76,14 @@ double total_duration(const kymora::Document& document)
 
 std::string help()
 {
-    return "usage: kymora info FILE\n"
+    return std::string("usage: kymora info FILE [--rate HZ]\n"
            "\n"
-           "Describes a recording: its records (start, sampling rate, samples, duration) and\n"
+           "Describes a recording: the text encoding it was read in and how many lines before\n"
+           "its header were skipped, its records (start, sampling rate, samples, duration) and\n"
            "its channels (name for expressions, title, unit, samples, missing samples, and the\n"
-           "minimum, maximum and mean of the samples in the channel's base unit).\n";
+           "minimum, maximum and mean of the samples in the channel's base unit).\n"
+           "\n"
+           "options:\n") + rate_option_help;
 }
 
 int run(const Arguments& arguments)
@@ -87,17 +91,15 @@ int run(const Arguments& arguments)
     if (arguments.positional().size() != 1)
         throw UsageError("give one recording file");
     const std::string& path = arguments.positional()[0];
-    std::vector<Row> records, channels;
-    double duration = 0.0;
-    {
-        Progress progress("reading " + path);
-        const kymora::Document document = kymora::read_recording(path);
-        records = record_rows(document);
-        channels = channel_rows(document);
-        duration = total_duration(document);
-    }
+    const RecordingInput input = read_recording_input(arguments, path);
+    const std::vector<Row> records = record_rows(input.document);
+    const std::vector<Row> channels = channel_rows(input.document);
+    const double duration = total_duration(input.document);
     const std::size_t record_count = records.size() - 1;
+    const std::size_t skipped = input.report.skipped_lines;
     std::printf("recording: %s\n", path.c_str());
+    std::printf("encoding:  %s\n", kymora::encoding_name(input.report.encoding));
+    std::printf("skipped:   %zu line%s before the header\n", skipped, skipped == 1 ? "" : "s");
     std::printf("duration:  %s s in %zu record%s\n", number_text(duration).c_str(), record_count,
                 record_count == 1 ? "" : "s");
     print_table(records, 1);
@@ -109,6 +111,7 @@ int run(const Arguments& arguments)
 }  // namespace
 
 const Command info_command{
-    "info", "info FILE", "describe a recording: records, rate, duration, channels, statistics", {}, help, run};
+    "info", "info FILE", "describe a recording: records, rate, duration, channels, statistics", options, help,
+    run};
 
 }  // namespace app

@@ -2,10 +2,12 @@
 
 #include "app/text_output.h"
 
-#include <algorithm>
-
 namespace app {
 namespace {
+
+constexpr const char* byte_order_mark = "\xEF\xBB\xBF";
+// A loop the user excluded: left out of the statistics.
+constexpr std::int32_t excluded_state = 1;
 
 std::string cell(double value)
 {
@@ -25,36 +27,24 @@ std::string field(const std::string& text)
 
 }  // namespace
 
-ParameterSummary summarise(const std::vector<LoopRow>& rows, std::size_t column)
+double standard_deviation(const std::vector<LoopRow>& rows, std::size_t column, double mean)
 {
-    ParameterSummary s;
-    double sum = 0.0;
+    double squares = 0.0;
+    std::size_t count = 0;
     for (const LoopRow& row : rows) {
         const double v = row.values[column];
-        if (!std::isfinite(v))
+        if (row.state == excluded_state || !std::isfinite(v))
             continue;
-        s.minimum = s.count == 0 ? v : std::min(s.minimum, v);
-        s.maximum = s.count == 0 ? v : std::max(s.maximum, v);
-        sum += v;
-        ++s.count;
+        squares += (v - mean) * (v - mean);
+        ++count;
     }
-    if (s.count == 0)
-        return s;
-    s.mean = sum / static_cast<double>(s.count);
-    if (s.count < 2)
-        return s;
-    double squares = 0.0;
-    for (const LoopRow& row : rows)
-        if (std::isfinite(row.values[column]))
-            squares += (row.values[column] - s.mean) * (row.values[column] - s.mean);
-    s.sd = std::sqrt(squares / static_cast<double>(s.count - 1));
-    return s;
+    return count < 2 ? NAN : std::sqrt(squares / static_cast<double>(count - 1));
 }
 
 void write_loops_csv(std::ostream& out, const std::vector<LoopColumn>& columns,
                      const std::vector<LoopRow>& rows)
 {
-    out << "Record,Loop,Start (s),State";
+    out << byte_order_mark << "Record,Loop,Start (s),State";
     for (const LoopColumn& column : columns)
         out << ',' << field(column.heading);
     out << '\n';
@@ -67,11 +57,18 @@ void write_loops_csv(std::ostream& out, const std::vector<LoopColumn>& columns,
 }
 
 void write_summary_csv(std::ostream& out, const std::vector<LoopColumn>& columns,
-                       const std::vector<LoopRow>& rows)
+                       const std::vector<ParameterSummary>& summaries, const std::vector<std::string>& comments)
 {
+    out << byte_order_mark;
+    for (const std::string& comment : comments)
+        out << "# " << comment << '\n';
     out << "Parameter,Min,Max,Mean,SD,Count\n";
     for (std::size_t c = 0; c < columns.size(); ++c) {
-        const ParameterSummary s = summarise(rows, c);
+        const ParameterSummary& s = summaries[c];
+        if (s.count == 0) {
+            out << field(columns[c].heading) << ",,,,,0\n";
+            continue;
+        }
         out << field(columns[c].heading) << ',' << cell(s.minimum) << ',' << cell(s.maximum) << ','
             << cell(s.mean) << ',' << cell(s.sd) << ',' << s.count << '\n';
     }

@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "foundation/mox_framework_loader.h"
 #include "foundation/xvsk.h"
+#include "kymora/graphservices/graph_services.h"
 #include "kymora/hostobjects/host_objects_registration.h"
 
 #include <iostream>
@@ -20,6 +21,9 @@ int main(int argc, char** argv)
     {
         // The application object and the unit-test registry, before any command loads the module.
         const kymora::hostobjects::HostObjectsRegistration hostObjects;
+        // The axes of the module's graphs come from the host's graph services.
+        if (FAILED(kymora::graphservices::register_graph_services()))
+            std::cerr << "kymora: the graph services could not be registered\n";
         result = app::run_command_line({argv + 1, argv + argc});
     }
     // Revoked and freed while the platform's tables still exist.

@@ -3,6 +3,7 @@
 #include "app/text_output.h"
 #include "app/usage_error.h"
 #include "kymora/hostobjects/application_object.h"
+#include "kymora/hresult_text.h"
 #include "kymora/hostobjects/host_objects_registration.h"
 #include "kymora/hostobjects/journal_text.h"
 #include "kymora/hostobjects/module_library.h"
@@ -37,8 +38,8 @@ int run(const Arguments& arguments)
     const hostobjects::HostObjectsRegistration hostObjects;
     hostobjects::ModuleLibrary module(path);
     const HRESULT result = module.register_class_objects(hostobjects::application_object());
-    std::printf("%s: DllRegisterClassObjects answered 0x%08X\n", path.string().c_str(),
-                static_cast<unsigned>(result));
+    std::printf("%s: DllRegisterClassObjects answered %s\n", path.string().c_str(),
+                kymora::hresult_text(result).c_str());
     const auto entries = hostobjects::registration_journal().entries_of(module.load());
     for (std::size_t i = 0; i < entries.size(); ++i)
         std::printf("%3zu  %s\n", i + 1, utf8(hostobjects::entry_text(entries[i])).c_str());

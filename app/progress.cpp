@@ -24,10 +24,21 @@ Progress::~Progress()
     watcher_.join();
     if (shown_) {
         if (fraction_.load() >= 0.0)
-            std::fprintf(stderr, "\rkymora: %s 100%%\n", task_.c_str());
+            std::fprintf(stderr, "\rkymora: %s 100%%\n", line().c_str());
         else
             std::fputs(" done\n", stderr);
     }
+}
+
+void Progress::set_detail(std::string detail)
+{
+    std::lock_guard lock(mutex_);
+    detail_ = std::move(detail);
+}
+
+std::string Progress::line() const
+{
+    return detail_.empty() ? task_ : task_ + ": " + detail_;
 }
 
 void Progress::watch()
@@ -48,9 +59,10 @@ void Progress::show()
             std::fprintf(stderr, "kymora: %s...", task_.c_str());
     } else {
         const int percent = static_cast<int>(fraction * 100.0);
-        if (percent != last_percent_)
-            std::fprintf(stderr, "\rkymora: %s %d%%", task_.c_str(), percent);
+        if (percent != last_percent_ || detail_ != last_detail_)
+            std::fprintf(stderr, "\rkymora: %s %d%%", line().c_str(), percent);
         last_percent_ = percent;
+        last_detail_ = detail_;
     }
     std::fflush(stderr);
     shown_ = true;

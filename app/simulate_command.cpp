@@ -1,11 +1,16 @@
 #include "app/command.h"
 
+#include "app/available_memory.h"
+#include "app/output_files.h"
 #include "app/progress.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
+#include "kymora/recording_file.h"
 #include "simulator/beat_simulator.h"
+#include "simulator/beat_truth.h"
 #include "simulator/option_checks.h"
 #include "simulator/recording_document.h"
+#include "simulator/species_presets.h"
 #include "simulator/truth_file.h"
 
 #include <charconv>
@@ -18,6 +23,7 @@ namespace {
 
 constexpr OptionSpec options[] = {
     {"--output", "-o", true},
+    {"--species", "", true},
     {"--duration", "", true},
     {"--rate", "", true},
     {"--heart-rate", "", true},
@@ -32,6 +38,16 @@ constexpr OptionSpec options[] = {
     {"--seed", "", true},
 };
 
+std::string preset_line(const char* name, simulator::Species species)
+{
+    const simulator::SimulationOptions o = simulator::species_preset(species);
+    const std::string volume = utf8(o.volume_unit);
+    return std::string("  ") + name + ": " + number_text(o.heart_rate) + " bpm, " + number_text(o.sample_rate) +
+           " Hz, volumes in " + volume + ", Ees " + number_text(o.model.ees) + " mmHg/" + volume + ", tau " +
+           number_text(o.model.tau * 1000) + " ms, R wave " + number_text(o.ecg_lead * 1000) +
+           " ms before the upstroke\n";
+}
+
 std::string help()
 {
     const simulator::SimulationOptions d;
@@ -39,34 +55,40 @@ std::string help()
     const auto n = [](double value) { return number_text(value); };
     return "usage: kymora simulate [options] -o FILE\n"
            "\n"
-           "Simulates a mouse left ventricle (time-varying elastance, ideal valves, 3-element\n"
-           "Windkessel) and writes the recording FILE with ch1 Pressure (mmHg), ch2 Volume (µL)\n"
-           "and, with --ecg, ch3 ECG (mV), and beside it FILE.truth.csv with each beat's true\n"
-           "end-diastole, end-systole, dP/dt, SV and SW and the model's constants.\n"
+           "Simulates a left ventricle (time-varying elastance, ideal valves, 3-element\n"
+           "Windkessel) and writes the recording FILE with ch1 Pressure (mmHg), ch2 Volume and,\n"
+           "with --ecg, ch3 ECG (mV), and beside it FILE.truth.csv with each beat's true\n"
+           "end-diastole, end-systole, dP/dt, SV and SW and the model's constants. FILE's folder\n"
+           "is made when missing. docs/simulator.md describes the model and the presets.\n"
            "\n"
            "options:\n"
            "  -o, --output FILE           the recording to write (required)\n"
-           "  --duration S                length in seconds (default " + n(d.duration) + ")\n"
+           "  --species mouse|rat|human   a resting adult's heart, rates and volume unit; the\n"
+           "                              other options change what they name\n"
+           "  --duration S                length in seconds (default " + n(d.duration) + ", at most 3600)\n"
            "  --rate HZ                   sampling rate (default " + n(d.sample_rate) + " Hz)\n"
-           "  --heart-rate BPM            beats per minute (default " + n(d.heart_rate) + ")\n"
-           "  --ecg                       add the ECG channel: an R wave at each activation onset\n"
+           "  --heart-rate BPM            beats per minute (default " + n(d.heart_rate) + ", at least 1)\n"
+           "  --ecg                       add the ECG channel: an R wave per beat\n"
            "  --occlusion START,END       ramp the filling pressure down from START to END (s)\n"
            "  --occluded-pressure MMHG    filling pressure the occlusion reaches (default " +
            n(simulator::Occlusion{}.occluded_pressure) + ")\n"
            "  --pressure-noise SD         Gaussian noise on ch1, mmHg (default none)\n"
-           "  --volume-noise SD           Gaussian noise on ch2, µL (default none)\n"
+           "  --volume-noise SD           Gaussian noise on ch2, in its unit (default none)\n"
            "  --ecg-noise SD              Gaussian noise on ch3, mV (default none)\n"
            "  --pressure-drift RATE       linear baseline drift of ch1, mmHg/s (default none)\n"
-           "  --volume-drift RATE         linear baseline drift of ch2, µL/s (default none)\n"
+           "  --volume-drift RATE         linear baseline drift of ch2, per s (default none)\n"
            "  --seed N                    seed of the noise generator (default " + std::to_string(d.seed) + ")\n"
            "\n"
-           "model constants: Ees " + n(m.ees) + " mmHg/µL, V0 " + n(m.v0) + " µL, A " + n(m.a) +
+           "Without --species: a mouse at rest, volumes in µL, the R wave at the activation\n"
+           "onset. Model constants: Ees " + n(m.ees) + " mmHg/µL, V0 " + n(m.v0) + " µL, A " + n(m.a) +
            " mmHg, beta " + n(m.beta) + " /µL,\n"
            "  time to peak activation " + n(m.t_peak * 1000) + " ms, relaxation tau " + n(m.tau * 1000) +
            " ms, filling pressure " + n(m.p_filling) + " mmHg,\n"
            "  valves " + n(m.r_inflow) + " (in) and " + n(m.r_outflow) + " (out) mmHg·s/µL, Windkessel Zc " +
            n(m.z_c) + " mmHg·s/µL,\n"
            "  R " + n(m.r_peripheral) + " mmHg·s/µL, C " + n(m.c_arterial) + " µL/mmHg.\n"
+           "Presets:\n" + preset_line("mouse", simulator::Species::mouse) +
+           preset_line("rat", simulator::Species::rat) + preset_line("human", simulator::Species::human) +
            "Activation onsets lie at (k + 1/2) beat periods: the recording starts in mid-diastole.\n";
 }
 
@@ -97,9 +119,20 @@ std::uint64_t seed(const std::string& text)
     return value;
 }
 
+simulator::SimulationOptions starting_options(const Arguments& arguments)
+{
+    const auto name = arguments.value("--species");
+    if (!name)
+        return {};
+    const auto species = simulator::species_named(*name);
+    if (!species)
+        throw UsageError("--species is mouse, rat or human, not '" + *name + "'");
+    return simulator::species_preset(*species);
+}
+
 simulator::SimulationOptions simulation_options(const Arguments& arguments)
 {
-    simulator::SimulationOptions o;
+    simulator::SimulationOptions o = starting_options(arguments);
     read_number(arguments, "--duration", o.duration);
     read_number(arguments, "--rate", o.sample_rate);
     read_number(arguments, "--heart-rate", o.heart_rate);
@@ -122,6 +155,14 @@ simulator::SimulationOptions simulation_options(const Arguments& arguments)
     } catch (const std::invalid_argument& e) {
         throw UsageError(e.what());
     }
+    // Refused before anything is allocated.
+    const std::uint64_t needed = simulator::memory_needed(o);
+    const std::uint64_t available = available_memory();
+    if (needed > available)
+        throw UsageError("the samples of " + number_text(o.duration) + " s at " + number_text(o.sample_rate) +
+                         " Hz need " + number_text(static_cast<double>(needed) / 1e9, 3) + " GB, more than the " +
+                         number_text(static_cast<double>(available) / 1e9, 3) +
+                         " GB of memory available: shorten --duration or lower --rate");
     return o;
 }
 
@@ -133,17 +174,26 @@ int run(const Arguments& arguments)
     if (!output)
         throw UsageError("give the recording to write with -o FILE");
     const simulator::SimulationOptions options = simulation_options(arguments);
+    const std::filesystem::path recording(*output);
+    const std::filesystem::path truth = simulator::truth_path(recording);
+    make_folder(recording.parent_path());
     const simulator::Simulation simulation = [&] {
         Progress progress("simulating");
         return simulator::simulate(options, [&](double fraction) { progress.update(fraction); });
     }();
     {
         Progress progress("writing " + *output);
-        simulator::write_simulation(simulation, options.model, *output);
+        OutputFiles files;
+        files.write(recording, [&](std::ostream& out) {
+            kymora::write_recording(simulator::recording_document(simulation, options.volume_unit), out);
+        });
+        files.write(truth, [&](std::ostream& out) {
+            simulator::write_truth(out, options.model, simulator::beat_truth(simulation), options.volume_unit);
+        });
+        files.commit();
     }
     std::printf("wrote %s (%zu samples, %zu complete beats) and %s\n", output->c_str(),
-                simulation.recorded.pressure.size(), simulation.beats.size(),
-                simulator::truth_path(*output).string().c_str());
+                simulation.recorded.pressure.size(), simulation.beats.size(), truth.string().c_str());
     return 0;
 }
 

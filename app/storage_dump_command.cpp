@@ -4,6 +4,7 @@
 #include "app/usage_error.h"
 #include "foundation/storage/compound_file.h"
 #include "foundation/storage/layout.h"
+#include "kymora/hresult_text.h"
 #include "kymora/utf8.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/task_memory.h"
@@ -153,11 +154,9 @@ int run(const Arguments& arguments)
     VSK::String reason;
     const HRESULT hr = VSK::OpenCompoundFileReadOnly(&store, root.ReleaseAndGetAddressOf(), &reason);
     if (FAILED(hr)) {
-        char code[16];
-        std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
         std::string why = utf8(reason.CStr());
         why.erase(why.find_last_not_of("\r\n ") + 1);
-        throw std::runtime_error(path + ": refused (" + code + "): " + why);
+        throw std::runtime_error(path + ": refused, " + kymora::hresult_text(hr) + ": " + why);
     }
     std::printf("file:       %s\n", path.c_str());
     std::printf("generation: %u\n", static_cast<unsigned>(store.generation()));

@@ -14,6 +14,14 @@ std::string utf8(std::wstring_view text)
     return out;
 }
 
+std::string shortest_text(double value)
+{
+    if (std::isnan(value))
+        return "NaN";
+    char text[32];
+    return {text, std::to_chars(text, text + sizeof text, value).ptr};
+}
+
 std::string number_text(double value, int digits)
 {
     if (std::isnan(value))

@@ -8,7 +8,9 @@ namespace app {
 // Wide text (titles, units) as UTF-8 for the terminal.
 std::string utf8(std::wstring_view text);
 
-// A number in at most `digits` significant digits, in the classic locale.
+// A number in at most `digits` significant digits, in the classic locale; "NaN" for NaN.
 std::string number_text(double value, int digits = 6);
+// The shortest text that reads back to the same double; "NaN" for NaN.
+std::string shortest_text(double value);
 
 }  // namespace app

@@ -4,6 +4,7 @@ include_guard(GLOBAL)
 add_executable(string_table_generator ${PROJECT_SOURCE_DIR}/resources/string_table_generator.cpp)
 set_target_properties(string_table_generator PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+target_include_directories(string_table_generator PRIVATE ${PROJECT_SOURCE_DIR})
 
 # tavrin_string_table(target datafile): an OBJECT library holding the table of `datafile`.
 # Linked into a program or shared library, it registers the table as that module's string

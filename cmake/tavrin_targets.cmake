@@ -14,6 +14,19 @@ function(tavrin_module_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
+# Links every object of the archives into the target: their static objects put themselves into
+# lists that nothing refers to. Given as link options, the archives are taken whole once, however
+# often the module's libraries, which refer to each other, name them again.
+function(tavrin_link_whole_archives target)
+  set(archives)
+  foreach(library ${ARGN})
+    list(APPEND archives "$<TARGET_FILE:${library}>")
+  endforeach()
+  target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${archives} "LINKER:--no-whole-archive")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${archives})
+  add_dependencies(${target} ${ARGN})
+endfunction()
+
 # The GoogleTest executable of one folder, registered with CTest.
 function(tavrin_tests name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})

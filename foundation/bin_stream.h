@@ -26,6 +26,8 @@ public:
     BinStream& operator=(const BinStream&) = delete;
 
     int ErrorState() const { return m_error; }
+    // Fails the stream as a short transfer does: for bytes that arrived but cannot be used.
+    void MarkTransferFailed() { SetError(TransferError); }
     // Takes over one reference to an object that goes with the stream; released by the
     // writer's Reset and by destruction.
     void Attach(IUnknown* object);

@@ -16,6 +16,11 @@ inline bool IsNoValueNaN(double value)
     return std::bit_cast<std::uint64_t>(value) == 0x7FF8700000000000;
 }
 
+inline bool IsInvalidNaN(double value)
+{
+    return std::bit_cast<std::uint64_t>(value) == 0x7FF8600000000000;
+}
+
 } // namespace Tavrin
 
 namespace VSK {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/application_queries.h"
 #include "foundation/wide_string.h"
 #include "platform/win32/resource.h"
 
@@ -78,7 +79,12 @@ std::wstring BlockEntry(const BYTE* block, std::size_t size, unsigned index)
 std::wstring LoadEntry(HINSTANCE module, UINT id)
 {
     const auto blockName = static_cast<WORD>(id / 16 + 1);
-    const HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(blockName), RT_STRING);
+    // The host application's language first, as an application object's would be.
+    HRSRC found = nullptr;
+    if (const WORD language = ApplicationLanguage(); language != 0)
+        found = FindResourceExW(module, RT_STRING, MAKEINTRESOURCEW(blockName), language);
+    if (found == nullptr)
+        found = FindResourceW(module, MAKEINTRESOURCEW(blockName), RT_STRING);
     if (found == nullptr)
         return {};
     const auto* block = static_cast<const BYTE*>(LockResource(::LoadResource(module, found)));

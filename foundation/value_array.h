@@ -18,8 +18,24 @@ public:
         std::destroy_n(m_data, m_size);
         ::operator delete(m_data, std::align_val_t(alignof(T)));
     }
-    CArrayCtorBase(const CArrayCtorBase&) = delete;
-    CArrayCtorBase& operator=(const CArrayCtorBase&) = delete;
+    // A copy holds copies of the used elements.
+    CArrayCtorBase(const CArrayCtorBase& other) : m_growBy(other.m_growBy)
+    {
+        Reserve(other.m_size);
+        std::uninitialized_copy_n(other.m_data, other.m_size, m_data);
+        m_size = other.m_size;
+    }
+    CArrayCtorBase& operator=(const CArrayCtorBase& other)
+    {
+        if (this != &other) {
+            CArrayCtorBase copy(other);
+            std::swap(m_data, copy.m_data);
+            std::swap(m_size, copy.m_size);
+            std::swap(m_capacity, copy.m_capacity);
+            std::swap(m_growBy, copy.m_growBy);
+        }
+        return *this;
+    }
 
     int GetSize() const { return m_size; }
     int GetCapacity() const { return m_capacity; }

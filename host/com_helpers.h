@@ -4,6 +4,7 @@
 
 #include "foundation/wide_string.h"
 #include "platform/com/bstr.h"
+#include "platform/com/com_ptr.h"
 #include "platform/com/guid.h"
 #include "platform/com/hresult.h"
 #include "platform/com/interlocked.h"
@@ -20,6 +21,18 @@ inline void ReplaceBSTR(BSTR* out, const VSK::String& text)
     if (out == nullptr) return;
     SysFreeString(*out);
     *out = text.IsEmpty() ? nullptr : SysAllocString(text.CStr());
+}
+
+// The object's interface `iid`, holding one reference; null for a null object or one that does
+// not answer it.
+template <class Interface>
+ComPtr<Interface> Query(IUnknown* object, REFIID iid)
+{
+    ComPtr<Interface> found;
+    if (object != nullptr && FAILED(object->QueryInterface(
+                                 iid, reinterpret_cast<void**>(found.ReleaseAndGetAddressOf()))))
+        found = nullptr;
+    return found;
 }
 
 // S_OK when `asked` is `kind` itself or an equal GUID; S_FALSE otherwise, also for null.

@@ -14,6 +14,9 @@ inline constexpr IID IID_IDataDocument = {0xC2406F50, 0xF163, 0x11D2,
 // {CA800C31-F889-11D3-80EE-00A0C9E26433}
 inline constexpr IID IID_IDataSource = {0xCA800C31, 0xF889, 0x11D3,
                                         {0x80, 0xEE, 0x00, 0xA0, 0xC9, 0xE2, 0x64, 0x33}};
+// {CA800C33-F889-11D3-80EE-00A0C9E26433}: the document's sampling state.
+inline constexpr IID IID_IHostSampling = {0xCA800C33, 0xF889, 0x11D3,
+                                          {0x80, 0xEE, 0x00, 0xA0, 0xC9, 0xE2, 0x64, 0x33}};
 // {CA800C32-F889-11D3-80EE-00A0C9E26433}
 inline constexpr IID IID_IResultService = {0xCA800C32, 0xF889, 0x11D3,
                                            {0x80, 0xEE, 0x00, 0xA0, 0xC9, 0xE2, 0x64, 0x33}};
@@ -47,6 +50,15 @@ inline constexpr ULONG HostRangeCode = 0x40002000;
 // The code of a record's tick count for a channel.
 inline constexpr ULONG TickCountCode = 0x80000000;
 
+// A list of channel indices that the host hands out.
+struct IChannelIndexList : IUnknown {
+    virtual HRESULT GetCount(LONG* count) = 0;
+    virtual HRESULT GetChannel(LONG position, LONG* channel) = 0;
+
+protected:
+    ~IChannelIndexList() = default;
+};
+
 // A range of the data as a range object reads it.
 struct HostRangeRecord {
     LONG firstRecord;
@@ -69,9 +81,37 @@ struct IDataDocument : IUnknown {
     virtual HRESULT TestRange(ULONG code, LONG start, LONG end, IUnknown** range) = 0;
     // The record's length in ticks for the channel.
     virtual HRESULT GetTickCount(IUnknown* record, LONG channel, ULONG code, LONG* ticks) = 0;
+    // The channels that depend on the source channel (index, kind), as two lists, one
+    // reference each; a null list is empty. `mask` selects what counts (0xFFFF: everything).
+    // A failure means the host cannot tell.
+    virtual HRESULT GetChannelDependencies(ULONG reserved, LONG sourceIndex, ULONG sourceKind,
+                                           ULONG mask, IChannelIndexList** first,
+                                           IChannelIndexList** second) = 0;
+    // Keeps `data` (IVazorDataChildData) as the document's child data of its type id, in place
+    // of any before it; one reference is taken.
+    virtual HRESULT SetChildData(ULONG reserved, IUnknown* data) = 0;
+    // Lets go of `data` when it is the document's child data; S_FALSE when it is not.
+    virtual HRESULT RemoveChildData(ULONG reserved, IUnknown* data) = 0;
+    // Every view of the document draws itself again.
+    virtual HRESULT UpdateViews(ULONG reserved) = 0;
+    // Gives every record of the channel the units (IHostUnits): their converted unit and
+    // conversion; units without a conversion give back the channel's base unit.
+    virtual HRESULT SetChannelUnits(ULONG reserved, LONG channel, IUnknown* units) = 0;
 
 protected:
     ~IDataDocument() = default;
+};
+
+// Whether the host is busy with the document (a recalculation it runs itself) and whether it
+// samples into it.
+struct IHostSampling : IUnknown {
+    // Non-zero while busy.
+    virtual HRESULT GetBusyState(ULONG reserved, WORD* busy) = 0;
+    // Non-zero while sampling.
+    virtual HRESULT GetSamplingState(ULONG reserved, LONG argument, LONG* state) = 0;
+
+protected:
+    ~IHostSampling() = default;
 };
 
 struct IHostRangeObject : IUnknown {
@@ -85,6 +125,8 @@ protected:
 struct IDataSource : IUnknown {
     virtual HRESULT SetObject(IUnknown* object) = 0;
     virtual HRESULT GetDataObject(IUnknown** data) = 0;
+    // Drops what the host computed or kept for the source.
+    virtual HRESULT Reset() = 0;
 
 protected:
     ~IDataSource() = default;

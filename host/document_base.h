@@ -56,6 +56,10 @@ public:
 protected:
     // Lets go of the host document.
     void ReleaseHostDocument();
+    // Around work in a constructor that hands out and takes back references to the document,
+    // which must not be deleted before anyone owns it.
+    void RaiseReferenceCount() { m_references.Raise(); }
+    void LowerReferenceCount() { m_references.Lower(); }
 
 private:
     template <class Interface>

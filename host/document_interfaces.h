@@ -34,6 +34,10 @@ inline constexpr IID IID_IMOXWindowService = {0xCD8A64F4, 0x48D2, 0x11D1,
 // (GetOuterInterface); the module passes it on without calling it.
 inline constexpr IID IID_IMOXOuterDocument = {0x376B4751, 0xF226, 0x11D2,
                                               {0xB8, 0x4E, 0x00, 0x80, 0x48, 0xC3, 0x6F, 0xE8}};
+// {CD8A64F0-48D2-11D1-8D03-00C0D1570D74}: where a host document keeps the objects it saves with
+// itself.
+inline constexpr IID IID_IMOXPersistRegistry = {0xCD8A64F0, 0x48D2, 0x11D1,
+                                                {0x8D, 0x03, 0x00, 0xC0, 0xD1, 0x57, 0x0D, 0x74}};
 // {812082B6-B7F0-11D3-80C8-005004AD3C53}
 inline constexpr IID IID_IMOXKeyBindingService = {
     0x812082B6, 0xB7F0, 0x11D3, {0x80, 0xC8, 0x00, 0x50, 0x04, 0xAD, 0x3C, 0x53}};
@@ -97,6 +101,17 @@ struct ICustomDocument2 : IUnknown {
 
 protected:
     ~ICustomDocument2() = default;
+};
+
+// The host document's register of persistence objects.
+struct IMOXPersistRegistry : IUnknown {
+    // Keeps `object` (IPersist) to save with the document; *name receives the name the host
+    // keeps it under. S_OK when registered.
+    virtual HRESULT RegisterObject(IUnknown* application, ULONG reserved, IUnknown* object, ULONG reserved2,
+                                   ULONG reserved3, IVSKString** name) = 0;
+
+protected:
+    ~IMOXPersistRegistry() = default;
 };
 
 // Makes the host's partner of a document class, aggregated by the class object.

@@ -5,6 +5,7 @@
 
 #include "foundation/ivsk_string.h"
 #include "foundation/mox_framework_loader.h"
+#include "platform/com/bstr.h"
 #include "platform/com/guid.h"
 #include "platform/com/unknown.h"
 
@@ -69,6 +70,12 @@ struct IMsgIdRegistry : IUnknown {
     virtual HRESULT RegisterGuid(const GUID* guid, WORD* classId) = 0;
     // The GUID a class id was given to; S_FALSE (and a zero GUID) for an id never given.
     virtual HRESULT GetClassGuid(WORD classId, GUID* guid) = 0;
+    virtual HRESULT Reserved5() = 0;
+    // The name registered for a message id (a view type's); E_INVALIDARG, null, for an id
+    // without one.
+    virtual HRESULT GetIdName(ULONG reserved, ULONG id, BSTR* name) = 0;
+    // The message id registered under a name; E_INVALIDARG, 0, for a name without one.
+    virtual HRESULT GetIdByName(ULONG reserved, BSTR name, ULONG* id) = 0;
 
 protected:
     ~IMsgIdRegistry() = default;
@@ -95,12 +102,31 @@ protected:
     ~IUnitTestRegistry() = default;
 };
 
+// {7C1E5A20-3B9D-4F62-8E11-5D4A9C0B7E31}
+inline constexpr IID IID_IMOXOptions = {0x7C1E5A20, 0x3B9D, 0x4F62,
+                                        {0x8E, 0x11, 0x5D, 0x4A, 0x9C, 0x0B, 0x7E, 0x31}};
+
+// The host application's settings, by path ("vsk\\application\\visible").
+struct IMOXOptions : IUnknown {
+    // S_FALSE (and FALSE) for an option the host does not have.
+    virtual HRESULT GetBoolOption(const wchar_t* path, VARIANT_BOOL* value) = 0;
+
+protected:
+    ~IMOXOptions() = default;
+};
+
 // The host application object (CLSID_MOXApplication, IID_IMOXApplication).
 struct IMOXApplication : IUnknown {
     // *wanted non-zero and *reserved 0 when a pre-release build is to say so.
     virtual HRESULT GetVersionDisplay(LONG* wanted, LONG* reserved) = 0;
     virtual HRESULT ShowVersionText(IVSKString* text) = 0;
+    // The host's main window (slot 10); null when it has none.
+    virtual HRESULT GetMainWindow(HWND* window) = 0;
     virtual HRESULT ShowHelp(ULONG topicKey, ULONG helpFileKey) = 0;
+    // The language of the host's user interface, a 16-bit language id (slot 33).
+    virtual HRESULT GetLanguage(WORD* language) = 0;
+    // The host's settings (slot 34), with a reference.
+    virtual HRESULT GetOptions(IMOXOptions** options) = 0;
     // *button: the button pressed.
     virtual HRESULT ShowMessageBox(HWND parent, IVSKString* text, IVSKString* caption,
                                    ULONG style, LONG* button) = 0;

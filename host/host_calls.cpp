@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/com_helpers.h"
 #include "host/framework_interfaces.h"
 #include "host/host_getters.h"
 #include "host/host_view_interfaces.h"
@@ -11,15 +12,7 @@
 
 namespace {
 
-template <class Interface>
-ComPtr<Interface> Query(IUnknown* object, REFIID iid)
-{
-    ComPtr<Interface> found;
-    if (object != nullptr &&
-        FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(found.ReleaseAndGetAddressOf()))))
-        found = nullptr;
-    return found;
-}
+using MOX::Query;
 
 ComPtr<IUnknown> DocumentItem(IUnknown* document, LONG index, ULONG kind)
 {
@@ -158,10 +151,11 @@ LONG QueryHostDataObject(IUnknown* document, IUnknown* source, LONG first, ULONG
 }
 
 bool SendStringPairMessage(IUnknown* document, const VSK::String& first,
-                           const VSK::String& second)
+                           const VSK::String& second, LONG channel, ULONG secondWord)
 {
-    return SendPairMessage(document,
-                           [&](IValuePairMessage* pair) { return SetStrings(pair, first, second); });
+    const ComPtr<IUnknown> message = FilledPairMessage(
+        [&](IValuePairMessage* pair) { return SetStrings(pair, first, second); });
+    return message && PostMessageAbout(document, message.Get(), channel, secondWord);
 }
 
 bool SendDataMessageAndWait(IUnknown* target, ULONG resultKey, const VSK::String& firstText,

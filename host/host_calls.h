@@ -16,10 +16,12 @@ LONG MaxOfHostCounts(IUnknown* document);
 // `second`; 1 with one reference in *item, else 0.
 LONG QueryHostDataObject(IUnknown* document, IUnknown* source, LONG first, ULONG second,
                          IChannelItem** item);
-// Sends the host's generic two-value message about the document's item 0 and waits for its
-// result; true only when every step succeeded.
+// Sends the host's generic two-value message about the document's item (channel, secondWord)
+// and waits for its result; true only when every step succeeded. About a virtual channel's
+// reference the host installs the first text as the channel's expression, and refuses (false)
+// a text it cannot take.
 bool SendStringPairMessage(IUnknown* document, const VSK::String& first,
-                           const VSK::String& second);
+                           const VSK::String& second, LONG channel = 0, ULONG secondWord = 0);
 bool SendValueMessage(IUnknown* document, double first, double second);
 // Sends the two texts as that message about the target's data item (first, second) and waits
 // for the result of the result service registered under `resultKey` (the callers use

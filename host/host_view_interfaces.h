@@ -70,6 +70,9 @@ struct IHostChannelObject : IUnknown {
     // The text of those units (the host decides what `flag` selects), a new BSTR that the
     // caller frees.
     virtual HRESULT GetUnitText(IUnknown* units, LONG flag, BSTR* text) = 0;
+    // What turns a value the channel delivers into the unit it shows: shown = (value + offset)
+    // × scale.
+    virtual HRESULT GetScaleOffset(double* scale, double* offset) = 0;
 
 protected:
     ~IHostChannelObject() = default;

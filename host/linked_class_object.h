@@ -3,7 +3,7 @@
 // The macro-command list: every macro-command class object links itself in at load, and
 // start-up registers them all with the host's message factory, last constructed first.
 
-#include "platform/com/unknown.h"
+#include "host/macro_command_interfaces.h"
 
 namespace VSK {
 
@@ -13,7 +13,7 @@ public:
     LinkedClassObject& operator=(const LinkedClassObject&) = delete;
 
     // The interface registered with the message factory.
-    virtual IUnknown* GetClassObjectInterface() = 0;
+    virtual IMsgIdMessageClassObject* GetClassObjectInterface() = 0;
 
     // Registers every object of the list; nothing when there is no message factory.
     static void RegisterAll();

@@ -22,8 +22,14 @@ inline constexpr IID IID_IMessageCreator = {0x3AEB28D2, 0xCF32, 0x11D1,
 inline constexpr IID IID_IMessageFactory = {0xC7482421, 0xF548, 0x4440,
                                             {0x90, 0x9D, 0xC8, 0xE9, 0xFA, 0xFE, 0xEA, 0x10}};
 
+// {D24434F0-6C8A-11D3-80B4-005004AD3C53}
+inline constexpr IID IID_IMessageViewType = {0xD24434F0, 0x6C8A, 0x11D3,
+                                             {0x80, 0xB4, 0x00, 0x50, 0x04, 0xAD, 0x3C, 0x53}};
+
 // Message flag: the message is not delivered back to the part that sent it.
 inline constexpr ULONG MessageFlagNotToSender = 0x8;
+// Message flag: the message is addressed to a view type, which IMessageViewType gives.
+inline constexpr ULONG MessageFlagViewType = 0x40;
 
 // A host message: an id, flags and a payload the message class defines.
 struct IMessage : IUnknown {
@@ -41,6 +47,19 @@ struct IMessage : IUnknown {
 
 protected:
     ~IMessage() = default;
+};
+
+struct MessageViewTypeRecord {
+    ULONG viewTypeId;
+    ULONG reserved;
+};
+
+// What a message flagged MessageFlagViewType answers besides IMessage.
+struct IMessageViewType : IUnknown {
+    virtual HRESULT GetViewType(MessageViewTypeRecord* record) = 0;
+
+protected:
+    ~IMessageViewType() = default;
 };
 
 struct ISimpleMessageHandler : IUnknown {
@@ -80,7 +99,8 @@ struct IMessageCreator : IUnknown {
     virtual HRESULT Reserved7() = 0;
     virtual HRESULT Reserved8() = 0;
     // A new message, one reference for the caller; p1 and p2 are the two parameter words
-    // (a target id and whether there is one), `data` the payload that follows id and flags.
+    // (a view-type id and 1 when the message is addressed to it), `data` the payload that
+    // follows id and flags.
     virtual HRESULT Create(ULONG id, ULONG flags, ULONG p1, ULONG p2, IUnknown* object,
                            const void* data, IMessage** message) = 0;
 

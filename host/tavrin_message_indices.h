@@ -40,6 +40,13 @@ inline constexpr unsigned WorkflowMode = 32;
 
 // Notifications.
 inline constexpr unsigned DocumentChanged = 33;
+// A model published changed settings: {model, the set of changed ids}.
+inline constexpr unsigned ModelChanged = 34;
+// A model's check found a problem: {model, title, text}.
+inline constexpr unsigned ModelCheckFailed = 35;
+// After ModelChanged, whether the model's step can be applied: {model}.
+inline constexpr unsigned ModelApplicable = 36;
+inline constexpr unsigned ModelNotApplicable = 37;
 inline constexpr unsigned DocumentRecalculated = 38;
 
 // The macro commands are numbered from here to LastMacroCommand.

@@ -34,7 +34,7 @@ ComPtr<IUnknown> CreateViewCommandBinding(ULONG viewTypeId, IMOXCommandHandler* 
 
 HRESULT GetViewRequiredInterfaces(IEnumInterface** interfaces)
 {
-    static constexpr const IID* required[] = {&IID_IMOXWindowService, &IID_IHostViewFrame};
+    static constexpr const IID* required[] = {&IID_IMOXWindowService, &IID_ITavrinDocInterface};
     return VSKCOM::IterEnum::Create(required, 2, interfaces);
 }
 

@@ -28,10 +28,11 @@ inline constexpr IID IID_IEnumInterface = {0x0AE13F60, 0x6A62, 0x11D3,
 // {165E5211-D987-11D1-B2F2-00600894D72A}: the host partner's part of a view class.
 inline constexpr IID IID_IViewClassPartner = {0x165E5211, 0xD987, 0x11D1,
                                               {0xB2, 0xF2, 0x00, 0x60, 0x08, 0x94, 0xD7, 0x2A}};
-// {89DC80D5-4B0B-474D-8F91-DFCFCC0FA54B}: the second interface every view requires of the
-// host object it is made for (the first is IMOXWindowService).
-inline constexpr IID IID_IHostViewFrame = {0x89DC80D5, 0x4B0B, 0x474D,
-                                           {0x8F, 0x91, 0xDF, 0xCF, 0xCC, 0x0F, 0xA5, 0x4B}};
+// {89DC80D5-4B0B-474D-8F91-DFCFCC0FA54B}: the module's document as its views reach it; the
+// second interface every view requires of the object it is made for (the first is
+// IMOXWindowService).
+inline constexpr IID IID_ITavrinDocInterface = {0x89DC80D5, 0x4B0B, 0x474D,
+                                                {0x8F, 0x91, 0xDF, 0xCF, 0xCC, 0x0F, 0xA5, 0x4B}};
 // {D6F52E80-B34D-11D3-80C7-005004AD3C53}: the view GUID of every module view.
 inline constexpr GUID ModuleViewGUID = {0xD6F52E80, 0xB34D, 0x11D3,
                                         {0x80, 0xC7, 0x00, 0x50, 0x04, 0xAD, 0x3C, 0x53}};
@@ -42,6 +43,19 @@ inline constexpr ULONG ViewClassPartnerFactoryKey = 0x8000000F;
 
 struct IDocView2;
 struct IEnumInterface;
+
+namespace Tavrin {
+
+// What 1.0 of the pressure and of the volume channel's values is in the units they show.
+struct ITavrinDocInterface : IUnknown {
+    virtual HRESULT GetPressureUnitScale(double* scale) = 0;
+    virtual HRESULT GetVolumeUnitScale(double* scale) = 0;
+
+protected:
+    ~ITavrinDocInterface() = default;
+};
+
+}  // namespace Tavrin
 
 // A view type. GetMessageId (slot 3) answers the view-type id.
 struct IDocViewClass : IMOXClassObject {

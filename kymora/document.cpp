@@ -15,10 +15,11 @@ Channel& Document::add_channel(std::wstring title, std::wstring unit, std::wstri
         name = L"ch" + std::to_wstring(channels_.size() + 1);
     if (find_channel(name))
         throw std::invalid_argument("a channel with that name exists already");
-    auto channel = std::make_unique<Channel>(std::move(name), std::move(title), std::move(unit));
+    auto channel = std::make_unique<Channel>(name, std::move(title), std::move(unit));
     for (const auto& record : records_)
         record->add_channel(record->tick_period(), channel->unit());
     channels_.push_back(std::move(channel));
+    channel_index_.emplace(std::move(name), channels_.size() - 1);
     return *channels_.back();
 }
 
@@ -38,10 +39,10 @@ const Channel& Document::channel(std::size_t index) const
 
 std::optional<std::size_t> Document::find_channel(std::wstring_view name) const noexcept
 {
-    for (std::size_t i = 0; i < channels_.size(); ++i)
-        if (channels_[i]->name() == name)
-            return i;
-    return std::nullopt;
+    const auto found = channel_index_.find(name);
+    if (found == channel_index_.end())
+        return std::nullopt;
+    return found->second;
 }
 
 Record& Document::add_record(double start_time, double tick_period)

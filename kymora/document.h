@@ -10,11 +10,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kymora {
@@ -66,6 +68,12 @@ public:
 
 private:
     std::vector<std::unique_ptr<Channel>> channels_;
+    // Channel names to their index: a file of many thousand columns adds and finds each once.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::wstring_view name) const noexcept { return std::hash<std::wstring_view>{}(name); }
+    };
+    std::unordered_map<std::wstring, std::size_t, NameHash, std::equal_to<>> channel_index_;
     std::vector<std::unique_ptr<Record>> records_;
     std::vector<Comment> comments_;
     Selection selection_;

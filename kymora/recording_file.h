@@ -27,19 +27,42 @@ private:
     std::size_t column_;
 };
 
+enum class TextEncoding { utf8, utf8_with_mark, utf16le, utf16be, windows_1252 };
+
+// "UTF-8", "UTF-16LE", "Windows-1252", ...
+KYMORA_API const char* encoding_name(TextEncoding encoding) noexcept;
+
+struct RecordingReadOptions {
+    // Hz: the sampling rate of a file without a time column, whose records then start at 0.
+    // A file with a time column takes its rate from its times and leaves this unused.
+    std::optional<double> rate;
+};
+
+// What reading found out about the text besides the document.
+struct RecordingReadReport {
+    TextEncoding encoding = TextEncoding::utf8;
+    // Lines before the header that are neither blank nor comments (a device's banner).
+    std::size_t skipped_lines = 0;
+    // The time column's index among the columns; none when the file has none.
+    std::optional<std::size_t> time_column;
+};
+
 // Reads a recording text file (docs/recording-format.md) into a new document. A refused
 // file throws RecordingError and yields nothing.
 KYMORA_API Document read_recording(const std::filesystem::path& path);
-KYMORA_API Document parse_recording(std::string_view text);
+KYMORA_API Document read_recording(const std::filesystem::path& path, const RecordingReadOptions& options,
+    RecordingReadReport* report = nullptr);
+// The same for the bytes of a file.
+KYMORA_API Document parse_recording(std::string_view bytes);
+KYMORA_API Document parse_recording(std::string_view bytes, const RecordingReadOptions& options,
+    RecordingReadReport* report = nullptr);
 
 enum class Delimiter { comma, tab, semicolon };
 
 // Writes a document in the same format, so that reading it back gives the same samples bit
-// for bit. Without a delimiter the first of comma, tab and semicolon that no heading holds is
-// used. Throws RecordingError when the document cannot be written in the format or the file
-// cannot be written; an existing file is replaced only after a complete write.
-KYMORA_API void write_recording(const Document& document, const std::filesystem::path& path,
-    std::optional<Delimiter> delimiter = std::nullopt);
+// for bit. Without a delimiter the first of comma and tab that the reader would take from the
+// written header is used. Throws RecordingError, having written nothing, when the document
+// cannot be written in the format; `out` failing throws it too.
 KYMORA_API void write_recording(const Document& document, std::ostream& out,
     std::optional<Delimiter> delimiter = std::nullopt);
 

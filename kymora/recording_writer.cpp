@@ -1,15 +1,14 @@
 #include "kymora/column_heading.h"
 #include "kymora/recording_file.h"
+#include "kymora/recording_header.h"
 #include "kymora/utf8.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <ostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace kymora {
@@ -36,22 +35,33 @@ const std::wstring& written_unit(const Document& document, std::size_t channel)
     return unit;
 }
 
+bool holds_control_character(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
 std::string heading_of(const Document& document, std::size_t channel)
 {
     const Channel& source = document.channel(channel);
+    const std::wstring& wide_title = source.title().empty() ? source.name() : source.title();
+    const std::wstring& wide_unit = written_unit(document, channel);
     std::string title;
     std::string unit;
-    append_utf8(title, source.title().empty() ? source.name() : source.title());
-    append_utf8(unit, written_unit(document, channel));
+    append_utf8(title, wide_title);
+    append_utf8(unit, wide_unit);
     std::string heading = title;
     // Brackets are written even without a unit when the title ends with one, so that the
     // title's own bracket is not read back as a unit.
     if (!unit.empty() || title.ends_with(')') || title.ends_with(']'))
         heading += " (" + unit + ")";
     const ColumnHeading back = split_column_heading(heading);
-    if (back.title != title || back.unit != unit || title.find_first_of("\r\n") != std::string::npos
-        || unit.find_first_of("\r\n") != std::string::npos)
+    // A line break or NUL would end or misplace the header; text that is no Unicode would read
+    // back as another.
+    if (back.title != title || back.unit != unit || holds_control_character(heading)
+        || decode_utf8(title) != wide_title || decode_utf8(unit) != wide_unit)
         throw RecordingError(channel_label(channel) + "'s title and unit cannot be written as a column heading");
+    if (is_time_heading(heading))
+        throw RecordingError(channel_label(channel) + "'s heading " + heading + " would read back as the time column");
     return heading;
 }
 
@@ -68,22 +78,28 @@ char delimiter_char(Delimiter delimiter) noexcept
     return ',';
 }
 
+// The reader takes a header's delimiter by looking for tab, then semicolon, then comma: a
+// delimiter can be written when no heading holds it or one the reader looks for before it.
 char choose_delimiter(const std::vector<std::string>& headings, std::optional<Delimiter> wanted)
 {
-    const auto unused = [&](char candidate) {
+    const auto readable_with = [&](char delimiter) {
+        const std::string_view order = "\t;,";
+        const std::string_view earlier = order.substr(0, order.find(delimiter) + 1);
         return std::none_of(headings.begin(), headings.end(),
-            [&](const std::string& heading) { return heading.find(candidate) != std::string::npos; });
+            [&](const std::string& heading) { return heading.find_first_of(earlier) != std::string::npos; });
     };
     if (wanted) {
         const char delimiter = delimiter_char(*wanted);
-        if (!unused(delimiter))
-            throw RecordingError("a channel's heading holds the delimiter asked for");
+        if (!readable_with(delimiter))
+            throw RecordingError(std::string("a channel's heading holds ") + (delimiter == ',' ? "a comma, semicolon or tab"
+                    : delimiter == ';' ? "a semicolon or tab" : "a tab")
+                + ", which the reader would take for the delimiter: choose another");
         return delimiter;
     }
-    for (const Delimiter candidate : {Delimiter::comma, Delimiter::tab, Delimiter::semicolon})
-        if (unused(delimiter_char(candidate)))
+    for (const Delimiter candidate : {Delimiter::comma, Delimiter::tab})
+        if (readable_with(delimiter_char(candidate)))
             return delimiter_char(candidate);
-    throw RecordingError("the channel headings hold every delimiter the format knows");
+    throw RecordingError("a channel's heading holds a tab, which no delimiter can be written around");
 }
 
 // All channels of a record share its rows: one interval.
@@ -131,6 +147,8 @@ private:
 
 void Writer::write(const Document& document, std::optional<Delimiter> wanted)
 {
+    if (document.channel_count() == 0)
+        throw RecordingError("the document has no channel, which a recording file needs");
     std::vector<std::string> headings;
     for (std::size_t c = 0; c < document.channel_count(); ++c)
         headings.push_back(heading_of(document, c));
@@ -179,37 +197,6 @@ void write_recording(const Document& document, std::ostream& out, std::optional<
     Writer(out).write(document, delimiter);
     if (!out)
         throw RecordingError("the recording could not be written");
-}
-
-void write_recording(const Document& document, const std::filesystem::path& path, std::optional<Delimiter> delimiter)
-{
-    // Written beside the target and moved over it when complete, so that a failed write
-    // leaves an existing file as it was.
-    std::filesystem::path partial = path;
-    partial += ".partial";
-    const auto discard_partial = [&] {
-        std::error_code ignored;
-        std::filesystem::remove(partial, ignored);
-    };
-    try {
-        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-        if (!file)
-            throw RecordingError("cannot create " + partial.string());
-        write_recording(document, file, delimiter);
-        file.close();
-        if (!file)
-            throw RecordingError("cannot write " + partial.string());
-        std::error_code error;
-        std::filesystem::rename(partial, path, error);
-        if (error)
-            throw RecordingError("cannot replace the file: " + error.message());
-    } catch (const RecordingError& error) {
-        discard_partial();
-        throw RecordingError(path.string() + ": " + error.what());
-    } catch (...) {
-        discard_partial();
-        throw;
-    }
 }
 
 }  // namespace kymora

@@ -16,19 +16,19 @@ void SampleStore::reserve(std::size_t count)
 {
     if (count > max_samples)
         throw std::length_error("a record cannot hold that many samples");
-    const std::size_t needed = (count + chunk_samples - 1) / chunk_samples;
-    if (needed > chunks_.size()) {
-        chunks_.reserve(needed);
-        while (chunks_.size() < needed)
-            chunks_.push_back(std::make_unique_for_overwrite<float[]>(chunk_samples));
+    while (allocated_ < count) {
+        const std::size_t capacity = capacity_of(chunks_.size());
+        chunks_.push_back(std::make_unique_for_overwrite<float[]>(capacity));
+        allocated_ += capacity;
     }
 }
 
 void SampleStore::append(float value)
 {
-    if (size_ % chunk_samples == 0 && size_ / chunk_samples == chunks_.size())
+    if (size_ == allocated_)
         reserve(size_ + 1);
-    chunks_[size_ / chunk_samples][size_ % chunk_samples] = value;
+    const Place place = place_of(size_);
+    chunks_[place.chunk][place.offset] = value;
     ++size_;
 }
 
@@ -38,9 +38,9 @@ void SampleStore::append(std::span<const float> values)
         throw std::length_error("a record cannot hold that many samples");
     reserve(size_ + values.size());
     while (!values.empty()) {
-        const std::size_t offset = size_ % chunk_samples;
-        const std::size_t n = std::min(values.size(), chunk_samples - offset);
-        std::copy_n(values.data(), n, chunks_[size_ / chunk_samples].get() + offset);
+        const Place place = place_of(size_);
+        const std::size_t n = std::min(values.size(), capacity_of(place.chunk) - place.offset);
+        std::copy_n(values.data(), n, chunks_[place.chunk].get() + place.offset);
         size_ += n;
         values = values.subspan(n);
     }
@@ -50,9 +50,9 @@ std::span<const float> SampleStore::run(std::size_t first) const noexcept
 {
     if (first >= size_)
         return {};
-    const std::size_t offset = first % chunk_samples;
-    const std::size_t n = std::min(size_ - first, chunk_samples - offset);
-    return {chunks_[first / chunk_samples].get() + offset, n};
+    const Place place = place_of(first);
+    const std::size_t n = std::min(size_ - first, capacity_of(place.chunk) - place.offset);
+    return {chunks_[place.chunk].get() + place.offset, n};
 }
 
 std::size_t SampleStore::read(std::size_t first, std::span<float> out) const noexcept

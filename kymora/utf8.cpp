@@ -2,6 +2,8 @@
 
 #include "platform/win32/code_page.h"
 
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace kymora {
@@ -33,6 +35,56 @@ void append_utf8(std::string& out, std::wstring_view text)
     out.resize(start + static_cast<std::size_t>(bytes));
     WideCharToMultiByte(CP_UTF8, 0, text.data(), length, out.data() + start, bytes, nullptr,
                         nullptr);
+}
+
+std::size_t first_invalid_utf8(std::string_view bytes) noexcept
+{
+    const auto* const data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    std::size_t i = 0;
+    while (i < size) {
+        // Long runs of ASCII, eight bytes at a time.
+        while (i + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            if ((word & 0x8080808080808080u) != 0)
+                break;
+            i += 8;
+        }
+        if (i == size)
+            break;
+        const unsigned char lead = data[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0;  // no overlong forms
+            else if (lead == 0xED)
+                high = 0x9F;  // no surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;  // nothing past U+10FFFF
+        } else {
+            return i;
+        }
+        if (i + length > size || data[i + 1] < low || data[i + 1] > high)
+            return i;
+        for (std::size_t k = 2; k < length; ++k)
+            if ((data[i + k] & 0xC0) != 0x80)
+                return i;
+        i += length;
+    }
+    return std::string_view::npos;
 }
 
 std::size_t count_code_points(std::string_view bytes) noexcept

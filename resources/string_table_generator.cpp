@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "resources/generator_support.h"
+
 namespace {
 
 struct InputError : std::runtime_error {
@@ -148,22 +150,8 @@ std::string generate(const std::string& data_file, const std::map<unsigned, std:
         out << "    {" << id << ", L\"" << body << "\"},\n";
     }
     out << "};\n\n"
-        << "// Registers the table for the module that holds it while that module is loaded.\n"
-        << "struct Registration {\n"
-        << "    HMODULE module = nullptr;\n"
-        << "    Registration()\n"
-        << "    {\n"
-        << "        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |\n"
-        << "                               GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,\n"
-        << "                           reinterpret_cast<LPCWSTR>(&entries), &module);\n"
-        << "        standin::register_string_table(module, entries, std::size(entries));\n"
-        << "    }\n"
-        << "    ~Registration() { standin::unregister_string_tables(module); }\n"
-        << "    Registration(const Registration&) = delete;\n"
-        << "    Registration& operator=(const Registration&) = delete;\n"
-        << "};\n\n"
-        << "const Registration registration;\n\n"
-        << "}  // namespace\n";
+        << generator::registration_code("table", "entries", "standin::register_string_table",
+                                        "standin::unregister_string_tables");
     return out.str();
 }
 
@@ -171,20 +159,6 @@ std::string generate(const std::string& data_file, const std::map<unsigned, std:
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::cerr << "usage: string_table_generator <data file> <output .cpp>\n";
-        return 2;
-    }
-    try {
-        const std::string text = generate(argv[1], read_table(argv[1]));
-        std::ofstream output(argv[2], std::ios::binary | std::ios::trunc);
-        output << text;
-        if (!output.flush()) {
-            throw std::runtime_error(std::string(argv[2]) + ": cannot be written");
-        }
-    } catch (const std::exception& error) {
-        std::cerr << error.what() << '\n';
-        return 1;
-    }
-    return 0;
+    return generator::run(argc, argv, "string_table_generator <data file> <output .cpp>",
+                          [](const std::string& input) { return generate(input, read_table(input)); });
 }

@@ -245,7 +245,8 @@ Simulation simulate(const SimulationOptions& options, const ProgressCallback& pr
     }
     observer.finish();
     if (options.ecg)
-        clean.ecg = ecg_waveform(samples, dt, period, onset_phase);
+        clean.ecg = ecg_waveform(samples, dt, period, onset_phase - options.ecg_lead / period,
+                                 options.r_wave_width);
     simulation.recorded = with_artefacts(clean, dt, options);
     if (progress)
         progress(1.0);

@@ -12,6 +12,10 @@ namespace {
 
 // Fewer samples than this cannot show a beat's phases.
 constexpr double min_samples_per_beat = 10;
+// The model settles over at least one whole beat and integrates in steps of at most 20 µs:
+// slower hearts and longer recordings than these would take hours to simulate.
+constexpr double min_heart_rate = 1.0;  // bpm
+constexpr double max_duration = 3600.0;  // s
 
 void require(bool condition, const std::string& message)
 {
@@ -68,11 +72,23 @@ double beat_period(const SimulationOptions& options)
     return 60.0 / options.heart_rate;
 }
 
+std::uint64_t memory_needed(const SimulationOptions& options)
+{
+    // Each channel's samples are held three times at once: without artefacts, with them, and
+    // in the document that is written.
+    const std::uint64_t channels = options.ecg ? 3 : 2;
+    return static_cast<std::uint64_t>(sample_count(options)) * channels * 3 * sizeof(float);
+}
+
 void check_options(const SimulationOptions& options)
 {
     require_positive(options.sample_rate, "the sample rate");
     require_positive(options.heart_rate, "the heart rate");
+    require(options.heart_rate >= min_heart_rate,
+            "the heart rate must be at least " + number(min_heart_rate) + " bpm (got " + number(options.heart_rate) + ")");
     require_positive(options.duration, "the duration");
+    require(options.duration <= max_duration,
+            "the duration must be at most " + number(max_duration) + " s (got " + number(options.duration) + ")");
     const double samples = options.duration * options.sample_rate;
     // Ticks are 32-bit sample indices.
     require(samples < std::numeric_limits<std::int32_t>::max(),
@@ -82,6 +98,10 @@ void check_options(const SimulationOptions& options)
             "the sample rate must give at least " + number(min_samples_per_beat) +
                 " samples per beat (got " + number(beat_period(options) * options.sample_rate) + ")");
     check_model(options.model, beat_period(options));
+    require_not_negative(options.ecg_lead, "the ECG's lead over the activation onset");
+    require(options.ecg_lead < beat_period(options) / 2,
+            "the ECG's lead over the activation onset must be shorter than half a beat");
+    require_positive(options.r_wave_width, "the R wave's width");
     require_not_negative(options.pressure_noise, "the pressure noise");
     require_not_negative(options.volume_noise, "the volume noise");
     require_not_negative(options.ecg_noise, "the ECG noise");

@@ -15,4 +15,7 @@ std::int64_t sample_count(const SimulationOptions& options);
 // Length of one beat (s).
 double beat_period(const SimulationOptions& options);
 
+// The bytes a run's samples take at most, while it is simulated and written.
+std::uint64_t memory_needed(const SimulationOptions& options);
+
 }  // namespace simulator

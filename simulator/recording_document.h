@@ -1,23 +1,14 @@
 #pragma once
 
 #include "kymora/document.h"
-#include "kymora/recording_file.h"
-#include "simulator/model_constants.h"
 #include "simulator/simulation.h"
 
-#include <filesystem>
-#include <optional>
+#include <string>
 
 namespace simulator {
 
 // The recorded channels as a host document of one record from t = 0: ch1 "Pressure" (mmHg),
-// ch2 "Volume" (µL) and, when simulated, ch3 "ECG" (mV).
-kymora::Document recording_document(const Simulation& simulation);
-
-// Writes the recording and, beside it, its truth file (truth_path). Throws
-// kymora::RecordingError or std::runtime_error naming the file that could not be written.
-void write_simulation(const Simulation& simulation, const ModelConstants& constants,
-                      const std::filesystem::path& recording,
-                      std::optional<kymora::Delimiter> delimiter = std::nullopt);
+// ch2 "Volume" (in the volume unit) and, when simulated, ch3 "ECG" (mV).
+kymora::Document recording_document(const Simulation& simulation, const std::wstring& volume_unit = L"\u00B5L");
 
 }  // namespace simulator

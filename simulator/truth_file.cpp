@@ -1,8 +1,6 @@
 #include "simulator/truth_file.h"
 
 #include <charconv>
-#include <fstream>
-#include <stdexcept>
 #include <string>
 
 namespace simulator {
@@ -15,24 +13,32 @@ std::string text(double value)
     return {buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr};
 }
 
-void write_constants(std::ostream& out, const ModelConstants& m)
+std::string ascii_unit(const std::wstring& unit)
+{
+    std::string out;
+    for (const wchar_t c : unit)
+        out += c == L'\u00B5' ? 'u' : static_cast<char>(c);
+    return out;
+}
+
+void write_constants(std::ostream& out, const ModelConstants& m, const std::string& v)
 {
     const struct {
         const char* name;
         double value;
-        const char* unit;
+        std::string unit;
     } constants[] = {
-        {"Ees", m.ees, "mmHg/uL"},
-        {"V0", m.v0, "uL"},
+        {"Ees", m.ees, "mmHg/" + v},
+        {"V0", m.v0, v},
         {"tau", m.tau, "s"},
         {"A", m.a, "mmHg"},
-        {"beta", m.beta, "1/uL"},
+        {"beta", m.beta, "1/" + v},
         {"t_peak", m.t_peak, "s"},
-        {"R_inflow", m.r_inflow, "mmHg*s/uL"},
-        {"R_outflow", m.r_outflow, "mmHg*s/uL"},
-        {"Z_c", m.z_c, "mmHg*s/uL"},
-        {"R_peripheral", m.r_peripheral, "mmHg*s/uL"},
-        {"C_arterial", m.c_arterial, "uL/mmHg"},
+        {"R_inflow", m.r_inflow, "mmHg*s/" + v},
+        {"R_outflow", m.r_outflow, "mmHg*s/" + v},
+        {"Z_c", m.z_c, "mmHg*s/" + v},
+        {"R_peripheral", m.r_peripheral, "mmHg*s/" + v},
+        {"C_arterial", m.c_arterial, v + "/mmHg"},
         {"P_filling", m.p_filling, "mmHg"},
     };
     out << "# constant,value,unit\n";
@@ -49,9 +55,10 @@ std::filesystem::path truth_path(const std::filesystem::path& recording)
     return path;
 }
 
-void write_truth(std::ostream& out, const ModelConstants& constants, const std::vector<BeatTruth>& truths)
+void write_truth(std::ostream& out, const ModelConstants& constants, const std::vector<BeatTruth>& truths,
+                 const std::wstring& volume_unit)
 {
-    write_constants(out, constants);
+    write_constants(out, constants, ascii_unit(volume_unit));
     out << "beat,ed_tick,edv,edp,es_elastance_tick,es_elastance_p,es_elastance_v,es_ratio_tick,"
            "es_ratio_p,es_ratio_v,dpdt_max_model,dpdt_min_model,dpdt_max_samples,dpdt_min_samples,"
            "sv,vmax,vmin,sw\n";
@@ -63,17 +70,6 @@ void write_truth(std::ostream& out, const ModelConstants& constants, const std::
             << ',' << text(t.dpdt_min_samples) << ',' << text(t.sv) << ',' << text(t.vmax) << ','
             << text(t.vmin) << ',' << text(t.sw) << '\n';
     }
-}
-
-void write_truth_file(const std::filesystem::path& path, const ModelConstants& constants,
-                      const std::vector<BeatTruth>& truths)
-{
-    std::ofstream out(path, std::ios::binary);
-    if (out)
-        write_truth(out, constants, truths);
-    out.flush();
-    if (!out)
-        throw std::runtime_error("cannot write the truth file " + path.string());
 }
 
 }  // namespace simulator

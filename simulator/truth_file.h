@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace simulator {
@@ -13,11 +14,9 @@ namespace simulator {
 std::filesystem::path truth_path(const std::filesystem::path& recording);
 
 // Writes the model constants as '#' lines ("# name,value,unit"), then a header row and one
-// comma-separated row per beat, numbers in the shortest text that reads back exactly.
-void write_truth(std::ostream& out, const ModelConstants& constants, const std::vector<BeatTruth>& truths);
-
-// The same into a file; throws std::runtime_error naming the file when it cannot be written.
-void write_truth_file(const std::filesystem::path& path, const ModelConstants& constants,
-                      const std::vector<BeatTruth>& truths);
+// comma-separated row per beat, numbers in the shortest text that reads back exactly. Units are
+// ASCII: the volume unit's µ is written u.
+void write_truth(std::ostream& out, const ModelConstants& constants, const std::vector<BeatTruth>& truths,
+                 const std::wstring& volume_unit = L"\u00B5L");
 
 }  // namespace simulator

@@ -51,8 +51,14 @@ void ExponFunc::InitialGuess(const std::vector<double>& t, const std::vector<dou
         return;
     if (VSK::IsNearlyEqual(tMin, tMax) && VSK::IsNearlyEqual(yAtMin, yAtMax))
         return;
-    params[0] = (std::log(yAtMin) - std::log(yAtMax)) / (tMin - tMax);
-    params[1] = yAtMin * std::exp(-params[0] * tMin);
+    // A zero value (its logarithm) or two abscissae nearly equal with different values give
+    // no finite curve through both points: the fit then starts from (1, 1).
+    const double rate = (std::log(yAtMin) - std::log(yAtMax)) / (tMin - tMax);
+    const double amplitude = yAtMin * std::exp(-rate * tMin);
+    if (!std::isfinite(rate) || !std::isfinite(amplitude))
+        return;
+    params[0] = rate;
+    params[1] = amplitude;
 }
 
 double ExponFunc::Value(double t, const std::vector<double>& params) const
@@ -66,6 +72,27 @@ void ExponFunc::Gradient(double t, const std::vector<double>& params,
     const double e = std::exp(params[0] * t);
     gradient[0] = params[1] * t * e;
     gradient[1] = e;
+}
+
+void QuadraticFunc::InitialGuess(const std::vector<double>&, const std::vector<double>&,
+                                 std::vector<double>& params) const
+{
+    params[0] = 0.0;
+    params[1] = 0.0;
+    params[2] = -1.0;
+}
+
+double QuadraticFunc::Value(double t, const std::vector<double>& params) const
+{
+    return params[2] * t * t + params[1] * t + params[0];
+}
+
+void QuadraticFunc::Gradient(double t, const std::vector<double>&,
+                             std::vector<double>& gradient) const
+{
+    gradient[0] = 1.0;
+    gradient[1] = t;
+    gradient[2] = t * t;
 }
 
 void GlantzFunc::InitialGuess(const std::vector<double>& t, const std::vector<double>& y,

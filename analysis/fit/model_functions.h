@@ -4,10 +4,22 @@
 
 namespace ExtLib {
 
-// p1·exp(p0·t): the exponential relaxation-time model.
+// p1·exp(p0·t): the exponential relaxation-time model and the exponential EDPVR.
 class ExponFunc : public FunctionBase {
 public:
     std::int32_t NumParams() const override { return 2; }
+    void InitialGuess(const std::vector<double>& t, const std::vector<double>& y,
+                      std::vector<double>& params) const override;
+    double Value(double t, const std::vector<double>& params) const override;
+    void Gradient(double t, const std::vector<double>& params,
+                  std::vector<double>& gradient) const override;
+};
+
+// c2·t² + c1·t + c0, parameters (c0, c1, c2): the quadratic ESPVR.
+class QuadraticFunc : public FunctionBase {
+public:
+    std::int32_t NumParams() const override { return 3; }
+    // (0, 0, −1) whatever the data.
     void InitialGuess(const std::vector<double>& t, const std::vector<double>& y,
                       std::vector<double>& params) const override;
     double Value(double t, const std::vector<double>& params) const override;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -94,44 +95,82 @@ class DetectorTruthTest : public ::testing::TestWithParam<Rates> {};
 
 const std::wstring pressureDetector = L"PVEdpDet(ch1, CMPeakDet(ch1, 20, 0), 20)";
 
-// The foot of the upstroke is where the pressure leaves its diastolic level, and the model's
-// activation leaves zero with zero slope: on noise-free runs the point lies on the onset or a
-// sample before it (the foot refinement steps back to the last flat sample). L, the largest
-// lag of the noise-free run, bounds every run of the same rates; the noise margin m is below.
+// The foot of the upstroke is where the pressure leaves its diastolic level. The model's
+// activation leaves zero with zero slope at the onset, so without noise the foot lies on the
+// onset or just before it: the detector steps back to the last flat sample, and at low rates
+// passive filling still lifts the samples before the onset. Bound: from 2 samples before the
+// onset to 1 after it, at every rate.
+constexpr LONG earliest = -2;
+constexpr LONG latest = 1;
+
+// How far noise of standard deviation sigma can move the foot, in samples, worked out from
+// each beat's noise-free upstroke (the clean signal, not the detector's answer). Noise moves
+// any difference of two samples by up to 4·√2·sigma (four standard deviations).
+// - Earlier: the baseline line is the flattest secant from the trough, a line below every
+//   sample, so noise lowers it by up to that much under the diastolic pressure. The foot lies
+//   where the dividing line through the crossing of the baseline and upstroke lines meets the
+//   samples; on the beat scaled to a unit square that line stands at about π/5 from the
+//   horizontal (the upstroke near vertical), a slope of tan(π/5)·H/n per sample, H the peak's
+//   height above the trough and n the samples between them. The foot can move earlier by the
+//   lowering over that slope: 4·√2·sigma·n / (tan(π/5)·H) samples. A long flat diastole (a
+//   slow heart) makes this large.
+// - Later: a rise must stand out from the noise: the samples the clean upstroke needs to climb
+//   4·√2·sigma above its value at the onset.
+// One sample more each way, as the decisions fall on whole samples.
+struct NoiseMargins {
+    LONG earlier = 0;
+    LONG later = 0;
+};
+
+NoiseMargins Margins(const simulator::Simulation& clean, double sigma)
+{
+    const std::vector<float>& p = clean.clean.pressure;
+    const double band = 4.0 * std::sqrt(2.0) * sigma;
+    NoiseMargins m;
+    for (std::size_t k = 1; k < clean.beats.size(); ++k) {
+        const simulator::ModelBeat& before = clean.beats[k - 1];
+        const simulator::ModelBeat& beat = clean.beats[k];
+        const auto peak = std::max_element(p.begin() + beat.onset_tick, p.begin() + beat.end_tick);
+        const auto trough = std::min_element(p.begin() + before.peak_tick, peak);
+        const double n = static_cast<double>(peak - trough);
+        const double height = *peak - *trough;
+        m.earlier = std::max(m.earlier, static_cast<LONG>(std::ceil(band * n / (std::tan(std::numbers::pi / 5) * height))));
+        LONG rise = 0;
+        while (p[static_cast<std::size_t>(beat.onset_tick + rise)] - p[static_cast<std::size_t>(beat.onset_tick)] < band)
+            ++rise;
+        m.later = std::max(m.later, rise);
+    }
+    return {m.earlier + 1, m.later + 1};
+}
+
 TEST_P(DetectorTruthTest, FindsEveryBeatsFootAtItsActivationOnset)
 {
     const Rates r = GetParam();
     simulator::SimulationOptions options = Options(r);
     const simulator::Simulation clean = simulator::simulate(options);
     const Lags lag = Match(Evaluate<TavrinEdpEvent>(clean, pressureDetector), Onsets(clean));
-    const LONG L = lag.most;
-    // The lower bound is onset - 1 (the last flat sample). At 250 Hz (4 ms a sample) passive
-    // filling still lifts the last samples before the onset, and the foot refinement, which
-    // compares samples two apart, may settle one sample further back.
-    const LONG early = r.sampleRate <= 250 ? 2 : 1;
-    EXPECT_GE(lag.least, -early);
+    EXPECT_GE(lag.least, earliest);
+    EXPECT_LE(lag.most, latest);
 
     options.occlusion = simulator::Occlusion{options.duration * 0.25, options.duration * 0.75, 2.0};
     const simulator::Simulation occluded = simulator::simulate(options);
     const Lags occludedLag = Match(Evaluate<TavrinEdpEvent>(occluded, pressureDetector), Onsets(occluded));
-    // A lower filling pressure flattens late diastole: the rise may stand out a sample later.
-    EXPECT_GE(occludedLag.least, -early);
-    EXPECT_LE(occludedLag.most, L + 1);
+    EXPECT_GE(occludedLag.least, earliest);
+    EXPECT_LE(occludedLag.most, latest);
 
-    // Noise of 0.05 mmHg (a good catheter's) on the flat late diastole moves the foot to
-    // where the rise first stands out from it. The rise leaves the onset with zero slope and
-    // needs about 3 ms to grow past a few standard deviations, so the point may move by up
-    // to 3 ms either way, plus 2 samples for the noise of the samples the corner compares.
-    const LONG m = 2 + static_cast<LONG>(std::ceil(0.003 * r.sampleRate));
     options.occlusion.reset();
-    options.pressure_noise = 0.05;
-    const simulator::Simulation noisy = simulator::simulate(options);
-    const Lags noisyLag = Match(Evaluate<TavrinEdpEvent>(noisy, pressureDetector), Onsets(noisy));
-    EXPECT_GE(noisyLag.least, -early - m);
-    EXPECT_LE(noisyLag.most, L + m);
-
-    std::printf("%g bpm %g Hz: L %d (least %d); noise %d..%d (m %d); occlusion %d..%d\n", r.heartRate,
-                r.sampleRate, L, lag.least, noisyLag.least, noisyLag.most, m, occludedLag.least, occludedLag.most);
+    for (const double sigma : {0.3, 0.5}) {
+        SCOPED_TRACE(sigma);
+        options.pressure_noise = sigma;
+        const NoiseMargins m = Margins(clean, sigma);
+        const simulator::Simulation noisy = simulator::simulate(options);
+        const Lags noisyLag = Match(Evaluate<TavrinEdpEvent>(noisy, pressureDetector), Onsets(noisy));
+        EXPECT_GE(noisyLag.least, earliest - m.earlier);
+        EXPECT_LE(noisyLag.most, latest + m.later);
+        std::printf("%g bpm %g Hz: clean %d..%d, occlusion %d..%d, noise %g: %d..%d (bounds %d..%d)\n", r.heartRate,
+                    r.sampleRate, lag.least, lag.most, occludedLag.least, occludedLag.most, sigma, noisyLag.least,
+                    noisyLag.most, earliest - m.earlier, latest + m.later);
+    }
 }
 
 // The R wave peaks at each onset: with H half the R wave every beat gives one point there.

@@ -170,13 +170,15 @@ TEST_F(ThroughEngine, LimitsShapeTheWindowOfEachRecord)
 
 TEST_F(ThroughEngine, AMissingOrEmptySourceFinishesTheCalculation)
 {
-    for (const auto& [expression, record] : {std::pair{L"LevelCrossing()", 0}, std::pair{L"LevelCrossing(ch1, 0.5)", 2}}) {
-        SCOPED_TRACE(testing::Message() << expression << " record " << record);
-        const Read read = Evaluate(expression, static_cast<std::size_t>(record));
+    // The engine refuses a call without its source; started without one, it is finished.
+    auto* calc = new EEH3::EEH3Enumerator<LevelCrossing, 0>(&LevelCrossingClass(), 0);
+    calc->Start(0, 0, nullptr, nullptr, 0.001, 0);
+    for (const Read& read : {ReadAll(calc), Evaluate(L"LevelCrossing(ch1, 0.5)", 2)}) {
         EXPECT_TRUE(read.ticks.empty());
         EXPECT_EQ(read.last, S_FALSE);
         EXPECT_EQ(read.position, EndTick);
     }
+    calc->Release();
 }
 
 TEST(EEH3EnumeratorTest, AnAnalyzerWithFourZeroLimitsHasAnEmptyWindowInEveryRecord)

@@ -170,6 +170,8 @@ struct FakeDocument final : IDocumentCalc {
         *container = nullptr;
         return E_NOTIMPL;
     }
+    HRESULT GetChannelContainer(IChannelContainer**) override { return E_NOTIMPL; }
+    HRESULT GetDataEnd(LONG*, LONG*) override { return E_NOTIMPL; }
 };
 
 class EnumGetterBaseTest : public ::testing::Test {

@@ -49,6 +49,12 @@ public:
         *value = position64;
         return S_OK;
     }
+    HRESULT GetTypeText(ULONG, ULONG, IVSKString** text) override
+    {
+        *text = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT GetEventWords(ULONG, ULONG, ULONG*, ULONG*) override { return E_NOTIMPL; }
 
     LONG tick = 1234;
     LONG offset = 5000;

@@ -7,6 +7,7 @@
 #include "foundation/wide_string.h"
 #include "kymora/calc/calc_registry.h"
 #include "memory_sources.h"
+#include "rectangle_loops.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ namespace {
 
 using tavrin_test::VectorEventSource;
 using tavrin_test::VectorFloatSource;
+using tavrin_test::Rectangles;
 
 constexpr double Dt = 0.001;
 
@@ -96,32 +98,6 @@ std::vector<VSKEventBase> EdEvents(const std::vector<LONG>& ticks, const std::ve
     return events;
 }
 
-// Rectangular loops run counter-clockwise in the volume-pressure plane, `edge` samples per
-// side: contraction at 30 uL from 10 to 110 mmHg, ejection to 10 uL, relaxation, filling.
-struct Rectangles {
-    std::vector<float> p, v;
-    std::vector<LONG> ed;
-
-    Rectangles(int beats, int edge, int lead = 5)
-    {
-        p.assign(static_cast<std::size_t>(lead), 10.0f);
-        v.assign(static_cast<std::size_t>(lead), 30.0f);
-        const double corners[5][2] = {{30, 10}, {30, 110}, {10, 110}, {10, 10}, {30, 10}};
-        for (int b = 0; b < beats; ++b) {
-            ed.push_back(static_cast<LONG>(p.size()));
-            for (int c = 0; c < 4; ++c)
-                for (int i = 0; i < edge; ++i) {
-                    const double f = static_cast<double>(i) / edge;
-                    v.push_back(static_cast<float>(corners[c][0] + f * (corners[c + 1][0] - corners[c][0])));
-                    p.push_back(static_cast<float>(corners[c][1] + f * (corners[c + 1][1] - corners[c][1])));
-                }
-        }
-        ed.push_back(static_cast<LONG>(p.size()));
-        p.insert(p.end(), 5, 10.0f);
-        v.insert(v.end(), 5, 30.0f);
-    }
-};
-
 struct Sources {
     VectorFloatSource* p;
     VectorFloatSource* v;
@@ -166,7 +142,7 @@ TEST(LoopAnalyzerTest, EachCycleBetweenEndDiastolicEventsBecomesOneLoopThenOneTe
         EXPECT_EQ(loop.endSystolicTick, r.ed[k] + 40);
         EXPECT_DOUBLE_EQ(loop.pes, 110.0);
         EXPECT_DOUBLE_EQ(loop.ves, 10.0);
-        EXPECT_EQ(loop.cleared252, 0);
+        EXPECT_EQ(loop.edIndex, 0);
     }
     const TavrinEvent& terminal = loops.back();
     EXPECT_EQ(terminal.state, LoopTerminal);

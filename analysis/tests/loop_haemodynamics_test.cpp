@@ -92,7 +92,7 @@ TEST(LoopHaemodynamicsTest, ARectangularLoopGivesItsAreaExtremesAndEndSystole)
     EXPECT_EQ(Bits(loop.piso), UnsetBits);
     EXPECT_EQ(Bits(loop.espvr), UnsetBits);
     EXPECT_EQ(loop.endTick, 140);
-    EXPECT_EQ(loop.cleared252, 0);
+    EXPECT_EQ(loop.edIndex, 0);
     EXPECT_EQ(loop.state, LoopIncluded);
     EXPECT_DOUBLE_EQ(loop.sv, 20.0);
     EXPECT_DOUBLE_EQ(loop.ef, 20.0 / 30.0 * 100.0);

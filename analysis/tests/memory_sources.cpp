@@ -86,9 +86,24 @@ HRESULT VectorFloatSource::Next(ULONG count, float* buffer, ULONG* fetched)
     return n == count || growing ? S_OK : S_FALSE;
 }
 
-VectorEventSource* VectorEventSource::Create(std::vector<VSKEventBase> events)
+LONG VectorEventSource::TickAt(std::size_t index) const
 {
-    return new VectorEventSource(std::move(events));
+    LONG tick = 0;
+    std::memcpy(&tick, records_.data() + index * record_size_, sizeof tick);
+    return tick;
+}
+
+std::size_t VectorEventSource::FirstAtOrAfter(LONG tick) const
+{
+    std::size_t first = 0, last = Count();
+    while (first < last) {
+        const std::size_t middle = first + (last - first) / 2;
+        if (TickAt(middle) < tick)
+            first = middle + 1;
+        else
+            last = middle;
+    }
+    return first;
 }
 
 HRESULT VectorEventSource::QueryInterface(REFIID iid, void** object)
@@ -118,19 +133,19 @@ HRESULT VectorEventSource::Next(ULONG bufferBytes, LONG end, void* buffer, ULONG
     if (end < 0)
         end = EEH3::EndTick;
     ULONG written = 0;
-    const ULONG capacity = bufferBytes / sizeof(VSKEventBase);
-    auto next = std::lower_bound(events.begin(), events.end(), position_,
-                                 [](const VSKEventBase& e, LONG tick) { return e.tick < tick; });
-    while (written < capacity && next != events.end() && next->tick < end) {
-        std::memcpy(static_cast<VSKEventBase*>(buffer) + written, &*next, sizeof *next);
+    const ULONG capacity = bufferBytes / record_size_;
+    std::size_t next = FirstAtOrAfter(position_);
+    while (written < capacity && next < Count() && TickAt(next) < end) {
+        std::memcpy(static_cast<std::byte*>(buffer) + std::size_t{written} * record_size_,
+                    records_.data() + next * record_size_, record_size_);
         ++written;
-        position_ = next->tick + 1;
+        position_ = TickAt(next) + 1;
         ++next;
     }
-    if (next == events.end())
+    if (next == Count())
         position_ = EEH3::EndTick;
     else if (written < capacity)
-        position_ = std::max(position_, std::min(end, next->tick));
+        position_ = std::max(position_, std::min(end, TickAt(next)));
     *count = written;
     *position = position_;
     return position_ == EEH3::EndTick ? S_FALSE : S_OK;
@@ -138,11 +153,10 @@ HRESULT VectorEventSource::Next(ULONG bufferBytes, LONG end, void* buffer, ULONG
 
 HRESULT VectorEventSource::Find(ULONG, LONG from, LONG start, LONG end)
 {
-    const auto at = std::lower_bound(events.begin(), events.end(), from,
-                                     [](const VSKEventBase& e, LONG tick) { return e.tick < tick; });
+    const std::size_t at = FirstAtOrAfter(from);
     position_ = std::max(from, start);
-    if (at != events.end() && at->tick < end) {
-        position_ = at->tick;
+    if (at < Count() && TickAt(at) < end) {
+        position_ = TickAt(at);
         return S_OK;
     }
     return S_FALSE;
@@ -162,7 +176,7 @@ HRESULT VectorEventSource::Reserved1(ULONG, void** out)
 
 HRESULT VectorEventSource::Clone(IEnumEventEx** copy)
 {
-    auto* twin = Create(events);
+    auto* twin = new VectorEventSource(records_, record_size_);
     twin->position_ = position_;
     *copy = twin;
     return S_OK;
@@ -170,7 +184,7 @@ HRESULT VectorEventSource::Clone(IEnumEventEx** copy)
 
 HRESULT VectorEventSource::GetRecordSize(ULONG* bytes)
 {
-    *bytes = sizeof(VSKEventBase);
+    *bytes = record_size_;
     return S_OK;
 }
 

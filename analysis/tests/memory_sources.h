@@ -6,6 +6,9 @@
 #include "kymora/calc/calc_interfaces.h"
 
 #include <atomic>
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace tavrin_test {
@@ -44,10 +47,20 @@ private:
     LONG position_ = 0;
 };
 
-// Event records in tick order, served as a channel's event stream is.
+// Event records in tick order, served as a channel's event stream is. Records of any type
+// that starts with the event head.
 class VectorEventSource final : public IEnumEventEx {
 public:
-    static VectorEventSource* Create(std::vector<VSKEventBase> events);
+    static VectorEventSource* Create(const std::vector<VSKEventBase>& events) { return CreateOf(events); }
+    template <class Record>
+    static VectorEventSource* CreateOf(const std::vector<Record>& records)
+    {
+        static_assert(std::is_trivially_copyable_v<Record> && sizeof(Record) >= sizeof(VSKEventBase));
+        std::vector<std::byte> bytes(records.size() * sizeof(Record));
+        if (!records.empty())
+            std::memcpy(bytes.data(), records.data(), bytes.size());
+        return new VectorEventSource(std::move(bytes), sizeof(Record));
+    }
 
     HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override { return ++count_; }
@@ -63,13 +76,22 @@ public:
     HRESULT Reserved2(void** out) override;
     HRESULT GetTimeBase(CalcStreamInfo* info) override;
 
-    std::vector<VSKEventBase> events;
     int fetches = 0;
 
 private:
-    explicit VectorEventSource(std::vector<VSKEventBase> values) : events(std::move(values)) {}
+    VectorEventSource(std::vector<std::byte> records, ULONG recordSize)
+        : records_(std::move(records)), record_size_(recordSize)
+    {
+    }
     ~VectorEventSource() = default;
 
+    std::size_t Count() const { return records_.size() / record_size_; }
+    LONG TickAt(std::size_t index) const;
+    // The first record at or after the tick.
+    std::size_t FirstAtOrAfter(LONG tick) const;
+
+    std::vector<std::byte> records_;
+    ULONG record_size_;
     std::atomic<ULONG> count_{1};
     LONG position_ = 0;
 };

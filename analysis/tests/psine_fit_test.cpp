@@ -3,8 +3,10 @@
 
 #include "analysis/calc_descriptors.h"
 #include "analysis/calc_enum_class.h"
+#include "analysis/detector_class_objects.h"
 #include "analysis/evaluate_calc_over_floats.h"
 #include "foundation/wide_string.h"
+#include "kymora/calc/calc_registry.h"
 #include "value_stream_conformance.h"
 
 #include <gtest/gtest.h>
@@ -167,19 +169,36 @@ TEST_F(PSineFitEnumTest, SettingsWithoutANumberKeepOutputTypeFourAndACloneKeepsI
     EXPECT_EQ(calcClass.Get(), static_cast<ICalcEnumClass2*>(&PSineFitClass()));
 }
 
-// Beats of 250 ms with a sine-shaped systole, cut at their peaks.
-void SineFitRecording(kymora::Document& document)
+// Beats of `period` samples with a sine-shaped systole over 40 % of them, then a slow
+// diastolic rise.
+void SineBeats(kymora::Document& document, std::size_t samples, std::size_t period)
 {
     document.add_channel(L"Pressure", L"mmHg");
     document.add_record(0.0, Dt);
-    std::vector<float> p(6000);
+    const std::size_t systole = period * 2 / 5;
+    std::vector<float> p(samples);
     for (std::size_t i = 0; i < p.size(); ++i) {
-        const std::size_t k = (i + 100) % 250;
-        const double kd = static_cast<double>(k);
-        p[i] = static_cast<float>(k < 100 ? 9.0 + 91.0 * std::pow(std::sin(std::numbers::pi * kd / 100.0), 2.0)
-                                          : 6.0 + 3.0 * (kd - 100.0) / 150.0);
+        const double k = static_cast<double>((i + systole) % period);
+        const double s = static_cast<double>(systole);
+        p[i] = static_cast<float>(k < s ? 9.0 + 91.0 * std::pow(std::sin(std::numbers::pi * k / s), 2.0)
+                                        : 6.0 + 3.0 * (k - s) / (static_cast<double>(period) - s));
     }
     document.append_samples(0, 0, p);
+}
+
+// Beats of 250 ms, cut at their peaks.
+void SineFitRecording(kymora::Document& document)
+{
+    SineBeats(document, 6000, 250);
+}
+
+// The same beats stretched ten times, over 230000 ticks: past two of the detectors' 100000-tick
+// chunks, whose saved states a skip or seek resumes from.
+void LongSineFitRecording(kymora::Document& document)
+{
+    // The expression's pressure detector, as the module registers it.
+    kymora::calc::CalcRegistry::instance().register_class(PVEdpDetGUID, &PVEdpDetClass());
+    SineBeats(document, 230000, 2500);
 }
 
 IUnknown* SineFitObject() { return &PSineFitClass(); }
@@ -193,7 +212,11 @@ namespace {
 INSTANTIATE_TEST_SUITE_P(PSineFit, ValueStreamConformance,
                          ::testing::Values(ValueStreamCase{"PSineFit", Tavrin::PSineFitGUID, Tavrin::SineFitObject,
                                                            L"PSineFit(ch1, CMPeakDet(ch1, 20, 0), 4)",
-                                                           Tavrin::SineFitRecording}));
+                                                           Tavrin::SineFitRecording},
+                                           ValueStreamCase{"PSineFitOverPVEdpDet", Tavrin::PSineFitGUID,
+                                                           Tavrin::SineFitObject,
+                                                           L"PSineFit(ch1, PVEdpDet(ch1, CMPeakDet(ch1, 20, 0), 20), 4)",
+                                                           Tavrin::LongSineFitRecording}));
 
 }  // namespace
 }  // namespace tavrin_test

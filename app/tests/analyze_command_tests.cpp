@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -16,12 +18,15 @@ namespace {
 using testing::kymora;
 using testing::Outcome;
 
+// The lines of a table, read past its byte-order mark.
 std::vector<std::string> Lines(const std::filesystem::path& file)
 {
     std::ifstream in(file);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
+    if (!lines.empty() && lines[0].starts_with("\xEF\xBB\xBF"))
+        lines[0].erase(0, 3);
     return lines;
 }
 
@@ -55,13 +60,16 @@ TEST_F(AnalyzeCommand, TheBundledExampleGivesOneRowPerBeatAndTheSummary)
     const auto summary = Lines(folder / "out" / "summary.csv");
     ASSERT_EQ(loops.size(), 1u + 39u);
     const auto header = Cells(loops[0]);
-    ASSERT_EQ(header.size(), 4u + 28u);
+    ASSERT_EQ(header.size(), 4u + 31u);
     EXPECT_EQ(header[0], "Record");
     EXPECT_EQ(header[3], "State");
     EXPECT_EQ(header[4], "SW (mmHg*\u00B5L)");
     EXPECT_EQ(header[10], "Ved (\u00B5L)");
     EXPECT_EQ(header[4 + 17], "dP/dt max (mmHg/s)");
-    EXPECT_EQ(header[4 + 25], "Tau (ms)");
+    EXPECT_EQ(header[4 + 25], "PVA (mmHg*\u00B5L)");
+    EXPECT_EQ(header[4 + 26], "PE (mmHg*\u00B5L)");
+    EXPECT_EQ(header[4 + 27], "CE");
+    EXPECT_EQ(header[4 + 28], "Tau (ms)");
     EXPECT_EQ(header.back(), "Piso (mmHg)");
     // The example's first onset is at 50 ms; rows at 600 bpm, ES mode 0 leaves ESPVR and Piso
     // empty.
@@ -72,12 +80,33 @@ TEST_F(AnalyzeCommand, TheBundledExampleGivesOneRowPerBeatAndTheSummary)
     EXPECT_EQ(first[2], "0.05");
     EXPECT_EQ(first[3], "0");
     EXPECT_EQ(std::stod(first[4 + 13]), 600.0);
-    EXPECT_EQ(first[4 + 26], "");
-    EXPECT_EQ(first[4 + 27], "");
-    ASSERT_EQ(summary.size(), 1u + 28u);
-    EXPECT_EQ(summary[0], "Parameter,Min,Max,Mean,SD,Count");
-    EXPECT_EQ(summary[14], "HR (bpm),600,600,600,0,39");
+    EXPECT_EQ(first[4 + 29], "");
+    EXPECT_EQ(first[4 + 30], "");
+    // The set-up in words and the expression, then the table. The example has an ECG: its R
+    // waves are the end-diastoles.
+    ASSERT_EQ(summary.size(), 9u + 1u + 31u);
+    EXPECT_EQ(summary[0], "# pressure: channel 1 (Pressure, mmHg)");
+    EXPECT_EQ(summary[2], "# end-diastole: R waves of channel 3 (ECG)");
+    EXPECT_EQ(summary[7], "# relations: ESPVR linear, EDPVR linear");
+    EXPECT_EQ(summary[8].rfind("# expression: TavrinAnalyzer(ch1, ch2, PVEcgEdpDet(CMPeakDet(ch3, ", 0), 0u) << summary[8];
+    EXPECT_EQ(summary[9], "Parameter,Min,Max,Mean,SD,Count");
+    EXPECT_EQ(summary[9 + 14], "HR (bpm),600,600,600,0,39");
     EXPECT_EQ(summary.back(), "Piso (mmHg),,,,,0");
+    EXPECT_NE(run.err.find("end-diastole: R waves of channel 3 (ECG)"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("  end-diastole: R waves of channel 3 (ECG)\n"), std::string::npos) << run.out;
+}
+
+// docs/loop-parameters.md says how every column is measured: a column without its row there
+// is a column a researcher cannot cite.
+TEST_F(AnalyzeCommand, EveryColumnOfTheLoopTableHasItsRowInTheDocumentation)
+{
+    ASSERT_EQ(kymora({"analyze", example, "-o", folder.string()}).status, 0);
+    std::ifstream doc(std::filesystem::path(TAVRIN_SOURCE_DIR) / "docs" / "loop-parameters.md");
+    const std::string text((std::istreambuf_iterator<char>(doc)), std::istreambuf_iterator<char>());
+    for (const std::string& heading : Cells(Lines(folder / "loops.csv").at(0))) {
+        const std::string name = heading.substr(0, heading.rfind(" ("));
+        EXPECT_NE(text.find("\n| " + name + " |"), std::string::npos) << heading;
+    }
 }
 
 TEST_F(AnalyzeCommand, TheMethodOptionsReachTheAnalysis)
@@ -85,13 +114,18 @@ TEST_F(AnalyzeCommand, TheMethodOptionsReachTheAnalysis)
     const Outcome run = kymora({"analyze", example, "-o", folder.string(), "--sv", "vmax-vmin", "--tau", "none",
                                 "--es", "sine", "--ef", "edv", "--ecg", "3"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("PVEcgEdpDet(CMPeakDet(ch3, "), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("), 3, 1, 0, 0, 2147483647, 2147483647, 1, 1)"), std::string::npos) << run.out;
+    const auto summary = Lines(folder / "summary.csv");
+    ASSERT_GT(summary.size(), 9u);
+    EXPECT_NE(summary[8].find("PVEcgEdpDet(CMPeakDet(ch3, "), std::string::npos) << summary[8];
+    EXPECT_NE(summary[8].find("), 3, 1, 0, 0, 2147483647, 2147483647, 1, 1)"), std::string::npos) << summary[8];
+    for (const char* words : {"# end-systole: isovolumic sine model", "# tau: not fitted", "# SV: Vmax - Vmin",
+                              "# EF: SV / Ved"})
+        EXPECT_NE(std::find(summary.begin(), summary.end(), words), summary.end()) << words;
     const auto loops = Lines(folder / "loops.csv");
     ASSERT_GT(loops.size(), 30u);
     const auto row = Cells(loops[5]);
     // Tau none: empty; SV = Vmax - Vmin; EF = SV / EDV.
-    EXPECT_EQ(row[4 + 25], "");
+    EXPECT_EQ(row[4 + 28], "");
     EXPECT_NEAR(std::stod(row[4 + 2]), std::stod(row[4 + 3]) - std::stod(row[4 + 4]), 1e-6);
     EXPECT_NEAR(std::stod(row[4 + 14]), std::stod(row[4 + 2]) / std::stod(row[4 + 6]) * 100.0, 1e-6);
 }
@@ -108,7 +142,12 @@ TEST_F(AnalyzeCommand, RefusesWhatItCannotAnalyse)
         {{"--peak-height", "0"}, 2, "--peak-height: give a number from"},
         {{"--min-period", "-1"}, 2, "--min-period: give a number from"},
         {{"--tau", "fast"}, 2, "--tau: give one of weiss|glantz|logistic|none"},
-        {{"--ecg-height", "1"}, 2, "--ecg-height needs --ecg"},
+        {{"--ed", "pressure", "--ecg-height", "1"}, 2, "--ecg-height needs an ECG channel"},
+        {{"--ed", "ecg"}, 2, "--ed: give pressure"},
+        {{"--ed", "pressure", "--ecg", "3"}, 2, "two sources of end-diastole"},
+        {{"--smooth-pressure", "4"}, 2, "--smooth-pressure: give an odd number of samples from 3 to 101"},
+        {{"--smooth-volume", "103"}, 2, "--smooth-volume: give a number from 3 to 101"},
+        {{"--rate", "1000"}, 2, "--rate is for a file without a time column"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> words = {"analyze", example, "-o", (folder / "refused").string()};
@@ -123,7 +162,8 @@ TEST_F(AnalyzeCommand, RefusesWhatItCannotAnalyse)
 
 TEST_F(AnalyzeCommand, ARecordingWithoutBeatsIsAFailure)
 {
-    const Outcome run = kymora({"analyze", example, "-o", (folder / "none").string(), "--peak-height", "500"});
+    const Outcome run =
+        kymora({"analyze", example, "-o", (folder / "none").string(), "--ed", "pressure", "--peak-height", "500"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("no beats found"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(folder / "none" / "loops.csv"));

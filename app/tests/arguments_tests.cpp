@@ -9,7 +9,10 @@
 namespace app {
 namespace {
 
-constexpr OptionSpec options[] = {{"--output", "-o", true}, {"--rate", "", true}, {"--ecg", "", false}};
+constexpr OptionSpec options[] = {{"--output", "-o", true},
+                                  {"--rate", "", true},
+                                  {"--ecg", "", false},
+                                  {"--set", "", true, true}};
 
 Arguments parse(std::vector<std::string> words)
 {
@@ -48,6 +51,15 @@ TEST(Arguments, RefusesWhatItCannotRead)
             EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(Arguments, KeepEveryValueOfARepeatableOptionInOrder)
+{
+    const Arguments a = parse({"--set", "1.1=2", "x", "--set=1.2=0"});
+    EXPECT_EQ(a.values("--set"), (std::vector<std::string>{"1.1=2", "1.2=0"}));
+    EXPECT_EQ(a.value("--set"), "1.1=2");
+    EXPECT_TRUE(a.values("--rate").empty());
+    EXPECT_EQ(a.positional(), (std::vector<std::string>{"x"}));
 }
 
 TEST(Arguments, NumbersMustBeWholeAndFinite)

@@ -50,7 +50,7 @@ TEST_F(CommandLine, UsageAndHelp)
         EXPECT_EQ(h.status, 0) << command;
         EXPECT_TRUE(contains(h.out, std::string("usage: kymora ") + command)) << h.out;
     }
-    EXPECT_TRUE(contains(kymora({"simulate", "--help"}).out, "(default 600)"));
+    EXPECT_TRUE(contains(kymora({"simulate", "--help"}).out, "(default 600"));
 }
 
 TEST_F(CommandLine, UsageErrorsExitWithTwo)
@@ -63,6 +63,7 @@ TEST_F(CommandLine, UsageErrorsExitWithTwo)
         {"simulate", "-o", file("x.csv"), "--occlusion", "1"},
         {"simulate", "-o", file("x.csv"), "--occluded-pressure", "1"},
         {"simulate", "-o", file("x.csv"), "--seed", "-1"},
+        {"simulate", "-o", file("x.csv"), "--species", "horse"},
         {"convert", "a", "b"},
         {"convert", "-d", "pipe", "a", "b"},
         {"convert", "-d", "tab", "a"},
@@ -112,7 +113,8 @@ TEST_F(CommandLine, FailedWorkExitsWithOne)
     const Outcome refused = kymora({"info", bad});
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(contains(refused.err, "line 3")) << refused.err;
-    EXPECT_EQ(kymora({"simulate", "--duration", "0.1", "-o", file("no/such/folder/x.csv")}).status, 1);
+    std::ofstream(file("plain")) << "a file, not a folder";
+    EXPECT_EQ(kymora({"simulate", "--duration", "0.1", "-o", file("plain/x.csv")}).status, 1);
 }
 
 TEST_F(CommandLine, ConvertChangesTheDelimiterAndKeepsTheSamples)

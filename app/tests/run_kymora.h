@@ -2,6 +2,7 @@
 
 // Runs the command line as the program does, with what it printed.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,5 +15,10 @@ struct Outcome {
 };
 
 Outcome kymora(const std::vector<std::string>& words);
+
+// The same in a child process, after `prepare` has set it up there (limits, redirections):
+// for runs that must not touch the test process. A child killed by a signal gives 128 + the
+// signal; one that runs for more than 60 s is killed.
+Outcome kymora_in_child(const std::vector<std::string>& words, const std::function<void()>& prepare);
 
 }  // namespace app::testing

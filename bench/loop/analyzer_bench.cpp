@@ -12,17 +12,13 @@
 #include "kymora/calc/calc_document.h"
 #include "kymora/calc/calc_registry.h"
 #include "kymora/document.h"
-#include "simulator/beat_simulator.h"
+#include "bench/loop/hour_recording.h"
 
 #include <benchmark/benchmark.h>
 
-#include <map>
-#include <memory>
 #include <vector>
 
 namespace {
-
-constexpr std::size_t HourTicks = 3600 * 1000;
 
 CalcEnums::CalcEnumNumericParamsClass<Tavrin::TavrinAnalyzerEnum>& AnalyzerClass()
 {
@@ -30,36 +26,13 @@ CalcEnums::CalcEnumNumericParamsClass<Tavrin::TavrinAnalyzerEnum>& AnalyzerClass
     return object;
 }
 
-// A short simulation's beats repeated until they fill an hour, as a one-record document.
+// The hour with the calculations it runs registered.
 kymora::Document& HourAt(std::int64_t heartRate)
 {
-    static std::map<std::int64_t, std::unique_ptr<kymora::Document>> hours;
-    auto& hour = hours[heartRate];
-    if (hour)
-        return *hour;
     auto& registry = kymora::calc::CalcRegistry::instance();
     registry.register_class(Tavrin::PVEdpDetGUID, &Tavrin::PVEdpDetClass());
     registry.register_class(Tavrin::TavrinAnalyzerGUID, static_cast<ICalcEnumClass2*>(&AnalyzerClass()));
-    simulator::SimulationOptions options;
-    options.heart_rate = static_cast<double>(heartRate);
-    options.duration = 20.0;
-    const simulator::Simulation simulation = simulator::simulate(options);
-    std::vector<float> p, v;
-    const auto& c = simulation.recorded;
-    while (p.size() < HourTicks)
-        for (const simulator::ModelBeat& beat : simulation.beats) {
-            p.insert(p.end(), c.pressure.begin() + beat.onset_tick, c.pressure.begin() + beat.end_tick);
-            v.insert(v.end(), c.volume.begin() + beat.onset_tick, c.volume.begin() + beat.end_tick);
-        }
-    p.resize(HourTicks);
-    v.resize(HourTicks);
-    hour = std::make_unique<kymora::Document>();
-    hour->add_channel(L"Pressure", L"mmHg");
-    hour->add_channel(L"Volume", L"uL");
-    hour->add_record(0.0, 0.001);
-    hour->append_samples(0, 0, p);
-    hour->append_samples(0, 1, v);
-    return *hour;
+    return *bench::HourAt(heartRate);
 }
 
 // Every record the stream gives; returns how many.

@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -40,18 +42,42 @@ std::filesystem::path bench_file()
     return std::filesystem::temp_directory_path() / "kymora_recording_bench.csv";
 }
 
+void write_bench_file(const kymora::Document& document)
+{
+    std::ofstream file(bench_file(), std::ios::binary | std::ios::trunc);
+    kymora::write_recording(document, file);
+}
+
 void WriteHour(benchmark::State& state)
 {
     const kymora::Document document = hour_of_loops();
     for (auto _ : state)
-        kymora::write_recording(document, bench_file());
+        write_bench_file(document);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(bench_file())));
 }
 BENCHMARK(WriteHour)->Unit(benchmark::kMillisecond);
 
+// A header of many columns over two rows: reading grows with the columns, not their square.
+void ReadWideHeader(benchmark::State& state)
+{
+    const auto columns = static_cast<std::size_t>(state.range(0));
+    std::string text = "Time", first = "0", second = "1";
+    for (std::size_t c = 0; c < columns; ++c) {
+        text += ",c" + std::to_string(c);
+        first += ",1";
+        second += ",2";
+    }
+    text += "\n" + first + "\n" + second + "\n";
+    for (auto _ : state) {
+        kymora::Document document = kymora::parse_recording(text);
+        benchmark::DoNotOptimize(document.channel_count());
+    }
+}
+BENCHMARK(ReadWideHeader)->Arg(10000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 void ReadHour(benchmark::State& state)
 {
-    kymora::write_recording(hour_of_loops(), bench_file());
+    write_bench_file(hour_of_loops());
     for (auto _ : state) {
         kymora::Document document = kymora::read_recording(bench_file());
         benchmark::DoNotOptimize(document.record_count());

@@ -7,48 +7,12 @@
 #include "foundation/host_seams.h"
 #include "foundation/module_instance.h"
 #include "foundation/show_pre_release_version.h"
+#include "foundation/tests/fake_application.h"
 #include "host/framework_interfaces.h"
 #include "platform/com/bstr.h"
 #include "platform/win32/version_info.h"
 
 namespace {
-
-// An application object that records the texts it is asked to show.
-class FakeApplication final : public IMOXApplication {
-public:
-    HRESULT QueryInterface(REFIID iid, void** object) override
-    {
-        if (iid != IID_IUnknown && iid != IID_IMOXApplication) {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        *object = static_cast<IMOXApplication*>(this);
-        return S_OK;
-    }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-
-    HRESULT GetVersionDisplay(LONG* wanted, LONG* reserved) override
-    {
-        *wanted = wanted_;
-        *reserved = reserved_;
-        return S_OK;
-    }
-    HRESULT ShowVersionText(IVSKString* text) override
-    {
-        BSTR value = nullptr;
-        text->GetBSTR(&value);
-        shown.emplace_back(value != nullptr ? value : L"");
-        SysFreeString(value);
-        return S_OK;
-    }
-    HRESULT ShowHelp(ULONG, ULONG) override { return S_OK; }
-    HRESULT ShowMessageBox(HWND, IVSKString*, IVSKString*, ULONG, LONG*) override { return S_OK; }
-
-    LONG wanted_ = 1;
-    LONG reserved_ = 0;
-    std::vector<std::wstring> shown;
-};
 
 FakeApplication* application = nullptr;
 

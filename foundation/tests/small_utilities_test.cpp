@@ -10,6 +10,7 @@
 #include "foundation/presence_value.h"
 #include "foundation/system_version.h"
 #include "foundation/window_text.h"
+#include "platform/win32/tests/plain_window.h"
 #include "platform/win32/window.h"
 
 namespace {
@@ -100,7 +101,7 @@ TEST(PreReleaseVersionTest, OnlyPreReleasesThatSayWhatTheyAre)
 
 TEST(WindowTextTest, ReadsAndWritesNumbers)
 {
-    const HWND window = standin::create_window(L"old");
+    const HWND window = test_support::plain_window(L"old");
     EXPECT_EQ(VSK::GetWindowTextString(window), L"old");
     Tavrin::SetWindowTextDouble(window, Tavrin::InvalidNaN);
     EXPECT_EQ(VSK::GetWindowTextString(window), L"old");
@@ -110,7 +111,7 @@ TEST(WindowTextTest, ReadsAndWritesNumbers)
     EXPECT_EQ(VSK::GetWindowTextString(window), L"-inf");
     Tavrin::SetWindowTextDouble(window, Tavrin::NoValueNaN);
     EXPECT_EQ(VSK::GetWindowTextString(window), L"");
-    standin::destroy_window(window);
+    DestroyWindow(window);
     EXPECT_EQ(VSK::GetWindowTextString(window), L"");
 }
 

@@ -58,6 +58,7 @@ public:
         return S_OK;
     }
     HRESULT GetDataObject(IUnknown**) override { return E_NOTIMPL; }
+    HRESULT Reset() override { return E_NOTIMPL; }
 
     IUnknown* attached = nullptr;
 };
@@ -85,6 +86,15 @@ public:
     HRESULT GetRangeObject2(ULONG, LONG, LONG, IUnknown**) override { return E_NOTIMPL; }
     HRESULT TestRange(ULONG, LONG, LONG, IUnknown**) override { return E_NOTIMPL; }
     HRESULT GetTickCount(IUnknown*, LONG, ULONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT GetChannelDependencies(ULONG, LONG, ULONG, ULONG, IChannelIndexList**,
+                                   IChannelIndexList**) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT SetChildData(ULONG, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT RemoveChildData(ULONG, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT SetChannelUnits(ULONG, LONG, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT UpdateViews(ULONG) override { return E_NOTIMPL; }
 
     Item item;
 };

@@ -41,6 +41,8 @@ public:
         *container = static_cast<IChildDataContainer*>(this);
         return S_OK;
     }
+    HRESULT GetChannelContainer(IChannelContainer**) override { return E_NOTIMPL; }
+    HRESULT GetDataEnd(LONG*, LONG*) override { return E_NOTIMPL; }
     HRESULT GetChildData(ULONG, ULONG typeId, IUnknown** data) override
     {
         ULONG loopData = 0;
@@ -53,6 +55,14 @@ public:
         return position == 300 && record == 1 ? 2 : -1;
     }
     LONG EventToLoopIndex(LONG index) override { return index + 2; }
+    HRESULT FindLoopEventAt(LONG, TavrinEvent*, LONG*) override { return E_NOTIMPL; }
+    HRESULT GetScaledParameter(LONG, LONG, double*) override { return E_NOTIMPL; }
+    HRESULT GetParameterTitle(LONG, IVSKString**) override { return E_NOTIMPL; }
+    HRESULT GetParameterName(LONG, LONG, IVSKString**) override { return E_NOTIMPL; }
+    HRESULT GetEventParameter(const TavrinEvent*, LONG, double*) override { return E_NOTIMPL; }
+    HRESULT GetParameterSummary(LONG, double*, double*, double*, LONG*) override { return E_NOTIMPL; }
+    HRESULT GetRelation(LONG, LoopRelation*) override { return E_NOTIMPL; }
+    HRESULT GetTangentEndSystole(LONG, LONG, LONG*, double*, double*) override { return E_NOTIMPL; }
 };
 
 TavrinEvent Loop(std::int32_t state, double value, double heartRate)

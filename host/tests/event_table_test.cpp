@@ -314,7 +314,7 @@ TEST_F(EventTables, MessagesFromASourceMustBeMessages)
     host_tests::PlainObject notAMessage;
     const ComPtr<FakeMessage> message = FakeMessage::Make(0x01230021, 0);
     source.held[1] = &notAMessage;
-    source.held[2] = message.Get();
+    source.held[2] = static_cast<IMessage*>(message.Get());
 
     EXPECT_EQ(document->DispatchMessageFrom(&source, 3), S_FALSE);
     EXPECT_EQ(document->DispatchMessageFrom(&source, 1), S_FALSE);

@@ -1,8 +1,10 @@
 #include "host/tests/fake_framework.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "host/message_class_guids.h"
+#include "host/msg_data.h"
 #include "platform/com/class_objects.h"
 
 namespace fake {
@@ -18,12 +20,20 @@ ComPtr<FakeMessage> FakeMessage::Make(ULONG id, ULONG flags, const void* data)
 
 HRESULT FakeMessage::QueryInterface(REFIID iid, void** object)
 {
-    if (iid != IID_IUnknown && iid != IID_IMessage) {
-        *object = nullptr;
+    *object = nullptr;
+    if (iid == IID_IUnknown || iid == IID_IMessage)
+        *object = static_cast<IMessage*>(this);
+    else if (iid == IID_IMessageViewType && (flags & MessageFlagViewType) != 0)
+        *object = static_cast<IMessageViewType*>(this);
+    else
         return E_NOINTERFACE;
-    }
     AddRef();
-    *object = static_cast<IMessage*>(this);
+    return S_OK;
+}
+
+HRESULT FakeMessage::GetViewType(MessageViewTypeRecord* record)
+{
+    *record = {viewTypeId, 0};
     return S_OK;
 }
 
@@ -81,6 +91,7 @@ void FakeFramework::Reset()
     registered.clear();
     registerResult = S_OK;
     registerGuidCalls.clear();
+    idNames.clear();
     messageClasses.clear();
     deliveries.clear();
     deliverResult = S_OK;
@@ -89,6 +100,9 @@ void FakeFramework::Reset()
     creates.clear();
     createResult = S_OK;
     createNothing = false;
+    copyCommandRecords = false;
+    messageWithFailure = false;
+    lastMessage = nullptr;
     subscriptions.clear();
     removedSubjects.clear();
     removedObservers.clear();
@@ -155,6 +169,25 @@ HRESULT FakeFramework::GetClassGuid(WORD classId, GUID* guid)
     return S_FALSE;
 }
 
+HRESULT FakeFramework::GetIdName(ULONG, ULONG id, BSTR* name)
+{
+    const auto found = idNames.find(id);
+    *name = found != idNames.end() ? SysAllocString(found->second.c_str()) : nullptr;
+    return found != idNames.end() ? S_OK : E_INVALIDARG;
+}
+
+HRESULT FakeFramework::GetIdByName(ULONG, BSTR name, ULONG* id)
+{
+    *id = 0;
+    for (const auto& [known, text] : idNames) {
+        if (name != nullptr && text == name) {
+            *id = known;
+            return S_OK;
+        }
+    }
+    return E_INVALIDARG;
+}
+
 HRESULT FakeFramework::RegisterClassObject(ULONG, IUnknown* classObject)
 {
     messageClasses.push_back(classObject);
@@ -176,9 +209,26 @@ HRESULT FakeFramework::Create(ULONG id, ULONG flags, ULONG p1, ULONG p2, IUnknow
 {
     creates.push_back({id, flags, p1, p2, object, data});
     *message = nullptr;
-    if (createNothing || FAILED(createResult)) return createResult;
-    *message = FakeMessage::Make(id, flags, data).Detach();
-    return S_OK;
+    if (createNothing || (FAILED(createResult) && !messageWithFailure)) return createResult;
+    lastMessage = FakeMessage::Make(id, flags, data);
+    if (copyCommandRecords) CopyCommandRecord(*lastMessage.Get(), p1, p2);
+    lastMessage->AddRef();
+    *message = lastMessage.Get();
+    return createResult;
+}
+
+void FakeFramework::CopyCommandRecord(FakeMessage& message, ULONG viewTypeId, ULONG hasTarget)
+{
+    const auto* bytes = static_cast<const unsigned char*>(message.data);
+    ULONG descriptor = 0;
+    std::memcpy(&descriptor, bytes, sizeof descriptor);
+    message.payload.assign(bytes, bytes + VSK::MsgDataPayloadSize(descriptor));
+    for (IVSKString* text : VSK::MsgDataStrings(bytes)) message.strings.emplace_back(text);
+    message.data = message.payload.data();
+    if (hasTarget == 1) {
+        message.flags |= MessageFlagViewType;
+        message.viewTypeId = viewTypeId;
+    }
 }
 
 HRESULT FakeFramework::Attach(ISubject* subject, IObserver* observer)

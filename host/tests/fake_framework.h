@@ -7,8 +7,10 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
+#include "foundation/ivsk_string.h"
 #include "host/framework_interfaces.h"
 #include "host/message_interfaces.h"
 #include "host/observer_interfaces.h"
@@ -23,7 +25,7 @@ struct GuidLess {
     }
 };
 
-class FakeMessage final : public IMessage {
+class FakeMessage final : public IMessage, public IMessageViewType {
 public:
     static ComPtr<FakeMessage> Make(ULONG id, ULONG flags, const void* data = nullptr);
 
@@ -39,6 +41,8 @@ public:
     HRESULT GetData(const void** value) override;
     HRESULT SetSender(const void* part) override;
     HRESULT IsSentBy(const void* part, WORD* answer) override;
+    // Answered only when the message was made with flag MessageFlagViewType.
+    HRESULT GetViewType(MessageViewTypeRecord* record) override;
 
     ULONG id = 0;
     ULONG flags = 0;
@@ -46,6 +50,10 @@ public:
     const void* sender = nullptr;
     LONG references = 0;
     int setSenderCalls = 0;
+    ULONG viewTypeId = 0;
+    // A command record's payload copied from the descriptor on, with a reference on each string.
+    std::vector<unsigned char> payload;
+    std::vector<ComPtr<IVSKString>> strings;
 };
 
 struct Delivery {
@@ -102,6 +110,9 @@ public:
     // Message-id registry.
     HRESULT RegisterGuid(const GUID* guid, WORD* classId) override;
     HRESULT GetClassGuid(WORD classId, GUID* guid) override;
+    // By idNames; E_INVALIDARG for an id or name it lacks.
+    HRESULT GetIdName(ULONG reserved, ULONG id, BSTR* name) override;
+    HRESULT GetIdByName(ULONG reserved, BSTR name, ULONG* id) override;
     // Message factory.
     HRESULT RegisterClassObject(ULONG reserved, IUnknown* classObject) override;
     // Dispatcher: records the delivery and hands the message to the target.
@@ -120,6 +131,7 @@ public:
 
     // Forgets what was recorded and configured; class ids stay as given.
     void Reset();
+    static void CopyCommandRecord(FakeMessage& message, ULONG viewTypeId, ULONG hasTarget);
 
     // Net references handed out and not released.
     LONG references = 0;
@@ -133,6 +145,7 @@ public:
     std::vector<ComPtr<IUnknown>> registered;
     HRESULT registerResult = S_OK;
 
+    std::map<ULONG, std::wstring> idNames;
     std::map<GUID, WORD, GuidLess> classIds;
     std::map<GUID, int, GuidLess> registerGuidCalls;
     WORD nextClassId = 0x0200;
@@ -148,6 +161,13 @@ public:
     std::vector<CreateCall> creates;
     HRESULT createResult = S_OK;
     bool createNothing = false;
+    // As the host treats a macro command's record: the message keeps a copy of the payload,
+    // sized by its type descriptor, and a message with a target carries MessageFlagViewType.
+    bool copyCommandRecords = false;
+    // A failing create that hands out a message all the same.
+    bool messageWithFailure = false;
+    // The last message made, held.
+    ComPtr<FakeMessage> lastMessage;
 
     std::vector<Subscription> subscriptions;
     std::vector<ISubject*> removedSubjects;

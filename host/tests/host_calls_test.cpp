@@ -52,6 +52,15 @@ public:
         *ticks = lengths[current];
         return *ticks >= 0 ? S_OK : E_FAIL;
     }
+    HRESULT GetChannelDependencies(ULONG, LONG, ULONG, ULONG, IChannelIndexList**,
+                                   IChannelIndexList**) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT SetChildData(ULONG, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT RemoveChildData(ULONG, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT SetChannelUnits(ULONG, LONG, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT UpdateViews(ULONG) override { return E_NOTIMPL; }
 
     LONG channelCount = 3;
     std::vector<LONG> lengths;

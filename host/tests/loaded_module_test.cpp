@@ -46,13 +46,14 @@ TEST(LoadedModule, RegistersThroughItsOneExportAndUnloadsWithNothingLeft)
 
         HostObject host;
         EXPECT_EQ(entry(&host), S_OK);
-        // Five calculations, the document class, nine views, two event-draw classes.
-        ASSERT_EQ(framework.registered.size(), 17u);
+        // The channel calculation, eight calculations, the document class, nine views, two
+        // event-draw classes.
+        ASSERT_EQ(framework.registered.size(), 21u);
         EXPECT_EQ(tests.tests.size(), 5u);
 
         // The module's names come from its own string table, through its module object.
         ComPtr<IDocViewClass> loopView;
-        ASSERT_EQ(framework.registered[7]->QueryInterface(
+        ASSERT_EQ(framework.registered[11]->QueryInterface(
                       IID_IDocViewClass, reinterpret_cast<void**>(loopView.ReleaseAndGetAddressOf())),
                   S_OK);
         BSTR name = nullptr;

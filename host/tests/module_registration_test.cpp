@@ -9,7 +9,7 @@
 #include "foundation/boot_log.h"
 #include "foundation/xvsk.h"
 #include "host/document_interfaces.h"
-#include "host/linked_class_object.h"
+#include "host/macro_command_interfaces.h"
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
 #include "host/tests/fake_framework.h"
@@ -22,22 +22,6 @@
 namespace {
 
 using host_tests::ExpectInFreshProcess;
-
-// Two macro commands of the static list; the second constructed registers first.
-class MacroCommand final : public VSK::LinkedClassObject, public IUnknown {
-public:
-    HRESULT QueryInterface(REFIID, void** object) override
-    {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-    IUnknown* GetClassObjectInterface() override { return this; }
-};
-
-MacroCommand firstMacro;
-MacroCommand secondMacro;
 
 // The host object: the entry only tests it for null.
 class HostObject final : public IUnknown {
@@ -142,8 +126,18 @@ TEST(ModuleRegistration, RegistersTheClassesMacroCommandsAndSelfTestsInOrder)
             EXPECT_EQ(id, drawTypes[i]);
         }
 
-        EXPECT_EQ(framework.messageClasses,
-                  (std::vector<IUnknown*>{&secondMacro, &firstMacro}));
+        // The macro commands, last constructed first.
+        const ULONG commands[] = {287, 286, 285, 284, 289, 288, 283, 282, 281, 280,
+                                  276, 274, 273, 272, 267, 266, 265, 264, 269, 268,
+                                  271, 270, 263, 262, 261, 260, 259, 258, 257, 256};
+        ASSERT_EQ(framework.messageClasses.size(), std::size(commands));
+        for (size_t i = 0; i < std::size(commands); ++i) {
+            const auto command = As<IMsgIdMessageClassObject>(framework.messageClasses[i],
+                                                              IID_IMsgIdMessageClassObject);
+            EXPECT_EQ(command.Get(), framework.messageClasses[i]);
+            command->GetMsgId(&id);
+            EXPECT_EQ(id, 0x01230000u | commands[i]) << i;
+        }
 
         const std::wstring authors[] = {L"edp.detector@", L"edp.detector.ecg@", L"loop.analyzer@",
                                         L"parameter.selector@", L"pva.events@"};

@@ -5,6 +5,7 @@
 #include "host/tests/fake_framework.h"
 #include "host/tests/fake_partner.h"
 #include "host/view_class.h"
+#include "platform/win32/tests/plain_window.h"
 #include "platform/win32/window.h"
 
 namespace {
@@ -59,7 +60,7 @@ public:
     int detached = 0;
     int activated = 0;
     bool refuseClose = false;
-    HWND window = standin::create_window(L"document window");
+    HWND window = test_support::plain_window(L"document window");
 };
 
 std::wstring Text(BSTR& text)
@@ -86,7 +87,7 @@ protected:
         EXPECT_EQ(viewClass->Release(), 0u);
         EXPECT_EQ(site.references, 0);
         EXPECT_EQ(Partners().alive, 0);
-        standin::destroy_window(site.window);
+        DestroyWindow(site.window);
     }
 
     ComPtr<IDocView2> NewView()
@@ -130,7 +131,7 @@ TEST_F(ViewFramework, TheViewClassNamesItsKindTypeAndRequiredInterfaces)
     EXPECT_EQ(required->Next(3, iids, &fetched), S_FALSE);
     ASSERT_EQ(fetched, 2u);
     EXPECT_EQ(*iids[0], IID_IMOXWindowService);
-    EXPECT_EQ(*iids[1], IID_IHostViewFrame);
+    EXPECT_EQ(*iids[1], IID_ITavrinDocInterface);
 }
 
 TEST_F(ViewFramework, InitialiseCallsThePartnerOnlyWhenItHasTheInterface)
@@ -165,6 +166,8 @@ TEST_F(ViewFramework, CreateMakesOneWindowAndCloseDestroysItAndLetsTheSiteGo)
     HWND window = nullptr;
     ASSERT_EQ(client->Create(&site, &window), S_OK);
     ASSERT_TRUE(IsWindow(window));
+    EXPECT_EQ(GetParent(window), site.window) << "the view window is a child of the host's frame";
+    EXPECT_TRUE(IsChild(site.window, window));
     HWND second = nullptr;
     EXPECT_EQ(client->Create(&site, &second), E_FAIL);
     EXPECT_EQ(second, nullptr);

@@ -39,6 +39,10 @@ public:
         *text = SysAllocString(unit.c_str());
         return S_OK;
     }
+    HRESULT GetScaleOffset(double*, double*) override
+    {
+        return E_NOTIMPL;
+    }
 
     std::wstring unit;
     bool answersUnits = true;
@@ -126,6 +130,15 @@ public:
         return *range != nullptr ? S_OK : S_FALSE;
     }
     HRESULT GetTickCount(IUnknown*, LONG, ULONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT GetChannelDependencies(ULONG, LONG, ULONG, ULONG, IChannelIndexList**,
+                                   IChannelIndexList**) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT SetChildData(ULONG, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT RemoveChildData(ULONG, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT SetChannelUnits(ULONG, LONG, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT UpdateViews(ULONG) override { return E_NOTIMPL; }
 
     HRESULT GetPart8(IUnknown**) override { return E_NOTIMPL; }
     HRESULT GetItem16(IUnknown**) override { return E_NOTIMPL; }

@@ -1,4 +1,5 @@
 #include "kymora/calc/calc_document.h"
+#include "kymora/hresult_text.h"
 
 #include "foundation/wide_string.h"
 #include "kymora/calc/bounded_samples.h"
@@ -36,9 +37,7 @@ std::runtime_error calc_failure(const std::wstring& name, const char* what, HRES
 {
     std::string text;
     append_utf8(text, name);
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
-    return std::runtime_error(text + ": " + what + " (" + code + ")");
+    return std::runtime_error(text + ": " + what + ": " + hresult_text(hr));
 }
 
 }  // namespace

@@ -261,7 +261,8 @@ struct IDocumentData : IUnknown {
     // Removes every item with the key and type of `item`.
     virtual HRESULT RemoveItem(ULONG reserved, LONG channel, ULONG kind,
                                const CalcChannelItem* item) = 0;
-    // The channel an expression reads as its event source ("vch1", "ch2").
+    // The channel an expression reads as its event source ("vch1", "ch2"); for a calculation
+    // ("CMPeakDet(ch3, 0.5, 0)") the first channel it reads.
     virtual HRESULT ResolveChannel(ULONG reserved, const wchar_t* expression,
                                    CalcChannelRef* channel) = 0;
     // A stream of a channel over one record from `start` to `end` (0x7FFFFFFF: its end):

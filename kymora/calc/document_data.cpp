@@ -167,6 +167,21 @@ public:
                 *channel = {static_cast<std::uint32_t>(*recorded), 0};
                 return S_OK;
             }
+            return E_INVALIDARG;
+        }
+        // A calculation's events stand on the first channel it reads.
+        try {
+            const BoundExpression bound = engine_.bind(expression);
+            if (!bound.channels.empty()) {
+                *channel = {static_cast<std::uint32_t>(bound.channels.front()), 0};
+                return S_OK;
+            }
+            if (!bound.virtual_channels.empty())
+                if (const auto index = engine_.find_virtual_channel(bound.virtual_channels.front())) {
+                    *channel = {VirtualChannelBase + static_cast<std::uint32_t>(*index), 0};
+                    return S_OK;
+                }
+        } catch (const ExpressionError&) {
         }
         return E_INVALIDARG;
     }

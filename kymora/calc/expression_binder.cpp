@@ -145,6 +145,17 @@ private:
         return plan;
     }
 
+    // The event output type says a calculation gives events; one without it may still give
+    // them (whose settings then carry no leading integer), as its enumerator's data kind tells.
+    static bool gives_events(ICalcEnumClass2& calcClass, ULONG outputType)
+    {
+        if (outputType == CalcOutputEvents) return true;
+        ComPtr<ICalcEnum> probe;
+        ULONG kind = 0;
+        return SUCCEEDED(calcClass.CreateEnum(0, probe.ReleaseAndGetAddressOf())) && probe &&
+               SUCCEEDED(probe->GetDataKind(&kind)) && kind == CalcDataKindEvents;
+    }
+
     Value call(const Expression& e)
     {
         ComPtr<ICalcEnumClass2> calcClass = registry_.find(std::wstring_view(e.text));
@@ -163,7 +174,7 @@ private:
         plan->kind = CalcPlan::Kind::Calculation;
         plan->calc_class = calcClass;
         plan->name = e.text;
-        plan->output_kind = outputType == CalcOutputEvents ? CalcKindEventSource : CalcKindSampleSource;
+        plan->output_kind = gives_events(*calcClass.Get(), outputType) ? CalcKindEventSource : CalcKindSampleSource;
         std::vector<double> numbers;
         for (const auto& argument : e.operands) {
             Value value = bind(*argument);
@@ -194,6 +205,10 @@ private:
             }
             plan->sources.push_back(std::move(source));
         }
+        // Later sources may fall back to the first, but a calculation over sources needs one.
+        if (sourceCount > 0 && plan->sources.empty())
+            throw ExpressionError(e.column, e.text + L": its source is missing (it takes " +
+                                                std::to_wstring(sourceCount) + L")");
         plan->sources.resize(sourceCount);
         plan->settings = settings_text(outputType, numbers);
         return std::shared_ptr<const CalcPlan>(std::move(plan));

@@ -5,6 +5,7 @@
 #include "host/view_interfaces.h"
 #include "kymora/calc/calc_interfaces.h"
 #include "kymora/calc/calc_registry.h"
+#include "kymora/services/channel_calc.h"
 #include "platform/com/bstr.h"
 #include "platform/com/com_ptr.h"
 
@@ -42,6 +43,15 @@ ClassObjectReport report_class_object(const calc::CalcRegistry& registry, IUnkno
         report.named = SUCCEEDED(calculation->GetMessageId(&report.key));
         IVSKString* name = nullptr;
         if (SUCCEEDED(calculation->GetName(&name))) entry.name = calc::string_text(name);
+        if (name != nullptr) name->Release();
+        entry.guid = registry.class_guid(static_cast<WORD>(report.key >> 16)).value_or(GUID{});
+        return report;
+    }
+    if (const auto channel = query<ICalculationClass>(object, IID_ICalculationClass)) {
+        entry.kind = RegistrationKind::channel_calculation;
+        report.named = SUCCEEDED(channel->GetMessageId(&report.key));
+        IVSKString* name = nullptr;
+        if (SUCCEEDED(channel->GetName(&name))) entry.name = calc::string_text(name);
         if (name != nullptr) name->Release();
         entry.guid = registry.class_guid(static_cast<WORD>(report.key >> 16)).value_or(GUID{});
         return report;

@@ -28,19 +28,32 @@
 //   under ObjectFactoryKeyGUID; nothing is registered yet under TestDocumentKeyGUID, so that
 //   key answers null, as does every other key.
 // - IMsgIdRegistry slot 3 gives one class id per GUID (1 upward); slot 4 is the reverse
-//   lookup class id -> GUID (S_FALSE and a zero GUID for an id never given).
+//   lookup class id -> GUID (S_FALSE and a zero GUID for an id never given). Slots 6 and 7
+//   name message ids: a view class registered through slot 6 of the class registry names its
+//   view-type id by its GetTypeName (the module's: "Hemodynamics Table", "Loop View", "PRSW
+//   Plot", "dP/dt Max vs EDV Plot", "Saline Calibration", "PVA vs EDV Plot", "PVA vs ESP Plot",
+//   "Cuvette Calibration", "Tavrin Workflow") until it is given back; slot 7 finds the id of a
+//   name without regard to the case of ASCII letters. An unknown id or name is E_INVALIDARG.
 // - Event manager: slot 3 (subject, observer) records the pair, then calls the observer's
 //   OnAttached(subject), in which it subscribes its ids through slot 8; slot 5 calls
 //   OnEvent(subject, id, 0, payload) of each observer subscribed to that id of the subject;
 //   slots 9 and 10 drop every attachment of a subject or an observer, which is never called
 //   again, not even later in a notification under way. It holds no references.
 // - Messages: the creator's message refers to the sender's payload without copying it (only
-//   the message class knows its size): it is valid while the send lasts. The message holds the
-//   object it carries. The dispatcher's Deliver calls the target's HandleMessage, holding the
-//   message and target across it: S_OK when handled, S_FALSE when not, E_POINTER for a null
-//   message or target.
+//   the message class knows its size): it is valid while the send lasts. The message of a
+//   macro command the message factory holds (by its message id) outlives the call that made it
+//   instead: it keeps a copy of the record from the type descriptor on, sized by the
+//   descriptor's codes (host/msg_data.h), with a reference of its own on each string. The
+//   creator's two parameter words are a view-type id and 1 when the message is addressed to
+//   that view type: the message then carries MessageFlagViewType (0x40) and answers the id
+//   through IMessageViewType; otherwise they are not kept. The message holds the object it
+//   carries. The dispatcher's Deliver calls the target's HandleMessage, holding the message and
+//   target across it: S_OK when handled, S_FALSE when not, E_POINTER for a null message or
+//   target.
 // - The message factory keeps each message class object registered with it (a reference)
-//   until the module that gave it is unloaded, and journals it.
+//   until the module that gave it is unloaded, and journals it with the message id and name
+//   its IMsgIdMessageClassObject reports. The host program lists what it holds through
+//   IMessageClassList (kymora/framework/message_class_list.h).
 
 #include "platform/com/guid.h"
 #include "platform/com/hresult.h"

@@ -6,10 +6,15 @@
 #include "kymora/framework/host_object_factory.h"
 #include "kymora/framework/message_service.h"
 #include "kymora/framework/registries.h"
+#include "kymora/framework/view_type_names.h"
+#include "kymora/hostobjects/calculated_channel.h"
 #include "kymora/hostobjects/services.h"
 
 namespace kymora::framework {
 namespace {
+
+// Calculated channels are made under the host document's message class, index 17.
+constexpr ULONG CalculatedChannelIndex = 17;
 
 class FrameworkClassObject final : public IUnknown {
 public:
@@ -19,6 +24,10 @@ public:
         registry.register_class(ObjectFactoryKeyGUID, &object_factory_);
         registry.register_class(HostMsgGUID_C3397303, &hostobjects::result_service());
         registry.register_class(HostProgressKeyGUID, &hostobjects::progress_service());
+        registry.register_object(ULONG{registry.class_id(HostDocMsgGUID)} << 16 | CalculatedChannelIndex,
+                                 &hostobjects::calculated_channel_factory());
+        registry.register_object(ULONG{registry.class_id(ChannelCalcMessageGUID)} << 16,
+                                 static_cast<ICalcEnumClass2*>(&hostobjects::calculated_channel_class()));
     }
 
     HRESULT QueryInterface(REFIID iid, void** object) override
@@ -29,7 +38,8 @@ public:
             return S_OK;
         }
         IUnknown* const services[] = {&class_registry_, &event_manager_, &msg_id_registry_,
-                                      &message_factory_, &dispatcher_};
+                                      static_cast<IMessageFactory*>(&message_factory_),
+                                      &dispatcher_};
         for (IUnknown* service : services)
             if (SUCCEEDED(service->QueryInterface(iid, object))) return S_OK;
         *object = nullptr;
@@ -39,11 +49,12 @@ public:
     ULONG Release() override { return 1; }
 
 private:
-    MessageCreator creator_;
-    ClassRegistry class_registry_{calc::CalcRegistry::instance(), creator_};
-    MsgIdRegistry msg_id_registry_{calc::CalcRegistry::instance()};
-    EventManager event_manager_;
+    ViewTypeNames view_type_names_;
     MessageFactory message_factory_;
+    MessageCreator creator_{message_factory_};
+    ClassRegistry class_registry_{calc::CalcRegistry::instance(), creator_, view_type_names_};
+    MsgIdRegistry msg_id_registry_{calc::CalcRegistry::instance(), view_type_names_};
+    EventManager event_manager_;
     MessageDispatcher dispatcher_;
     HostObjectFactory object_factory_;
 };

@@ -1,17 +1,31 @@
 #pragma once
 
 #include "host/framework_interfaces.h"
+#include "host/units_interfaces.h"
 #include "kymora/hostobjects/process_object.h"
 
 namespace kymora::framework {
 
 // The host object factory the module fetches under the key MsgIdClass<&ObjectFactoryKeyGUID,0>:
-// it answers IID_IMOXObjectFactory with itself and hands out the engine's prefixed-unit factory.
-class HostObjectFactory final : public IUnknown {
+// it answers IID_IMOXObjectFactory with itself, makes, writes and reads units objects
+// (IHostUnitsFactory), and hands out the engine's prefixed-unit factory.
+class HostObjectFactory final : public IHostUnitsFactory {
 public:
     HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override { return 1; }
     ULONG Release() override { return 1; }
+
+    HRESULT CreateEmptyUnits(IUnknown** units) override;
+    HRESULT CreateTwoPointUnits(ULONG reserved, const UnitsRawRecord* raw, BSTR rawUnit,
+                                BSTR rawText1, BSTR rawText2, BSTR convertedText1,
+                                BSTR convertedText2, BSTR convertedUnit,
+                                ULONG convertedPrefixIndex, ULONG conversionPrefixIndex,
+                                WORD reserved2, IUnknown** units, BSTR* text1, BSTR* text2,
+                                ULONG* value) override;
+    // E_INVALIDARG for an object that is not this host's units.
+    HRESULT WriteUnits(IUnknown* units, IBinOutStream* stream) override;
+    // E_FAIL, no object, when the stream holds no units.
+    HRESULT ReadUnits(IBinInStream* stream, IUnknown** units) override;
 };
 
 }  // namespace kymora::framework

@@ -1,18 +1,22 @@
 #pragma once
 
+#include "foundation/ivsk_string.h"
 #include "host/message_interfaces.h"
 #include "platform/com/com_ptr.h"
 
 #include <atomic>
+#include <vector>
 
 namespace kymora::framework {
 
 // A host message as the creator makes it. The payload is the sender's: the message refers to
-// it and does not copy it, since only the message class knows its size. The object a message
-// carries is held for as long as the message lives.
-class Message final : public IMessage {
+// it and does not copy it, since only the message class knows its size; a macro command's
+// record is copied instead (CopyCommandRecord). The object a message carries is held for as
+// long as the message lives. A message flagged MessageFlagViewType answers the view type it
+// is addressed to.
+class Message final : public IMessage, public IMessageViewType {
 public:
-    Message(ULONG id, ULONG flags, IUnknown* object, const void* data);
+    Message(ULONG id, ULONG flags, IUnknown* object, const void* data, ULONG viewTypeId);
     Message(const Message&) = delete;
     Message& operator=(const Message&) = delete;
 
@@ -30,6 +34,13 @@ public:
     HRESULT SetSender(const void* sender) override;
     HRESULT IsSentBy(const void* sender, WORD* answer) override;
 
+    HRESULT GetViewType(MessageViewTypeRecord* record) override;
+
+    // Keeps a copy of the payload from its type descriptor on, sized by the descriptor's
+    // codes, with a reference of its own on each string, so that the message outlives its
+    // sender's record. False, keeping nothing, for no payload or a code no record holds.
+    bool CopyCommandRecord();
+
 private:
     ~Message() = default;
 
@@ -37,8 +48,11 @@ private:
     const ULONG id_;
     const ULONG flags_;
     const ComPtr<IUnknown> object_;
-    const void* const data_;
+    const void* data_;
+    const ULONG view_type_id_;
     const void* sender_ = nullptr;
+    std::vector<unsigned char> record_;
+    std::vector<ComPtr<IVSKString>> strings_;
 };
 
 }  // namespace kymora::framework

@@ -31,6 +31,67 @@ HRESULT ApplicationObject::ShowVersionText(IVSKString* text)
     return S_OK;
 }
 
+HRESULT ApplicationObject::GetMainWindow(HWND* window)
+{
+    if (window == nullptr) return E_POINTER;
+    std::lock_guard lock(mutex_);
+    *window = main_window_;
+    return S_OK;
+}
+
+HRESULT ApplicationObject::GetLanguage(WORD* language)
+{
+    if (language == nullptr) return E_POINTER;
+    std::lock_guard lock(mutex_);
+    *language = language_;
+    return S_OK;
+}
+
+HRESULT ApplicationObject::GetOptions(IMOXOptions** options)
+{
+    if (options == nullptr) return E_POINTER;
+    *options = &options_;
+    return S_OK;
+}
+
+HRESULT ApplicationOptions::QueryInterface(REFIID iid, void** object)
+{
+    if (object == nullptr) return E_POINTER;
+    if (iid != IID_IUnknown && iid != IID_IMOXOptions) {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    *object = static_cast<IMOXOptions*>(this);
+    return S_OK;
+}
+
+HRESULT ApplicationOptions::GetBoolOption(const wchar_t* path, VARIANT_BOOL* value)
+{
+    if (path == nullptr || value == nullptr) return E_POINTER;
+    std::lock_guard lock(mutex_);
+    const auto found = options_.find(path);
+    *value = found != options_.end() && found->second ? VARIANT_TRUE : VARIANT_FALSE;
+    return found != options_.end() ? S_OK : S_FALSE;
+}
+
+void ApplicationOptions::set_option(const std::wstring& path, bool value)
+{
+    std::lock_guard lock(mutex_);
+    options_[path] = value;
+}
+
+void ApplicationObject::set_main_window(HWND window)
+{
+    std::lock_guard lock(mutex_);
+    main_window_ = window;
+}
+
+void ApplicationObject::set_language(WORD language)
+{
+    std::lock_guard lock(mutex_);
+    language_ = language;
+}
+
 HRESULT ApplicationObject::ShowHelp(ULONG topicKey, ULONG helpFileKey)
 {
     show(L"help: topic " + std::to_wstring(topicKey) + L" of " + std::to_wstring(helpFileKey));

@@ -4,16 +4,34 @@
 #include "kymora/hostobjects/hostobjects_api.h"
 #include "platform/com/unknown.h"
 
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace kymora::hostobjects {
 
+// The application's settings, by path; the object lives as long as its application.
+class KYMORA_HOSTOBJECTS_API ApplicationOptions final : public IMOXOptions {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT GetBoolOption(const wchar_t* path, VARIANT_BOOL* value) override;
+
+    void set_option(const std::wstring& path, bool value);
+
+private:
+    mutable std::mutex mutex_;
+    std::map<std::wstring, bool> options_{{L"vsk\\application\\visible", true}};
+};
+
 // The host application object (CLSID_MOXApplication, IMOXApplication): the host object the
 // module's entry is called with, and what the module asks for when it attaches. The
-// command-line host shows nothing: it wants no pre-release notice, and message boxes and help
-// requests are written to standard error and kept, a message box answering IDOK.
+// command-line host shows nothing: it wants no pre-release notice, has no main window unless a
+// test sets one, speaks English (United States, 0x0409) unless a test sets another language,
+// and writes message boxes and help requests to standard error and keeps them, a message box
+// answering IDOK. Its settings say the application is visible unless a test sets otherwise.
 class KYMORA_HOSTOBJECTS_API ApplicationObject final : public IMOXApplication {
 public:
     static constexpr LONG IdOk = 1;
@@ -24,18 +42,27 @@ public:
 
     HRESULT GetVersionDisplay(LONG* wanted, LONG* reserved) override;
     HRESULT ShowVersionText(IVSKString* text) override;
+    HRESULT GetMainWindow(HWND* window) override;
     HRESULT ShowHelp(ULONG topicKey, ULONG helpFileKey) override;
+    HRESULT GetLanguage(WORD* language) override;
+    HRESULT GetOptions(IMOXOptions** options) override;
     HRESULT ShowMessageBox(HWND parent, IVSKString* text, IVSKString* caption, ULONG style,
                            LONG* button) override;
 
     // "caption: text" of each message box, version text and help request, in order.
     std::vector<std::wstring> shown() const;
+    void set_main_window(HWND window);
+    void set_language(WORD language);
+    ApplicationOptions& options() { return options_; }
 
 private:
     void show(const std::wstring& line);
 
     mutable std::mutex mutex_;
     std::vector<std::wstring> shown_;
+    HWND main_window_ = nullptr;
+    WORD language_ = 0x0409;
+    ApplicationOptions options_;
 };
 
 KYMORA_HOSTOBJECTS_API ApplicationObject* application_object();

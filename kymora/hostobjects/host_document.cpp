@@ -1,14 +1,23 @@
 #include "kymora/hostobjects/host_document.h"
 
 #include "host/framework_interfaces.h"
+#include "kymora/calc/calc_document.h"
+#include "kymora/calc/document_data.h"
+#include "kymora/calc/expression_error.h"
+#include "kymora/calc/units_object.h"
 #include "kymora/document.h"
 #include "kymora/hostobjects/application_object.h"
 #include "kymora/hostobjects/counted_object.h"
+#include "kymora/hostobjects/host_window.h"
+#include "kymora/hostobjects/services.h"
+#include "kymora/hostobjects/value_pair_message.h"
 #include "kymora/hostobjects/view_objects.h"
 #include "platform/win32/window.h"
 
+#include <algorithm>
 #include <limits>
 #include <new>
+#include <vector>
 
 namespace kymora::hostobjects {
 namespace {
@@ -37,6 +46,8 @@ private:
 
 class ChannelItem final : public CountedObject<IChannelItem>, public IDataSource {
 public:
+    explicit ChannelItem(ULONG flags) : flags_(flags) {}
+
     HRESULT QueryInterface(REFIID iid, void** object) override
     {
         if (object == nullptr) return E_POINTER;
@@ -56,7 +67,7 @@ public:
     HRESULT GetFlags(ULONG* flags) override
     {
         if (flags == nullptr) return E_POINTER;
-        *flags = 0;
+        *flags = flags_;
         return S_OK;
     }
     // The stand-in sends nothing about its items: what is handed over is not kept.
@@ -68,6 +79,77 @@ public:
         AddRef();
         return S_OK;
     }
+    // A recorded channel keeps nothing computed.
+    HRESULT Reset() override { return S_OK; }
+
+private:
+    const ULONG flags_;
+};
+
+// A virtual channel of the document's engine: a two-value message about it installs its first
+// text as the channel's expression.
+class VirtualChannelItem final : public CountedObject<IDataSource> {
+public:
+    VirtualChannelItem(HostDocument* owner, std::size_t index) : owner_(owner), index_(index) {}
+
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (object == nullptr) return E_POINTER;
+        *object = iid == IID_IUnknown || iid == IID_IDataSource ? this : nullptr;
+        if (*object == nullptr) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    HRESULT SetObject(IUnknown* message) override
+    {
+        ValuePairContent content;
+        if (!value_pair_content(message, content)) return E_INVALIDARG;
+        try {
+            owner_->engine().set_expression(index_, content.first_text);
+        } catch (const calc::ExpressionError& error) {
+            owner_->set_refusal(index_, HostDocument::Refusal{error.text(), content.first_text});
+            return E_INVALIDARG;
+        }
+        owner_->set_refusal(index_, std::nullopt);
+        return S_OK;
+    }
+    HRESULT GetDataObject(IUnknown**) override { return E_NOTIMPL; }
+    // The engine keeps nothing computed for a channel between reads.
+    HRESULT Reset() override { return S_OK; }
+
+private:
+    ComPtr<HostDocument> owner_;
+    const std::size_t index_;
+};
+
+class ChannelIndexList final : public CountedObject<IChannelIndexList> {
+public:
+    explicit ChannelIndexList(std::vector<LONG> channels) : channels_(std::move(channels)) {}
+
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (object == nullptr) return E_POINTER;
+        *object = iid == IID_IUnknown ? this : nullptr;
+        if (*object == nullptr) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    HRESULT GetCount(LONG* count) override
+    {
+        if (count == nullptr) return E_POINTER;
+        *count = static_cast<LONG>(channels_.size());
+        return S_OK;
+    }
+    HRESULT GetChannel(LONG position, LONG* channel) override
+    {
+        if (channel == nullptr) return E_POINTER;
+        if (position < 0 || static_cast<std::size_t>(position) >= channels_.size()) return E_INVALIDARG;
+        *channel = channels_[static_cast<std::size_t>(position)];
+        return S_OK;
+    }
+
+private:
+    const std::vector<LONG> channels_;
 };
 
 class RecordItem final : public CountedObject<IUnknown> {
@@ -139,13 +221,21 @@ ComPtr<HostDocument> HostDocument::create(std::shared_ptr<kymora::Document> docu
 }
 
 HostDocument::HostDocument(std::shared_ptr<kymora::Document> document)
-    : document_(std::move(document)), window_(standin::create_window(L"host document"))
+    : document_(std::move(document)),
+      engine_(std::make_unique<calc::CalcDocument>(*document_)),
+      window_(create_host_window(L"host document"))
 {
+    data_.Attach(calc::create_document_data(*engine_));
+    calc_contexts().stand_behind(engine_->context(), static_cast<IDataDocument*>(this));
 }
 
 HostDocument::~HostDocument()
 {
-    standin::destroy_window(window_);
+    calc_contexts().withdraw(engine_->context());
+    // The child data may hold calculations of the engine.
+    child_data_.clear();
+    data_.Reset();
+    DestroyWindow(window_);
 }
 
 HRESULT HostDocument::QueryInterface(REFIID iid, void** object)
@@ -157,8 +247,16 @@ HRESULT HostDocument::QueryInterface(REFIID iid, void** object)
         *object = static_cast<IDataDocument*>(this);
     else if (iid == IID_IDocumentCalc)
         *object = static_cast<IDocumentCalc*>(this);
+    else if (iid == IID_IDocumentData)
+        return data_->QueryInterface(iid, object);
+    else if (iid == IID_IChannelContainer)
+        *object = static_cast<IChannelContainer*>(this);
+    else if (iid == IID_IHostSampling)
+        *object = static_cast<IHostSampling*>(this);
     else if (iid == IID_IMOXWindowService || iid == IID_IMOXFrameworkPart)
         *object = static_cast<IMOXWindowService*>(this);
+    else if (iid == IID_IHostSamplingUnits)
+        *object = static_cast<IHostSamplingUnits*>(this);
     else
         *object = nullptr;
     if (*object == nullptr) return E_NOINTERFACE;
@@ -222,11 +320,8 @@ HRESULT HostDocument::GetItem(LONG index, ULONG kind, IUnknown** item)
 {
     if (item == nullptr) return E_POINTER;
     *item = nullptr;
-    if (kind == ChannelItemKind) {
-        if (index < 0 || static_cast<std::size_t>(index) >= document_->channel_count())
-            return E_INVALIDARG;
-        return hand_out<ChannelItem>(item);
-    }
+    if (kind == ChannelItemKind || index >= static_cast<LONG>(calc::VirtualChannelBase))
+        return FindChannel(CalcChannelRef{static_cast<std::uint32_t>(index), 0}, item);
     return GetRecord(index, item);
 }
 
@@ -246,6 +341,22 @@ bool HostDocument::is_record(LONG index) const
     return index >= 0 && static_cast<std::size_t>(index) < document_->record_count();
 }
 
+bool HostDocument::is_channel(LONG index) const
+{
+    return index >= 0 && static_cast<std::size_t>(index) < document_->channel_count();
+}
+
+HRESULT HostDocument::record_units(LONG record, LONG channel, IUnknown** units)
+{
+    if (units == nullptr) return E_POINTER;
+    *units = nullptr;
+    if (record == LastRecord) record = static_cast<LONG>(document_->record_count()) - 1;
+    if (!is_record(record) || !is_channel(channel)) return E_INVALIDARG;
+    const RecordChannel& part =
+        document_->record(static_cast<std::size_t>(record)).channel(static_cast<std::size_t>(channel));
+    return calc::make_units(calc::units_of(part), IID_IUnknown, reinterpret_cast<void**>(units));
+}
+
 HRESULT HostDocument::range(ULONG code, LONG start, LONG end, IUnknown** object)
 {
     if (object == nullptr) return E_POINTER;
@@ -262,6 +373,7 @@ HRESULT HostDocument::range(ULONG code, LONG start, LONG end, IUnknown** object)
 HRESULT HostDocument::GetRangeObject(ULONG code, LONG start, LONG end, IUnknown** object)
 {
     if (code == ChannelObjectCode) return make_channel_object(*document_, start, end, object);
+    if (code == UnitsObjectCode) return record_units(start, end, object);
     return range(code, start, end, object);
 }
 
@@ -300,10 +412,80 @@ HRESULT HostDocument::GetTickCount(IUnknown* record, LONG channel, ULONG, LONG* 
     return GetRecordLength(index, ticks);
 }
 
+HRESULT HostDocument::GetChannelDependencies(ULONG, LONG sourceIndex, ULONG, ULONG, IChannelIndexList** first,
+                                             IChannelIndexList** second)
+{
+    if (first == nullptr || second == nullptr) return E_POINTER;
+    *first = nullptr;
+    *second = nullptr;
+    // Recorded channels read nothing: only calculations depend on a channel, directly or
+    // through other calculations.
+    std::vector<LONG> virtuals;
+    const auto base = static_cast<LONG>(calc::VirtualChannelBase);
+    const auto holds = [](const auto& values, auto value) {
+        return std::ranges::find(values, value) != values.end();
+    };
+    const auto reads = [&](std::size_t channel, LONG reference) {
+        if (reference < base) return holds(engine_->channel_dependencies(channel), int{reference});
+        return holds(engine_->virtual_channel_dependencies(channel), static_cast<std::size_t>(reference - base));
+    };
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (std::size_t channel = 0; channel < engine_->virtual_channel_count(); ++channel) {
+            const LONG reference = base + static_cast<LONG>(channel);
+            if (reference == sourceIndex || holds(virtuals, reference)) continue;
+            const bool dependent = reads(channel, sourceIndex) ||
+                                   std::ranges::any_of(virtuals, [&](LONG v) { return reads(channel, v); });
+            if (!dependent) continue;
+            virtuals.push_back(reference);
+            grew = true;
+        }
+    }
+    // A null list is an empty one.
+    if (!virtuals.empty()) {
+        *second = new ChannelIndexList(std::move(virtuals));
+        (*second)->AddRef();
+    }
+    return S_OK;
+}
+
+HRESULT HostDocument::SetChildData(ULONG, IUnknown* data)
+{
+    ComPtr<IVazorDataChildData> child;
+    ULONG typeId = 0;
+    if (data == nullptr ||
+        FAILED(data->QueryInterface(IID_IVazorDataChildData, reinterpret_cast<void**>(child.ReleaseAndGetAddressOf()))) ||
+        FAILED(child->GetTypeId(&typeId)))
+        return E_INVALIDARG;
+    set_child_data(typeId, data);
+    return S_OK;
+}
+
+HRESULT HostDocument::RemoveChildData(ULONG, IUnknown* data)
+{
+    for (auto kept = child_data_.begin(); kept != child_data_.end(); ++kept) {
+        if (kept->second.Get() != data) continue;
+        child_data_.erase(kept);
+        return S_OK;
+    }
+    return S_FALSE;
+}
+
+HRESULT HostDocument::SetChannelUnits(ULONG, LONG channel, IUnknown* units)
+{
+    return set_channel_units(channel, units);
+}
+
+HRESULT HostDocument::UpdateViews(ULONG)
+{
+    ++view_updates_;
+    return S_OK;
+}
+
 HRESULT HostDocument::GetCalcContext(ULONG* context)
 {
     if (context == nullptr) return E_POINTER;
-    *context = 0;
+    *context = engine_->context();
     return S_OK;
 }
 
@@ -339,6 +521,78 @@ HRESULT HostDocument::GetChildDataContainer(IChildDataContainer** container)
     return S_OK;
 }
 
+HRESULT HostDocument::GetChannelContainer(IChannelContainer** container)
+{
+    if (container == nullptr) return E_POINTER;
+    *container = this;
+    AddRef();
+    return S_OK;
+}
+
+HRESULT HostDocument::GetDataEnd(LONG* tick, LONG* record)
+{
+    if (tick == nullptr || record == nullptr) return E_POINTER;
+    const Position end = document_->end_of_data();
+    if (!end.is_set()) return E_FAIL;
+    *tick = end.tick;
+    *record = end.record;
+    return S_OK;
+}
+
+HRESULT HostDocument::FindChannel(const CalcChannelRef& channel, IUnknown** object)
+{
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    if (channel.index < document_->channel_count())
+        return hand_out<ChannelItem>(object, document_->channel(channel.index).flags());
+    const std::size_t virtualIndex = channel.index - calc::VirtualChannelBase;
+    if (channel.index < calc::VirtualChannelBase || virtualIndex >= engine_->virtual_channel_count())
+        return E_INVALIDARG;
+    return hand_out<VirtualChannelItem>(object, this, virtualIndex);
+}
+
+HRESULT HostDocument::GetBusyState(ULONG, WORD* busy)
+{
+    if (busy == nullptr) return E_POINTER;
+    *busy = busy_ ? 0xFFFF : 0;
+    return S_OK;
+}
+
+HRESULT HostDocument::GetSamplingState(ULONG, LONG, LONG* state)
+{
+    if (state == nullptr) return E_POINTER;
+    *state = engine_->sampling() ? 1 : 0;
+    return S_OK;
+}
+
+const HostDocument::Refusal* HostDocument::refusal(std::size_t virtualChannel) const
+{
+    const auto found = refusals_.find(virtualChannel);
+    return found != refusals_.end() ? &found->second : nullptr;
+}
+
+void HostDocument::set_refusal(std::size_t virtualChannel, std::optional<Refusal> refusal)
+{
+    if (refusal)
+        refusals_.insert_or_assign(virtualChannel, std::move(*refusal));
+    else
+        refusals_.erase(virtualChannel);
+}
+
+void HostDocument::set_document_of_type(ULONG typeId, IUnknown* document)
+{
+    if (document == nullptr)
+        documents_of_type_.erase(typeId);
+    else
+        documents_of_type_[typeId] = document;
+}
+
+ComPtr<IUnknown> HostDocument::document_of_type(ULONG typeId) const
+{
+    const auto found = documents_of_type_.find(typeId);
+    return ComPtr<IUnknown>(found != documents_of_type_.end() ? found->second : nullptr);
+}
+
 HRESULT HostDocument::GetChildData(ULONG, ULONG typeId, IUnknown** data)
 {
     if (data == nullptr) return E_POINTER;
@@ -362,6 +616,25 @@ HRESULT HostDocument::GetApplicationObject(IUnknown** application)
     if (application == nullptr) return E_POINTER;
     *application = application_object();
     (*application)->AddRef();
+    return S_OK;
+}
+
+HRESULT HostDocument::GetSamplingChannelUnits(ULONG, LONG channel, IUnknown** units)
+{
+    if (units == nullptr) return E_POINTER;
+    *units = nullptr;
+    if (!is_channel(channel)) return E_INVALIDARG;
+    return calc::make_units(channel_units(document_->channel(static_cast<std::size_t>(channel)).unit()),
+                            IID_IUnknown, reinterpret_cast<void**>(units));
+}
+
+HRESULT HostDocument::set_channel_units(LONG channel, IUnknown* units)
+{
+    const calc::UnitsDescription* description = calc::describe_units(units);
+    if (description == nullptr || !is_channel(channel)) return E_INVALIDARG;
+    for (std::size_t record = 0; record < document_->record_count(); ++record)
+        calc::apply_units(*description,
+                          document_->record(record).channel(static_cast<std::size_t>(channel)));
     return S_OK;
 }
 

@@ -2,6 +2,7 @@
 
 #include "host/data_document_interfaces.h"
 #include "host/document_interfaces.h"
+#include "host/units_interfaces.h"
 #include "host/vazor_interfaces.h"
 #include "kymora/hostobjects/hostobjects_api.h"
 #include "kymora/services/document_calc.h"
@@ -10,10 +11,15 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace kymora {
 class Document;
+namespace calc {
+class CalcDocument;
 }
+}  // namespace kymora
 
 namespace kymora::hostobjects {
 
@@ -27,15 +33,30 @@ namespace kymora::hostobjects {
 // object the channel source, and GetRangeObject with ChannelObjectCode (record, channel) gives
 // the channel object of a record (kymora/hostobjects/view_objects.h).
 //
-// Items: kind ChannelItemKind (2) and an index below the channel count gives a channel (its
-// flags 0), any other kind a record. Ranges run over records [start, end], each whole; E_INVALIDARG
-// for a range outside the records or a code other than HostRangeCode.
+// GetRangeObject with UnitsObjectCode (record, channel) gives the units object of the record's
+// channel (LastRecord: of the last record); its sampling set-up (IHostSamplingUnits) the
+// channel's own unit without a conversion.
+//
+// Items: kind ChannelItemKind (2) and an index below the channel count gives a channel (with
+// the channel's flags), a virtual channel's reference (VirtualChannelBase + n, any kind) that
+// channel, any other kind a record. A two-value message about a virtual channel's item installs
+// its first text as the channel's expression; a text the engine refuses fails the send and is
+// kept as the refusal. Ranges run over records [start, end], each whole; E_INVALIDARG for a
+// range outside the records or a code other than HostRangeCode.
+//
+// The document's calculations: its engine's data interface (IDocumentData) over the virtual
+// channels and recorded ones; its channel container finds both by reference; a channel's
+// dependencies list the virtual channels that read it, directly or through others. It keeps
+// the module's child data by type id (SetChildData).
 class KYMORA_HOSTOBJECTS_API HostDocument final
     : public IVazorDocument,
       public IDataDocument,
       public IDocumentCalc,
       public IChildDataContainer,
-      public IMOXWindowService {
+      public IChannelContainer,
+      public IHostSampling,
+      public IMOXWindowService,
+      public IHostSamplingUnits {
 public:
     static ComPtr<HostDocument> create(std::shared_ptr<kymora::Document> document);
 
@@ -62,24 +83,66 @@ public:
     HRESULT TestRange(ULONG code, LONG start, LONG end, IUnknown** range) override;
     // E_INVALIDARG for a record item not of this document or a channel it lacks.
     HRESULT GetTickCount(IUnknown* record, LONG channel, ULONG code, LONG* ticks) override;
+    // The calculations that read the source channel, directly or through other calculations, in
+    // the second list; the first (recorded channels) is always empty.
+    HRESULT GetChannelDependencies(ULONG reserved, LONG sourceIndex, ULONG sourceKind,
+                                   ULONG mask, IChannelIndexList** first,
+                                   IChannelIndexList** second) override;
+    HRESULT SetChildData(ULONG reserved, IUnknown* data) override;
+    HRESULT RemoveChildData(ULONG reserved, IUnknown* data) override;
+    // The stand-in draws nothing: counted.
+    HRESULT UpdateViews(ULONG reserved) override;
+    // set_channel_units.
+    HRESULT SetChannelUnits(ULONG reserved, LONG channel, IUnknown* units) override;
 
-    // Context 0: the stand-in's calculations need none.
+    // Its engine's: the calculation contexts service finds the document by it.
     HRESULT GetCalcContext(ULONG* context) override;
     HRESULT GetRecordLength(LONG record, LONG* ticks) override;
     HRESULT GetRecordTiming(LONG record, double* tickPeriod) override;
     // The record's tick period, whatever the source.
     HRESULT DescribeSource(ULONG kind, LONG record, IUnknown* source, double* tickPeriod) override;
     HRESULT GetChildDataContainer(IChildDataContainer** container) override;
+    HRESULT GetChannelContainer(IChannelContainer** container) override;
+    HRESULT GetDataEnd(LONG* tick, LONG* record) override;
+
+    HRESULT FindChannel(const CalcChannelRef& channel, IUnknown** object) override;
+
+    HRESULT GetBusyState(ULONG reserved, WORD* busy) override;
+    HRESULT GetSamplingState(ULONG reserved, LONG argument, LONG* state) override;
 
     HRESULT GetChildData(ULONG reserved, ULONG typeId, IUnknown** data) override;
 
     HRESULT GetWindowHandle(HWND* window) override;
     HRESULT GetApplicationObject(IUnknown** application) override;
 
+    HRESULT GetSamplingChannelUnits(ULONG reserved, LONG channel, IUnknown** units) override;
+
+    // Gives every record's channel the unit and conversion of the units object, as the host
+    // does when its channel's units are set. E_INVALIDARG for a channel the document lacks or
+    // an object that is not this host's units.
+    HRESULT set_channel_units(LONG channel, IUnknown* units);
+
+    // The documents of modules the host made for this one, by the type id of their document
+    // class; without a reference: null removes one before it goes.
+    void set_document_of_type(ULONG typeId, IUnknown* document);
+    ComPtr<IUnknown> document_of_type(ULONG typeId) const;
+
     // The host keeps child data by type id (one reference); null removes it. Remove the
     // module's before the module is unloaded.
     void set_child_data(ULONG typeId, IUnknown* data);
     kymora::Document& document() { return *document_; }
+    calc::CalcDocument& engine() { return *engine_; }
+    // What the engine said of the last expression a virtual channel was refused, and that
+    // expression; none since the channel last took one.
+    struct Refusal {
+        std::wstring reason;
+        std::wstring expression;
+    };
+    const Refusal* refusal(std::size_t virtualChannel) const;
+    void set_refusal(std::size_t virtualChannel, std::optional<Refusal> refusal);
+    // While busy, the host recalculates the document itself.
+    void set_busy(bool busy) { busy_ = busy; }
+    ULONG view_updates() const { return view_updates_; }
 
 private:
     explicit HostDocument(std::shared_ptr<kymora::Document> document);
@@ -87,11 +150,20 @@ private:
 
     bool is_record(LONG index) const;
     HRESULT range(ULONG code, LONG start, LONG end, IUnknown** object);
+    HRESULT record_units(LONG record, LONG channel, IUnknown** units);
+    bool is_channel(LONG index) const;
 
     std::atomic<ULONG> references_{0};
     std::shared_ptr<kymora::Document> document_;
+    // Before the child data, which may hold the engine's calculations.
+    std::unique_ptr<calc::CalcDocument> engine_;
+    ComPtr<IDocumentData> data_;
     std::map<ULONG, ComPtr<IUnknown>> child_data_;
+    std::map<ULONG, IUnknown*> documents_of_type_;
     HWND window_;
+    std::map<std::size_t, Refusal> refusals_;
+    bool busy_ = false;
+    ULONG view_updates_ = 0;
 };
 
 }  // namespace kymora::hostobjects

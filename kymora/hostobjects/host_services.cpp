@@ -26,6 +26,7 @@ IUnknown* host_service(ULONG key)
     case KeyBindingServiceKey: return key_binding;
     case HostServicesKey: return commands;
     case HostObjectServiceKey: return objects;
+    case CalcContextsKey: return &calc_contexts();
     default: return nullptr;
     }
 }

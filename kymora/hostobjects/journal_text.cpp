@@ -32,6 +32,7 @@ std::wstring entry_text(const RegistrationEntry& entry)
     std::wstring line = widen(receiver_text(entry.receiver)) + L": " + widen(kind_text(entry.kind));
     switch (entry.kind) {
     case RegistrationKind::calculation:
+    case RegistrationKind::channel_calculation:
     case RegistrationKind::document_class: {
         wchar_t guid[40];
         StringFromGUID2(entry.guid, guid, 40);
@@ -40,10 +41,10 @@ std::wstring entry_text(const RegistrationEntry& entry)
     }
     case RegistrationKind::view_class:
     case RegistrationKind::event_draw_class:
+    case RegistrationKind::macro_command:
     case RegistrationKind::unknown:
         line += L" \"" + entry.name + L"\" id " + hex(entry.id);
         break;
-    case RegistrationKind::macro_command: line += L" id " + hex(entry.id); break;
     case RegistrationKind::self_test: line += L" " + std::to_wstring(entry.id); break;
     }
     return line + L" -> " + answer_text(entry.answer);

@@ -100,6 +100,7 @@ const char* kind_text(RegistrationKind kind)
 {
     switch (kind) {
     case RegistrationKind::calculation: return "calculation";
+    case RegistrationKind::channel_calculation: return "channel calculation";
     case RegistrationKind::document_class: return "document class";
     case RegistrationKind::view_class: return "view class";
     case RegistrationKind::event_draw_class: return "event-draw class";

@@ -19,6 +19,7 @@ enum class Receiver { class_registry, message_factory, unit_test_registry };
 // What the object registered turned out to be, by the interfaces it answers.
 enum class RegistrationKind {
     calculation,
+    channel_calculation,
     document_class,
     view_class,
     event_draw_class,
@@ -28,9 +29,11 @@ enum class RegistrationKind {
 };
 
 // One registration as it arrived: what the object itself reports, and the receiver's answer.
-// `name` is the calculation's, document class's or view class's name and the event-draw class's;
-// `guid` the calculation's class GUID or the document GUID; `id` the view-type id, the
-// event-draw type id, the macro command's message id or the self-test's place (1 upward).
+// `name` is the calculation's, channel calculation's, document class's, view class's,
+// event-draw class's or macro command's name; `guid` the class GUID of a calculation or channel
+// calculation, or the document GUID; `id` the view-type
+// id, the event-draw type id, the macro command's message id or the self-test's place (1
+// upward).
 struct RegistrationEntry {
     std::wstring module;  // the library being loaded when it arrived; empty for the host's own
     std::size_t load = 0;  // that load's number, 1 upward; 0 for the host's own

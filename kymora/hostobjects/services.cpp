@@ -29,13 +29,37 @@ public:
     HRESULT Wait(ULONG, ULONG) override { return S_OK; }
 };
 
-using Progress = PlainObject<IUnknown>;
+class Progress final : public CountedObject<IHostProgressIndicator> {
+public:
+    explicit Progress(ProgressDisplay* display) : display_(display) {}
 
-template <class Object>
-HRESULT hand_out(IUnknown** out)
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (object == nullptr) return E_POINTER;
+        *object = iid == IID_IUnknown || iid == IID_IHostProgressIndicator ? this : nullptr;
+        if (*object == nullptr) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    HRESULT SetText(IVSKString* text) override
+    {
+        if (display_ != nullptr) display_->show_text(calc::string_text(text));
+        return S_OK;
+    }
+    LONG ReportPercentage(LONG percent) override
+    {
+        return display_ != nullptr && display_->show_percentage(percent) ? 1 : 0;
+    }
+
+private:
+    ProgressDisplay* const display_;
+};
+
+template <class Object, class... Arguments>
+HRESULT hand_out(IUnknown** out, Arguments... arguments)
 {
     if (out == nullptr) return E_POINTER;
-    auto* made = new (std::nothrow) Object;
+    auto* made = new (std::nothrow) Object(arguments...);
     *out = made;
     if (made == nullptr) return E_OUTOFMEMORY;
     made->AddRef();
@@ -93,11 +117,19 @@ HRESULT HostProgressService::Initialise(ULONG, IVSKString* title, IVSKString* te
                                         IVSKString* caption, ULONG, IUnknown** progress)
 {
     if (progress == nullptr) return E_POINTER;
+    ProgressDisplay* display = nullptr;
     {
         std::lock_guard lock(mutex_);
         for (IVSKString* shown : {title, text, caption}) shown_.push_back(calc::string_text(shown));
+        display = display_;
     }
-    return hand_out<Progress>(progress);
+    return hand_out<Progress>(progress, display);
+}
+
+void HostProgressService::set_display(ProgressDisplay* display)
+{
+    std::lock_guard lock(mutex_);
+    display_ = display;
 }
 
 std::vector<std::wstring> HostProgressService::shown() const
@@ -116,6 +148,35 @@ HostProgressService& progress_service()
 {
     static HostProgressService* const service = new HostProgressService;
     return *service;
+}
+
+HRESULT CalcContexts::GetDocument(ULONG context, IUnknown** document)
+{
+    if (document == nullptr) return E_POINTER;
+    std::lock_guard lock(mutex_);
+    const auto found = documents_.find(context);
+    *document = found != documents_.end() ? found->second : nullptr;
+    if (*document == nullptr) return S_FALSE;
+    (*document)->AddRef();
+    return S_OK;
+}
+
+void CalcContexts::stand_behind(ULONG context, IUnknown* document)
+{
+    std::lock_guard lock(mutex_);
+    documents_[context] = document;
+}
+
+void CalcContexts::withdraw(ULONG context)
+{
+    std::lock_guard lock(mutex_);
+    documents_.erase(context);
+}
+
+CalcContexts& calc_contexts()
+{
+    static CalcContexts* const contexts = new CalcContexts;
+    return *contexts;
 }
 
 }  // namespace kymora::hostobjects

@@ -3,10 +3,12 @@
 #include "host/data_document_interfaces.h"
 #include "host/document_interfaces.h"
 #include "host/vazor_interfaces.h"
+#include "kymora/services/document_calc.h"
 #include "kymora/hostobjects/hostobjects_api.h"
 #include "kymora/hostobjects/process_object.h"
 #include "kymora/hostobjects/value_pair_message.h"
 
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -37,6 +39,23 @@ public:
     HRESULT CreateObject(ULONG a, ULONG b, ULONG c, ULONG reserved, IUnknown** object) override;
 };
 
+// The documents behind the calculation contexts (key CalcContextsKey): each host document
+// stands behind its engine's context while it lives.
+class KYMORA_HOSTOBJECTS_API CalcContexts final : public ProcessObject<ICalcContexts, IID_ICalcContexts> {
+public:
+    HRESULT GetDocument(ULONG context, IUnknown** document) override;
+
+    // Without a reference: the document withdraws before it goes.
+    void stand_behind(ULONG context, IUnknown* document);
+    void withdraw(ULONG context);
+
+private:
+    std::mutex mutex_;
+    std::map<ULONG, IUnknown*> documents_;
+};
+
+KYMORA_HOSTOBJECTS_API CalcContexts& calc_contexts();
+
 // The result service (under MOX::GetMessageIdBase, the message id of HostMsgGUID_C3397303
 // index 0): takes two-value messages about an item and keeps what they carried.
 class KYMORA_HOSTOBJECTS_API ResultService final
@@ -53,8 +72,21 @@ private:
     std::vector<ValuePairContent> posted_;
 };
 
+// Where the host shows how a module's work goes; the program or a test gives one.
+class ProgressDisplay {
+public:
+    virtual void show_text(const std::wstring& text) = 0;
+    // True when the user asks to stop.
+    virtual bool show_percentage(long percent) = 0;
+
+protected:
+    ~ProgressDisplay() = default;
+};
+
 // The progress class (under the message id of HostProgressKeyGUID index 0): a progress object
-// per Initialise, which keeps the texts it was shown with.
+// per Initialise (IHostProgressIndicator), which keeps the texts it was shown with and passes
+// its text and percentages to the display set when it was made; without a display it is never
+// stopped.
 class KYMORA_HOSTOBJECTS_API HostProgressService final
     : public ProcessObject<IHostProgress, IID_IHostProgress> {
 public:
@@ -62,10 +94,13 @@ public:
                        ULONG flag2, IUnknown** progress) override;
 
     std::vector<std::wstring> shown() const;
+    // Null: none. The display must outlive the progress objects made while it is set.
+    void set_display(ProgressDisplay* display);
 
 private:
     mutable std::mutex mutex_;
     std::vector<std::wstring> shown_;
+    ProgressDisplay* display_ = nullptr;
 };
 
 KYMORA_HOSTOBJECTS_API ResultService& result_service();

@@ -1,8 +1,10 @@
 #include "kymora/hostobjects/view_objects.h"
 
+#include "kymora/calc/units_object.h"
 #include "kymora/document.h"
 #include "kymora/hostobjects/counted_object.h"
 #include "platform/com/bstr.h"
+#include "platform/com/com_ptr.h"
 
 #include <new>
 #include <string>
@@ -61,9 +63,13 @@ private:
     const std::shared_ptr<const Document> document_;
 };
 
+// A channel object and its units object: the units of its record, or the channel's own unit.
 class HostChannelObject final : public CountedObject<IHostChannelObject> {
 public:
-    explicit HostChannelObject(std::wstring unit) : unit_(std::move(unit)) {}
+    HostChannelObject(calc::UnitsDescription description, std::wstring unit)
+        : description_(std::move(description)), unit_(std::move(unit))
+    {
+    }
 
     HRESULT QueryInterface(REFIID iid, void** object) override
     {
@@ -73,25 +79,40 @@ public:
         AddRef();
         return S_OK;
     }
-    // The channel object is its own units object.
     HRESULT GetUnits(IUnknown** units) override
     {
         if (units == nullptr) return E_POINTER;
-        *units = this;
-        AddRef();
+        *units = nullptr;
+        if (!units_) {
+            const HRESULT made = calc::make_units(description_, IID_IUnknown,
+                                                  reinterpret_cast<void**>(units_.ReleaseAndGetAddressOf()));
+            if (FAILED(made)) return made;
+        }
+        *units = units_.Get();
+        (*units)->AddRef();
         return S_OK;
     }
     HRESULT GetUnitText(IUnknown* units, LONG, BSTR* text) override
     {
         if (text == nullptr) return E_POINTER;
         *text = nullptr;
-        if (units != static_cast<IUnknown*>(this)) return E_INVALIDARG;
+        if (units == nullptr || units != units_.Get()) return E_INVALIDARG;
         *text = SysAllocString(unit_.c_str());
         return *text != nullptr ? S_OK : E_OUTOFMEMORY;
     }
+    // A channel delivers its samples in the unit it shows: nothing is left to convert.
+    HRESULT GetScaleOffset(double* scale, double* offset) override
+    {
+        if (scale == nullptr || offset == nullptr) return E_POINTER;
+        *scale = 1.0;
+        *offset = 0.0;
+        return S_OK;
+    }
 
 private:
+    const calc::UnitsDescription description_;
     const std::wstring unit_;
+    ComPtr<IUnknown> units_;
 };
 
 class HostChannelSource final : public CountedObject<IHostChannelSource> {
@@ -115,8 +136,8 @@ public:
         *object = nullptr;
         if (channel < 0 || static_cast<std::size_t>(channel) >= document_->channel_count())
             return E_INVALIDARG;
-        return hand_out<HostChannelObject, IHostChannelObject>(
-            object, document_->channel(static_cast<std::size_t>(channel)).unit());
+        const std::wstring& unit = document_->channel(static_cast<std::size_t>(channel)).unit();
+        return hand_out<HostChannelObject, IHostChannelObject>(object, channel_units(unit), unit);
     }
 
 private:
@@ -124,6 +145,14 @@ private:
 };
 
 }  // namespace
+
+calc::UnitsDescription channel_units(const std::wstring& unit)
+{
+    calc::UnitsDescription units;
+    units.raw_unit = unit;
+    units.converted_unit = unit;
+    return units;
+}
 
 HRESULT make_selection(std::shared_ptr<const Document> document, IUnknown** selection)
 {
@@ -146,7 +175,7 @@ HRESULT make_channel_object(const Document& document, LONG record, LONG channel,
     const RecordChannel& part = document.record(static_cast<std::size_t>(record))
                                     .channel(static_cast<std::size_t>(channel));
     return hand_out<HostChannelObject, IHostChannelObject>(
-        object, part.calibrated_unit.empty() ? part.base_unit : part.calibrated_unit);
+        object, calc::units_of(part), part.calibrated_unit.empty() ? part.base_unit : part.calibrated_unit);
 }
 
 }  // namespace kymora::hostobjects

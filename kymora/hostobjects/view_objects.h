@@ -1,9 +1,11 @@
 #pragma once
 
 #include "host/host_view_interfaces.h"
+#include "kymora/calc/units_object.h"
 #include "platform/com/unknown.h"
 
 #include <memory>
+#include <string>
 
 namespace kymora {
 class Document;
@@ -16,11 +18,17 @@ namespace kymora::hostobjects {
 // - the view's channel source (IHostChannelSource): channel objects with the channel's unit;
 // - the channel object of (record, channel) (IHostChannelObject): the record's calibrated
 //   unit, or its base unit while it has none. E_INVALIDARG for a record or channel the
-//   document lacks. The unit text does not depend on the flag.
+//   document lacks. The unit text does not depend on the flag. Its scale and offset are 1 and
+//   0: a channel's samples come converted to the unit it shows.
+// Each channel object's units object (GetUnits) holds the units of its record, or, for the
+// view's channel objects, the channel's unit without a conversion.
 HRESULT make_selection(std::shared_ptr<const kymora::Document> document, IUnknown** selection);
 HRESULT make_channel_source(std::shared_ptr<const kymora::Document> document,
                             IUnknown** source);
 HRESULT make_channel_object(const kymora::Document& document, LONG record, LONG channel,
                             IUnknown** object);
+
+// The units of a channel's own unit: a base unit, prefix none, no conversion.
+calc::UnitsDescription channel_units(const std::wstring& unit);
 
 }  // namespace kymora::hostobjects

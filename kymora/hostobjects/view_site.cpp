@@ -1,6 +1,7 @@
 #include "kymora/hostobjects/view_site.h"
 
 #include "kymora/hostobjects/application_object.h"
+#include "kymora/hostobjects/host_window.h"
 #include "platform/win32/window.h"
 
 namespace kymora::hostobjects {
@@ -10,19 +11,20 @@ ComPtr<ViewSite> ViewSite::create()
     return ComPtr<ViewSite>(new ViewSite);
 }
 
-ViewSite::ViewSite() : window_(standin::create_window(L"view frame")) {}
+ViewSite::ViewSite() : window_(create_host_window(L"view frame")) {}
 
 ViewSite::~ViewSite()
 {
-    standin::destroy_window(window_);
+    DestroyWindow(window_);
 }
 
 HRESULT ViewSite::QueryInterface(REFIID iid, void** object)
 {
     if (object == nullptr) return E_POINTER;
-    // The frame has no operations of its own: the site stands for it.
-    if (iid == IID_IUnknown || iid == IID_IViewSite || iid == IID_IHostViewFrame)
+    if (iid == IID_IUnknown || iid == IID_IViewSite)
         *object = static_cast<IViewSite*>(this);
+    else if (iid == IID_ITavrinDocInterface)
+        *object = static_cast<Tavrin::ITavrinDocInterface*>(this);
     else if (iid == IID_IMOXWindowService)
         *object = static_cast<IMOXWindowService*>(this);
     else
@@ -80,6 +82,18 @@ HRESULT ViewSite::GetApplicationObject(IUnknown** application)
     *application = application_object();
     (*application)->AddRef();
     return S_OK;
+}
+
+HRESULT ViewSite::GetPressureUnitScale(double* scale)
+{
+    if (scale == nullptr) return E_POINTER;
+    *scale = 1.0;
+    return S_OK;
+}
+
+HRESULT ViewSite::GetVolumeUnitScale(double* scale)
+{
+    return GetPressureUnitScale(scale);
 }
 
 }  // namespace kymora::hostobjects

@@ -11,9 +11,12 @@ namespace kymora::hostobjects {
 
 // The host's place for one view in its document window: the host object a view class's
 // CreateView is given. It is the view's IViewSite, its parent window (IMOXWindowService, a
-// frame window of its own) and its frame (IID_IHostViewFrame). Made with one reference; it
-// holds no reference to the views it serves.
-class KYMORA_HOSTOBJECTS_API ViewSite final : public IViewSite, public IMOXWindowService {
+// frame window of its own) and stands for the module's document (ITavrinDocInterface: the
+// channels deliver the units they show, so each scale is 1). Made with one reference; it holds
+// no reference to the views it serves.
+class KYMORA_HOSTOBJECTS_API ViewSite final : public IViewSite,
+                                              public IMOXWindowService,
+                                              public Tavrin::ITavrinDocInterface {
 public:
     static ComPtr<ViewSite> create();
 
@@ -29,6 +32,9 @@ public:
 
     HRESULT GetWindowHandle(HWND* window) override;
     HRESULT GetApplicationObject(IUnknown** application) override;
+
+    HRESULT GetPressureUnitScale(double* scale) override;
+    HRESULT GetVolumeUnitScale(double* scale) override;
 
     void set_keeps_open(bool keepsOpen) { keeps_open_ = keepsOpen; }
     ULONG attaches() const { return attaches_; }

@@ -1,4 +1,5 @@
 #include "kymora/recording_file.h"
+#include "kymora/tests/document_samples.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +10,6 @@
 
 namespace kymora {
 namespace {
-
-std::vector<float> samples_of(const Document& document, std::size_t record, std::size_t channel)
-{
-    const SampleStore& store = document.record(record).channel(channel).samples;
-    std::vector<float> values(store.size());
-    store.read(0, values);
-    return values;
-}
 
 TEST(RecordingReader, ReadsColumnsUnitsAndSamples)
 {

@@ -15,7 +15,7 @@ struct Refusal {
     std::string text;
     std::size_t line;
     std::size_t column;
-    const char* reason;
+    std::string reason;
 };
 
 class RecordingRefusal : public testing::TestWithParam<Refusal> {};
@@ -38,7 +38,8 @@ TEST_P(RecordingRefusal, NamesLineColumnAndReason)
 INSTANTIATE_TEST_SUITE_P(Cells, RecordingRefusal,
     testing::Values(
         Refusal{"word", "Time,P\n0,1\n0.001,abc\n", 3, 7, "\"abc\" is not a number"},
-        Refusal{"decimal comma", "Time;P\n0;1,5\n", 2, 3, "\"1,5\" is not a number"},
+        Refusal{"two decimal commas", "Time;P\n0;1,5,3\n", 2, 3, "\"1,5,3\" is not a number"},
+        Refusal{"decimal comma and point", "Time\tP\n0\t1.000,5\n", 2, 3, "\"1.000,5\" is not a number"},
         Refusal{"trailing junk", "Time,P,V\n0,1,2\n1,2x,3\n", 3, 3, "\"2x\" is not a number"},
         Refusal{"hex", "Time,P\n0,0x10\n", 2, 3, "not a number"},
         Refusal{"sign twice", "Time,P\n0,+-1\n", 2, 3, "not a number"},
@@ -48,7 +49,12 @@ INSTANTIATE_TEST_SUITE_P(Cells, RecordingRefusal,
         Refusal{"missing time", "Time,P\n,1\n", 2, 1, "time is missing"},
         Refusal{"NaN time", "Time,P\n0,1\nNaN,2\n", 3, 1, "time is missing"},
         Refusal{"infinite time", "Time,P\n0,1\ninf,2\n", 3, 1, "not finite"},
-        Refusal{"word for time", "Time,P\n0,1\nnoon,2\n", 3, 1, "\"noon\" is not a time"}),
+        Refusal{"word for time", "Time,P\n0,1\nnoon,2\n", 3, 1, "\"noon\" is not a time"},
+        // A refused cell is quoted with its control characters escaped, never raw.
+        Refusal{"control character", "Time,P\n0,1\x01x\n", 2, 3, "\"1\\x01x\" is not a number"},
+        Refusal{"NUL", std::string("Time,P\n0,a\0b\x7F\n", 13), 2, 3, "\"a\\x00b\\x7F\" is not a number"},
+        Refusal{"long cell", "Time,P\n0," + std::string(38, 'x') + "\xC2\xB5\xC2\xB5y\n", 2, 3,
+            "\"" + std::string(38, 'x') + "\xC2\xB5\xC2\xB5...\" is not a number"}),
     [](const auto& info) {
         std::string name = info.param.what;
         std::erase(name, ' ');
@@ -74,7 +80,12 @@ INSTANTIATE_TEST_SUITE_P(Times, RecordingRefusal,
         Refusal{"backwards", "Time,P\n1,1\n0,1\n", 3, 1, "does not increase"},
         Refusal{"standing", "Time,P\n0,1\n0,2\n0,3\n", 3, 1, "does not increase"},
         Refusal{"one row only", "Time,P\n# first\n0,1\n", 3, 1, "gives no sample interval"},
-        Refusal{"uneven in second record", "Time,P\n0,1\n1,1\n# record\n5,1\n5.1,1\n7,1\n", 6, 1, "sample interval"}),
+        Refusal{"uneven in second record", "Time,P\n0,1\n1,1\n# record\n5,1\n5.1,1\n7,1\n", 6, 1, "sample interval"},
+        // One dropped row would read as a slightly slower rate: the line after the gap is named.
+        Refusal{"dropped row", "Time,P\n0,1\n0.001,1\n0.002,1\n0.004,1\n0.005,1\n", 5, 1,
+            "the time steps 0.002 s from the row before, off the record's sample interval of 0.00125 s"},
+        Refusal{"dropped row time second", "P,Time\n1,0\n1,0.001\n1,0.002\n1,0.004\n1,0.005\n", 5, 3,
+            "sample interval"}),
     [](const auto& info) {
         std::string name = info.param.what;
         std::erase(name, ' ');
@@ -86,10 +97,13 @@ INSTANTIATE_TEST_SUITE_P(Headers, RecordingRefusal,
         Refusal{"nothing", "", 1, 1, "no header row"},
         Refusal{"comments only", "# a\n\n", 2, 1, "no header row"},
         Refusal{"time unit", "Time (min),P\n0,1\n", 1, 1, "neither s nor ms"},
+        Refusal{"no channel", "Time (s)\n0\n1\n", 1, 1, "no channel"},
+        Refusal{"two time columns", "Time,P,t (ms)\n0,1,0\n", 1, 8, "a second time column"},
+        Refusal{"no header before the rows", "0,1\n1,2\n", 1, 1, "no header row before its first row of numbers"},
         Refusal{"unnamed column", "Time,,V\n", 1, 6, "no name"},
         // Columns count characters: the micro sign is two bytes but one column.
         Refusal{"unnamed after UTF-8", "Time,Vol (\xC2\xB5L), \n", 1, 15, "no name"},
-        Refusal{"bad UTF-8", "Time,P\xFF\n0,1\n", 1, 6, "not valid UTF-8"}),
+        Refusal{"bad UTF-8 after its mark", "\xEF\xBB\xBFTime,P\n0,1\xFF\n", 2, 4, "not valid UTF-8"}),
     [](const auto& info) {
         std::string name = info.param.what;
         std::erase(name, ' ');

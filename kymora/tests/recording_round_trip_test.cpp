@@ -1,26 +1,18 @@
 #include "kymora/recording_file.h"
+#include "kymora/tests/document_samples.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <limits>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <vector>
 
 namespace kymora {
 namespace {
-
-std::vector<float> samples_of(const Document& document, std::size_t record, std::size_t channel)
-{
-    const SampleStore& store = document.record(record).channel(channel).samples;
-    std::vector<float> values(store.size());
-    store.read(0, values);
-    return values;
-}
 
 std::vector<std::uint32_t> bits_of(const std::vector<float>& values)
 {
@@ -119,6 +111,56 @@ TEST(RecordingWriter, ChoosesADelimiterTheHeadingsDoNotHold)
     EXPECT_THROW(write_recording(document, refused, Delimiter::comma), RecordingError);
 }
 
+// Every file the writer makes reads back to the same document, whatever the titles hold; what
+// would read back otherwise is refused, with nothing written.
+TEST(RecordingWriter, WritesOnlyWhatReadsBackTheSame)
+{
+    struct Case {
+        std::wstring title;
+        std::wstring unit;
+        bool comma, tab, semicolon;  // which delimiters it can be written with
+    };
+    const Case cases[] = {
+        {L"Pressure", L"mmHg", true, true, true},
+        {L"P;left", L"mmHg", false, true, false},
+        {L"P, left", L"", false, true, true},
+        {L"P\tleft", L"", false, false, false},
+        {L"Time", L"", false, false, false},
+        {L"t", L"ms", false, false, false},
+        {L"T", L"\u00B0" L"C", true, true, true},
+        {L"Zeit", L"s", true, true, true},
+        {std::wstring(L"nul\0inside", 10), L"", false, false, false},
+        {L"carriage\rreturn", L"", false, false, false},
+        {std::wstring(1, static_cast<wchar_t>(0xD800)), L"", false, false, false},
+        {L"Volume \U0001F600", L"\u00B5L", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.title));
+        Document document;
+        document.add_channel(c.title, c.unit);
+        document.add_record(0.0, 0.5).append(0, std::vector<float>{1.0f, 2.0f});
+        const std::pair<std::optional<Delimiter>, bool> choices[] = {
+            {Delimiter::comma, c.comma}, {Delimiter::tab, c.tab}, {Delimiter::semicolon, c.semicolon},
+            {std::nullopt, c.comma || c.tab || c.semicolon}};
+        for (const auto& [delimiter, writable] : choices) {
+            std::ostringstream text;
+            if (!writable) {
+                EXPECT_THROW(write_recording(document, text, delimiter), RecordingError);
+                EXPECT_TRUE(text.str().empty());
+                continue;
+            }
+            write_recording(document, text, delimiter);
+            const Document copy = parse_recording(text.str());
+            ASSERT_EQ(copy.channel_count(), 1u) << text.str();
+            EXPECT_EQ(copy.channel(0).title(), c.title);
+            EXPECT_EQ(copy.channel(0).unit(), c.unit);
+            EXPECT_EQ(samples_of(copy, 0, 0), (std::vector<float>{1.0f, 2.0f}));
+        }
+    }
+    std::ostringstream none;
+    EXPECT_THROW(write_recording(Document(), none), RecordingError);
+}
+
 TEST(RecordingWriter, RefusesWhatTheFormatCannotHold)
 {
     Document rates;
@@ -138,25 +180,6 @@ TEST(RecordingWriter, RefusesWhatTheFormatCannotHold)
     lines.add_channel(L"two\nlines", L"");
     EXPECT_THROW(write_recording(lines, ignored), RecordingError);
     EXPECT_TRUE(ignored.str().empty());
-}
-
-TEST(RecordingWriter, AFailedWriteLeavesTheOldFile)
-{
-    const std::filesystem::path path = std::filesystem::path(testing::TempDir()) / "kymora_kept.csv";
-    std::ofstream(path) << "old";
-    Document bad;
-    bad.add_channel(L"two\nlines", L"");
-    EXPECT_THROW(write_recording(bad, path), RecordingError);
-    std::ifstream file(path);
-    std::string kept;
-    file >> kept;
-    EXPECT_EQ(kept, "old");
-    EXPECT_FALSE(std::filesystem::exists(path.string() + ".partial"));
-
-    write_recording(two_record_document(), path);
-    const Document copy = read_recording(path);
-    EXPECT_EQ(copy.record_count(), 2u);
-    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -60,7 +60,31 @@ TEST(SampleStore, SamplesAReaderHoldsStayInPlaceWhileTheStoreGrows)
         store.append(ramp(SampleStore::chunk_samples / 3));
 
     EXPECT_EQ(store.run(0).data(), where);
-    EXPECT_EQ(held[99], 99.0f);
+    EXPECT_EQ(held.back(), static_cast<float>(held.size() - 1));
+}
+
+// The first chunks double from first_chunk_samples: every sample lands where the index says,
+// and runs end where each chunk does.
+TEST(SampleStore, TheDoublingChunksHoldEverySampleInPlace)
+{
+    constexpr std::size_t n = SampleStore::chunk_samples;
+    SampleStore store;
+    for (std::size_t i = 0; i < n + 100; ++i)
+        store.append(static_cast<float>(i));
+    for (std::size_t i = 0; i < n + 100; ++i)
+        ASSERT_EQ(store[i], static_cast<float>(i)) << i;
+    std::size_t first = 0, runs = 0;
+    for (std::span<const float> part = store.run(0); !part.empty(); part = store.run(first), ++runs) {
+        EXPECT_EQ(part.front(), static_cast<float>(first));
+        first += part.size();
+    }
+    // 64, 64, 128, ..., 32768, then the 100 samples of the first full chunk.
+    EXPECT_EQ(runs, 12u);
+    EXPECT_EQ(store.run(0).size(), SampleStore::first_chunk_samples);
+    EXPECT_EQ(store.run(n / 2).size(), n / 2);
+    std::vector<float> out(n + 100);
+    EXPECT_EQ(store.read(0, out), n + 100);
+    EXPECT_EQ(out, ramp(n + 100));
 }
 
 TEST(SampleStore, ReserveAllocatesWithoutChangingTheSize)

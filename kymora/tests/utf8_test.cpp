@@ -21,7 +21,12 @@ TEST(Utf8, RefusesMalformedBytes)
              "\xC2" "A", "\xFF"}) {
         SCOPED_TRACE(testing::PrintToString(bytes));
         EXPECT_FALSE(decode_utf8(bytes));
+        // The validator agrees, also behind a run of ASCII long enough for its word steps.
+        EXPECT_EQ(first_invalid_utf8(bytes), 0u);
+        EXPECT_EQ(first_invalid_utf8(std::string(19, 'a') + bytes), 19u);
     }
+    EXPECT_EQ(first_invalid_utf8("A\xC2\xB5L \xF0\x9F\x98\x80 and more ASCII"), std::string_view::npos);
+    EXPECT_EQ(first_invalid_utf8(""), std::string_view::npos);
 }
 
 TEST(Utf8, WritesTheReplacementCharacterForWhatIsNoCodePoint)

@@ -2,6 +2,7 @@
 
 #include "platform/com/interlocked.h"
 #include "platform/com/query_interface.h"
+#include "platform/win32/global_memory.h"
 
 #include <algorithm>
 #include <array>
@@ -17,7 +18,51 @@ namespace {
 constexpr ULONGLONG LargestSize = std::numeric_limits<ULONG>::max();
 constexpr ULONG CopyChunk = 64 * 1024;
 
-using Bytes = std::vector<BYTE>;
+// The global memory block the stream's bytes live in, shared by its clones. The stream's size
+// is its own: the block may be larger.
+class Bytes {
+public:
+    Bytes(HGLOBAL block, bool free_on_release)
+        : m_block(block), m_free(free_on_release), m_size(GlobalSize(block))
+    {
+    }
+    ~Bytes()
+    {
+        if (m_free) GlobalFree(m_block);
+    }
+    Bytes(const Bytes&) = delete;
+    Bytes& operator=(const Bytes&) = delete;
+
+    HGLOBAL block() const { return m_block; }
+    ULONGLONG size() const { return m_size; }
+    // False when the block cannot grow. Growth reads as zeros.
+    bool resize(ULONGLONG size)
+    {
+        if (size > GlobalSize(m_block) && GlobalReAlloc(m_block, size, GMEM_MOVEABLE) == nullptr)
+            return false;
+        if (size > m_size) {
+            std::memset(static_cast<BYTE*>(GlobalLock(m_block)) + m_size, 0, size - m_size);
+            GlobalUnlock(m_block);
+        }
+        m_size = size;
+        return true;
+    }
+    void read(ULONGLONG offset, void* buffer, ULONG count) const
+    {
+        std::memcpy(buffer, static_cast<const BYTE*>(GlobalLock(m_block)) + offset, count);
+        GlobalUnlock(m_block);
+    }
+    void write(ULONGLONG offset, const void* buffer, ULONG count)
+    {
+        std::memcpy(static_cast<BYTE*>(GlobalLock(m_block)) + offset, buffer, count);
+        GlobalUnlock(m_block);
+    }
+
+private:
+    HGLOBAL m_block;
+    bool m_free;
+    ULONGLONG m_size;
+};
 
 class MemoryStream final : public IStream {
 public:
@@ -47,7 +92,7 @@ public:
         if (read != nullptr) *read = 0;
         if (buffer == nullptr && count > 0) return STG_E_INVALIDPOINTER;
         const ULONG taken = Available(count);
-        if (taken > 0) std::memcpy(buffer, m_bytes->data() + m_position, taken);
+        if (taken > 0) m_bytes->read(m_position, buffer, taken);
         m_position += taken;
         if (read != nullptr) *read = taken;
         return S_OK;
@@ -60,12 +105,8 @@ public:
         if (buffer == nullptr) return STG_E_INVALIDPOINTER;
         const ULONGLONG end = m_position + count;
         if (end > LargestSize) return STG_E_MEDIUMFULL;
-        try {
-            if (end > m_bytes->size()) m_bytes->resize(end);
-        } catch (const std::bad_alloc&) {
-            return STG_E_MEDIUMFULL;
-        }
-        std::memcpy(m_bytes->data() + m_position, buffer, count);
+        if (end > m_bytes->size() && !m_bytes->resize(end)) return STG_E_MEDIUMFULL;
+        m_bytes->write(m_position, buffer, count);
         m_position = end;
         if (written != nullptr) *written = count;
         return S_OK;
@@ -92,12 +133,7 @@ public:
     HRESULT SetSize(ULARGE_INTEGER size) override
     {
         if (size.QuadPart > LargestSize) return STG_E_INVALIDFUNCTION;
-        try {
-            m_bytes->resize(size.QuadPart);
-        } catch (const std::bad_alloc&) {
-            return E_OUTOFMEMORY;
-        }
-        return S_OK;
+        return m_bytes->resize(size.QuadPart) ? S_OK : E_OUTOFMEMORY;
     }
 
     HRESULT CopyTo(IStream* target, ULARGE_INTEGER count, ULARGE_INTEGER* read,
@@ -116,8 +152,8 @@ public:
         while (readTotal < total) {
             const auto taken =
                 static_cast<ULONG>(std::min<ULONGLONG>(total - readTotal, CopyChunk));
-            chunk.assign(m_bytes->begin() + static_cast<std::ptrdiff_t>(m_position),
-                         m_bytes->begin() + static_cast<std::ptrdiff_t>(m_position + taken));
+            chunk.resize(taken);
+            m_bytes->read(m_position, chunk.data(), taken);
             m_position += taken;
             readTotal += taken;
             ULONG put = 0;
@@ -151,6 +187,8 @@ public:
         return S_OK;
     }
 
+    HGLOBAL Block() const { return m_bytes->block(); }
+
     // The clone shares the bytes and starts at this stream's position.
     HRESULT Clone(IStream** clone) override
     {
@@ -177,15 +215,30 @@ private:
 
 } // namespace
 
-HRESULT CreateStreamOnHGlobal(HGLOBAL global, BOOL, IStream** stream)
+HRESULT CreateStreamOnHGlobal(HGLOBAL global, BOOL delete_on_release, IStream** stream)
 {
     if (stream == nullptr) return E_INVALIDARG;
     *stream = nullptr;
-    if (global != nullptr) return E_INVALIDARG;
+    const bool made = global == nullptr;
+    if (made) global = GlobalAlloc(GMEM_MOVEABLE, 0);
+    else if (GlobalLock(global) == nullptr) return E_INVALIDARG;
+    else GlobalUnlock(global);
+    if (global == nullptr) return E_OUTOFMEMORY;
     try {
-        *stream = new MemoryStream(std::make_shared<Bytes>());
+        *stream = new MemoryStream(std::make_shared<Bytes>(global, made || delete_on_release != FALSE));
     } catch (const std::bad_alloc&) {
+        if (made) GlobalFree(global);
         return E_OUTOFMEMORY;
     }
+    return S_OK;
+}
+
+HRESULT GetHGlobalFromStream(IStream* stream, HGLOBAL* global)
+{
+    if (global == nullptr) return E_INVALIDARG;
+    *global = nullptr;
+    auto* memory = dynamic_cast<MemoryStream*>(stream);
+    if (memory == nullptr) return E_INVALIDARG;
+    *global = memory->Block();
     return S_OK;
 }

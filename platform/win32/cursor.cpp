@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/win32/last_error.h"
+#include "platform/win32/window_tree.h"
 
 struct HCURSOR__ {
     WORD id;
@@ -13,8 +14,8 @@ struct HCURSOR__ {
 
 namespace {
 
-std::array<HCURSOR__, 7> system_cursors{
-    {{32512}, {32513}, {32514}, {32515}, {32644}, {32645}, {32649}}};
+std::array<HCURSOR__, 8> system_cursors{
+    {{32512}, {32513}, {32514}, {32515}, {32644}, {32645}, {32646}, {32649}}};
 
 struct CursorState {
     std::mutex mutex;
@@ -67,10 +68,15 @@ BOOL GetCursorPos(POINT* point)
 BOOL SetCursorPos(int x, int y)
 {
     CursorState& all = state();
-    const std::lock_guard lock(all.mutex);
-    all.position = {std::clamp(x, 0, standin::screen_width - 1),
-                    std::clamp(y, 0, standin::screen_height - 1)};
-    ++all.moves;
+    POINT position{};
+    {
+        const std::lock_guard lock(all.mutex);
+        all.position = {std::clamp(x, 0, standin::screen_width - 1),
+                        std::clamp(y, 0, standin::screen_height - 1)};
+        ++all.moves;
+        position = all.position;
+    }
+    win32_detail::pointer_moved(position);
     return TRUE;
 }
 

@@ -1,17 +1,17 @@
 #include "platform/win32/message_box.h"
 
-#include <deque>
 #include <mutex>
 
 #include "platform/win32/language_id.h"
 #include "platform/win32/last_error.h"
+#include "platform/win32/modal_answer.h"
+#include "platform/win32/window.h"
 
 namespace {
 
 struct Sink {
     std::mutex mutex;
     std::vector<standin::MessageBoxRecord> boxes;
-    std::deque<int> answers;
 };
 
 Sink& sink()
@@ -61,16 +61,20 @@ int MessageBoxExW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, WORD lan
     const std::size_t default_button = (type & MB_DEFMASK) >> 8;
     const int default_answer = buttons[default_button < buttons.size() ? default_button : 0];
 
-    Sink& all = sink();
-    const std::lock_guard lock(all.mutex);
-    all.boxes.push_back({owner, text != nullptr ? text : L"",
-                         caption != nullptr ? caption : L"Error", type, language});
-    if (all.answers.empty()) {
-        return default_answer;
+    {
+        Sink& all = sink();
+        const std::lock_guard lock(all.mutex);
+        all.boxes.push_back({owner, text != nullptr ? text : L"",
+                             caption != nullptr ? caption : L"Error", type, language});
     }
-    const int answer = all.answers.front();
-    all.answers.pop_front();
-    return answer;
+    // The owner takes no input while the box is up.
+    const bool disable = owner != nullptr && IsWindowEnabled(owner) != FALSE;
+    if (disable) EnableWindow(owner, FALSE);
+    const INT_PTR answer = win32_detail::modal_answer(
+        {standin::ModalKind::message_box, owner, nullptr, nullptr, text != nullptr ? text : L""},
+        default_answer);
+    if (disable) EnableWindow(owner, TRUE);
+    return static_cast<int>(answer);
 }
 
 namespace standin {
@@ -85,16 +89,13 @@ std::vector<MessageBoxRecord> message_boxes()
 void clear_message_boxes()
 {
     Sink& all = sink();
-    const std::lock_guard lock(all.mutex);
-    all.boxes.clear();
-    all.answers.clear();
+    {
+        const std::lock_guard lock(all.mutex);
+        all.boxes.clear();
+    }
+    clear_modal_answers();
 }
 
-void preset_message_box_answer(int answer)
-{
-    Sink& all = sink();
-    const std::lock_guard lock(all.mutex);
-    all.answers.push_back(answer);
-}
+void preset_message_box_answer(int answer) { preset_modal_answer(ModalKind::message_box, answer); }
 
 }  // namespace standin

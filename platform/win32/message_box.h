@@ -1,7 +1,8 @@
 #pragma once
 
-// Message boxes are not shown: each is recorded in a sink that tests read, and answers what a
-// test preset, or else its default button. A null caption is recorded as "Error", the caption
+// Message boxes are not shown: each is recorded in a sink that tests read, and is a modal loop
+// (modal_loop.h) answered by a test's handler or preset, or else by its default button; the
+// owner is disabled meanwhile. A null caption is recorded as "Error", the caption
 // Windows shows then; a button code that does not exist answers 0 (ERROR_INVALID_PARAMETER).
 
 #include <string>
@@ -64,7 +65,8 @@ struct MessageBoxRecord {
 // The boxes shown since the last clear, oldest first.
 STANDIN_API std::vector<MessageBoxRecord> message_boxes();
 STANDIN_API void clear_message_boxes();
-// The answers of the next boxes, in order; clear_message_boxes drops those not yet used.
+// The answers of the next boxes, in order; clear_message_boxes drops those not yet used, with
+// every other modal answer.
 STANDIN_API void preset_message_box_answer(int answer);
 
 }  // namespace standin

@@ -53,4 +53,16 @@ STANDIN_API void register_string_table(HMODULE module, const StringTableEntry* e
 // Removes the module's string tables (when it unloads).
 STANDIN_API void unregister_string_tables(HMODULE module);
 
+struct ResourceEntry {
+    LPCWSTR type;  // MAKEINTRESOURCEW(n) or a name
+    LPCWSTR name;
+    const unsigned char* data;  // not copied: it lives as long as the module
+    std::size_t size;
+};
+
+// Adds resources other than strings to a module (the build's resource lists do this when their
+// module loads); a null module is the main program.
+STANDIN_API void register_resources(HMODULE module, const ResourceEntry* entries, std::size_t count);
+STANDIN_API void unregister_resources(HMODULE module);
+
 }  // namespace standin

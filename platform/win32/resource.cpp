@@ -5,6 +5,7 @@
 
 #include "platform/win32/last_error.h"
 #include "platform/win32/module_base.h"
+#include "platform/win32/resource_table.h"
 #include "platform/win32/string_tables.h"
 
 namespace {
@@ -14,14 +15,44 @@ HMODULE module_or_main(HMODULE module)
     return module != nullptr ? module : win32_detail::main_program_module();
 }
 
-const win32_detail::StringBlock* owned_block(HMODULE module, HRSRC resource)
+// A resource handle is the address of its string block or of its entry in the resource table.
+bool owned_data(HMODULE module, HRSRC resource, const BYTE*& data, DWORD& size)
 {
+    module = module_or_main(module);
     const auto* block = reinterpret_cast<const win32_detail::StringBlock*>(resource);
-    if (resource == nullptr || !win32_detail::module_has_block(module_or_main(module), block)) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
+    const auto* entry = reinterpret_cast<const win32_detail::ResourceData*>(resource);
+    if (resource != nullptr && win32_detail::module_has_block(module, block)) {
+        data = block->data.data();
+        size = static_cast<DWORD>(block->data.size());
+        return true;
     }
-    return block;
+    if (resource != nullptr && win32_detail::module_has_resource(module, entry)) {
+        data = entry->data;
+        size = entry->size;
+        return true;
+    }
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+}
+
+HRSRC find_other(HMODULE module, LPCWSTR type, LPCWSTR name)
+{
+    const win32_detail::ResourceData* found = nullptr;
+    switch (win32_detail::find_resource(module_or_main(module), type, name, found)) {
+    case win32_detail::ResourceLookup::found:
+        return reinterpret_cast<HRSRC>(const_cast<win32_detail::ResourceData*>(found));
+    case win32_detail::ResourceLookup::no_resources: {
+        // A module with a string table has resources, only not of this type.
+        const win32_detail::StringBlock* block = nullptr;
+        const bool strings = win32_detail::find_string_block(module_or_main(module), 1, block) !=
+                             win32_detail::BlockLookup::no_table;
+        SetLastError(strings ? ERROR_RESOURCE_TYPE_NOT_FOUND : ERROR_RESOURCE_DATA_NOT_FOUND);
+        break;
+    }
+    case win32_detail::ResourceLookup::no_type: SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND); break;
+    case win32_detail::ResourceLookup::no_name: SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND); break;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -33,11 +64,7 @@ HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type)
 
 HRSRC FindResourceExW(HMODULE module, LPCWSTR type, LPCWSTR name, WORD)
 {
-    // String tables are the only resources so far; names are numbers.
-    if (type != RT_STRING) {
-        SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
-        return nullptr;
-    }
+    if (type != RT_STRING) return find_other(module, type, name);
     if (!IS_INTRESOURCE(name)) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
@@ -59,16 +86,18 @@ HRSRC FindResourceExW(HMODULE module, LPCWSTR type, LPCWSTR name, WORD)
 
 HGLOBAL LoadResource(HMODULE module, HRSRC resource)
 {
-    const win32_detail::StringBlock* block = owned_block(module, resource);
-    return block == nullptr ? nullptr : const_cast<BYTE*>(block->data.data());
+    const BYTE* data = nullptr;
+    DWORD size = 0;
+    return owned_data(module, resource, data, size) ? const_cast<BYTE*>(data) : nullptr;
 }
 
 LPVOID LockResource(HGLOBAL data) { return data; }
 
 DWORD SizeofResource(HMODULE module, HRSRC resource)
 {
-    const win32_detail::StringBlock* block = owned_block(module, resource);
-    return block == nullptr ? 0 : static_cast<DWORD>(block->data.size());
+    const BYTE* data = nullptr;
+    DWORD size = 0;
+    return owned_data(module, resource, data, size) ? size : 0;
 }
 
 int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int buffer_size)

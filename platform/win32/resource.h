@@ -1,6 +1,8 @@
 #pragma once
 
-// Resources of a module. String tables are held as on Windows: block n (RT_STRING, name n) holds
+// Resources of a module: string tables, and what the build's resource lists hold (bitmaps,
+// menus, accelerator tables, PNG images; by number or by name). String tables are held as on
+// Windows: block n (RT_STRING, name n) holds
 // the ids 16(n-1) .. 16(n-1)+15, each entry a 16-bit length followed by that many UTF-16LE
 // units. The tables are language-neutral: FindResourceExW finds a block in any language.
 // A null module is the main program.
@@ -15,11 +17,14 @@ inline LPWSTR MAKEINTRESOURCEW(WORD id)
 
 inline bool IS_INTRESOURCE(LPCWSTR name) { return (reinterpret_cast<ULONG_PTR>(name) >> 16) == 0; }
 
+#define RT_BITMAP MAKEINTRESOURCEW(2)
+#define RT_MENU MAKEINTRESOURCEW(4)
 #define RT_STRING MAKEINTRESOURCEW(6)
+#define RT_ACCELERATOR MAKEINTRESOURCEW(9)
 
-// Only RT_STRING blocks, named by number, exist. Failures answer null with
-// ERROR_RESOURCE_TYPE_NOT_FOUND (another type), ERROR_RESOURCE_DATA_NOT_FOUND (the module has
-// no string table) or ERROR_RESOURCE_NAME_NOT_FOUND (no such block).
+// Failures answer null with ERROR_RESOURCE_DATA_NOT_FOUND (the module has no resources of the
+// kind: string tables, or the others), ERROR_RESOURCE_TYPE_NOT_FOUND (none of that type) or
+// ERROR_RESOURCE_NAME_NOT_FOUND (no such name).
 PLATFORM_API HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
 PLATFORM_API HRSRC FindResourceExW(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language);
 // A resource handle of another module fails (ERROR_INVALID_HANDLE).

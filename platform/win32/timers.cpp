@@ -2,13 +2,21 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <list>
 
 #include "platform/win32/last_error.h"
+#include "platform/win32/message_queue.h"
 
 namespace {
 
 std::atomic<ULONGLONG> clock_ticks{0};
+
+std::function<void(DWORD)>& sleep_watcher()
+{
+    thread_local std::function<void(DWORD)> watcher;
+    return watcher;
+}
 
 struct Timer {
     HWND window;
@@ -43,17 +51,6 @@ UINT_PTR fresh_id(ThreadTimers& all)
         ++all.next_id;
     }
     return all.next_id++;
-}
-
-bool passes_filter(const Timer& timer, HWND window, UINT filter_min, UINT filter_max)
-{
-    if (window != nullptr && timer.window != window) {
-        return false;
-    }
-    if (filter_min == 0 && filter_max == 0) {
-        return true;
-    }
-    return WM_TIMER >= filter_min && WM_TIMER <= filter_max;
 }
 
 }  // namespace
@@ -91,62 +88,53 @@ BOOL KillTimer(HWND window, UINT_PTR id)
     return TRUE;
 }
 
-BOOL PeekMessageW(MSG* message, HWND window, UINT filter_min, UINT filter_max, UINT remove)
+namespace win32_detail {
+
+bool take_timer_message(MSG* message, const std::function<bool(HWND)>& window_filter,
+                        UINT filter_min, UINT filter_max, bool remove)
 {
+    if (filter_min != 0 || filter_max != 0) {
+        if (WM_TIMER < filter_min || WM_TIMER > filter_max) return false;
+    }
     ThreadTimers& all = thread_timers();
     all.timers.remove_if(
         [](const Timer& timer) { return timer.window != nullptr && !IsWindow(timer.window); });
     const ULONGLONG now = clock_ticks.load();
     auto earliest = all.timers.end();
     for (auto timer = all.timers.begin(); timer != all.timers.end(); ++timer) {
-        if (timer->due <= now && passes_filter(*timer, window, filter_min, filter_max) &&
+        if (timer->due <= now && window_filter(timer->window) &&
             (earliest == all.timers.end() || timer->due < earliest->due)) {
             earliest = timer;
         }
     }
-    if (earliest == all.timers.end()) {
-        return FALSE;
-    }
-    *message = {earliest->window,
-                WM_TIMER,
-                earliest->id,
-                reinterpret_cast<LPARAM>(earliest->procedure),
-                static_cast<DWORD>(now),
-                {0, 0}};
-    if ((remove & PM_REMOVE) != 0) {
-        earliest->due = now + earliest->elapse;
-    }
-    return TRUE;
+    if (earliest == all.timers.end()) return false;
+    message->hwnd = earliest->window;
+    message->message = WM_TIMER;
+    message->wParam = earliest->id;
+    message->lParam = reinterpret_cast<LPARAM>(earliest->procedure);
+    if (remove) earliest->due = now + earliest->elapse;
+    return true;
 }
 
-LRESULT DispatchMessageW(const MSG* message)
-{
-    if (message == nullptr || message->message != WM_TIMER || message->lParam == 0) {
-        return 0;
-    }
-    const auto procedure = reinterpret_cast<TIMERPROC>(message->lParam);
-    procedure(message->hwnd, WM_TIMER, message->wParam, GetTickCount());
-    return 0;
-}
+}  // namespace win32_detail
 
 DWORD GetTickCount() { return static_cast<DWORD>(clock_ticks.load()); }
 
 ULONGLONG GetTickCount64() { return clock_ticks.load(); }
 
+void Sleep(DWORD milliseconds)
+{
+    if (sleep_watcher()) sleep_watcher()(milliseconds);
+    clock_ticks += milliseconds;
+}
+
 namespace standin {
 
 void advance_clock(DWORD milliseconds) { clock_ticks += milliseconds; }
 
-int pump_messages()
+void set_sleep_watcher(std::function<void(DWORD milliseconds)> watcher)
 {
-    int dispatched = 0;
-    MSG message;
-    // A timer taken now is due again only after the clock moves, so this ends.
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        DispatchMessageW(&message);
-        ++dispatched;
-    }
-    return dispatched;
+    sleep_watcher() = std::move(watcher);
 }
 
 }  // namespace standin

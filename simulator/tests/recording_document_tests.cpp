@@ -2,44 +2,28 @@
 
 #include "kymora/recording_file.h"
 #include "simulator/beat_simulator.h"
+#include "simulator/beat_truth.h"
 #include "simulator/truth_file.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace simulator {
 namespace {
 
-class TemporaryFolder {
-public:
-    TemporaryFolder()
-        : path_(std::filesystem::temp_directory_path() / ("simulator_tests_" + std::to_string(::getpid())))
-    {
-        std::filesystem::create_directories(path_);
-    }
-    ~TemporaryFolder() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-TEST(RecordingDocument, WritesTheChannelsInAnalysisOrderAndTheTruthBeside)
+TEST(RecordingDocument, HoldsTheChannelsInAnalysisOrderAsTheFileGivesThem)
 {
     SimulationOptions options;
     options.duration = 0.5;
     options.ecg = true;
     options.pressure_noise = 1.0;
     const Simulation s = simulate(options);
-    const TemporaryFolder folder;
-    const auto recording = folder.path() / "run.csv";
-    write_simulation(s, options.model, recording);
+    std::ostringstream file;
+    kymora::write_recording(recording_document(s), file);
 
-    const kymora::Document read = kymora::read_recording(recording);
+    const kymora::Document read = kymora::parse_recording(file.str());
     ASSERT_EQ(read.channel_count(), 3u);
     const struct {
         const wchar_t* name;
@@ -62,7 +46,9 @@ TEST(RecordingDocument, WritesTheChannelsInAnalysisOrderAndTheTruthBeside)
             ASSERT_EQ(samples[i], expected[c].samples[i]) << "channel " << c << ", sample " << i;
     }
 
-    std::ifstream truth(truth_path(recording));
+    std::ostringstream truth_file;
+    write_truth(truth_file, options.model, beat_truth(s));
+    std::istringstream truth(truth_file.str());
     std::size_t rows = 0;
     for (std::string line; std::getline(truth, line);)
         rows += !line.empty() && line[0] != '#' ? 1 : 0;

@@ -44,10 +44,5 @@ TEST(TruthFile, GoesBesideTheRecording)
     EXPECT_EQ(truth_path("out/run.txt"), std::filesystem::path("out/run.txt.truth.csv"));
 }
 
-TEST(TruthFile, UnwritablePathIsAnError)
-{
-    EXPECT_THROW(write_truth_file("/nonexistent-folder/x.truth.csv", ModelConstants{}, {}), std::runtime_error);
-}
-
 }  // namespace
 }  // namespace simulator

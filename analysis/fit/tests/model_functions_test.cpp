@@ -30,6 +30,7 @@ TEST(ModelFunctions, AnalyticGradientsAgreeWithCentralDifferences)
         {"glantz", std::make_shared<ExtLib::GlantzFunc>(), {-2.1, 40.0, 5.0}},
         {"logistic", std::make_shared<ExtLib::LogisticFunc>(), {3.3, 80.0, -2.0}},
         {"sine", std::make_shared<ExtLib::SineFunc>(), {0.4, 2.5, 6.2, 0.3}},
+        {"quadratic", std::make_shared<ExtLib::QuadraticFunc>(), {7.0, -2.5, 0.75}},
     };
     for (const auto& c : cases) {
         for (double t : {0.0, 0.05, 0.31, 0.9}) {
@@ -57,6 +58,8 @@ TEST(ModelFunctions, ValuesOfTheFormulas)
     EXPECT_DOUBLE_EQ(ExtLib::GlantzFunc().Value(0.5, {-1.0, 3.0, 2.0}), 3.0 * e + 2.0);
     EXPECT_DOUBLE_EQ(ExtLib::LogisticFunc().Value(0.5, {-1.0, 3.0, 2.0}), 3.0 / (e + 1.0) + 2.0);
     EXPECT_DOUBLE_EQ(ExtLib::SineFunc().Value(0.5, {1.0, 2.0, 3.0, 0.25}), 1.0 + 2.0 * std::sin(1.75));
+    EXPECT_EQ(ExtLib::QuadraticFunc().Value(3.0, {1.0, 2.0, -0.5}), 1.0 + 6.0 - 4.5);
+    EXPECT_EQ(Guess(ExtLib::QuadraticFunc(), {1, 2}, {3, 4}), (Vector{0.0, 0.0, -1.0}));
 }
 
 TEST(ExponFuncInitialGuess, FallsBackToOneOne)
@@ -70,6 +73,10 @@ TEST(ExponFuncInitialGuess, FallsBackToOneOne)
         {"negative abscissae", {-3, -2, -1}, {1, 2, 3}},
         {"negative values", {1, 2, 3}, {-1, -2, -3}},
         {"one qualifying point", {-1, 2, 3}, {5, 4, -1}},
+        // No finite curve passes through both points: ln 0, or abscissae too close for the
+        // difference of the values' logarithms.
+        {"a zero value", {1, 2}, {0, 3}},
+        {"abscissae a subnormal apart", {0, 1e-310}, {1, 3}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

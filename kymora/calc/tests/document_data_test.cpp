@@ -72,6 +72,10 @@ TEST_F(DocumentDataTest, AnUnnamedChannelBecomesTheNextVirtualChannelThatExpress
     ASSERT_EQ(data->ResolveChannel(0, L"ch1", &resolved), S_OK);
     EXPECT_EQ(resolved, (CalcChannelRef{0, 0}));
     EXPECT_EQ(data->ResolveChannel(0, L"vch9", &resolved), E_INVALIDARG);
+    // A calculation's events stand on the channel it reads.
+    ASSERT_EQ(data->ResolveChannel(0, L"CMPeakDet(ch1, 0.5, 0)", &resolved), S_OK);
+    EXPECT_EQ(resolved, (CalcChannelRef{0, 0}));
+    EXPECT_EQ(data->ResolveChannel(0, L"CMPeakDet(ch9, 0.5, 0)", &resolved), E_INVALIDARG);
 }
 
 // An empty ECG source setting yields "PVEcgEdpDet(" followed by the limits: the install

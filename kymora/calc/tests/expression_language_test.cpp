@@ -165,6 +165,8 @@ TEST_F(Language, RefusesMalformedAndIllTypedExpressionsWithColumnAndMessage)
         {L"PVEdpDet(ch1, tavrin, ch2)", 23, L"PVEdpDet: too many sources (it takes 2)"},
         {L"CMPeakDet(ch1, 1, 2, 3, 4)", 25, L"CMPeakDet: too many numbers (it takes 3)"},
         {L"random(1)", 8, L"random: too many numbers (it takes 0)"},
+        {L"sin()", 1, L"sin: its source is missing (it takes 1)"},
+        {L"1 + CMPeakDet(20, 0)", 5, L"CMPeakDet: its source is missing (it takes 1)"},
         {L"PVEdpDet(ch1, \"x\")", 15, L"a text is only a parameter of ch(n, \"base\")"},
         {L"tavrin + 1", 1, L"'+' expects sample sources or numbers, not an event source"},
         {L"-tavrin", 2, L"'-' expects sample sources or numbers, not an event source"},

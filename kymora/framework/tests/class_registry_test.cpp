@@ -10,6 +10,8 @@
 #include "host/observer_interfaces.h"
 #include "kymora/calc/calc_interfaces.h"
 #include "kymora/calc/calc_registry.h"
+#include "kymora/hostobjects/event_types.h"
+#include "kymora/vazor/vazor_comment.h"
 #include "platform/win32/module.h"
 
 namespace kymora::framework::testing {
@@ -205,6 +207,31 @@ TEST_F(ClassRegistry, ServesTheHostsOwnObjectsUnderTheirKeysAndNothingElse)
             << std::hex << key;
         EXPECT_EQ(object, nullptr);
     }
+}
+
+TEST_F(ClassRegistry, AnEventTypesKeyGivesTheColourOfItsMarkers)
+{
+    auto* registry = service<IMOXClassObjectRegistry>(IID_IMOXClassObjectRegistry);
+    constexpr ULONG Diastole = 0x7A120001;
+    IEventTypeColour* type = reinterpret_cast<IEventTypeColour*>(1);
+    const auto ask = [&] {
+        return registry->GetClassObject(Diastole, IID_IEventTypeColour,
+                                        reinterpret_cast<void**>(&type));
+    };
+    EXPECT_EQ(ask(), REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(type, nullptr);
+
+    hostobjects::set_event_type(Diastole, 0x00FF8000, L"End-diastole");
+    ASSERT_EQ(ask(), S_OK);
+    ULONG colour = 0;
+    EXPECT_EQ(type->GetColour(&colour), S_OK);
+    EXPECT_EQ(colour, 0x00FF8000u);
+    hostobjects::set_event_type(Diastole, 0x000000FF, L"End-diastole");
+    type->GetColour(&colour);
+    EXPECT_EQ(colour, 0x000000FFu) << "the object follows its type";
+    EXPECT_EQ(hostobjects::event_type_name(Diastole), L"End-diastole");
+    type->Release();
+    EXPECT_THROW(hostobjects::set_event_type(0, 0, L"none"), std::invalid_argument);
 }
 
 }  // namespace

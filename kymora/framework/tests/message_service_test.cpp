@@ -1,8 +1,13 @@
 #include "framework_fixture.h"
 
 #include "host/framework_interfaces.h"
+#include "host/linked_class_object.h"
+#include "host/macro_command_interfaces.h"
 #include "host/message_interfaces.h"
+#include "kymora/framework/message_class_list.h"
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace kymora::framework::testing {
@@ -71,7 +76,7 @@ protected:
     ComPtr<IMessage> create(ULONG id, ULONG flags, IUnknown* object, const void* data)
     {
         ComPtr<IMessage> message;
-        EXPECT_EQ(creator->Create(id, flags, 7, 1, object, data, message.ReleaseAndGetAddressOf()),
+        EXPECT_EQ(creator->Create(id, flags, 7, 0, object, data, message.ReleaseAndGetAddressOf()),
                   S_OK);
         return message;
     }
@@ -161,6 +166,105 @@ TEST_F(Messages, TheFactoryKeepsEachMessageClassObjectRegisteredWithIt)
     EXPECT_EQ(command->references, 2u);
     command->Release();
     EXPECT_EQ(factory->RegisterClassObject(0, nullptr), E_POINTER);
+}
+
+TEST_F(Messages, AMessageAddressedToAViewTypeSaysSo)
+{
+    const Payload payload{4, 0};
+    ComPtr<IMessage> addressed;
+    ASSERT_EQ(creator->Create(0x00050017, 0x1, 0x00120004, 1, nullptr, &payload,
+                              addressed.ReleaseAndGetAddressOf()),
+              S_OK);
+    ULONG flags = 0;
+    addressed->GetFlags(&flags);
+    EXPECT_EQ(flags, 0x1u | MessageFlagViewType);
+    ComPtr<IMessageViewType> target;
+    ASSERT_EQ(addressed->QueryInterface(IID_IMessageViewType,
+                                        reinterpret_cast<void**>(target.ReleaseAndGetAddressOf())),
+              S_OK);
+    MessageViewTypeRecord record{};
+    EXPECT_EQ(target->GetViewType(&record), S_OK);
+    EXPECT_EQ(record.viewTypeId, 0x00120004u);
+
+    const ComPtr<IMessage> plain = create(0x00050017, 0x1, nullptr, &payload);
+    plain->GetFlags(&flags);
+    EXPECT_EQ(flags, 0x1u);
+    void* none = nullptr;
+    EXPECT_EQ(plain->QueryInterface(IID_IMessageViewType, &none), E_NOINTERFACE);
+}
+
+IMsgIdMessageClassObject* command_named(const std::wstring& name)
+{
+    for (VSK::LinkedClassObject* node = VSK::LinkedClassObject::Head(); node != nullptr;
+         node = node->Next()) {
+        BSTR found = nullptr;
+        node->GetClassObjectInterface()->GetName(&found);
+        const bool same = found != nullptr && name == found;
+        SysFreeString(found);
+        if (same) return node->GetClassObjectInterface();
+    }
+    return nullptr;
+}
+
+// A command's message outlives the record its command made it from: the host keeps a copy,
+// and a reference of its own on a string value.
+TEST_F(Messages, TheMessageOfACommandTheFactoryHoldsKeepsItsOwnCopyOfTheRecord)
+{
+    auto* factory = service<IMessageFactory>(IID_IMessageFactory);
+    ComPtr<IMessageClassList> list;
+    ASSERT_EQ(factory->QueryInterface(IID_IMessageClassList,
+                                      reinterpret_cast<void**>(list.ReleaseAndGetAddressOf())),
+              S_OK);
+    ULONG before = 0;
+    list->GetCount(&before);
+    IMsgIdMessageClassObject* regression = command_named(L"SetESPVRegressionType");
+    IMsgIdMessageClassObject* select = command_named(L"SelectATavrin");
+    ASSERT_TRUE(regression != nullptr && select != nullptr);
+    ASSERT_EQ(factory->RegisterClassObject(0, regression), S_OK);
+    ASSERT_EQ(factory->RegisterClassObject(0, select), S_OK);
+    ULONG count = 0;
+    EXPECT_EQ(list->GetCount(&count), S_OK);
+    EXPECT_EQ(count, before + 2);
+    IUnknown* held = nullptr;
+    EXPECT_EQ(list->GetClassObject(before + 1, IID_IMsgIdMessageClassObject,
+                                   reinterpret_cast<void**>(&held)),
+              S_OK);
+    EXPECT_EQ(held, select);
+    held->Release();
+    EXPECT_EQ(list->GetClassObject(count, IID_IUnknown, reinterpret_cast<void**>(&held)),
+              E_INVALIDARG);
+    EXPECT_EQ(held, nullptr);
+
+    VARIANT text;
+    VariantInit(&text);
+    text.vt = VT_BSTR;
+    text.bstrVal = SysAllocString(L"Linear, or not");
+    DISPPARAMS arguments{&text, nullptr, 1, 0};
+    ComPtr<IMessage> first;
+    ASSERT_EQ(regression->CreateMessage(&arguments, first.ReleaseAndGetAddressOf()), S_OK);
+    VariantClear(&text);
+    // A second call makes its record where the first one's stood.
+    VARIANT index;
+    VariantInit(&index);
+    index.vt = VT_I4;
+    index.lVal = -1;
+    arguments.rgvarg = &index;
+    ComPtr<IMessage> second;
+    ASSERT_EQ(select->CreateMessage(&arguments, second.ReleaseAndGetAddressOf()), S_OK);
+
+    const void* data = nullptr;
+    first->GetData(&data);
+    ULONG descriptor = 0;
+    IVSKString* value = nullptr;
+    std::memcpy(&descriptor, data, sizeof descriptor);
+    std::memcpy(&value, static_cast<const char*>(data) + 4, sizeof value);
+    EXPECT_EQ(descriptor, 7u);
+    EXPECT_STREQ(value->GetText(), L"Linear, or not");
+    second->GetData(&data);
+    ULONG words[2] = {};
+    std::memcpy(words, data, sizeof words);
+    EXPECT_EQ(words[0], 2u);
+    EXPECT_EQ(words[1], 0xFFFFFFFFu);
 }
 
 }  // namespace

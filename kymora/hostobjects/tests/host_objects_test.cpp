@@ -351,6 +351,14 @@ TEST(HostDocuments, ServeTheirRecordsAsItemsRangesAndTickCounts)
     EXPECT_EQ(period, 0.002);
     EXPECT_EQ(document->GetRecordLength(0, &ticks), S_OK);
     EXPECT_EQ(ticks, 250);
+
+    // No channel depends on another yet: both lists empty, and the query succeeds.
+    IChannelIndexList* first = reinterpret_cast<IChannelIndexList*>(document.Get());
+    IChannelIndexList* second = first;
+    EXPECT_EQ(dataDocument->GetChannelDependencies(0, 0, 0xC0000000, 0xFFFF, &first, &second),
+              S_OK);
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(second, nullptr);
 }
 
 TEST(HostDocuments, KeepChildDataByTypeIdAndHandOutTheirVazorParts)
@@ -399,7 +407,7 @@ TEST(ViewSites, AreTheViewsParentWindowAndCountWhatTheViewTellsThem)
     HWND handle = nullptr;
     EXPECT_EQ(window->GetWindowHandle(&handle), S_OK);
     EXPECT_EQ(handle, site->window());
-    EXPECT_NE(query<IUnknown>(static_cast<IViewSite*>(site.Get()), IID_IHostViewFrame), nullptr);
+    EXPECT_NE(query<IUnknown>(static_cast<IViewSite*>(site.Get()), IID_ITavrinDocInterface), nullptr);
 
     EXPECT_EQ(site->QueryClose(nullptr), S_OK);
     site->set_keeps_open(true);
@@ -410,6 +418,43 @@ TEST(ViewSites, AreTheViewsParentWindowAndCountWhatTheViewTellsThem)
     EXPECT_EQ(site->attaches(), 1u);
     EXPECT_EQ(site->activations(), 1u);
     EXPECT_EQ(site->detaches(), 1u);
+}
+
+TEST(ApplicationObjects, HaveNoMainWindowAndSpeakEnglishUnlessATestSaysOtherwise)
+{
+    IMOXApplication* application = application_object();
+    HWND window = reinterpret_cast<HWND>(1);
+    EXPECT_EQ(application->GetMainWindow(&window), S_OK);
+    EXPECT_EQ(window, nullptr);
+    WORD language = 0;
+    EXPECT_EQ(application->GetLanguage(&language), S_OK);
+    EXPECT_EQ(language, 0x0409);
+    application_object()->set_main_window(reinterpret_cast<HWND>(0x1234));
+    application_object()->set_language(0x0411);
+    application->GetMainWindow(&window);
+    application->GetLanguage(&language);
+    EXPECT_EQ(window, reinterpret_cast<HWND>(0x1234));
+    EXPECT_EQ(language, 0x0411);
+    application_object()->set_main_window(nullptr);
+    application_object()->set_language(0x0409);
+    EXPECT_EQ(application->GetLanguage(nullptr), E_POINTER);
+}
+
+TEST(ApplicationObjects, SayTheApplicationIsVisibleUnlessATestSaysOtherwise)
+{
+    IMOXApplication* application = application_object();
+    IMOXOptions* options = nullptr;
+    ASSERT_EQ(application->GetOptions(&options), S_OK);
+    VARIANT_BOOL visible = VARIANT_FALSE;
+    EXPECT_EQ(options->GetBoolOption(L"vsk\\application\\visible", &visible), S_OK);
+    EXPECT_EQ(visible, VARIANT_TRUE);
+    EXPECT_EQ(options->GetBoolOption(L"vsk\\no such option", &visible), S_FALSE);
+    EXPECT_EQ(visible, VARIANT_FALSE);
+    application_object()->options().set_option(L"vsk\\application\\visible", false);
+    options->GetBoolOption(L"vsk\\application\\visible", &visible);
+    EXPECT_EQ(visible, VARIANT_FALSE);
+    application_object()->options().set_option(L"vsk\\application\\visible", true);
+    options->Release();
 }
 
 TEST(ApplicationObjects, WantNoPreReleaseNoticeAndAnswerMessageBoxesWithOk)

@@ -43,9 +43,10 @@ GUID guid_of(const wchar_t* text)
     return guid;
 }
 
-// The registrations of the module, in the order they must arrive: its calculations, last
-// constructed first; the document class, the nine views, the loop and then the
-// end-diastolic-point event-draw class; no macro commands yet; the five self-tests.
+// The registrations of the module, in the order they must arrive: its channel calculation and
+// calculations, last constructed first; the document class, the nine views, the loop and then the
+// end-diastolic-point event-draw class; the macro commands, last constructed first; the five
+// self-tests.
 std::vector<Expected> expected_registrations()
 {
     const auto calculation = [](const wchar_t* name, const wchar_t* guid) {
@@ -60,10 +61,19 @@ std::vector<Expected> expected_registrations()
         return Expected{Receiver::class_registry, RegistrationKind::event_draw_class,
                         L"DoRovuEventDrawClass", message_id(TavrinEventDrawGUID, index)};
     };
+    const auto command = [](const wchar_t* name, ULONG number) {
+        return Expected{Receiver::message_factory, RegistrationKind::macro_command, name,
+                        message_id(TavrinDocumentGUID, number)};
+    };
     const auto test = [](ULONG place) {
         return Expected{Receiver::unit_test_registry, RegistrationKind::self_test, L"", place};
     };
     return {
+        {Receiver::class_registry, RegistrationKind::channel_calculation, L"Tavrin", 0,
+         guid_of(L"{C9C5B31B-1B21-478B-ACBE-2DEEA85A996E}")},
+        calculation(L"PvaCalc", L"{CB90264E-9A14-4404-B036-D228D129277F}"),
+        calculation(L"Tavrin PVA Parameter Selector", L"{94E0D8F2-E41A-4329-A031-447D762FDE55}"),
+        calculation(L"Tavrin Parameter Selector", L"{CB36B947-DFE9-40A6-93C8-0C43CF9ABA3E}"),
         calculation(L"PVMaxDet", L"{DB83C3A9-9C48-408C-9B39-86F4E9388E82}"),
         calculation(L"PVEdpDet", L"{762D88ED-2000-457A-AC1F-15B131890A7C}"),
         calculation(L"PVEcgEdpDet", L"{881B196D-4CE5-4982-A98A-23EF79971A91}"),
@@ -82,6 +92,36 @@ std::vector<Expected> expected_registrations()
         view(L"Tavrin Workflow", 12),
         draw(0),
         draw(1),
+        command(L"SetShowESPointsType", 287),
+        command(L"SetKnownTavrinVolumeValueFromSel", 286),
+        command(L"EditParallelConductanceInList", 285),
+        command(L"OpenZOZUControlSoftware", 284),
+        command(L"SetTavrinMagnitudeValueFromSel", 289),
+        command(L"SetTavrinPhaseValueFromSel", 288),
+        command(L"SetTavrinVolumeValueFromSel", 283),
+        command(L"RemoveParallelConductanceFromList", 282),
+        command(L"AddAnalyzedParallelConductance", 281),
+        command(L"ArrangeTavrinViews", 280),
+        command(L"OpenTavrinSettings", 276),
+        command(L"SetTavrinConductanceValueFromSel", 274),
+        command(L"SetTavrinPressureValueFromSel", 273),
+        command(L"CopyPVTableToDataPad", 272),
+        command(L"SetEDPVRegressionType", 267),
+        command(L"SetESPVRegressionType", 266),
+        command(L"ShowEDPVRegression", 265),
+        command(L"ShowESPVRegression", 264),
+        command(L"TavrinTableRowSelected", 269),
+        command(L"SelectATavrin", 268),
+        command(L"DisableTavrinCuvetteCalibration", 271),
+        command(L"ApplyTavrinCuvetteCalibration", 270),
+        command(L"DisableTavrinSalineCalibration", 263),
+        command(L"ApplyTavrinSalineCalibration", 262),
+        command(L"ToggleTavrinEventMarkers", 261),
+        command(L"ToggleTavrinOnlineMode", 260),
+        command(L"ReselectTavrinAnalyzedRegion", 259),
+        command(L"ClearTavrinAnalysis", 258),
+        command(L"AnalyzeTavrinNow", 257),
+        command(L"AddSelToTavrinCuvetteCalibration", 256),
         test(1), test(2), test(3), test(4), test(5),
     };
 }
@@ -203,6 +243,14 @@ TEST_F(ModuleLoading, JournalLinesSayWhatArrivedAndTheAnswer)
     document.answer = E_FAIL;
     EXPECT_EQ(entry_text(document), L"class registry: document class \"Tavrin Document\" "
                                     L"{63A4A828-9A7F-4690-8267-4BA020CFC59B} -> 0x80004005");
+
+    RegistrationEntry command;
+    command.receiver = Receiver::message_factory;
+    command.kind = RegistrationKind::macro_command;
+    command.name = L"SelectATavrin";
+    command.id = 0x0012010C;
+    EXPECT_EQ(entry_text(command),
+              L"message factory: macro command \"SelectATavrin\" id 0x0012010C -> S_OK");
 
     RegistrationEntry test;
     test.receiver = Receiver::unit_test_registry;

@@ -150,5 +150,45 @@ TEST_F(ModuleObjects, DocumentsViewsAndTooltipsWorkOnTheHostsObjectsAndAreGoneBe
     if (handle != nullptr) dlclose(handle);
 }
 
+// Macros address a view type by its class's type name, for as long as the class is
+// registered.
+TEST_F(ModuleObjects, ViewTypesAreNamedByTheirClassesTypeNamesWhileRegistered)
+{
+    void* service = nullptr;
+    ASSERT_EQ(CoGetClassObject(CLSID_MOXFrameWork, 0x17, nullptr, IID_IMsgIdRegistry, &service),
+              S_OK);
+    auto* ids = static_cast<IMsgIdRegistry*>(service);
+    const ULONG loopView = message_id(TavrinDocumentGUID, 4);
+    const ULONG workflow = message_id(TavrinDocumentGUID, 12);
+    BSTR name = nullptr;
+    ULONG id = 7;
+    const auto lookUp = [&](const wchar_t* text) {
+        BSTR asked = SysAllocString(text);
+        const HRESULT answer = ids->GetIdByName(0, asked, &id);
+        SysFreeString(asked);
+        return answer;
+    };
+
+    ModuleLibrary module(module_beside_program());
+    ASSERT_EQ(module.register_class_objects(application_object()), S_OK);
+    EXPECT_EQ(ids->GetIdName(0, loopView, &name), S_OK);
+    EXPECT_EQ(take(name), L"Loop View");
+    EXPECT_EQ(lookUp(L"Loop View"), S_OK);
+    EXPECT_EQ(id, loopView);
+    EXPECT_EQ(lookUp(L"tavrin WORKFLOW"), S_OK);
+    EXPECT_EQ(id, workflow);
+    EXPECT_EQ(lookUp(L"Loop"), E_INVALIDARG);
+    EXPECT_EQ(id, 0u);
+    EXPECT_EQ(ids->GetIdByName(0, nullptr, &id), E_INVALIDARG);
+    EXPECT_EQ(ids->GetIdByName(0, nullptr, nullptr), E_POINTER);
+    EXPECT_EQ(ids->GetIdName(0, loopView, nullptr), E_POINTER);
+
+    module.unload();
+    EXPECT_EQ(ids->GetIdName(0, loopView, &name), E_INVALIDARG);
+    EXPECT_EQ(name, nullptr);
+    EXPECT_EQ(lookUp(L"Loop View"), E_INVALIDARG);
+    ids->Release();
+}
+
 }  // namespace
 }  // namespace kymora::hostobjects::testing

@@ -3,6 +3,7 @@
 #include "foundation/wide_string.h"
 #include "host/data_document_interfaces.h"
 #include "host/framework_interfaces.h"
+#include "host/macro_command_interfaces.h"
 #include "host/message_class_guids.h"
 #include "host/message_interfaces.h"
 #include "host/unit_test_interface.h"
@@ -31,23 +32,24 @@ ComPtr<IVSKString> text(const wchar_t* value)
 constexpr GUID ClassGuid = {0x3F1E2D3C, 0x4B5A, 0x4968,
                             {0x87, 0x76, 0x65, 0x54, 0x43, 0x32, 0x21, 0x10}};
 
-// A class object handed over as the module hands its objects: without a reference. It notes
-// its destruction in `destroyed`.
-class LooseClassObject final : public IMOXClassObject {
+// An object handed over as the module hands its objects: without a reference. It notes its
+// destruction in `destroyed`.
+template <class Interface, const IID& Iid>
+class Loose : public Interface {
 public:
-    LooseClassObject(ULONG messageId, std::vector<ULONG>& destroyed)
+    Loose(ULONG messageId, std::vector<ULONG>& destroyed)
         : message_id_(messageId), destroyed_(destroyed)
     {
     }
-    ~LooseClassObject() { destroyed_.push_back(message_id_); }
+    virtual ~Loose() { destroyed_.push_back(message_id_); }
 
     HRESULT QueryInterface(REFIID iid, void** object) override
     {
-        if (iid != IID_IUnknown && iid != IID_IMOXClassObject) {
+        if (iid != IID_IUnknown && iid != Iid) {
             *object = nullptr;
             return E_NOINTERFACE;
         }
-        *object = static_cast<IMOXClassObject*>(this);
+        *object = static_cast<Interface*>(this);
         AddRef();
         return S_OK;
     }
@@ -58,6 +60,20 @@ public:
         if (left == 0) delete this;
         return left;
     }
+
+protected:
+    const ULONG message_id_;
+
+private:
+    ULONG references_ = 0;
+    std::vector<ULONG>& destroyed_;
+};
+
+// A class object.
+class LooseClassObject final : public Loose<IMOXClassObject, IID_IMOXClassObject> {
+public:
+    using Loose::Loose;
+
     HRESULT GetMessageId(ULONG* id) override
     {
         *id = message_id_;
@@ -74,11 +90,31 @@ public:
         return S_OK;
     }
     HRESULT IsKind(const GUID*) override { return S_FALSE; }
+};
 
-private:
-    ULONG references_ = 0;
-    const ULONG message_id_;
-    std::vector<ULONG>& destroyed_;
+// A macro command.
+class LooseCommand final : public Loose<IMsgIdMessageClassObject, IID_IMsgIdMessageClassObject> {
+public:
+    using Loose::Loose;
+
+    HRESULT GetMsgId(ULONG* id) override
+    {
+        *id = message_id_;
+        return S_OK;
+    }
+    HRESULT GetName(BSTR* name) override
+    {
+        *name = SysAllocString(L"LooseCommand");
+        return S_OK;
+    }
+    HRESULT GetCategory(BSTR*) override { return E_NOTIMPL; }
+    HRESULT GetDescription(IVSKString**) override { return E_NOTIMPL; }
+    HRESULT GetAttributeA(VARIANT_BOOL*) override { return E_NOTIMPL; }
+    HRESULT GetAttributeB(VARIANT_BOOL*) override { return E_NOTIMPL; }
+    HRESULT CreateMessage(DISPPARAMS*, IMessage**) override { return E_NOTIMPL; }
+    HRESULT GetMessageText(ULONG, IMessage*, IMsgTextWriter*, ULONG) override { return E_NOTIMPL; }
+    HRESULT GetDefaultText(ULONG, IMsgTextWriter*, ULONG) override { return E_NOTIMPL; }
+    HRESULT GetHelpText(ULONG, IMsgHelpSink*, ULONG) override { return E_NOTIMPL; }
 };
 
 template <class Interface>
@@ -117,7 +153,7 @@ TEST_F(Registrations, AreKeptUnderTheirMessageIdsUntilTheLoadIsReleasedLastFirst
                   S_OK);
         EXPECT_EQ(registry->RegisterClassObject(new LooseClassObject(classId << 16 | 3, destroyed)),
                   S_OK);
-        auto* command = new LooseClassObject(classId << 16 | 4, destroyed);
+        auto* command = new LooseCommand(classId << 16 | 4, destroyed);
         EXPECT_EQ(messages->RegisterClassObject(0, command), S_OK);
         // The id is taken: refused and destroyed at once.
         EXPECT_EQ(registry->RegisterClassObject(new LooseClassObject(classId << 16 | 2, destroyed)),
@@ -138,6 +174,7 @@ TEST_F(Registrations, AreKeptUnderTheirMessageIdsUntilTheLoadIsReleasedLastFirst
     EXPECT_EQ(entries[0].id, classId << 16 | 2);
     EXPECT_EQ(entries[2].receiver, Receiver::message_factory);
     EXPECT_EQ(entries[2].kind, RegistrationKind::macro_command);
+    EXPECT_EQ(entries[2].name, L"LooseCommand");
     EXPECT_EQ(entries[2].id, classId << 16 | 4);
     EXPECT_EQ(entries[3].answer, E_FAIL);
     for (const RegistrationEntry& entry : entries) EXPECT_EQ(entry.module, L"test load");

@@ -1,9 +1,12 @@
 #include "platform/com/com_ptr.h"
 #include "platform/com/memory_stream.h"
+#include "platform/win32/global_memory.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -170,3 +173,33 @@ TEST(MemoryStream, AnswersItsInterfacesAndRefusesWhatItCannotHonour)
     EXPECT_EQ(none, nullptr);
     EXPECT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, nullptr), E_INVALIDARG);
 }
+
+namespace {
+
+TEST(MemoryStream, AGlobalBlockIsReadAndGrownInPlaceAndFreedOnlyWhenAsked)
+{
+    for (const BOOL delete_on_release : {FALSE, TRUE}) {
+        const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 4);
+        std::memcpy(GlobalLock(block), "PNG!", 4);
+        GlobalUnlock(block);
+        IStream* stream = nullptr;
+        ASSERT_EQ(CreateStreamOnHGlobal(block, delete_on_release, &stream), S_OK);
+        char read[4] = {};
+        ULONG count = 0;
+        ASSERT_EQ(stream->Read(read, 4, &count), S_OK);
+        EXPECT_EQ(count, 4u) << "the stream starts as big as the block";
+        EXPECT_EQ(std::string(read, 4), "PNG!");
+        ASSERT_EQ(stream->Write("++", 2, &count), S_OK);
+        HGLOBAL held = nullptr;
+        ASSERT_EQ(GetHGlobalFromStream(stream, &held), S_OK);
+        EXPECT_EQ(held, block);
+        EXPECT_EQ(GlobalSize(block), 6u);
+        stream->Release();
+        EXPECT_EQ(GlobalSize(block) != 0, delete_on_release == FALSE);
+        if (delete_on_release == FALSE) GlobalFree(block);
+    }
+    IStream* stream = nullptr;
+    EXPECT_EQ(CreateStreamOnHGlobal(reinterpret_cast<HGLOBAL>(0x10), FALSE, &stream), E_INVALIDARG);
+}
+
+}  // namespace

@@ -63,7 +63,8 @@ TEST(StringResource, BlocksHoldSixteenEntriesOfLengthAndUtf16Units)
     const std::vector<std::u16string> second = block_entries(program, 2);
     ASSERT_EQ(second.size(), 16u);
     EXPECT_EQ(second[0], u"Sixteen: block two, entry zero");
-    EXPECT_EQ(second[4], (std::u16string{u"Euro \u20AC and emoji "} + char16_t(0xD83D) + char16_t(0xDE00)));
+    EXPECT_EQ(second[4],
+              (std::u16string{u"Euro \u20AC and emoji "} + char16_t(0xD83D) + char16_t(0xDE00)));
 
     const std::vector<std::u16string> last = block_entries(program, 4096);
     ASSERT_EQ(last.size(), 16u);
@@ -120,7 +121,8 @@ TEST(StringResource, FindResourceFailures)
     } cases[] = {
         {"missing block", program, MAKEINTRESOURCEW(3), RT_STRING, ERROR_RESOURCE_NAME_NOT_FOUND},
         {"named resource", program, L"STRINGS", RT_STRING, ERROR_RESOURCE_NAME_NOT_FOUND},
-        {"other type", program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(4), ERROR_RESOURCE_TYPE_NOT_FOUND},
+        {"other type", program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(23),
+         ERROR_RESOURCE_TYPE_NOT_FOUND},
         {"module without a table", GetModuleHandleW(L"libplatform_win32.so"), MAKEINTRESOURCEW(1),
          RT_STRING, ERROR_RESOURCE_DATA_NOT_FOUND},
     };

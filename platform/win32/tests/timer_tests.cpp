@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/win32/tests/plain_window.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window.h"
@@ -85,7 +86,7 @@ TEST_F(TimerTest, WindowTimersKeepTheirIdAndGoWithTheWindow)
     EXPECT_EQ(SetTimer(reinterpret_cast<HWND>(0x4), 7, 100, record), 0u);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
 
-    const HWND window = standin::create_window(L"");
+    const HWND window = test_support::plain_window(L"");
     EXPECT_EQ(SetTimer(window, 7, 100, record), 7u);
     standin::advance_clock(100);
     MSG message{};
@@ -95,7 +96,7 @@ TEST_F(TimerTest, WindowTimersKeepTheirIdAndGoWithTheWindow)
     EXPECT_EQ(message.time, GetTickCount());
     EXPECT_EQ(standin::pump_messages(), 1);
 
-    standin::destroy_window(window);
+    DestroyWindow(window);
     standin::advance_clock(100);
     EXPECT_EQ(standin::pump_messages(), 0);
     EXPECT_FALSE(KillTimer(window, 7));

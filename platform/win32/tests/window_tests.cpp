@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/win32/tests/plain_window.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/window.h"
 
@@ -7,7 +8,7 @@ namespace {
 
 TEST(WindowTest, HoldsAText)
 {
-    const HWND window = standin::create_window(L"Pressure");
+    const HWND window = test_support::plain_window(L"Pressure");
     ASSERT_TRUE(IsWindow(window));
     EXPECT_EQ(GetWindowTextLengthW(window), 8);
 
@@ -22,13 +23,13 @@ TEST(WindowTest, HoldsAText)
     EXPECT_STREQ(buffer, L"12,5");
     EXPECT_TRUE(SetWindowTextW(window, nullptr));
     EXPECT_EQ(GetWindowTextLengthW(window), 0);
-    standin::destroy_window(window);
+    DestroyWindow(window);
 }
 
 TEST(WindowTest, AHandleThatIsNoWindowFails)
 {
-    const HWND window = standin::create_window(L"gone");
-    standin::destroy_window(window);
+    const HWND window = test_support::plain_window(L"gone");
+    DestroyWindow(window);
     EXPECT_FALSE(IsWindow(window));
     EXPECT_FALSE(IsWindow(nullptr));
     wchar_t buffer[8] = L"keep";
@@ -36,7 +37,7 @@ TEST(WindowTest, AHandleThatIsNoWindowFails)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
     EXPECT_EQ(GetWindowTextLengthW(window), 0);
     EXPECT_FALSE(SetWindowTextW(window, L"x"));
-    EXPECT_NE(standin::create_window(L""), window);
+    EXPECT_NE(test_support::plain_window(L""), window);
 }
 
 }  // namespace

@@ -1,0 +1,231 @@
+#include "app/analyzer_setup.h"
+
+#include "app/text_output.h"
+#include "app/usage_error.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cwctype>
+#include <stdexcept>
+
+namespace app {
+
+namespace {
+
+constexpr double min_window = 3, max_window = 101;
+
+std::wstring lower(std::wstring text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return std::towlower(c); });
+    return text;
+}
+
+bool unit_is(const std::wstring& unit, std::initializer_list<const wchar_t*> units)
+{
+    const std::wstring lowered = lower(unit);
+    return std::any_of(units.begin(), units.end(), [&](const wchar_t* u) { return lowered == lower(u); });
+}
+
+bool title_holds(const kymora::Channel& channel, const wchar_t* word)
+{
+    return lower(channel.title()).find(word) != std::wstring::npos;
+}
+
+std::optional<std::size_t> channel_saying(const kymora::Document& document,
+                                          std::initializer_list<const wchar_t*> units, const wchar_t* word)
+{
+    for (std::size_t i = 0; i < document.channel_count(); ++i)
+        if (unit_is(document.channel(i).unit(), units) || title_holds(document.channel(i), word))
+            return i;
+    return std::nullopt;
+}
+
+// A channel given by number (from 1), else the default; missing channels are refused.
+std::size_t channel_option(const Arguments& arguments, const char* name, const kymora::Document& document,
+                           std::optional<std::size_t> fallback)
+{
+    const std::size_t count = document.channel_count();
+    if (const auto n = arguments.number(name)) {
+        if (*n != std::floor(*n) || *n < 1 || *n > static_cast<double>(count))
+            throw UsageError(std::string(name) + ": the recording has channels 1 to " + std::to_string(count));
+        return static_cast<std::size_t>(*n) - 1;
+    }
+    if (!fallback || *fallback >= count)
+        throw std::runtime_error(std::string("the recording has no channel for ") + (name + 2) + " (it has " +
+                                 std::to_string(count) + "); name one with " + name);
+    return *fallback;
+}
+
+double number_option(const Arguments& arguments, const char* name, double fallback, double low, double high)
+{
+    const double value = arguments.number(name).value_or(fallback);
+    if (value < low || value > high)
+        throw UsageError(std::string(name) + ": give a number from " + number_text(low) + " to " + number_text(high));
+    return value;
+}
+
+int choice_option(const Arguments& arguments, const char* name, std::initializer_list<const char*> choices)
+{
+    const auto value = arguments.value(name);
+    if (!value)
+        return 0;
+    int index = 0;
+    std::string all;
+    for (const char* choice : choices) {
+        if (*value == choice)
+            return index;
+        all += (index++ ? "|" : "") + std::string(choice);
+    }
+    throw UsageError(std::string(name) + ": give one of " + all);
+}
+
+// "RAW:MMHG,RAW:MMHG": two different raw values.
+std::optional<std::pair<AnalyzerSetup::CalibrationPoint, AnalyzerSetup::CalibrationPoint>>
+calibration_option(const Arguments& arguments, const char* name)
+{
+    const auto value = arguments.value(name);
+    if (!value)
+        return std::nullopt;
+    const auto point = [&](std::string_view text) -> std::optional<AnalyzerSetup::CalibrationPoint> {
+        const std::size_t colon = text.find(':');
+        if (colon == std::string_view::npos)
+            return std::nullopt;
+        const auto raw = parse_number(text.substr(0, colon));
+        const auto mmhg = parse_number(text.substr(colon + 1));
+        if (!raw || !mmhg)
+            return std::nullopt;
+        return AnalyzerSetup::CalibrationPoint{*raw, *mmhg};
+    };
+    const std::size_t comma = value->find(',');
+    const auto first = comma == std::string::npos ? std::nullopt : point(std::string_view(*value).substr(0, comma));
+    const auto second = comma == std::string::npos ? std::nullopt : point(std::string_view(*value).substr(comma + 1));
+    if (!first || !second)
+        throw UsageError(std::string(name) + ": give RAW:MMHG,RAW:MMHG, such as 0.5:0,10.5:100");
+    if (first->raw == second->raw)
+        throw UsageError(std::string(name) + ": the two raw values must differ");
+    return std::make_pair(*first, *second);
+}
+
+int window_option(const Arguments& arguments, const char* name)
+{
+    if (!arguments.has(name))
+        return 0;
+    const double window = number_option(arguments, name, 0, min_window, max_window);
+    if (window != std::floor(window) || std::fmod(window, 2.0) == 0.0)
+        throw UsageError(std::string(name) + ": give an odd number of samples from 3 to 101");
+    return static_cast<int>(window);
+}
+
+// Half the range of a channel's samples in the first record.
+double half_range(const kymora::Document& document, std::size_t channel)
+{
+    const auto& samples = document.record(0).channel(channel).samples;
+    double low = INFINITY, high = -INFINITY;
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        if (std::isfinite(samples[i])) {
+            low = std::min<double>(low, samples[i]);
+            high = std::max<double>(high, samples[i]);
+        }
+    if (!(high > low))
+        throw std::runtime_error("the ECG channel is flat in the first record: give --ecg-height");
+    return (high - low) / 2.0;
+}
+
+// The first channel titled ECG that is neither the pressure nor the volume.
+std::optional<std::size_t> ecg_channel(const kymora::Document& document, const AnalyzerSetup& setup)
+{
+    for (std::size_t i = 0; i < document.channel_count(); ++i)
+        if (i != setup.pressure_channel && i != setup.volume_channel && title_holds(document.channel(i), L"ecg"))
+            return i;
+    return std::nullopt;
+}
+
+std::string channel_in_words(const kymora::Document& document, std::size_t channel, int smoothing)
+{
+    const kymora::Channel& c = document.channel(channel);
+    std::string text = "channel " + std::to_string(channel + 1) + " (" + utf8(c.title()) +
+                       (c.unit().empty() ? "" : ", " + utf8(c.unit())) + ")";
+    if (smoothing > 0)
+        text += ", smoothed over " + std::to_string(smoothing) + " samples";
+    return text;
+}
+
+}  // namespace
+
+bool is_pressure_unit(const std::wstring& unit)
+{
+    return unit_is(unit, {L"mmHg", L"kPa", L"cmH2O"});
+}
+
+AnalyzerSetup analyzer_setup(const Arguments& arguments, const kymora::Document& document)
+{
+    AnalyzerSetup setup;
+    const auto pressure = channel_saying(document, {L"mmHg", L"kPa"}, L"pressure");
+    const auto volume = channel_saying(document, {L"uL", L"\u00B5L", L"mL", L"RVU"}, L"volume");
+    setup.pressure_channel = channel_option(arguments, "--pressure", document, pressure.value_or(0));
+    setup.volume_channel = channel_option(arguments, "--volume", document, volume.value_or(1));
+    setup.peak_height = number_option(arguments, "--peak-height", 20.0, 1e-9, 1000.0);
+    setup.min_period = number_option(arguments, "--min-period", 0.0, 0.0, 10000.0);
+    const auto ed = arguments.value("--ed");
+    if (ed && *ed != "pressure")
+        throw UsageError("--ed: give pressure (end-diastole at the foot of the pressure upstroke)");
+    if (ed && arguments.has("--ecg"))
+        throw UsageError("--ed pressure and --ecg name two sources of end-diastole: give one");
+    if (arguments.has("--ecg"))
+        setup.ecg_channel = channel_option(arguments, "--ecg", document, std::nullopt);
+    else if (!ed)
+        setup.ecg_channel = ecg_channel(document, setup);
+    if (setup.ecg_channel)
+        setup.ecg_height = arguments.has("--ecg-height") ? number_option(arguments, "--ecg-height", 0.0, 1e-9, 1e9)
+                                                         : half_range(document, *setup.ecg_channel);
+    else if (arguments.has("--ecg-height"))
+        throw UsageError("--ecg-height needs an ECG channel: give --ecg N");
+    setup.tau_type = choice_option(arguments, "--tau", {"weiss", "glantz", "logistic", "none"});
+    setup.stroke_volume_mode = choice_option(arguments, "--sv", {"edv-esv", "vmax-vmin"});
+    setup.end_systolic_mode = choice_option(arguments, "--es", {"maxpv", "sine"});
+    setup.ejection_fraction_method = choice_option(arguments, "--ef", {"vdpdt", "edv"});
+    setup.espvr_kind = choice_option(arguments, "--espvr", {"linear", "quadratic", "perpendicular", "tangent"});
+    setup.edpvr_kind = choice_option(arguments, "--edpvr", {"linear", "exponential"});
+    setup.pressure_smoothing = window_option(arguments, "--smooth-pressure");
+    setup.volume_smoothing = window_option(arguments, "--smooth-volume");
+    setup.pressure_calibration = calibration_option(arguments, "--pressure-cal");
+    return setup;
+}
+
+std::string end_diastole_in_words(const AnalyzerSetup& setup, const kymora::Document& document)
+{
+    if (setup.ecg_channel)
+        return "end-diastole: R waves of channel " + std::to_string(*setup.ecg_channel + 1) + " (" +
+               utf8(document.channel(*setup.ecg_channel).title()) + ")";
+    const std::string unit =
+        setup.pressure_calibration ? std::string("mmHg") : utf8(document.channel(setup.pressure_channel).unit());
+    return "end-diastole: foot of the pressure upstroke before each peak of " + number_text(setup.peak_height) + " " +
+           unit + " or more";
+}
+
+std::vector<std::string> setup_in_words(const AnalyzerSetup& setup, const kymora::Document& document)
+{
+    static const char* const tau[] = {"Weiss (exponential) fit", "Glantz fit", "logistic fit", "not fitted"};
+    static const char* const sv[] = {"volumes averaged around the isovolumic phases", "Vmax - Vmin"};
+    static const char* const es[] = {"largest P/V", "isovolumic sine model"};
+    static const char* const ef[] = {"SV / V at dP/dt max", "SV / Ved"};
+    static const char* const espvr[] = {"linear", "quadratic", "perpendicular", "tangent"};
+    static const char* const edpvr[] = {"linear", "exponential"};
+    std::string pressure = "pressure: " + channel_in_words(document, setup.pressure_channel, setup.pressure_smoothing);
+    if (setup.pressure_calibration) {
+        const auto& [first, second] = *setup.pressure_calibration;
+        const std::string unit = utf8(document.channel(setup.pressure_channel).unit());
+        pressure += ", calibrated " + number_text(first.raw) + " " + unit + " = " + number_text(first.mmhg) +
+                    " mmHg, " + number_text(second.raw) + " " + unit + " = " + number_text(second.mmhg) + " mmHg";
+    }
+    return {pressure,
+            "volume: " + channel_in_words(document, setup.volume_channel, setup.volume_smoothing),
+            end_diastole_in_words(setup, document),
+            std::string("end-systole: ") + es[setup.end_systolic_mode],
+            std::string("tau: ") + tau[setup.tau_type],
+            std::string("SV: ") + sv[setup.stroke_volume_mode],
+            std::string("EF: ") + ef[setup.ejection_fraction_method],
+            std::string("relations: ESPVR ") + espvr[setup.espvr_kind] + ", EDPVR " + edpvr[setup.edpvr_kind]};
+}
+
+}  // namespace app

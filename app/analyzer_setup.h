@@ -1,0 +1,57 @@
+#pragma once
+
+// What `kymora analyze` analyses: the set-up its command line and the recording give, and the
+// same in words for its output.
+
+#include "app/arguments.h"
+#include "kymora/document.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// What the analysis runs on and how, as the command line and the recording give it.
+struct AnalyzerSetup {
+    std::size_t pressure_channel = 0;  // 0-based
+    std::size_t volume_channel = 1;
+    double peak_height = 20.0;         // pressure units
+    double min_period = 0.0;           // s
+    // End-diastole from R waves of this channel instead of the pressure peaks.
+    std::optional<std::size_t> ecg_channel;
+    double ecg_height = 0.0;
+    int tau_type = 0;                  // 0 Weiss, 1 Glantz, 2 logistic, 3 none
+    int stroke_volume_mode = 0;        // 0 EDV - ESV, 1 Vmax - Vmin
+    int end_systolic_mode = 0;         // 0 max P/V, 1 isovolumic sine model
+    int ejection_fraction_method = 0;  // 0 relative to V@dP/dt max, 1 to EDV
+    int espvr_kind = 0;                // 0 linear, 1 quadratic, 2 perpendicular, 3 tangent
+    int edpvr_kind = 0;                // 0 linear, 1 exponential
+    // Savitzky-Golay smoothing window of each channel (odd samples), 0 for the raw channel.
+    int pressure_smoothing = 0;
+    int volume_smoothing = 0;
+    // The pressure calibration: two points (raw value in the channel's unit, mmHg).
+    struct CalibrationPoint {
+        double raw;
+        double mmhg;
+    };
+    std::optional<std::pair<CalibrationPoint, CalibrationPoint>> pressure_calibration;
+};
+
+// The channels default to those whose unit or title says pressure and volume; end-diastole to
+// the R waves of a channel titled ECG when the recording has one (not with --ed pressure).
+// UsageError for options out of range; std::runtime_error when the recording has no channel for
+// what is needed.
+AnalyzerSetup analyzer_setup(const Arguments& arguments, const kymora::Document& document);
+
+// "end-diastole: R waves of channel 3 (ECG)" or "end-diastole: foot of the pressure upstroke ...".
+std::string end_diastole_in_words(const AnalyzerSetup& setup, const kymora::Document& document);
+
+// One "name: what" per choice of the set-up: channels, end-diastole, end-systole, tau, SV, EF.
+std::vector<std::string> setup_in_words(const AnalyzerSetup& setup, const kymora::Document& document);
+
+// Whether a unit is one of pressure (mmHg, kPa, cmH2O), as a volume channel's should not be.
+bool is_pressure_unit(const std::wstring& unit);
+
+}  // namespace app

@@ -1,0 +1,42 @@
+#include "app/loop_plausibility.h"
+
+#include "app/analyzer_setup.h"
+#include "app/text_output.h"
+
+#include <algorithm>
+
+namespace app {
+
+namespace {
+
+// The per-beat parameter index of the stroke work.
+constexpr std::int32_t stroke_work_id = 1;
+
+}  // namespace
+
+std::optional<std::string> swapped_channels_warning(const AnalyzerSetup& setup, const kymora::Document& document,
+                                                    const std::vector<LoopColumn>& columns,
+                                                    const std::vector<LoopRow>& rows)
+{
+    const auto sw = std::find_if(columns.begin(), columns.end(),
+                                 [](const LoopColumn& column) { return column.id == stroke_work_id; });
+    std::size_t negative = 0;
+    if (sw != columns.end()) {
+        const auto column = static_cast<std::size_t>(sw - columns.begin());
+        negative = static_cast<std::size_t>(
+            std::count_if(rows.begin(), rows.end(), [&](const LoopRow& row) { return row.values[column] < 0.0; }));
+    }
+    const std::wstring& volume_unit = document.channel(setup.volume_channel).unit();
+    std::string why;
+    if (2 * negative > rows.size())
+        why = std::to_string(negative) + " of " + std::to_string(rows.size()) + " loops have a negative stroke work";
+    else if (is_pressure_unit(volume_unit))
+        why = "the volume channel is in " + utf8(volume_unit);
+    else
+        return std::nullopt;
+    return "pressure and volume look swapped (" + why + "); to analyse channel " +
+           std::to_string(setup.volume_channel + 1) + " as the pressure, give --pressure " +
+           std::to_string(setup.volume_channel + 1) + " --volume " + std::to_string(setup.pressure_channel + 1);
+}
+
+}  // namespace app

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/analyzer_setup.h"
+#include "app/loop_tables.h"
+#include "kymora/document.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// A warning that pressure and volume look swapped: when more than half the loops have a negative
+// stroke work (the loop runs the wrong way round), or the volume channel's unit is a pressure's.
+// It names the options that fix it.
+std::optional<std::string> swapped_channels_warning(const AnalyzerSetup& setup, const kymora::Document& document,
+                                                    const std::vector<LoopColumn>& columns,
+                                                    const std::vector<LoopRow>& rows);
+
+}  // namespace app

@@ -1,0 +1,225 @@
+#include "app/command.h"
+
+#include "app/framework_service.h"
+#include "kymora/hresult_text.h"
+#include "app/macro_commands.h"
+#include "app/module_calculations.h"
+#include "app/module_document.h"
+#include "app/text_output.h"
+#include "app/usage_error.h"
+#include "host/framework_interfaces.h"
+#include "host/msg_data.h"
+#include "kymora/calc/calc_registry.h"
+#include "kymora/macro/macro_call.h"
+#include "kymora/macro/macro_text_writer.h"
+#include "kymora/utf8.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace app {
+
+namespace {
+
+namespace macro = kymora::macro;
+
+constexpr OptionSpec options[] = {{"--list", "", false}, {"--describe", "", true}};
+
+std::string help()
+{
+    return "usage: kymora macro FILE CALL\n"
+           "       kymora macro --list\n"
+           "       kymora macro --describe NAME\n"
+           "\n"
+           "Runs one of the module's macro commands as the host's macro engine runs a line of a\n"
+           "macro: loads the module, makes its document for the recording FILE, reads CALL\n"
+           "(docs/macros.md), has the command make its message from the arguments and prints\n"
+           "the message's record (id, flags, type descriptor, values), the view type it is\n"
+           "addressed to and the call the command writes for it; then delivers the message to\n"
+           "the document and says whether the document handled it.\n"
+           "\n"
+           "CALL is [Document.]Name(arguments): numbers, texts in double quotes, True, False;\n"
+           "a command without parameters takes the name of a view type (\"Loop View\") as its\n"
+           "target. A call that does not read or names no command is a usage error; a command\n"
+           "that refuses its arguments is a failure, with its HRESULT.\n"
+           "\n"
+           "options:\n"
+           "  --list            the commands, in the order the host received them\n"
+           "  --describe NAME   a command's help lines and its call with default values\n";
+}
+
+std::string hex(ULONG word)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(word));
+    return text;
+}
+
+std::string description(IMsgIdMessageClassObject* command)
+{
+    IVSKString* text = nullptr;
+    command->GetDescription(&text);
+    const std::string result = utf8(kymora::calc::string_text(text));
+    if (text != nullptr) text->Release();
+    return result;
+}
+
+ComPtr<IMsgIdMessageClassObject> command_named(const std::wstring& name)
+{
+    ComPtr<IMsgIdMessageClassObject> command = find_macro_command(name);
+    if (!command)
+        throw UsageError("no macro command is named " + utf8(name) +
+                         "; 'kymora macro --list' lists them");
+    return command;
+}
+
+// Id, flags, the type descriptor and each value: a number as its 32-bit words, a text quoted.
+std::string record_text(IMessage* message)
+{
+    ULONG id = 0, flags = 0;
+    const void* data = nullptr;
+    message->GetId(&id);
+    message->GetFlags(&flags);
+    message->GetData(&data);
+    std::string text = hex(id) + " " + hex(flags);
+    if (data == nullptr) return text;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    ULONG descriptor = 0;
+    std::memcpy(&descriptor, bytes, sizeof descriptor);
+    text += " " + hex(descriptor);
+    if (VSK::MsgDataPayloadSize(descriptor) == 0) return text;
+    std::size_t offset = sizeof descriptor;
+    for (ULONG codes = descriptor; codes != 0; codes >>= 4) {
+        const ULONG code = codes & 0xF;
+        if (code == VSK::MsgDataString) {
+            IVSKString* value = nullptr;
+            std::memcpy(&value, bytes + offset, sizeof value);
+            text += " \"" + utf8(kymora::calc::string_text(value)) + "\"";
+        } else {
+            for (std::size_t word = 0; word < VSK::MsgDataValueSize(code); word += sizeof(ULONG)) {
+                ULONG value = 0;
+                std::memcpy(&value, bytes + offset + word, sizeof value);
+                text += " " + hex(value);
+            }
+        }
+        offset += VSK::MsgDataValueSize(code);
+    }
+    return text;
+}
+
+std::string target_text(IMessage* message)
+{
+    ComPtr<IMessageViewType> target;
+    MessageViewTypeRecord record{};
+    if (FAILED(message->QueryInterface(IID_IMessageViewType,
+                                       reinterpret_cast<void**>(target.ReleaseAndGetAddressOf()))) ||
+        FAILED(target->GetViewType(&record)))
+        return "none";
+    BSTR name = nullptr;
+    framework_service<IMsgIdRegistry>(IID_IMsgIdRegistry)->GetIdName(0, record.viewTypeId, &name);
+    const std::string text =
+        "\"" + utf8(name != nullptr ? std::wstring(name, SysStringLen(name)) : L"") + "\" " +
+        hex(record.viewTypeId);
+    SysFreeString(name);
+    return text;
+}
+
+// What the command writes of the message, its lines ending in one line feed each.
+std::string call_text(IMsgIdMessageClassObject* command, IMessage* message)
+{
+    macro::MacroTextWriter writer;
+    const HRESULT written = command->GetMessageText(0, message, &writer, 0);
+    if (FAILED(written))
+        throw std::runtime_error("the command writes no call: " + kymora::hresult_text(written));
+    return utf8(writer.text());
+}
+
+int list()
+{
+    const ModuleCalculations module;
+    for (const ComPtr<IMsgIdMessageClassObject>& command : macro_commands()) {
+        std::string line = utf8(command_name(command.Get()));
+        line.resize(std::max<std::size_t>(line.size() + 2, 36), ' ');
+        std::printf("%s%s\n", line.c_str(), description(command.Get()).c_str());
+    }
+    return 0;
+}
+
+int describe(const std::string& name)
+{
+    const ModuleCalculations module;
+    const std::optional<std::wstring> wide = kymora::decode_utf8(name);
+    if (!wide) throw UsageError("the name is not valid UTF-8");
+    const ComPtr<IMsgIdMessageClassObject> command = command_named(*wide);
+    macro::MacroHelpLines help;
+    command->GetHelpText(0, &help, 0);
+    for (const std::wstring& line : help.lines()) std::printf("%s\n", utf8(line).c_str());
+    macro::MacroTextWriter writer;
+    command->GetDefaultText(0, &writer, 0);
+    std::printf("Default:     %s", utf8(writer.text()).c_str());
+    return 0;
+}
+
+int run_call(const std::string& file, const std::string& text)
+{
+    const std::optional<std::wstring> wide = kymora::decode_utf8(text);
+    if (!wide) throw UsageError("the call is not valid UTF-8");
+    macro::MacroCall call = [&] {
+        try {
+            return macro::read_macro_call(*wide);
+        } catch (const macro::MacroSyntaxError& error) {
+            throw UsageError("the call does not read at column " + std::to_string(error.column()) +
+                             ": " + error.what() + "\n  " + text + "\n  " +
+                             std::string(error.column() - 1, ' ') + "^");
+        }
+    }();
+    const ModuleDocument document(file);
+    const ComPtr<IMsgIdMessageClassObject> command = command_named(call.name);
+    const std::string name = utf8(command_name(command.Get()));
+    ComPtr<IMessage> message;
+    const HRESULT made = command->CreateMessage(call.arguments.block(), message.ReleaseAndGetAddressOf());
+    if (FAILED(made) || !message)
+        throw std::runtime_error(name + " refused the call: " + kymora::hresult_text(made));
+    std::printf("command:  %s\n", name.c_str());
+    std::printf("record:   %s\n", record_text(message.Get()).c_str());
+    std::printf("target:   %s\n", target_text(message.Get()).c_str());
+    std::printf("call:     %s", call_text(command.Get(), message.Get()).c_str());
+
+    ComPtr<IMessageHandler> handler;
+    document.document()->QueryInterface(IID_IMessageHandler,
+                                        reinterpret_cast<void**>(handler.ReleaseAndGetAddressOf()));
+    const HRESULT delivered = framework_service<IMessageDispatcher>(IID_IMessageDispatcher)
+                                  ->Deliver(message.Get(), handler.Get());
+    if (FAILED(delivered))
+        throw std::runtime_error("the message could not be delivered: " + kymora::hresult_text(delivered));
+    std::printf("document: %s\n", delivered == S_OK ? "handled" : "not handled");
+    return 0;
+}
+
+int run(const Arguments& arguments)
+{
+    const std::vector<std::string>& words = arguments.positional();
+    if (arguments.has("--list")) {
+        if (!words.empty() || arguments.has("--describe"))
+            throw UsageError("--list takes nothing else");
+        return list();
+    }
+    if (const std::optional<std::string> name = arguments.value("--describe")) {
+        if (!words.empty()) throw UsageError("--describe takes nothing else");
+        return describe(*name);
+    }
+    if (words.size() != 2) throw UsageError("give a recording file and a call");
+    return run_call(words[0], words[1]);
+}
+
+}  // namespace
+
+const Command macro_command{"macro", "macro FILE CALL",
+                            "run one of the module's macro commands (--list lists them)", options,
+                            help, run};
+
+}  // namespace app

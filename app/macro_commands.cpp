@@ -1,0 +1,41 @@
+#include "app/macro_commands.h"
+
+#include "app/framework_service.h"
+#include "kymora/calc/name_compare.h"
+#include "kymora/framework/message_class_list.h"
+
+namespace app {
+
+std::vector<ComPtr<IMsgIdMessageClassObject>> macro_commands()
+{
+    const ComPtr<IMessageClassList> list = framework_service<IMessageClassList>(IID_IMessageClassList);
+    ULONG count = 0;
+    list->GetCount(&count);
+    std::vector<ComPtr<IMsgIdMessageClassObject>> commands;
+    for (ULONG i = 0; i < count; ++i) {
+        ComPtr<IMsgIdMessageClassObject> command;
+        if (SUCCEEDED(list->GetClassObject(i, IID_IMsgIdMessageClassObject,
+                                           reinterpret_cast<void**>(command.ReleaseAndGetAddressOf()))) &&
+            command)
+            commands.push_back(std::move(command));
+    }
+    return commands;
+}
+
+std::wstring command_name(IMsgIdMessageClassObject* command)
+{
+    BSTR name = nullptr;
+    command->GetName(&name);
+    std::wstring text = name != nullptr ? std::wstring(name, SysStringLen(name)) : std::wstring();
+    SysFreeString(name);
+    return text;
+}
+
+ComPtr<IMsgIdMessageClassObject> find_macro_command(const std::wstring& name)
+{
+    for (ComPtr<IMsgIdMessageClassObject>& command : macro_commands())
+        if (kymora::calc::names_equal(command_name(command.Get()), name)) return command;
+    return nullptr;
+}
+
+}  // namespace app

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/module_calculations.h"
+#include "host/document_interfaces.h"
+#include "host/vazor_interfaces.h"
+#include "kymora/hostobjects/host_document.h"
+#include "platform/com/com_ptr.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace kymora {
+class Document;
+}
+
+namespace app {
+
+// The module's document for a recording, made as the host makes it when it opens a file: the
+// recording read into a host document, the module loaded and registered, and the module's
+// document class asked for its document over the host document
+// (ICustomDocClass::CreateDocument). Whatever the caller got from the document or the module
+// must be released before this goes.
+class ModuleDocument {
+public:
+    // Throws kymora::RecordingError when the recording cannot be read, std::runtime_error when
+    // the module cannot be loaded, refuses to register or makes no document.
+    explicit ModuleDocument(const std::filesystem::path& recording);
+    // Over a recording already read; `name` names it in errors.
+    ModuleDocument(kymora::Document recording, const std::string& name);
+    // Over an empty host document: no channels, no records.
+    ModuleDocument();
+    ModuleDocument(const ModuleDocument&) = delete;
+    ModuleDocument& operator=(const ModuleDocument&) = delete;
+    // Detaches and releases the module's document before the module is unloaded.
+    ~ModuleDocument();
+
+    ICustomDocument2* document() const { return document_.Get(); }
+    // Tells the document of a host event (IObserver::OnEvent) with its record.
+    void send_event(ULONG id, const void* payload) const;
+    // The module's loop data among the host document's child data; std::runtime_error when the
+    // document keeps none.
+    ComPtr<ITavrinLoopData> loop_data() const;
+    kymora::hostobjects::HostDocument& host_document() const { return *host_.Get(); }
+    kymora::Document& recording() const { return *recording_; }
+
+private:
+    ModuleDocument(std::shared_ptr<kymora::Document> recording, const std::string& name);
+
+    std::shared_ptr<kymora::Document> recording_;
+    ModuleCalculations module_;
+    ComPtr<kymora::hostobjects::HostDocument> host_;
+    ComPtr<ICustomDocument2> document_;
+};
+
+}  // namespace app

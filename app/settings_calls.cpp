@@ -1,0 +1,70 @@
+#include "app/settings_calls.h"
+
+#include "app/text_output.h"
+
+#include <stdexcept>
+
+namespace app {
+
+ComPtr<ITavrinSettings> settings_of(const ModuleDocument& document)
+{
+    ComPtr<ITavrinSettings> settings;
+    if (FAILED(document.document()->QueryInterface(
+            IID_ITavrinSettings, reinterpret_cast<void**>(settings.ReleaseAndGetAddressOf()))))
+        throw std::runtime_error("the module's document has no settings interface");
+    return settings;
+}
+
+std::string take(BSTR text)
+{
+    std::string taken = text != nullptr ? utf8(text) : std::string();
+    SysFreeString(text);
+    return taken;
+}
+
+std::string said(const std::string& title, const std::string& text)
+{
+    if (title.empty() || text.empty()) return title + text;
+    return title + ": " + text;
+}
+
+ModelStatus status_of(ITavrinSettings& settings, LONG kind)
+{
+    ModelStatus status;
+    BSTR title = nullptr;
+    BSTR text = nullptr;
+    settings.GetStatus(kind, &status.code, &title, &text);
+    status.why = said(take(title), take(text));
+    return status;
+}
+
+void store_setting(ITavrinSettings& settings, const SettingChange& change)
+{
+    BSTR value = SysAllocString(change.value.c_str());
+    BSTR title = nullptr;
+    BSTR reason = nullptr;
+    const HRESULT set = settings.SetSettingText(change.kind, change.id, value, &title, &reason);
+    SysFreeString(value);
+    const std::string why = said(take(title), take(reason));
+    const std::string what = change.word + ": ";
+    if (set == E_INVALIDARG)
+        throw std::runtime_error(what + "kind " + std::to_string(change.kind) + " has no model with setting " +
+                                 std::to_string(change.id));
+    if (set == DISP_E_TYPEMISMATCH && why.empty()) {
+        LONG type = 0;
+        settings.GetSettingType(change.id, &type);
+        throw std::runtime_error(what + "'" + utf8(change.value) + "' is not a value of type " +
+                                 std::string(TavrinSettingTypeNames[static_cast<std::size_t>(type)]));
+    }
+    if (FAILED(set)) throw std::runtime_error(what + (why.empty() ? "refused" : why));
+}
+
+void commit_settings(ITavrinSettings& settings, LONG kind, const std::string& word)
+{
+    if (settings.Commit(kind) != E_FAIL) return;
+    const std::string status = status_of(settings, kind).why;
+    throw std::runtime_error(word + ": the model refused the change" +
+                             (status.empty() ? std::string(", giving no reason") : ": " + status));
+}
+
+}  // namespace app

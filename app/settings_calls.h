@@ -1,0 +1,45 @@
+#pragma once
+
+// What the commands that work on the module's settings share: its settings interface and the
+// texts it answers.
+
+#include "app/module_document.h"
+#include "host/tavrin_settings_interface.h"
+
+#include <string>
+
+namespace app {
+
+// The settings interface of the module's document; std::runtime_error when it has none.
+ComPtr<ITavrinSettings> settings_of(const ModuleDocument& document);
+
+// The text as UTF-8; the BSTR is freed.
+std::string take(BSTR text);
+
+// "title: text", or what there is of them.
+std::string said(const std::string& title, const std::string& text);
+
+// A model's status: 0, or 1 with what it says ("title: text", empty when it says nothing).
+struct ModelStatus {
+    LONG code = 0;
+    std::string why;
+};
+ModelStatus status_of(ITavrinSettings& settings, LONG kind);
+
+// One value for setting `id` of the model of kind `kind`, as the types' texts write it; `word`
+// names it to the user ("--set 1.2=3", "--peak-height").
+struct SettingChange {
+    std::string word;
+    LONG kind;
+    LONG id;
+    std::wstring value;
+};
+
+// Stores the value; nothing is published until the kind is committed. std::runtime_error,
+// starting with `word`, when the module refuses it.
+void store_setting(ITavrinSettings& settings, const SettingChange& change);
+// Publishes the kind's changes; std::runtime_error, starting with `word`, when the model's check
+// refuses them.
+void commit_settings(ITavrinSettings& settings, LONG kind, const std::string& word);
+
+}  // namespace app

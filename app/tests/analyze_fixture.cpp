@@ -1,0 +1,59 @@
+#include "app/tests/analyze_fixture.h"
+
+#include "kymora/recording_file.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace app::testing {
+
+AnalysisFolder::AnalysisFolder()
+    : folder(std::filesystem::temp_directory_path() /
+             (std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + "_" +
+              std::to_string(::getpid())))
+{
+    std::filesystem::create_directories(folder);
+}
+
+AnalysisFolder::~AnalysisFolder() { std::filesystem::remove_all(folder); }
+
+std::string AnalysisFolder::Write(const std::string& name, const kymora::Document& document) const
+{
+    const std::string path = (folder / name).string();
+    std::ofstream file(path, std::ios::binary);
+    kymora::write_recording(document, file);
+    return path;
+}
+
+std::vector<std::vector<std::string>> Table(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    std::vector<std::vector<std::string>> rows;
+    if (in.peek() == 0xEF)
+        in.ignore(3);
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("#"))
+            continue;
+        std::vector<std::string> cells;
+        std::stringstream split(line);
+        for (std::string cell; std::getline(split, cell, ',');)
+            cells.push_back(cell);
+        if (line.ends_with(","))
+            cells.emplace_back();
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+std::size_t Column(const std::vector<std::vector<std::string>>& table, const std::string& heading_start)
+{
+    const auto& header = table.at(0);
+    const auto found = std::find_if(header.begin(), header.end(),
+                                    [&](const std::string& h) { return h.starts_with(heading_start); });
+    EXPECT_NE(found, header.end()) << heading_start;
+    return static_cast<std::size_t>(found - header.begin());
+}
+
+}  // namespace app::testing

@@ -1,0 +1,241 @@
+// kymora analyze as researchers meet it: the end-diastole source, the swapped-channels warning,
+// smoothing, files without a time column and a device's own export.
+
+#include "app/tests/analyze_fixture.h"
+#include "app/tests/run_kymora.h"
+
+#include "kymora/recording_file.h"
+#include "simulator/beat_simulator.h"
+#include "simulator/recording_document.h"
+#include "simulator/species_presets.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace app {
+namespace {
+
+using testing::Column;
+using testing::kymora;
+using testing::Outcome;
+using testing::Table;
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+using AnalyzeOptions = testing::AnalysisFolder;
+
+simulator::SimulationOptions MouseWithEcg(double duration)
+{
+    simulator::SimulationOptions options;
+    options.duration = duration;
+    options.ecg = true;
+    return options;
+}
+
+// A human recording whose R waves lead each activation onset by the electromechanical delay:
+// by default the loops begin at the R waves, with --ed pressure at the foot of each upstroke.
+TEST_F(AnalyzeOptions, EndDiastoleIsAtTheRWavesUnlessThePressureIsAskedFor)
+{
+    simulator::SimulationOptions options = simulator::species_preset(simulator::Species::human);
+    options.ecg = true;
+    options.duration = 8.0;
+    const simulator::Simulation s = simulator::simulate(options);
+    const std::string recording = Write("human.csv", simulator::recording_document(s, options.volume_unit));
+    const double dt = s.sample_interval;
+    ASSERT_GE(s.beats.size(), 5u);
+
+    const Outcome ecg = kymora({"analyze", recording, "-o", Out("ecg")});
+    ASSERT_EQ(ecg.status, 0) << ecg.err;
+    EXPECT_TRUE(Contains(ecg.err, "end-diastole: R waves of channel 3 (ECG)")) << ecg.err;
+    const auto loops = Table(Out("ecg") + "/loops.csv");
+    ASSERT_GE(loops.size(), 1 + s.beats.size());
+    for (std::size_t k = 0; k < s.beats.size(); ++k) {
+        // The R wave peaks at onset - lead; its peak sample is the nearest one (either, at a tie).
+        const double r_wave = s.beats[k].onset_time - options.ecg_lead;
+        EXPECT_NEAR(std::stod(loops[k + 1][2]), r_wave, dt / 2 + 1e-9) << "loop " << k + 1;
+    }
+
+    const Outcome pressure = kymora({"analyze", recording, "-o", Out("pressure"), "--ed", "pressure"});
+    ASSERT_EQ(pressure.status, 0) << pressure.err;
+    EXPECT_TRUE(Contains(pressure.err, "end-diastole: foot of the pressure upstroke")) << pressure.err;
+    std::ifstream summary(Out("pressure") + "/summary.csv");
+    const std::string text((std::istreambuf_iterator<char>(summary)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(Contains(text, "expression: TavrinAnalyzer(ch1, ch2, PVEdpDet(ch1, CMPeakDet(ch1, 20, 0), 20")) << text;
+    const auto foot = Table(Out("pressure") + "/loops.csv");
+    ASSERT_GE(foot.size(), s.beats.size());
+    // The pressure detector's noise-free bound: from 2 samples before to 1 after the onset.
+    for (std::size_t k = 0; k + 1 < s.beats.size(); ++k) {
+        const double start = std::stod(foot[k + 1][2]);
+        EXPECT_GE(start, (s.beats[k].onset_tick - 2) * dt - 1e-9) << "loop " << k + 1;
+        EXPECT_LE(start, (s.beats[k].onset_tick + 1) * dt + 1e-9) << "loop " << k + 1;
+    }
+}
+
+// The warning comes with the tables written, naming the options that fix it.
+TEST_F(AnalyzeOptions, WarnsWhenPressureAndVolumeLookSwapped)
+{
+    const simulator::Simulation s = simulator::simulate(MouseWithEcg(2.0));
+    const auto document = [&](const wchar_t* first, const wchar_t* first_unit, const std::vector<float>& first_data,
+                              const wchar_t* second, const wchar_t* second_unit, const std::vector<float>& second_data) {
+        kymora::Document d;
+        d.add_channel(first, first_unit);
+        d.add_channel(second, second_unit);
+        d.add_channel(L"ECG", L"mV");
+        d.add_record(0.0, s.sample_interval);
+        d.append_samples(0, 0, first_data);
+        d.append_samples(0, 1, second_data);
+        d.append_samples(0, 2, s.recorded.ecg);
+        return d;
+    };
+    const auto& p = s.recorded.pressure;
+    const auto& v = s.recorded.volume;
+    struct Case {
+        const char* what;
+        kymora::Document recording;
+        const char* warning;  // nullptr: none
+    };
+    Case cases[] = {
+        {"as recorded", document(L"Pressure", L"mmHg", p, L"Volume", L"\u00B5L", v), nullptr},
+        {"swapped samples", document(L"Pressure", L"mmHg", v, L"Volume", L"\u00B5L", p),
+         "loops have a negative stroke work); to analyse channel 2 as the pressure, give --pressure 2 --volume 1"},
+        {"a volume in mmHg", document(L"Left", L"mmHg", p, L"Volume", L"mmHg", v), "the volume channel is in mmHg"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string recording = Write("swap.csv", c.recording);
+        const Outcome run = kymora({"analyze", recording, "-o", Out(c.what)});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(std::filesystem::exists(Out(c.what) + "/loops.csv"));
+        EXPECT_EQ(Contains(run.err, "warning: pressure and volume look swapped"), c.warning != nullptr) << run.err;
+        if (c.warning) {
+            EXPECT_TRUE(Contains(run.err, c.warning)) << run.err;
+        }
+    }
+}
+
+// Savitzky-Golay smoothing of order 2 over 2m + 1 samples: the coefficient of sample k from
+// the centre is 3(3m² + 3m - 1 - 5k²) / ((2m - 1)(2m + 1)(2m + 3)); the edge samples repeat.
+std::vector<double> Smoothed(const std::vector<float>& x, int window)
+{
+    const int m = window / 2;
+    const double scale = (2.0 * m - 1) * (2.0 * m + 1) * (2.0 * m + 3);
+    std::vector<double> out(x.size());
+    const auto n = static_cast<int>(x.size());
+    for (int i = 0; i < n; ++i) {
+        double sum = 0.0;
+        for (int k = -m; k <= m; ++k)
+            sum += 3.0 * (3.0 * m * m + 3.0 * m - 1 - 5.0 * k * k) / scale * x[std::clamp(i + k, 0, n - 1)];
+        out[i] = sum;
+    }
+    return out;
+}
+
+// With the loops cut at the R waves, each loop's pressure and volume extremes and its
+// end-diastolic values are those of the channels smoothed independently here.
+TEST_F(AnalyzeOptions, SmoothingHandsTheAnalyzerTheSmoothedChannels)
+{
+    simulator::SimulationOptions options = MouseWithEcg(2.0);
+    options.pressure_noise = 0.3;
+    options.volume_noise = 0.1;
+    const simulator::Simulation s = simulator::simulate(options);
+    const std::string recording = Write("noisy.csv", simulator::recording_document(s));
+    const Outcome run =
+        kymora({"analyze", recording, "-o", Out("smooth"), "--smooth-pressure", "9", "--smooth-volume", "5"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Contains(run.out, "pressure: channel 1 (Pressure, mmHg), smoothed over 9 samples")) << run.out;
+
+    const std::vector<double> p = Smoothed(s.recorded.pressure, 9);
+    const std::vector<double> v = Smoothed(s.recorded.volume, 5);
+    const auto loops = Table(Out("smooth") + "/loops.csv");
+    ASSERT_GT(loops.size(), 10u);
+    const std::size_t pmax = Column(loops, "Pmax "), pmin = Column(loops, "Pmin "), ped = Column(loops, "Ped ");
+    const std::size_t vmax = Column(loops, "Vmax "), ved = Column(loops, "Ved ");
+    // The filter's sums run over up to 9 float samples of up to about 120 mmHg: each value is
+    // within 9 float roundings of 120 of the exact sum.
+    const double tolerance = 9 * 120.0 * std::ldexp(1.0, -23);
+    for (std::size_t row = 1; row + 1 < loops.size(); ++row) {
+        const auto start = static_cast<std::size_t>(std::lround(std::stod(loops[row][2]) / s.sample_interval));
+        const auto end = static_cast<std::size_t>(std::lround(std::stod(loops[row + 1][2]) / s.sample_interval));
+        SCOPED_TRACE("loop " + std::to_string(row));
+        EXPECT_NEAR(std::stod(loops[row][pmax]), *std::max_element(p.begin() + start, p.begin() + end), tolerance);
+        EXPECT_NEAR(std::stod(loops[row][pmin]), *std::min_element(p.begin() + start, p.begin() + end), tolerance);
+        EXPECT_NEAR(std::stod(loops[row][ped]), p[start], tolerance);
+        EXPECT_NEAR(std::stod(loops[row][vmax]), *std::max_element(v.begin() + start, v.begin() + end), tolerance);
+        EXPECT_NEAR(std::stod(loops[row][ved]), v[start], tolerance);
+    }
+}
+
+TEST_F(AnalyzeOptions, AFileWithoutTimeColumnIsAnalysedWithItsRate)
+{
+    const simulator::Simulation s = simulator::simulate(MouseWithEcg(2.0));
+    const kymora::Document document = simulator::recording_document(s);
+    const std::string timed = Write("timed.csv", document);
+    // The same samples without their time column.
+    std::ifstream in(timed);
+    std::ofstream untimed(Out("untimed.csv"), std::ios::binary);
+    for (std::string line; std::getline(in, line);)
+        untimed << line.substr(line.find(',') + 1) << '\n';
+    untimed.close();
+
+    ASSERT_EQ(kymora({"analyze", timed, "-o", Out("a")}).status, 0);
+    const Outcome run = kymora({"analyze", Out("untimed.csv"), "-o", Out("b"), "--rate", "1000"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Table(Out("a") + "/loops.csv"), Table(Out("b") + "/loops.csv"));
+
+    const Outcome without = kymora({"analyze", Out("untimed.csv"), "-o", Out("c")});
+    EXPECT_EQ(without.status, 1);
+    EXPECT_TRUE(Contains(without.err, "no time column")) << without.err;
+    EXPECT_EQ(kymora({"info", Out("untimed.csv"), "--rate", "-5"}).status, 2);
+}
+
+// As an acquisition system exports it: a banner, the time second after a beat counter, a units
+// row that leaves cells empty, Latin-1 units and CRLF line ends.
+TEST_F(AnalyzeOptions, ADevicesExportLoadsAndAnalysesWithoutEditing)
+{
+    simulator::SimulationOptions options = simulator::species_preset(simulator::Species::human);
+    options.ecg = true;
+    options.duration = 8.0;
+    const simulator::Simulation s = simulator::simulate(options);
+    const std::string recording = Out("export.csv");
+    {
+        std::ofstream file(recording, std::ios::binary);
+        file << "Filter: 25 Hz low pass,,,,,\r\nbeat#, Time, ECG, Pressure, Temperature, Volume\r\n"
+                ",,,mmHg,\xB0" "C,ml\r\n";
+        int beat = 0;
+        for (std::size_t i = 0; i < s.recorded.pressure.size(); ++i) {
+            while (beat < static_cast<int>(s.beats.size()) && static_cast<std::int32_t>(i) >= s.beats[beat].onset_tick)
+                ++beat;
+            char row[160];
+            std::snprintf(row, sizeof row, "%d,%.3f,%.6g,%.7g,37.0,%.7g\r\n", beat, static_cast<double>(i) * 0.004,
+                          s.recorded.ecg[i], s.recorded.pressure[i], s.recorded.volume[i]);
+            file << row;
+        }
+    }
+    const Outcome info = kymora({"info", recording});
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_TRUE(Contains(info.out, "encoding:  Windows-1252")) << info.out;
+    EXPECT_TRUE(Contains(info.out, "skipped:   1 line before the header")) << info.out;
+    EXPECT_TRUE(Contains(info.out, "\u00B0" "C")) << info.out;
+
+    const Outcome run = kymora({"analyze", recording, "-o", Out("export")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Contains(run.err, "R waves of channel 2 (ECG)")) << run.err;
+    const auto loops = Table(Out("export") + "/loops.csv");
+    EXPECT_GE(loops.size(), 1 + s.beats.size());
+    EXPECT_NE(std::find(loops[0].begin(), loops[0].end(), "Ved (ml)"), loops[0].end());
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,251 @@
+// What kymora writes never replaces what is not a regular file, never damages what was there
+// when a run fails, and a failed write of any output is a failed run.
+
+#include "app/tests/run_kymora.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace app {
+namespace {
+
+using testing::kymora;
+using testing::kymora_in_child;
+using testing::Outcome;
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+std::string Read(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The address space this process uses, to set a limit a little above it.
+rlim_t AddressSpaceInUse()
+{
+    std::ifstream statm("/proc/self/statm");
+    rlim_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<rlim_t>(sysconf(_SC_PAGE_SIZE));
+}
+
+void LimitAddressSpaceTo(rlim_t room)
+{
+    const rlimit limit{AddressSpaceInUse() + room, AddressSpaceInUse() + room};
+    setrlimit(RLIMIT_AS, &limit);
+}
+
+class Outputs : public ::testing::Test {
+protected:
+    Outputs() { std::filesystem::create_directories(folder); }
+    ~Outputs() override { std::filesystem::remove_all(folder); }
+
+    std::string File(const std::string& name) const { return (folder / name).string(); }
+    std::string Recording() const
+    {
+        const std::string path = File("run.csv");
+        if (!std::filesystem::exists(path)) {
+            EXPECT_EQ(kymora({"simulate", "--duration", "2", "--ecg", "-o", path}).status, 0);
+        }
+        return path;
+    }
+    // Files the outputs were written to before being moved: none may be left.
+    std::vector<std::string> PartialFiles() const
+    {
+        std::vector<std::string> partial;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            if (Contains(entry.path().filename().string(), ".partial"))
+                partial.push_back(entry.path().string());
+        return partial;
+    }
+
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("outputs_" + std::to_string(::getpid()));
+};
+
+// Each command's output named where a FIFO or a symbolic link stands: refused before anything
+// is opened (a FIFO would block the run), the FIFO and the link's target left as they were.
+TEST_F(Outputs, ANonRegularFileIsNeverReplaced)
+{
+    const std::string recording = Recording();
+    std::filesystem::create_directories(folder / "tables");
+    const std::string target = File("tables/loops.csv");
+    struct Command {
+        const char* what;
+        std::vector<std::string> words;
+    };
+    const Command commands[] = {
+        {"convert", {"convert", "-d", "tab", recording, target}},
+        {"simulate", {"simulate", "--duration", "0.2", "-o", target}},
+        {"calc", {"calc", recording, "ch1", "--csv", target}},
+        {"analyze", {"analyze", recording, "-o", File("tables")}},
+        {"calibrate", {"calibrate", recording, "--pressure", "1:0,0,1,1", "-o", target}},
+    };
+    std::ofstream(File("victim")) << "keep";
+    for (const Command& c : commands) {
+        for (const char* kind : {"a FIFO", "a symbolic link"}) {
+            SCOPED_TRACE(std::string(c.what) + " onto " + kind);
+            std::filesystem::remove(target);
+            if (std::string(kind) == "a FIFO")
+                ASSERT_EQ(mkfifo(target.c_str(), 0600), 0);
+            else
+                std::filesystem::create_symlink(File("victim"), target);
+            const Outcome run = kymora_in_child(c.words, [] {});
+            EXPECT_EQ(run.status, 1) << run.err;
+            EXPECT_TRUE(Contains(run.err, std::string("it is ") + kind + ", not a regular file")) << run.err;
+            EXPECT_EQ(Read(File("victim")), "keep");
+            EXPECT_EQ(std::filesystem::symlink_status(target).type(), std::string(kind) == "a FIFO"
+                                                                          ? std::filesystem::file_type::fifo
+                                                                          : std::filesystem::file_type::symlink);
+            EXPECT_FALSE(std::filesystem::exists(File("tables/summary.csv")));
+            EXPECT_EQ(PartialFiles(), std::vector<std::string>{});
+        }
+    }
+}
+
+// A disk that fills up (here a file-size limit of 4 KiB) fails the run and leaves every old
+// output as it was: analyze's two tables stay a pair, though its summary (about 2 KiB) would fit
+// and its loops (19 loops, about 6 KiB) would not.
+TEST_F(Outputs, AFullDiskLeavesTheOldFilesAndNoPartOfTheNew)
+{
+    const std::string recording = Recording();
+    std::filesystem::create_directories(folder / "tables");
+    struct Command {
+        std::vector<std::string> words;
+        std::vector<std::string> outputs;
+    };
+    const Command commands[] = {
+        {{"analyze", recording, "-o", File("tables")}, {File("tables/loops.csv"), File("tables/summary.csv")}},
+        {{"convert", "-d", "tab", recording, File("copy.tsv")}, {File("copy.tsv")}},
+        {{"calc", recording, "ch1", "--csv", File("ch1.csv")}, {File("ch1.csv")}},
+        {{"simulate", "--duration", "1", "-o", File("sim.csv")}, {File("sim.csv"), File("sim.csv.truth.csv")}},
+    };
+    for (const Command& c : commands) {
+        SCOPED_TRACE(c.words[0]);
+        for (const std::string& output : c.outputs)
+            std::ofstream(output) << "old " << output;
+        const Outcome run = kymora_in_child(c.words, [] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{4096, 4096};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_TRUE(Contains(run.err, "File too large")) << run.err;
+        for (const std::string& output : c.outputs)
+            EXPECT_EQ(Read(output), "old " + output);
+        EXPECT_EQ(PartialFiles(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(Outputs, CalcRefusesItsInputAsOutputAndKeepsTheOldOutputOfARefusedCalculation)
+{
+    const std::string recording = Recording();
+    const std::string before = Read(recording);
+    ASSERT_EQ(link(recording.c_str(), File("same.csv").c_str()), 0);
+    for (const std::string& output : {recording, File("same.csv"), File("./run.csv")}) {
+        const Outcome run = kymora({"calc", recording, "ch1", "--csv", output});
+        EXPECT_EQ(run.status, 2) << output;
+        EXPECT_TRUE(Contains(run.err, "is the input")) << run.err;
+        EXPECT_EQ(Read(recording), before);
+    }
+    std::ofstream(File("old.csv")) << "old";
+    EXPECT_EQ(kymora({"calc", recording, "nosuch(ch1)", "--csv", File("old.csv")}).status, 1);
+    EXPECT_EQ(Read(File("old.csv")), "old");
+}
+
+TEST_F(Outputs, ConvertOntoItsInputKeepsTheFilesPermissions)
+{
+    const std::string recording = Recording();
+    std::filesystem::permissions(recording, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                                std::filesystem::perms::group_read);
+    ASSERT_EQ(kymora({"convert", "-d", "semicolon", recording, recording}).status, 0);
+    EXPECT_EQ(std::filesystem::status(recording).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+    EXPECT_TRUE(Read(recording).starts_with("Time (s);Pressure (mmHg);"));
+}
+
+TEST_F(Outputs, StandardOutputThatCannotBeWrittenFailsTheRun)
+{
+    const std::string recording = Recording();
+    const std::vector<std::vector<std::string>> commands = {
+        {"info", recording},
+        {"calc", recording, "ch1"},
+        {"analyze", recording, "-o", File("tables")},
+        {"simulate", "--duration", "0.2", "-o", File("sim.csv")},
+        {"modules"},
+        {"--help"},
+        {"info", "--help"},
+    };
+    for (const auto& words : commands) {
+        SCOPED_TRACE(words[0]);
+        const Outcome run = kymora_in_child(words, [] {
+            const int full = open("/dev/full", O_WRONLY);
+            dup2(full, STDOUT_FILENO);
+        });
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(Contains(run.err, "cannot write the standard output")) << run.err;
+    }
+}
+
+TEST_F(Outputs, InputsThatAreNoRecordingSayWhatTheyAre)
+{
+    Outcome run = kymora({"info", folder.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(Contains(run.err, "is a folder, not a recording")) << run.err;
+
+    ASSERT_EQ(mkfifo(File("pipe").c_str(), 0600), 0);
+    run = kymora_in_child({"info", File("pipe")}, [] {});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(Contains(run.err, "is not a regular file")) << run.err;
+
+    // A file larger than the memory left: a sparse gigabyte under a limit of 256 MiB more than
+    // the process already uses.
+    std::filesystem::resize_file((std::ofstream(File("huge.csv")), File("huge.csv")), std::uintmax_t{1} << 30);
+    run = kymora_in_child({"info", File("huge.csv")}, [] { LimitAddressSpaceTo(rlim_t{256} << 20); });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(Contains(run.err, "not enough memory to read")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "(1073741824 bytes)")) << run.err;
+}
+
+TEST_F(Outputs, SimulateRefusesRunsThatWouldNeverEndOrNotFit)
+{
+    struct Case {
+        std::vector<std::string> options;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--heart-rate", "0.01"}, "the heart rate must be at least 1 bpm"},
+        {{"--duration", "1e6"}, "the duration must be at most 3600 s"},
+        // 60 million samples of two channels: 1.44 GB, beyond a limit of 256 MiB more.
+        {{"--duration", "600", "--rate", "100000"}, "of memory available"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        std::vector<std::string> words = {"simulate", "-o", File("x.csv")};
+        words.insert(words.end(), c.options.begin(), c.options.end());
+        const Outcome run = kymora_in_child(words, [] { LimitAddressSpaceTo(rlim_t{256} << 20); });
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(Contains(run.err, c.says)) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(File("x.csv")));
+    }
+}
+
+}  // namespace
+}  // namespace app

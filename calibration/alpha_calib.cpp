@@ -1,0 +1,102 @@
+#include "calibration/alpha_calib.h"
+
+#include "calibration/calibration_status.h"
+#include "document/models/model_factory.h"
+#include "document/models/model_record_io.h"
+#include "foundation/format_stream.h"
+#include "foundation/marker_nan.h"
+#include "foundation/module_instance.h"
+#include "foundation/number_format.h"
+
+namespace Tavrin::Models {
+namespace {
+
+const ModelClassObj<AlphaCalib> factory;
+
+constexpr std::int32_t AppliedId = 43;
+constexpr UINT NotANumber = 22905;
+constexpr UINT OutOfRange = 22907;
+
+IdStringPair AlphaNotAboveZero()
+{
+    VSK::OFormatStringStream text(22947);
+    text << 0;
+    return IdStringPair(VSK::String::ConstructFromResource(VSK::ModuleInstance(), OutOfRange, true),
+                        text.Str());
+}
+
+}  // namespace
+
+AlphaCalib::AlphaCalib(TavrinDocument* owner)
+    : ModelBase(owner),
+      m_state{NoValueNaN, false, 2, NoValueNaN, NoValueNaN, NoValueNaN, NoValueNaN}
+{
+    for (const std::int32_t kind : {1, 5, 6, 11, 3}) ObserveModel(kind);
+    using enum SettingType;
+    RegisterSetting<Double>(42, m_state.alpha);
+    RegisterSetting<Bool>(AppliedId, m_state.applied);
+    RegisterSetting<Enum>(44, m_state.reference);
+    RegisterSetting<Double>(45, m_state.baseCardiacOutput);
+    RegisterSetting<Double>(46, m_state.scaledCardiacOutput);
+    RegisterSetting<Double>(47, m_state.baseStrokeVolume);
+    RegisterSetting<Double>(48, m_state.scaledStrokeVolume);
+}
+
+bool AlphaCalib::LoadState(VSK::BinIStream& stream, std::int32_t)
+{
+    State read = m_state;
+    RecordReader in(stream);
+    in.Read(read.alpha);
+    in.Read(read.applied);
+    in.Read(read.reference);
+    in.Read(read.baseCardiacOutput);
+    in.Read(read.scaledCardiacOutput);
+    in.Read(read.baseStrokeVolume);
+    in.Read(read.scaledStrokeVolume);
+    if (!in.Good()) return false;
+    m_state = read;
+    return true;
+}
+
+void AlphaCalib::SaveState(VSK::BinOStream& stream)
+{
+    RecordWriter out(stream);
+    out.Write(m_state.alpha);
+    out.Write(m_state.applied);
+    out.Write(m_state.reference);
+    out.Write(m_state.baseCardiacOutput);
+    out.Write(m_state.scaledCardiacOutput);
+    out.Write(m_state.baseStrokeVolume);
+    out.Write(m_state.scaledStrokeVolume);
+}
+
+// A blank alpha passes: the comparisons with a NaN are false.
+IdStringPair AlphaCalib::GetValidationStatus()
+{
+    const State& s = m_state;
+    if (IsInvalidNaN(s.alpha)) return IdStringPair(NotANumber, 424);
+    if (s.alpha < 0) return AlphaNotAboveZero();
+    if (VSK::IsNearlyEqual(s.alpha, 0.0)) return IdStringPair(OutOfRange, 22948);
+    if (s.reference == 1) {
+        if (IsInvalidNaN(s.baseCardiacOutput)) return IdStringPair(NotANumber, 426);
+        if (IsInvalidNaN(s.scaledCardiacOutput)) return IdStringPair(NotANumber, 427);
+    } else if (s.reference == 2) {
+        if (IsInvalidNaN(s.baseStrokeVolume)) return IdStringPair(NotANumber, 428);
+        if (IsInvalidNaN(s.scaledStrokeVolume)) return IdStringPair(NotANumber, 429);
+    }
+    return IdStringPair::Empty();
+}
+
+IdStringPair AlphaCalib::GetApplyStatus()
+{
+    return CalibrationApplyStatus(false, VSK::IsNaN(m_state.alpha), m_state.applied, {0, 425});
+}
+
+void AlphaCalib::OnModelChanged(Model* source, const SettingIdSet& changed)
+{
+    const std::int32_t kind = source->GetModelNumber();
+    if (kind == 1 ? changed.test(2) : (kind == 5 || kind == 6 || kind == 3 || kind == 11))
+        ClearFlag(*this, AppliedId);
+}
+
+}  // namespace Tavrin::Models

@@ -1,0 +1,37 @@
+#pragma once
+
+// What the calibration models' checks share: their statuses and the clearing of an applied
+// flag when what a calibration rests on changes.
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "document/models/model_base_no_tpl.h"
+
+namespace Tavrin::Models {
+
+// {1, caption, the template with "first" or "second" for %1}.
+IdStringPair NotANumberStatus(UINT caption, UINT textTemplate, bool second);
+// {1, caption, the template with the text of `word` for %1}.
+IdStringPair NamedNotANumberStatus(UINT caption, UINT textTemplate, UINT word);
+
+// The apply status every calibration step shares: the prerequisite text while the workflow
+// is on and the step before is not complete, the fill-in text while a value is missing,
+// nothing to say once applied, else not complete.
+struct ApplyTexts {
+    UINT prerequisite;  // 0: the step has no prerequisite
+    UINT fillIn;
+};
+IdStringPair CalibrationApplyStatus(bool prerequisiteMissing, bool valueMissing, bool applied,
+                                    const ApplyTexts& texts);
+
+// Any of the values is a NaN, blank or not a number.
+bool AnyNaN(std::initializer_list<double> values);
+
+// Clears the model's flag and publishes: a flag already clear publishes nothing.
+void ClearFlag(ModelBaseNoTpl& model, std::int32_t flagId);
+
+// Tells the model's observers that every setting it holds changed, without a commit.
+void NotifyAllSettingsChanged(ModelBaseNoTpl& model);
+
+}  // namespace Tavrin::Models

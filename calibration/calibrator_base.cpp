@@ -1,0 +1,244 @@
+#include "calibration/calibrator_base.h"
+
+#include <cmath>
+#include <cwctype>
+
+#include "calibration/model_values.h"
+#include "document/models/model.h"
+#include "foundation/number_format.h"
+#include "foundation/xvsk.h"
+#include "host/tavrin_document.h"
+
+namespace Tavrin {
+namespace {
+
+constexpr ULONG CacheVersion = 1;
+// A stored block of a newer version than this one.
+constexpr HRESULT NewerVersion = static_cast<HRESULT>(0xA0048205);
+// A stored block that cannot be read.
+constexpr HRESULT BadBlock = static_cast<HRESULT>(0xA004820A);
+
+constexpr std::int32_t RegionStartId = 59;
+constexpr std::int32_t RegionEndId = 60;
+constexpr std::int32_t RegionModeId = 27;
+constexpr std::int32_t WholeChannel = 1;
+constexpr LONG NoRecord = 0x7FFFFFFF;
+
+// The calibration region of the set-up: {sample offset; record} at either end.
+struct Region {
+    WordPair start;
+    WordPair end;
+    bool wholeChannel = false;
+};
+
+Region RegionOf(TavrinDocument& document)
+{
+    Region region;
+    const std::shared_ptr<Model> setup = document.FindSetupModel();
+    if (!setup) return region;
+    WordPair* start = nullptr;
+    WordPair* end = nullptr;
+    setup->GetWordPairSetting(RegionStartId, &start);
+    setup->GetWordPairSetting(RegionEndId, &end);
+    if (start != nullptr) region.start = *start;
+    if (end != nullptr) region.end = *end;
+    region.wholeChannel = EnumSetting(*setup, RegionModeId) == WholeChannel;
+    return region;
+}
+
+std::wstring WithoutTrailingSpace(std::wstring text)
+{
+    while (!text.empty() && std::iswspace(static_cast<wint_t>(text.back()))) text.pop_back();
+    return text;
+}
+
+// Fixed notation with 15 decimals, trailing zeros trimmed, in the user's notation.
+std::wstring PointText(double value)
+{
+    std::wstring text;
+    VSK::FormatDouble(text, 15, value, 0);
+    return text;
+}
+
+BSTR Allocate(const std::wstring& text) { return SysAllocString(text.c_str()); }
+
+}  // namespace
+
+CalibratorBase::CalibratorBase(TavrinDocument& document)
+    : m_document(document), m_host(document), m_uncalibrated(11)
+{
+    m_uncalibrated.max_load_factor(1.0f);
+}
+
+CalibratorBase::~CalibratorBase() = default;
+
+ComPtr<IUnknown> CalibratorBase::FindChannelUnits(LONG channel) const
+{
+    const auto found = m_uncalibrated.find(static_cast<std::uint32_t>(channel));
+    return found != m_uncalibrated.end() ? found->second : nullptr;
+}
+
+void CalibratorBase::PrepareChannel(LONG channel)
+{
+    Region region = RegionOf(m_document);
+    const LONG records = m_host.GetRecordCount();
+    if (region.wholeChannel && region.start == region.end && records > 0) {
+        region.start = {0, 0};
+        region.end = {0x7FFFFFFF, records - 1};
+    }
+    EraseChannel(channel);
+    const bool fromRegion = !(region.start == region.end) && region.start.second != NoRecord;
+    ComPtr<IUnknown> units = m_host.GetRecordChannelObject(
+        UnitsObjectCode, fromRegion ? region.start.second : LastRecord, channel);
+    if (!units) units = m_host.GetSelectedOrCurrentRecordUnits(channel);
+    if (!units) units = m_host.GetSamplingChannelUnits(channel);
+    if (!units) units = CreateEmptyUnits();
+    if (units) m_uncalibrated.insert_or_assign(static_cast<std::uint32_t>(channel), units);
+}
+
+void CalibratorBase::EraseChannel(LONG channel)
+{
+    m_uncalibrated.erase(static_cast<std::uint32_t>(channel));
+}
+
+ComPtr<IUnknown> CalibratorBase::GetChannelObject(LONG channel) const
+{
+    ComPtr<IUnknown> units = FindChannelUnits(channel);
+    const std::optional<UnitsQuery> query = QueryUnits(units.Get());
+    return query && query->HasConversion() ? units : nullptr;
+}
+
+bool CalibratorBase::IsAppliedToAllRecords(LONG channel)
+{
+    if (!FindChannelUnits(channel)) return false;
+    ComPtr<IUnknown> calibrated;
+    if (!Calibrate(channel, calibrated.ReleaseAndGetAddressOf()) || !calibrated) return false;
+    const LONG records = m_host.GetRecordCount();
+    for (LONG record = 0; record < records; ++record)
+        if (!IsRecordCalibrated(channel, record, calibrated.Get())) return false;
+    if (m_host.IsChannelSampled(channel))
+        return IsRecordCalibrated(channel, LiveRecord, calibrated.Get());
+    return true;
+}
+
+bool CalibratorBase::IsRecordCalibrated(LONG channel, LONG record, IUnknown* calibrated) const
+{
+    const ComPtr<IUnknown> present =
+        record == LiveRecord ? m_host.GetSamplingChannelUnits(channel)
+                             : m_host.GetRecordChannelObject(UnitsObjectCode, record, channel);
+    if (!present) return true;
+    if (QueryConversionKind(present.Get()).value_or(UnitsNoConversion) == UnitsNoConversion)
+        return false;
+    const auto presentUnits = QueryUnits(present.Get());
+    const auto calibratedUnits = QueryUnits(calibrated);
+    if (!presentUnits || !calibratedUnits ||
+        presentUnits->convertedUnit != calibratedUnits->convertedUnit ||
+        presentUnits->conversion.prefixIndex != calibratedUnits->conversion.prefixIndex)
+        return false;
+    const auto presentPoints = QueryPointTexts(present.Get());
+    const auto calibratedPoints = QueryPointTexts(calibrated);
+    if (!presentPoints || !calibratedPoints || presentPoints->kind != calibratedPoints->kind ||
+        presentPoints->texts.size() != calibratedPoints->texts.size())
+        return false;
+    for (std::size_t i = 0; i < presentPoints->texts.size(); ++i)
+        if (WithoutTrailingSpace(presentPoints->texts[i]) !=
+            WithoutTrailingSpace(calibratedPoints->texts[i]))
+            return false;
+    return true;
+}
+
+HRESULT CalibratorBase::Save(VSK::BinOStream& stream) const
+{
+    const ComPtr<IHostUnitsFactory> factory = GetUnitsFactory();
+    stream.WriteULong(CacheVersion);
+    stream.WriteULong(static_cast<ULONG>(m_uncalibrated.size()));
+    for (const auto& [channel, units] : m_uncalibrated) {
+        stream.WriteULong(channel);
+        // Units that cannot be written leave a block no one could read: the save fails.
+        if (stream.GetStatus() == S_OK &&
+            (!factory || FAILED(factory->WriteUnits(units.Get(), &stream))))
+            stream.MarkTransferFailed();
+    }
+    return stream.WriteULong(CacheVersion);
+}
+
+// Entries are read one by one as their bytes arrive: a count beyond the data fails at its end
+// and allocates nothing the data does not back.
+HRESULT CalibratorBase::Load(VSK::BinIStream& stream)
+{
+    ULONG version = 0;
+    if (FAILED(stream.ReadULong(&version))) return BadBlock;
+    if (version > CacheVersion) return NewerVersion;
+    const ComPtr<IHostUnitsFactory> factory = GetUnitsFactory();
+    ULONG count = 0;
+    if (!factory || FAILED(stream.ReadULong(&count))) return BadBlock;
+    Cache read(11);
+    read.max_load_factor(1.0f);
+    for (ULONG i = 0; i < count; ++i) {
+        ULONG channel = 0;
+        ComPtr<IUnknown> units;
+        if (FAILED(stream.ReadULong(&channel)) ||
+            FAILED(factory->ReadUnits(&stream, units.ReleaseAndGetAddressOf())) || !units)
+            return BadBlock;
+        read.insert_or_assign(channel, units);
+    }
+    ULONG end = 0;
+    if (FAILED(stream.ReadULong(&end)) || end != version) return BadBlock;
+    m_uncalibrated.swap(read);
+    return S_OK;
+}
+
+std::optional<CalibratorBase::Uncalibrated> CalibratorBase::UncalibratedUnits(LONG channel)
+{
+    ComPtr<IUnknown> units = FindChannelUnits(channel);
+    if (!units) {
+        PrepareChannel(channel);
+        units = FindChannelUnits(channel);
+    }
+    std::optional<UnitsQuery> query = QueryUnits(units.Get());
+    if (!query) return std::nullopt;
+    return Uncalibrated{units, *query};
+}
+
+bool CalibratorBase::GiveBackUncalibrated(LONG channel, IUnknown** units) const
+{
+    ComPtr<IUnknown> cached = FindChannelUnits(channel);
+    *units = cached.Detach();
+    return *units != nullptr;
+}
+
+bool CalibratorBase::CreateTwoPointUnits(const Uncalibrated& uncalibrated, double raw1,
+                                         double raw2, double calibrated1, double calibrated2,
+                                         const VSK::PrefixedUnit& calibratedUnit,
+                                         IUnknown** units) const
+{
+    for (const double value : {raw1, raw2, calibrated1, calibrated2})
+        if (!std::isfinite(value)) return false;
+    const ComPtr<IHostUnitsFactory> factory = GetUnitsFactory();
+    if (!factory) return false;
+    const VSK::PrefixedUnit rawUnit = uncalibrated.query.RawPrefixedUnit();
+    const std::wstring rawText = rawUnit.GetText();
+    BSTR texts[] = {Allocate(uncalibrated.query.rawUnit),
+                    Allocate(PointText(rawUnit.FromBaseValue(raw1)) + rawText),
+                    Allocate(PointText(rawUnit.FromBaseValue(raw2)) + rawText),
+                    Allocate(PointText(calibrated1)),
+                    Allocate(PointText(calibrated2)),
+                    Allocate(calibratedUnit.GetBaseUnit())};
+    BSTR ignored1 = nullptr;
+    BSTR ignored2 = nullptr;
+    ULONG ignored3 = 0;
+    ComPtr<IUnknown> made;
+    const HRESULT result = factory->CreateTwoPointUnits(
+        0, &uncalibrated.query.raw, texts[0], texts[1], texts[2], texts[3], texts[4], texts[5],
+        static_cast<ULONG>(calibratedUnit.GetPrefixIndex()),
+        uncalibrated.query.conversion.prefixIndex, 0, made.ReleaseAndGetAddressOf(), &ignored1,
+        &ignored2, &ignored3);
+    for (const BSTR text : texts) SysFreeString(text);
+    SysFreeString(ignored1);
+    SysFreeString(ignored2);
+    if (result != S_OK || !made) return false;
+    *units = made.Detach();
+    return true;
+}
+
+}  // namespace Tavrin

@@ -1,0 +1,112 @@
+#include "calibration/cuvette_calib.h"
+
+#include "calibration/calibration_status.h"
+#include "document/models/model_factory.h"
+#include "document/models/model_record_io.h"
+#include "foundation/format_stream.h"
+#include "foundation/marker_nan.h"
+#include "foundation/module_instance.h"
+#include "foundation/number_format.h"
+
+namespace Tavrin::Models {
+namespace {
+
+const ModelClassObj<CuvetteCalib> factory;
+
+constexpr std::int32_t AppliedId = 17;
+constexpr double Lowest = -100000.0;
+constexpr double Highest = 100000.0;
+constexpr UINT NotANumber = 22905;
+constexpr UINT OutOfRange = 22907;
+
+IdStringPair OutOfRangeStatus(UINT textTemplate)
+{
+    VSK::OFormatStringStream text(textTemplate);
+    text << Lowest << Highest;
+    return IdStringPair(VSK::String::ConstructFromResource(VSK::ModuleInstance(), OutOfRange, true),
+                        text.Str());
+}
+
+bool IsOutOfRange(double value) { return value < Lowest || value > Highest; }
+
+}  // namespace
+
+CuvetteCalib::CuvetteCalib(TavrinDocument* owner)
+    : ModelBase(owner), m_state{NoValueNaN, NoValueNaN, false, VSK::PrefixedUnit(L"L", 6), {}}
+{
+    for (const std::int32_t kind : {3, 1}) ObserveModel(kind);
+    using enum SettingType;
+    RegisterSetting<Double>(15, m_state.slope);
+    RegisterSetting<Double>(16, m_state.intercept);
+    RegisterSetting<Bool>(AppliedId, m_state.applied);
+    RegisterSetting<Unit>(33, m_state.unit);
+    RegisterSetting<DoubleVector>(37, m_state.wellValues);
+    RegisterSetting<DoubleGrid>(38, m_measurements);
+}
+
+bool CuvetteCalib::LoadState(VSK::BinIStream& stream, std::int32_t)
+{
+    State read = m_state;
+    RecordReader in(stream);
+    in.Read(read.slope);
+    in.Read(read.intercept);
+    in.Read(read.applied);
+    in.Read(read.unit);
+    in.Read(read.wellValues);
+    if (!in.Good()) return false;
+    m_state = std::move(read);
+    return true;
+}
+
+void CuvetteCalib::SaveState(VSK::BinOStream& stream)
+{
+    RecordWriter out(stream);
+    out.Write(m_state.slope);
+    out.Write(m_state.intercept);
+    out.Write(m_state.applied);
+    out.Write(m_state.unit);
+    out.Write(m_state.wellValues);
+}
+
+bool CuvetteCalib::LoadSetup(VSK::BinIStream& stream, std::int32_t)
+{
+    DoubleGrid read;
+    RecordReader in(stream);
+    in.Read(read);
+    if (!in.Good()) return false;
+    m_measurements = std::move(read);
+    return true;
+}
+
+void CuvetteCalib::SaveSetup(VSK::BinOStream& stream)
+{
+    RecordWriter(stream).Write(m_measurements);
+}
+
+// A blank slope or intercept passes: the comparisons with a NaN are false.
+IdStringPair CuvetteCalib::GetValidationStatus()
+{
+    const State& s = m_state;
+    if (IsInvalidNaN(s.slope)) return IdStringPair(NotANumber, 22925);
+    if (IsInvalidNaN(s.intercept)) return IdStringPair(NotANumber, 22926);
+    if (IsOutOfRange(s.slope)) return OutOfRangeStatus(22923);
+    if (VSK::IsNearlyEqual(s.slope, 0.0)) return IdStringPair(22927, 22928);
+    if (IsOutOfRange(s.intercept)) return OutOfRangeStatus(22924);
+    return IdStringPair::Empty();
+}
+
+IdStringPair CuvetteCalib::GetApplyStatus()
+{
+    return CalibrationApplyStatus(GetGeneralBoolSetting34() && QueryModelStatus(3),
+                                  AnyNaN({m_state.slope, m_state.intercept}), m_state.applied,
+                                  {419, 420});
+}
+
+void CuvetteCalib::OnModelChanged(Model* source, const SettingIdSet& changed)
+{
+    // The workflow switched: what the step shows depends on it, so every setting counts as new.
+    if (changed.test(34)) NotifyAllSettingsChanged(*this);
+    if (changed.test(2) || source->GetModelNumber() == 3) ClearFlag(*this, AppliedId);
+}
+
+}  // namespace Tavrin::Models

@@ -1,0 +1,72 @@
+#include "calibration/loop_view_model.h"
+
+#include "document/models/model_factory.h"
+#include "document/models/model_record_io.h"
+
+namespace Tavrin::Models {
+namespace {
+
+const ModelClassObj<LoopView> factory;
+
+}  // namespace
+
+LoopView::LoopView(TavrinDocument* owner) : ModelBase(owner)
+{
+    using enum SettingType;
+    RegisterSetting<Bool>(21, m_state.showEspvr);
+    RegisterSetting<Bool>(22, m_state.showEdpvr);
+    RegisterSetting<Enum>(23, m_state.espvrType);
+    RegisterSetting<Enum>(24, m_state.edpvrType);
+    RegisterSetting<IdSet>(61, m_selected);
+    RegisterSetting<Enum>(74, m_state.esPoints);
+}
+
+bool LoopView::LoadState(VSK::BinIStream& stream, std::int32_t version)
+{
+    State read = m_state;
+    RecordReader in(stream);
+    in.Read(read.showEspvr);
+    in.Read(read.showEdpvr);
+    in.Read(read.espvrType);
+    in.Read(read.edpvrType);
+    if (version >= 20) in.Read(read.esPoints);
+    if (!in.Good()) return false;
+    m_state = read;
+    return true;
+}
+
+void LoopView::SaveState(VSK::BinOStream& stream)
+{
+    RecordWriter out(stream);
+    out.Write(m_state.showEspvr);
+    out.Write(m_state.showEdpvr);
+    out.Write(m_state.espvrType);
+    out.Write(m_state.edpvrType);
+    out.Write(m_state.esPoints);
+}
+
+bool LoopView::LoadSetup(VSK::BinIStream& stream, std::int32_t)
+{
+    RecordReader in(stream);
+    std::uint32_t count = 0;
+    in.Read(count);
+    // The set grows with the ids that arrive: a count beyond the data ends at its end.
+    IdSet read;
+    for (std::uint32_t i = 0; i < count && in.Good(); ++i) {
+        std::int32_t id = 0;
+        in.Read(id);
+        read.insert(id);
+    }
+    if (!in.Good()) return false;
+    m_selected = std::move(read);
+    return true;
+}
+
+void LoopView::SaveSetup(VSK::BinOStream& stream)
+{
+    RecordWriter out(stream);
+    out.Write(static_cast<std::uint32_t>(m_selected.size()));
+    for (const std::int32_t id : m_selected) out.Write(id);
+}
+
+}  // namespace Tavrin::Models

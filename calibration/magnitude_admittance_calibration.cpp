@@ -1,0 +1,19 @@
+#include "calibration/magnitude_admittance_calibration.h"
+
+#include "document/models/model_factory.h"
+
+namespace Tavrin::Models {
+namespace {
+
+const ModelClassObj<MagnitudeAdmittanceCalibration> factory;
+
+const TwoPointTexts texts{22905, 480, 481, 478, 479, {489, 473}, 82};
+
+}  // namespace
+
+MagnitudeAdmittanceCalibration::MagnitudeAdmittanceCalibration(TavrinDocument* owner)
+    : TwoPointCalibWithUnit(owner, {83, 84, 85, 86, 88}, texts, 87, VSK::PrefixedUnit(L"S", 7))
+{
+}
+
+}  // namespace Tavrin::Models

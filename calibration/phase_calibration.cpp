@@ -1,0 +1,19 @@
+#include "calibration/phase_calibration.h"
+
+#include "document/models/model_factory.h"
+
+namespace Tavrin::Models {
+namespace {
+
+const ModelClassObj<PhaseCalibration> factory;
+
+const TwoPointTexts texts{22905, 476, 477, 474, 475, {488, 472}, 76};
+
+}  // namespace
+
+PhaseCalibration::PhaseCalibration(TavrinDocument* owner)
+    : TwoPointCalib(owner, {77, 78, 79, 80, 81}, texts)
+{
+}
+
+}  // namespace Tavrin::Models

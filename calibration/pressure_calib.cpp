@@ -1,0 +1,19 @@
+#include "calibration/pressure_calib.h"
+
+#include "document/models/model_factory.h"
+
+namespace Tavrin::Models {
+namespace {
+
+const ModelClassObj<PressureCalib> factory;
+
+const TwoPointTexts texts{22905, 402, 403, 400, 401, {412, 411}, 1};
+
+}  // namespace
+
+PressureCalib::PressureCalib(TavrinDocument* owner)
+    : TwoPointCalib(owner, {3, 4, 5, 6, 7}, texts)
+{
+}
+
+}  // namespace Tavrin::Models

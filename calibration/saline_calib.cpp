@@ -1,0 +1,128 @@
+#include "calibration/saline_calib.h"
+
+#include "calibration/calibration_status.h"
+#include "document/models/model_factory.h"
+#include "document/models/model_record_io.h"
+#include "document/models/workflow_info.h"
+#include "foundation/marker_nan.h"
+
+namespace Tavrin::Models {
+namespace {
+
+const ModelClassObj<SalineCalib> factory;
+
+constexpr std::int32_t AppliedId = 19;
+constexpr UINT CantApplyCalibration = 410;
+
+// Reads the pre-version-11 bolus list to pass over it: u32 c, c × {f64, u32}, then a u32.
+void SkipOldBoluses(RecordReader& in)
+{
+    std::uint32_t count = 0;
+    in.Read(count);
+    for (std::uint32_t i = 0; i < count && in.Good(); ++i) {
+        double value = 0.0;
+        std::uint32_t word = 0;
+        in.Read(value);
+        in.Read(word);
+    }
+    std::uint32_t last = 0;
+    in.Read(last);
+}
+
+}  // namespace
+
+SalineCalib::SalineCalib(TavrinDocument* owner)
+    : ModelBase(owner), m_parallelConductance(NoValueNaN)
+{
+    for (const std::int32_t kind : {1, 5, 11}) ObserveModel(kind);
+    using enum SettingType;
+    RegisterSetting<Double>(18, m_parallelConductance);
+    RegisterSetting<Bool>(AppliedId, m_applied);
+    RegisterSetting<RecordList>(40, m_boluses.records);
+    RegisterSetting<IdSet>(41, m_boluses.selected);
+}
+
+bool SalineCalib::LoadState(VSK::BinIStream& stream, std::int32_t)
+{
+    double parallelConductance = 0.0;
+    bool applied = false;
+    bool reserved = false;
+    RecordReader in(stream);
+    in.Read(parallelConductance);
+    in.Read(applied);
+    in.Read(reserved);
+    if (!in.Good()) return false;
+    m_parallelConductance = parallelConductance;
+    m_applied = applied;
+    return true;
+}
+
+void SalineCalib::SaveState(VSK::BinOStream& stream)
+{
+    RecordWriter out(stream);
+    out.Write(m_parallelConductance);
+    out.Write(m_applied);
+    out.Write(false);
+}
+
+// Each bolus record: the value, then its words in the order 2, 1, 4, 3.
+bool SalineCalib::LoadSetup(VSK::BinIStream& stream, std::int32_t version)
+{
+    RecordReader in(stream);
+    if (version < 11) {
+        SkipOldBoluses(in);
+        return in.Good();
+    }
+    Boluses read;
+    std::uint32_t count = 0;
+    in.Read(count);
+    for (std::uint32_t i = 0; i < count && in.Good(); ++i) {
+        SettingRecord record;
+        std::int32_t* words = record.words;
+        in.Read(record.value);
+        for (const int word : {1, 0, 3, 2}) in.Read(words[word]);
+        if (in.Good()) read.records.push_back(std::move(record));
+    }
+    in.Read(read.selected);
+    if (version >= 12)
+        for (SettingRecord& record : read.records) in.Read(record.ids);
+    if (!in.Good()) return false;
+    m_boluses = std::move(read);
+    return true;
+}
+
+void SalineCalib::SaveSetup(VSK::BinOStream& stream)
+{
+    RecordWriter out(stream);
+    out.Write(static_cast<std::uint32_t>(m_boluses.records.size()));
+    for (const SettingRecord& record : m_boluses.records) {
+        out.Write(record.value);
+        for (const int word : {1, 0, 3, 2}) out.Write(record.words[word]);
+    }
+    out.Write(m_boluses.selected);
+    for (const SettingRecord& record : m_boluses.records) out.Write(record.ids);
+}
+
+IdStringPair SalineCalib::GetValidationStatus()
+{
+    if (IsInvalidNaN(m_parallelConductance)) return IdStringPair(22905, 421);
+    return IdStringPair::Empty();
+}
+
+IdStringPair SalineCalib::GetApplyStatus()
+{
+    const std::int32_t workflowType = WorkflowInfo(GetOwner()).GetWorkflowType();
+    if (workflowType == 1 && QueryModelStatus(5)) return IdStringPair(CantApplyCalibration, 423);
+    if (workflowType == 2 && QueryModelStatus(11)) return IdStringPair(CantApplyCalibration, 448);
+    return CalibrationApplyStatus(false, VSK::IsNaN(m_parallelConductance), m_applied, {0, 422});
+}
+
+void SalineCalib::OnModelChanged(Model* source, const SettingIdSet& changed)
+{
+    // The workflow switched: what the step shows depends on it, so every setting counts as new.
+    if (changed.test(34)) NotifyAllSettingsChanged(*this);
+    const std::int32_t kind = source->GetModelNumber();
+    if (changed.test(0) || kind == 5 || kind == 11 || kind == 3) ClearFlag(*this, AppliedId);
+}
+
+}  // namespace Tavrin::Models

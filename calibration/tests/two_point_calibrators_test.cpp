@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <locale>
+
+#include "calibration/tests/calibrator_fixture.h"
+#include "calibration/two_point_calibrators.h"
+#include "foundation/marker_nan.h"
+#include "host/tavrin_document.h"
+
+namespace calibration_tests {
+namespace {
+
+using TwoPointCalibrators = CalibratorDocument;
+
+// The pressure calibration of the example: a channel in volts shown as mV, 0.5 mV is 0 mmHg and
+// 10.5 mV is 100 mmHg, the raw points stored in volts.
+const std::vector<std::pair<std::int32_t, double>> pressureExample = {
+    {3, 0.0005}, {4, 0}, {5, 0.0105}, {6, 100}, {7, 1}};
+
+// A decimal comma, as a user's locale may have it.
+class CommaPoint : public std::numpunct<wchar_t> {
+protected:
+    wchar_t do_decimal_point() const override { return L','; }
+};
+
+class GlobalLocale {
+public:
+    explicit GlobalLocale(const std::locale& locale) : m_previous(std::locale::global(locale)) {}
+    ~GlobalLocale() { std::locale::global(m_previous); }
+
+private:
+    std::locale m_previous;
+};
+
+TEST_F(TwoPointCalibrators, MakeTheExamplesLineThroughItsPointTexts)
+{
+    CalibratorBase& pressure = *document->GetPressureCalibrator();
+    Cache(pressure, 2, PlainUnits(L"V", 7).Get());
+    Set(2, pressureExample);
+    ComPtr<IUnknown> units;
+    ASSERT_TRUE(pressure.Calibrate(2, units.ReleaseAndGetAddressOf()));
+    const UnitsView view = ViewOf(units.Get());
+    EXPECT_EQ(view.points, (std::vector<std::wstring>{L"0.5mV", L"10.5mV", L"0", L"100"}));
+    EXPECT_EQ(view.kind, UnitsTwoPointConversion);
+    EXPECT_EQ(view.rawUnit, L"V");
+    EXPECT_EQ(view.rawPrefix, 7u);
+    EXPECT_EQ(view.convertedUnit, L"mmHg");
+    EXPECT_EQ(view.conversion.prefixIndex, 1u);
+    EXPECT_EQ(view.conversion.conversionSet, 1u);
+    // By hand: (100 - 0) mmHg / (0.0105 - 0.0005) V = 10000 mmHg/V, and 0 - 10000 × 0.0005 = -5.
+    // The texts hold the values exactly in decimal; the host reads them into doubles and scales
+    // by 1e-3, a few roundings of 1.1e-16 each.
+    EXPECT_NEAR(view.conversion.scale, 10000.0, 10000.0 * 1e-14);
+    EXPECT_NEAR(view.conversion.offset, -5.0, 5.0 * 1e-14);
+}
+
+TEST_F(TwoPointCalibrators, WriteThePointTextsInTheUsersNotation)
+{
+    CalibratorBase& pressure = *document->GetPressureCalibrator();
+    Cache(pressure, 2, PlainUnits(L"V", 7).Get());
+    Set(2, pressureExample);
+    const GlobalLocale comma(std::locale(std::locale::classic(), new CommaPoint));
+    ComPtr<IUnknown> units;
+    ASSERT_TRUE(pressure.Calibrate(2, units.ReleaseAndGetAddressOf()));
+    const UnitsView view = ViewOf(units.Get());
+    EXPECT_EQ(view.points, (std::vector<std::wstring>{L"0,5mV", L"10,5mV", L"0", L"100"}));
+    EXPECT_NEAR(view.conversion.scale, 10000.0, 10000.0 * 1e-14) << "the host reads them alike";
+}
+
+TEST_F(TwoPointCalibrators, GiveTheUncalibratedUnitsBackWhileNotApplied)
+{
+    CalibratorBase& pressure = *document->GetPressureCalibrator();
+    ComPtr<IUnknown> units;
+    EXPECT_FALSE(pressure.Calibrate(0, units.ReleaseAndGetAddressOf())) << "nothing cached";
+    EXPECT_FALSE(units);
+
+    pressure.PrepareChannel(0);
+    ASSERT_TRUE(pressure.Calibrate(0, units.ReleaseAndGetAddressOf()));
+    EXPECT_EQ(units, pressure.FindChannelUnits(0));
+    EXPECT_EQ(ViewOf(units.Get()).kind, UnitsNoConversion);
+    EXPECT_EQ(ViewOf(units.Get()).rawUnit, L"mmHg");
+}
+
+TEST_F(TwoPointCalibrators, RefuseValuesThatAreNotFinite)
+{
+    CalibratorBase& pressure = *document->GetPressureCalibrator();
+    const double values[] = {NoValueNaN, InvalidNaN, std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()};
+    for (const std::int32_t id : {3, 4, 5, 6})
+        for (const double value : values) {
+            Set(2, pressureExample);
+            ModelOf(2).SetDoubleSetting(id, value);
+            ComPtr<IUnknown> units;
+            EXPECT_FALSE(pressure.Calibrate(0, units.ReleaseAndGetAddressOf())) << id;
+            EXPECT_FALSE(units);
+        }
+    // Equal raw points that the model's check would refuse give no line either.
+    Set(2, {{3, 1}, {4, 0}, {5, 1}, {6, 100}, {7, 1}});
+    ComPtr<IUnknown> units;
+    EXPECT_FALSE(pressure.Calibrate(0, units.ReleaseAndGetAddressOf()));
+}
+
+TEST_F(TwoPointCalibrators, ThePhaseIsInDegreesOfItsOwnModel)
+{
+    CalibratorBase& phase = *document->GetPhaseCalibrator();
+    EXPECT_FALSE(phase.IsCalibrated());
+    Set(15, {{77, 1}, {78, 10}, {79, 3}, {80, 30}, {81, 1}});
+    EXPECT_TRUE(phase.IsCalibrated());
+    EXPECT_FALSE(document->GetPressureCalibrator()->IsCalibrated());
+    ComPtr<IUnknown> units;
+    ASSERT_TRUE(phase.Calibrate(2, units.ReleaseAndGetAddressOf()));
+    const UnitsView view = ViewOf(units.Get());
+    EXPECT_EQ(view.convertedUnit, L"\u00B0");
+    EXPECT_EQ(view.points, (std::vector<std::wstring>{L"1V", L"3V", L"10", L"30"}));
+    EXPECT_EQ(view.conversion.scale, 10.0);  // (10 - 30) / (1 - 3), exact in binary
+    EXPECT_EQ(view.conversion.offset, 0.0);
+}
+
+TEST_F(TwoPointCalibrators, TheMagnitudeTakesItsEnteredUnitOnlyInTheAdmittanceWorkflows)
+{
+    CalibratorBase& magnitude = *document->GetMagnitudeCalibrator();
+    ModelOf(16).SetTextSetting(87, VSK::PrefixedUnit(L"S", 6));
+    Set(16, {{83, 1}, {84, 2e-6}, {85, 3}, {86, 8e-6}, {88, 1}});
+    for (const std::int32_t type : {0, 1, 2, 3, 4, 5, 6}) {
+        SetWorkflow(type);
+        const VSK::PrefixedUnit unit = magnitude.GetUnits(1);
+        const bool entered = type >= 4;
+        EXPECT_EQ(unit.GetText(), entered ? L"\u00B5S" : L"mS") << type;
+    }
+    // The stored values are siemens; the host is given them in µS, the unit they were typed in.
+    ComPtr<IUnknown> units;
+    ASSERT_TRUE(magnitude.Calibrate(1, units.ReleaseAndGetAddressOf()));
+    const UnitsView view = ViewOf(units.Get());
+    EXPECT_EQ(view.points, (std::vector<std::wstring>{L"1mS", L"3mS", L"2", L"8"}));
+    EXPECT_EQ(view.convertedUnit, L"S");
+    EXPECT_EQ(view.conversion.prefixIndex, 6u);
+    // The channel's unit "mS" is its base unit here: (2e-6 - 8e-6) S / (1 - 3) mS = 3e-6 and
+    // 2e-6 - 3e-6 × 1 = -1e-6, each within a few roundings of the texts' values.
+    EXPECT_NEAR(view.conversion.scale, 3e-6, 3e-6 * 1e-14);
+    EXPECT_NEAR(view.conversion.offset, -1e-6, 1e-6 * 1e-14);
+}
+
+}  // namespace
+}  // namespace calibration_tests

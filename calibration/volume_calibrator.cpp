@@ -1,0 +1,254 @@
+#include "calibration/volume_calibrator.h"
+
+#include <cmath>
+
+#include "analysis/settings_text.h"
+#include "calibration/model_values.h"
+#include "document/models/model.h"
+#include "document/models/workflow_info.h"
+#include "host/tavrin_document.h"
+
+namespace Tavrin {
+namespace {
+
+// The ids the calibrator reads.
+constexpr std::int32_t ConductanceRaw1 = 8, Conductance1 = 9, ConductanceRaw2 = 10,
+                       Conductance2 = 11, ConductanceApplied = 12, ConductanceUnit = 13;
+constexpr std::int32_t VolumeRaw1 = 50, VolumeRaw2 = 51, Volume1 = 52, Volume2 = 53,
+                       VolumeApplied = 54, VolumeUnit = 49;
+constexpr std::int32_t CuvetteSlope = 15, CuvetteIntercept = 16, CuvetteApplied = 17,
+                       CuvetteUnit = 33;
+constexpr std::int32_t ParallelVolume = 18, SalineApplied = 19;
+constexpr std::int32_t Alpha = 42, AlphaApplied = 43;
+constexpr std::int32_t KnownMode = 63, KnownRawEndSystolic = 65, KnownRawEndDiastolic = 66,
+                       KnownRawStroke = 67, KnownEndSystolic = 68, KnownEndDiastolic = 69,
+                       KnownStroke = 70, KnownApplied = 71, KnownUnit = 64;
+constexpr std::int32_t SegmentLength = 89, Resistivity = 90, RhoApplied = 91;
+constexpr std::int32_t WorkflowOnId = 34;
+
+// Raw points fixed in base units: the calibrated values at them make the host's line.
+constexpr double RawPoint1 = 1.0;
+constexpr double RawPoint2 = 10.0;
+// What the rho conversion divides by without a calibrated conductance.
+constexpr double DefaultConductanceScale = 0.001;
+
+bool Applied(const std::shared_ptr<Model>& model, std::int32_t id)
+{
+    return model && BoolSetting(*model, id);
+}
+
+double Value(const std::shared_ptr<Model>& model, std::int32_t id)
+{
+    return model ? DoubleSetting(*model, id) : std::nan("");
+}
+
+// 10 to the exponent of the unit's prefix; 1 without one.
+double Multiplier(const VSK::PrefixedUnit& unit) { return VSK::PrefixMultiplier(unit.GetPrefix()); }
+
+double Multiplier(const std::shared_ptr<Model>& model, std::int32_t unitId)
+{
+    return model ? Multiplier(UnitSetting(*model, unitId)) : 1.0;
+}
+
+double MultiplierOfIndex(std::uint32_t prefixIndex)
+{
+    return Multiplier(VSK::PrefixedUnit(L"", static_cast<int>(prefixIndex)));
+}
+
+VolumeCalibrator::Line LineThrough(double x1, double y1, double x2, double y2)
+{
+    const double slope = (y1 - y2) / (x1 - x2);
+    return {slope, y1 - slope * x1};
+}
+
+// "(slope * text + offset)", every number as the shortest text that reads back.
+std::wstring Wrapped(const VolumeCalibrator::Line& line, const std::wstring& text)
+{
+    return L"(" + EEH3::FormatSettingsNumber(line.slope) + L" * " + text + L" + " +
+           EEH3::FormatSettingsNumber(line.offset) + L")";
+}
+
+}  // namespace
+
+bool VolumeCalibrator::Line::IsFinite() const
+{
+    return std::isfinite(slope) && std::isfinite(offset);
+}
+
+VolumeCalibrator::VolumeCalibrator(TavrinDocument& document)
+    : CalibratorBase(document), m_conductance(document.GetModel(3)),
+      m_volume(document.GetModel(11)), m_cuvette(document.GetModel(5)),
+      m_saline(document.GetModel(6)), m_alpha(document.GetModel(10)),
+      m_knownVolume(document.GetModel(14)), m_rho(document.GetModel(19))
+{
+}
+
+bool VolumeCalibrator::IsCalibrated()
+{
+    return Applied(m_conductance, ConductanceApplied) || Applied(m_volume, VolumeApplied) ||
+           Applied(m_cuvette, CuvetteApplied) || Applied(m_saline, SalineApplied) ||
+           Applied(m_alpha, AlphaApplied) || Applied(m_knownVolume, KnownApplied) ||
+           Applied(m_rho, RhoApplied);
+}
+
+VolumeCalibrator::Workflow VolumeCalibrator::CurrentWorkflow() const
+{
+    const std::shared_ptr<Model> setup = Document().FindSetupModel();
+    return {setup && BoolSetting(*setup, WorkflowOnId),
+            WorkflowInfo(&Document()).GetWorkflowType()};
+}
+
+VolumeCalibrator::Line VolumeCalibrator::GetConductanceLine() const
+{
+    return LineThrough(Value(m_conductance, ConductanceRaw1), Value(m_conductance, Conductance1),
+                       Value(m_conductance, ConductanceRaw2), Value(m_conductance, Conductance2));
+}
+
+VolumeCalibrator::Line VolumeCalibrator::GetVolumeLine() const
+{
+    return LineThrough(Value(m_volume, VolumeRaw1), Value(m_volume, Volume1),
+                       Value(m_volume, VolumeRaw2), Value(m_volume, Volume2));
+}
+
+VolumeCalibrator::Line VolumeCalibrator::GetKnownVolumeLine() const
+{
+    const auto v = [&](std::int32_t id) { return Value(m_knownVolume, id); };
+    switch (m_knownVolume ? EnumSetting(*m_knownVolume, KnownMode) : -1) {
+    case 0:
+        return LineThrough(v(KnownRawEndSystolic), v(KnownEndSystolic), v(KnownRawEndDiastolic),
+                           v(KnownEndDiastolic));
+    case 1:
+        return LineThrough(v(KnownRawEndSystolic), v(KnownEndSystolic),
+                           v(KnownRawEndSystolic) + v(KnownRawStroke),
+                           v(KnownEndSystolic) + v(KnownStroke));
+    case 2:
+        return LineThrough(v(KnownRawEndDiastolic), v(KnownEndDiastolic),
+                           v(KnownRawEndDiastolic) - v(KnownRawStroke),
+                           v(KnownEndDiastolic) - v(KnownStroke));
+    default: return {std::nan(""), std::nan("")};
+    }
+}
+
+std::optional<VolumeCalibrator::BaseLine> VolumeCalibrator::ChannelConversion(LONG channel) const
+{
+    const ComPtr<IUnknown> units = FindChannelUnits(channel);
+    const std::optional<UnitsQuery> query = QueryUnits(units.Get());
+    if (!query || !query->HasConversion()) return std::nullopt;
+    return BaseLine{{query->conversion.scale, query->conversion.offset},
+                    MultiplierOfIndex(query->conversion.prefixIndex)};
+}
+
+std::optional<VolumeCalibrator::BaseLine> VolumeCalibrator::BaseConversion(
+    LONG channel, const Workflow& workflow) const
+{
+    const std::int32_t type = workflow.type;
+    if (workflow.on && (type == 1 || type == 5 || type == 6) &&
+        Applied(m_conductance, ConductanceApplied))
+        return BaseLine{GetConductanceLine(), Multiplier(m_conductance, ConductanceUnit)};
+    if (workflow.on && (type == 2 || type == 4) && Applied(m_volume, VolumeApplied))
+        return BaseLine{GetVolumeLine(), Multiplier(m_volume, VolumeUnit)};
+    if (workflow.on && type == 3 && Applied(m_knownVolume, KnownApplied))
+        return BaseLine{GetKnownVolumeLine(), Multiplier(m_knownVolume, KnownUnit)};
+    return ChannelConversion(channel);
+}
+
+double VolumeCalibrator::Evaluate(LONG channel, double x, double m)
+{
+    const Workflow workflow = CurrentWorkflow();
+    const std::int32_t type = workflow.type;
+    double r = x;
+    double d = 1.0;
+    if (const auto base = BaseConversion(channel, workflow)) {
+        d = base->divisor;
+        r = (base->line.slope * x + base->line.offset) / d;
+    }
+    if (workflow.CuvetteCounts() && Applied(m_cuvette, CuvetteApplied)) {
+        const double c = Multiplier(m_cuvette, CuvetteUnit);
+        r = (Value(m_cuvette, CuvetteSlope) / c) * d * r + Value(m_cuvette, CuvetteIntercept) / c;
+    }
+    if (workflow.on && type == 6 && Applied(m_rho, RhoApplied)) {
+        const double e = Applied(m_conductance, ConductanceApplied)
+                             ? Multiplier(m_conductance, ConductanceUnit)
+                             : DefaultConductanceScale;
+        const double length = Value(m_rho, SegmentLength);
+        r = length * length * r * Value(m_rho, Resistivity) / e;
+    }
+    const bool salineOrAlphaType = type == 1 || type == 2 || type == 5 || type == 6;
+    if ((!workflow.on || salineOrAlphaType) && Applied(m_saline, SalineApplied))
+        r = r - Value(m_saline, ParallelVolume) / m;
+    if (workflow.on && salineOrAlphaType && Applied(m_alpha, AlphaApplied))
+        r = r / Value(m_alpha, Alpha);
+    return r;
+}
+
+VSK::PrefixedUnit VolumeCalibrator::GetUnits(LONG channel)
+{
+    const Workflow workflow = CurrentWorkflow();
+    const std::int32_t type = workflow.type;
+    if (workflow.CuvetteCounts()) {
+        if (Applied(m_cuvette, CuvetteApplied)) return VSK::PrefixedUnit(L"L", 6);
+        if (workflow.on && Applied(m_conductance, ConductanceApplied))
+            return UnitSetting(*m_conductance, ConductanceUnit);
+    }
+    if ((type == 2 || type == 4) && Applied(m_volume, VolumeApplied))
+        return UnitSetting(*m_volume, VolumeUnit);
+    if (type == 6) {
+        if (Applied(m_rho, RhoApplied)) return VSK::PrefixedUnit(L"L", 7);
+        if (Applied(m_conductance, ConductanceApplied))
+            return UnitSetting(*m_conductance, ConductanceUnit);
+    }
+    if (type == 3 && Applied(m_knownVolume, KnownApplied))
+        return UnitSetting(*m_knownVolume, KnownUnit);
+
+    ComPtr<IUnknown> units = FindChannelUnits(channel);
+    if (!units) units = Host().GetSamplingChannelUnits(channel);
+    if (!units) units = CreateEmptyUnits();
+    const std::optional<UnitsQuery> query = QueryUnits(units.Get());
+    if (!query) return VSK::PrefixedUnit();
+    if (query->HasConversion())
+        return VSK::PrefixedUnit(query->convertedUnit,
+                                 static_cast<int>(query->conversion.prefixIndex));
+    return query->RawPrefixedUnit();
+}
+
+bool VolumeCalibrator::Calibrate(LONG channel, IUnknown** units)
+{
+    if (units == nullptr) return false;
+    *units = nullptr;
+    if (!IsCalibrated()) return GiveBackUncalibrated(channel, units);
+    const auto uncalibrated = UncalibratedUnits(channel);
+    if (!uncalibrated) return false;
+    const VSK::PrefixedUnit calibratedUnit = GetUnits(channel);
+    const double m = Multiplier(calibratedUnit);
+    return CreateTwoPointUnits(*uncalibrated, RawPoint1, RawPoint2, Evaluate(channel, RawPoint1, m),
+                               Evaluate(channel, RawPoint2, m), calibratedUnit, units);
+}
+
+VSK::String VolumeCalibrator::BuildExpression(LONG channel)
+{
+    const auto appliedLine = [](const std::shared_ptr<Model>& model, std::int32_t appliedId,
+                                const Line& line) -> std::optional<Line> {
+        if (!Applied(model, appliedId) || !line.IsFinite()) return std::nullopt;
+        return line;
+    };
+    const std::optional<Line> conductance =
+        appliedLine(m_conductance, ConductanceApplied, GetConductanceLine());
+    const std::optional<Line> cuvette =
+        appliedLine(m_cuvette, CuvetteApplied,
+                    {Value(m_cuvette, CuvetteSlope), Value(m_cuvette, CuvetteIntercept)});
+    const std::wstring number = std::to_wstring(static_cast<std::int64_t>(channel) + 1);
+    if (!FindChannelUnits(channel) && !conductance && !cuvette) return VSK::String(L"ch" + number);
+
+    std::wstring text = L"ch(" + number + L", \"base\")";
+    std::optional<Line> raw = conductance;
+    if (!raw) raw = appliedLine(m_volume, VolumeApplied, GetVolumeLine());
+    if (!raw) raw = appliedLine(m_knownVolume, KnownApplied, GetKnownVolumeLine());
+    if (!raw)
+        if (const auto own = ChannelConversion(channel); own && own->line.IsFinite())
+            raw = own->line;
+    if (raw) text = Wrapped(*raw, text);
+    if (cuvette) text = Wrapped(*cuvette, text);
+    return VSK::String(text);
+}
+
+}  // namespace Tavrin

@@ -1,0 +1,75 @@
+#pragma once
+
+// The volume calibrator turns the raw signal of the volume channel (conductance or admittance
+// magnitude, in the channel's base unit) into volume, through whichever calibrations of the
+// workflow are applied: a two-point line of the raw signal (conductance, volume or known
+// volumes, by workflow type), then the cuvette line, the rho conversion, the saline
+// subtraction and the alpha division. It gives the host units for the channel, and the
+// analysis a calculation text of the calibrated channel.
+
+#include <memory>
+
+#include "calibration/calibrator_base.h"
+#include "foundation/wide_string.h"
+
+namespace Tavrin {
+
+class Model;
+
+class VolumeCalibrator final : public CalibratorBase {
+public:
+    // y = slope · x + offset.
+    struct Line {
+        double slope;
+        double offset;
+
+        bool IsFinite() const;
+    };
+
+    explicit VolumeCalibrator(TavrinDocument& document);
+
+    bool Calibrate(LONG channel, IUnknown** units) override;
+    // Any of the seven calibrations is applied.
+    bool IsCalibrated() override;
+    VSK::PrefixedUnit GetUnits(LONG channel) override;
+
+    // The calibrated value of x (in base units), in the calibrated unit of prefix multiplier m.
+    double Evaluate(LONG channel, double x, double m);
+    Line GetConductanceLine() const;
+    Line GetVolumeLine() const;
+    // NaN for both for a mode without a line.
+    Line GetKnownVolumeLine() const;
+    // The calibrated channel in the calculation language, in base units: the raw line and the
+    // cuvette line, without prefixes, rho, saline or alpha. A line whose numbers are not
+    // finite counts as not applied here.
+    VSK::String BuildExpression(LONG channel);
+
+private:
+    // Whether the workflow is on, and its type.
+    struct Workflow {
+        bool on;
+        std::int32_t type;
+
+        bool CuvetteCounts() const { return !on || type == 1 || type == 5; }
+    };
+    Workflow CurrentWorkflow() const;
+    // The line of the raw signal that counts for the workflow, and the prefix multiplier of
+    // its unit; none when the signal stays as it is.
+    struct BaseLine {
+        Line line;
+        double divisor;
+    };
+    std::optional<BaseLine> BaseConversion(LONG channel, const Workflow& workflow) const;
+    // The uncalibrated units' own conversion; none when they carry none.
+    std::optional<BaseLine> ChannelConversion(LONG channel) const;
+
+    std::shared_ptr<Model> m_conductance;  // 3
+    std::shared_ptr<Model> m_volume;       // 11
+    std::shared_ptr<Model> m_cuvette;      // 5
+    std::shared_ptr<Model> m_saline;       // 6
+    std::shared_ptr<Model> m_alpha;        // 10
+    std::shared_ptr<Model> m_knownVolume;  // 14
+    std::shared_ptr<Model> m_rho;          // 19
+};
+
+}  // namespace Tavrin

@@ -1,0 +1,23 @@
+#pragma once
+
+// The dialog in which the user edits the channel calculation's settings (caption "Tavrin":
+// the parameter, the scale's top and bottom, decimal places, auto scale). It is the settings
+// dialogs' to build; until one is installed the settings stand as given, as when the user
+// confirms them unchanged.
+
+#include <functional>
+
+#include "document/channelcalc/channel_calculation_settings.h"
+#include "platform/win32/windows_types.h"
+
+namespace Tavrin {
+
+// 1 (OK) with the settings as edited, or 2 (Cancel).
+using TavrinChannelCalculationDlg =
+    std::function<int(HWND parent, IUnknown* hostObjects, TavrinChannelCalculationSettings& settings)>;
+
+// Installs the dialog the configuration runs; an empty one takes the settings as given.
+void SetChannelCalculationDialog(TavrinChannelCalculationDlg dialog);
+int RunChannelCalculationDialog(HWND parent, IUnknown* hostObjects, TavrinChannelCalculationSettings& settings);
+
+}  // namespace Tavrin

@@ -1,0 +1,106 @@
+#include "analysis/tavrin_event.h"
+#include "document/loopdata/tavrin_data.h"
+#include "document/models/model_base_no_tpl.h"
+#include "document/models/setting_reads.h"
+#include "host/com_helpers.h"
+#include "host/message_class_guids.h"
+#include "host/message_ids.h"
+#include "host/message_sender.h"
+#include "host/tavrin_document.h"
+
+namespace Tavrin {
+namespace {
+
+constexpr std::int32_t SelectedLoopId = 58;
+constexpr std::int32_t LoopMarkersId = 36;
+constexpr std::uint32_t LoopRangeChanged = 24;
+constexpr std::uint32_t LoopSelected = 0x04;
+constexpr std::uint32_t LoopChosenInTable = 32;
+constexpr std::uint32_t HostSelectionChanged = 128;
+constexpr LONG NoPosition = 0x7FFFFFFF;
+
+// The record of message 268: the loop the table chose.
+struct ChosenLoop {
+    ULONG reserved;
+    ULONG kind;
+    LONG loop;
+};
+
+}  // namespace
+
+void TavrinDocument::SelectLoopByOrdinal(ULONG n)
+{
+    LONG remaining = 0;
+    for (LONG loop = 0; loop < m_loopData->CountedLoops(); ++loop) {
+        if (m_loopData->GetLoopState(loop) == LoopTerminal) continue;
+        if (static_cast<ULONG>(remaining++) != n) continue;
+        m_pendingFlags |= LoopChosenInTable;
+        MessageRecord<ChosenLoop> record{0, 0, {0, 2, loop}};
+        MsgIdClass<&TavrinDocumentGUID, 268>::GetMsgId(&record.id);
+        SendMessage(Target(), record, 0);
+        return;
+    }
+}
+
+void TavrinDocument::SetLoopRange(LONG start, LONG end)
+{
+    m_loopData->SetDisplayRange(start, end);
+    m_pendingFlags |= LoopRangeChanged;
+    FlushPendingUpdates();
+    RefreshHostViews();
+}
+
+void TavrinDocument::ClearLoopRange() { SetLoopRange(NoPosition, NoPosition); }
+
+void TavrinDocument::FinishAndRefresh()
+{
+    m_loopData->RefreshPVAData();
+    m_pendingFlags |= LoopRangeChanged;
+    FlushPendingUpdates();
+    RefreshHostViews();
+}
+
+void TavrinDocument::SelectLoopAt(LONG position, LONG record)
+{
+    const LONG index = m_loopData->FindLoopIndexByPosition(position, record);
+    SelectLoop(index < 0 ? -1 : m_loopData->EventToLoopIndex(index));
+}
+
+void TavrinDocument::SelectLoop(LONG loop)
+{
+    auto* setup = dynamic_cast<ModelBaseNoTpl*>(FindSetupModel().get());
+    if (setup == nullptr || setup->IsSettingLocked(SelectedLoopId)) return;
+    setup->SetEnumSetting(SelectedLoopId, loop);
+    setup->Commit();
+    FlushPendingUpdates();
+}
+
+void TavrinDocument::SelectLoopIndex(LONG loop)
+{
+    m_pendingFlags |= LoopSelected;
+    SelectLoop(loop > m_loopData->GetLoopCount() ? -1 : loop);
+}
+
+void TavrinDocument::OnHostSelection()
+{
+    m_pendingFlags |= HostSelectionChanged;
+    HostPosition position{NoPosition, NoPosition};
+    ComPtr<IUnknown> part;
+    if (auto* vazor = static_cast<IVazorDocument*>(VazorDocument()); vazor != nullptr)
+        vazor->GetPart65(0, part.ReleaseAndGetAddressOf());
+    if (const auto selection = MOX::Query<IHostSelection>(part.Get(), IID_IHostSelection))
+        selection->GetPosition(&position);
+    m_hostSelectionSeen = false;
+    SelectLoopAt(position.tick, position.record);
+    m_hostSelectionSeen = true;
+}
+
+void TavrinDocument::ShowLoopComment(std::pair<LONG, LONG> position)
+{
+    if (!m_hostSelectionSeen || position.second == NoPosition || !BoolSetting(FindSetupModel().get(), LoopMarkersId))
+        return;
+    // Posting the first event comment at the position to the vazor waits for the vazor's
+    // event comments (the merged iterator over the channels' event sources).
+}
+
+}  // namespace Tavrin

@@ -1,0 +1,302 @@
+#include "document/loopdata/vchan_data.h"
+
+#include <cstring>
+
+#include "analysis/pva_event.h"
+#include "analysis/record_tags.h"
+#include "analysis/tavrin_event.h"
+#include "host/com_helpers.h"
+#include "host/data_document_interfaces.h"
+#include "host/host_calls.h"
+#include "kymora/services/document_calc.h"
+#include "platform/com/bstr.h"
+#include "platform/com/com_ptr.h"
+
+namespace Tavrin {
+namespace {
+
+constexpr const wchar_t* ChannelNames[4] = {L"tavrin", L"pva", L"pvvolumewithoutvp", L"pveventwithoutvp"};
+// The records a tag stands on: every record of the channel.
+constexpr ULONG AllRecords = 0xC0000000;
+constexpr LONG NoPosition = 0x7FFFFFFF;
+
+std::uint64_t TagKey(const CalcChannelRef& channel)
+{
+    return std::uint64_t{channel.kind} << 32 | channel.index;
+}
+
+std::wstring ChannelName(VChan which, bool echo)
+{
+    std::wstring name = ChannelNames[static_cast<int>(which)];
+    return echo ? name + L"_echo" : name;
+}
+
+// The cursor slot of channels 0, 1 and 3.
+std::size_t CursorOf(VChan which)
+{
+    return which == VChan::Analysis ? 0 : which == VChan::Pva ? 1 : 2;
+}
+
+}  // namespace
+
+VChanData::VChanData(IUnknown* hostDocument, bool echo) : m_hostDocument(hostDocument), m_echo(echo) {}
+
+VChanData::VChanData(const VChanData& other)
+    : VChanDataInit(other),
+      m_hostDocument(other.m_hostDocument),
+      m_echo(other.m_echo),
+      m_channels(other.m_channels),
+      m_installed(other.m_installed != 0 ? -1 : 0)
+{
+}
+
+void VChanData::CreateChannels(IUnknown* hostDocument)
+{
+    if (HasChannels()) return;
+    const ComPtr<IDocumentData> data = MOX::Query<IDocumentData>(hostDocument, IID_IDocumentData);
+    if (!data) return;
+    for (int index = 0; index < 4; ++index) {
+        const VChan which = static_cast<VChan>(index);
+        BSTR text = nullptr;
+        CalcChannelRef made;
+        const std::wstring name = ChannelName(which, m_echo);
+        if (SUCCEEDED(data->CreateChannel(0, 0, name.c_str(), &text, &made))) {
+            m_channels[static_cast<std::size_t>(index)] = made;
+            if (which == VChan::Analysis && text != nullptr) {
+                data->SetChannelProperty(0, text, -1);
+                data->SetChannelTitle(0, text, L"Tavrin");
+            }
+        }
+        SysFreeString(text);
+    }
+}
+
+void VChanData::UnbindChannels(IUnknown* hostDocument)
+{
+    const ComPtr<IDocumentData> data = MOX::Query<IDocumentData>(hostDocument, IID_IDocumentData);
+    if (!data) return;
+    for (const CalcChannelRef& channel : m_channels) {
+        BSTR text = nullptr;
+        data->GetChannelText(0, channel, &text);
+        SysFreeString(text);
+    }
+}
+
+bool VChanData::SendExpression(VChan which, const VSK::String& expression)
+{
+    const CalcChannelRef& channel = Channel(which);
+    return MOX::SendStringPairMessage(m_hostDocument, expression, VSK::String(),
+                                      static_cast<LONG>(channel.index), channel.kind);
+}
+
+bool VChanData::SetExpressions(const VSK::String& analysisExpression, const VSK::String& volumeExpression,
+                               const VSK::String& eventExpression)
+{
+    m_installed = -1;
+    if (!SendExpression(VChan::Analysis, analysisExpression)) return false;
+    SetVolumeWithoutVpExpression(volumeExpression);
+    SetEventWithoutVpExpression(eventExpression);
+    return true;
+}
+
+void VChanData::SetPvaExpression(const VSK::String& expression)
+{
+    if (HasChannels()) SendExpression(VChan::Pva, expression);
+}
+
+void VChanData::SetVolumeWithoutVpExpression(const VSK::String& expression)
+{
+    if (!expression.IsEmpty()) SendExpression(VChan::VolumeWithoutVp, expression);
+}
+
+void VChanData::SetEventWithoutVpExpression(const VSK::String& expression)
+{
+    if (!expression.IsEmpty()) SendExpression(VChan::EventWithoutVp, expression);
+}
+
+bool VChanData::ResetChannels(IUnknown* hostObject, LONG channel)
+{
+    if (m_installed == 0) return false;
+    const std::uint64_t key = TagKey(Channel(VChan::Analysis));
+    if (HasRecordTag(hostObject, channel, key)) RemoveRecordTag(hostObject, channel, key);
+    ComPtr<IChannelContainer> container;
+    if (const ComPtr<IDocumentCalc> calc = MOX::Query<IDocumentCalc>(hostObject, IID_IDocumentCalc))
+        calc->GetChannelContainer(container.ReleaseAndGetAddressOf());
+    for (const VChan which : {VChan::Analysis, VChan::VolumeWithoutVp, VChan::EventWithoutVp, VChan::Pva}) {
+        ComPtr<IUnknown> found;
+        if (!container || FAILED(container->FindChannel(Channel(which), found.ReleaseAndGetAddressOf())))
+            continue;
+        if (const ComPtr<IDataSource> source = MOX::Query<IDataSource>(found.Get(), IID_IDataSource)) source->Reset();
+    }
+    m_installed = 0;
+    ResetCaches();
+    return true;
+}
+
+void VChanData::BindToChannel(IUnknown* hostDocument, LONG newChannel, LONG oldChannel, bool show)
+{
+    const std::uint64_t key = TagKey(Channel(VChan::Analysis));
+    if (oldChannel != -1 && HasRecordTag(hostDocument, oldChannel, key))
+        RemoveRecordTag(hostDocument, oldChannel, key);
+    if (!show || !HasChannels()) return;
+    if (const ComPtr<IDocumentData> data = MOX::Query<IDocumentData>(hostDocument, IID_IDocumentData)) {
+        const CalcChannelItem tag{key, 4, RecordTagType, 0};
+        data->AddItem(0, newChannel, AllRecords, &tag);
+    }
+}
+
+bool VChanData::GetSourceChannelInfo(CalcChannelRef* analysis, VSK::String* analysisText, CalcChannelRef* pva,
+                                     VSK::String* pvaText)
+{
+    if (analysis != nullptr) *analysis = Channel(VChan::Analysis);
+    if (pva != nullptr) *pva = Channel(VChan::Pva);
+    const ComPtr<IDocumentData> data = MOX::Query<IDocumentData>(m_hostDocument, IID_IDocumentData);
+    const auto read = [&](VChan which, VSK::String* text) {
+        if (text == nullptr || !data) return;
+        BSTR value = nullptr;
+        data->GetChannelText(0, Channel(which), &value);
+        *text = VSK::String(value != nullptr ? value : L"");
+        SysFreeString(value);
+    };
+    read(VChan::Analysis, analysisText);
+    read(VChan::Pva, pvaText);
+    return HasChannels();
+}
+
+void VChanData::AddEvent(LONG record, std::uint32_t state)
+{
+    if (m_eventStats == nullptr) {
+        auto stats = std::make_unique<EventStats>();
+        m_eventStats = stats.get();
+        m_stats = std::move(stats);
+    }
+    m_eventStats->AddEvent(record, state);
+}
+
+void VChanData::ResetCaches()
+{
+    m_stats.reset();
+    m_eventStats = nullptr;
+    for (EventCursor& cursor : m_cursors) {
+        cursor.iterator.reset();
+        cursor.cachedIndex = -2;
+        cursor.cachedRecord = -2;
+    }
+}
+
+LONG VChanData::EventIndexOfLoop(LONG loopIndex) const
+{
+    if (m_eventStats == nullptr || loopIndex < 0 ||
+        static_cast<std::uint32_t>(loopIndex) >= m_eventStats->TotalLoops())
+        return -1;
+    return m_eventStats->LoopToEventIndex(loopIndex);
+}
+
+bool VChanData::ReadEvent(VChan which, LONG eventIndex, void* record, std::size_t bytes, LONG* recordIndex)
+{
+    // The conversions answer record 0 for an index past the last event: such an index reads
+    // nothing rather than an event of the first record.
+    if (m_eventStats == nullptr || eventIndex < 0 ||
+        static_cast<std::uint32_t>(eventIndex) >= m_eventStats->TotalEvents())
+        return false;
+    LONG offset = 0;
+    const LONG r = m_eventStats->RecordOfEvent(eventIndex, &offset);
+    EventCursor& cursor = m_cursors[CursorOf(which)];
+    if (r == cursor.cachedRecord && eventIndex == cursor.cachedIndex + 1) {
+        cursor.iterator->Advance();
+        cursor.cachedIndex = eventIndex;
+    } else if (r != cursor.cachedRecord || eventIndex != cursor.cachedIndex) {
+        cursor.cachedIndex = cursor.cachedRecord = -2;
+        const ComPtr<IDocumentData> data = MOX::Query<IDocumentData>(m_hostDocument, IID_IDocumentData);
+        ComPtr<IUnknown> stream;
+        const CalcChannelRef& channel = Channel(which);
+        if (!data || FAILED(data->OpenChannel(0x80000004, static_cast<LONG>(channel.index), CalcKindEventSource,
+                                              r, 0, CalcEndTick, stream.ReleaseAndGetAddressOf())) ||
+            !stream)
+            return false;
+        cursor.iterator.emplace();
+        cursor.iterator->Attach(stream.Get());
+        cursor.iterator->Refill();
+        for (LONG skipped = 0; skipped < offset && cursor.iterator->Current() != nullptr; ++skipped)
+            cursor.iterator->Advance();
+        cursor.cachedIndex = eventIndex;
+        cursor.cachedRecord = r;
+    }
+    const std::byte* current = cursor.iterator->Current();
+    if (current == nullptr || cursor.iterator->RecordSize() < bytes) return false;
+    std::memcpy(record, current, bytes);
+    if (recordIndex != nullptr) *recordIndex = r;
+    return true;
+}
+
+bool VChanData::ReadLoopEvent(VChan which, LONG eventIndex, TavrinEvent* event, LONG* record)
+{
+    if (!ReadEvent(which, eventIndex, event, sizeof *event, record)) return false;
+    if (m_eventStats->GetEventState(static_cast<std::uint32_t>(eventIndex)) == static_cast<std::uint32_t>(LoopExcluded))
+        event->state = LoopExcluded;
+    return true;
+}
+
+bool VChanData::FindLoopEventByEventIndex(LONG eventIndex, TavrinEvent* event)
+{
+    return ReadLoopEvent(VChan::Analysis, eventIndex, event, nullptr);
+}
+
+bool VChanData::FindLoopEventAt(LONG loopIndex, TavrinEvent* event, LONG* record)
+{
+    return ReadLoopEvent(VChan::Analysis, EventIndexOfLoop(loopIndex), event, record);
+}
+
+bool VChanData::FindPvaEventByEventIndex(LONG eventIndex, PVAEvent* event)
+{
+    return ReadEvent(VChan::Pva, eventIndex, event, sizeof *event, nullptr);
+}
+
+bool VChanData::FindPvaEventAt(LONG loopIndex, PVAEvent* event)
+{
+    return ReadEvent(VChan::Pva, EventIndexOfLoop(loopIndex), event, sizeof *event, nullptr);
+}
+
+bool VChanData::FindVpEventByEventIndex(LONG eventIndex, TavrinEvent* event)
+{
+    return ReadLoopEvent(VChan::EventWithoutVp, eventIndex, event, nullptr);
+}
+
+bool VChanData::FindVpEventAt(LONG loopIndex, TavrinEvent* event)
+{
+    return ReadLoopEvent(VChan::EventWithoutVp, EventIndexOfLoop(loopIndex), event, nullptr);
+}
+
+std::pair<LONG, LONG> VChanData::GetLoopPosition(LONG loopIndex)
+{
+    TavrinEvent event;
+    LONG record = 0;
+    if (!FindLoopEventAt(loopIndex, &event, &record)) return {NoPosition, NoPosition};
+    return {event.tick, record};
+}
+
+LONG VChanData::FindLoopIndexByPosition(LONG position, LONG record)
+{
+    if (m_eventStats == nullptr) return -1;
+    const LONG first = m_eventStats->FirstEventIndexOf(record);
+    if (first < 0) return -1;
+    const ComPtr<IDocumentData> data = MOX::Query<IDocumentData>(m_hostDocument, IID_IDocumentData);
+    ComPtr<IUnknown> stream;
+    const CalcChannelRef& channel = Channel(VChan::Analysis);
+    if (!data || FAILED(data->OpenChannel(0x80000004, static_cast<LONG>(channel.index), CalcKindEventSource, record,
+                                          0, CalcEndTick, stream.ReleaseAndGetAddressOf())) ||
+        !stream)
+        return -1;
+    EventCursor::Iterator events;
+    events.Attach(stream.Get());
+    LONG index = first;
+    if (events.RecordSize() < sizeof(std::int32_t)) return -1;
+    for (bool more = events.Refill(); more; more = events.Advance(), ++index) {
+        std::int32_t tick = 0;
+        std::memcpy(&tick, events.Current(), sizeof tick);
+        if (tick == position) return index;
+    }
+    return -1;
+}
+
+}  // namespace Tavrin

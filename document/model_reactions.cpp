@@ -1,0 +1,88 @@
+#include "document/loopdata/tavrin_data.h"
+#include "document/models/model_base_no_tpl.h"
+#include "document/models/model_messages.h"
+#include "document/models/setting_reads.h"
+#include "host/message_class_guids.h"
+#include "host/message_ids.h"
+#include "host/msg_data.h"
+#include "host/tavrin_document.h"
+
+namespace Tavrin {
+namespace {
+
+constexpr std::int32_t WorkflowViewKind = 9;
+constexpr std::int32_t AnalysisStepKind = 7;
+constexpr std::int32_t LoopViewKind = 8;
+
+bool Changed(const ModelChangedData& change, std::size_t id) { return change.changed.test(id); }
+
+}  // namespace
+
+std::unordered_set<std::int32_t> TavrinDocument::ExcludedLoops() { return m_loopData->GetExcludedLoops(); }
+
+void TavrinDocument::ApplyExclusions(const std::unordered_set<std::int32_t>& excluded)
+{
+    m_loopData->ApplyExclusionSet(excluded);
+}
+
+void TavrinDocument::OnModelChanged(const ModelChangedData& change)
+{
+    if (m_restoring) return;
+    if ((Changed(change, 25) || Changed(change, 20))) {
+        if (BoolSetting(GetModel(WorkflowViewKind).get(), 26))
+            SendMessage(Target(), VSK::MsgData0<MsgIdClass<&TavrinDocumentGUID, 280>, 0>(), 0);
+        RefreshChannelMarks();
+    }
+    if (Changed(change, 20) && EnumSetting(GetModel(AnalysisStepKind).get(), 20, -1) == 0) {
+        if (auto* loopView = dynamic_cast<ModelBaseNoTpl*>(GetModel(LoopViewKind).get())) {
+            loopView->SetEnumSetting(74, 0);
+            loopView->SetEnumSetting(23, 0);
+            loopView->Commit();
+        }
+        m_pendingFlags |= 0x18;
+        FlushPendingUpdates();
+        RefreshHostViews();
+    }
+    if (Changed(change, 0)) ApplyModelSetter(&TavrinDocument::ApplyVolumeCalibration, this);
+    if (Changed(change, 61)) {
+        m_loopData->ApplyExclusionSet(IdSetSetting(GetModel(LoopViewKind).get(), 61));
+        m_pendingFlags |= 0x10;
+        FlushPendingUpdates();
+        RefreshHostViews();
+    }
+    if (Changed(change, 23) || Changed(change, 24) || Changed(change, 74)) {
+        m_pendingFlags |= 0x10;
+        FlushPendingUpdates();
+        RefreshHostViews();
+    }
+    if (Changed(change, 58)) {
+        m_pendingFlags |= 0x04;
+        FlushPendingUpdates();
+    }
+    if (Changed(change, 34)) RefreshChannelMarks();
+}
+
+void TavrinDocument::OnModelKindChanged(std::int32_t kind)
+{
+    switch (kind) {
+    case 2:
+        ApplyModelSetter(&TavrinDocument::ApplyPressureCalibration, this);
+        break;
+    case 3: case 10: case 11: case 14: case 19:
+        ApplyModelSetter(&TavrinDocument::ApplyVolumeCalibration, this);
+        break;
+    case 15:
+        ApplyModelSetter(&TavrinDocument::ApplyPhaseCalibration, this);
+        break;
+    case 16:
+        ApplyModelSetter(&TavrinDocument::ApplyMagnitudeCalibration, this);
+        break;
+    case 8:
+        m_loopData->RefreshPVAData();
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace Tavrin

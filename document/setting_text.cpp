@@ -1,0 +1,344 @@
+#include "document/setting_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cwctype>
+#include <sstream>
+#include <vector>
+
+#include "foundation/marker_nan.h"
+#include "host/host_calls.h"
+#include "host/tavrin_document.h"
+#include "settings/analysis_settings.h"
+
+namespace Tavrin {
+namespace {
+
+constexpr std::int32_t PressureChannelId = 1;
+constexpr std::int32_t PeakHeightId = 30;
+constexpr std::int32_t MinimumPeriodId = 31;
+
+std::wstring DoubleText(double value)
+{
+    if (IsNoValueNaN(value)) return L"blank";
+    if (IsInvalidNaN(value)) return L"not-a-number";
+    if (std::isnan(value)) return L"nan";
+    if (std::isinf(value)) return value > 0 ? L"inf" : L"-inf";
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    return std::wstring(digits, written.ptr);
+}
+
+template <class Range, class Write>
+std::wstring Joined(const Range& values, const wchar_t* separator, Write write)
+{
+    std::wstring text;
+    bool first = true;
+    for (const auto& value : values) {
+        if (!first) text += separator;
+        text += write(value);
+        first = false;
+    }
+    return text;
+}
+
+std::wstring IdsText(const IdSet& ids)
+{
+    std::vector<std::int32_t> sorted(ids.begin(), ids.end());
+    std::ranges::sort(sorted);
+    return Joined(sorted, L" ", [](std::int32_t id) { return std::to_wstring(id); });
+}
+
+std::wstring RecordText(const SettingRecord& record)
+{
+    std::wstring text = DoubleText(record.value);
+    for (const std::int32_t word : record.words) text += L" " + std::to_wstring(word);
+    return text + L" {" + IdsText(record.ids) + L"}";
+}
+
+template <class Value>
+Value* Field(ModelBaseNoTpl& model, std::int32_t id,
+             void (ModelBaseNoTpl::*get)(std::int32_t, Value**))
+{
+    Value* value = nullptr;
+    (model.*get)(id, &value);
+    return value;
+}
+
+std::vector<std::wstring> Tokens(const std::wstring& text)
+{
+    std::wistringstream in(text);
+    std::vector<std::wstring> tokens;
+    for (std::wstring token; in >> token;) tokens.push_back(token);
+    return tokens;
+}
+
+std::wstring Trimmed(const std::wstring& text)
+{
+    const auto first = std::ranges::find_if_not(text, [](wchar_t c) { return std::iswspace(c); });
+    auto last = text.end();
+    while (last != first && std::iswspace(*(last - 1))) --last;
+    return std::wstring(first, last);
+}
+
+// The token as ASCII, for the classic number parsers; none when it holds anything else.
+std::optional<std::string> Ascii(const std::wstring& token)
+{
+    std::string narrow;
+    for (const wchar_t c : token) {
+        if (c <= 0 || c >= 0x80) return std::nullopt;
+        narrow.push_back(static_cast<char>(c));
+    }
+    return narrow;
+}
+
+template <class Number>
+std::optional<Number> NumberOf(const std::wstring& token)
+{
+    const auto narrow = Ascii(token);
+    if (!narrow || narrow->empty()) return std::nullopt;
+    const char* first = narrow->data();
+    const char* last = first + narrow->size();
+    if (*first == '+') ++first;  // the classic streams take a leading plus; from_chars does not
+    Number value{};
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end != last) return std::nullopt;
+    return value;
+}
+
+// A double as DoubleText writes it, or any classic number.
+std::optional<double> DoubleOf(const std::wstring& token)
+{
+    if (token == L"blank") return NoValueNaN;
+    if (token == L"not-a-number") return InvalidNaN;
+    return NumberOf<double>(token);
+}
+
+std::optional<IdSet> IdsOf(const std::vector<std::wstring>& tokens)
+{
+    IdSet ids;
+    for (const std::wstring& token : tokens) {
+        const auto id = NumberOf<std::int32_t>(token);
+        if (!id) return std::nullopt;
+        ids.insert(*id);
+    }
+    return ids;
+}
+
+std::optional<std::vector<double>> DoublesOf(const std::vector<std::wstring>& tokens)
+{
+    std::vector<double> values;
+    for (const std::wstring& token : tokens) {
+        const auto value = DoubleOf(token);
+        if (!value) return std::nullopt;
+        values.push_back(*value);
+    }
+    return values;
+}
+
+// "value w1 w2 w3 w4 {ids}"
+std::optional<SettingRecord> RecordOf(const std::wstring& text)
+{
+    const auto open = text.find(L'{');
+    const auto close = text.rfind(L'}');
+    if (open == std::wstring::npos || close == std::wstring::npos || close < open ||
+        !Trimmed(text.substr(close + 1)).empty())
+        return std::nullopt;
+    const std::vector<std::wstring> head = Tokens(text.substr(0, open));
+    const auto ids = IdsOf(Tokens(text.substr(open + 1, close - open - 1)));
+    if (head.size() != 5 || !ids) return std::nullopt;
+    SettingRecord record;
+    const auto value = DoubleOf(head[0]);
+    if (!value) return std::nullopt;
+    record.value = *value;
+    for (int i = 0; i < 4; ++i) {
+        const auto word = NumberOf<std::int32_t>(head[static_cast<std::size_t>(i) + 1]);
+        if (!word) return std::nullopt;
+        record.words[i] = *word;
+    }
+    record.ids = *ids;
+    return record;
+}
+
+std::optional<std::vector<SettingRecord>> RecordsOf(const std::wstring& text)
+{
+    std::vector<SettingRecord> records;
+    if (Trimmed(text).empty()) return records;
+    std::wistringstream in(text);
+    for (std::wstring part; std::getline(in, part, L';');) {
+        const auto record = RecordOf(part);
+        if (!record) return std::nullopt;
+        records.push_back(*record);
+    }
+    return records;
+}
+
+// "RxC" and then R × C values.
+std::optional<DoubleGrid> GridOf(const std::vector<std::wstring>& tokens)
+{
+    if (tokens.empty()) return std::nullopt;
+    const auto x = tokens[0].find(L'x');
+    if (x == std::wstring::npos) return std::nullopt;
+    const auto rows = NumberOf<std::uint32_t>(tokens[0].substr(0, x));
+    const auto columns = NumberOf<std::uint32_t>(tokens[0].substr(x + 1));
+    const auto values = DoublesOf(std::vector<std::wstring>(tokens.begin() + 1, tokens.end()));
+    if (!rows || !columns || !values ||
+        values->size() != std::uint64_t{*rows} * std::uint64_t{*columns})
+        return std::nullopt;
+    return DoubleGrid{*values, *rows, *columns};
+}
+
+// A first letter that is an SI prefix, followed by more, is the prefix; u stands for micro.
+VSK::PrefixedUnit UnitOf(const std::wstring& text)
+{
+    static const std::wstring prefixes = L"afpnu\u00B5mkMG";
+    if (text.size() < 2 || prefixes.find(text[0]) == std::wstring::npos)
+        return VSK::PrefixedUnit(text);
+    VSK::PrefixedUnit unit(text.substr(1));
+    unit.SetPrefix(text[0] == L'u' ? VSK::MicroSign : text[0]);
+    return unit;
+}
+
+std::optional<bool> BoolOf(const std::wstring& token)
+{
+    if (token == L"true" || token == L"1") return true;
+    if (token == L"false" || token == L"0") return false;
+    return std::nullopt;
+}
+
+std::optional<std::int32_t> ChannelOf(const std::wstring& token)
+{
+    if (token == L"none") return NoChannel;
+    return NumberOf<std::int32_t>(token);
+}
+
+// The pressure channel's unit as the host tells it, with no prefix as the host gives only
+// text; an unset channel is the first, as the settings dialog shows it.
+VSK::PrefixedUnit PressureUnit(ModelBaseNoTpl& model)
+{
+    VSK::String text(L"V");
+    const std::int32_t* set = Field(model, PressureChannelId, &ModelBaseNoTpl::GetIntSetting);
+    const std::int32_t channel = set != nullptr && *set != NoChannel ? *set : 0;
+    if (TavrinDocument* owner = model.GetOwner())
+        GetChannelUnitString(owner->HostDocument(), owner->VazorDocument(), channel, &text, 0);
+    return VSK::PrefixedUnit(text.CStr());
+}
+
+SetResult Stored(bool accepted)
+{
+    return {accepted ? SetOutcome::Stored : SetOutcome::Refused, IdStringPair::Empty()};
+}
+
+SetResult NotAValue() { return {SetOutcome::NotAValue, IdStringPair::Empty()}; }
+
+// The two numbers of the analysis settings: numbers within their ranges only.
+SetResult SetRangedNumber(ModelBaseNoTpl& model, std::int32_t id, const std::wstring& text)
+{
+    const auto value = NumberOf<double>(Trimmed(text));
+    if (!value) {
+        static const IdStringPair peakHeight(22909, 22910);
+        static const IdStringPair period(22913, 22914);
+        return {SetOutcome::NotAValue, id == PeakHeightId ? peakHeight : period};
+    }
+    if (id == PeakHeightId && !AnalysisSettings::IsPeakHeightInRange(*value))
+        return {SetOutcome::OutOfRange,
+                AnalysisSettings::PeakHeightOutOfRange(PressureUnit(model))};
+    if (id == MinimumPeriodId && !AnalysisSettings::IsMinimumPeriodInRange(*value))
+        return {SetOutcome::OutOfRange, AnalysisSettings::MinimumPeriodOutOfRange()};
+    return Stored(model.SetDoubleSetting(id, *value));
+}
+
+template <class Value>
+SetResult StoredIf(const std::optional<Value>& value,
+                   bool (ModelBaseNoTpl::*set)(std::int32_t, Value), ModelBaseNoTpl& model,
+                   std::int32_t id)
+{
+    return value ? Stored((model.*set)(id, *value)) : NotAValue();
+}
+
+template <class Value>
+SetResult StoredIf(const std::optional<Value>& value,
+                   bool (ModelBaseNoTpl::*set)(std::int32_t, const Value&), ModelBaseNoTpl& model,
+                   std::int32_t id)
+{
+    return value ? Stored((model.*set)(id, *value)) : NotAValue();
+}
+
+}  // namespace
+
+std::optional<std::wstring> FormatSetting(ModelBaseNoTpl& model, std::int32_t id)
+{
+    if (!model.GetSettingIds().test(static_cast<std::size_t>(id))) return std::nullopt;
+    using M = ModelBaseNoTpl;
+    switch (*SettingTypeOf(id)) {
+    case SettingType::Enum: return std::to_wstring(*Field(model, id, &M::GetEnumSetting));
+    case SettingType::Channel: {
+        const std::int32_t channel = *Field(model, id, &M::GetIntSetting);
+        return channel == NoChannel ? L"none" : std::to_wstring(channel);
+    }
+    case SettingType::Bool: return *Field(model, id, &M::GetBoolSetting) ? L"true" : L"false";
+    case SettingType::Double: return DoubleText(*Field(model, id, &M::GetDoubleSetting));
+    case SettingType::Unit: return Field(model, id, &M::GetTextSetting)->GetText();
+    case SettingType::String: return Field(model, id, &M::GetVskStringSetting)->CStr();
+    case SettingType::DoubleVector:
+        return Joined(*Field(model, id, &M::GetDoubleVectorSetting), L" ", DoubleText);
+    case SettingType::RecordList:
+        return Joined(*Field(model, id, &M::GetRecordListSetting), L"; ", RecordText);
+    case SettingType::KeySet: return IdsText(*Field(model, id, &M::GetHashSet2Setting));
+    case SettingType::WordPair: {
+        const WordPair& pair = *Field(model, id, &M::GetWordPairSetting);
+        return std::to_wstring(pair.first) + L" " + std::to_wstring(pair.second);
+    }
+    case SettingType::IdSet: return IdsText(*Field(model, id, &M::GetIdSetSetting));
+    case SettingType::DoubleGrid: {
+        const DoubleGrid& grid = *Field(model, id, &M::GetRecord20Setting);
+        std::wstring text = std::to_wstring(grid.rows) + L"x" + std::to_wstring(grid.columns);
+        for (const double value : grid.values) text += L" " + DoubleText(value);
+        return text;
+    }
+    }
+    return std::nullopt;
+}
+
+SetResult SetSettingFromText(ModelBaseNoTpl& model, std::int32_t id, const std::wstring& text)
+{
+    if (id < 0 || id >= SettingIdCount || !model.GetSettingIds().test(static_cast<std::size_t>(id)))
+        return {SetOutcome::Missing, IdStringPair::Empty()};
+    if (id == PeakHeightId || id == MinimumPeriodId) return SetRangedNumber(model, id, text);
+    using M = ModelBaseNoTpl;
+    const std::wstring trimmed = Trimmed(text);
+    const std::vector<std::wstring> tokens = Tokens(text);
+    switch (*SettingTypeOf(id)) {
+    case SettingType::Enum:
+        return StoredIf(NumberOf<std::int32_t>(trimmed), &M::SetEnumSetting, model, id);
+    case SettingType::Channel: return StoredIf(ChannelOf(trimmed), &M::SetIntSetting, model, id);
+    case SettingType::Bool: return StoredIf(BoolOf(trimmed), &M::SetBoolSetting, model, id);
+    case SettingType::Double: {
+        // As the module's edits take a typed number: empty is blank, anything else that is
+        // not a number is marked so.
+        const auto value = trimmed.empty() ? NoValueNaN : DoubleOf(trimmed).value_or(InvalidNaN);
+        return Stored(model.SetDoubleSetting(id, value));
+    }
+    case SettingType::Unit: return Stored(model.SetTextSetting(id, UnitOf(trimmed)));
+    case SettingType::String: return Stored(model.SetVskStringSetting(id, VSK::String(text)));
+    case SettingType::DoubleVector:
+        return StoredIf(DoublesOf(tokens), &M::SetDoubleVectorSetting, model, id);
+    case SettingType::RecordList:
+        return StoredIf(RecordsOf(text), &M::SetRecordListSetting, model, id);
+    case SettingType::KeySet: return StoredIf(IdsOf(tokens), &M::SetHashSet2Setting, model, id);
+    case SettingType::WordPair: {
+        if (tokens.size() != 2) return NotAValue();
+        const auto first = NumberOf<std::int32_t>(tokens[0]);
+        const auto second = NumberOf<std::int32_t>(tokens[1]);
+        if (!first || !second) return NotAValue();
+        return Stored(model.SetWordPairSetting(id, {*first, *second}));
+    }
+    case SettingType::IdSet: return StoredIf(IdsOf(tokens), &M::SetIdSetSetting, model, id);
+    case SettingType::DoubleGrid:
+        return StoredIf(GridOf(tokens), &M::SetRecord20Setting, model, id);
+    }
+    return NotAValue();
+}
+
+}  // namespace Tavrin

@@ -1,0 +1,36 @@
+#pragma once
+
+// Setting values as text, by their id's type, in the forms ITavrinSettings documents
+// (host/tavrin_settings_interface.h); numbers in the classic notation.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "document/models/model_base_no_tpl.h"
+
+namespace Tavrin {
+
+// The stored value of the id; none when the model lacks it.
+std::optional<std::wstring> FormatSetting(ModelBaseNoTpl& model, std::int32_t id);
+
+// What a text set through the typed setter came to.
+enum class SetOutcome {
+    Stored,      // stored, or equal to what was stored
+    NotAValue,   // the text is no value of the id's type
+    OutOfRange,  // the value lies outside the setting's range
+    Refused,     // the setter refused it: the setting is locked
+    Missing,     // the model lacks the id
+};
+
+struct SetResult {
+    SetOutcome outcome;
+    // Why it was refused, where the module has words for it.
+    IdStringPair why;
+};
+
+// Stores the text's value through the id's typed setter. The minimum peak height (30) and
+// period (31) must be numbers within their ranges, in their stored units.
+SetResult SetSettingFromText(ModelBaseNoTpl& model, std::int32_t id, const std::wstring& text);
+
+}  // namespace Tavrin

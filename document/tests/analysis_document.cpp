@@ -1,0 +1,159 @@
+#include "document/tests/analysis_document.h"
+
+#include "analysis/calc_descriptors.h"
+#include "analysis/detector_class_objects.h"
+#include "analysis/loop_analyzer_class_object.h"
+#include "analysis/parameter_selector_descriptors.h"
+#include "analysis/pva_calc_descriptor.h"
+#include "analysis/relation_class_objects.h"
+#include "document/loopdata/tavrin_data.h"
+#include "host/message_class_guids.h"
+#include "host/message_ids.h"
+#include "kymora/calc/calc_document.h"
+#include "kymora/calc/calc_registry.h"
+#include "simulator/beat_simulator.h"
+#include "simulator/recording_document.h"
+
+namespace document_tests {
+
+HRESULT MessageRecorder::QueryInterface(REFIID iid, void** object)
+{
+    *object = iid == IID_IUnknown || iid == IID_IMessageHandler ? this : nullptr;
+    return *object != nullptr ? S_OK : E_NOINTERFACE;
+}
+
+ULONG MessageRecorder::HandleMessage(IMessage* message)
+{
+    ULONG id = 0;
+    message->GetId(&id);
+    ids.push_back(id);
+    ULONG loopChosen = 0;
+    MsgIdClass<&TavrinDocumentGUID, 268>::GetMsgId(&loopChosen);
+    if (id == loopChosen) {
+        const void* data = nullptr;
+        message->GetData(&data);
+        chosenLoops.push_back(static_cast<const LONG*>(data)[2]);
+    }
+    return 1;
+}
+
+HRESULT MessageRecorder::GetTarget(IMessageHandler** target)
+{
+    *target = this;
+    return S_OK;
+}
+
+kymora::Document SimulatedRecording(std::vector<double> durations)
+{
+    kymora::Document recording;
+    recording.add_channel(L"Pressure", L"mmHg");
+    recording.add_channel(L"Volume", L"\u00B5L");
+    recording.add_channel(L"ECG", L"mV");
+    for (std::size_t r = 0; r < durations.size(); ++r) {
+        simulator::SimulationOptions options;
+        options.duration = durations[r];
+        options.ecg = true;
+        options.seed = r + 1;
+        const simulator::Simulation s = simulator::simulate(options);
+        recording.add_record(0.0, s.sample_interval);
+        recording.append_samples(r, 0, s.recorded.pressure);
+        recording.append_samples(r, 1, s.recorded.volume);
+        recording.append_samples(r, 2, s.recorded.ecg);
+    }
+    return recording;
+}
+
+AnalysisDocument::AnalysisDocument()
+{
+    auto& registry = kymora::calc::CalcRegistry::instance();
+    registry.register_class(Tavrin::PVEdpDetGUID, &Tavrin::PVEdpDetClass());
+    registry.register_class(Tavrin::PVEcgEdpDetGUID, &Tavrin::PVEcgEdpDetClass());
+    registry.register_class(Tavrin::TavrinAnalyzerGUID, static_cast<ICalcEnumClass2*>(&Tavrin::TavrinAnalyzerClass()));
+    registry.register_class(Tavrin::PvaCalcGUID, static_cast<ICalcEnumClass2*>(&Tavrin::PvaCalcClass()));
+    registry.register_class(Tavrin::ParameterSelectorGUID, static_cast<ICalcEnumClass2*>(&Tavrin::ParameterSelectorClass()));
+    registry.register_class(Tavrin::PVAParameterSelectorGUID,
+                            static_cast<ICalcEnumClass2*>(&Tavrin::PVAParameterSelectorClass()));
+}
+
+AnalysisDocument::~AnalysisDocument()
+{
+    if (document) document->Detach();
+}
+
+void AnalysisDocument::Open(kymora::Document recording)
+{
+    data = std::make_shared<kymora::Document>(std::move(recording));
+    host = kymora::hostobjects::HostDocument::create(data);
+    document = ComPtr<Tavrin::TavrinDocument>(
+        new Tavrin::TavrinDocument(nullptr, nullptr, static_cast<IVazorDocument*>(host.Get())));
+    document->OnHostViewsBound();
+}
+
+Tavrin::ModelBaseNoTpl& AnalysisDocument::ModelOf(std::int32_t kind)
+{
+    return dynamic_cast<Tavrin::ModelBaseNoTpl&>(*document->GetModel(kind));
+}
+
+void AnalysisDocument::SetUp(Tavrin::WordPair start, Tavrin::WordPair end, bool whole)
+{
+    Tavrin::ModelBaseNoTpl& setup = ModelOf(1);
+    setup.SetIntSetting(1, 0);
+    setup.SetIntSetting(2, 1);
+    setup.SetEnumSetting(27, whole ? 1 : 0);
+    setup.SetWordPairSetting(59, start);
+    setup.SetWordPairSetting(60, end);
+    setup.SetBoolSetting(39, true);
+    ASSERT_TRUE(setup.Commit());
+}
+
+void AnalysisDocument::Attach() { document->OnVazorAttached(0, 0); }
+
+std::vector<Tavrin::TavrinEvent> AnalysisDocument::Events()
+{
+    std::vector<Tavrin::TavrinEvent> events;
+    Tavrin::TavrinData& loops = document->LoopData();
+    for (LONG i = 0; i < loops.GetLoopCount(); ++i) {
+        Tavrin::TavrinEvent event;
+        EXPECT_TRUE(loops.MainChannels().FindLoopEventByEventIndex(i, &event)) << i;
+        events.push_back(event);
+    }
+    return events;
+}
+
+std::vector<Tavrin::TavrinEvent> AnalysisDocument::OnePass(const std::wstring& expression)
+{
+    kymora::calc::CalcDocument engine(*data);
+    const auto plan = engine.bind(expression).plan;
+    std::vector<Tavrin::TavrinEvent> events;
+    for (std::size_t record = 0; record < data->record_count(); ++record) {
+        ComPtr<IEnumEventEx> stream;
+        engine.open(*plan, record)->QueryInterface(IID_IEnumEventEx,
+                                                   reinterpret_cast<void**>(stream.ReleaseAndGetAddressOf()));
+        std::vector<Tavrin::TavrinEvent> buffer(64);
+        for (;;) {
+            ULONG count = 0;
+            LONG position = 0;
+            const HRESULT result = stream->Next(static_cast<ULONG>(buffer.size() * sizeof(Tavrin::TavrinEvent)),
+                                                CalcEndTick, buffer.data(), &count, &position);
+            events.insert(events.end(), buffer.begin(), buffer.begin() + count);
+            if (result != S_OK || count == 0) break;
+        }
+    }
+    return events;
+}
+
+std::wstring AnalysisDocument::AnalysisExpression()
+{
+    kymora::calc::CalcDocument& engine = host->engine();
+    const auto channel = engine.find_virtual_channel(L"tavrin");
+    return channel ? engine.virtual_channel_expression(*channel) : std::wstring();
+}
+
+void AnalysisDocument::ListenToTheDocument()
+{
+    ComPtr<IMessageHandler> handler;
+    document->QueryInterface(IID_IMessageHandler, reinterpret_cast<void**>(handler.ReleaseAndGetAddressOf()));
+    handler->SetParent(&messages);
+}
+
+}  // namespace document_tests

@@ -1,0 +1,74 @@
+#pragma once
+
+// A module document over a host document of a simulated recording, with the calculations the
+// analysis runs registered with the host's engine, as the module's registration does.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/tavrin_event.h"
+#include "document/models/model_base_no_tpl.h"
+#include "host/message_interfaces.h"
+#include "host/tavrin_document.h"
+#include "kymora/document.h"
+#include "kymora/hostobjects/host_document.h"
+#include "platform/com/com_ptr.h"
+
+namespace document_tests {
+
+// Pressure (mmHg), volume (µL) and ECG (mV) of a simulated mouse at 1 kHz, one record per
+// duration, each its own simulation.
+kymora::Document SimulatedRecording(std::vector<double> durations);
+
+// The root of the document's message tree: the ids it is sent, and the loops it reports chosen
+// in the table.
+class MessageRecorder final : public IMessageHandler {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    ULONG HandleMessage(IMessage* message) override;
+    HRESULT AddHandler(IMessageHandler*) override { return E_NOTIMPL; }
+    HRESULT RemoveHandler(IMessageHandler*) override { return E_NOTIMPL; }
+    HRESULT SetParent(IMessageHandler*) override { return E_NOTIMPL; }
+    HRESULT GetTarget(IMessageHandler** target) override;
+    bool AcceptsMessage(IMessage*) override { return true; }
+
+    std::vector<ULONG> ids;
+    std::vector<LONG> chosenLoops;
+};
+
+class AnalysisDocument : public testing::Test {
+protected:
+    AnalysisDocument();
+    ~AnalysisDocument() override;
+
+    // The module's document over the recording, its views bound.
+    void Open(kymora::Document recording);
+    Tavrin::ModelBaseNoTpl& ModelOf(std::int32_t kind);
+    // The set-up of `kymora analyze` without options: channels 1 and 2, end-diastole at the
+    // pressure upstroke, the whole recording, the analysis set up.
+    void SetUp(Tavrin::WordPair start = {0, 0}, Tavrin::WordPair end = {0x7FFFFFFF, 0x7FFFFFFF}, bool whole = true);
+    // The vazor attached: the document analyses.
+    void Attach();
+
+    // Every event the loop data read, in order.
+    std::vector<Tavrin::TavrinEvent> Events();
+    // The events of one pass of the expression over each record.
+    std::vector<Tavrin::TavrinEvent> OnePass(const std::wstring& expression);
+    // The expression the document installed on its analysis channel.
+    std::wstring AnalysisExpression();
+    // The recorder becomes the root of the document's messages.
+    void ListenToTheDocument();
+
+    // Declared first: the document leaves its parent as it goes.
+    MessageRecorder messages;
+    std::shared_ptr<kymora::Document> data;
+    ComPtr<kymora::hostobjects::HostDocument> host;
+    ComPtr<Tavrin::TavrinDocument> document;
+};
+
+}  // namespace document_tests

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "document/loopdata/tavrin_data.h"
+#include "document/tests/analysis_document.h"
+#include "host/message_class_guids.h"
+#include "kymora/calc/calc_document.h"
+#include "kymora/calc/document_data.h"
+#include "platform/com/persist.h"
+
+namespace document_tests {
+namespace {
+
+using Tavrin::TavrinEvent;
+
+// An analysed recording, for the handlers that select, show and table its loops.
+class DocumentHandlers : public AnalysisDocument {
+protected:
+    DocumentHandlers()
+    {
+        Open(SimulatedRecording({5.0, 5.0}));
+        SetUp();
+        Attach();
+    }
+
+    std::int32_t SelectedLoop()
+    {
+        std::int32_t* loop = nullptr;
+        ModelOf(1).GetEnumSetting(58, &loop);
+        return *loop;
+    }
+    Tavrin::TavrinData& Loops() { return document->LoopData(); }
+};
+
+TEST_F(DocumentHandlers, LoopsAreSelectedByIndexAndByPosition)
+{
+    ASSERT_GT(Loops().CountedLoops(), 60);
+    document->SelectLoopIndex(3);
+    EXPECT_EQ(SelectedLoop(), 3);
+    document->SelectLoopIndex(Loops().GetLoopCount() + 1);
+    EXPECT_EQ(SelectedLoop(), -1);
+    // The first loop of record 1 comes after record 0's loops.
+    TavrinEvent event;
+    LONG record = 0;
+    const LONG first = Loops().MainChannels().Stats()->Record(0).loopCount;
+    ASSERT_TRUE(Loops().MainChannels().FindLoopEventAt(first, &event, &record));
+    ASSERT_EQ(record, 1);
+    document->SelectLoopAt(event.tick, 1);
+    EXPECT_EQ(SelectedLoop(), first);
+    document->SelectLoopAt(event.tick + 1, 1);
+    EXPECT_EQ(SelectedLoop(), -1);
+
+    document->SetLoopRange(100, 2000);
+    EXPECT_EQ(Loops().DisplayRange(), std::make_pair(LONG{100}, LONG{2000}));
+    document->ClearLoopRange();
+    EXPECT_EQ(Loops().DisplayRange(), std::make_pair(LONG{0x7FFFFFFF}, LONG{0x7FFFFFFF}));
+}
+
+// The table's columns are kind 12's parameters in id order, the area's only where the workflow
+// lists them; each cell is the loop's parameter, NaN for a loop the user excluded.
+TEST_F(DocumentHandlers, TheHemodynamicsTableHasTheConfiguredColumns)
+{
+    Tavrin::ModelBaseNoTpl& table = ModelOf(12);
+    table.SetHashSet2Setting(55, {14, 7, 26});
+    ASSERT_TRUE(table.Commit());
+    Tavrin::ModelBaseNoTpl& analysisStep = ModelOf(7);
+    analysisStep.SetEnumSetting(20, 1);
+    analysisStep.Commit();
+    EXPECT_EQ(Loops().GetTableParameterIds(), 3) << "the row number, Ved and HR";
+    EXPECT_EQ(std::wstring(Loops().GetTableColumnTitle(0).CStr()), L"");
+    EXPECT_EQ(std::wstring(Loops().GetTableColumnTitle(1).CStr()), L"Ved (\u00B5L)");
+    EXPECT_EQ(std::wstring(Loops().GetTableColumnTitle(2).CStr()), L"HR (bpm)");
+    TavrinEvent event;
+    ASSERT_TRUE(Loops().MainChannels().FindLoopEventAt(4, &event, nullptr));
+    EXPECT_EQ(Loops().GetTableCellValue(0, 4), 5.0);
+    EXPECT_EQ(Loops().GetTableCellValue(1, 4), event.ved);
+    Loops().SetLoopState(4, Tavrin::LoopExcluded);
+    EXPECT_TRUE(std::isnan(Loops().GetTableCellValue(1, 4)));
+    EXPECT_EQ(Loops().GetTableCellValue(1, Loops().GetLoopCount()), 0.0) << "no such row";
+
+    analysisStep.SetEnumSetting(20, 0);
+    analysisStep.Commit();
+    EXPECT_EQ(Loops().GetTableParameterIds(), 4) << "the workflow's analysis step lists the area";
+}
+
+// The table chooses a loop by its place among the loops: the host hears which.
+TEST_F(DocumentHandlers, ALoopChosenInTheTableIsSentToTheHost)
+{
+    ListenToTheDocument();
+    document->SelectLoopByOrdinal(7);
+    document->SelectLoopByOrdinal(100000);
+    EXPECT_EQ(messages.chosenLoops, std::vector<LONG>{7});
+}
+
+// Only a channel calculated from the analysis makes a circular set-up; the analysed sources
+// stay choosable, and the set-up still takes changes once it is analysed.
+TEST_F(DocumentHandlers, OnlyAChannelCalculatedFromTheAnalysisIsCircular)
+{
+    kymora::calc::CalcDocument& engine = host->engine();
+    const std::size_t reader = engine.create_virtual_channel(L"reader");
+    engine.set_expression(reader, L"tavrin");
+    const auto readerReference = static_cast<LONG>(kymora::calc::VirtualChannelBase + reader);
+    EXPECT_TRUE(document->IsChannelAvailable(readerReference, 0xC0000000));
+    EXPECT_FALSE(document->IsChannelAvailable(0, 0xC0000000));
+    EXPECT_FALSE(document->IsChannelAvailable(1, 0xC0000000));
+
+    Tavrin::ModelBaseNoTpl& setup = ModelOf(1);
+    setup.SetDoubleSetting(30, 5.0);
+    EXPECT_TRUE(setup.Commit());
+}
+
+TEST_F(DocumentHandlers, PersistenceObjectsAndTheModelsDefaults)
+{
+    EXPECT_FALSE(document->HasPersistedState());
+    ComPtr<IUnknown> object;
+    ULONG word = 7;
+    ASSERT_EQ(document->GetPersistObject(1, 2, &word, object.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(word, 0u);
+    ComPtr<IPersist> persist;
+    ASSERT_EQ(object->QueryInterface(IID_IPersist, reinterpret_cast<void**>(persist.ReleaseAndGetAddressOf())), S_OK);
+    CLSID id{};
+    persist->GetClassID(&id);
+    EXPECT_EQ(id, TavrinDocumentGUID);
+    EXPECT_EQ(document->GetPersistObject(2, 2, &word, object.ReleaseAndGetAddressOf()), S_FALSE);
+    EXPECT_EQ(document->GetPersistObject(0, 1, &word, object.ReleaseAndGetAddressOf()), S_FALSE);
+    EXPECT_FALSE(document->IsPersistenceInUse(0)) << "the host keeps no persistence objects";
+
+    Tavrin::ModelBaseNoTpl& setup = ModelOf(1);
+    setup.SetDoubleSetting(30, 5.0);
+    ASSERT_TRUE(setup.Commit());
+    EXPECT_TRUE(document->ResetModelsToDefaults());
+    double* height = nullptr;
+    setup.GetDoubleSetting(30, &height);
+    EXPECT_EQ(*height, 20.0);
+    double value = 12.5;
+    document->FromCalibratedValue(0, value);
+    EXPECT_EQ(value, 12.5);
+}
+
+// The host's notifications that run the analysis again: a source channel's settings changed,
+// the data changed under the analysis manager.
+TEST_F(DocumentHandlers, ChangesOfTheSourcesRunTheAnalysisAgain)
+{
+    const LONG loops = Loops().GetLoopCount();
+    Loops().ClearLoops();
+    document->OnChannelSettingsChanged(2);
+    EXPECT_EQ(Loops().GetLoopCount(), 0) << "not a source channel";
+    document->OnChannelSettingsChanged(1);
+    EXPECT_EQ(Loops().GetLoopCount(), loops);
+    Loops().ClearLoops();
+    document->RecalibrateAndAnalyze();
+    EXPECT_EQ(Loops().GetLoopCount(), loops);
+}
+
+}  // namespace
+}  // namespace document_tests

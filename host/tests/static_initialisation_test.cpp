@@ -1,0 +1,234 @@
+// What the module holds once it is loaded, before the host calls its entry: the response tables
+// of its window classes, the host-event tables, and the globals built at load. Each later class
+// joins these tables as it is built.
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/dpi_font_map.h"
+#include "document/models/id_string_pair.h"
+#include "document/models/model_base_no_tpl.h"
+#include "foundation/static_text.h"
+#include "foundation/system_color_cache.h"
+#include "foundation/time_epochs.h"
+#include "graph/graph_window_base.h"
+#include "graph/xyc_plotter2.h"
+#include "host/event_table.h"
+#include "host/module_globals.h"
+#include "host/tavrin_views.h"
+#include "platform/win32/resource.h"
+
+namespace {
+
+using Messages = std::set<std::pair<UINT, UINT>>;  // (message or code, id)
+
+// A window class: its own table, what it must hold, an object of it, and a message its own
+// table leaves to its base's.
+struct ResponseTableCase {
+    const char* name;
+    const OWL::TResponseTableEntry* table;
+    Messages handled;
+    std::function<std::unique_ptr<OWL::TWindow>()> make;
+    UINT fromBase;
+};
+
+const std::vector<ResponseTableCase>& ResponseTables()
+{
+    static const std::vector<ResponseTableCase> cases{
+        {"StaticText",
+         StaticText::ResponseTable,
+         {{WM_LBUTTONDOWN, 0}, {WM_MOUSEMOVE, 0}, {WM_LBUTTONUP, 0}, {WM_SIZE, 0}},
+         [] { return std::make_unique<StaticText>(nullptr, 1, L"", 0, 0, 10, 10); },
+         WM_PAINT},
+        {"MGraph1::GraphWindowBase",
+         MGraph1::GraphWindowBase::ResponseTable,
+         {{WM_RBUTTONDOWN, 0},
+          {WM_LBUTTONUP, 0},
+          {WM_LBUTTONDOWN, 0},
+          {WM_PAINT, 0},
+          {WM_MOUSEMOVE, 0},
+          {WM_SIZE, 0},
+          {WM_ERASEBKGND, 0},
+          {WM_CHAR, 0},
+          {WM_GETDLGCODE, 0},
+          {WM_MOUSELEAVE, 0}},
+         [] { return std::make_unique<MGraph1::GraphWindowBase>(nullptr); },
+         WM_CREATE},
+    };
+    return cases;
+}
+
+TEST(StaticInitialisation, EachWindowClassHandlesExactlyItsMessagesAndLeavesTheRestToItsBase)
+{
+    for (const ResponseTableCase& c : ResponseTables()) {
+        Messages own;
+        const OWL::TResponseTableEntry* entry = c.table;
+        for (; entry->Dispatcher != nullptr; ++entry) {
+            EXPECT_TRUE(own.emplace(entry->Msg, entry->Id).second) << c.name << ": listed twice";
+        }
+        EXPECT_EQ(entry->Msg, 0u) << c.name << ": the table ends with zeros";
+        EXPECT_EQ(entry->Id, 0u) << c.name;
+        EXPECT_EQ(own, c.handled) << c.name;
+
+        const std::unique_ptr<OWL::TWindow> window = c.make();
+        for (const auto& [message, id] : c.handled) {
+            OWL::TEventHandler::TEventInfo info(message, id);
+            ASSERT_TRUE(window->Find(info)) << c.name;
+            EXPECT_GE(info.Entry, c.table) << c.name << ": its own handler";
+            EXPECT_LT(info.Entry, entry) << c.name;
+        }
+        OWL::TEventHandler::TEventInfo other(c.fromBase);
+        ASSERT_TRUE(window->Find(other)) << c.name;
+        EXPECT_TRUE(other.Entry < c.table || other.Entry > entry) << c.name << ": the base's";
+    }
+}
+
+int EntriesOf(MOX::MOXEventTable& table)
+{
+    struct Counter final : MOX::TableEntryAction {
+        void Visit(const MOX::EventEntry&) override { ++entries; }
+        int entries = 0;
+    } counter;
+    table.Visit(counter);
+    return counter.entries;
+}
+
+TEST(StaticInitialisation, HostEventTablesHoldTheirEntries)
+{
+    const struct {
+        const char* name;
+        MOX::MOXEventTable& table;
+        int entries;
+    } tables[] = {
+        {"Tavrin::ModelBaseNoTpl", Tavrin::ModelBaseNoTpl::GetEventTable(), 1},
+        {"Tavrin::TavrinPRSWGraphView", Tavrin::TavrinPRSWGraphView::GetEventTable(), 0},
+        {"Tavrin::TavrinPVAEDVView", Tavrin::TavrinPVAEDVView::GetEventTable(), 0},
+        {"Tavrin::TavrinPVAESPView", Tavrin::TavrinPVAESPView::GetEventTable(), 0},
+        {"Tavrin::TavrindPdTMaxEDVGraphView", Tavrin::TavrindPdTMaxEDVGraphView::GetEventTable(),
+         0},
+    };
+    for (const auto& t : tables) EXPECT_EQ(EntriesOf(t.table), t.entries) << t.name;
+}
+
+std::wstring ProgramText(UINT id)
+{
+    const wchar_t* text = nullptr;
+    const int length = LoadStringW(nullptr, id, reinterpret_cast<LPWSTR>(&text), 0);
+    return length > 0 ? std::wstring(text, static_cast<std::size_t>(length)) : std::wstring();
+}
+
+TEST(StaticInitialisation, TextsPathsAndNamesAreThereAtLoad)
+{
+    using namespace Tavrin::Globals;
+    EXPECT_STREQ(ChannelCalculationName.CStr(), L"Tavrin");
+    EXPECT_STREQ(ChannelCalculationDescription.CStr(),
+                 L"Generates data from the hemodynamics table.");
+    for (UINT i = 0; i < HostStrings.size(); ++i) {
+        EXPECT_FALSE(ProgramText(FirstHostString + i).empty()) << FirstHostString + i;
+        EXPECT_EQ(HostStrings[i].CStr(), ProgramText(FirstHostString + i))
+            << "the host's text " << FirstHostString + i;
+    }
+    EXPECT_EQ(std::wstring(SettingsSections[0]), L"Dose Response");
+    EXPECT_EQ(std::wstring(SettingsSections[4]), L"Event Manager");
+    EXPECT_STREQ(HotKeysPath, L"vsk\\hotkey_manager\\hotkeys%1");
+    EXPECT_STREQ(ApplicationVisiblePath, L"vsk\\application\\visible");
+    EXPECT_STREQ(ApplicationNoMonitorModePath, L"vsk\\application\\nomonitormode");
+    EXPECT_STREQ(ToolbarThemeClass, L"TOOLBAR");
+    EXPECT_STREQ(UnitTestsSupportFolder, L"UnitTestsSupport\\");
+    EXPECT_STREQ(SymbolTokens[0].replacement, L"\u2022");
+    EXPECT_STREQ(SymbolTokens[1].replacement, L"\u0394");
+    EXPECT_STREQ(SymbolTokens[2].replacement, L"<");
+    EXPECT_STREQ(UnitLabels[1].CStr(), L"Units");
+    EXPECT_STREQ(TwoBlanks.CStr(), L"  ");
+    EXPECT_EQ(GetWindowContextMessage, RegisterWindowMessageW(L"MOXGetWindowContext"));
+    EXPECT_GE(GetWindowContextMessage, 0xC000u);
+    EXPECT_EQ(ATL::_pModule, &ComModule) << "the COM module's address kept";
+}
+
+TEST(StaticInitialisation, PalettesAndColoursAreTheListedOnes)
+{
+    using namespace Tavrin::Globals;
+    EXPECT_EQ(Palette1.front(), RGB(255, 0, 0));
+    EXPECT_EQ(Palette1[16], RGB(0, 128, 192));
+    EXPECT_EQ(Palette1.back(), RGB(255, 255, 0));
+    EXPECT_EQ(Palette2[17], RGB(0, 0, 0));
+    EXPECT_EQ(Palette3[17], RGB(52, 52, 52)) << "the third palette differs at 17 and 34";
+    EXPECT_EQ(Palette3[34], RGB(191, 191, 191));
+    EXPECT_EQ(Palette2[34], RGB(181, 181, 181));
+    for (std::size_t i = 0; i < Palette2.size(); ++i) {
+        if (i != 17 && i != 34) {
+            EXPECT_EQ(Palette2[i], Palette3[i]) << i;
+        }
+    }
+    EXPECT_EQ(Palette4[17], RGB(255, 255, 255));
+    EXPECT_EQ(Palette4[24], RGB(227, 245, 96));
+    EXPECT_EQ(Palette4.back(), RGB(85, 85, 85)) << "37 colours: the bright table is whole";
+
+    EXPECT_EQ(InfoCream.GetValue(), RGB(255, 255, 225));
+    EXPECT_EQ(Linen[1].GetValue(), RGB(245, 242, 230));
+    EXPECT_EQ(Beige[0].GetValue(), RGB(235, 235, 220));
+    EXPECT_EQ(Blush[1].GetValue(), RGB(254, 194, 194));
+    EXPECT_EQ(Mint.GetValue(), RGB(177, 254, 197));
+    EXPECT_EQ(NearBlack.GetValue(), RGB(16, 16, 16));
+    EXPECT_TRUE(FaceColour.IsSysColor());
+    EXPECT_EQ(QuadWhite.GetValue(), RGB(255, 255, 255));
+    EXPECT_EQ(DefaultColour.GetValue(), 0u);
+    EXPECT_EQ(ColourArray1.GetSize(), 0);
+    EXPECT_EQ(ColourArray2.GetSize(), 0);
+    EXPECT_EQ(RadioButtonEntries.GetSize(), 0);
+}
+
+TEST(StaticInitialisation, FontsSizesLimitsRecordsAndTheStartUpWorkAreDone)
+{
+    using namespace Tavrin::Globals;
+    LOGFONTW gui{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui);
+    const LOGFONTW normal = GuiFontNormal.GetObject();
+    EXPECT_EQ(std::wstring(normal.lfFaceName), std::wstring(gui.lfFaceName));
+    EXPECT_EQ(normal.lfHeight, gui.lfHeight);
+    EXPECT_EQ(normal.lfWeight, FW_NORMAL);
+    EXPECT_EQ(GuiFontCopy.GetObject().lfWeight, gui.lfWeight);
+
+    EXPECT_EQ(PopupOffset.cx, -3);
+    EXPECT_EQ(PopupOffset.cy, 19);
+    EXPECT_EQ(Size750By400.cx, 750);
+    EXPECT_EQ(Size55By21.cy, 21);
+    // DBL_MIN over 2.22e-11 is about 1e-297, so the floor of 1e-35 holds.
+    EXPECT_EQ(LowerLimits[0], 1e-35);
+    EXPECT_EQ(LowerLimits[1], 1e-35);
+    for (const auto& record : StartRecords)
+        EXPECT_EQ(record, (std::array<std::int32_t, 3>{8, 0, 0}));
+
+    // Computed at start: 1970-01-01 lies 11644473600 seconds after 1601-01-01.
+    const ULONGLONG unix = (static_cast<ULONGLONG>(VSK::TimeEpochs::Unix.dwHighDateTime) << 32) |
+                           VSK::TimeEpochs::Unix.dwLowDateTime;
+    EXPECT_EQ(unix, 11644473600ull * 10000000ull);
+    EXPECT_EQ(VSK::SysColors().colors[VSK::BtnFace], GetSysColor(COLOR_BTNFACE));
+
+    // Nothing here writes a comment's text, which fills the cache.
+    EXPECT_EQ(VazorClient::CommentFonts().Size(), 0u);
+    EXPECT_EQ(&VazorClient::CommentFonts(), &VazorClient::CommentFonts());
+
+    const Tavrin::IdStringPair& empty = Tavrin::IdStringPair::Empty();
+    EXPECT_EQ(&empty, &Tavrin::IdStringPair::Empty());
+    EXPECT_EQ(empty.code, 0);
+    EXPECT_EQ(empty.title.CStr(), VSK::String().CStr()) << "the shared empty text";
+    EXPECT_EQ(empty.message.CStr(), VSK::String().CStr());
+
+    const MGraph1::XYCPlotter2& plotter = MGraph1::XYCPlotter2::Instance();
+    EXPECT_EQ(plotter.colour, RGB(255, 0, 0));
+    EXPECT_EQ(plotter.mask, 65535);
+    EXPECT_EQ(plotter.penWidth, 1.0f);
+    EXPECT_EQ(plotter.glyphWidthPt, 2.0);
+    EXPECT_TRUE(plotter.firstDraw);
+    EXPECT_TRUE(plotter.xValues.empty());
+}
+
+}  // namespace

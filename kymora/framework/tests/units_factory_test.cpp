@@ -1,0 +1,228 @@
+#include "framework_fixture.h"
+
+#include "foundation/bin_stream.h"
+#include "foundation/boot_log.h"
+#include "host/framework_interfaces.h"
+#include "host/message_class_guids.h"
+#include "host/units_interfaces.h"
+#include "kymora/calc/calc_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <locale>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kymora::framework::testing {
+namespace {
+
+std::wstring take(BSTR text)
+{
+    std::wstring taken = text != nullptr ? text : L"";
+    SysFreeString(text);
+    return taken;
+}
+
+// What a units object answers.
+struct View {
+    std::wstring raw_unit;
+    std::uint32_t raw_prefix = 0;
+    std::wstring converted_unit;
+    UnitsConversionRecord conversion{};
+    ULONG kind = 0;
+    std::vector<std::wstring> points;
+};
+
+View view_of(IUnknown* units)
+{
+    View view;
+    IHostUnits* host = nullptr;
+    EXPECT_EQ(units->QueryInterface(IID_IHostUnits, reinterpret_cast<void**>(&host)), S_OK);
+    BSTR raw = nullptr, converted = nullptr;
+    UnitsRawRecord first{};
+    host->GetUnits(&raw, &first, &converted, &view.conversion);
+    view.raw_unit = take(raw);
+    view.raw_prefix = first.prefixIndex;
+    view.converted_unit = take(converted);
+    LONG count = 0;
+    BSTR texts[4] = {};
+    host->GetPointTexts(&view.kind, 4, texts, &count);
+    for (LONG i = 0; i < count; ++i) view.points.push_back(take(texts[i]));
+    ULONG kind = 0;
+    host->GetConversionKind(&kind);
+    EXPECT_EQ(kind, view.kind);
+    host->Release();
+    return view;
+}
+
+class UnitsFactory : public Framework {
+protected:
+    UnitsFactory()
+    {
+        auto* registry = service<IMOXClassObjectRegistry>(IID_IMOXClassObjectRegistry);
+        const ULONG key = ULONG{calc::CalcRegistry::instance().class_id(ObjectFactoryKeyGUID)} << 16;
+        registry->GetClassObject(key, IID_IHostUnitsFactory, reinterpret_cast<void**>(&factory));
+    }
+
+    // The two-point units of the texts, from a raw unit of `raw_prefix` to mmHg; the result of
+    // the call with them.
+    HRESULT two_point(const std::wstring& raw_unit, std::uint32_t raw_prefix,
+                      const std::vector<std::wstring>& texts, ComPtr<IUnknown>& units,
+                      std::uint32_t converted_prefix = 1)
+    {
+        std::vector<BSTR> strings;
+        for (const std::wstring& text : texts) strings.push_back(SysAllocString(text.c_str()));
+        BSTR raw = SysAllocString(raw_unit.c_str());
+        BSTR converted = SysAllocString(L"mmHg");
+        const UnitsRawRecord record{raw_prefix};
+        BSTR text1 = nullptr, text2 = nullptr;
+        ULONG value = 7;
+        const HRESULT result = factory->CreateTwoPointUnits(
+            0, &record, raw, strings[0], strings[1], strings[2], strings[3], converted,
+            converted_prefix, 1, 0, units.ReleaseAndGetAddressOf(), &text1, &text2, &value);
+        EXPECT_EQ(text1, nullptr);
+        EXPECT_EQ(value, 0u);
+        for (const BSTR string : strings) SysFreeString(string);
+        SysFreeString(raw);
+        SysFreeString(converted);
+        return result;
+    }
+
+    std::string written(IUnknown* units)
+    {
+        std::stringbuf buffer;
+        VSK::BinOStream stream(&buffer);
+        EXPECT_EQ(factory->WriteUnits(units, &stream), S_OK);
+        return buffer.str();
+    }
+
+    HRESULT read(const std::string& bytes, ComPtr<IUnknown>& units)
+    {
+        std::stringbuf buffer(bytes);
+        VSK::BinIStream stream(&buffer);
+        return factory->ReadUnits(&stream, units.ReleaseAndGetAddressOf());
+    }
+
+    IHostUnitsFactory* factory = nullptr;
+};
+
+class CommaPoint : public std::numpunct<wchar_t> {
+protected:
+    wchar_t do_decimal_point() const override { return L','; }
+};
+
+TEST_F(UnitsFactory, MakesTheLineThroughTwoPointsBetweenBaseUnits)
+{
+    ASSERT_NE(factory, nullptr);
+    ComPtr<IUnknown> units;
+    // 0.5 mV is 0 mmHg, 10.5 mV is 100 mmHg: 100 / 0.01 V = 10000 mmHg per V, offset -5 mmHg.
+    ASSERT_EQ(two_point(L"V", 7, {L"0.5mV", L"10.5mV", L"0", L"100"}, units), S_OK);
+    const View view = view_of(units.Get());
+    EXPECT_EQ(view.raw_unit, L"V");
+    EXPECT_EQ(view.raw_prefix, 7u);
+    EXPECT_EQ(view.converted_unit, L"mmHg");
+    EXPECT_EQ(view.conversion.prefixIndex, 1u);
+    EXPECT_EQ(view.conversion.conversionSet, 1u);
+    EXPECT_EQ(view.kind, UnitsTwoPointConversion);
+    EXPECT_EQ(view.points, (std::vector<std::wstring>{L"0.5mV", L"10.5mV", L"0", L"100"}));
+    // The decimal texts become doubles and are scaled by 1e-3: a few roundings of 1.1e-16.
+    EXPECT_NEAR(view.conversion.scale, 10000.0, 10000.0 * 1e-14);
+    EXPECT_NEAR(view.conversion.offset, -5.0, 5.0 * 1e-14);
+
+    // The converted prefix scales the converted values into the base unit: 1 to 3 kmmHg per V.
+    ASSERT_EQ(two_point(L"V", 1, {L"0V", L"1V", L"1", L"3"}, units, 9), S_OK);
+    EXPECT_EQ(view_of(units.Get()).conversion.scale, 2000.0);
+    EXPECT_EQ(view_of(units.Get()).conversion.offset, 1000.0);
+
+    // The user's notation, and texts kept as they were given.
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
+    const HRESULT comma = two_point(L"V", 7, {L"0,5mV", L"10,5mV", L"0 ", L"1e2"}, units);
+    std::locale::global(previous);
+    ASSERT_EQ(comma, S_OK);
+    EXPECT_NEAR(view_of(units.Get()).conversion.scale, 10000.0, 10000.0 * 1e-14);
+    EXPECT_EQ(view_of(units.Get()).points[2], L"0 ");
+}
+
+TEST_F(UnitsFactory, RefusesWhatGivesNoLine)
+{
+    const std::vector<std::wstring> refused[] = {
+        {L"1mV", L"1mV", L"0", L"100"},                // equal raw points
+        {L"0.000000000000000mV", L"0mV", L"0", L"1"},  // equal once read
+        {L"0.5", L"10.5mV", L"0", L"100"},             // no raw unit
+        {L"0.5V", L"10.5mV", L"0", L"100"},            // another raw unit
+        {L"0.5mV", L"10.5mV", L"zero", L"100"},
+        {L"0.5mV", L"10.5mV", L"0", L"100 mmHg"},
+        {L"infmV", L"10.5mV", L"0", L"100"},
+        {L"0.5mV", L"10.5mV", L"inf", L"100"},
+        {L"0.5mV", L"10.5mV", L"nan", L"100"},
+        {L"0.5mV", L"10.5mV", L"0", L"1e999"},
+        {L"0.5mV", L"10.5mV", L"", L"100"},
+        {L"-1e-320mV", L"1e-320mV", L"0", L"1e300"},   // a slope beyond a double
+    };
+    for (const auto& texts : refused) {
+        ComPtr<IUnknown> units;
+        EXPECT_EQ(two_point(L"V", 7, texts, units), E_INVALIDARG) << std::string(texts[0].begin(), texts[0].end());
+        EXPECT_FALSE(units);
+    }
+}
+
+TEST_F(UnitsFactory, WritesAndReadsUnitsWhole)
+{
+    ComPtr<IUnknown> units;
+    ASSERT_EQ(two_point(L"V", 7, {L"0.5mV", L"10.5mV", L"0", L"100"}, units), S_OK);
+    ComPtr<IUnknown> empty;
+    ASSERT_EQ(factory->CreateEmptyUnits(empty.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(view_of(empty.Get()).kind, UnitsNoConversion);
+    EXPECT_EQ(view_of(empty.Get()).raw_unit, L"");
+
+    for (IUnknown* original : {units.Get(), empty.Get()}) {
+        const std::string bytes = written(original);
+        ComPtr<IUnknown> copy;
+        ASSERT_EQ(read(bytes, copy), S_OK);
+        const View a = view_of(original);
+        const View b = view_of(copy.Get());
+        EXPECT_EQ(b.raw_unit, a.raw_unit);
+        EXPECT_EQ(b.raw_prefix, a.raw_prefix);
+        EXPECT_EQ(b.converted_unit, a.converted_unit);
+        EXPECT_EQ(std::memcmp(&b.conversion, &a.conversion, sizeof a.conversion), 0);
+        EXPECT_EQ(b.points, a.points);
+        EXPECT_EQ(written(copy.Get()), bytes);
+
+        // Cut anywhere, the bytes give no units.
+        for (std::size_t length = 0; length < bytes.size(); ++length) {
+            ComPtr<IUnknown> cut;
+            EXPECT_EQ(read(bytes.substr(0, length), cut), E_FAIL) << length;
+            EXPECT_FALSE(cut);
+        }
+    }
+
+    // Changed bytes give units of the form or none, never a crash or a large allocation.
+    const VSK::BootLogSink previous = VSK::SetBootLogSink([](std::string_view) {});
+    const std::string bytes = written(units.Get());
+    std::mt19937 random(21);
+    for (int round = 0; round < 2000; ++round) {
+        std::string changed = bytes;
+        changed[random() % changed.size()] = static_cast<char>(random() % 256);
+        ComPtr<IUnknown> copy;
+        const HRESULT result = read(changed, copy);
+        EXPECT_EQ(SUCCEEDED(result), static_cast<bool>(copy));
+        if (copy) {
+            EXPECT_LE(view_of(copy.Get()).points.size(), 4u);
+        }
+    }
+    VSK::SetBootLogSink(previous);
+
+    std::stringbuf buffer;
+    VSK::BinOStream stream(&buffer);
+    Counted<IUnknown>* foreign = new Counted<IUnknown>(IID_IUnknown);
+    EXPECT_EQ(factory->WriteUnits(foreign, &stream), E_INVALIDARG) << "not this host's units";
+    foreign->Release();
+}
+
+}  // namespace
+}  // namespace kymora::framework::testing

@@ -1,0 +1,70 @@
+#include "kymora/framework/units_stream.h"
+
+#include "kymora/calc/calc_class_object.h"
+
+namespace kymora::framework {
+namespace {
+
+constexpr ULONG Version = 1;
+constexpr ULONG TwoPointCount = 4;
+
+HRESULT write_text(IBinOutStream& stream, const std::wstring& text)
+{
+    IVSKString* string = calc::make_string(text.c_str());
+    const HRESULT result = stream.WriteString(string);
+    string->Release();
+    return result;
+}
+
+bool read_text(IBinInStream& stream, std::wstring& text)
+{
+    IVSKString* string = nullptr;
+    const HRESULT result = stream.ReadString(&string);
+    if (string != nullptr) {
+        const wchar_t* characters = string->GetText();
+        text = characters != nullptr ? characters : L"";
+        string->Release();
+    }
+    return SUCCEEDED(result) && string != nullptr;
+}
+
+bool read_word(IBinInStream& stream, ULONG& word) { return SUCCEEDED(stream.ReadULong(&word)); }
+
+}  // namespace
+
+HRESULT write_units(const calc::UnitsDescription& units, IBinOutStream& stream)
+{
+    stream.WriteULong(Version);
+    write_text(stream, units.raw_unit);
+    stream.WriteULong(static_cast<ULONG>(units.raw_prefix));
+    write_text(stream, units.converted_unit);
+    stream.WriteULong(static_cast<ULONG>(units.converted_prefix));
+    stream.WriteDouble(units.scale);
+    stream.WriteDouble(units.offset);
+    stream.WriteULong(units.conversion_set ? 1 : 0);
+    stream.WriteULong(static_cast<ULONG>(units.points.size()));
+    for (const std::wstring& point : units.points) write_text(stream, point);
+    return stream.GetStatus();
+}
+
+std::optional<calc::UnitsDescription> read_units(IBinInStream& stream)
+{
+    calc::UnitsDescription units;
+    ULONG version = 0, rawPrefix = 0, convertedPrefix = 0, set = 0, count = 0;
+    if (!read_word(stream, version) || version != Version) return std::nullopt;
+    if (!read_text(stream, units.raw_unit) || !read_word(stream, rawPrefix) ||
+        !read_text(stream, units.converted_unit) || !read_word(stream, convertedPrefix) ||
+        FAILED(stream.ReadDouble(&units.scale)) || FAILED(stream.ReadDouble(&units.offset)) ||
+        !read_word(stream, set) || set > 1 || !read_word(stream, count) ||
+        (count != 0 && (count != TwoPointCount || set == 0)))
+        return std::nullopt;
+    units.points.resize(count);
+    for (std::wstring& point : units.points)
+        if (!read_text(stream, point)) return std::nullopt;
+    units.raw_prefix = static_cast<LONG>(rawPrefix);
+    units.converted_prefix = static_cast<LONG>(convertedPrefix);
+    units.conversion_set = set == 1;
+    return units;
+}
+
+}  // namespace kymora::framework

@@ -1,0 +1,19 @@
+#pragma once
+
+// How the reader refuses a file: where, and the text it quotes.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kymora {
+
+// Throws RecordingError "line L, column C: why", the column counted in characters up to `offset`
+// bytes into the line.
+[[noreturn]] void refuse(std::size_t line_number, std::string_view line, std::size_t offset, const std::string& why);
+
+// A cell's text in double quotes for a message: control characters (NUL included) escaped as
+// \xNN, cut after 40 characters.
+std::string quoted(std::string_view text);
+
+}  // namespace kymora

@@ -1,0 +1,23 @@
+#pragma once
+
+// The resources other than string tables that modules register (bitmaps, menus, accelerator
+// tables, PNG images), by type and name: numbers, or names compared without case.
+
+#include <vector>
+
+#include "platform/win32/windows_types.h"
+
+namespace win32_detail {
+
+struct ResourceData {
+    const BYTE* data;
+    DWORD size;
+};
+
+enum class ResourceLookup { found, no_resources, no_type, no_name };
+
+ResourceLookup find_resource(HMODULE module, LPCWSTR type, LPCWSTR name,
+                             const ResourceData*& found);
+bool module_has_resource(HMODULE module, const ResourceData* resource);
+
+}  // namespace win32_detail

@@ -1,0 +1,115 @@
+#include "settings/analysis_settings.h"
+
+#include "document/models/model_factory.h"
+#include "foundation/format_stream.h"
+#include "foundation/module_instance.h"
+#include "foundation/number_format.h"
+#include "foundation/si_prefix.h"
+#include "host/tavrin_document.h"
+
+namespace Tavrin::AnalysisSettings {
+namespace {
+
+constexpr std::int32_t PressureChannelId = 1;
+constexpr std::int32_t VolumeChannelId = 2;
+constexpr std::int32_t RegionId = 27;
+constexpr std::int32_t OnlineId = 35;
+constexpr std::int32_t RegionStartId = 59;
+constexpr std::int32_t RegionEndId = 60;
+
+constexpr std::int32_t SelectionRegion = 0;
+constexpr std::int32_t WholeChannelRegion = 1;
+constexpr WordPair EndOfData{0x7FFFFFFF, 0x7FFFFFFF};
+
+std::int32_t ChannelOrDefault(ModelBaseNoTpl& setup, std::int32_t id, std::int32_t fallback)
+{
+    std::int32_t* channel = nullptr;
+    setup.GetIntSetting(id, &channel);
+    if (channel != nullptr && *channel != NoChannel) return *channel;
+    setup.SetIntSetting(id, fallback);
+    return fallback;
+}
+
+}  // namespace
+
+double StoredPeakHeight(double typed, wchar_t pressurePrefix)
+{
+    return typed * VSK::PrefixMultiplier(pressurePrefix);
+}
+
+double StoredMinimumPeriod(double typed, std::int32_t periodUnit)
+{
+    return periodUnit == PeriodInMilliseconds ? typed / 1000.0 : typed;
+}
+
+bool IsPeakHeightInRange(double stored)
+{
+    return stored >= PeakHeightLowest && stored <= PeakHeightHighest;
+}
+
+bool IsMinimumPeriodInRange(double stored)
+{
+    return stored >= PeriodLowest && stored <= PeriodHighest;
+}
+
+IdStringPair PeakHeightOutOfRange(const VSK::PrefixedUnit& pressureUnit)
+{
+    static const VSK::String title =
+        VSK::String::ConstructFromResource(VSK::ModuleInstance(), 22911, true);
+    VSK::OFormatStringStream text(22912);
+    text << Tavrin::FormatDouble(pressureUnit.FromBaseValue(PeakHeightLowest))
+         << Tavrin::FormatDouble(pressureUnit.FromBaseValue(PeakHeightHighest))
+         << pressureUnit.GetText();
+    return IdStringPair(title, text.Str());
+}
+
+IdStringPair MinimumPeriodOutOfRange()
+{
+    static const VSK::String title =
+        VSK::String::ConstructFromResource(VSK::ModuleInstance(), 22915, true);
+    VSK::OFormatStringStream text(22916);
+    text << PeriodLowest << PeriodHighest;
+    return IdStringPair(title, text.Str());
+}
+
+ChannelPair ReadChannelPair(ModelBaseNoTpl& setup)
+{
+    return {ChannelOrDefault(setup, PressureChannelId, 0),
+            ChannelOrDefault(setup, VolumeChannelId, 1)};
+}
+
+void ChooseSelection(ModelBaseNoTpl& setup, const WordPair& start, const WordPair& end)
+{
+    setup.SetEnumSetting(RegionId, SelectionRegion);
+    setup.SetBoolSetting(OnlineId, false);
+    setup.SetWordPairSetting(RegionStartId, start);
+    setup.SetWordPairSetting(RegionEndId, end);
+}
+
+void ChooseWholeChannel(ModelBaseNoTpl& setup)
+{
+    setup.SetEnumSetting(RegionId, WholeChannelRegion);
+    setup.SetWordPairSetting(RegionStartId, {});
+    setup.SetWordPairSetting(RegionEndId, EndOfData);
+}
+
+std::shared_ptr<Model> MakeWorkingCopy(TavrinDocument& document, std::int32_t kind)
+{
+    const std::shared_ptr<Model> live = document.GetModel(kind);
+    std::shared_ptr<Model> copy = AdoptModel(CreateModel(kind, &document));
+    if (!live || !copy) return nullptr;
+    copy->CopyFrom(live.get());
+    copy->SetCommitSuppressed(true);
+    return copy;
+}
+
+bool WriteBack(TavrinDocument& document, Model& copy)
+{
+    const std::shared_ptr<Model> live = document.GetModel(copy.GetModelNumber());
+    if (!live || !live->CopyFrom(&copy)) return false;
+    // The copy told the observers; a commit publishes only what was pending before it.
+    live->Commit();
+    return true;
+}
+
+}  // namespace Tavrin::AnalysisSettings
