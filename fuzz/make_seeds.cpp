@@ -4,8 +4,12 @@
 #include "foundation/storage/compound_file.h"
 #include "foundation/storage/tests/memory_lock_bytes.h"
 #include "foundation/storage_bin_stream.h"
+#include "host/macro_parameter_text.h"
+#include "host/macro_text_writing.h"
 #include "kymora/document.h"
+#include "kymora/macro/macro_text_writer.h"
 #include "kymora/recording_file.h"
+#include "kymora/utf8.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/memory_stream.h"
 
@@ -224,6 +228,50 @@ void calc_expression_seeds(Corpus corpus)
     corpus.add(nested);
 }
 
+// Macro calls: written by the host from the parameter text the commands give it, as one
+// line, and a few as users type them.
+
+std::string written_call(const wchar_t* command, const std::wstring& parameterText)
+{
+    kymora::macro::MacroTextWriter writer;
+    if (VSK::WriteCallText(command, parameterText, &writer, 0) != S_OK)
+        throw std::runtime_error("the host writes no call of the macro seeds");
+    std::wstring line = writer.text();
+    line.pop_back();
+    std::string bytes;
+    kymora::append_utf8(bytes, line);
+    return bytes;
+}
+
+void macro_call_seeds(Corpus corpus)
+{
+    using VSK::AppendParameterTriple;
+    using VSK::ParameterTypeName;
+    using VSK::ParameterValueText;
+    std::wstring select, cuvette, regression, view, mixed;
+    AppendParameterTriple(select, ParameterTypeName<LONG>, L"Index", ParameterValueText(LONG{-1}));
+    AppendParameterTriple(cuvette, ParameterTypeName<double>, L"Volume", ParameterValueText(2.5));
+    AppendParameterTriple(cuvette, ParameterTypeName<LONG>, L"Index", ParameterValueText(LONG{-1}));
+    AppendParameterTriple(regression, ParameterTypeName<VSK::String>, L"Type",
+                          ParameterValueText(VSK::String(L"Linear")));
+    AppendParameterTriple(view, L"MOXId", L"ViewType", L"\"Loop View\"");
+    AppendParameterTriple(mixed, ParameterTypeName<VSK::String>, L"Title",
+                          ParameterValueText(VSK::String(L"say \"hi\"; {a}, b \u00b5L")));
+    AppendParameterTriple(mixed, ParameterTypeName<bool>, L"On", ParameterValueText(true));
+    AppendParameterTriple(mixed, ParameterTypeName<ULONG>, L"Mask", ParameterValueText(ULONG{3000000000}));
+    AppendParameterTriple(mixed, ParameterTypeName<double>, L"Gain", ParameterValueText(0.1));
+    AppendParameterTriple(mixed, ParameterTypeName<double>, L"Small", ParameterValueText(1.25e-300));
+    corpus.add(written_call(L"SelectATavrin", select));
+    corpus.add(written_call(L"ApplyTavrinCuvetteCalibration", cuvette));
+    corpus.add(written_call(L"SetESPVRegressionType", regression));
+    corpus.add(written_call(L"ClearTavrinAnalysis", view));
+    corpus.add(written_call(L"AnalyzeTavrinNow", L""));
+    corpus.add(written_call(L"Cmd", mixed));
+    for (const char* text : {"analyzetavrinnow", " document . Cmd ( .5 , +3 , -2147483648, 4294967296 ) ",
+                             "Cmd(\"\"\"\", False, 1e308, -0.0)", "Cmd(\"3\", \"True\", \" 2.5 \")"})
+        corpus.add(std::string(text));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -239,6 +287,7 @@ int main(int argc, char** argv)
         bit_set_text_seeds(Corpus(out / "bit_set_text_fuzzer"));
         compound_file_seeds(Corpus(out / "compound_file_fuzzer"));
         calc_expression_seeds(Corpus(out / "calc_expression_fuzzer"));
+        macro_call_seeds(Corpus(out / "macro_call_fuzzer"));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make_seeds: %s\n", error.what());
         return 1;
