@@ -6,8 +6,9 @@ option(TAVRIN_FUZZ "Build the libFuzzer harnesses (clang, with TAVRIN_SANITIZE)"
 
 if(TAVRIN_SANITIZE)
   # -O1, the level AddressSanitizer suggests, in place of the build type's -O2: a third quicker
-  # to compile, and stack traces with fewer frames inlined.
-  add_compile_options(-O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  # to compile, and stack traces with fewer frames inlined. Line tables (-g1) are all that a
+  # report's stack trace reads, and a third quicker to compile than full debug information.
+  add_compile_options(-O1 -g1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
   # GCC's flow analysis sees the sanitizers' checks as paths that leave values unset, in the
   # standard library and boost alike.
