@@ -20,29 +20,23 @@
 
 namespace {
 
-// Each conversion a command may ask of an argument either gives a value or throws.
+// A conversion a command may ask of an argument either gives a value or throws.
+template <class T>
 void Convert(const VARIANT& argument)
 {
     try {
-        VSK::ConvertArgument<double>(argument);
+        VSK::ConvertArgument<T>(argument);
     } catch (const XVSK&) {
     }
-    try {
-        VSK::ConvertArgument<LONG>(argument);
-    } catch (const XVSK&) {
-    }
-    try {
-        VSK::ConvertArgument<ULONG>(argument);
-    } catch (const XVSK&) {
-    }
-    try {
-        VSK::ConvertArgument<bool>(argument);
-    } catch (const XVSK&) {
-    }
-    try {
-        VSK::ConvertArgument<VSK::String>(argument);
-    } catch (const XVSK&) {
-    }
+}
+
+void ConvertToEveryType(const VARIANT& argument)
+{
+    Convert<double>(argument);
+    Convert<LONG>(argument);
+    Convert<ULONG>(argument);
+    Convert<bool>(argument);
+    Convert<VSK::String>(argument);
 }
 
 // The argument as a command hands it to the writer: a triple of its own type.
@@ -125,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::wstring parameterText;
     // Automation's order puts the first argument last.
     for (UINT i = arguments->cArgs; i-- > 0;) {
-        Convert(arguments->rgvarg[i]);
+        ConvertToEveryType(arguments->rgvarg[i]);
         AppendArgument(parameterText, arguments->rgvarg[i]);
     }
 
