@@ -7,8 +7,10 @@ JOBS ?= $(shell nproc)
 # How long `make fuzz` runs each harness.
 SECONDS ?= 60
 
-# Any sanitizer report fails the test that provoked it; leaks are reported at exit.
+# Any sanitizer report fails the test that provoked it; leaks are reported at exit, but for
+# those of the system's libraries listed in cmake/lsan_suppressions.txt.
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan_suppressions.txt \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 .PHONY: all deps configure build test demo gallery clean test-sanitize fuzz
