@@ -68,7 +68,7 @@ EnumGetterBase::~EnumGetterBase()
 {
     if (registered_)
         if (const auto service = Query<IOnlineDataService>(document_.Get(), IID_IOnlineDataService))
-            service->UnregisterSink(this);
+            service->RemoveSink(this);
     Stop();
 }
 
@@ -77,7 +77,7 @@ void EnumGetterBase::Register()
     if (mode_ != 0)
         return;
     const auto service = Query<IOnlineDataService>(document_.Get(), IID_IOnlineDataService);
-    registered_ = service && SUCCEEDED(service->RegisterSink(this));
+    registered_ = service && SUCCEEDED(service->AddSink(this));
 }
 
 void EnumGetterBase::AddSource(IUnknown* source, bool first, bool second)
@@ -197,11 +197,36 @@ void EnumGetterBase::Stop()
     running_ = false;
 }
 
-HRESULT EnumGetterBase::SamplingStopped()
+HRESULT EnumGetterBase::GetSinkInfo(ULONG* word, WORD* flag)
+{
+    if (word == nullptr || flag == nullptr)
+        return E_POINTER;
+    *word = 0;
+    *flag = OnlineTrue;
+    return S_OK;
+}
+
+HRESULT EnumGetterBase::BlockEnded(LONG, LONG)
 {
     if (completion_)
         completion_();
     Stop();
+    return S_OK;
+}
+
+HRESULT EnumGetterBase::GetValue(ULONG* value)
+{
+    if (value == nullptr)
+        return E_POINTER;
+    *value = 0;
+    return S_OK;
+}
+
+HRESULT EnumGetterBase::GetPosition(LONG, LONG, LONG, LONG, LONG* position)
+{
+    if (position == nullptr)
+        return E_POINTER;
+    *position = 100;
     return S_OK;
 }
 

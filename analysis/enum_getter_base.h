@@ -3,7 +3,7 @@
 // Runs one of the host's calculations outside a view: creates it from its class id and a text,
 // opens and binds the inputs it needs on a record of a host document and starts it; the caller
 // reads its output through its event interface. Registered as an online-data sink of the
-// document (mode 0), it is told when sampling stops.
+// document (mode 0), it is told when a record ends.
 
 #include "analysis/simple_unknown.h"
 #include "kymora/services/online_data.h"
@@ -52,7 +52,20 @@ public:
     static bool StartEnumAt(ICalcEnum* calculation, ULONG flags, LONG start,
                             IEnumFloatEx** enumerator);
 
-    HRESULT SamplingStopped() override;
+    // The sink's calls: an ended record completes and stops the calculation; the rest are
+    // heard and answered.
+    HRESULT GetSinkInfo(ULONG* word, WORD* flag) override;
+    HRESULT SamplingStarted(ULONG) override { return S_OK; }
+    HRESULT BlockStarted(LONG, LONG, LONGLONG, LONGLONG, LONGLONG, LONG, LONG, LONG, WORD) override { return S_OK; }
+    HRESULT NewData(ULONG) override { return S_OK; }
+    HRESULT BlockEnded(LONG record, LONG position) override;
+    HRESULT SamplingStopped(WORD) override { return S_OK; }
+    HRESULT Reserved9(ULONG, ULONG) override { return S_OK; }
+    HRESULT Reserved10(ULONG, ULONG*) override { return E_NOTIMPL; }
+    HRESULT Reserved11(ULONG, ULONG*) override { return E_NOTIMPL; }
+    HRESULT Reserved12(ULONG) override { return S_OK; }
+    HRESULT GetValue(ULONG* value) override;
+    HRESULT GetPosition(LONG, LONG, LONG, LONG, LONG* position) override;
 
 private:
     struct SourceDescription {

@@ -15,9 +15,12 @@
 #include "app/smoothed_channels.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
+#include "host/command_interfaces.h"
+#include "host/tavrin_message_indices.h"
 #include "host/vazor_interfaces.h"
 #include "kymora/calc/calc_document.h"
 #include "kymora/document.h"
+#include "kymora/hostobjects/recording_player.h"
 #include "kymora/hostobjects/services.h"
 #include "kymora/utf8.h"
 #include "platform/win32/message_box.h"
@@ -40,7 +43,8 @@ constexpr OptionSpec options[] = {
     {"--sv", "", true},          {"--es", "", true},              {"--ef", "", true},
     {"--smooth-pressure", "", true}, {"--smooth-volume", "", true}, {"--from", "", true},
     {"--to", "", true},          {"--pressure-cal", "", true}, {"--espvr", "", true},
-    {"--edpvr", "", true},       {"--channel", "", true},      rate_option,
+    {"--edpvr", "", true},       {"--channel", "", true},      {"--online", "", true},
+    rate_option,
 };
 
 std::string help()
@@ -103,6 +107,10 @@ std::string help()
                "                          parameters (short names: SW, Ved, dP/dt max, PVA, ...) as\n"
                "                          the module's channel calculation \"Tavrin\" puts them on a\n"
                "                          host channel, 16-bit counts scaled to the values' range\n"
+               "  --online BLOCK          analyse as the host samples: online mode switched on\n"
+               "                          through the module's menu (1.35), then the recording\n"
+               "                          played into an empty document BLOCK ticks at a time,\n"
+               "                          record by record; the tables equal an offline run's\n"
                "The analysis is set up (1.39) whatever the options.\n") +
            rate_option_help;
 }
@@ -182,6 +190,47 @@ void run_module_analysis(const ModuleDocument& module, const std::vector<Setting
         std::fprintf(stderr, "kymora analyze: %s: %s\n", utf8(box.caption).c_str(), utf8(box.text).c_str());
 }
 
+// The block of --online BLOCK: a whole number of ticks from 1.
+std::optional<std::int64_t> online_block(const Arguments& arguments, const AnalysisRegion& region)
+{
+    const std::optional<double> block = arguments.number("--online");
+    if (!block)
+        return std::nullopt;
+    if (*block < 1 || *block > 1e9 || *block != static_cast<double>(static_cast<std::int64_t>(*block)))
+        throw UsageError("--online: give the block as a whole number of ticks from 1 to 1000000000");
+    if (!region.whole())
+        throw UsageError("--online analyses the whole recording as it is sampled: --from and --to do not apply");
+    return static_cast<std::int64_t>(*block);
+}
+
+// A document with the recording's channels and no records, for the host to sample into.
+kymora::Document channels_of(const kymora::Document& recording)
+{
+    kymora::Document empty;
+    for (std::size_t c = 0; c < recording.channel_count(); ++c)
+        empty.add_channel(recording.channel(c).title(), recording.channel(c).unit());
+    return empty;
+}
+
+// Online mode chosen from the module's menu, then the recording played into the host document
+// as the host samples it.
+void sample_online(const ModuleDocument& module, const kymora::Document& recording, std::int64_t block,
+                   const std::string& path)
+{
+    ComPtr<IMOXCommandHandler> handler;
+    if (FAILED(module.document()->QueryInterface(IID_IMOXCommandHandler,
+                                                 reinterpret_cast<void**>(handler.ReleaseAndGetAddressOf()))) ||
+        handler->FireCommand(document_message_id(Tavrin::MessageIndex::OnlineMode)) != S_OK)
+        throw std::runtime_error("the module's document takes no Online Mode command");
+    BSTR online = nullptr;
+    settings_of(module)->GetSettingText(SetupKind, 35, &online);
+    if (take(online) != "true")
+        throw std::runtime_error("the module's document did not switch online mode on");
+    Progress progress("sampling " + path);
+    kymora::hostobjects::play_recording(module.host_document(), recording, block,
+                                        [&](double played) { progress.update(played); });
+}
+
 // The loop parameters of --channel NAME[,NAME].
 std::vector<std::string> channel_names(const Arguments& arguments)
 {
@@ -227,6 +276,7 @@ int run(const Arguments& arguments)
         throw std::runtime_error(path + " holds no record");
     const AnalyzerSetup setup = analyzer_setup(arguments, recording);
     const AnalysisRegion region = analysis_region(arguments, recording);
+    const std::optional<std::int64_t> block = online_block(arguments, region);
     const std::string end_diastole = end_diastole_in_words(setup, recording);
     std::fprintf(stderr, "kymora analyze: %s: %s\n", path.c_str(), end_diastole.c_str());
     std::vector<std::string> comments = setup_in_words(setup, recording);
@@ -237,9 +287,17 @@ int run(const Arguments& arguments)
                                    ? add_smoothed_channel(recording, setup.volume_channel, setup.volume_smoothing)
                                    : setup.volume_channel;
 
+    // Online, the host samples the recording into a document that starts without records.
+    std::optional<kymora::Document> sampled;
+    if (block) {
+        sampled = std::move(recording);
+        recording = channels_of(*sampled);
+    }
     const ModuleDocument module(std::move(recording), path);
     const std::vector<LONG> channel_ids = parameter_ids(*module.loop_data().Get(), channel_names(arguments));
     run_module_analysis(module, analyzer_settings(setup, region, pressure, volume), pressure, path);
+    if (sampled)
+        sample_online(module, *sampled, *block, path);
     const LoopTables tables = read_loop_tables(*module.loop_data().Get(), module.recording());
     if (tables.rows.empty()) {
         const auto channel = analysis_channel(module);

@@ -1,5 +1,6 @@
 #include "app/channel_table.h"
 
+#include "app/csv_buffer.h"
 #include "app/framework_service.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
@@ -152,19 +153,18 @@ ChannelTable read_channel_table(const ModuleDocument& module, const std::vector<
 
 void write_channels_csv(std::ostream& out, const ChannelTable& table)
 {
-    out << byte_order_mark << "Record,Time (s)";
+    CsvBuffer text(out);
+    text << byte_order_mark << "Record,Time (s)";
     for (const std::string& heading : table.headings)
-        out << ',' << heading;
-    out << '\n';
+        text << ',' << heading;
+    text << '\n';
     for (const ChannelTable::Row& row : table.rows) {
-        out << row.record << ',' << number_text(row.time, 12);
-        for (double value : row.values) {
-            out << ',';
-            if (std::isfinite(value))
-                out << number_text(value, 10);
-        }
-        out << '\n';
+        (text << std::uint64_t{row.record} << ',').number(row.time, 12);
+        for (double value : row.values)
+            (text << ',').cell(value);
+        text << '\n';
     }
+    text.flush();
 }
 
 }  // namespace app

@@ -30,5 +30,7 @@ extern const Command modules_command;
 extern const Command macro_command;
 extern const Command settings_command;
 extern const Command calibrate_command;
+extern const Command menu_command;
+extern const Command run_command;
 
 }  // namespace app

@@ -20,7 +20,7 @@ constexpr int exit_usage = 2;
 const Command* const commands[] = {&info_command,         &simulate_command,  &convert_command,
                                    &calc_command,         &analyze_command,   &calibrate_command,
                                    &settings_command,     &storage_dump_command, &modules_command,
-                                   &macro_command};
+                                   &macro_command,        &menu_command,      &run_command};
 
 std::string usage()
 {

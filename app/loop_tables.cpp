@@ -1,6 +1,6 @@
 #include "app/loop_tables.h"
 
-#include "app/text_output.h"
+#include "app/csv_buffer.h"
 
 namespace app {
 namespace {
@@ -8,11 +8,6 @@ namespace {
 constexpr const char* byte_order_mark = "\xEF\xBB\xBF";
 // A loop the user excluded: left out of the statistics.
 constexpr std::int32_t excluded_state = 1;
-
-std::string cell(double value)
-{
-    return std::isfinite(value) ? number_text(value, 10) : std::string();
-}
 
 // A heading with a comma or quote is quoted.
 std::string field(const std::string& text)
@@ -44,34 +39,42 @@ double standard_deviation(const std::vector<LoopRow>& rows, std::size_t column, 
 void write_loops_csv(std::ostream& out, const std::vector<LoopColumn>& columns,
                      const std::vector<LoopRow>& rows)
 {
-    out << byte_order_mark << "Record,Loop,Start (s),State";
+    CsvBuffer text(out);
+    text << byte_order_mark << "Record,Loop,Start (s),State";
     for (const LoopColumn& column : columns)
-        out << ',' << field(column.heading);
-    out << '\n';
+        text << ',' << field(column.heading);
+    text << '\n';
     for (const LoopRow& row : rows) {
-        out << row.record << ',' << row.loop << ',' << number_text(row.start, 12) << ',' << row.state;
+        text << std::uint64_t{row.record} << ',' << std::uint64_t{row.loop} << ',';
+        text.number(row.start, 12) << ',' << row.state;
         for (double value : row.values)
-            out << ',' << cell(value);
-        out << '\n';
+            (text << ',').cell(value);
+        text << '\n';
     }
+    text.flush();
 }
 
 void write_summary_csv(std::ostream& out, const std::vector<LoopColumn>& columns,
                        const std::vector<ParameterSummary>& summaries, const std::vector<std::string>& comments)
 {
-    out << byte_order_mark;
+    CsvBuffer text(out);
+    text << byte_order_mark;
     for (const std::string& comment : comments)
-        out << "# " << comment << '\n';
-    out << "Parameter,Min,Max,Mean,SD,Count\n";
+        text << "# " << comment << '\n';
+    text << "Parameter,Min,Max,Mean,SD,Count\n";
     for (std::size_t c = 0; c < columns.size(); ++c) {
         const ParameterSummary& s = summaries[c];
+        text << field(columns[c].heading);
         if (s.count == 0) {
-            out << field(columns[c].heading) << ",,,,,0\n";
+            text << ",,,,,0\n";
             continue;
         }
-        out << field(columns[c].heading) << ',' << cell(s.minimum) << ',' << cell(s.maximum) << ','
-            << cell(s.mean) << ',' << cell(s.sd) << ',' << s.count << '\n';
+        (text << ',').cell(s.minimum) << ',';
+        text.cell(s.maximum) << ',';
+        text.cell(s.mean) << ',';
+        text.cell(s.sd) << ',' << std::uint64_t{s.count} << '\n';
     }
+    text.flush();
 }
 
 }  // namespace app

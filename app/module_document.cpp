@@ -12,11 +12,8 @@
 
 namespace app {
 
-namespace {
-
 namespace hostobjects = kymora::hostobjects;
 
-// An index's message id under the document's message GUID.
 ULONG document_message_id(ULONG index)
 {
     WORD classId = 0;
@@ -26,8 +23,7 @@ ULONG document_message_id(ULONG index)
     return ULONG{classId} << 16 | index;
 }
 
-// The module's document class, registered under the document type id.
-ComPtr<ICustomDocClass> document_class()
+ComPtr<ICustomDocClass> module_document_class()
 {
     const ULONG key = document_message_id(Tavrin::MessageIndex::DocumentType);
     ComPtr<ICustomDocClass> found;
@@ -37,8 +33,6 @@ ComPtr<ICustomDocClass> document_class()
     if (!found) throw std::runtime_error("the module registered no document class");
     return found;
 }
-
-}  // namespace
 
 ModuleDocument::ModuleDocument(const std::filesystem::path& recording)
     : ModuleDocument(std::make_shared<kymora::Document>(kymora::read_recording(recording)),
@@ -57,16 +51,22 @@ ModuleDocument::ModuleDocument()
 }
 
 ModuleDocument::ModuleDocument(std::shared_ptr<kymora::Document> recording, const std::string& name)
-    : recording_(std::move(recording)), host_(hostobjects::HostDocument::create(recording_))
+    : recording_(std::move(recording)), host_(hostobjects::HostDocument::create(recording_)),
+      messages_(std::make_unique<hostobjects::HostMessageRoot>(*host_.Get()))
 {
     IUnknown* const host = static_cast<IVazorDocument*>(host_.Get());
     ICustomDocument2* made = nullptr;
-    const HRESULT result = document_class()->CreateDocument(nullptr, host, host, &made, 0);
+    const HRESULT result = module_document_class()->CreateDocument(nullptr, host, host, &made, 0);
     document_.Attach(made);
     if (FAILED(result) || !document_) {
         if (document_) document_->Detach();
         throw std::runtime_error("the module made no document for " + name);
     }
+    // The host is the root of the document's messages: it keeps what the document sends and
+    // hands the macros the document sends itself back to it.
+    ComPtr<IMessageHandler> handler;
+    if (SUCCEEDED(document_->QueryInterface(IID_IMessageHandler, reinterpret_cast<void**>(handler.ReleaseAndGetAddressOf()))))
+        messages_->AddHandler(handler.Get());
     // The host finds the module's document by its type, as the context of a channel
     // calculation does.
     host_->set_document_of_type(document_message_id(Tavrin::MessageIndex::DocumentType), document_.Get());
@@ -76,6 +76,9 @@ ModuleDocument::~ModuleDocument()
 {
     host_->set_document_of_type(document_message_id(Tavrin::MessageIndex::DocumentType), nullptr);
     if (document_) {
+        ComPtr<IMessageHandler> handler;
+        if (SUCCEEDED(document_->QueryInterface(IID_IMessageHandler, reinterpret_cast<void**>(handler.ReleaseAndGetAddressOf()))))
+            messages_->RemoveHandler(handler.Get());
         document_->Detach();
         document_ = nullptr;
     }

@@ -4,6 +4,7 @@
 #include "host/document_interfaces.h"
 #include "host/vazor_interfaces.h"
 #include "kymora/hostobjects/host_document.h"
+#include "kymora/hostobjects/message_root.h"
 #include "platform/com/com_ptr.h"
 
 #include <filesystem>
@@ -14,6 +15,12 @@ class Document;
 }
 
 namespace app {
+
+// An index's message id under the document's message GUID.
+ULONG document_message_id(ULONG index);
+// The module's document class, registered under the document type id; std::runtime_error when
+// the module registered none.
+ComPtr<ICustomDocClass> module_document_class();
 
 // The module's document for a recording, made as the host makes it when it opens a file: the
 // recording read into a host document, the module loaded and registered, and the module's
@@ -42,6 +49,8 @@ public:
     ComPtr<ITavrinLoopData> loop_data() const;
     kymora::hostobjects::HostDocument& host_document() const { return *host_.Get(); }
     kymora::Document& recording() const { return *recording_; }
+    // What the document sent the host, in order.
+    const std::vector<kymora::hostobjects::ReceivedMessage>& messages() const { return messages_->received(); }
 
 private:
     ModuleDocument(std::shared_ptr<kymora::Document> recording, const std::string& name);
@@ -49,6 +58,7 @@ private:
     std::shared_ptr<kymora::Document> recording_;
     ModuleCalculations module_;
     ComPtr<kymora::hostobjects::HostDocument> host_;
+    std::unique_ptr<kymora::hostobjects::HostMessageRoot> messages_;
     ComPtr<ICustomDocument2> document_;
 };
 

@@ -1,7 +1,12 @@
 #include "app/recording_input.h"
 
+#include "app/available_memory.h"
 #include "app/progress.h"
 #include "app/usage_error.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <thread>
 
 namespace app {
 
@@ -14,7 +19,14 @@ RecordingInput read_recording_input(const Arguments& arguments, const std::strin
     RecordingInput input;
     {
         Progress progress("reading " + path);
-        input.document = kymora::read_recording(path, options, &input.report);
+        // The host parses a large file on every core while memory is no constraint: the pieces
+        // keep their rows' times until they are joined, 8 bytes a row beside the samples' 8. The
+        // module's own work stays on this thread.
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        const bool ample = !error && available_memory() / 2 > size;
+        input.document = kymora::read_recording_in_pieces(path, options, &input.report,
+            ample ? std::max(1u, std::thread::hardware_concurrency()) : 1u);
     }
     if (options.rate && input.report.time_column)
         throw UsageError("--rate is for a file without a time column; " + path + " has one (column "

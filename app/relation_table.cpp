@@ -1,5 +1,6 @@
 #include "app/relation_table.h"
 
+#include "app/csv_buffer.h"
 #include "app/text_output.h"
 #include "kymora/calc/calc_registry.h"
 
@@ -85,8 +86,6 @@ std::vector<std::string> unit_lines(ITavrinLoopData& loops)
     };
 }
 
-std::string cell(double value) { return std::isfinite(value) ? number_text(value, 10) : std::string(); }
-
 }  // namespace
 
 RelationTable read_relation_table(ITavrinLoopData& loops, int espvrKind, int edpvrKind)
@@ -113,17 +112,22 @@ RelationTable read_relation_table(ITavrinLoopData& loops, int espvrKind, int edp
 
 void write_relations_csv(std::ostream& out, const RelationTable& table)
 {
-    out << byte_order_mark;
+    CsvBuffer text(out);
+    text << byte_order_mark;
     for (const std::string& line : table.units)
-        out << "# " << line << '\n';
-    out << "relation,model,term,value,se,ci_low,ci_high,r2,n\n";
+        text << "# " << line << '\n';
+    text << "relation,model,term,value,se,ci_low,ci_high,r2,n\n";
     for (const RelationRow& row : table.rows) {
-        out << row.relation << ',' << row.model << ',' << row.term << ',' << cell(row.value) << ',' << cell(row.se)
-            << ',' << cell(row.low) << ',' << cell(row.high) << ',' << cell(row.r2) << ',';
+        (text << row.relation << ',' << row.model << ',' << row.term << ',').cell(row.value) << ',';
+        text.cell(row.se) << ',';
+        text.cell(row.low) << ',';
+        text.cell(row.high) << ',';
+        text.cell(row.r2) << ',';
         if (row.points > 0)
-            out << row.points;
-        out << '\n';
+            text << static_cast<std::uint64_t>(row.points);
+        text << '\n';
     }
+    text.flush();
 }
 
 }  // namespace app

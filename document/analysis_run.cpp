@@ -252,6 +252,8 @@ void TavrinDocument::OnHostViewsUnbound()
 {
     m_loopData->MainChannels().UnbindChannels(HostDocument());
     m_loopData->EchoChannels().UnbindChannels(HostDocument());
+    if (const auto online = MOX::Query<IOnlineDataService>(HostDocument(), IID_IOnlineDataService))
+        online->RemoveSink(this);
 }
 
 void TavrinDocument::OnChannelListChanged(const ChannelListChange& change)

@@ -35,11 +35,11 @@ void TavrinDocument::RegisterPersistence()
     const auto registry = MOX::Query<IMOXPersistRegistry>(HostDocument(), IID_IMOXPersistRegistry);
     IUnknown* application = GetHostAppObject();
     HRESULT registered = E_FAIL;
-    for (ComPtr<PersistSettings>& persist : m_persist) {
-        if (!persist) persist = ComPtr<PersistSettings>(new PersistSettings());
+    for (LONG index = 0; index < 2; ++index) {
+        PersistSettings& persist = PersistObject(index);
         if (!registry) continue;
         IVSKString* name = nullptr;
-        registered = registry->RegisterObject(application, 0, static_cast<IPersist*>(persist.Get()), 0, 0, &name);
+        registered = registry->RegisterObject(application, 0, static_cast<IPersist*>(&persist), 0, 0, &name);
         if (name != nullptr) name->Release();
     }
     // Only the second registration counts; a failure is tried again at the next change.
@@ -59,9 +59,6 @@ void TavrinDocument::FlushPendingUpdates()
     m_pendingFlags = 0;
 }
 
-// There is no analysis manager to ask for a pass until the document registers with one.
-void TavrinDocument::RequestUpdate() {}
-
 bool TavrinDocument::IsPersistenceInUse(LONG index) const
 {
     if (index != 0 && index != 1) return false;
@@ -76,9 +73,15 @@ HRESULT TavrinDocument::GetPersistObject(LONG index, LONG kind, ULONG* word, IUn
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
     if (kind != PersistStreamKind || (index != 0 && index != 1)) return S_FALSE;
+    return PersistObject(index).QueryInterface(IID_IPersist, reinterpret_cast<void**>(object)) == S_OK ? S_OK
+                                                                                                    : E_FAIL;
+}
+
+TavrinDocument::PersistSettings& TavrinDocument::PersistObject(LONG index)
+{
     ComPtr<PersistSettings>& persist = m_persist[index];
-    if (!persist) persist = ComPtr<PersistSettings>(new PersistSettings());
-    return persist->QueryInterface(IID_IPersist, reinterpret_cast<void**>(object)) == S_OK ? S_OK : E_FAIL;
+    if (!persist) persist = ComPtr<PersistSettings>(new PersistSettings(*this, index));
+    return *persist.Get();
 }
 
 bool TavrinDocument::AreSettingsModified() const { return m_persist[0] && m_persist[0]->modified; }

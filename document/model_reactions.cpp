@@ -2,6 +2,7 @@
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/model_messages.h"
 #include "document/models/setting_reads.h"
+#include "host/com_helpers.h"
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
 #include "host/msg_data.h"
@@ -13,6 +14,8 @@ namespace {
 constexpr std::int32_t WorkflowViewKind = 9;
 constexpr std::int32_t AnalysisStepKind = 7;
 constexpr std::int32_t LoopViewKind = 8;
+constexpr std::int32_t SalineKind = 6;
+constexpr std::int32_t SamplingStep = 4;
 
 bool Changed(const ModelChangedData& change, std::size_t id) { return change.changed.test(id); }
 
@@ -28,6 +31,10 @@ void TavrinDocument::ApplyExclusions(const std::unordered_set<std::int32_t>& exc
 void TavrinDocument::OnModelChanged(const ModelChangedData& change)
 {
     if (m_restoring) return;
+    if (Changed(change, 41)) {
+        const IdSet selected = IdSetSetting(GetModel(SalineKind).get(), 41);
+        if (selected.size() == 1) ApplySalineRecord(*selected.begin(), true);
+    }
     if ((Changed(change, 25) || Changed(change, 20))) {
         if (BoolSetting(GetModel(WorkflowViewKind).get(), 26))
             SendMessage(Target(), VSK::MsgData0<MsgIdClass<&TavrinDocumentGUID, 280>, 0>(), 0);
@@ -43,6 +50,9 @@ void TavrinDocument::OnModelChanged(const ModelChangedData& change)
         FlushPendingUpdates();
         RefreshHostViews();
     }
+    // The sampling step (4) is where the workflow samples online.
+    if (Changed(change, 25) && (EnumSetting(change.model, 25, -1) == SamplingStep) != IsOnlineMode())
+        SetOnlineMode(true);
     if (Changed(change, 0)) ApplyModelSetter(&TavrinDocument::ApplyVolumeCalibration, this);
     if (Changed(change, 61)) {
         m_loopData->ApplyExclusionSet(IdSetSetting(GetModel(LoopViewKind).get(), 61));
@@ -59,7 +69,11 @@ void TavrinDocument::OnModelChanged(const ModelChangedData& change)
         m_pendingFlags |= 0x04;
         FlushPendingUpdates();
     }
-    if (Changed(change, 34)) RefreshChannelMarks();
+    if (Changed(change, 34)) {
+        RefreshChannelMarks();
+        if (!BoolSetting(FindSetupModel().get(), 34))
+            CloseWorkflowViews(MOX::Query<IHostViewNode>(HostDocument(), IID_IHostViewNode).Get());
+    }
 }
 
 void TavrinDocument::OnModelKindChanged(std::int32_t kind)

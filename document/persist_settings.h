@@ -1,20 +1,39 @@
 #pragma once
 
 // One of the two objects through which the host saves the document's settings with its own
-// document: object 0 carries the models' state, object 1 their setup. What they write and read
-// comes with the persisted settings; here they know whether there is something to save
-// (modified) and whether the host loaded them (loaded).
+// document: object 0 writes the models' state, the calibrators and the bound channel (marker
+// 22), object 1 the models' setup (marker 12). Each also reads the older field-by-field record
+// of its stream. Nothing thrown inside crosses the interface: a failure is the HRESULT.
 
 #include <atomic>
 
 #include "host/tavrin_document.h"
 #include "platform/com/persist.h"
+#include "platform/com/storage.h"
+#include "platform/com/stream.h"
+
+namespace VSK {
+class BinIStream;
+class BinOStream;
+}  // namespace VSK
 
 namespace Tavrin {
 
-class TavrinDocument::PersistSettings final : public IPersist {
+// The markers of the current records, and the first of them the current reader takes.
+inline constexpr ULONG StateRecordMarker = 22;
+inline constexpr ULONG SetupRecordMarker = 12;
+inline constexpr ULONG FirstCurrentStateMarker = 17;
+inline constexpr ULONG FirstCurrentSetupMarker = 10;
+
+// A record that does not read.
+inline constexpr HRESULT SettingsCorrupt = hresult_from_bits(0xA004820A);
+// A record of a newer version.
+inline constexpr HRESULT SettingsTooNew = hresult_from_bits(0xA0048205);
+
+class TavrinDocument::PersistSettings final : public IPersistStreamInit {
 public:
-    PersistSettings() = default;
+    // Index 0 keeps the models' state, index 1 their setup.
+    PersistSettings(TavrinDocument& document, LONG index);
     PersistSettings(const PersistSettings&) = delete;
     PersistSettings& operator=(const PersistSettings&) = delete;
 
@@ -23,6 +42,19 @@ public:
     ULONG Release() override;
     // The document's class: TavrinDocumentGUID.
     HRESULT GetClassID(CLSID* classId) override;
+    HRESULT IsDirty() override;
+    // Models read before a failure keep what they read.
+    HRESULT Load(IStream* stream) override;
+    // STG_E_WRITEFAULT, the object still dirty, when a write or the final flush failed.
+    HRESULT Save(IStream* stream, BOOL clearDirty) override;
+    HRESULT GetSizeMax(ULARGE_INTEGER* size) override;
+    // Every model takes its defaults, once the object is in use (registered or loaded);
+    // S_FALSE before.
+    HRESULT InitNew() override;
+
+    // The document goes first when the host keeps the object longer: the object then saves
+    // and loads nothing (E_UNEXPECTED).
+    void ForgetDocument() { m_document = nullptr; }
 
     bool modified = false;
     bool loaded = false;
@@ -30,7 +62,15 @@ public:
 private:
     ~PersistSettings() = default;
 
+    ULONG Marker() const { return m_setupStream ? SetupRecordMarker : StateRecordMarker; }
+    HRESULT ReadRecord(IStream* stream);
+    HRESULT ReadModels(VSK::BinIStream& reader, ULONG marker);
+    void WriteRecord(VSK::BinOStream& writer);
+
     std::atomic<ULONG> m_references{0};
+    TavrinDocument* m_document;
+    LONG m_index;
+    bool m_setupStream;
 };
 
 }  // namespace Tavrin

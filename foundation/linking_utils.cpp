@@ -11,7 +11,23 @@ struct UxThemeDLL::Functions {
     std::optional<OWL::TModuleProc<HRESULT, HTHEME, HDC, int, int, const RECT*, const RECT*>>
         drawThemeBackground;
     std::optional<OWL::TModuleProc<HRESULT, HTHEME, int, int, int, COLORREF*>> getThemeColor;
+    std::optional<OWL::TModuleProc<HRESULT, HTHEME, HDC, int, int, const RECT*, int, SIZE*>>
+        getThemePartSize;
+    std::optional<OWL::TModuleProc<HRESULT, HTHEME, HDC, int, int, const RECT*, HRGN*>>
+        getThemeBackgroundRegion;
+    std::optional<
+        OWL::TModuleProc<HRESULT, HTHEME, HDC, int, int, LPCWSTR, int, DWORD, const RECT*, RECT*>>
+        getThemeTextExtent;
+    std::optional<
+        OWL::TModuleProc<HRESULT, HTHEME, HDC, int, int, LPCWSTR, int, DWORD, DWORD, const RECT*>>
+        drawThemeText;
     std::optional<OWL::TModuleProc<HRESULT, HWND, HDC, const RECT*>> drawThemeParentBackground;
+    std::optional<OWL::TModuleProc<HRESULT>> bufferedPaintInit;
+    std::optional<OWL::TModuleProc<HRESULT>> bufferedPaintUnInit;
+    std::optional<OWL::TModuleProc<HANIMATIONBUFFER, HWND, HDC, const RECT*, BP_BUFFERFORMAT,
+                                   BP_PAINTPARAMS*, BP_ANIMATIONPARAMS*, HDC*, HDC*>>
+        beginBufferedAnimation;
+    std::optional<OWL::TModuleProc<BOOL, HWND, HDC>> bufferedPaintRenderAnimation;
     std::optional<OWL::TModuleProc<HRESULT, HANIMATIONBUFFER, BOOL>> endBufferedAnimation;
     std::optional<OWL::TModuleProc<BOOL>> isAppThemed;
     std::optional<OWL::TModuleProc<BOOL>> isThemeActive;
@@ -56,6 +72,59 @@ HRESULT UxThemeDLL::GetThemeColor(HTHEME theme, int property, COLORREF* color)
 {
     return Bound(m_functions->getThemeColor, m_module, "GetThemeColor")(theme, 4, 1, property,
                                                                         color);
+}
+
+HRESULT UxThemeDLL::GetThemePartSize(HTHEME theme, HDC dc, int part, int state, const RECT* rect,
+                                     int sizeKind, SIZE* size)
+{
+    return Bound(m_functions->getThemePartSize, m_module, "GetThemePartSize")(
+        theme, dc, part, state, rect, sizeKind, size);
+}
+
+HRESULT UxThemeDLL::GetThemeBackgroundRegion(HTHEME theme, HDC dc, int part, int state,
+                                             const RECT* rect, HRGN* region)
+{
+    return Bound(m_functions->getThemeBackgroundRegion, m_module, "GetThemeBackgroundRegion")(
+        theme, dc, part, state, rect, region);
+}
+
+HRESULT UxThemeDLL::GetThemeTextExtent(HTHEME theme, HDC dc, int part, int state, LPCWSTR text,
+                                       DWORD format, const RECT* bounds, RECT* extent)
+{
+    return Bound(m_functions->getThemeTextExtent, m_module, "GetThemeTextExtent")(
+        theme, dc, part, state, text, -1, format, bounds, extent);
+}
+
+HRESULT UxThemeDLL::DrawThemeText(HTHEME theme, HDC dc, int part, int state, LPCWSTR text,
+                                  DWORD format, const RECT* rect)
+{
+    return Bound(m_functions->drawThemeText, m_module, "DrawThemeText")(theme, dc, part, state,
+                                                                        text, -1, format, 0, rect);
+}
+
+HRESULT UxThemeDLL::BufferedPaintInit()
+{
+    return Bound(m_functions->bufferedPaintInit, m_module, "BufferedPaintInit")();
+}
+
+HRESULT UxThemeDLL::BufferedPaintUnInit()
+{
+    return Bound(m_functions->bufferedPaintUnInit, m_module, "BufferedPaintUnInit")();
+}
+
+HANIMATIONBUFFER UxThemeDLL::BeginBufferedAnimation(HWND window, HDC target, const RECT* rect,
+                                                    BP_BUFFERFORMAT format, BP_PAINTPARAMS* paint,
+                                                    BP_ANIMATIONPARAMS* animation, HDC* from,
+                                                    HDC* to)
+{
+    return Bound(m_functions->beginBufferedAnimation, m_module, "BeginBufferedAnimation")(
+        window, target, rect, format, paint, animation, from, to);
+}
+
+bool UxThemeDLL::BufferedPaintRenderAnimation(HWND window, HDC dc)
+{
+    return Bound(m_functions->bufferedPaintRenderAnimation, m_module,
+                 "BufferedPaintRenderAnimation")(window, dc) != FALSE;
 }
 
 HRESULT UxThemeDLL::DrawThemeParentBackground(HWND window, HDC dc, const RECT* rect)

@@ -22,7 +22,22 @@ public:
     HRESULT DrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const RECT* rect);
     // Part 4, state 1.
     HRESULT GetThemeColor(HTHEME theme, int property, COLORREF* color);
+    HRESULT GetThemePartSize(HTHEME theme, HDC dc, int part, int state, const RECT* rect,
+                             int sizeKind, SIZE* size);
+    HRESULT GetThemeBackgroundRegion(HTHEME theme, HDC dc, int part, int state, const RECT* rect,
+                                     HRGN* region);
+    // The whole text (-1).
+    HRESULT GetThemeTextExtent(HTHEME theme, HDC dc, int part, int state, LPCWSTR text,
+                               DWORD format, const RECT* bounds, RECT* extent);
+    HRESULT DrawThemeText(HTHEME theme, HDC dc, int part, int state, LPCWSTR text, DWORD format,
+                          const RECT* rect);
     HRESULT DrawThemeParentBackground(HWND window, HDC dc, const RECT* rect);
+    HRESULT BufferedPaintInit();
+    HRESULT BufferedPaintUnInit();
+    HANIMATIONBUFFER BeginBufferedAnimation(HWND window, HDC target, const RECT* rect,
+                                            BP_BUFFERFORMAT format, BP_PAINTPARAMS* paint,
+                                            BP_ANIMATIONPARAMS* animation, HDC* from, HDC* to);
+    bool BufferedPaintRenderAnimation(HWND window, HDC dc);
     // Ends it with the final frame drawn (TRUE).
     HRESULT EndBufferedAnimation(HANIMATIONBUFFER buffer);
     bool IsAppThemed();

@@ -27,6 +27,8 @@ StorageBinOStreamLite::StorageBinOStreamLite(IStream* stream, bool forWriting)
 
 StorageBinOStreamLite::~StorageBinOStreamLite() { m_buffer.Close(); }
 
+bool StorageBinOStreamLite::Close() { return m_buffer.Close() != nullptr; }
+
 void StorageBinOStreamLite::Reset()
 {
     // Output still in the buffer goes out first, or a later flush would write it back into

@@ -19,8 +19,12 @@ class StorageBinOStreamLite : public VSK::BinOStream {
 public:
     // A stream that cannot be opened leaves the writer in OpenError.
     StorageBinOStreamLite(IStream* stream, bool forWriting);
-    // Pending output is flushed; a failure there is not reported.
+    // Pending output is flushed; a failure there is not reported: Close it first to know.
     ~StorageBinOStreamLite() override;
+
+    // Flushes pending output and lets the stream go; false when the flush failed or the
+    // writer was closed already.
+    bool Close();
 
     // Also empties the stream.
     void Reset() override;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "graph/axis_query.h"
+#include "graph/draw_line.h"
 #include "graph/graph_services.h"
 #include "platform/owl/window.h"
 #include "platform/win32/painting.h"
@@ -24,12 +25,6 @@ ComPtr<IGraphAxis> NewAxis(IGraphServices* services, LONG kind)
         FAILED(services->CreateAxis(0, 0, kind, axis.ReleaseAndGetAddressOf())))
         axis.Reset();
     return axis;
-}
-
-void Line(HDC dc, int x0, int y0, int x1, int y1)
-{
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y1);
 }
 
 // The bitmap of a memory DC, selected while the object lives.
@@ -225,7 +220,7 @@ void Graph2DDrawer::Paint(HDC dc, bool erase, const RECT& rect)
         if (AxesOnly) {
             FillWhite(memory, buffer);
             const RECT shifted = GetPlotRect(buffer);
-            Line(memory, shifted.left, shifted.top, shifted.left, shifted.bottom - 1);
+            DrawLine(memory, shifted.left, shifted.top, shifted.left, shifted.bottom - 1);
             LineTo(memory, shifted.right, shifted.bottom - 1);
         }
         RECT xRect{}, yRect{};
@@ -284,7 +279,7 @@ void Graph2DDrawer::DrawScene(HDC dc, HDC attributeDc, bool erase, const RECT& r
         m_graticule->Draw(dc, attributeDc, nullptr);
     }
     if (ShowFrame) {
-        Line(dc, plot.left, plot.top, plot.left, plot.bottom - 1);
+        DrawLine(dc, plot.left, plot.top, plot.left, plot.bottom - 1);
         LineTo(dc, plot.right, plot.bottom - 1);
     }
     if (ShowPlotters) DrawPlotters(dc, attributeDc, plot, rect);

@@ -80,6 +80,17 @@ void GraphDrawer::SetXAxisScale(Transform* scale, bool owned) { m_xScale.Set(sca
 
 void GraphDrawer::SetYAxisScale(Transform* scale, bool owned) { m_yScale.Set(scale, owned); }
 
+void GraphDrawer::Share(GraphDrawer& element) const
+{
+    element.SetXLimits(m_xMin, m_xMax);
+    element.SetYLimits(m_yMin, m_yMax);
+    element.SetXTransform(m_xTransform.record, false);
+    element.SetYTransform(m_yTransform.record, false);
+    element.SetXAxisScale(m_xScale.record, false);
+    element.SetYAxisScale(m_yScale.record, false);
+    element.SetPlotSize(m_plotWidth, m_plotHeight);
+}
+
 void GraphDrawer::SetPlotSize(LONG width, LONG height)
 {
     m_plotWidth = width;

@@ -46,6 +46,9 @@ public:
     const Transform* XAxisScale() const { return m_xScale.record; }
     const Transform* YAxisScale() const { return m_yScale.record; }
 
+    // Hands `element` this one's limits, transforms, unit records and plot size, shared.
+    void Share(GraphDrawer& element) const;
+
     // The plot rectangle's size; then OnPlotSizeChanged.
     void SetPlotSize(LONG width, LONG height);
     LONG PlotWidth() const { return m_plotWidth; }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "graph/axis_query.h"
+#include "graph/draw_line.h"
 
 namespace MGraph1 {
 namespace {
@@ -53,12 +54,6 @@ private:
     HPEN m_pen;
     HGDIOBJ m_previous;
 };
-
-void Line(HDC dc, int x0, int y0, int x1, int y1)
-{
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y1);
-}
 
 }  // namespace
 
@@ -116,8 +111,8 @@ void GraphGraticule::DrawTickGrid(HDC dc, const std::vector<LONG>& xs,
         return;
     }
     const GridPen pen(dc, m_info.Colour);
-    for (const int x : columns) Line(dc, x, r.top, x, r.bottom);
-    for (const int y : rows) Line(dc, r.left, y, r.right, y);
+    for (const int x : columns) DrawLine(dc, x, r.top, x, r.bottom);
+    for (const int y : rows) DrawLine(dc, r.left, y, r.right, y);
 }
 
 void GraphGraticule::DrawRegularGrid(HDC dc) const
@@ -138,10 +133,10 @@ void GraphGraticule::DrawRegularGrid(HDC dc) const
     const GridPen pen(dc, m_info.Colour);
     for (const double p : xs)
         if (const int x = r.left + static_cast<int>(p); x <= r.right)
-            Line(dc, x, r.top, x, r.bottom);
+            DrawLine(dc, x, r.top, x, r.bottom);
     for (const double q : ys)
         if (const int y = r.top + static_cast<int>(q); y <= r.bottom)
-            Line(dc, r.left, y, r.right, y);
+            DrawLine(dc, r.left, y, r.right, y);
 }
 
 }  // namespace MGraph1

@@ -125,4 +125,40 @@ public:
     using DrawerMessage::DrawerMessage;
 };
 
+// A drag of the markers begins or ends (queen_controller.h).
+class MessageQueenControllerTrackBegin : public MessSys::Message {};
+class MessageQueenControllerTrackEnd : public MessSys::Message {};
+
+// A marker's position in data units.
+struct QueenPoint {
+    double X = 0.0;
+    double Y = 0.0;
+
+    bool operator==(const QueenPoint&) const = default;
+};
+
+// From a marker: its id, where it was last committed and where it is now.
+class MessageTrackMessage : public MessSys::Message {
+public:
+    MessageTrackMessage(LONG markerId, QueenPoint committed, QueenPoint live)
+        : MarkerId(markerId), Committed(committed), Live(live)
+    {
+    }
+    LONG MarkerId;
+    QueenPoint Committed;
+    QueenPoint Live;
+};
+
+// The marker moved during a drag.
+class MessageQueenChanged : public MessageTrackMessage {
+public:
+    using MessageTrackMessage::MessageTrackMessage;
+};
+
+// The drag ended and the marker committed its position (Committed and Live are the same).
+class MessageQueenTrackEnd : public MessageTrackMessage {
+public:
+    using MessageTrackMessage::MessageTrackMessage;
+};
+
 }  // namespace MGraph1

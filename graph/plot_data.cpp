@@ -6,6 +6,14 @@ namespace MGraph1 {
 
 bool PlotDataBase::HitTest(LONG, GraphHint*) { return false; }
 
+bool XYCPlotDataBase::Range::Take(double min, double max)
+{
+    if (!(max > min) || (Min == min && Max == max)) return false;
+    Min = min;
+    Max = max;
+    return true;
+}
+
 bool XYCPlotDataBase::HitTest(LONG, GraphHint* hint)
 {
     if (hint == nullptr) return false;
@@ -101,5 +109,7 @@ void XYCPlotDataBase::InsertCell(LONG column, LONG row, const PointCell& cell)
 }
 
 bool XYCPlotData::Prepare(LONG) { return true; }
+
+bool XYCPlotData2::Prepare(LONG) { return true; }
 
 }  // namespace MGraph1

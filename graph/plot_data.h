@@ -42,6 +42,9 @@ public:
     struct Range {
         double Min = -1.7976931348623157e308;
         double Max = 1.7976931348623157e308;
+
+        // Takes proper limits (max > min) that differ from the range; true when it did.
+        bool Take(double min, double max);
     };
     // The space the series' legend entries take; the legend drawing widens it.
     struct LegendBox {
@@ -73,6 +76,8 @@ public:
     // Only into an empty cell.
     virtual void InsertCell(LONG column, LONG row, const PointCell& cell);
 
+    // Which row of the plot the series' legend entry starts below; -1, the top edge, at first.
+    void SetLegendRow(LONG row) { Legend.Row = row; }
     bool NeedsReload() const { return m_reload; }
     void SetReload(bool reload) { m_reload = reload; }
     bool NeedsRefetch() const { return m_refetch; }
@@ -115,7 +120,7 @@ public:
         LONG Count = 0;
         Value* X = nullptr;
         Value* Y = nullptr;
-        Colour* Colours = nullptr;  // one per point, or null for `Colour` everywhere
+        Colour* Colours = nullptr;  // one per point; null: SingleColour for every point
         COLORREF SingleColour = 0;
         ULONG Flags = 0;            // the plotters' style flags
         LONG FirstIndex = 0;
@@ -129,6 +134,26 @@ public:
 class XYCPlotData : public XYCPlotDataCore<const float, const COLORREF>, public XYCPlotDataBase {
 public:
     // Before the points are fetched anew; false stops the drawing.
+    virtual bool Prepare(LONG key);
+};
+
+// A series' values read in order from the first, one per call; the series says how many.
+class GraphFloatIterator {
+public:
+    virtual ~GraphFloatIterator() = default;
+    virtual float Next() = 0;
+};
+
+class GraphColorrefIterator {
+public:
+    virtual ~GraphColorrefIterator() = default;
+    virtual COLORREF Next() = 0;
+};
+
+// A series read through iterators, which stay the data's and live for the pass.
+class XYCPlotData2 : public XYCPlotDataCore<GraphFloatIterator, GraphColorrefIterator>,
+                     public XYCPlotDataBase {
+public:
     virtual bool Prepare(LONG key);
 };
 

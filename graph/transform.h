@@ -10,4 +10,10 @@ struct Transform {
     double offset = 0.0;
 };
 
+// An element not yet given a transform draws through the identity.
+inline Transform TransformOr(const Transform* transform)
+{
+    return transform != nullptr ? *transform : Transform{};
+}
+
 }  // namespace MGraph1

@@ -1,34 +1,33 @@
 #pragma once
 
-// The graph library's plotter of x, y and colour series read in blocks: only its defaults here,
-// with the process-wide instance built at load; its drawing comes with the plotters.
+// The XYC plotter that reads its series through iterators, a block of at most 128 points at a
+// time into its own buffers; it draws what XYCPlotter draws. The module builds one instance at
+// load.
 
 #include <vector>
 
-#include "platform/win32/gdi.h"
+#include "graph/xyc_plotter.h"
 
 namespace MGraph1 {
 
-class XYCPlotter2 {
+class XYCPlotter2
+    : public XYCPlotterDrawCore<GraphFloatIterator, GraphColorrefIterator, XYCPlotData2> {
 public:
-    XYCPlotter2() = default;
+    static constexpr std::size_t BlockSize = 128;
 
-    // The plotter's settings at construction.
-    LONG key = 0;
-    COLORREF colour = RGB(255, 0, 0);
-    LONG mask = 65535;
-    float penWidth = 1.0f;
-    int penStyle = PS_SOLID;
-    bool firstDraw = true;
-    double glyphWidthPt = 2.0;
-    double glyphHeightPt = 2.0;
-    // The blocks of a series being drawn.
-    std::vector<float> xValues;
-    std::vector<float> yValues;
-    std::vector<COLORREF> colours;
+    // The points the buffers can hold.
+    std::size_t BufferCapacity() const;
 
     // The one built at load.
     static const XYCPlotter2& Instance();
+
+protected:
+    void DrawCore(HDC dc, const Parameters& parameters) override;
+
+private:
+    std::vector<float> m_xValues;
+    std::vector<float> m_yValues;
+    std::vector<COLORREF> m_colours;
 };
 
 }  // namespace MGraph1

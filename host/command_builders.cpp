@@ -97,6 +97,23 @@ HRESULT AddMenuItemCommand3(ULONG commandId, const VSK::String& path, ULONG posi
     return result;
 }
 
+HRESULT AddMenuItemCommand(ULONG commandId, const VSK::String& moduleKey, const VSK::String& path,
+                           ULONG position, ULONG imageId, const VSK::String& text, ULONG style,
+                           ComPtr<IMOXCommand>& command)
+{
+    ComPtr<IMOXCommand> item;
+    const HRESULT result = AddMenuItemCommand3(commandId, path, position, item);
+    if (FAILED(result)) return result;
+    ComPtr<IMOXCommandImage> image;
+    if (FAILED(item->QueryInterface(IID_IMOXCommandImage, reinterpret_cast<void**>(image.ReleaseAndGetAddressOf()))) ||
+        !image)
+        return E_FAIL;
+    const StringArgument key(moduleKey), caption(text);
+    if (const HRESULT set = image->SetImage(key.Get(), imageId, caption.Get(), style); FAILED(set)) return set;
+    command = item;
+    return S_OK;
+}
+
 HRESULT AddMenuItemCommand2(const VSK::String& path, ULONG position, ComPtr<IMOXCommand>& command)
 {
     return AddMenuItemCommand3(0, path, position, command);

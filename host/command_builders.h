@@ -9,6 +9,13 @@
 
 namespace MOX {
 
+// What a document class hands its menu builder: a flag set to 1 once any command built reports
+// a non-zero word, and the host's command table the commands go into.
+struct CommandBuildContext {
+    BYTE flag = 0;
+    IMOXCommandTable* table = nullptr;
+};
+
 // A menu-path element; "-" makes a separator.
 HRESULT CreateMenuCommand(const VSK::String& path, ComPtr<IMOXCommand>& command);
 // A command with a key (high << 16 | low), as a view's Edit-menu copy command.
@@ -23,6 +30,12 @@ HRESULT CreateCommand56(const VSK::String& menuName, const VSK::String& moduleKe
 // key (0, 0) the item's own key is used. E_FAIL when the item cannot register its key.
 HRESULT AddMenuItemCommand3(ULONG commandId, const VSK::String& path, ULONG position,
                             ComPtr<IMOXCommand>& command, WORD lowKey = 0, WORD highKey = 0);
+// A menu item with a toolbar image: as AddMenuItemCommand3, and the item shows the PNG
+// resource `imageId` of the module `moduleKey` with `text` and the host's `style` word. E_FAIL
+// when the item takes no image.
+HRESULT AddMenuItemCommand(ULONG commandId, const VSK::String& moduleKey, const VSK::String& path,
+                           ULONG position, ULONG imageId, const VSK::String& text, ULONG style,
+                           ComPtr<IMOXCommand>& command);
 // A submenu at `path`, placed at `position`.
 HRESULT AddMenuItemCommand2(const VSK::String& path, ULONG position, ComPtr<IMOXCommand>& command);
 

@@ -49,6 +49,10 @@ inline constexpr IID IID_IMOXKeyRegistration = {0x5F2C4030, 0x33A3, 0x49D6,
 inline constexpr IID IID_IMOXCommandPlacement = {0x2F2D19E9, 0x687A, 0x4664,
                                                  {0xBA, 0xC6, 0x92, 0x61, 0x0B, 0xD8, 0x7F, 0x45}};
 
+// {6C0E2B91-4D7A-4F3E-9B52-1E8A0C6D7F24}
+inline constexpr IID IID_IMOXCommandImage = {0x6C0E2B91, 0x4D7A, 0x4F3E,
+                                             {0x9B, 0x52, 0x1E, 0x8A, 0x0C, 0x6D, 0x7F, 0x24}};
+
 // Command types of IMOXCommandFactory::CreateCommand.
 inline constexpr ULONG MenuPathCommandType = 2;
 inline constexpr ULONG KeyedMenuCommandType = 10;
@@ -60,7 +64,8 @@ inline constexpr ULONG MenuItemFlags = 0x10000000;
 struct IMOXCommand : IUnknown {
     // key = high << 16 | low.
     virtual HRESULT SetKey(ULONG key) = 0;
-    // The command's own key (0 for none).
+    // The command's own word: its key (0 for none). The menu builder reads it to learn whether
+    // any command of a tree has one.
     virtual HRESULT GetKey(ULONG* key) = 0;
 
 protected:
@@ -89,6 +94,15 @@ struct IMOXCommandPlacement : IUnknown {
 
 protected:
     ~IMOXCommandPlacement() = default;
+};
+
+// A menu item's toolbar button: the module whose PNG resource it shows, the image id, a text
+// (may be null) and the host's style word.
+struct IMOXCommandImage : IUnknown {
+    virtual HRESULT SetImage(IVSKString* moduleKey, ULONG imageId, IVSKString* text, ULONG style) = 0;
+
+protected:
+    ~IMOXCommandImage() = default;
 };
 
 // The host's command factory (class registry key 0x80000013, IID_IMOXHostServices). Strings

@@ -45,6 +45,9 @@ inline constexpr IID IID_IHostResult = {0xA778988D, 0xBB83, 0x49C5,
 inline constexpr ULONG HostObjectServiceKey = 0x8000000A;
 // Item kinds of IDataDocument::GetItem.
 inline constexpr ULONG ChannelItemKind = 2;
+// The kind of IDataDocument::GetCount that, while the host samples, answers the index of the
+// record it records into.
+inline constexpr ULONG SampledRecordKind = 0xC0000000;
 // The code under which range objects are asked for and read.
 inline constexpr ULONG HostRangeCode = 0x40002000;
 // The code of a record's tick count for a channel.
@@ -135,6 +138,8 @@ protected:
 struct IChannelItem : IUnknown {
     // Bit 31: always counted; bit 30: counted unless strict.
     virtual HRESULT GetFlags(ULONG* flags) = 0;
+    // Display flags: those of clearMask cleared, then those of setMask set.
+    virtual HRESULT SetFlags(ULONG setMask, ULONG clearMask) = 0;
 
 protected:
     ~IChannelItem() = default;
@@ -170,6 +175,9 @@ struct IHostObjectService : IUnknown {
     virtual HRESULT GetValue(ULONG id, ULONG* value) = 0;
     virtual HRESULT CreateObject(ULONG a, ULONG b, ULONG c, ULONG reserved,
                                  IUnknown** object) = 0;
+    // The host object of (code, type id) with the interface; ViewItemCode finds the item of a
+    // view type (IHostViewItem).
+    virtual HRESULT FindItem(ULONG code, ULONG typeId, ULONG flag, REFIID iid, void** item) = 0;
 
 protected:
     ~IHostObjectService() = default;

@@ -3,6 +3,7 @@
 // The document class of a module document type D: makes D for the host and has D's menu
 // builder fill the command binding the host makes for the type.
 
+#include "host/command_builders.h"
 #include "host/document_class_base.h"
 #include "host/document_interfaces.h"
 #include "host/host_getters.h"
@@ -37,7 +38,14 @@ public:
         const HRESULT made = bindings->CreateBinding(&TavrinDocumentGUID, handler, &binding);
         m_binding.Attach(binding);
         m_bound = made == S_OK && m_binding;
-        if (m_bound) D::BuildMenuCommands(m_binding.Get());
+        if (!m_bound) return S_OK;
+        ComPtr<IMOXCommandTable> table;
+        if (SUCCEEDED(m_binding->QueryInterface(IID_IMOXCommandTable,
+                                                reinterpret_cast<void**>(table.ReleaseAndGetAddressOf())))) {
+            MOX::CommandBuildContext context{m_commandFlag, table.Get()};
+            D::BuildCommandMenu(context);
+            m_commandFlag = context.flag;
+        }
         return S_OK;
     }
 
@@ -53,5 +61,6 @@ private:
     }
 
     bool m_bound = false;
+    BYTE m_commandFlag = 0;
     ComPtr<IUnknown> m_binding;
 };

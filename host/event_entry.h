@@ -3,6 +3,7 @@
 // One binding of an event table: a kind of event, the id or ids it matches and the member
 // function of the table's owner that handles it.
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <type_traits>
@@ -10,6 +11,9 @@
 #include "host/command_interfaces.h"
 #include "host/message_interfaces.h"
 #include "platform/win32/windows_types.h"
+
+struct HMENU__;
+using HMENU = HMENU__*;
 
 class MOXEventHandlerBase;
 
@@ -163,6 +167,19 @@ EventEntry OnCommandEvent(IdGetter id, void (Owner::*handler)(LONG x, LONG y))
     return {EventKind::CommandEventTwoArguments, SingleId, id, nullptr,
             [handler](MOXEventHandlerBase& object, const EventCall& call) {
                 (detail::OwnerOf<Owner>(object).*handler)(call.x, call.y);
+                return S_OK;
+            }};
+}
+
+// A drop-down to fill (kind 6): the host passes the menu's handle as its low and high 32 bits
+// in the event's two arguments.
+template <class Owner>
+EventEntry OnMenuEvent(IdGetter id, void (Owner::*handler)(HMENU menu))
+{
+    return {EventKind::CommandEventOneArgument, SingleId, id, nullptr,
+            [handler](MOXEventHandlerBase& object, const EventCall& call) {
+                const auto bits = (std::uint64_t{static_cast<ULONG>(call.y)} << 32) | static_cast<ULONG>(call.x);
+                (detail::OwnerOf<Owner>(object).*handler)(reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(bits)));
                 return S_OK;
             }};
 }

@@ -33,6 +33,24 @@ inline constexpr IID IID_ICalculationItem = {0xE99E1950, 0x6188, 0x11D3,
 inline constexpr GUID CalculationItemKeyGUID = {0x6B1D2E44, 0x8C35, 0x4F7A,
                                                 {0x9E, 0x21, 0x0D, 0x4C, 0x7B, 0x5A, 0x3F, 0x12}};
 
+// {43059510-E8DD-11D3-80EB-005004AD3C53}: the host's item of a view type.
+inline constexpr IID IID_IHostViewItem = {0x43059510, 0xE8DD, 0x11D3,
+                                          {0x80, 0xEB, 0x00, 0x50, 0x04, 0xAD, 0x3C, 0x53}};
+// {6B1D2E45-8C35-4F7A-9E21-0D4C7B5A3F12}: a node of the host's view tree.
+inline constexpr IID IID_IHostViewNode = {0x6B1D2E45, 0x8C35, 0x4F7A,
+                                          {0x9E, 0x21, 0x0D, 0x4C, 0x7B, 0x5A, 0x3F, 0x12}};
+// {6B1D2E46-8C35-4F7A-9E21-0D4C7B5A3F12}
+inline constexpr IID IID_IHostView = {0x6B1D2E46, 0x8C35, 0x4F7A,
+                                      {0x9E, 0x21, 0x0D, 0x4C, 0x7B, 0x5A, 0x3F, 0x12}};
+// {6B1D2E47-8C35-4F7A-9E21-0D4C7B5A3F12}
+inline constexpr IID IID_IHostViewClass = {0x6B1D2E47, 0x8C35, 0x4F7A,
+                                           {0x9E, 0x21, 0x0D, 0x4C, 0x7B, 0x5A, 0x3F, 0x12}};
+// {6B1D2E48-8C35-4F7A-9E21-0D4C7B5A3F12}
+inline constexpr IID IID_IHostEnum = {0x6B1D2E48, 0x8C35, 0x4F7A,
+                                      {0x9E, 0x21, 0x0D, 0x4C, 0x7B, 0x5A, 0x3F, 0x12}};
+// The code under which the host object service finds the item of a view type.
+inline constexpr ULONG ViewItemCode = 0x80010016;
+
 // The code under which the data document's GetRangeObject (slot 17) hands out the channel
 // object of (record, channel).
 inline constexpr ULONG ChannelObjectCode = 0x2000;
@@ -51,6 +69,13 @@ struct IHostSelection : IUnknown {
     // The selected region, ends in order; the caller presets them to NoPosition, and an end
     // that is not set is left so.
     virtual HRESULT GetRegion(ULONG reserved, HostPosition* start, HostPosition* end) = 0;
+    // No region and no channel selected.
+    virtual HRESULT ClearSelection() = 0;
+    // Selects the region from start to end (`kind` is the host's word for a selection range),
+    // keeping the channels selected.
+    virtual HRESULT SelectRange(ULONG kind, HostPosition start, HostPosition end) = 0;
+    // Adds the channel to the selection, over the value span from low to high.
+    virtual HRESULT SelectChannel(LONG channel, double low, double high) = 0;
 
 protected:
     ~IHostSelection() = default;
@@ -76,6 +101,49 @@ struct IHostChannelObject : IUnknown {
 
 protected:
     ~IHostChannelObject() = default;
+};
+
+// The host's item of a view type.
+struct IHostViewItem : IUnknown {
+    virtual HRESULT GetTypeId(ULONG* typeId) = 0;
+
+protected:
+    ~IHostViewItem() = default;
+};
+
+// A walk over objects: each with one reference, S_FALSE (null) after the last.
+struct IHostEnum : IUnknown {
+    virtual HRESULT Next(IUnknown** item) = 0;
+
+protected:
+    ~IHostEnum() = default;
+};
+
+// A node of the host's view tree: its child nodes and its views.
+struct IHostViewNode : IUnknown {
+    virtual HRESULT EnumChildNodes(IHostEnum** nodes) = 0;
+    virtual HRESULT EnumViews(IHostEnum** views) = 0;
+
+protected:
+    ~IHostViewNode() = default;
+};
+
+// A view the host shows.
+struct IHostView : IUnknown {
+    // The view goes: it is no longer part of the tree.
+    virtual HRESULT Close() = 0;
+    virtual HRESULT GetViewClass(IUnknown** viewClass) = 0;
+
+protected:
+    ~IHostView() = default;
+};
+
+struct IHostViewClass : IUnknown {
+    // The view type id: the message id of the view class's index.
+    virtual HRESULT GetTypeId(ULONG* typeId) = 0;
+
+protected:
+    ~IHostViewClass() = default;
 };
 
 struct IHostOwnedItem : IUnknown {

@@ -1,7 +1,5 @@
 #include "host/tavrin_document.h"
 
-#include <bit>
-
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/model.h"
 #include "document/persist_settings.h"
@@ -41,14 +39,6 @@ void TavrinDocument::SetModelMaker(ModelMaker maker) { modelMaker = maker; }
 
 void TavrinDocument::SetCalibratorMaker(CalibratorMaker maker) { calibratorMaker = maker; }
 
-std::size_t TavrinDocument::KindHash::operator()(std::int32_t kind) const
-{
-    auto bits = std::bit_cast<std::uint32_t>(kind);
-    std::uint32_t hash = 2166136261u;
-    for (int i = 0; i < 4; ++i, bits >>= 8) hash = (hash ^ (bits & 0xFF)) * 16777619u;
-    return hash;
-}
-
 TavrinDocument::TavrinDocument(IUnknown* outer, IUnknown* classObject, IUnknown* hostDocument)
     : MOXEventTableOwner(hostDocument, outer, classObject)
 {
@@ -67,6 +57,9 @@ TavrinDocument::TavrinDocument(IUnknown* outer, IUnknown* classObject, IUnknown*
 
 HRESULT TavrinDocument::Detach()
 {
+    // The online-data service keeps no reference to the sink.
+    if (const auto online = MOX::Query<IOnlineDataService>(HostDocument(), IID_IOnlineDataService))
+        online->RemoveSink(this);
     if (const ComPtr<IDataDocument> data = DataDocumentOf(HostDocument()))
         data->RemoveChildData(0, static_cast<IVazorDataChildData*>(m_loopData));
     return MOXEventTableOwner::Detach();
@@ -82,16 +75,17 @@ TavrinDocument::~TavrinDocument()
     m_workflowNames.reset();
     m_loopData->ForgetDocument();
     m_loopData->Release();
-    m_persist[0].Reset();
-    m_persist[1].Reset();
+    for (ComPtr<PersistSettings>& persist : m_persist)
+        if (persist) persist->ForgetDocument();
 }
 
 HRESULT TavrinDocument::QueryInterface(REFIID iid, void** object)
 {
     if (object == nullptr) return E_POINTER;
     if (iid == IID_ITavrinSettings) return TavrinSettings::Create(*this, object);
-    if (iid == IID_ITavrinDocInterface) {
-        *object = static_cast<ITavrinDocInterface*>(this);
+    if (iid == IID_ITavrinDocInterface || iid == IID_IOnlineDataSink) {
+        *object = iid == IID_IOnlineDataSink ? static_cast<void*>(static_cast<IOnlineDataSink*>(this))
+                                             : static_cast<ITavrinDocInterface*>(this);
         AddRef();
         return S_OK;
     }

@@ -14,19 +14,33 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "foundation/si_prefix.h"
 #include "foundation/wide_string.h"
+#include "host/analysis_manager_interfaces.h"
+#include "host/command_interfaces.h"
 #include "host/event_handler_base.h"
 #include "host/event_table.h"
 #include "host/host_view_interfaces.h"
 #include "host/vazor_child_document.h"
 #include "host/view_interfaces.h"
+#include "kymora/services/online_data.h"
 
 struct IDocumentCalc;
+namespace MOX {
+struct CommandBuildContext;
+}
+struct HMENU__;
+using HMENU = HMENU__*;
+
+namespace VSK {
+class BinIStream;
+class BinOStream;
+}  // namespace VSK
 
 namespace Tavrin {
 
@@ -35,6 +49,7 @@ class Model;
 class TavrinData;
 class VolumeCalibrator;
 class WorkflowNames;
+struct ViewPlacement;
 struct ModelChangedData;
 struct WordPair;
 
@@ -47,7 +62,8 @@ struct ChannelListChange {
 };
 
 class TavrinDocument final : public MOX::MOXEventTableOwner<TavrinDocument, VazorChildDocument>,
-                             public ITavrinDocInterface {
+                             public ITavrinDocInterface,
+                             public IOnlineDataSink {
 public:
     // One of the two persistence objects the host saves with its document.
     class PersistSettings;
@@ -74,7 +90,8 @@ public:
     TavrinDocument(IUnknown* outer, IUnknown* classObject, IUnknown* hostDocument);
     ~TavrinDocument() override;
 
-    // The document's own interfaces, ITavrinDocInterface, then ITavrinSettings.
+    // The document's own interfaces, ITavrinDocInterface, IOnlineDataSink, then
+    // ITavrinSettings.
     HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override { return MOXEventTableOwner::AddRef(); }
     ULONG Release() override { return MOXEventTableOwner::Release(); }
@@ -86,12 +103,39 @@ public:
     HRESULT GetPressureUnitScale(double* scale) override;
     HRESULT GetVolumeUnitScale(double* scale) override;
 
+    // Online analysis: while online mode is on, the record being sampled is read as it grows.
+    // The host calls, in order: sampling started (an analysis installed when none was), per
+    // record its start (the record opened), its new data (its loops read), its end (the last
+    // loops read, the record let go), then sampling stopped.
+    HRESULT GetSinkInfo(ULONG* word, WORD* flag) override;
+    HRESULT SamplingStarted(ULONG argument) override;
+    // E_FAIL when the host cannot tell which record it samples.
+    HRESULT BlockStarted(LONG record, LONG value, LONGLONG time1, LONGLONG time2, LONGLONG time3, LONG value2,
+                         LONG value3, LONG value4, WORD newRecord) override;
+    HRESULT NewData(ULONG argument) override;
+    HRESULT BlockEnded(LONG record, LONG position) override;
+    HRESULT SamplingStopped(WORD) override { return S_OK; }
+    HRESULT Reserved9(ULONG, ULONG) override { return S_OK; }
+    HRESULT Reserved10(ULONG, ULONG*) override { return E_NOTIMPL; }
+    HRESULT Reserved11(ULONG, ULONG*) override { return E_NOTIMPL; }
+    HRESULT Reserved12(ULONG) override { return S_OK; }
+    // 200.
+    HRESULT GetValue(ULONG* value) override;
+    // No channel (0x80000000).
+    HRESULT GetPosition(LONG argument1, LONG argument2, LONG argument3, LONG argument4, LONG* position) override;
+    // The sink is added to the host's online-data service while online mode is on, removed
+    // otherwise.
+    void UpdateOnlineRegistration();
+    // Set-up setting 35.
+    bool IsOnlineMode() const;
+
     // The vazor attached (0x80000000), the views bound (0x80000004), the pending updates
     // flushed and a model's settings changed.
     static MOX::MOXEventTable& GetEventTable();
 
-    // Adds the module's menu tree to the command binding the host made for the document type.
-    static void BuildMenuCommands(IUnknown*) {}
+    // Adds the module's menu tree, its items bound to the document's messages, to the host's
+    // command table for the document type.
+    static void BuildCommandMenu(MOX::CommandBuildContext& context);
 
     // Models.
     // The model of the kind, made on first request; empty for a kind without a model class.
@@ -151,6 +195,115 @@ public:
     void OnChannelSettingsChanged(LONG channel);
     void OnAnalysisSetupChanged();
     void RecalibrateAndAnalyze();
+    // The vazor's state changed (the document's own vazor only): the calibrations marked as
+    // bound to their channels are bound again, the online registration follows online mode
+    // and the pending updates flush.
+    void OnVazorStateChanged(ULONG vazor, ULONG argument);
+    // The vazor's channels changed (its own vazor only): the channel marks are set again.
+    void OnVazorChannelsChanged(ULONG vazor);
+    // After a model's publication: its step can be applied (edited) or not (applied). Its kind
+    // is routed, and the cuvette and saline calibrations' macros are recorded with the host.
+    void OnModelValuesEdited(Model* model);
+    void OnModelValuesApplied(Model* model);
+    // A channel's calibration changed in the host: the calibrators re-apply themselves to it, or
+    // start again from its units; a source channel is analysed again.
+    void OnChannelCalibrationChanged(LONG channel);
+
+    // Commands of the menu, the toolbar and the macros. The macro handlers answer S_OK (handled),
+    // also when the host is busy and they do nothing.
+    // Analyses the selection (or the whole channel), open-ended while online.
+    HRESULT AnalyzeTavrinNow();
+    // Drops the analysis; online mode, when on, restarts from the next record.
+    HRESULT ClearTavrinAnalysis();
+    // Selects the analysed region on the pressure and volume channels.
+    HRESULT ReselectTavrinAnalyzedRegion();
+    HRESULT ToggleTavrinEventMarkers();
+    HRESULT ToggleTavrinOnlineMode();
+    // Online mode switched; when switching on would leave a gap after the analysed region, the
+    // user is asked to clear the analysis first, unless quiet (then nothing changes).
+    void SetOnlineMode(bool quiet);
+    // The loop view's regression lines and end-systolic points; a keyword is matched without
+    // regard to case over its whole length.
+    HRESULT ShowESPVRegression(bool show);
+    HRESULT ShowEDPVRegression(bool show);
+    HRESULT SetESPVRegressionType(VSK::String type);
+    HRESULT SetEDPVRegressionType(VSK::String type);
+    HRESULT SetShowESPointsType(VSK::String type);
+    // The saline and cuvette calibrations switched on (with their values, µL for the cuvette)
+    // or off.
+    HRESULT ApplyTavrinSalineCalibration(double parallelConductance);
+    HRESULT DisableTavrinSalineCalibration();
+    HRESULT ApplyTavrinCuvetteCalibration(double slope, double intercept);
+    HRESULT DisableTavrinCuvetteCalibration();
+    // The settings dialog over copies of the set-up and tau models; OK takes the copies and
+    // analyses.
+    void OpenSettings();
+    HRESULT OpenTavrinSettings();
+    // The workflow-mode dialog: the workflow switched on or off.
+    void OpenWorkflowMode();
+
+    // Enablers of the menu and toolbar commands.
+    void EnableWorkflow(IMOXCommandEnabler& enabler);
+    void EnableSettings(IMOXCommandEnabler& enabler);
+    void EnableWhenNotBusy(IMOXCommandEnabler& enabler);
+    void EnableAlways(IMOXCommandEnabler& enabler);
+    void EnableLoopMarkers(IMOXCommandEnabler& enabler);
+    void EnableOnlineMode(IMOXCommandEnabler& enabler);
+    void EnableAnalyze(IMOXCommandEnabler& enabler);
+    void EnableClearOrReselect(IMOXCommandEnabler& enabler);
+    // Menu commands that send their macro to the document, so that menu, toolbar and recorded
+    // macros take one road.
+    void SendLoopMarkersMacro();
+    void SendOnlineModeMacro();
+    void SendAnalyzeMacro();
+    void SendClearMacro();
+    void SendReselectMacro();
+
+    // Views: the host is asked to open or show a view of the type.
+    void ShowLoopView();
+    void ShowHemodynamicsTable();
+    void ShowPRSWPlot();
+    void ShowDpDtMaxEDVPlot();
+    void ShowPVAEDVPlot();
+    void ShowPVAESPPlot();
+    // A floating view of 450 × 450 pixels first, when the host has none of the type.
+    void ShowSalineCalibrationView();
+    void ShowCuvetteView();
+    void ShowWorkflowView();
+    // The plots drop-down: filled with its six views, and a choice among them (1 to 6).
+    void BuildPlotsMenu(HMENU menu);
+    void OnPlotsMenu(LONG choice, LONG);
+    // The current workflow step's views placed in the host's main window; 1.
+    HRESULT ArrangeWorkflowViews();
+    // The host shows the region's middle (or its start, across records).
+    void ScrollToRegion(WordPair start, WordPair end);
+    // Views that the module does not make yet: the table view manager, the control software,
+    // the cuvette view's selection; each fails cleanly (nothing happens).
+    HRESULT ShowTableView();
+    HRESULT OpenControlSoftware();
+    HRESULT TakeCuvetteSelection();
+
+    // Calibration points from the selection, when it lies in one block: the mean of the
+    // channel's selected samples as point 0 or 1 of the kind's model.
+    HRESULT CapturePressurePoint(LONG point);
+    HRESULT CaptureVolumePoint(LONG point);
+    HRESULT CaptureSalinePoint(LONG point);
+    HRESULT CapturePhasePoint(LONG point);
+    HRESULT CaptureMagnitudePoint(LONG point);
+    // The known-volume calibration's points from the loops of the volume channel's selection.
+    HRESULT CaptureVolumeFromLoops(LONG point);
+    // The saline calibration's record list: a record from the analysed region added, record n
+    // (from 1) removed, or its value set (in the volume channel's unit).
+    HRESULT AddCalibrationRecord();
+    HRESULT RemoveCalibrationRecord(LONG record);
+    HRESULT SetCalibrationRecord(LONG record, double value);
+    // The saline record's region selected and analysed, its loop inclusion taken.
+    void ApplySalineRecord(LONG index, bool scroll);
+
+    // The host's view tree: every workflow view closed, or every view a layout does not place
+    // (the workflow view kept).
+    void CloseWorkflowViews(IHostViewNode* node);
+    void CloseViewsOutsideLayout(IHostViewNode* node, const std::vector<ViewPlacement>& layout);
 
     // Change marking and pending updates.
     void MarkSettingsChanged();
@@ -160,6 +313,9 @@ public:
     bool IsPersistenceInUse(LONG index) const;
     bool HasPersistedState() const;
     HRESULT GetPersistObject(LONG index, LONG kind, ULONG* word, IUnknown** object);
+    // Persistence stream 0 after its models: the volume and pressure calibrators' caches (the
+    // first failure as it came), then the bound channel; 0xA004820A when a read fell short.
+    HRESULT ReadCalibrationState(VSK::BinIStream& reader);
     bool AreSettingsModified() const;
     // Set while the persisted settings are loaded; models then ignore each other's changes.
     bool IsRestoring() const { return m_restoring; }
@@ -202,10 +358,19 @@ public:
     // selection was seen and loop markers are on.
     void ShowLoopComment(std::pair<LONG, LONG> position);
 
-    // The analysis manager and the host's channel marks: the document registers with no
-    // manager (false) and marks no channels yet.
-    bool Register() { return false; }
-    void RefreshChannelMarks() {}
+    // The host's analysis manager: the document registers as its client "Tavrin" and hands it
+    // persistence object 0; false without a manager or when it refuses. The other operations act
+    // only once registered and while the settings persist (HasPersistedState).
+    bool Register();
+    // The analysed region, reported to the manager.
+    void ReportRegion(ULONG argument);
+    // The manager asks: when it answers for this client, the analysis is cleared.
+    void OnManagerQuery(ULONG argument);
+    // The manager's data changed: when it answers for this client, recalibrated and analysed.
+    void OnManagerDataChanged(ULONG argument);
+    // Display flag 8 on the set-up's channels (pressure, volume, phase, magnitude) while the
+    // workflow is on, and off every other channel; the host is then told.
+    void RefreshChannelMarks();
 
     // Host state.
     // The host's busy flag (non-zero while it recalculates the document itself).
@@ -216,6 +381,12 @@ public:
     void RefreshHostViews();
     // The window message boxes are owned by.
     HWND MainWindow() const;
+    // Whether the host has the channel and its selection lies in one record.
+    bool HasSelectionInOneBlock(LONG channel);
+    // The host's selection of the document's vazor; null without one.
+    ComPtr<IHostSelection> HostSelection() const;
+    // The position after the last recorded sample, {0, 0} when there is no data.
+    WordPair DataEnd() const;
     // Sends document message 33 with the word to the host side of the document.
     void NotifyDocumentChanged(std::uint32_t word);
 
@@ -226,11 +397,19 @@ public:
     CalibratorBase* GetMagnitudeCalibrator() const { return m_calibrators.magnitude.get(); }
 
 private:
-    // FNV-1a over the kind's four bytes.
-    struct KindHash {
-        std::size_t operator()(std::int32_t kind) const;
-    };
-
+    void ShowView(ULONG typeId);
+    // The host's item of a view type; null without one.
+    ComPtr<IUnknown> HostViewItem(ULONG typeId);
+    bool HasHostView(ULONG typeId);
+    void CapturePoint(LONG channel, std::int32_t kind, std::int32_t firstId, std::int32_t secondId, LONG point);
+    // The calibrations switched, their channel's units bound again; the binding's answer.
+    bool SetSalineCalibration(bool apply, double parallelConductance);
+    bool SetCuvetteCalibration(bool apply, double slope, double intercept);
+    // The analysis manager answers that it has business with this client.
+    bool IsManagerPending();
+    // Persistence object 0 or 1, made when absent.
+    PersistSettings& PersistObject(LONG index);
+    void WriteCalibrationState(VSK::BinOStream& writer);
     std::unordered_set<std::int32_t> ExcludedLoops();
     void ApplyExclusions(const std::unordered_set<std::int32_t>& excluded);
     // The block walk of ProcessRegion, inside its progress display.
@@ -238,6 +417,8 @@ private:
     bool WalkRecords(LONG pressureChannel, const CalcChannelRef& source, std::pair<LONG, LONG> start,
                      std::pair<LONG, LONG> end, IDocumentCalc* calc, IUnknown* progress);
 
+    ComPtr<IAnalysisManager> m_analysisManager;
+    LONG m_clientCookie = -1;
     ComPtr<PersistSettings> m_persist[2];
     bool m_persistRegistered = false;
     LONG m_lastChannel = static_cast<LONG>(0x80000000);
@@ -249,7 +430,8 @@ private:
     std::int16_t m_ecgSourceLost = 0;
     bool m_busy = false;
     bool m_restoring = false;
-    std::unordered_map<std::int32_t, std::shared_ptr<Model>, KindHash> m_models;
+    // By kind, in order: the persisted records list them so.
+    std::map<std::int32_t, std::shared_ptr<Model>> m_models;
     Calibrators m_calibrators;
     bool m_hostSelectionSeen = false;
 };

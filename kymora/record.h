@@ -43,12 +43,18 @@ public:
     std::int64_t tick_count(std::size_t channel) const;
     std::int64_t length() const noexcept;
 
+    // Growing while the host records into it: its sources then have "no data yet" where its
+    // samples run out, and see its end only once it stops growing.
+    bool growing() const noexcept { return growing_; }
+    void set_growing(bool growing) noexcept { growing_ = growing; }
+
 private:
     friend class Document;
     void add_channel(double sample_period, const std::wstring& unit);
 
     double start_time_;
     double tick_period_;
+    bool growing_ = false;
     // Held by pointer so that a channel's part never moves when another is added.
     std::vector<std::unique_ptr<RecordChannel>> channels_;
 };

@@ -4,6 +4,7 @@
 #include "kymora/kymora_api.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
@@ -52,6 +53,12 @@ struct RecordingReadReport {
 KYMORA_API Document read_recording(const std::filesystem::path& path);
 KYMORA_API Document read_recording(const std::filesystem::path& path, const RecordingReadOptions& options,
     RecordingReadReport* report = nullptr);
+// The same, with the rows split at line ends into as many pieces as `threads` (each at least
+// `least_piece_bytes`) parsed at once on as many threads: the document, the report and any
+// refusal are read_recording's. A file that it cannot split, or where a piece finds a fault,
+// is read on the caller's thread alone.
+KYMORA_API Document read_recording_in_pieces(const std::filesystem::path& path, const RecordingReadOptions& options,
+    RecordingReadReport* report, unsigned threads, std::uint64_t least_piece_bytes = std::uint64_t{4} << 20);
 // The same for the bytes of a file.
 KYMORA_API Document parse_recording(std::string_view bytes);
 KYMORA_API Document parse_recording(std::string_view bytes, const RecordingReadOptions& options,

@@ -22,6 +22,9 @@ struct Candidate {
     std::size_t number;
     std::size_t offset;  // of the line after it
     std::string_view text;
+    // Where its text lies in `lines`, which keep it while the header is sought.
+    std::size_t start;
+    std::size_t length;
 };
 
 bool names_every_column(std::string_view line, std::string_view numbers)
@@ -105,8 +108,11 @@ std::size_t locate_header(Lines& lines)
             numbers_line = lines.number;
             break;
         }
-        candidates.push_back({lines.number, lines.offset(), lines.line});
+        candidates.push_back({lines.number, lines.offset(), {}, lines.line_offset(), lines.line.size()});
     }
+    // The text grew as it was walked: the candidates are viewed where it ended.
+    for (Candidate& candidate : candidates)
+        candidate.text = lines.text(candidate.start, candidate.length);
     const std::optional<std::size_t> chosen = choose_header(candidates, numbers);
     if (!chosen) {
         const std::size_t number = std::max<std::size_t>(numbers ? numbers_line : lines.number, 1);

@@ -3,50 +3,58 @@
 #include "kymora/column_heading.h"
 
 #include <cstddef>
-#include <cstring>
+#include <string>
 #include <string_view>
 
 namespace kymora {
 
-// Walks a recording's text line by line. LF, CRLF and a lone CR (as old exports end their
-// lines) each end a line.
+class TextDecoder;
+
+// Walks a recording's text line by line as it is decoded, keeping only the lines not yet
+// walked (and, until release(), every line from the first). LF, CRLF and a lone CR (as old
+// exports end their lines) each end a line.
 class Lines {
 public:
-    explicit Lines(std::string_view text) noexcept : text_(text), rest_(text) {}
+    explicit Lines(TextDecoder& decoder);
 
-    bool next() noexcept
-    {
-        if (rest_.empty())
-            return false;
-        const auto* lf = static_cast<const char*>(std::memchr(rest_.data(), '\n', rest_.size()));
-        const std::size_t before_lf = lf ? static_cast<std::size_t>(lf - rest_.data()) : rest_.size();
-        const auto* cr = static_cast<const char*>(std::memchr(rest_.data(), '\r', before_lf));
-        const std::size_t length = cr ? static_cast<std::size_t>(cr - rest_.data()) : before_lf;
-        line = rest_.substr(0, length);
-        std::size_t skip = length;
-        if (cr)
-            skip += length + 1 == before_lf && lf ? 2 : 1;
-        else if (lf)
-            skip += 1;
-        rest_.remove_prefix(skip);
-        ++number;
-        return true;
-    }
+    // The next line into `line` and `number`; false at the end of the text. Views of earlier
+    // lines end here unless they are kept.
+    bool next();
 
-    // Where the next line begins, to come back to it with restart().
-    std::size_t offset() const noexcept { return text_.size() - rest_.size(); }
-    void restart(std::size_t offset, std::size_t line_number) noexcept
+    // Where the next line begins in the text, to come back to it with restart() or to view a
+    // kept line with text().
+    std::size_t offset() const noexcept { return base_ + position_; }
+    void restart(std::size_t offset, std::size_t line_number) noexcept;
+    std::string_view text(std::size_t offset, std::size_t length) const noexcept
     {
-        rest_ = text_.substr(offset);
-        number = line_number;
+        return std::string_view(buffer_).substr(offset - base_, length);
     }
+    // Where the current line begins in the text.
+    std::size_t line_offset() const noexcept
+    {
+        return base_ + static_cast<std::size_t>(line.data() - buffer_.data());
+    }
+    // From now on lines already walked are let go.
+    void release() noexcept { keep_all_ = false; }
 
     std::string_view line;
     std::size_t number = 0;
 
 private:
-    std::string_view text_;
-    std::string_view rest_;
+    bool fill();
+    std::size_t next_line_feed() noexcept;
+
+    TextDecoder& decoder_;
+    std::string buffer_;
+    std::size_t base_ = 0;      // the text's offset of buffer_[0]
+    std::size_t position_ = 0;  // of the next line in buffer_
+    std::size_t complete_ = 0;  // buffer_ holds whole lines up to here
+    std::size_t scanned_ = 0;   // and no line end from complete_ up to here
+    bool ended_ = false;
+    bool keep_all_ = true;
+    // The next LF from the text's start, or how far the text is known to hold none.
+    bool lf_found_ = false;
+    std::size_t next_lf_ = 0;
 };
 
 enum class LineKind { row, blank, record_end, comment };

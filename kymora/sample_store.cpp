@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace kymora {
 
@@ -23,13 +24,34 @@ void SampleStore::reserve(std::size_t count)
     }
 }
 
-void SampleStore::append(float value)
+SampleStore::SampleStore(SampleStore&& other) noexcept
+    : chunks_(std::move(other.chunks_)),
+      size_(std::exchange(other.size_, 0)),
+      allocated_(std::exchange(other.allocated_, 0)),
+      tail_(std::exchange(other.tail_, nullptr)),
+      tail_end_(std::exchange(other.tail_end_, nullptr))
+{
+}
+
+SampleStore& SampleStore::operator=(SampleStore&& other) noexcept
+{
+    chunks_ = std::move(other.chunks_);
+    other.chunks_.clear();
+    size_ = std::exchange(other.size_, 0);
+    allocated_ = std::exchange(other.allocated_, 0);
+    tail_ = std::exchange(other.tail_, nullptr);
+    tail_end_ = std::exchange(other.tail_end_, nullptr);
+    return *this;
+}
+
+void SampleStore::find_tail()
 {
     if (size_ == allocated_)
         reserve(size_ + 1);
     const Place place = place_of(size_);
-    chunks_[place.chunk][place.offset] = value;
-    ++size_;
+    float* const chunk = chunks_[place.chunk].get();
+    tail_ = chunk + place.offset;
+    tail_end_ = chunk + capacity_of(place.chunk);
 }
 
 void SampleStore::append(std::span<const float> values)
@@ -44,6 +66,7 @@ void SampleStore::append(std::span<const float> values)
         size_ += n;
         values = values.subspan(n);
     }
+    tail_ = tail_end_ = nullptr;
 }
 
 std::span<const float> SampleStore::run(std::size_t first) const noexcept

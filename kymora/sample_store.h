@@ -22,8 +22,9 @@ public:
     static constexpr std::size_t max_samples = 0x7FFFFFFE;
 
     SampleStore() = default;
-    SampleStore(SampleStore&&) noexcept = default;
-    SampleStore& operator=(SampleStore&&) noexcept = default;
+    // What is moved from is left empty.
+    SampleStore(SampleStore&& other) noexcept;
+    SampleStore& operator=(SampleStore&& other) noexcept;
 
     std::size_t size() const noexcept { return size_; }
     bool empty() const noexcept { return size_ == 0; }
@@ -37,7 +38,13 @@ public:
     float at(std::size_t index) const;
 
     // Throws std::length_error past max_samples; nothing is appended then.
-    void append(float value);
+    void append(float value)
+    {
+        if (tail_ == tail_end_) [[unlikely]]
+            find_tail();
+        *tail_++ = value;
+        ++size_;
+    }
     void append(std::span<const float> values);
     // Allocates the chunks for `count` samples in all, so that loading does not allocate.
     void reserve(std::size_t count);
@@ -71,9 +78,15 @@ private:
         return chunk == 0 ? first_chunk_samples : first_chunk_samples << (chunk - 1);
     }
 
+    // Points the tail at the place of sample size_, allocating it when needed.
+    void find_tail();
+
     std::vector<std::unique_ptr<float[]>> chunks_;
     std::size_t size_ = 0;
     std::size_t allocated_ = 0;
+    // Where the next sample goes, and the end of its chunk; equal when not known.
+    float* tail_ = nullptr;
+    float* tail_end_ = nullptr;
 };
 
 }  // namespace kymora

@@ -36,11 +36,9 @@ bool FitCurve(const FunctionBase& model, std::int32_t paramCount, const std::vec
 
     bool success = FitModel(t, y, fitted, model, initial);
     if (success && rSquared) {
-        std::vector<double> standardErrors, lower, upper;
-        double ssr = 0.0, r2 = 0.0, s = 0.0;
+        double r2 = 0.0;
         std::int32_t degreesOfFreedom = -1;
-        const bool rated = FitStatistics(t, y, fitted, standardErrors, lower, upper, ssr, r2, s,
-                                         degreesOfFreedom, model);
+        const bool rated = FitQuality(t, y, fitted, r2, degreesOfFreedom, model);
         // As many points as parameters: no standard errors, but R² still says how well the
         // curve passes through the points.
         success = rated || degreesOfFreedom == 0;

@@ -25,6 +25,10 @@ bool FitStatistics(const std::vector<double>& t, const std::vector<double>& y,
                    double& residualStandardError, std::int32_t& degreesOfFreedom,
                    const FunctionBase& model);
 
+// R² and whether FitStatistics would succeed, without the standard errors and limits.
+bool FitQuality(const std::vector<double>& t, const std::vector<double>& y, const std::vector<double>& params,
+                double& rSquared, std::int32_t& degreesOfFreedom, const FunctionBase& model);
+
 // FitModel behind a gate of at least p finite points, with R² when `rSquared` is given.
 bool FitCurve(const FunctionBase& model, std::int32_t paramCount, const std::vector<double>& y,
               const std::vector<double>& t, std::vector<double>& params,

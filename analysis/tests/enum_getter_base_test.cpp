@@ -304,7 +304,7 @@ TEST_F(EnumGetterBaseTest, ReadingToTheEndUsesTheRecordsLength)
     getter->Release();
 }
 
-TEST_F(EnumGetterBaseTest, SamplingStoppedCallsTheCallbackAndStops)
+TEST_F(EnumGetterBaseTest, ARecordsEndCallsTheCallbackAndStops)
 {
     FakeSource source;
     int completions = 0;
@@ -312,7 +312,7 @@ TEST_F(EnumGetterBaseTest, SamplingStoppedCallsTheCallbackAndStops)
     getter->AddSource(&source, true, false);
     ASSERT_TRUE(getter->CreateEnum(false, RecordingCalcGUID, L"probe"));
     ASSERT_TRUE(getter->GetRecordData(0, 0, -1));
-    document.online.notify_sampling_stopped();
+    document.online.tell([](IOnlineDataSink& sink) { sink.BlockEnded(0, 1000); });
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(getter->IsRunning());
     EXPECT_EQ(calcLog.detaches, 1);

@@ -54,8 +54,8 @@ public:
         }
     }
 
-    IUnknown* Samples() const { return kymora::calc::ChannelSource::create(document_, 0, 0, false, false); }
-    IUnknown* Events() const { return kymora::calc::ChannelEventSource::create(document_, 0, 1, false); }
+    IUnknown* Samples() const { return kymora::calc::ChannelSource::create(document_, 0, 0, false); }
+    IUnknown* Events() const { return kymora::calc::ChannelEventSource::create(document_, 0, 1); }
 
 private:
     kymora::Document document_;

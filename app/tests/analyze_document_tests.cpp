@@ -100,8 +100,9 @@ TEST_F(AnalyzeThroughTheDocument, LoopsAgreeWithTheTruthAndTheSummaryWithTheLoop
         EXPECT_NEAR(std::stod(line[1]), *std::min_element(values.begin(), values.end()), tolerance);
         EXPECT_NEAR(std::stod(line[2]), *std::max_element(values.begin(), values.end()), tolerance);
         EXPECT_NEAR(std::stod(line[3]), mean, tolerance);
-        if (values.size() > 1)
+        if (values.size() > 1) {
             EXPECT_NEAR(std::stod(line[4]), sd, tolerance + 1e-6 * sd);
+        }
     }
 }
 

@@ -46,7 +46,7 @@ TEST_F(MacroCommand, PrintsTheRecordTheCallAndWhetherTheDocumentHandledTheMessag
     EXPECT_EQ(record.substr(11), "0x00000000 0x00000002 0xFFFFFFFF");
     EXPECT_EQ(field(select.out, "target"), "none");
     EXPECT_EQ(field(select.out, "call"), "Document.SelectATavrin(-1)");
-    EXPECT_EQ(field(select.out, "document"), "not handled");
+    EXPECT_EQ(field(select.out, "document"), "handled");
 
     const Outcome clear = macro("ClearTavrinAnalysis(\"Loop View\")");
     ASSERT_EQ(clear.status, 0) << clear.err;

@@ -18,11 +18,18 @@ const std::map<std::int32_t, std::int32_t> flagOfKind = {
     {11, 54}, {14, 71}, {15, 81}, {16, 88}, {19, 91},
 };
 
-// Sets the kind's flag and publishes it; the known volumes' mode 3 needs no values.
+// Sets the kind's flag and publishes it; the known volumes' mode 3 needs no values. The cuvette
+// and saline steps get their values too: a step published incomplete has the document switch
+// its calibration off again.
 void SetFlag(HostedDocument& hosted, std::int32_t kind)
 {
     ModelBaseNoTpl& model = hosted.ModelOf(kind);
     if (kind == 14) SetNumber(model, 63, 3);
+    if (kind == 5) {
+        SetNumber(model, 15, 2e-6);
+        SetNumber(model, 16, 5e-6);
+    }
+    if (kind == 6) SetNumber(model, 18, 0.5);
     SetNumber(model, flagOfKind.at(kind), 1);
     ASSERT_TRUE(model.Commit()) << "kind " << kind;
 }
@@ -66,6 +73,9 @@ TEST(CalibrationReactions, ClearTheFlagOnlyForWhatTheCalibrationRestsOn)
 TEST(CalibrationReactions, AChangedVolumeChannelCascadesOncePerModel)
 {
     HostedDocument hosted;
+    // Outside the workflow no step waits for another to be complete.
+    SetNumber(hosted.ModelOf(1), 34, 0);
+    ASSERT_TRUE(hosted.ModelOf(1).Commit());
     // In the order of their dependencies, so that no flag set clears one set before it.
     for (const std::int32_t kind : {3, 11, 14, 19, 5, 6, 10, 4}) SetFlag(hosted, kind);
     std::map<std::int32_t, std::unique_ptr<MessageRecorder>> recorders;

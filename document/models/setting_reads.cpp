@@ -1,5 +1,7 @@
 #include "document/models/setting_reads.h"
 
+#include "document/models/model_base_no_tpl.h"
+
 namespace Tavrin {
 namespace {
 
@@ -13,6 +15,8 @@ Value Read(Model* model, std::int32_t id, Value fallback, Getter getter)
 }
 
 }  // namespace
+
+ModelBaseNoTpl* SettingsOf(const std::shared_ptr<Model>& model) { return dynamic_cast<ModelBaseNoTpl*>(model.get()); }
 
 std::int32_t ChannelSetting(Model* model, std::int32_t id, std::int32_t fallback)
 {
@@ -52,6 +56,16 @@ IdSet IdSetSetting(Model* model, std::int32_t id)
 IdSet KeySetSetting(Model* model, std::int32_t id)
 {
     return Read(model, id, IdSet(), &Model::GetHashSet2Setting);
+}
+
+std::vector<double> DoubleVectorSetting(Model* model, std::int32_t id)
+{
+    return Read(model, id, std::vector<double>(), &Model::GetDoubleVectorSetting);
+}
+
+DoubleGrid DoubleGridSetting(Model* model, std::int32_t id)
+{
+    return Read(model, id, DoubleGrid(), &Model::GetRecord20Setting);
 }
 
 }  // namespace Tavrin

@@ -18,7 +18,8 @@ void Usage(std::ostream& out)
 {
     out << "usage: gallery [-o DIR] [--dpi N] [PAGE]...\n"
            "Draws the gallery's pages into DIR/PAGE.png, every page when none is named, and\n"
-           "lists them in DIR/index.md.\n\n"
+           "lists them in DIR/index.md. A page of controls is drawn twice: with visual styles\n"
+           "off (PAGE.png) and with the test theme (PAGE-themed.png).\n\n"
            "Pages:\n";
     for (const Page& page : Pages()) out << "  " << page.name << "  " << page.title << "\n";
     out << "\nOptions:\n"
@@ -87,15 +88,22 @@ int RunGallery(const std::vector<std::string>& arguments, std::ostream& out, std
     std::ofstream index(folder / "index.md", std::ios::trunc);
     index << "# Gallery\n\nDrawn at " << options.dpi << " DPI.\n\n";
     for (const Page* page : chosen) {
-        const std::filesystem::path file = folder / (page->name + ".png");
-        const standin::Image image = page->draw(options);
-        if (!standin::save_png(image, file.string())) {
-            err << "gallery: cannot write " << file.string() << "\n";
-            return 1;
+        for (const bool themed : {false, true}) {
+            if (themed && !page->themes) continue;
+            const std::string name = page->name + (themed ? "-themed" : "");
+            const std::filesystem::path file = folder / (name + ".png");
+            PageOptions drawn = options;
+            drawn.themed = themed;
+            const standin::Image image = page->draw(drawn);
+            if (!standin::save_png(image, file.string())) {
+                err << "gallery: cannot write " << file.string() << "\n";
+                return 1;
+            }
+            index << "- [" << name << "](" << name << ".png): " << page->title
+                  << (themed ? ", with the test theme" : "") << " (" << image.width << " × "
+                  << image.height << ")\n";
+            out << "gallery: wrote " << file.string() << "\n";
         }
-        index << "- [" << page->name << "](" << page->name << ".png): " << page->title << " ("
-              << image.width << " × " << image.height << ")\n";
-        out << "gallery: wrote " << file.string() << "\n";
     }
     if (!index.flush()) {
         err << "gallery: cannot write " << (folder / "index.md").string() << "\n";

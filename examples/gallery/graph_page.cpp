@@ -2,12 +2,36 @@
 
 #include "examples/gallery/pages.h"
 #include "graph/graph2d_window.h"
+#include "graph/xyc_array_data.h"
+#include "graph/xyc_plotter.h"
 #include "kymora/graphservices/graph_services.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/monitors.h"
 
 namespace gallery {
 namespace graph {
+namespace {
+
+// A plotter that owns its series, for the graph to own.
+MGraph1::XYCPlotter* PlotterOf(const Series& series)
+{
+    auto* data = new MGraph1::XYCArrayData;
+    data->X = series.x;
+    data->Y = series.y;
+    data->Colour = series.colour;
+    data->Flags = series.flags;
+    data->Name = series.name;
+    data->SetLegendRow(series.legendRow);
+    data->HighlightX = series.highlightX;
+    data->HighlightY = series.highlightY;
+    data->HighlightSizeFactor = 1;
+    data->HighlightColour = RGB(220, 0, 0);
+    auto* plotter = new MGraph1::XYCPlotter;
+    plotter->SetData(data, 0, true);
+    return plotter;
+}
+
+}  // namespace
 
 Picture DrawGraph(const Arguments& arguments, unsigned dpi)
 {
@@ -32,6 +56,8 @@ Picture DrawGraph(const Arguments& arguments, unsigned dpi)
     graph.SetYAxisUnits(arguments.yUnits);
     graph.SetDomain(arguments.domainMin, arguments.domainMax);
     graph.SetRange(arguments.rangeMin, arguments.rangeMax);
+    for (const Series& series : arguments.series) graph.AddPlotter(PlotterOf(series), true);
+    if (arguments.decorate) arguments.decorate(graph);
     graph.LayoutGraph(graph.GetClientRect(), true);
     standin::pump_messages();
     Picture picture{standin::window_image(frame.GetHandle()), graph.GetPlotRect(graph.GetFrame())};

@@ -2,12 +2,35 @@
 
 // The graph page: a graph window with its axes, ticks, labels, grid and frame, drawn through
 // the host's graph services, with where its plot rectangle lies for the test that pins it.
+// Series given are drawn through XYC plotters; further elements are added by a caller's hook.
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/win32/standin_image.h"
+#include "platform/win32/windows_types.h"
+
+namespace MGraph1 {
+class Graph2DDrawer;
+}
 
 namespace gallery::graph {
+
+// A series' colour unless it names its own: dark blue.
+constexpr COLORREF SeriesColour = RGB(0, 0, 160);
+
+struct Series {
+    std::vector<float> x;
+    std::vector<float> y;
+    ULONG flags = 0;  // the XYC plotters' style flags (graph/xyc_plotter.h)
+    COLORREF colour = SeriesColour;
+    std::wstring name;    // in its legend entry
+    LONG legendRow = -1;  // its legend's first line lies legendRow + 1 rows down
+    // The point the highlight square is drawn around, in data units; none by default.
+    double highlightX = 2147483647.0;
+    double highlightY = 2147483647.0;
+};
 
 struct Arguments {
     int width = 600;   // the window, at 96 DPI
@@ -20,6 +43,9 @@ struct Arguments {
     std::wstring xUnits = L"\u00B5L";
     std::wstring yTitle = L"Pressure";
     std::wstring yUnits = L"mmHg";
+    std::vector<Series> series;
+    // Adds further elements (owned by the graph) before it is drawn.
+    std::function<void(MGraph1::Graph2DDrawer&)> decorate;
 };
 
 struct Picture {

@@ -10,13 +10,15 @@
 namespace gallery {
 
 struct PageOptions {
-    unsigned dpi = 96;  // the monitor's DPI while the page is drawn
+    unsigned dpi = 96;    // the monitor's DPI while the page is drawn
+    bool themed = false;  // drawn with the test theme of the visual-styles library
 };
 
 struct Page {
-    std::string name;   // the file name, DIR/name.png
+    std::string name;   // the file name, DIR/name.png (and DIR/name-themed.png)
     std::string title;  // a line for the index
     standin::Image (*draw)(const PageOptions& options);
+    bool themes = false;  // drawn twice: with visual styles off and with the test theme
 };
 
 const std::vector<Page>& Pages();
@@ -29,7 +31,27 @@ standin::Image DialogPage(const PageOptions& options);
 // Comment: event comments on a vazor (markers, a text, a selected one) and the locating zooms,
 // at 96 and at 192 DPI.
 standin::Image CommentPage(const PageOptions& options);
+// The control library (controls_pages.h): balloons, accordion panes, the check-list combo box,
+// popups, separators, bitmap windows and the settings warning.
+standin::Image BalloonPage(const PageOptions& options);
+standin::Image AccordionPage(const PageOptions& options);
+standin::Image CheckComboPage(const PageOptions& options);
+standin::Image PopupPage(const PageOptions& options);
+standin::Image SeparatorPage(const PageOptions& options);
+standin::Image BitmapWindowPage(const PageOptions& options);
+standin::Image WarningDialogPage(const PageOptions& options);
+// The error providers with the integer edit, a strip of button gadgets, and push buttons.
+standin::Image ErrorProviderPage(const PageOptions& options);
+standin::Image GadgetStripPage(const PageOptions& options);
+standin::Image PushButtonPage(const PageOptions& options);
 // Graph: a graph window with its axes, ticks, labels, grid and frame.
 standin::Image GraphPage(const PageOptions& options);
+// Graph glyphs: a series per glyph shape with its legend entry, crosses and pixels.
+standin::Image GlyphsPage(const PageOptions& options);
+// Graph series: 1,000 points in two series, a highlighted point, a labelled regression segment
+// and an exponential curve.
+standin::Image SeriesPage(const PageOptions& options);
+// Grid: a table's grid with titles, row numbers, scroll bars, a selection and the button strip.
+standin::Image GridPage(const PageOptions& options);
 
 }  // namespace gallery

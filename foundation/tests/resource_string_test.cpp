@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "foundation/host_seams.h"
 #include "foundation/module_instance.h"
+#include "foundation/tests/fake_application.h"
 #include "foundation/wide_string.h"
 #include "platform/win32/module.h"
 
@@ -76,6 +78,36 @@ TEST(ResourceString, LoadResourceReplacesTheText)
     text.LoadResource(nullptr, 64017, true);
     EXPECT_EQ(text.CStr(), String().CStr());
     EXPECT_EQ(Text(kept), L"before");
+}
+
+FakeApplication* host = nullptr;
+
+IUnknown* Host() { return host; }
+
+TEST(ResourceString, AHostLanguageTakesItsOwnBlockElseTheModulesOwn)
+{
+    const HMODULE module = GetModuleHandleW(L"libplatform_win32.so");
+    ASSERT_NE(module, nullptr);
+    const standin::StringTableEntry english[] = {{1, L"one"}, {17, L"seventeen"}};
+    const standin::StringTableEntry spanish[] = {{1, L"uno"}};
+    standin::register_string_table(module, english, 2);
+    standin::register_string_table(module, spanish, 1, 0x0C0A);
+    FakeApplication application;
+    host = &application;
+    VSK::HostSeams::SetApplicationObjectGetter(Host);
+
+    application.language = 0x0C0A;
+    EXPECT_EQ(Text(String::ConstructFromResource(module, 1, false)), L"uno");
+    EXPECT_EQ(Text(String::ConstructFromResource(module, 2, false)), L"")
+        << "the Spanish block, where entry 2 is empty";
+    EXPECT_EQ(Text(String::ConstructFromResource(module, 17, false)), L"seventeen")
+        << "a block only English has";
+    application.language = 0x0409;
+    EXPECT_EQ(Text(String::ConstructFromResource(module, 1, false)), L"one");
+
+    VSK::HostSeams::SetApplicationObjectGetter(nullptr);
+    host = nullptr;
+    standin::unregister_string_tables(module);
 }
 
 } // namespace

@@ -44,7 +44,7 @@ public:
         if (m_gone != nullptr) *m_gone = true;
     }
     void Draw(HDC, HDC, const RECT&, const RECT&) override { m_firstDraw = false; }
-    bool NeedsReload() override { return false; }
+    bool NeedsReload() const override { return false; }
 
 private:
     bool* m_gone;

@@ -41,6 +41,25 @@ Surface::~Surface()
     DeleteDC(m_dc);
 }
 
+RECT Reach(const standin::Image& image, COLORREF colour)
+{
+    return Reach(image, colour, {0, 0, image.width, image.height});
+}
+
+RECT Reach(const standin::Image& image, COLORREF colour, const RECT& within)
+{
+    RECT r{image.width, image.height, -1, -1};
+    for (int y = within.top; y < within.bottom; ++y)
+        for (int x = within.left; x < within.right; ++x)
+            if (image.color(x, y) == colour) {
+                r.left = std::min<LONG>(r.left, x);
+                r.top = std::min<LONG>(r.top, y);
+                r.right = std::max<LONG>(r.right, x);
+                r.bottom = std::max<LONG>(r.bottom, y);
+            }
+    return r;
+}
+
 int Count(const standin::Image& image, const RECT& rect, COLORREF colour)
 {
     int count = 0;

@@ -41,6 +41,10 @@ private:
 
 // The pixels of `colour` in a rectangle of a picture.
 int Count(const standin::Image& image, const RECT& rect, COLORREF colour);
+// Where the pixels of `colour` lie within a rectangle of a picture (all of it by default), the
+// last column and row included; {width, height, -1, -1} when there are none.
+RECT Reach(const standin::Image& image, COLORREF colour);
+RECT Reach(const standin::Image& image, COLORREF colour, const RECT& within);
 
 // Notes the type of every message it is sent, and what the hint and menu messages carry.
 class Recorder : public MessSys::MessageReceiver {

@@ -90,7 +90,7 @@ public:
         if (mapped) m_data.EndPass();
         m_firstDraw = false;
     }
-    bool NeedsReload() override { return false; }
+    bool NeedsReload() const override { return false; }
 
 private:
     NamedPoints& m_data;

@@ -85,6 +85,7 @@ public:
         if (left == 0) delete this;
         return left;
     }
+    HRESULT SetFlags(ULONG, ULONG) override { return E_NOTIMPL; }
     HRESULT GetFlags(ULONG* flags) override
     {
         *flags = m_flags;

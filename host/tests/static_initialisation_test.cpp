@@ -13,6 +13,14 @@
 #include <vector>
 
 #include "analysis/dpi_font_map.h"
+#include "controls/balloon_check_box.h"
+#include "controls/bitmap_window.h"
+#include "controls/bmp_txt_button.h"
+#include "controls/check_combo_box.h"
+#include "controls/dialog_separator.h"
+#include "controls/error_provider.h"
+#include "controls/ux_gadget_window.h"
+#include "controls/validating_edit.h"
 #include "document/models/id_string_pair.h"
 #include "document/models/model_base_no_tpl.h"
 #include "foundation/static_text.h"
@@ -24,10 +32,31 @@
 #include "host/module_globals.h"
 #include "host/tavrin_views.h"
 #include "platform/win32/resource.h"
+#include "tableview/cell_data.h"
+#include "tableview/event_grid_control.h"
+#include "tableview/grid_editors.h"
+#include "tableview/grid_pane.h"
+#include "tableview/grid_scroll_bars.h"
+#include "tableview/grid_title_bar.h"
+#include "tableview/row_numbers_pane.h"
+#include "tableview/snap_gadget_window.h"
 
 namespace {
 
 using Messages = std::set<std::pair<UINT, UINT>>;  // (message or code, id)
+
+// The grid whose parts the table cases make; kept for the process.
+TVF_Grid::GridControl& AGrid()
+{
+    static auto* grid = new TVF_Grid::GridControl(nullptr);
+    return *grid;
+}
+
+TVF_Grid::TVF_CellUint32Data& ACell()
+{
+    static TVF_Grid::TVF_CellUint32Data cell;
+    return cell;
+}
 
 // A window class: its own table, what it must hold, an object of it, and a message its own
 // table leaves to its base's.
@@ -47,6 +76,42 @@ const std::vector<ResponseTableCase>& ResponseTables()
          {{WM_LBUTTONDOWN, 0}, {WM_MOUSEMOVE, 0}, {WM_LBUTTONUP, 0}, {WM_SIZE, 0}},
          [] { return std::make_unique<StaticText>(nullptr, 1, L"", 0, 0, 10, 10); },
          WM_PAINT},
+        {"VSKControls::DialogSeparator",
+         VSKControls::DialogSeparator::ResponseTable,
+         {{WM_PAINT, 0}},
+         [] { return std::make_unique<VSKControls::DialogSeparator>(nullptr, 1); },
+         WM_SIZE},
+        {"VSKControls::TBalloonCheckBox",
+         VSKControls::TBalloonCheckBox::ResponseTable,
+         {{WM_TIMER, 0},
+          {WM_MOUSEMOVE, 0},
+          {WM_LBUTTONDOWN, 0},
+          {WM_MBUTTONDOWN, 0},
+          {WM_RBUTTONDOWN, 0},
+          {WM_KEYDOWN, 0}},
+         [] { return std::make_unique<VSKControls::TBalloonCheckBox>(nullptr, 1); },
+         WM_PAINT},
+        {"VSKControls::BitmapWindow",
+         VSKControls::BitmapWindow::ResponseTable,
+         {{WM_PAINT, 0}},
+         [] { return std::make_unique<VSKControls::BitmapWindow>(nullptr, nullptr); },
+         WM_SIZE},
+        // The check-list combo box: its own notifications of typing, drop-down and focus loss
+        // and its timer; the window that shows the check boxes: its list's item messages and
+        // the colour and theme changes.
+        {"VSKControls::CheckComboBox",
+         VSKControls::CheckComboBox::ResponseTable,
+         {{CBN_EDITCHANGE, OWL::OwnNotification},
+          {CBN_DROPDOWN, OWL::OwnNotification},
+          {CBN_KILLFOCUS, OWL::OwnNotification},
+          {WM_TIMER, 0}},
+         [] { return std::make_unique<VSKControls::CheckComboBox>(nullptr, 1); },
+         WM_DRAWITEM},
+        {"VSKControls::CheckItemComboBox",
+         VSKControls::CheckItemComboBox::ResponseTable,
+         {{WM_DRAWITEM, 0}, {WM_MEASUREITEM, 0}, {WM_SYSCOLORCHANGE, 0}, {WM_THEMECHANGED, 0}},
+         [] { return std::make_unique<VSKControls::CheckItemComboBox>(nullptr, 1); },
+         WM_SIZE},
         {"MGraph1::GraphWindowBase",
          MGraph1::GraphWindowBase::ResponseTable,
          {{WM_RBUTTONDOWN, 0},
@@ -61,6 +126,147 @@ const std::vector<ResponseTableCase>& ResponseTables()
           {WM_MOUSELEAVE, 0}},
          [] { return std::make_unique<MGraph1::GraphWindowBase>(nullptr); },
          WM_CREATE},
+        {"VSKControls::ErrorProvider",
+         VSKControls::ErrorProvider::ResponseTable,
+         {{WM_PAINT, 0},
+          {WM_MOUSEMOVE, 0},
+          {WM_LBUTTONDOWN, 0},
+          {WM_MBUTTONDOWN, 0},
+          {WM_RBUTTONDOWN, 0},
+          {WM_MOUSELEAVE, 0},
+          {WM_TIMER, 0}},
+         [] {
+             return std::make_unique<VSKControls::ErrorProvider>(nullptr, 1, 0, 0, 12, 12, 0x9);
+         },
+         WM_SIZE},
+        {"VSKControls::TBmpTxtButton",
+         VSKControls::TBmpTxtButton::ResponseTable,
+         {{WM_MOUSEMOVE, 0},
+          {WM_LBUTTONDOWN, 0},
+          {WM_LBUTTONUP, 0},
+          {WM_KEYUP, 0},
+          {WM_KEYDOWN, 0},
+          {WM_LBUTTONDBLCLK, 0},
+          {WM_MOUSELEAVE, 0},
+          {WM_TIMER, 0},
+          {WM_THEMECHANGED, 0},
+          {WM_RBUTTONDOWN, 0},
+          {WM_MBUTTONDOWN, 0},
+          {WM_CANCELMODE, 0},
+          {WM_KILLFOCUS, 0},
+          {WM_ENABLE, 0}},
+         [] {
+             return std::make_unique<VSKControls::TBmpTxtButton>(nullptr, 1, L"", 0, 0, 0, 0,
+                                                                 VSK::String());
+         },
+         WM_PAINT},
+        {"VSKControls::StaticTextErrorProvider",
+         VSKControls::StaticTextErrorProvider::ResponseTable,
+         {{WM_MOVE, 0}},
+         [] { return std::make_unique<VSKControls::StaticTextErrorProvider>(nullptr, L""); },
+         WM_SIZE},
+        // The gadget window answers the theme change and the mouse for every strip; the form
+        // without erasing answers the erase.
+        {"VSKControls::UxGadgetWindow",
+         VSKControls::UxGadgetWindow::ResponseTable,
+         {{WM_THEMECHANGED, 0}, {WM_MOUSEMOVE, 0}, {WM_MOUSELEAVE, 0}},
+         [] { return std::make_unique<VSKControls::UxGadgetWindow>(nullptr); },
+         WM_LBUTTONDOWN},
+        {"VSKControls::UxNoEraseGadgetWindow",
+         VSKControls::UxNoEraseGadgetWindow::ResponseTable,
+         {{WM_ERASEBKGND, 0}},
+         [] { return std::make_unique<VSKControls::UxNoEraseGadgetWindow>(nullptr); },
+         WM_MOUSEMOVE},
+        {"IntEdit",
+         IntEdit::ResponseTable,
+         {{WM_CHAR, 0}, {OWL::WM_CHILDINVALID, 0}},
+         [] { return std::make_unique<IntEdit>(nullptr); },
+         WM_KILLFOCUS},
+        {"TVF_Grid::RowNumbersPane",
+         TVF_Grid::RowNumbersPane::ResponseTable,
+         {{WM_LBUTTONDOWN, 0},
+          {WM_LBUTTONUP, 0},
+          {WM_LBUTTONDBLCLK, 0},
+          {WM_RBUTTONUP, 0},
+          {WM_CONTEXTMENU, 0},
+          {WM_MOUSEMOVE, 0},
+          {WM_SETFOCUS, 0},
+          {WM_KILLFOCUS, 0},
+          {WM_TIMER, 0},
+          {WM_ERASEBKGND, 0}},
+         [] { return std::make_unique<TVF_Grid::RowNumbersPane>(&AGrid(), &AGrid().Pane()); },
+         WM_PAINT},
+        {"TVF_Grid::SnapGadgetWindowBase",
+         TVF_Grid::SnapGadgetWindowBase::ResponseTable,
+         {{WM_ERASEBKGND, 0}, {OWL::WM_COMMAND_ENABLE, 1006}},
+         [] { return std::make_unique<TVF_Grid::SnapGadgetWindowBase>(nullptr); },
+         WM_LBUTTONDOWN},
+        {"TVF_Grid::GridControl",
+         TVF_Grid::GridControl::ResponseTable,
+         {{WM_SIZE, 0},
+          {WM_CONTEXTMENU, 0},
+          {WM_ERASEBKGND, 0},
+          {WM_WINDOWPOSCHANGED, 0},
+          {WM_LBUTTONDOWN, 0},
+          {0, TVF_Grid::FollowLatestCommand}},
+         [] { return std::make_unique<TVF_Grid::GridControl>(nullptr); },
+         WM_PAINT},
+        {"TVF_Grid::GridPane",
+         TVF_Grid::GridPane::ResponseTable,
+         {{WM_SIZE, 0},
+          {WM_LBUTTONDOWN, 0},
+          {WM_LBUTTONUP, 0},
+          {WM_LBUTTONDBLCLK, 0},
+          {WM_RBUTTONUP, 0},
+          {WM_RBUTTONDOWN, 0},
+          {WM_CONTEXTMENU, 0},
+          {WM_MOUSEMOVE, 0},
+          {WM_KEYDOWN, 0},
+          {WM_ERASEBKGND, 0}},
+         [] { return std::make_unique<TVF_Grid::GridPane>(&AGrid()); },
+         WM_PAINT},
+        {"TVF_Grid::ControlAlias",
+         TVF_Grid::ControlAlias::ResponseTable,
+         {{WM_KEYDOWN, 0}, {WM_CHAR, 0}, {WM_SETFOCUS, 0}, {WM_KILLFOCUS, 0},
+          {WM_LBUTTONDBLCLK, 0}},
+         [] { return std::make_unique<TVF_Grid::ControlAlias>(&AGrid().Pane(), nullptr, 0, 0); },
+         WM_PAINT},
+        {"TVF_Grid::GridVScrollBar",
+         TVF_Grid::GridVScrollBar::ResponseTable,
+         {{WM_VSCROLL, 0}},
+         [] { return std::make_unique<TVF_Grid::GridVScrollBar>(&AGrid()); },
+         WM_HSCROLL},
+        {"TVF_Grid::GridHScrollBar",
+         TVF_Grid::GridHScrollBar::ResponseTable,
+         {{WM_HSCROLL, 0}},
+         [] { return std::make_unique<TVF_Grid::GridHScrollBar>(&AGrid()); },
+         WM_VSCROLL},
+        {"TVF_Grid::StringComboBox",
+         TVF_Grid::StringComboBox::ResponseTable,
+         {{WM_SIZE, 0}},
+         [] {
+             static TVF_Grid::GridStringList list;
+             return std::make_unique<TVF_Grid::StringComboBox>(nullptr, ACell(), list);
+         },
+         WM_PAINT},
+        {"TVF_Grid::GridTitleBar",
+         TVF_Grid::GridTitleBar::ResponseTable,
+         {{WM_SETCURSOR, 0},
+          {WM_LBUTTONDOWN, 0},
+          {WM_LBUTTONUP, 0},
+          {WM_LBUTTONDBLCLK, 0},
+          {WM_RBUTTONUP, 0},
+          {WM_CONTEXTMENU, 0},
+          {WM_MOUSEMOVE, 0},
+          {WM_ERASEBKGND, 0}},
+         [] { return std::make_unique<TVF_Grid::GridTitleBar>(&AGrid(), &AGrid().Pane()); },
+         WM_PAINT},
+        // The check-box cell item: the first of the tables beside these.
+        {"TVF_Grid::CheckBoxCellItem",
+         TVF_Grid::CheckBoxCellItem::ResponseTable,
+         {{WM_DRAWITEM, 0}, {WM_LBUTTONUP, 0}},
+         [] { return std::make_unique<TVF_Grid::CheckBoxCellItem>(nullptr, ACell()); },
+         WM_PAINT},
     };
     return cases;
 }
@@ -223,12 +429,12 @@ TEST(StaticInitialisation, FontsSizesLimitsRecordsAndTheStartUpWorkAreDone)
     EXPECT_EQ(empty.message.CStr(), VSK::String().CStr());
 
     const MGraph1::XYCPlotter2& plotter = MGraph1::XYCPlotter2::Instance();
-    EXPECT_EQ(plotter.colour, RGB(255, 0, 0));
-    EXPECT_EQ(plotter.mask, 65535);
-    EXPECT_EQ(plotter.penWidth, 1.0f);
-    EXPECT_EQ(plotter.glyphWidthPt, 2.0);
-    EXPECT_TRUE(plotter.firstDraw);
-    EXPECT_TRUE(plotter.xValues.empty());
+    EXPECT_EQ(plotter.GetColour(), RGB(255, 0, 0));
+    EXPECT_EQ(plotter.GetMask(), 65535);
+    EXPECT_EQ(plotter.GetPenWidth(), 1.0f);
+    EXPECT_EQ(plotter.GetGlyphWidthPt(), 2.0);
+    EXPECT_TRUE(plotter.NeedsRedraw()) << "not drawn yet";
+    EXPECT_EQ(plotter.BufferCapacity(), 0u);
 }
 
 }  // namespace

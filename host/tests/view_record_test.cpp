@@ -76,6 +76,9 @@ public:
         if (end.record != NoPosition) *to = end;
         return S_OK;
     }
+    HRESULT ClearSelection() override { return E_NOTIMPL; }
+    HRESULT SelectRange(ULONG, HostPosition, HostPosition) override { return E_NOTIMPL; }
+    HRESULT SelectChannel(LONG, double, double) override { return E_NOTIMPL; }
     HRESULT GetChannelObject(LONG channel, IUnknown** object) override
     {
         viewChannel = channel;

@@ -6,10 +6,9 @@
 
 namespace kymora::calc {
 
-BoundedSamples* BoundedSamples::create(IEnumFloatEx* inner, const Document& document, std::size_t record,
-                                       bool growing)
+BoundedSamples* BoundedSamples::create(IEnumFloatEx* inner, const Document& document, std::size_t record)
 {
-    return new BoundedSamples(inner, document, record, growing);
+    return new BoundedSamples(inner, document, record);
 }
 
 HRESULT BoundedSamples::QueryInterface(REFIID iid, void** object)
@@ -38,7 +37,7 @@ HRESULT BoundedSamples::Clone(IEnumFloatEx** copy)
     const HRESULT hr = inner_->Clone(inner.ReleaseAndGetAddressOf());
     if (FAILED(hr) || !inner)
         return FAILED(hr) ? hr : E_FAIL;
-    *copy = create(inner.Get(), document_, record_, growing_);
+    *copy = create(inner.Get(), document_, record_);
     return S_OK;
 }
 
@@ -83,7 +82,7 @@ HRESULT BoundedSamples::Next(ULONG count, float* buffer, ULONG* fetched)
     if (fetched) *fetched = got;
     if (FAILED(hr))
         return hr;
-    if (got < count && !growing_)
+    if (got < count && !document_.record(record_).growing())
         hr = S_FALSE;
     return hr;
 }

@@ -13,12 +13,12 @@ class Document;
 namespace kymora::calc {
 
 // A calculation's sample stream as the document serves it: no further than the record's
-// length (a stream such as random() never ends by itself). While `growing`, the end reached is
+// length (a stream such as random() never ends by itself). While the record grows, the end reached is
 // "no data yet". Offers IEnumFloatEx only.
 class BoundedSamples final : public IEnumFloatEx, public RefCounted<BoundedSamples> {
 public:
     // One reference for the caller; `inner` gains one.
-    static BoundedSamples* create(IEnumFloatEx* inner, const Document& document, std::size_t record, bool growing);
+    static BoundedSamples* create(IEnumFloatEx* inner, const Document& document, std::size_t record);
 
     HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override { return add_ref(); }
@@ -33,8 +33,8 @@ public:
 
 private:
     friend class RefCounted<BoundedSamples>;
-    BoundedSamples(IEnumFloatEx* inner, const Document& document, std::size_t record, bool growing)
-        : inner_(inner), document_(document), record_(record), growing_(growing)
+    BoundedSamples(IEnumFloatEx* inner, const Document& document, std::size_t record)
+        : inner_(inner), document_(document), record_(record)
     {
     }
     ~BoundedSamples() = default;
@@ -44,7 +44,6 @@ private:
     ComPtr<IEnumFloatEx> inner_;
     const Document& document_;
     std::size_t record_;
-    bool growing_;
 };
 
 }  // namespace kymora::calc

@@ -225,13 +225,13 @@ ComPtr<IUnknown> CalcDocument::open(const CalcPlan& plan, std::size_t record) co
     switch (plan.kind) {
     case CalcPlan::Kind::Channel:
         if (plan.output_kind == CalcKindEventSource) {
-            stream.Attach(ChannelEventSource::create(document_, record, static_cast<std::size_t>(plan.channel), sampling_));
+            stream.Attach(ChannelEventSource::create(document_, record, static_cast<std::size_t>(plan.channel)));
             return stream;
         }
-        stream.Attach(ChannelSource::create(document_, record, static_cast<std::size_t>(plan.channel), plan.base, sampling_));
+        stream.Attach(ChannelSource::create(document_, record, static_cast<std::size_t>(plan.channel), plan.base));
         return stream;
     case CalcPlan::Kind::Time:
-        stream.Attach(TimeSource::create(document_, record, sampling_));
+        stream.Attach(TimeSource::create(document_, record));
         return stream;
     case CalcPlan::Kind::Calculation:
         break;
@@ -254,7 +254,8 @@ ComPtr<IUnknown> CalcDocument::open(const CalcPlan& plan, std::size_t record) co
         sources.push_back(source ? open(*source, record) : nullptr);
         pointers.push_back(sources.back().Get());
     }
-    const ULONG flags = sampling_ ? CalcStartOnline : 0;
+    // A calculation started on a record that grows reads it as the host records it.
+    const ULONG flags = block.growing() ? CalcStartOnline : 0;
     hr = calculation->Start(static_cast<LONG>(record), static_cast<ULONG>(pointers.size()), pointers.data(), nullptr,
                             block.tick_period(), flags);
     if (FAILED(hr))
@@ -263,7 +264,7 @@ ComPtr<IUnknown> CalcDocument::open(const CalcPlan& plan, std::size_t record) co
     if (plan.output_kind == CalcKindSampleSource &&
         SUCCEEDED(calculation->QueryInterface(IID_IEnumFloatEx, reinterpret_cast<void**>(samples.ReleaseAndGetAddressOf()))) &&
         samples) {
-        stream.Attach(BoundedSamples::create(samples.Get(), document_, record, sampling_));
+        stream.Attach(BoundedSamples::create(samples.Get(), document_, record));
         return stream;
     }
     stream.Attach(calculation.Detach());

@@ -13,15 +13,13 @@ bool before(const Event& event, const Position& position) { return event.positio
 
 }  // namespace
 
-ChannelEventSource* ChannelEventSource::create(const Document& document, std::size_t record, std::size_t channel,
-                                               bool growing)
+ChannelEventSource* ChannelEventSource::create(const Document& document, std::size_t record, std::size_t channel)
 {
-    return new ChannelEventSource(document, record, channel, growing);
+    return new ChannelEventSource(document, record, channel);
 }
 
-ChannelEventSource::ChannelEventSource(const Document& document, std::size_t record, std::size_t channel,
-                                       bool growing)
-    : document_(document), channel_(document.channel(channel)), channel_index_(channel), record_(record), growing_(growing)
+ChannelEventSource::ChannelEventSource(const Document& document, std::size_t record, std::size_t channel)
+    : document_(document), channel_(document.channel(channel)), channel_index_(channel), record_(record)
 {
     for (const Event& event : channel_.events())
         if (event.position.record == static_cast<std::int32_t>(record_))
@@ -70,7 +68,7 @@ HRESULT ChannelEventSource::Next(ULONG bufferBytes, LONG end, void* buffer, ULON
         }
         if (i < last)
             position_ = events[i].position.tick;
-        else if (growing_)
+        else if (document_.record(record_).growing())
             position_ = static_cast<LONG>(std::min<std::int64_t>(document_.record(record_).length(), CalcEndTick - 1));
         else
             position_ = CalcEndTick;
@@ -125,7 +123,7 @@ HRESULT ChannelEventSource::Clone(IEnumEventEx** copy)
 {
     if (copy == nullptr)
         return E_POINTER;
-    auto* clone = create(document_, record_, channel_index_, growing_);
+    auto* clone = create(document_, record_, channel_index_);
     clone->position_ = position_;
     *copy = clone;
     return S_OK;

@@ -16,11 +16,10 @@ namespace kymora::calc {
 // The events a document channel holds in one record as an event stream. Records are whole:
 // the largest event's size (at least the 16-byte header), shorter events padded with zeros.
 // The position reaches 0x7FFFFFFF (and Next answers S_FALSE) only at the record's real end;
-// while `growing`, running out of events is "no data yet" (S_OK, no records).
+// while the record grows, running out of events is "no data yet" (S_OK, no records).
 class KYMORA_CALC_API ChannelEventSource final : public IEnumEventEx, public RefCounted<ChannelEventSource> {
 public:
-    static ChannelEventSource* create(const Document& document, std::size_t record, std::size_t channel,
-                                      bool growing);
+    static ChannelEventSource* create(const Document& document, std::size_t record, std::size_t channel);
 
     HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override { return add_ref(); }
@@ -38,7 +37,7 @@ public:
 
 private:
     friend class RefCounted<ChannelEventSource>;
-    ChannelEventSource(const Document& document, std::size_t record, std::size_t channel, bool growing);
+    ChannelEventSource(const Document& document, std::size_t record, std::size_t channel);
     ~ChannelEventSource() = default;
 
     // Index of the first event of the record at or after tick.
@@ -49,7 +48,6 @@ private:
     const Channel& channel_;
     std::size_t channel_index_;
     std::size_t record_;
-    bool growing_;
     ULONG record_size_ = 16;
     LONG position_ = 0;
 };

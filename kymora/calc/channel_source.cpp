@@ -40,9 +40,9 @@ LONG clamp_length(std::int64_t length)
 }  // namespace
 
 ChannelSource* ChannelSource::create(const Document& document, std::size_t record, std::size_t channel,
-                                     bool base, bool growing)
+                                     bool base)
 {
-    return new ChannelSource(document, record, channel, base, growing);
+    return new ChannelSource(document, record, channel, base);
 }
 
 HRESULT ChannelSource::QueryInterface(REFIID iid, void** object)
@@ -59,7 +59,7 @@ HRESULT ChannelSource::Clone(IEnumFloatEx** copy)
 {
     if (copy == nullptr)
         return E_POINTER;
-    auto* clone = create(document_, record_, channel_, base_, growing_);
+    auto* clone = create(document_, record_, channel_, base_);
     clone->position_ = position_;
     *copy = clone;
     return S_OK;
@@ -107,12 +107,12 @@ HRESULT ChannelSource::Next(ULONG count, float* buffer, ULONG* fetched)
             buffer[i] = static_cast<float>(part.conversion.to_calibrated(buffer[i]));
     position_ += static_cast<LONG>(read);
     if (fetched) *fetched = static_cast<ULONG>(read);
-    return read == count || growing_ ? S_OK : S_FALSE;
+    return read == count || document_.record(record_).growing() ? S_OK : S_FALSE;
 }
 
-TimeSource* TimeSource::create(const Document& document, std::size_t record, bool growing)
+TimeSource* TimeSource::create(const Document& document, std::size_t record)
 {
-    return new TimeSource(document, record, growing);
+    return new TimeSource(document, record);
 }
 
 HRESULT TimeSource::QueryInterface(REFIID iid, void** object)
@@ -129,7 +129,7 @@ HRESULT TimeSource::Clone(IEnumFloatEx** copy)
 {
     if (copy == nullptr)
         return E_POINTER;
-    auto* clone = create(document_, record_, growing_);
+    auto* clone = create(document_, record_);
     clone->position_ = position_;
     *copy = clone;
     return S_OK;
@@ -175,7 +175,7 @@ HRESULT TimeSource::Next(ULONG count, float* buffer, ULONG* fetched)
         buffer[i] = static_cast<float>((position_ + static_cast<LONG>(i)) * period);
     position_ += static_cast<LONG>(n);
     if (fetched) *fetched = n;
-    return n == count || growing_ ? S_OK : S_FALSE;
+    return n == count || document_.record(record_).growing() ? S_OK : S_FALSE;
 }
 
 }  // namespace kymora::calc

@@ -13,13 +13,13 @@ class Document;
 namespace kymora::calc {
 
 // The samples of one document channel in one record as a float stream, read in blocks from
-// the record's storage. Calibrated unless `base`. While `growing`, running out of samples is
-// "no data yet" (S_OK), not the end.
+// the record's storage. Calibrated unless `base`. While the record grows, running out of
+// samples is "no data yet" (S_OK), not the end.
 class KYMORA_CALC_API ChannelSource final : public IEnumFloatEx, public RefCounted<ChannelSource> {
 public:
     // One reference for the caller.
     static ChannelSource* create(const Document& document, std::size_t record, std::size_t channel,
-                                 bool base, bool growing);
+                                 bool base);
 
     HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override { return add_ref(); }
@@ -34,9 +34,8 @@ public:
 
 private:
     friend class RefCounted<ChannelSource>;
-    ChannelSource(const Document& document, std::size_t record, std::size_t channel, bool base,
-                  bool growing)
-        : document_(document), record_(record), channel_(channel), base_(base), growing_(growing)
+    ChannelSource(const Document& document, std::size_t record, std::size_t channel, bool base)
+        : document_(document), record_(record), channel_(channel), base_(base)
     {
     }
     ~ChannelSource() = default;
@@ -47,14 +46,13 @@ private:
     std::size_t record_;
     std::size_t channel_;
     bool base_;
-    bool growing_;
     LONG position_ = 0;
 };
 
 // Seconds into the record at every tick, up to the record's length.
 class KYMORA_CALC_API TimeSource final : public IEnumFloatEx, public RefCounted<TimeSource> {
 public:
-    static TimeSource* create(const Document& document, std::size_t record, bool growing);
+    static TimeSource* create(const Document& document, std::size_t record);
 
     HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override { return add_ref(); }
@@ -69,17 +67,13 @@ public:
 
 private:
     friend class RefCounted<TimeSource>;
-    TimeSource(const Document& document, std::size_t record, bool growing)
-        : document_(document), record_(record), growing_(growing)
-    {
-    }
+    TimeSource(const Document& document, std::size_t record) : document_(document), record_(record) {}
     ~TimeSource() = default;
 
     LONG length() const;
 
     const Document& document_;
     std::size_t record_;
-    bool growing_;
     LONG position_ = 0;
 };
 

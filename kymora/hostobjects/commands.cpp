@@ -27,6 +27,8 @@ HRESULT HostCommand::QueryInterface(REFIID iid, void** object)
         *object = static_cast<IMOXKeyRegistration*>(this);
     else if (item_ && iid == IID_IMOXCommandPlacement)
         *object = static_cast<IMOXCommandPlacement*>(this);
+    else if (item_ && iid == IID_IMOXCommandImage)
+        *object = static_cast<IMOXCommandImage*>(this);
     else
         *object = nullptr;
     if (*object == nullptr) return E_NOINTERFACE;
@@ -56,6 +58,15 @@ HRESULT HostCommand::RegisterKey(ULONG, ULONG key)
 HRESULT HostCommand::SetPosition(ULONG position)
 {
     position_ = position;
+    return S_OK;
+}
+
+HRESULT HostCommand::SetImage(IVSKString* moduleKey, ULONG imageId, IVSKString* text, ULONG style)
+{
+    image_module_ = calc::string_text(moduleKey);
+    image_id_ = imageId;
+    image_text_ = calc::string_text(text);
+    style_ = style;
     return S_OK;
 }
 

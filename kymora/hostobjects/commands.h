@@ -16,11 +16,13 @@ namespace kymora::hostobjects {
 
 // A host command as the command factory makes it: a menu-path element, a keyed command, a
 // root menu, or a menu item under a path element. It keeps copies of its texts (the nine
-// string slots, empty for null). An item also takes its key registration and its position.
+// string slots, empty for null). An item also takes its key registration, its position and a
+// toolbar image.
 class KYMORA_HOSTOBJECTS_API HostCommand final
     : public CountedObject<IMOXCommand>,
       public IMOXKeyRegistration,
-      public IMOXCommandPlacement {
+      public IMOXCommandPlacement,
+      public IMOXCommandImage {
 public:
     using Texts = std::array<std::wstring, 9>;
 
@@ -35,6 +37,7 @@ public:
     HRESULT GetKey(ULONG* key) override;
     HRESULT RegisterKey(ULONG reserved, ULONG key) override;
     HRESULT SetPosition(ULONG position) override;
+    HRESULT SetImage(IVSKString* moduleKey, ULONG imageId, IVSKString* text, ULONG style) override;
 
     bool is_item() const { return item_; }
     ULONG id() const { return id_; }
@@ -44,6 +47,11 @@ public:
     IMOXCommand* parent() const { return parent_.Get(); }
     ULONG registered_key() const { return registered_key_; }
     ULONG position() const { return position_; }
+    // The toolbar image: the module's key, the image id (0 for none), the text and the style.
+    const std::wstring& image_module() const { return image_module_; }
+    ULONG image_id() const { return image_id_; }
+    const std::wstring& image_text() const { return image_text_; }
+    ULONG style() const { return style_; }
 
 private:
     const bool item_;
@@ -55,6 +63,10 @@ private:
     ULONG key_ = 0;
     ULONG registered_key_ = 0;
     ULONG position_ = 0;
+    std::wstring image_module_;
+    ULONG image_id_ = 0;
+    std::wstring image_text_;
+    ULONG style_ = 0;
 };
 
 // The command factory (key 0x80000013, IID_IMOXHostServices).

@@ -44,9 +44,13 @@ private:
     const IID iid_;
 };
 
+// A recorded channel, whose flags it reads and sets; it keeps the document.
 class ChannelItem final : public CountedObject<IChannelItem>, public IDataSource {
 public:
-    explicit ChannelItem(ULONG flags) : flags_(flags) {}
+    ChannelItem(std::shared_ptr<kymora::Document> document, std::size_t channel)
+        : document_(std::move(document)), channel_(document_->channel(channel))
+    {
+    }
 
     HRESULT QueryInterface(REFIID iid, void** object) override
     {
@@ -67,7 +71,12 @@ public:
     HRESULT GetFlags(ULONG* flags) override
     {
         if (flags == nullptr) return E_POINTER;
-        *flags = flags_;
+        *flags = channel_.flags();
+        return S_OK;
+    }
+    HRESULT SetFlags(ULONG setMask, ULONG clearMask) override
+    {
+        channel_.set_flags(setMask, clearMask);
         return S_OK;
     }
     // The stand-in sends nothing about its items: what is handed over is not kept.
@@ -83,7 +92,8 @@ public:
     HRESULT Reset() override { return S_OK; }
 
 private:
-    const ULONG flags_;
+    const std::shared_ptr<kymora::Document> document_;
+    Channel& channel_;
 };
 
 // A virtual channel of the document's engine: a two-value message about it installs its first
@@ -257,6 +267,10 @@ HRESULT HostDocument::QueryInterface(REFIID iid, void** object)
         *object = static_cast<IMOXWindowService*>(this);
     else if (iid == IID_IHostSamplingUnits)
         *object = static_cast<IHostSamplingUnits*>(this);
+    else if (iid == IID_IOnlineDataService)
+        return online_.QueryInterface(iid, object);
+    else if (iid == IID_IHostViewNode)
+        return views_->QueryInterface(iid, object);
     else
         *object = nullptr;
     if (*object == nullptr) return E_NOINTERFACE;
@@ -332,8 +346,10 @@ HRESULT HostDocument::GetRecordCount(LONG* count)
 
 HRESULT HostDocument::GetCount(ULONG kind, LONG* count)
 {
-    return count_out(count, kind == ChannelItemKind ? document_->channel_count()
-                                                    : document_->record_count());
+    if (kind == ChannelItemKind) return count_out(count, document_->channel_count());
+    if (kind == SampledRecordKind && engine_->sampling() && document_->record_count() > 0)
+        return count_out(count, document_->record_count() - 1);
+    return count_out(count, document_->record_count());
 }
 
 bool HostDocument::is_record(LONG index) const
@@ -544,7 +560,7 @@ HRESULT HostDocument::FindChannel(const CalcChannelRef& channel, IUnknown** obje
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
     if (channel.index < document_->channel_count())
-        return hand_out<ChannelItem>(object, document_->channel(channel.index).flags());
+        return hand_out<ChannelItem>(object, document_, static_cast<std::size_t>(channel.index));
     const std::size_t virtualIndex = channel.index - calc::VirtualChannelBase;
     if (channel.index < calc::VirtualChannelBase || virtualIndex >= engine_->virtual_channel_count())
         return E_INVALIDARG;

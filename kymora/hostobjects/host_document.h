@@ -4,8 +4,10 @@
 #include "host/document_interfaces.h"
 #include "host/units_interfaces.h"
 #include "host/vazor_interfaces.h"
+#include "kymora/hostobjects/host_views.h"
 #include "kymora/hostobjects/hostobjects_api.h"
 #include "kymora/services/document_calc.h"
+#include "kymora/services/online_data.h"
 #include "platform/com/com_ptr.h"
 
 #include <atomic>
@@ -48,6 +50,12 @@ namespace kymora::hostobjects {
 // channels and recorded ones; its channel container finds both by reference; a channel's
 // dependencies list the virtual channels that read it, directly or through others. It keeps
 // the module's child data by type id (SetChildData).
+//
+// Its views (IHostViewNode, host_views.h) are the host's view tree of the document.
+//
+// Its online-data service (IOnlineDataService) keeps the sinks that hear it sample
+// (recording_player.h); while it samples, its sampling state is 1 and its record count asked
+// with SampledRecordKind is the index of the record being recorded.
 class KYMORA_HOSTOBJECTS_API HostDocument final
     : public IVazorDocument,
       public IDataDocument,
@@ -75,6 +83,8 @@ public:
     HRESULT GetChannelCount(LONG* count) override;
     HRESULT GetItem(LONG index, ULONG kind, IUnknown** item) override;
     HRESULT GetRecordCount(LONG* count) override;
+    // Channels for ChannelItemKind; the record being recorded for SampledRecordKind while
+    // sampling; else records.
     HRESULT GetCount(ULONG kind, LONG* count) override;
     HRESULT GetRangeObject(ULONG code, LONG start, LONG end, IUnknown** range) override;
     HRESULT GetRecord(LONG index, IUnknown** record) override;
@@ -143,6 +153,8 @@ public:
     // While busy, the host recalculates the document itself.
     void set_busy(bool busy) { busy_ = busy; }
     ULONG view_updates() const { return view_updates_; }
+    services::OnlineDataService& online() { return online_; }
+    HostViews& views() { return *views_.Get(); }
 
 private:
     explicit HostDocument(std::shared_ptr<kymora::Document> document);
@@ -164,6 +176,8 @@ private:
     std::map<std::size_t, Refusal> refusals_;
     bool busy_ = false;
     ULONG view_updates_ = 0;
+    services::OnlineDataService online_;
+    ComPtr<HostViews> views_ = HostViews::create();
 };
 
 }  // namespace kymora::hostobjects

@@ -1,5 +1,8 @@
 #include "kymora/hostobjects/services.h"
 
+#include "host/host_view_interfaces.h"
+#include "kymora/hostobjects/host_views.h"
+
 #include "kymora/calc/calc_registry.h"
 #include "kymora/hostobjects/commands.h"
 #include "kymora/hostobjects/counted_object.h"
@@ -74,7 +77,19 @@ HRESULT KeyBindingService::CreateBinding(const GUID* messageClass, IMOXCommandHa
     if (binding == nullptr) return E_POINTER;
     *binding = nullptr;
     if (messageClass == nullptr) return E_POINTER;
-    return hand_out<CommandTable>(binding);
+    const HRESULT made = hand_out<CommandTable>(binding);
+    if (FAILED(made)) return made;
+    std::lock_guard lock(mutex_);
+    tables_.emplace_back(*messageClass, static_cast<CommandTable*>(*binding));
+    return made;
+}
+
+ComPtr<CommandTable> KeyBindingService::table_for(const GUID& messageClass) const
+{
+    std::lock_guard lock(mutex_);
+    for (auto table = tables_.rbegin(); table != tables_.rend(); ++table)
+        if (table->first == messageClass) return table->second;
+    return nullptr;
 }
 
 HRESULT HostObjectService::GetValue(ULONG id, ULONG* value)
@@ -92,6 +107,14 @@ HRESULT HostObjectService::CreateObject(ULONG, ULONG, ULONG, ULONG, IUnknown** o
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
     return E_NOTIMPL;
+}
+
+HRESULT HostObjectService::FindItem(ULONG code, ULONG typeId, ULONG, REFIID iid, void** item)
+{
+    if (item == nullptr) return E_POINTER;
+    *item = nullptr;
+    if (code != ViewItemCode) return E_INVALIDARG;
+    return make_view_item(typeId, iid, item);
 }
 
 HRESULT ResultService::Post(IUnknown*, IUnknown* message, ULONG, IUnknown** result)

@@ -4,12 +4,14 @@
 #include "host/document_interfaces.h"
 #include "host/vazor_interfaces.h"
 #include "kymora/services/document_calc.h"
+#include "kymora/hostobjects/commands.h"
 #include "kymora/hostobjects/hostobjects_api.h"
 #include "kymora/hostobjects/process_object.h"
 #include "kymora/hostobjects/value_pair_message.h"
 
 #include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace kymora::hostobjects {
@@ -19,9 +21,16 @@ namespace kymora::hostobjects {
 class KYMORA_HOSTOBJECTS_API KeyBindingService final
     : public ProcessObject<IMOXKeyBindingService, IID_IMOXKeyBindingService> {
 public:
-    // E_POINTER for a null message class or out pointer.
+    // E_POINTER for a null message class or out pointer. The binding is kept as the message
+    // class's command table.
     HRESULT CreateBinding(const GUID* messageClass, IMOXCommandHandler* handler,
                           IUnknown** binding) override;
+    // The command table last made for the message class; null when none was.
+    ComPtr<CommandTable> table_for(const GUID& messageClass) const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::pair<GUID, ComPtr<CommandTable>>> tables_;
 };
 
 // The object service (key 0x8000000A): the host's colours by id. It makes no objects.
@@ -37,6 +46,8 @@ public:
     HRESULT GetValue(ULONG id, ULONG* value) override;
     // E_NOTIMPL: the stand-in has no objects to make.
     HRESULT CreateObject(ULONG a, ULONG b, ULONG c, ULONG reserved, IUnknown** object) override;
+    // ViewItemCode: the item of the view type (host_views.h); E_INVALIDARG for another code.
+    HRESULT FindItem(ULONG code, ULONG typeId, ULONG flag, REFIID iid, void** item) override;
 };
 
 // The documents behind the calculation contexts (key CalcContextsKey): each host document

@@ -31,7 +31,7 @@ void copy_position(const Position& from, HostPosition* to)
 
 class HostSelection final : public CountedObject<IHostSelection> {
 public:
-    explicit HostSelection(std::shared_ptr<const Document> document)
+    explicit HostSelection(std::shared_ptr<Document> document)
         : document_(std::move(document))
     {
     }
@@ -58,9 +58,26 @@ public:
         copy_position(document_->selection().end(), end);
         return S_OK;
     }
+    HRESULT ClearSelection() override
+    {
+        document_->selection().clear();
+        return S_OK;
+    }
+    HRESULT SelectRange(ULONG, HostPosition start, HostPosition end) override
+    {
+        document_->selection().select_region(Position{start.record, start.tick}, Position{end.record, end.tick});
+        return S_OK;
+    }
+    // The stand-in selects whole channels: the value span is not kept.
+    HRESULT SelectChannel(LONG channel, double, double) override
+    {
+        if (channel < 0 || static_cast<std::size_t>(channel) >= document_->channel_count()) return E_INVALIDARG;
+        document_->selection().select_channel(static_cast<std::size_t>(channel));
+        return S_OK;
+    }
 
 private:
-    const std::shared_ptr<const Document> document_;
+    const std::shared_ptr<Document> document_;
 };
 
 // A channel object and its units object: the units of its record, or the channel's own unit.
@@ -154,7 +171,7 @@ calc::UnitsDescription channel_units(const std::wstring& unit)
     return units;
 }
 
-HRESULT make_selection(std::shared_ptr<const Document> document, IUnknown** selection)
+HRESULT make_selection(std::shared_ptr<Document> document, IUnknown** selection)
 {
     return hand_out<HostSelection, IHostSelection>(selection, std::move(document));
 }

@@ -32,6 +32,33 @@ TEST(SampleStore, AppendsAcrossChunksInOrder)
     EXPECT_THROW(store.at(2 * n + 4), std::out_of_range);
 }
 
+// Single samples and spans in turn, over the doubling chunks and past the full ones, then
+// the store moved: each sample in its place, and nothing left where it was moved from.
+TEST(SampleStore, SingleSamplesAndSpansInTurnKeepTheirOrder)
+{
+    SampleStore store;
+    std::vector<float> expected;
+    float next = 0.0f;
+    while (expected.size() < 3 * SampleStore::chunk_samples) {
+        for (int i = 0; i < 37; ++i) {
+            store.append(next);
+            expected.push_back(next++);
+        }
+        const std::vector<float> span = ramp(1000, next);
+        store.append(span);
+        expected.insert(expected.end(), span.begin(), span.end());
+        next += 1000.0f;
+    }
+    SampleStore moved = std::move(store);
+    moved.append(-1.0f);
+    expected.push_back(-1.0f);
+    EXPECT_EQ(store.size(), 0u);
+    ASSERT_EQ(moved.size(), expected.size());
+    std::vector<float> read(expected.size());
+    moved.read(0, read);
+    EXPECT_TRUE(read == expected);
+}
+
 TEST(SampleStore, RunsEndAtChunkBoundariesAndReadCrossesThem)
 {
     constexpr std::size_t n = SampleStore::chunk_samples;

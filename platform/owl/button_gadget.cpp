@@ -39,6 +39,12 @@ TBitmap* TButtonGadget::GetGlyph()
     return m_glyph.get();
 }
 
+SIZE TButtonGadget::GetGlyphSize()
+{
+    const TBitmap* glyph = GetGlyph();
+    return glyph != nullptr ? SIZE{glyph->Width(), glyph->Height()} : SIZE{0, 0};
+}
+
 void TButtonGadget::CommandEnable()
 {
     if (Window == nullptr || Window->GetHandle() == nullptr) return;
@@ -209,6 +215,11 @@ void TButtonTextGadget::GetDesiredSize(SIZE& size)
         TButtonGadget::GetDesiredSize(size);
     else
         TGadget::GetDesiredSize(size);
+    AddTextDesiredSize(size);
+}
+
+void TButtonTextGadget::AddTextDesiredSize(SIZE& size)
+{
     if ((Style & sText) == 0) return;
     SIZE text{};
     GetTextSize(text);
@@ -237,8 +248,7 @@ void TButtonTextGadget::Layout(const RECT& source, RECT& text, RECT& glyph)
     }
     SIZE textSize{};
     GetTextSize(textSize);
-    const TBitmap* image = GetGlyph();
-    const int imageWidth = image != nullptr ? image->Width() : 0;
+    const int imageWidth = GetGlyphSize().cx;
     const auto [l, t, r, b] = source;
     switch (LayoutStyle) {
         case lTextLeft:

@@ -53,6 +53,8 @@ protected:
     virtual void Activate(const POINT& point);
     // The glyph, loaded from the window's module on first need; null when there is none.
     TBitmap* GetGlyph();
+    // What the layout places beside the text: the glyph's size, (0, 0) without one.
+    virtual SIZE GetGlyphSize();
 
     TResId ResId;
     TType Type;
@@ -108,6 +110,8 @@ public:
 protected:
     // The text's size: its extent, or NumChars average characters when longer.
     virtual void GetTextSize(SIZE& size);
+    // Adds the text's part to a desired size that holds the glyph (or the borders alone).
+    void AddTextDesiredSize(SIZE& size);
     // Splits `source` into the text's and the glyph's rectangles by the layout style.
     virtual void Layout(const RECT& source, RECT& text, RECT& glyph);
     virtual void PaintText(TDC& dc, const RECT& rect, const wchar_t* text);

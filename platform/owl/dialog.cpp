@@ -47,8 +47,8 @@ TDialog::TDialog(TWindow* parent, TResId resourceId, TModule* module)
     }
 }
 
-TDialog::TDialog(TWindow* parent, const DLGTEMPLATE& dialogTemplate, TModule* module)
-    : TWindow(parent, nullptr, module), m_template(&dialogTemplate)
+TDialog::TDialog(TWindow* parent, const DLGTEMPLATE* dialogTemplate, TModule* module)
+    : TWindow(parent, nullptr, module), m_template(dialogTemplate)
 {
 }
 

@@ -14,7 +14,7 @@
 
 namespace OWL {
 
-// A dialog template resource, found in a language (any language when that one has none).
+// A dialog template resource, found in a language (the module's own when that one has none).
 class TDialogRes {
 public:
     TDialogRes(HINSTANCE instance, TResId id);
@@ -31,8 +31,9 @@ private:
 class TDialog : public TWindow {
 public:
     TDialog(TWindow* parent, TResId resourceId, TModule* module = nullptr);
-    // From a template in memory, which must outlive the dialog's creation.
-    TDialog(TWindow* parent, const DLGTEMPLATE& dialogTemplate, TModule* module = nullptr);
+    // From a template in memory, which must outlive the dialog's creation; without one the
+    // dialog cannot be made.
+    TDialog(TWindow* parent, const DLGTEMPLATE* dialogTemplate, TModule* module = nullptr);
 
     // Runs the dialog modally: IDOK or IDCANCEL (what EndDialog was given), -1 when it cannot
     // be made.

@@ -53,8 +53,10 @@ void TGadget::Update() const
 
 void TGadget::GetDesiredSize(SIZE& size)
 {
-    size.cx = Borders.Left + Borders.Right + Margins.Left + Margins.Right;
-    size.cy = Borders.Top + Borders.Bottom + Margins.Top + Margins.Bottom;
+    size.cx = ShrinkWrapWidth ? Borders.Left + Borders.Right + Margins.Left + Margins.Right
+                              : Bounds.right - Bounds.left;
+    size.cy = ShrinkWrapHeight ? Borders.Top + Borders.Bottom + Margins.Top + Margins.Bottom
+                               : Bounds.bottom - Bounds.top;
 }
 
 void TGadget::Paint(TDC& dc) { PaintBorder(dc); }
@@ -76,5 +78,9 @@ void TGadget::MouseLeave(UINT, const POINT&) {}
 void TGadget::LButtonDown(UINT, const POINT&) {}
 
 void TGadget::LButtonUp(UINT, const POINT&) {}
+
+void TGadget::RButtonDown(UINT, const POINT&) {}
+
+void TGadget::RButtonUp(UINT, const POINT&) {}
 
 }  // namespace OWL

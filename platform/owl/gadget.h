@@ -42,7 +42,8 @@ public:
     void Invalidate(bool erase = true) const;
     void Update() const;
 
-    // The size it wants: its borders and margins.
+    // The size it wants: its borders and margins; along a side it does not shrink-wrap, the
+    // size its bounds have.
     virtual void GetDesiredSize(SIZE& size);
     // The command-enable pass of the gadget; nothing for a plain gadget.
     virtual void CommandEnable() {}
@@ -56,6 +57,8 @@ public:
     virtual void MouseLeave(UINT modifiers, const POINT& point);
     virtual void LButtonDown(UINT modifiers, const POINT& point);
     virtual void LButtonUp(UINT modifiers, const POINT& point);
+    virtual void RButtonDown(UINT modifiers, const POINT& point);
+    virtual void RButtonUp(UINT modifiers, const POINT& point);
 
     bool ShrinkWrapWidth = true;
     bool ShrinkWrapHeight = true;

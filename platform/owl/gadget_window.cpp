@@ -16,6 +16,8 @@ EV_WM_MOUSEMOVE,
 EV_WM_LBUTTONDOWN,
 EV_WM_LBUTTONUP,
 EV_WM_LBUTTONDBLCLK,
+EV_WM_RBUTTONDOWN,
+EV_WM_RBUTTONUP,
 EV_WM_MOUSELEAVE,
 EV_WM_SYSCOLORCHANGE,
 END_RESPONSE_TABLE;
@@ -195,6 +197,18 @@ void TGadgetWindow::EvLButtonUp(UINT modifiers, const POINT& point)
 void TGadgetWindow::EvLButtonDblClk(UINT modifiers, const POINT& point)
 {
     EvLButtonDown(modifiers, point);
+}
+
+void TGadgetWindow::EvRButtonDown(UINT modifiers, const POINT& point)
+{
+    TGadget* under = GadgetFromPoint(point);
+    if (under != nullptr && under->GetEnabled()) under->RButtonDown(modifiers, point);
+}
+
+void TGadgetWindow::EvRButtonUp(UINT modifiers, const POINT& point)
+{
+    TGadget* target = m_capture != nullptr ? m_capture : GadgetFromPoint(point);
+    if (target != nullptr) target->RButtonUp(modifiers, point);
 }
 
 void TGadgetWindow::EvMouseLeave()

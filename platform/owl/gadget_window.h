@@ -1,8 +1,8 @@
 #pragma once
 
 // A window of gadgets laid out in a row (or a column), each with its desired size: the
-// window draws them, tells them when the mouse enters, moves over and leaves them, lets the
-// pressed one hold the mouse, and runs their command-enable pass when asked (IdleAction).
+// window draws them, tells them when the mouse enters, moves over and leaves them and when a
+// button goes down or up on them, lets the pressed one hold the mouse, and runs their command-enable pass when asked (IdleAction).
 
 #include <memory>
 #include <vector>
@@ -57,6 +57,8 @@ protected:
     void EvLButtonDown(UINT modifiers, const POINT& point);
     void EvLButtonUp(UINT modifiers, const POINT& point);
     void EvLButtonDblClk(UINT modifiers, const POINT& point);
+    void EvRButtonDown(UINT modifiers, const POINT& point);
+    void EvRButtonUp(UINT modifiers, const POINT& point);
     void EvMouseLeave();
     void EvSysColorChange();
 

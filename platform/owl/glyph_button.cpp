@@ -113,12 +113,25 @@ void TGlyphButton::PaintDefaultRect(TDC&, RECT&) {}
 
 void TGlyphButton::LayoutTextGlyph(const RECT& face, RECT& text, RECT& glyph)
 {
+    const TBitmap* image = IsSet(biShowGlyph) ? Glyph(gtUp) : nullptr;
+    const int width = image != nullptr ? image->Width() : 0;
+    const int height = image != nullptr ? image->Height() : 0;
+    const int textWidth = text.right - text.left;
+    const int textHeight = text.bottom - text.top;
+    if (textWidth > 0 && textHeight > 0) {
+        // A measured text and the glyph side by side, centred together on the face.
+        const int gap = width > 0 ? 2 : 0;
+        const int left = (face.left + face.right - (width + gap + textWidth)) / 2;
+        const int glyphTop = (face.top + face.bottom - height) / 2;
+        glyph = width > 0 ? RECT{left, glyphTop, left + width, glyphTop + height} : RECT{};
+        const int textLeft = left + width + gap;
+        const int textTop = (face.top + face.bottom - textHeight) / 2;
+        text = {textLeft, textTop, textLeft + textWidth, textTop + textHeight};
+        return;
+    }
     text = face;
     glyph = {};
-    const TBitmap* image = Glyph(gtUp);
-    if (!IsSet(biShowGlyph) || image == nullptr) return;
-    const int width = image->Width();
-    const int height = image->Height();
+    if (image == nullptr) return;
     const bool alone = !IsSet(biShowText) || GetWindowText().empty();
     const int left = alone ? (face.left + face.right - width) / 2 : face.left + 2;
     const int top = (face.top + face.bottom - height) / 2;
@@ -200,7 +213,9 @@ void TGlyphButton::EvLButtonDblClk(UINT modifiers, const POINT& point)
 
 void TGlyphButton::EvMouseMove(UINT, const POINT& point)
 {
-    if (!m_tracking) return;
+    // A derived button may end the press itself, releasing the mouse without this button's
+    // release: the press lasts only while the button holds the mouse.
+    if (!m_tracking || ::GetCapture() != GetHandle()) return;
     const RECT client = GetClientRect();
     const bool inside = PtInRect(&client, point) != FALSE;
     if (inside != IsSet(biPushed)) {

@@ -46,7 +46,9 @@ public:
 protected:
     void SetupWindow() override;
     void Paint(TDC& dc, bool erase, RECT& rect) override;
-    // Places the text and the glyph within the face.
+    // Places the text and the glyph within the face: a text of a measured size (`text` coming
+    // in non-empty) and the glyph side by side, centred; else the glyph at the left and the text
+    // in the rest.
     virtual void LayoutTextGlyph(const RECT& face, RECT& text, RECT& glyph);
     virtual void PaintFrame(TDC& dc, RECT& rect);
     virtual void PaintDefaultRect(TDC& dc, RECT& rect);

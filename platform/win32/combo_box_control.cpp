@@ -1,10 +1,13 @@
 // "ComboBox": a face showing the chosen item (CBS_DROPDOWNLIST) or an edit child, id 1001,
-// the user types into (CBS_DROPDOWN and CBS_SIMPLE), and a list dropped below it in a popup of
+// the user types into (CBS_DROPDOWN and CBS_SIMPLE; CBN_EDITCHANGE and CBN_EDITUPDATE tell of
+// the user's changes, not of a text the program sets), and a list dropped below it in a popup of
 // class "ComboLBox". The window keeps the face's height; the height it was made with, less the
 // face, is the dropped list's. A choice by the user notifies CBN_SELCHANGE (then CBN_SELENDOK
 // and CBN_CLOSEUP when made in the dropped list); one made by a message does not notify.
 // Owner-drawn combo boxes (CBS_OWNERDRAWFIXED) are measured once (item -1, the face, and item 0)
-// and draw the face with ODS_COMBOBOXEDIT. Scroll bar styles are the dropped list's.
+// and draw the face with ODS_COMBOBOXEDIT. As on Windows, the dropped list's items are measured
+// and drawn through the combo box: it gets WM_MEASUREITEM and WM_DRAWITEM first (a subclass may
+// answer them) and passes them to its parent as its own. Scroll bar styles are the dropped list's.
 
 #include <algorithm>
 
@@ -79,6 +82,8 @@ public:
             if (edit == nullptr) focus_left(reinterpret_cast<HWND>(wParam));
             return 0;
         case WM_COMMAND: edit_notification(HIWORD(wParam)); return 0;
+        case WM_MEASUREITEM:
+        case WM_DRAWITEM: return pass_item_message(message, lParam);
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
             SetFocus(window);
@@ -97,7 +102,7 @@ public:
                                             : 0;
             return copy_current(wParam, lParam);
         case WM_SETTEXT:
-            if (edit != nullptr) return SendMessageW(edit, message, wParam, lParam);
+            if (edit != nullptr) return set_edit_text(reinterpret_cast<LPCWSTR>(lParam));
             return handle(CB_SELECTSTRING, static_cast<WPARAM>(-1), lParam) == CB_ERR ? CB_ERR
                                                                                       : TRUE;
         case CB_ADDSTRING:
@@ -187,7 +192,7 @@ public:
     {
         FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
         draw_rows({window, dc, control_font(*this), client, height, top, -1,
-                   owner_drawn() ? GetParent(window) : nullptr, ODT_COMBOBOX, true},
+                   owner_drawn() ? window : nullptr, ODT_COMBOBOX, true},
                   items, [this](int index) { return index == (hover >= 0 ? hover : current); });
     }
 
@@ -255,7 +260,8 @@ private:
                                            0,
                                            static_cast<UINT>(height),
                                            0};
-                SendMessageW(GetParent(window), WM_MEASUREITEM, measured.CtlID,
+                // The face is the combo box's own; the items are the dropped list's.
+                SendMessageW(item == 0 ? window : GetParent(window), WM_MEASUREITEM, measured.CtlID,
                              reinterpret_cast<LPARAM>(&measured));
                 (item == 0 ? height : face_height) = static_cast<int>(measured.itemHeight);
             }
@@ -295,11 +301,17 @@ private:
     void select(int index)
     {
         current = index;
-        if (edit != nullptr)
-            SendMessageW(
-                edit, WM_SETTEXT, 0,
-                reinterpret_cast<LPARAM>(items.valid(index) ? items.at(index).text.c_str() : L""));
+        if (edit != nullptr) set_edit_text(items.valid(index) ? items.at(index).text.c_str() : L"");
         changed();
+    }
+
+    // The edit's text set by the program: the edit's change is no edit by the user.
+    LRESULT set_edit_text(LPCWSTR text)
+    {
+        setting_text = true;
+        const LRESULT result = SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+        setting_text = false;
+        return result;
     }
 
     // A choice by the user.
@@ -418,11 +430,32 @@ private:
         if (found >= 0) choose(found);
     }
 
+    // The dropped list's item message, passed on as the combo box's own.
+    LRESULT pass_item_message(UINT message, LPARAM lParam)
+    {
+        const auto id = static_cast<UINT>(GetDlgCtrlID(window));
+        if (message == WM_DRAWITEM) {
+            auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+            item->CtlType = ODT_COMBOBOX;
+            item->CtlID = id;
+            item->hwndItem = window;
+        } else {
+            auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+            item->CtlType = ODT_COMBOBOX;
+            item->CtlID = id;
+        }
+        return SendMessageW(GetParent(window), message, id, lParam);
+    }
+
     void edit_notification(WORD code)
     {
         switch (code) {
-        case EN_CHANGE: notify_parent(window, CBN_EDITCHANGE); break;
-        case EN_UPDATE: notify_parent(window, CBN_EDITUPDATE); break;
+        case EN_CHANGE:
+            if (!setting_text) notify_parent(window, CBN_EDITCHANGE);
+            break;
+        case EN_UPDATE:
+            if (!setting_text) notify_parent(window, CBN_EDITUPDATE);
+            break;
         case EN_SETFOCUS: notify_parent(window, CBN_SETFOCUS); break;
         case EN_KILLFOCUS: focus_left(GetFocus()); break;
         default: break;
@@ -491,6 +524,7 @@ private:
 
     ListItems items;
     HWND edit = nullptr;
+    bool setting_text = false;
     int current = -1;
     int top = 0;
     int hover = -1;

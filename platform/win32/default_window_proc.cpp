@@ -180,6 +180,13 @@ LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
             if (answer != 0) return answer;
         }
         return MA_ACTIVATE;
+    case WM_RBUTTONUP: {
+        // The release of the right button asks for the window's context menu.
+        POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(handle, &screen);
+        return send(handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(handle),
+                    MAKELPARAM(screen.x, screen.y));
+    }
     case WM_MOUSEWHEEL:
     case WM_CONTEXTMENU:
         if ((window->style & WS_CHILD) != 0) return send(window->parent, message, wParam, lParam);

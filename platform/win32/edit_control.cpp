@@ -1,6 +1,6 @@
 // "Edit": a text the user types into, one line (scrolled to keep the caret in view with
 // ES_AUTOHSCROLL) or several (ES_MULTILINE), with a selection, a limit, digits only
-// typed (ES_NUMBER; a paste goes in as it is) and read-only. Every change of the text notifies
+// typed (ES_NUMBER; a paste, also by Ctrl+V's character 0x16, goes in as it is) and read-only. Every change of the text notifies
 // EN_UPDATE and EN_CHANGE, a change by WM_SETTEXT too except in a multi-line edit; focus brings
 // EN_SETFOCUS and EN_KILLFOCUS.
 
@@ -18,6 +18,9 @@
 
 namespace win32_detail {
 namespace {
+
+// The character Ctrl+V types.
+constexpr wchar_t CtrlV = 0x16;
 
 constexpr std::size_t DefaultLimit = 30000;
 constexpr int Margin = 1;
@@ -195,6 +198,10 @@ private:
         }
         if (c == L'\r') {
             if (multiline()) replace_selection(L"\n");
+            return;
+        }
+        if (c == CtrlV) {
+            paste();
             return;
         }
         if (c < L' ' && c != L'\t') return;

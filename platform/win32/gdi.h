@@ -429,6 +429,10 @@ PLATFORM_API BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);
 PLATFORM_API BOOL LineTo(HDC dc, int x, int y);
 PLATFORM_API BOOL Polyline(HDC dc, const POINT* points, int count);
 PLATFORM_API BOOL PolylineTo(HDC dc, const POINT* points, DWORD count);
+// `polylines` polylines one after another in `points`, `counts` giving each one's length (at
+// least 2).
+PLATFORM_API BOOL PolyPolyline(HDC dc, const POINT* points, const DWORD* counts,
+                               DWORD polylines);
 PLATFORM_API BOOL Polygon(HDC dc, const POINT* points, int count);
 PLATFORM_API BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 PLATFORM_API BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
@@ -465,3 +469,18 @@ PLATFORM_API BOOL StretchBlt(HDC destination, int x, int y, int width, int heigh
 PLATFORM_API BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 
 PLATFORM_API BOOL GdiFlush();
+
+namespace standin {
+
+// What tests count: GDI objects made and deleted since the process began, by object type
+// (OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_REGION, ...; stock objects not counted), and the
+// PolyPolyline calls that drew.
+STANDIN_API long gdi_objects_made(DWORD type);
+STANDIN_API long gdi_objects_deleted(DWORD type);
+STANDIN_API long poly_polyline_calls();
+// The drawings that wrote their pixels straight into an image surface, and a switch that sends
+// every drawing through cairo instead, so that tests can compare the two.
+STANDIN_API long direct_pixel_drawings();
+STANDIN_API void set_direct_pixels(bool enabled);
+
+}  // namespace standin

@@ -278,12 +278,17 @@ Painter::~Painter()
         bitmap->write_back_bits();
 }
 
-COLORREF Painter::device_color(COLORREF color) const
+COLORREF device_color(const DeviceContext& dc, COLORREF color)
 {
     color = solid_color(color);
-    if (!m_dc.monochrome) return color;
+    if (!dc.monochrome) return color;
     const int sum = GetRValue(color) + GetGValue(color) + GetBValue(color);
     return sum >= 3 * 128 ? RGB(255, 255, 255) : RGB(0, 0, 0);
+}
+
+COLORREF Painter::device_color(COLORREF color) const
+{
+    return win32_detail::device_color(m_dc, color);
 }
 
 void Painter::set_color(COLORREF color)
@@ -299,30 +304,31 @@ COLORREF solid_color(COLORREF color)
     return color & 0x00FFFFFF;
 }
 
+Rop2Ink rop2_ink(int rop2, COLORREF color)
+{
+    switch (rop2) {
+    case R2_NOP: return {Rop2Ink::none, color};
+    case R2_BLACK: return {Rop2Ink::replace, RGB(0, 0, 0)};
+    case R2_WHITE: return {Rop2Ink::replace, RGB(255, 255, 255)};
+    case R2_NOT: return {Rop2Ink::difference, RGB(255, 255, 255)};
+    case R2_XORPEN: return {Rop2Ink::difference, color};
+    case R2_MASKPEN: return {Rop2Ink::multiply, color};
+    case R2_MERGEPEN: return {Rop2Ink::screen, color};
+    default: return {Rop2Ink::replace, color};
+    }
+}
+
 bool set_rop2_source(Painter& painter, int rop2, COLORREF color)
 {
+    const Rop2Ink ink = rop2_ink(rop2, color);
+    if (ink.blend == Rop2Ink::none) return false;
+    painter.set_color(ink.color);
     cairo_t* cr = painter.cr();
-    switch (rop2) {
-    case R2_NOP: return false;
-    case R2_BLACK: painter.set_color(RGB(0, 0, 0)); break;
-    case R2_WHITE: painter.set_color(RGB(255, 255, 255)); break;
-    case R2_NOT:
-        painter.set_color(RGB(255, 255, 255));
-        cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
-        break;
-    case R2_XORPEN:
-        painter.set_color(color);
-        cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
-        break;
-    case R2_MASKPEN:
-        painter.set_color(color);
-        cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
-        break;
-    case R2_MERGEPEN:
-        painter.set_color(color);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SCREEN);
-        break;
-    default: painter.set_color(color); break;
+    switch (ink.blend) {
+    case Rop2Ink::difference: cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE); break;
+    case Rop2Ink::multiply: cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY); break;
+    case Rop2Ink::screen: cairo_set_operator(cr, CAIRO_OPERATOR_SCREEN); break;
+    default: break;
     }
     return true;
 }

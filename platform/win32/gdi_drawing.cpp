@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
+#include "platform/win32/gdi_direct_pixels.h"
 #include "platform/win32/gdi_internal.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/system_colors.h"
@@ -134,24 +136,25 @@ const Pen* current_pen(const DeviceContext& dc, Pen& dc_pen_holder)
     return pen;
 }
 
-void draw_cosmetic_line(Painter& painter, const DeviceContext& dc, const Pen& pen, POINT from,
-                        POINT to, int& pattern_position)
+namespace {
+
+// Bresenham: the pixels from `from` up to, not including, `to`, each with whether the pattern
+// is on there; `visit` sees those that `keep` lets through.
+template <class Keep, class Visit>
+void trace_cosmetic_line(const std::vector<int>& pattern, POINT from, POINT to,
+                         int& pattern_position, Keep keep, Visit visit)
 {
-    const std::vector<int> pattern = cosmetic_pattern(pen.style);
-    cairo_t* cr = painter.cr();
-    // Bresenham: the pixels from `from` up to, not including, `to`.
     const int dx = std::abs(to.x - from.x);
     const int dy = std::abs(to.y - from.y);
     const int sx = to.x > from.x ? 1 : -1;
     const int sy = to.y > from.y ? 1 : -1;
     const bool x_major = dx >= dy;
     const int steps = x_major ? dx : dy;
-    std::vector<std::pair<POINT, bool>> pixels;
-    pixels.reserve(static_cast<std::size_t>(steps));
     int error = (x_major ? dx : dy) / 2;
     POINT p = from;
     for (int i = 0; i < steps; ++i) {
-        pixels.push_back({p, pattern_on(pattern, pattern_position++)});
+        const bool on = pattern_on(pattern, pattern_position++);
+        if (keep(p)) visit(p, on);
         if (x_major) {
             p.x += sx;
             error -= dy;
@@ -162,6 +165,26 @@ void draw_cosmetic_line(Painter& painter, const DeviceContext& dc, const Pen& pe
             if (error < 0) p.x += sx, error += dy;
         }
     }
+}
+
+}  // namespace
+
+void draw_cosmetic_line(Painter& painter, const DeviceContext& dc, const Pen& pen, POINT from,
+                        POINT to, int& pattern_position)
+{
+    const std::vector<int> pattern = cosmetic_pattern(pen.style);
+    cairo_t* cr = painter.cr();
+    const bool x_major = std::abs(to.x - from.x) >= std::abs(to.y - from.y);
+    // Only the pixels the clip lets through are kept: a line may run far beyond the surface.
+    double clip_left, clip_top, clip_right, clip_bottom;
+    cairo_clip_extents(cr, &clip_left, &clip_top, &clip_right, &clip_bottom);
+    const auto visible = [&](POINT q) {
+        return q.x + 1 >= clip_left && q.x <= clip_right && q.y + 1 >= clip_top &&
+               q.y <= clip_bottom;
+    };
+    std::vector<std::pair<POINT, bool>> pixels;
+    trace_cosmetic_line(pattern, from, to, pattern_position, visible,
+                        [&](POINT p, bool on) { pixels.push_back({p, on}); });
     // Runs of pixels on one row (or column) become one rectangle each.
     auto draw_runs = [&](bool on) {
         for (std::size_t i = 0; i < pixels.size();) {
@@ -197,6 +220,8 @@ void draw_cosmetic_line(Painter& painter, const DeviceContext& dc, const Pen& pe
 using namespace win32_detail;
 
 namespace {
+
+std::atomic<long> poly_polyline_count{0};
 
 int device_pen_width(const DeviceContext& dc, const Pen& pen)
 {
@@ -234,22 +259,64 @@ void set_wide_pen(cairo_t* cr, const Pen& pen, int width)
     }
 }
 
+// A cosmetic line whose ink replaces what is there, written straight into the surface: the
+// pixels and pattern of draw_cosmetic_line.
+void write_cosmetic_line(DirectPixels& surface, const DeviceContext& dc, const Pen& pen,
+                         POINT from, POINT to, int& pattern_position)
+{
+    const std::vector<int> pattern = cosmetic_pattern(pen.style);
+    const uint32_t on = surface.pixel_of(rop2_ink(dc.state.rop2, pen.color).color);
+    const uint32_t off = surface.pixel_of(rop2_ink(dc.state.rop2, dc.state.bk_color).color);
+    const bool fill_gaps = !pattern.empty() && dc.state.bk_mode == OPAQUE;
+    trace_cosmetic_line(
+        pattern, from, to, pattern_position, [&](POINT p) { return surface.visible(p); },
+        [&](POINT p, bool is_on) {
+            if (is_on)
+                surface.write(p, on);
+            else if (fill_gaps)
+                surface.write(p, off);
+        });
+}
+
+// The segments of a cosmetic pen, its pattern running on from one to the next.
+void stroke_cosmetic(DeviceContext& dc, const Pen& pen, const std::vector<POINT>& points,
+                     bool closed)
+{
+    const auto each_segment = [&](const auto& draw) {
+        int position = 0;
+        for (std::size_t i = 0; i + 1 < points.size(); ++i)
+            draw(points[i], points[i + 1], position);
+        if (closed) draw(points.back(), points.front(), position);
+    };
+    if (rop2_ink(dc.state.rop2, pen.color).blend == Rop2Ink::replace) {
+        DirectPixels surface(dc);
+        if (surface.usable()) {
+            each_segment([&](POINT from, POINT to, int& position) {
+                write_cosmetic_line(surface, dc, pen, from, to, position);
+            });
+            return;
+        }
+    }
+    Painter painter(dc);
+    if (painter.empty()) return;
+    each_segment([&](POINT from, POINT to, int& position) {
+        draw_cosmetic_line(painter, dc, pen, from, to, position);
+    });
+}
+
 // A path of device points drawn with the DC's pen; `closed` joins the last point to the first.
 void stroke_points(DeviceContext& dc, const std::vector<POINT>& points, bool closed)
 {
     Pen dc_pen;
     const Pen* pen = current_pen(dc, dc_pen);
     if (pen == nullptr || points.size() < 2) return;
-    Painter painter(dc);
-    if (painter.empty()) return;
     const int width = device_pen_width(dc, *pen);
     if (width <= 1) {
-        int position = 0;
-        for (std::size_t i = 0; i + 1 < points.size(); ++i)
-            draw_cosmetic_line(painter, dc, *pen, points[i], points[i + 1], position);
-        if (closed) draw_cosmetic_line(painter, dc, *pen, points.back(), points.front(), position);
+        stroke_cosmetic(dc, *pen, points, closed);
         return;
     }
+    Painter painter(dc);
+    if (painter.empty()) return;
     cairo_t* cr = painter.cr();
     if (!set_rop2_source(painter, dc.state.rop2, pen->color)) return;
     set_wide_pen(cr, *pen, width);
@@ -367,6 +434,22 @@ BOOL PolylineTo(HDC handle, const POINT* points, DWORD count)
     dc->state.position = points[count - 1];
     return TRUE;
 }
+
+BOOL PolyPolyline(HDC handle, const POINT* points, const DWORD* counts, DWORD polylines)
+{
+    DeviceContext* dc = dc_of(handle);
+    if (dc == nullptr || points == nullptr || counts == nullptr || polylines == 0 ||
+        std::any_of(counts, counts + polylines, [](DWORD count) { return count < 2; })) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    ++poly_polyline_count;
+    for (DWORD i = 0; i < polylines; points += counts[i], ++i)
+        stroke_points(*dc, device_points(*dc, points, counts[i]), false);
+    return TRUE;
+}
+
+long standin::poly_polyline_calls() { return poly_polyline_count; }
 
 BOOL Polygon(HDC handle, const POINT* points, int count)
 {
@@ -497,6 +580,13 @@ COLORREF SetPixel(HDC handle, int x, int y, COLORREF color)
     DeviceContext* dc = dc_of(handle);
     if (dc == nullptr) return CLR_INVALID;
     const POINT p = to_device(*dc, {x, y});
+    {
+        DirectPixels surface(*dc);
+        if (surface.usable() && surface.visible(p)) {
+            surface.write(p, surface.pixel_of(color));
+            return device_color(*dc, color);
+        }
+    }
     Painter painter(*dc);
     if (painter.empty()) return CLR_INVALID;
     painter.set_color(color);

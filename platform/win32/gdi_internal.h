@@ -200,6 +200,14 @@ private:
 // whole device. The caller destroys it.
 cairo_region_t* effective_clip(const DeviceContext& dc);
 
+// What a ROP2 drawing in `color` does to the pixels it covers: nothing, puts `color` there,
+// or blends `color` with what is there.
+struct Rop2Ink {
+    enum Blend { none, replace, difference, multiply, screen };
+    Blend blend;
+    COLORREF color;
+};
+Rop2Ink rop2_ink(int rop2, COLORREF color);
 // Sets `cr`'s source and operator for a ROP2 drawing in `color`; false for R2_NOP.
 bool set_rop2_source(Painter& painter, int rop2, COLORREF color);
 // Sets `cr`'s source to the brush (solid, hatched or pattern) at the DC's brush origin; false
@@ -212,6 +220,8 @@ cairo_surface_t* map_pixels(cairo_surface_t* source, cairo_format_t format,
 cairo_surface_t* monochrome_in_colors(cairo_surface_t* surface, COLORREF text, COLORREF background);
 // The colour a COLORREF means on this DC (a PALETTEINDEX or DC colour resolved).
 COLORREF solid_color(COLORREF color);
+// The colour as the DC's device shows it: black or white on a monochrome bitmap.
+COLORREF device_color(const DeviceContext& dc, COLORREF color);
 // Fills device-pixel rectangles with the current source.
 void fill_rect(cairo_t* cr, const RECT& rect);
 // A cosmetic line from `from` to `to` (device pixels), leaving out `to`, in the pen's style.

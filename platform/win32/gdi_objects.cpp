@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstring>
 #include <cwchar>
 #include <mutex>
@@ -21,6 +23,29 @@ ObjectTable& objects()
 {
     static ObjectTable* const table = new ObjectTable;
     return *table;
+}
+
+DWORD object_type(const GdiObject& object)
+{
+    switch (object.kind) {
+    case GdiKind::pen: return static_cast<const Pen&>(object).extended ? OBJ_EXTPEN : OBJ_PEN;
+    case GdiKind::brush: return OBJ_BRUSH;
+    case GdiKind::font: return OBJ_FONT;
+    case GdiKind::bitmap: return OBJ_BITMAP;
+    case GdiKind::region: return OBJ_REGION;
+    case GdiKind::palette: return OBJ_PAL;
+    }
+    return 0;
+}
+
+// Indexed by object type.
+using Counts = std::array<std::atomic<long>, OBJ_ENHMETAFILE + 1>;
+Counts made_counts;
+Counts deleted_counts;
+
+long count_of(const Counts& counts, DWORD type)
+{
+    return type < counts.size() ? counts[type].load() : 0;
 }
 
 template <class T>
@@ -120,6 +145,7 @@ HGDIOBJ add_object(std::unique_ptr<GdiObject> object)
     ObjectTable& table = objects();
     const std::lock_guard lock(table.mutex);
     HGDIOBJ handle = object.get();
+    if (!object->stock) ++made_counts[object_type(*object)];
     table.objects.emplace(handle, std::move(object));
     return handle;
 }
@@ -157,6 +183,7 @@ BOOL DeleteObject(HGDIOBJ handle)
         removed = std::move(found->second);
         table.objects.erase(found);
     }
+    ++deleted_counts[object_type(*removed)];
     return TRUE;
 }
 
@@ -169,16 +196,7 @@ DWORD GetObjectType(HGDIOBJ handle)
                                               : OBJ_DC;
     }
     const GdiObject* object = object_of(handle);
-    if (object == nullptr) return 0;
-    switch (object->kind) {
-    case GdiKind::pen: return static_cast<const Pen*>(object)->extended ? OBJ_EXTPEN : OBJ_PEN;
-    case GdiKind::brush: return OBJ_BRUSH;
-    case GdiKind::font: return OBJ_FONT;
-    case GdiKind::bitmap: return OBJ_BITMAP;
-    case GdiKind::region: return OBJ_REGION;
-    case GdiKind::palette: return OBJ_PAL;
-    }
-    return 0;
+    return object != nullptr ? object_type(*object) : 0;
 }
 
 int GetObjectW(HGDIOBJ handle, int size, LPVOID buffer)
@@ -434,3 +452,7 @@ COLORREF SetDCPenColor(HDC handle, COLORREF color)
 }
 
 BOOL GdiFlush() { return TRUE; }
+
+long standin::gdi_objects_made(DWORD type) { return count_of(made_counts, type); }
+
+long standin::gdi_objects_deleted(DWORD type) { return count_of(deleted_counts, type); }

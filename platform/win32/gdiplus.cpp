@@ -25,6 +25,10 @@ struct Gdiplus::GpGraphics {
     GpImage* image = nullptr;  // on a bitmap
 };
 
+struct Gdiplus::GpBrush {
+    ARGB color = 0;
+};
+
 struct Gdiplus::GpImageAttributes {
     bool has_matrix = false;
     ColorMatrix matrix{};
@@ -295,6 +299,7 @@ Status GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat 
 
 Status GdipDisposeImage(GpImage* image)
 {
+    GDIPLUS_STARTED();
     if (!live(image)) return InvalidParameter;
     forget(image);
     cairo_surface_destroy(image->surface);
@@ -304,6 +309,7 @@ Status GdipDisposeImage(GpImage* image)
 
 Status GdipGetImageWidth(GpImage* image, UINT* width)
 {
+    GDIPLUS_STARTED();
     if (!live(image) || width == nullptr) return InvalidParameter;
     *width = static_cast<UINT>(cairo_image_surface_get_width(image->surface));
     return Ok;
@@ -311,6 +317,7 @@ Status GdipGetImageWidth(GpImage* image, UINT* width)
 
 Status GdipGetImageHeight(GpImage* image, UINT* height)
 {
+    GDIPLUS_STARTED();
     if (!live(image) || height == nullptr) return InvalidParameter;
     *height = static_cast<UINT>(cairo_image_surface_get_height(image->surface));
     return Ok;
@@ -318,6 +325,7 @@ Status GdipGetImageHeight(GpImage* image, UINT* height)
 
 Status GdipGetImagePixelFormat(GpImage* image, PixelFormat* format)
 {
+    GDIPLUS_STARTED();
     if (!live(image) || format == nullptr) return InvalidParameter;
     *format = image->format;
     return Ok;
@@ -325,6 +333,7 @@ Status GdipGetImagePixelFormat(GpImage* image, PixelFormat* format)
 
 Status GdipBitmapGetPixel(GpBitmap* bitmap, INT x, INT y, ARGB* color)
 {
+    GDIPLUS_STARTED();
     if (!live(bitmap) || color == nullptr || x < 0 || y < 0 ||
         x >= cairo_image_surface_get_width(bitmap->surface) ||
         y >= cairo_image_surface_get_height(bitmap->surface))
@@ -355,6 +364,7 @@ Status GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics)
 
 Status GdipDeleteGraphics(GpGraphics* graphics)
 {
+    GDIPLUS_STARTED();
     if (!live(graphics)) return InvalidParameter;
     forget(graphics);
     delete graphics;
@@ -363,6 +373,7 @@ Status GdipDeleteGraphics(GpGraphics* graphics)
 
 Status GdipDrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width, INT height)
 {
+    GDIPLUS_STARTED();
     if (!live(graphics) || !live(image)) return InvalidParameter;
     return draw(*graphics, image->surface, x, y, width, height);
 }
@@ -372,6 +383,7 @@ Status GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, INT x, INT y
                               INT sourceHeight, Unit unit, const GpImageAttributes* attributes,
                               void* abort, void*)
 {
+    GDIPLUS_STARTED();
     if (!live(graphics) || !live(image) || sourceWidth <= 0 || sourceHeight <= 0)
         return InvalidParameter;
     if (attributes != nullptr && !live(attributes)) return InvalidParameter;
@@ -393,6 +405,7 @@ Status GdipCreateImageAttributes(GpImageAttributes** attributes)
 
 Status GdipDisposeImageAttributes(GpImageAttributes* attributes)
 {
+    GDIPLUS_STARTED();
     if (!live(attributes)) return InvalidParameter;
     forget(attributes);
     delete attributes;
@@ -403,6 +416,7 @@ Status GdipSetImageAttributesColorMatrix(GpImageAttributes* attributes, ColorAdj
                                          BOOL enable, const ColorMatrix* matrix, const ColorMatrix*,
                                          ColorMatrixFlags)
 {
+    GDIPLUS_STARTED();
     if (!live(attributes) || (enable != FALSE && matrix == nullptr)) return InvalidParameter;
     attributes->has_matrix = enable != FALSE;
     if (matrix != nullptr) attributes->matrix = *matrix;
@@ -412,13 +426,60 @@ Status GdipSetImageAttributesColorMatrix(GpImageAttributes* attributes, ColorAdj
 Status GdipSetImageAttributesRemapTable(GpImageAttributes* attributes, ColorAdjustType, BOOL enable,
                                         UINT count, const ColorMap* map)
 {
+    GDIPLUS_STARTED();
     if (!live(attributes) || (enable != FALSE && map == nullptr)) return InvalidParameter;
     attributes->remap.assign(map, enable != FALSE ? map + count : map);
     return Ok;
 }
 
+Status GdipCreateSolidFill(ARGB color, GpSolidFill** brush)
+{
+    GDIPLUS_STARTED();
+    if (brush == nullptr) return InvalidParameter;
+    *brush = track(new GpBrush{color});
+    return Ok;
+}
+
+Status GdipDeleteBrush(GpBrush* brush)
+{
+    GDIPLUS_STARTED();
+    if (!live(brush)) return InvalidParameter;
+    forget(brush);
+    delete brush;
+    return Ok;
+}
+
+Status GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, INT width,
+                          INT height)
+{
+    GDIPLUS_STARTED();
+    if (!live(graphics) || !live(brush)) return InvalidParameter;
+    if (width <= 0 || height <= 0) return Ok;
+    const ARGB c = brush->color;
+    auto fill = [&](cairo_t* cr, const RECT& target) {
+        cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
+                              (c & 0xFF) / 255.0, (c >> 24) / 255.0);
+        cairo_rectangle(cr, target.left, target.top, target.right - target.left,
+                        target.bottom - target.top);
+        cairo_fill(cr);
+    };
+    const RECT rect{x, y, x + width, y + height};
+    if (graphics->image != nullptr) {
+        cairo_t* cr = cairo_create(graphics->image->surface);
+        fill(cr, rect);
+        cairo_destroy(cr);
+        return Ok;
+    }
+    win32_detail::DeviceContext* dc = win32_detail::dc_of(graphics->dc);
+    if (dc == nullptr) return InvalidParameter;
+    win32_detail::Painter painter(*dc);
+    if (!painter.empty()) fill(painter.cr(), win32_detail::rect_to_device(*dc, rect));
+    return Ok;
+}
+
 Status GdipCreateHBITMAPFromBitmap(GpBitmap* bitmap, HBITMAP* result, ARGB background)
 {
+    GDIPLUS_STARTED();
     if (!live(bitmap) || result == nullptr) return InvalidParameter;
     const int width = cairo_image_surface_get_width(bitmap->surface);
     const int height = cairo_image_surface_get_height(bitmap->surface);

@@ -2,7 +2,7 @@
 
 // GDI+ as far as the Parts use it: start-up, bitmaps from a PNG stream, a bitmap resource or
 // memory, graphics on a DC or a bitmap, size and format queries, drawing an image through a
-// colour matrix and a remap table, and an HBITMAP from a bitmap. The flat API, and our thin
+// colour matrix and a remap table, solid ARGB fills of rectangles, and an HBITMAP from a bitmap. The flat API, and our thin
 // Gdiplus::Image, Gdiplus::Bitmap, Gdiplus::Graphics and Gdiplus::ImageAttributes over it.
 // Every call before GdiplusStartup answers GdiplusNotInitialized.
 
@@ -81,7 +81,9 @@ struct Rect {
 struct GpImage;
 struct GpGraphics;
 struct GpImageAttributes;
+struct GpBrush;
 using GpBitmap = GpImage;
+using GpSolidFill = GpBrush;
 
 }  // namespace Gdiplus
 
@@ -127,6 +129,12 @@ PLATFORM_API Gdiplus::Status GdipSetImageAttributesColorMatrix(
 PLATFORM_API Gdiplus::Status GdipSetImageAttributesRemapTable(
     Gdiplus::GpImageAttributes* attributes, Gdiplus::ColorAdjustType type, BOOL enable, UINT count,
     const Gdiplus::ColorMap* map);
+// A brush of one colour, alpha included, composited over what lies beneath.
+PLATFORM_API Gdiplus::Status GdipCreateSolidFill(Gdiplus::ARGB color, Gdiplus::GpSolidFill** brush);
+PLATFORM_API Gdiplus::Status GdipDeleteBrush(Gdiplus::GpBrush* brush);
+PLATFORM_API Gdiplus::Status GdipFillRectangleI(Gdiplus::GpGraphics* graphics,
+                                                Gdiplus::GpBrush* brush, INT x, INT y, INT width,
+                                                INT height);
 // A 32-bit premultiplied bitmap of the image over the background colour.
 PLATFORM_API Gdiplus::Status GdipCreateHBITMAPFromBitmap(Gdiplus::GpBitmap* bitmap, HBITMAP* result,
                                                          Gdiplus::ARGB background);
@@ -223,6 +231,23 @@ private:
     Status m_last = Ok;
 };
 
+class SolidBrush {
+public:
+    explicit SolidBrush(const Color& color)
+    {
+        m_last = GdipCreateSolidFill(color.GetValue(), &m_native);
+    }
+    ~SolidBrush() { GdipDeleteBrush(m_native); }
+    SolidBrush(const SolidBrush&) = delete;
+    SolidBrush& operator=(const SolidBrush&) = delete;
+    GpBrush* Native() const { return m_native; }
+    Status GetLastStatus() const { return m_last; }
+
+private:
+    GpSolidFill* m_native = nullptr;
+    Status m_last = Ok;
+};
+
 class Graphics {
 public:
     explicit Graphics(HDC dc) { m_last = GdipCreateFromHDC(dc, &m_native); }
@@ -246,6 +271,11 @@ public:
                    m_native, image->Native(), destination.X, destination.Y, destination.Width,
                    destination.Height, sourceX, sourceY, sourceWidth, sourceHeight, unit,
                    attributes != nullptr ? attributes->Native() : nullptr, nullptr, nullptr);
+    }
+    Status FillRectangle(const SolidBrush* brush, INT x, INT y, INT width, INT height)
+    {
+        return m_last = GdipFillRectangleI(m_native, brush != nullptr ? brush->Native() : nullptr,
+                                           x, y, width, height);
     }
     Status GetLastStatus() const { return m_last; }
 

@@ -140,6 +140,16 @@ HMODULE LoadLibraryW(LPCWSTR file_name)
     return module;
 }
 
+namespace {
+
+std::function<void(HMODULE, const char*)>& proc_address_watcher()
+{
+    thread_local std::function<void(HMODULE, const char*)> watcher;
+    return watcher;
+}
+
+}  // namespace
+
 FARPROC GetProcAddress(HMODULE module, LPCSTR proc_name)
 {
     // glibc would search the whole process for a null handle; Windows has no such module.
@@ -152,6 +162,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR proc_name)
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
     }
+    if (proc_address_watcher()) proc_address_watcher()(module, proc_name);
     void* handle = open_loaded(module);
     if (handle == nullptr) {
         SetLastError(ERROR_MOD_NOT_FOUND);
@@ -259,4 +270,9 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR file_name, DWORD size)
     std::copy(text.begin(), text.end(), file_name);
     file_name[text.size()] = L'\0';
     return static_cast<DWORD>(text.size());
+}
+
+void standin::set_proc_address_watcher(std::function<void(HMODULE, const char*)> watcher)
+{
+    proc_address_watcher() = std::move(watcher);
 }

@@ -9,6 +9,7 @@
 // folder of the main program. "\" separates folders like "/".
 
 #include <cstddef>
+#include <functional>
 
 #include "platform/platform_api.h"
 #include "platform/win32/windows_types.h"
@@ -40,16 +41,20 @@ PLATFORM_API DWORD GetModuleFileNameW(HMODULE module, LPWSTR file_name, DWORD si
 
 namespace standin {
 
+// The language of every resource the build's lists and tables hold: English (United States).
+constexpr WORD resource_language = 0x0409;
+
 struct StringTableEntry {
     UINT id;
     const wchar_t* text;
 };
 
-// Adds a string table to a module's resources (the build's tables do this when their module
-// loads); a null module is the main program; an id already present takes the new text. An id
-// above 65535 or a text of more than 65535 UTF-16 units throws std::invalid_argument.
+// Adds a string table in `language` to a module's resources (the build's tables do this when
+// their module loads); a null module is the main program; an id already present in that
+// language takes the new text. An id above 65535 or a text of more than 65535 UTF-16 units
+// throws std::invalid_argument.
 STANDIN_API void register_string_table(HMODULE module, const StringTableEntry* entries,
-                                       std::size_t count);
+                                       std::size_t count, WORD language = resource_language);
 // Removes the module's string tables (when it unloads).
 STANDIN_API void unregister_string_tables(HMODULE module);
 
@@ -60,9 +65,14 @@ struct ResourceEntry {
     std::size_t size;
 };
 
-// Adds resources other than strings to a module (the build's resource lists do this when their
-// module loads); a null module is the main program.
-STANDIN_API void register_resources(HMODULE module, const ResourceEntry* entries, std::size_t count);
+// Adds resources other than strings, in `language`, to a module (the build's resource lists do
+// this when their module loads); a null module is the main program.
+STANDIN_API void register_resources(HMODULE module, const ResourceEntry* entries, std::size_t count,
+                                    WORD language = resource_language);
 STANDIN_API void unregister_resources(HMODULE module);
+
+// Called at each GetProcAddress of a name, before the lookup; an empty one stops watching.
+STANDIN_API void set_proc_address_watcher(
+    std::function<void(HMODULE module, const char* name)> watcher);
 
 }  // namespace standin

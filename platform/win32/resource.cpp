@@ -35,22 +35,25 @@ bool owned_data(HMODULE module, HRSRC resource, const BYTE*& data, DWORD& size)
     return false;
 }
 
-HRSRC find_other(HMODULE module, LPCWSTR type, LPCWSTR name)
+HRSRC find_other(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language)
 {
     const win32_detail::ResourceData* found = nullptr;
-    switch (win32_detail::find_resource(module_or_main(module), type, name, found)) {
+    switch (win32_detail::find_resource(module_or_main(module), type, name, language, found)) {
     case win32_detail::ResourceLookup::found:
         return reinterpret_cast<HRSRC>(const_cast<win32_detail::ResourceData*>(found));
     case win32_detail::ResourceLookup::no_resources: {
         // A module with a string table has resources, only not of this type.
         const win32_detail::StringBlock* block = nullptr;
-        const bool strings = win32_detail::find_string_block(module_or_main(module), 1, block) !=
+        const bool strings = win32_detail::find_string_block(module_or_main(module), 1, 0, block) !=
                              win32_detail::BlockLookup::no_table;
         SetLastError(strings ? ERROR_RESOURCE_TYPE_NOT_FOUND : ERROR_RESOURCE_DATA_NOT_FOUND);
         break;
     }
     case win32_detail::ResourceLookup::no_type: SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND); break;
     case win32_detail::ResourceLookup::no_name: SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND); break;
+    case win32_detail::ResourceLookup::no_language:
+        SetLastError(ERROR_RESOURCE_LANG_NOT_FOUND);
+        break;
     }
     return nullptr;
 }
@@ -62,20 +65,23 @@ HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type)
     return FindResourceExW(module, type, name, 0);
 }
 
-HRSRC FindResourceExW(HMODULE module, LPCWSTR type, LPCWSTR name, WORD)
+HRSRC FindResourceExW(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language)
 {
-    if (type != RT_STRING) return find_other(module, type, name);
+    if (type != RT_STRING) return find_other(module, type, name, language);
     if (!IS_INTRESOURCE(name)) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
     }
     const auto block_name = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name));
     const win32_detail::StringBlock* block = nullptr;
-    switch (win32_detail::find_string_block(module_or_main(module), block_name, block)) {
+    switch (win32_detail::find_string_block(module_or_main(module), block_name, language, block)) {
     case win32_detail::BlockLookup::found:
         return reinterpret_cast<HRSRC>(const_cast<win32_detail::StringBlock*>(block));
     case win32_detail::BlockLookup::no_table:
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+        return nullptr;
+    case win32_detail::BlockLookup::no_language:
+        SetLastError(ERROR_RESOURCE_LANG_NOT_FOUND);
         return nullptr;
     case win32_detail::BlockLookup::no_block:
         break;

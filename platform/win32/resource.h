@@ -4,8 +4,11 @@
 // menus, accelerator tables, PNG images; by number or by name). String tables are held as on
 // Windows: block n (RT_STRING, name n) holds
 // the ids 16(n-1) .. 16(n-1)+15, each entry a 16-bit length followed by that many UTF-16LE
-// units. The tables are language-neutral: FindResourceExW finds a block in any language.
-// A null module is the main program.
+// units. Every resource has a language: the build's are English (United States, 0x0409,
+// standin::resource_language); tests may register others. FindResourceExW finds a resource
+// only in the language asked for (ERROR_RESOURCE_LANG_NOT_FOUND when the name exists in another
+// one); language 0, and so FindResourceW and LoadStringW, find the module's own language's,
+// else any language's. A null module is the main program.
 
 #include "platform/platform_api.h"
 #include "platform/win32/windows_types.h"
@@ -23,8 +26,8 @@ inline bool IS_INTRESOURCE(LPCWSTR name) { return (reinterpret_cast<ULONG_PTR>(n
 #define RT_ACCELERATOR MAKEINTRESOURCEW(9)
 
 // Failures answer null with ERROR_RESOURCE_DATA_NOT_FOUND (the module has no resources of the
-// kind: string tables, or the others), ERROR_RESOURCE_TYPE_NOT_FOUND (none of that type) or
-// ERROR_RESOURCE_NAME_NOT_FOUND (no such name).
+// kind: string tables, or the others), ERROR_RESOURCE_TYPE_NOT_FOUND (none of that type),
+// ERROR_RESOURCE_NAME_NOT_FOUND (no such name) or ERROR_RESOURCE_LANG_NOT_FOUND.
 PLATFORM_API HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
 PLATFORM_API HRSRC FindResourceExW(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language);
 // A resource handle of another module fails (ERROR_INVALID_HANDLE).

@@ -32,6 +32,7 @@ struct Key {
 struct Entry {
     Key type;
     Key name;
+    WORD language;
     ResourceData data;
 };
 
@@ -48,7 +49,8 @@ Table& table()
 
 }  // namespace
 
-ResourceLookup find_resource(HMODULE module, LPCWSTR type, LPCWSTR name, const ResourceData*& found)
+ResourceLookup find_resource(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language,
+                             const ResourceData*& found)
 {
     Table& all = table();
     const std::lock_guard lock(all.mutex);
@@ -58,14 +60,23 @@ ResourceLookup find_resource(HMODULE module, LPCWSTR type, LPCWSTR name, const R
     const Key type_key(type);
     const Key name_key(name);
     bool type_seen = false;
+    const WORD wanted = language != 0 ? language : standin::resource_language;
+    const Entry* named = nullptr;  // the first of that name, in any language
     for (const Entry& entry : resources->second) {
         if (!(entry.type == type_key)) continue;
         type_seen = true;
-        if (entry.name == name_key) {
+        if (!(entry.name == name_key)) continue;
+        if (entry.language == wanted) {
             found = &entry.data;
             return ResourceLookup::found;
         }
+        if (named == nullptr) named = &entry;
     }
+    if (named != nullptr && language == 0) {
+        found = &named->data;
+        return ResourceLookup::found;
+    }
+    if (named != nullptr) return ResourceLookup::no_language;
     return type_seen ? ResourceLookup::no_name : ResourceLookup::no_type;
 }
 
@@ -84,7 +95,8 @@ bool module_has_resource(HMODULE module, const ResourceData* resource)
 
 namespace standin {
 
-void register_resources(HMODULE module, const ResourceEntry* entries, std::size_t count)
+void register_resources(HMODULE module, const ResourceEntry* entries, std::size_t count,
+                        WORD language)
 {
     using namespace win32_detail;
     Table& all = table();
@@ -93,6 +105,7 @@ void register_resources(HMODULE module, const ResourceEntry* entries, std::size_
     for (std::size_t i = 0; i < count; ++i)
         resources.push_back({Key(entries[i].type),
                              Key(entries[i].name),
+                             language,
                              {entries[i].data, static_cast<DWORD>(entries[i].size)}});
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 // The resources other than string tables that modules register (bitmaps, menus, accelerator
-// tables, PNG images), by type and name: numbers, or names compared without case.
+// tables, PNG images), by type, name (numbers, or names compared without case) and language.
+// Language 0 asks for the module's own: standin::resource_language when the resource is there in
+// it, else the first language registered for it.
 
 #include <vector>
 
@@ -14,9 +16,9 @@ struct ResourceData {
     DWORD size;
 };
 
-enum class ResourceLookup { found, no_resources, no_type, no_name };
+enum class ResourceLookup { found, no_resources, no_type, no_name, no_language };
 
-ResourceLookup find_resource(HMODULE module, LPCWSTR type, LPCWSTR name,
+ResourceLookup find_resource(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language,
                              const ResourceData*& found);
 bool module_has_resource(HMODULE module, const ResourceData* resource);
 

@@ -1,5 +1,6 @@
 #include "platform/win32/string_tables.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -20,9 +21,11 @@ struct ModuleStrings {
     std::map<WORD, StringBlock> blocks;  // by resource name, id / 16 + 1
 };
 
+using LanguageStrings = std::map<WORD, ModuleStrings>;  // by language
+
 struct Registry {
     std::mutex mutex;
-    std::map<HMODULE, ModuleStrings> modules;
+    std::map<HMODULE, LanguageStrings> modules;
 };
 
 Registry& registry()
@@ -73,9 +76,26 @@ void build_block(ModuleStrings& strings, WORD name)
     }
 }
 
+// The tables in `language` when they hold what `holds` looks for; for language 0, the module's
+// own language's first, then any language's.
+const ModuleStrings* tables_in(const LanguageStrings& languages, WORD language,
+                               const std::function<bool(const ModuleStrings&)>& holds)
+{
+    if (language != 0) {
+        const auto tables = languages.find(language);
+        return tables != languages.end() && holds(tables->second) ? &tables->second : nullptr;
+    }
+    if (const auto own = languages.find(standin::resource_language);
+        own != languages.end() && holds(own->second))
+        return &own->second;
+    for (const auto& [other, tables] : languages)
+        if (holds(tables)) return &tables;
+    return nullptr;
+}
+
 }  // namespace
 
-BlockLookup find_string_block(HMODULE module, WORD name, const StringBlock*& block)
+BlockLookup find_string_block(HMODULE module, WORD name, WORD language, const StringBlock*& block)
 {
     Registry& all = registry();
     const std::lock_guard lock(all.mutex);
@@ -83,12 +103,15 @@ BlockLookup find_string_block(HMODULE module, WORD name, const StringBlock*& blo
     if (strings == all.modules.end()) {
         return BlockLookup::no_table;
     }
-    const auto found = strings->second.blocks.find(name);
-    if (found == strings->second.blocks.end()) {
-        return BlockLookup::no_block;
+    const auto holds = [name](const ModuleStrings& tables) {
+        return tables.blocks.count(name) != 0;
+    };
+    if (const ModuleStrings* tables = tables_in(strings->second, language, holds)) {
+        block = &tables->blocks.at(name);
+        return BlockLookup::found;
     }
-    block = &found->second;
-    return BlockLookup::found;
+    return tables_in(strings->second, 0, holds) != nullptr ? BlockLookup::no_language
+                                                           : BlockLookup::no_block;
 }
 
 bool module_has_block(HMODULE module, const StringBlock* block)
@@ -99,11 +122,9 @@ bool module_has_block(HMODULE module, const StringBlock* block)
     if (strings == all.modules.end()) {
         return false;
     }
-    for (const auto& [name, candidate] : strings->second.blocks) {
-        if (&candidate == block) {
-            return true;
-        }
-    }
+    for (const auto& [language, tables] : strings->second)
+        for (const auto& [name, candidate] : tables.blocks)
+            if (&candidate == block) return true;
     return false;
 }
 
@@ -115,15 +136,17 @@ const std::wstring* find_string(HMODULE module, WORD id)
     if (strings == all.modules.end()) {
         return nullptr;
     }
-    const auto text = strings->second.texts.find(id);
-    return text == strings->second.texts.end() ? nullptr : &text->second;
+    const ModuleStrings* tables = tables_in(
+        strings->second, 0, [id](const ModuleStrings& t) { return t.texts.count(id) != 0; });
+    return tables != nullptr ? &tables->texts.at(id) : nullptr;
 }
 
 }  // namespace win32_detail
 
 namespace standin {
 
-void register_string_table(HMODULE module, const StringTableEntry* entries, std::size_t count)
+void register_string_table(HMODULE module, const StringTableEntry* entries, std::size_t count,
+                           WORD language)
 {
     using namespace win32_detail;
     for (std::size_t i = 0; i < count; ++i) {
@@ -138,7 +161,8 @@ void register_string_table(HMODULE module, const StringTableEntry* entries, std:
     }
     Registry& all = registry();
     const std::lock_guard lock(all.mutex);
-    ModuleStrings& strings = all.modules[module != nullptr ? module : main_program_module()];
+    ModuleStrings& strings =
+        all.modules[module != nullptr ? module : main_program_module()][language];
     for (std::size_t i = 0; i < count; ++i) {
         strings.texts[static_cast<WORD>(entries[i].id)] = entries[i].text;
     }

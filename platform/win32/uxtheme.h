@@ -1,9 +1,10 @@
 #pragma once
 
 // The visual-styles library "uxtheme.dll" (bin/uxtheme.so), which the module binds by name. Visual
-// styles are off: nothing is themed, OpenThemeData answers null and the drawing calls refuse a
-// null theme (E_HANDLE); buffered animation never starts, so callers paint directly.
-// DrawThemeParentBackground paints the parent's background, which needs no theme.
+// styles are off unless a test turns on the test theme (test_theme.h): then nothing is themed,
+// OpenThemeData answers null and the drawing calls refuse a null theme (E_HANDLE). Buffered
+// animation never starts, so callers paint directly. DrawThemeParentBackground paints the
+// parent's background, which needs no theme.
 
 #include "platform/win32/gdi.h"
 

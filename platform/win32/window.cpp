@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwctype>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -292,8 +293,32 @@ void destroy_unsent(const WindowPtr& window)
     remove(window);
 }
 
+// The class whose windows CreateWindowExW refuses (standin::refuse_windows_of_class), upper-case.
+std::wstring& refused_class()
+{
+    static std::wstring name;
+    return name;
+}
+
+std::wstring upper(const std::wstring& text)
+{
+    std::wstring result = text;
+    for (wchar_t& c : result) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+    return result;
+}
+
+bool refused(const WindowClass& window_class)
+{
+    return !refused_class().empty() && upper(window_class.name) == refused_class();
+}
+
 }  // namespace
 }  // namespace win32_detail
+
+void standin::refuse_windows_of_class(const wchar_t* class_name)
+{
+    win32_detail::refused_class() = class_name != nullptr ? win32_detail::upper(class_name) : L"";
+}
 
 using namespace win32_detail;
 
@@ -304,6 +329,10 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     const auto window_class = find_window_class(className, instance);
     if (window_class == nullptr) {
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+        return nullptr;
+    }
+    if (refused(*window_class)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
     WindowPtr parent_window;
@@ -435,6 +464,12 @@ BOOL IsZoomed(HWND handle)
 {
     const WindowPtr window = window_of(handle);
     return window != nullptr && (window->style & WS_MAXIMIZE) != 0 ? TRUE : FALSE;
+}
+
+BOOL AnimateWindow(HWND, DWORD, DWORD)
+{
+    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+    return FALSE;
 }
 
 BOOL ShowWindow(HWND handle, int command)

@@ -128,6 +128,11 @@ PLATFORM_API BOOL IsIconic(HWND window);
 PLATFORM_API BOOL IsZoomed(HWND window);
 // Answers whether the window was visible before.
 PLATFORM_API BOOL ShowWindow(HWND window, int command);
+constexpr DWORD AW_HIDE = 0x00010000;
+constexpr DWORD AW_BLEND = 0x00080000;
+// Windows are not animated here: FALSE with ERROR_CALL_NOT_IMPLEMENTED, the window as it was
+// (callers show or hide it themselves, as after a failed animation).
+PLATFORM_API BOOL AnimateWindow(HWND window, DWORD time, DWORD flags);
 // Answers whether the window was disabled before. Disabling the focus window takes the focus.
 PLATFORM_API BOOL EnableWindow(HWND window, BOOL enable);
 
@@ -166,3 +171,12 @@ PLATFORM_API LONG GetWindowLongW(HWND window, int index);
 PLATFORM_API LONG SetWindowLongW(HWND window, int index, LONG value);
 
 PLATFORM_API LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+namespace standin {
+
+// From now on CreateWindowExW of the class `class_name` (compared without case) fails with
+// ERROR_NOT_ENOUGH_MEMORY before the window gets any message, as when the system runs out of
+// window handles; null makes every class creatable again.
+STANDIN_API void refuse_windows_of_class(const wchar_t* class_name);
+
+}  // namespace standin

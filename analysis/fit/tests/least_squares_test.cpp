@@ -173,6 +173,39 @@ TEST(FitStatistics, AllValuesEqualGiveNonFiniteR2)
     EXPECT_EQ(off.r2, -std::numeric_limits<double>::infinity());
 }
 
+// FitCurve asks only R² and success: they must be what FitStatistics answers, on fits that
+// rate and on each way of failing.
+TEST(FitQuality, DecidesAsFitStatisticsDoes)
+{
+    struct Case {
+        const char* name;
+        std::shared_ptr<ExtLib::FunctionBase> model;
+        Vector t, y, params;
+    };
+    const Vector t6{0, 1, 2, 3, 4, 5};
+    const Vector y6{11, 1.2, 0.9, 1.1, 1.0, 0.8};
+    const Case cases[] = {
+        {"rated line", std::make_shared<LineFunc>(), {0, 1, 2, 3, 4}, {1, 3, 2, 5, 4}, {1.4, 0.8}},
+        {"exact line", std::make_shared<LineFunc>(), {0, 1, 2, 3}, {2, 5, 8, 11}, {2.0, 3.0}},
+        {"no degree of freedom", std::make_shared<LineFunc>(), {0, 1}, {1, 4}, {1.0, 3.0}},
+        {"NaN value", std::make_shared<LineFunc>(), {0, 1, 2, 3}, {1, kNaN, 3, 4}, {1.0, 1.0}},
+        {"overflowing gradient", std::make_shared<ExtLib::LogisticFunc>(), t6, y6, {800.0, 10.0, 1.0}},
+        {"singular normal matrix", std::make_shared<ExtLib::SineFunc>(), t6, y6, {1.0, 0.0, 2.0, 0.5}},
+        {"wrong parameter count", std::make_shared<LineFunc>(), {0, 1, 2}, {1, 2, 3}, {1.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Statistics st = Rate(c.t, c.y, c.params, *c.model);
+        double r2 = -1.0;
+        std::int32_t dof = -99;
+        EXPECT_EQ(ExtLib::FitQuality(c.t, c.y, c.params, r2, dof, *c.model), st.ok);
+        EXPECT_EQ(dof, st.dof);
+        if (!std::isnan(st.r2)) {
+            EXPECT_EQ(r2, st.r2);
+        }
+    }
+}
+
 TEST(LeastSquares, UnequalLengthsAreRefusedWithoutTouchingOutputs)
 {
     const Vector t{0, 1, 2, 3};

@@ -2,20 +2,24 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "examples/gallery/comment_page.h"
+#include "examples/gallery/controls_pages.h"
 #include "examples/gallery/dialog_page.h"
 #include "examples/gallery/drawing_page.h"
 #include "examples/gallery/gallery_command.h"
 #include "examples/gallery/graph_page.h"
 #include "examples/gallery/pages.h"
+#include "platform/win32/gdiplus.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/monitors.h"
 #include "platform/win32/system_colors.h"
 #include "platform/win32/system_metrics.h"
+#include "platform/win32/test_theme.h"
 #include "platform/win32/window_position.h"
 
 namespace {
@@ -26,6 +30,23 @@ using namespace gallery::drawing;
 constexpr COLORREF black = RGB(0, 0, 0);
 constexpr COLORREF white = RGB(255, 255, 255);
 constexpr COLORREF red = RGB(220, 0, 0);
+
+// GDI+ started once for the program, as the gallery and a host start it.
+class GdiPlusEnvironment : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        const Gdiplus::GdiplusStartupInput input;
+        ASSERT_EQ(GdiplusStartup(&m_token, &input, nullptr), Gdiplus::Ok);
+    }
+    void TearDown() override { GdiplusShutdown(m_token); }
+
+private:
+    ULONG_PTR m_token = 0;
+};
+
+[[maybe_unused]] testing::Environment* const gdiPlus =
+    testing::AddGlobalTestEnvironment(new GdiPlusEnvironment);
 
 class Folder {
 public:
@@ -289,6 +310,70 @@ TEST(GraphPage, TheGridLiesWhereTheTickRulePutsItWithTheFrameLines)
     EXPECT_LE(differences, golden.width * golden.height / 1000) << "within 0.1 %";
 }
 
+// The control pages, written with visual styles off and with the test theme, are the pictures
+// their drawings give, not blank, with the colours the controls paint where they lie.
+TEST(ControlPages, BothThemesWrittenWithTheControlsColours)
+{
+    using namespace gallery::controls;
+    const struct {
+        const char* page;
+        Picture (*draw)(const gallery::PageOptions&);
+    } pages[] = {{"balloon", &DrawBalloons},          {"accordion", &DrawAccordions},
+                 {"check-combo", &DrawCheckCombos},   {"popup", &DrawPopups},
+                 {"separator", &DrawSeparators},      {"bitmap-window", &DrawBitmapWindows},
+                 {"warning-dialog", &DrawWarningDialog}};
+    Folder folder;
+    std::vector<std::string> arguments{"-o", folder.path().string()};
+    for (const auto& p : pages) arguments.push_back(p.page);
+    std::string out;
+    ASSERT_EQ(RunCommand(arguments, &out), 0) << out;
+
+    for (const bool themed : {false, true}) {
+        const std::string variant = themed ? "-themed" : "";
+        std::map<std::string, Picture> drawn;
+        for (const auto& p : pages) {
+            SCOPED_TRACE(p.page + variant);
+            standin::Image written;
+            ASSERT_TRUE(standin::load_png((folder.path() / (p.page + variant + ".png")).string(),
+                                          written));
+            Picture picture = p.draw({96, themed});
+            ASSERT_EQ(written.width, picture.image.width);
+            ASSERT_EQ(written.height, picture.image.height);
+            EXPECT_TRUE(written.pixels == picture.image.pixels) << "the file holds the drawing";
+            const RECT all{0, 0, written.width, written.height};
+            EXPECT_LT(Count(written, all, white), written.width * written.height * 9 / 10)
+                << "not blank";
+            drawn[p.page] = std::move(picture);
+        }
+        SCOPED_TRACE(themed ? "test theme" : "no visual styles");
+        // Most of a rectangle in one colour: a body with some text or an icon on it.
+        const auto mostly = [](const Picture& picture, const char* place, COLORREF colour) {
+            const RECT rect = picture.places.at(place);
+            const int area = (rect.right - rect.left) * (rect.bottom - rect.top);
+            return Count(picture.image, rect, colour) > area / 2;
+        };
+        EXPECT_TRUE(mostly(drawn["popup"], "short", RGB(255, 255, 225)));
+        EXPECT_TRUE(mostly(drawn["popup"], "wrapped", RGB(255, 255, 225)));
+        EXPECT_TRUE(mostly(drawn["balloon"], "quadrant 2",
+                           themed ? standin::test_theme_color(L"TOOLTIP", 3, 1)
+                                  : GetSysColor(COLOR_INFOBK)));
+
+        // The separator's line runs across the middle of the control to its right edge.
+        const RECT separator = drawn["separator"].places.at("separator");
+        const int lineRow = separator.top + (separator.bottom - separator.top) / 2 + 1;
+        EXPECT_EQ(drawn["separator"].image.color(separator.right - 2, lineRow),
+                  themed ? standin::test_theme_color(L"BUTTON", 4, 1, 3801) : RGB(204, 204, 204));
+
+        // The headers' gradients start at the top row: the idle one and the hot one.
+        const Picture& accordions = drawn["accordion"];
+        for (const auto& [pane, top] : {std::pair{"collapsed", RGB(0xED, 0xED, 0xED)},
+                                        std::pair{"hot", RGB(0xF0, 0xF0, 0xF0)}}) {
+            const RECT rect = accordions.places.at(pane);
+            EXPECT_EQ(accordions.image.color((rect.left + rect.right) / 2, rect.top), top) << pane;
+        }
+    }
+}
+
 TEST(GalleryCommand, UsageErrorsAndFolders)
 {
     std::string out, err;
@@ -309,8 +394,11 @@ TEST(GalleryCommand, EveryPageByDefault)
 {
     Folder folder;
     ASSERT_EQ(RunCommand({"-o", folder.path().string()}), 0);
-    for (const gallery::Page& page : gallery::Pages())
+    for (const gallery::Page& page : gallery::Pages()) {
         EXPECT_TRUE(fs::exists(folder.path() / (page.name + ".png")));
+        EXPECT_EQ(fs::exists(folder.path() / (page.name + "-themed.png")), page.themes)
+            << page.name;
+    }
     EXPECT_TRUE(fs::exists(folder.path() / "index.md"));
 }
 

@@ -42,17 +42,17 @@ protected:
             document.channel(1).add_event(event_at(0, tick, tick / 100.0));
     }
 
-    ComPtr<IEnumFloatEx> samples(bool base, bool growing = false)
+    ComPtr<IEnumFloatEx> samples(bool base)
     {
         ComPtr<IEnumFloatEx> source;
-        source.Attach(ChannelSource::create(document, 0, 0, base, growing));
+        source.Attach(ChannelSource::create(document, 0, 0, base));
         return source;
     }
 
-    ComPtr<IEnumEventEx> events(bool growing = false)
+    ComPtr<IEnumEventEx> events()
     {
         ComPtr<IEnumEventEx> source;
-        source.Attach(ChannelEventSource::create(document, 0, 1, growing));
+        source.Attach(ChannelEventSource::create(document, 0, 1));
         return source;
     }
 
@@ -86,9 +86,12 @@ TEST_F(Sources, SampleSourceReadsCalibratedOrBaseValuesAndSkipsBothWays)
     EXPECT_EQ(skipped, 0);
 }
 
+// A source open on a growing record sees its samples arrive, and its end once the record stops
+// growing.
 TEST_F(Sources, GrowingSampleSourceHasNoDataYetRatherThanAnEnd)
 {
-    auto source = samples(true, true);
+    document.record(0).set_growing(true);
+    auto source = samples(true);
     LONG skipped = 0;
     source->Skip(3000, &skipped);
     float buffer[4];
@@ -99,6 +102,9 @@ TEST_F(Sources, GrowingSampleSourceHasNoDataYetRatherThanAnEnd)
     EXPECT_EQ(source->Next(4, buffer, &fetched), S_OK);
     EXPECT_EQ(fetched, 2u);
     EXPECT_EQ(buffer[1], 6.0f);
+    document.record(0).set_growing(false);
+    EXPECT_EQ(source->Next(4, buffer, &fetched), S_FALSE);
+    EXPECT_EQ(fetched, 0u);
 }
 
 TEST_F(Sources, EventSourceGivesWholeRecordsAndEndsOnlyAtTheRecordsEnd)
@@ -151,7 +157,8 @@ TEST_F(Sources, EventFindThatMissesStaysInsideTheRecord)
 
 TEST_F(Sources, GrowingEventSourceHasNoDataYetRatherThanAnEnd)
 {
-    auto source = events(true);
+    document.record(0).set_growing(true);
+    auto source = events();
     Event16 buffer[4];
     ULONG count = 0;
     LONG position = 0;
@@ -160,6 +167,9 @@ TEST_F(Sources, GrowingEventSourceHasNoDataYetRatherThanAnEnd)
     EXPECT_EQ(source->Next(sizeof buffer, CalcEndTick, buffer, &count, &position), S_OK);
     EXPECT_EQ(count, 0u);
     EXPECT_NE(position, CalcEndTick);
+    document.record(0).set_growing(false);
+    EXPECT_EQ(source->Next(sizeof buffer, CalcEndTick, buffer, &count, &position), S_FALSE);
+    EXPECT_EQ(position, CalcEndTick);
 }
 
 TEST_F(Sources, ARecordedChannelWithEventsServesAnEventParameter)

@@ -164,15 +164,16 @@ TEST_F(OwlDialog, NotificationsOfItsControlsReachItsTable)
 
 TEST_F(OwlDialog, ATemplateInMemoryOrOfALanguageMakesTheSameDialog)
 {
-    const OWL::TDialogRes any(nullptr, FiguresDialog, 0x0409);
-    ASSERT_TRUE(any.IsOK()) << "a language without its own template finds the neutral one";
+    const OWL::TDialogRes spanish(nullptr, FiguresDialog, 0x0C0A);
+    ASSERT_TRUE(spanish.IsOK()) << "a language without its own template finds the module's";
+    EXPECT_EQ(spanish.GetTemplate(), OWL::TDialogRes(nullptr, FiguresDialog).GetTemplate());
     const OWL::TDialogRes missing(nullptr, 9999);
     EXPECT_FALSE(missing.IsOK());
 
     class TFromMemory : public OWL::TDialog {
     public:
-        explicit TFromMemory(const DLGTEMPLATE& dialog) : OWL::TDialog(nullptr, dialog) {}
-    } dialog(*any.GetTemplate());
+        explicit TFromMemory(const DLGTEMPLATE* dialog) : OWL::TDialog(nullptr, dialog) {}
+    } dialog(spanish.GetTemplate());
     standin::set_modal_handler([](const standin::ModalLoop& loop) -> INT_PTR {
         EXPECT_EQ(TextOf(loop.window), L"Significant figures");
         EXPECT_NE(GetDlgItem(loop.window, Choice), nullptr);
@@ -185,6 +186,8 @@ TEST_F(OwlDialog, ATemplateInMemoryOrOfALanguageMakesTheSameDialog)
         TMissing() : OWL::TDialog(nullptr, 9999) {}
     } none;
     EXPECT_EQ(none.Execute(), -1);
+    TFromMemory noTemplate(missing.GetTemplate());
+    EXPECT_EQ(noTemplate.Execute(), -1);
 }
 
 }  // namespace

@@ -31,6 +31,54 @@ TEST(GdiPixels, AOnePixelLineCoversItsPixelsButNotItsEnd)
     EXPECT_EQ(position.x, 4);
 }
 
+TEST(GdiPixels, ALineFarBeyondTheSurfaceDrawsItsVisiblePixels)
+{
+    // Steep: one pixel per row, from (2, 0) down to 4 million rows below.
+    Canvas canvas(12, 12);
+    MoveToEx(canvas.dc(), 2, 0, nullptr);
+    LineTo(canvas.dc(), 3, 1 << 22);
+    for (int y = 0; y < 12; ++y) EXPECT_EQ(canvas.at(2, y), black) << y;
+    EXPECT_EQ(canvas.at(3, 11), white);
+}
+
+TEST(GdiPixels, APolyPolylineDrawsEachPolylineApartAndIsCounted)
+{
+    Canvas canvas(12, 12);
+    const POINT points[] = {{1, 1}, {5, 1}, {1, 4}, {1, 8}, {3, 8}};
+    const DWORD counts[] = {2, 3};
+    const long calls = standin::poly_polyline_calls();
+    ASSERT_TRUE(PolyPolyline(canvas.dc(), points, counts, 2));
+    EXPECT_EQ(standin::poly_polyline_calls(), calls + 1);
+    for (int x = 1; x < 5; ++x) EXPECT_EQ(canvas.at(x, 1), black) << x;
+    EXPECT_EQ(canvas.at(5, 1), white) << "the first polyline's end";
+    for (int y = 4; y <= 8; ++y) EXPECT_EQ(canvas.at(1, y), black) << y;
+    EXPECT_EQ(canvas.at(2, 8), black);
+    EXPECT_EQ(canvas.at(3, 8), white);
+    EXPECT_EQ(canvas.at(1, 2), white) << "nothing joins the two";
+
+    const DWORD tooShort[] = {2, 1};
+    EXPECT_FALSE(PolyPolyline(canvas.dc(), points, tooShort, 2));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(PolyPolyline(canvas.dc(), points, counts, 0));
+    EXPECT_EQ(standin::poly_polyline_calls(), calls + 1);
+}
+
+TEST(GdiObjects, MadeAndDeletedAreCountedByTypeStockObjectsNot)
+{
+    const long pens = standin::gdi_objects_made(OBJ_PEN);
+    const long pensGone = standin::gdi_objects_deleted(OBJ_PEN);
+    const long fonts = standin::gdi_objects_made(OBJ_FONT);
+    const HPEN pen = CreatePen(PS_SOLID, 1, red);
+    GetStockObject(BLACK_PEN);
+    EXPECT_EQ(standin::gdi_objects_made(OBJ_PEN), pens + 1);
+    EXPECT_EQ(standin::gdi_objects_deleted(OBJ_PEN), pensGone);
+    DeleteObject(pen);
+    DeleteObject(GetStockObject(BLACK_PEN));
+    EXPECT_EQ(standin::gdi_objects_deleted(OBJ_PEN), pensGone + 1);
+    EXPECT_EQ(standin::gdi_objects_made(OBJ_FONT), fonts);
+    EXPECT_EQ(standin::gdi_objects_made(999), 0);
+}
+
 TEST(GdiPixels, FillsLeaveOutTheirRightAndBottomEdges)
 {
     Canvas canvas(12, 12);

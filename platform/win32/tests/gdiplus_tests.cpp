@@ -43,11 +43,45 @@ protected:
     ULONG_PTR token = 0;
 };
 
-TEST(GdiPlusStartup, NothingWorksBeforeStartup)
+TEST(GdiPlusStartup, EveryCallAnswersNotInitializedOutsideStartupAndShutdown)
 {
     GpBitmap* bitmap = nullptr;
     EXPECT_EQ(GdipCreateBitmapFromScan0(2, 2, 0, PixelFormat32bppARGB, nullptr, &bitmap),
               GdiplusNotInitialized);
+    EXPECT_EQ(bitmap, nullptr);
+
+    // Objects made while it runs are refused, not touched, once it is shut down.
+    const GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
+    ASSERT_EQ(GdipCreateBitmapFromScan0(2, 2, 0, PixelFormat32bppARGB, nullptr, &bitmap), Ok);
+    GpGraphics* graphics = nullptr;
+    ASSERT_EQ(GdipGetImageGraphicsContext(bitmap, &graphics), Ok);
+    GpImageAttributes* attributes = nullptr;
+    ASSERT_EQ(GdipCreateImageAttributes(&attributes), Ok);
+    GdiplusShutdown(token);
+
+    UINT width = 0;
+    ARGB pixel = 0;
+    HBITMAP made = nullptr;
+    const Status answers[] = {
+        GdipGetImageWidth(bitmap, &width),
+        GdipBitmapGetPixel(bitmap, 0, 0, &pixel),
+        GdipDrawImageRectI(graphics, bitmap, 0, 0, 2, 2),
+        GdipCreateHBITMAPFromBitmap(bitmap, &made, 0),
+        GdipSetImageAttributesRemapTable(attributes, ColorAdjustTypeDefault, FALSE, 0, nullptr),
+        GdipDisposeImageAttributes(attributes),
+        GdipDeleteGraphics(graphics),
+        GdipDisposeImage(bitmap),
+    };
+    for (const Status answer : answers) EXPECT_EQ(answer, GdiplusNotInitialized);
+    EXPECT_EQ(width, 0u);
+
+    ASSERT_EQ(GdiplusStartup(&token, &input, nullptr), Ok);
+    EXPECT_EQ(GdipDisposeImageAttributes(attributes), Ok);
+    EXPECT_EQ(GdipDeleteGraphics(graphics), Ok);
+    EXPECT_EQ(GdipDisposeImage(bitmap), Ok);
+    GdiplusShutdown(token);
 }
 
 TEST_F(GdiPlus, APngStreamKeepsItsSizeFormatAndAlpha)

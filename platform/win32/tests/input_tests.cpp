@@ -102,6 +102,24 @@ TEST_F(InputTest, ARestOfTheHoverTimePostsMouseHover)
     EXPECT_EQ(log.messages(left, {WM_MOUSEHOVER}), std::vector<UINT>{WM_MOUSEHOVER});
 }
 
+TEST_F(InputTest, ARightReleaseAsksForTheContextMenuAtTheScreenPoint)
+{
+    standin::click(MouseButton::right, 250, 150);
+    standin::pump_messages();
+    std::vector<test_support::LoggedMessage> menus;
+    for (const test_support::LoggedMessage& m : log.all())
+        if (m.message == WM_CONTEXTMENU) menus.push_back(m);
+    // The child is asked first and, leaving it to the default, its parent next.
+    ASSERT_EQ(menus.size(), 2u);
+    EXPECT_EQ(menus[0].window, right);
+    EXPECT_EQ(menus[1].window, parent);
+    for (const test_support::LoggedMessage& m : menus) {
+        EXPECT_EQ(reinterpret_cast<HWND>(m.wParam), right);
+        EXPECT_EQ(GET_X_LPARAM(m.lParam), 250);
+        EXPECT_EQ(GET_Y_LPARAM(m.lParam), 150);
+    }
+}
+
 TEST_F(InputTest, DoubleClicksOnlyForClassesThatAskForThem)
 {
     for (HWND window : {left, right}) {

@@ -41,7 +41,11 @@ TEST(Resources, EveryTypeOfTheListIsFoundByNumberOrName)
     const auto* header = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, bitmap)));
     EXPECT_EQ(header[0], 40) << "a bitmap resource starts at its info header";
 
+    EXPECT_EQ(FindResourceExW(nullptr, L"PNG", MAKEINTRESOURCEW(6020), 0x409), png);
     SetLastError(0);
+    EXPECT_EQ(FindResourceExW(nullptr, L"PNG", MAKEINTRESOURCEW(6020), 0x0C0A), nullptr)
+        << "the list's resources are in English only";
+    EXPECT_EQ(GetLastError(), ERROR_RESOURCE_LANG_NOT_FOUND);
     EXPECT_EQ(FindResourceW(nullptr, MAKEINTRESOURCEW(6021), L"PNG"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
     EXPECT_EQ(FindResourceW(nullptr, MAKEINTRESOURCEW(1), L"GIF"), nullptr);

@@ -135,6 +135,25 @@ TEST(Painting, ScrollingMovesPixelsAndInvalidatesWhatItUncovers)
     EXPECT_EQ(update.bottom, 8);
 }
 
+TEST(Painting, ScrollingMovesWhatWaitsToBePaintedWithTheContent)
+{
+    MessageLog log;
+    const HWND window = log.create(L"pending", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20);
+    standin::pump_messages();
+    const RECT pending{2, 3, 6, 7};
+    InvalidateRect(window, &pending, FALSE);
+    ScrollWindowEx(window, 4, 5, nullptr, nullptr, nullptr, nullptr, 0);
+    RECT update;
+    ASSERT_TRUE(GetUpdateRect(window, &update, FALSE));
+    EXPECT_EQ(update.left, 6);
+    EXPECT_EQ(update.top, 8);
+    EXPECT_EQ(update.right, 10);
+    EXPECT_EQ(update.bottom, 12);
+    // Moved out of the window, it no longer waits.
+    ScrollWindowEx(window, 0, 20, nullptr, nullptr, nullptr, nullptr, 0);
+    EXPECT_FALSE(GetUpdateRect(window, &update, FALSE));
+}
+
 TEST(Painting, PrintWindowDrawsTheWindowIntoAnyDc)
 {
     MessageLog log;

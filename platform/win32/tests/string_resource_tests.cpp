@@ -133,13 +133,33 @@ TEST(StringResource, FindResourceFailures)
     }
 }
 
-TEST(StringResource, AnyLanguageFindsTheLanguageNeutralBlocks)
+TEST(StringResource, ALanguageFindsOnlyItsOwnBlocksAndNoLanguageTheModulesOwn)
 {
-    const HRSRC neutral = FindResourceW(program, MAKEINTRESOURCEW(1), RT_STRING);
-    ASSERT_NE(neutral, nullptr);
-    EXPECT_EQ(FindResourceExW(program, RT_STRING, MAKEINTRESOURCEW(1), 0x407), neutral);
-    EXPECT_EQ(FindResourceExW(GetModuleHandleW(nullptr), RT_STRING, MAKEINTRESOURCEW(1), 0x409),
-              neutral);
+    const HRSRC own = FindResourceW(program, MAKEINTRESOURCEW(1), RT_STRING);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(FindResourceExW(program, RT_STRING, MAKEINTRESOURCEW(1), 0x409), own);
+    EXPECT_EQ(FindResourceExW(program, RT_STRING, MAKEINTRESOURCEW(1), 0), own);
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(FindResourceExW(program, RT_STRING, MAKEINTRESOURCEW(1), 0x407), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_RESOURCE_LANG_NOT_FOUND);
+
+    // A module with a Spanish table beside its English one.
+    const HMODULE module = GetModuleHandleW(L"libplatform_win32.so");
+    ASSERT_NE(module, nullptr);
+    const standin::StringTableEntry english[] = {{3, L"three"}};
+    const standin::StringTableEntry spanish[] = {{3, L"tres"}, {50, L"cincuenta"}};
+    standin::register_string_table(module, english, 1);
+    standin::register_string_table(module, spanish, 2, 0x0C0A);
+    const HRSRC tres = FindResourceExW(module, RT_STRING, MAKEINTRESOURCEW(1), 0x0C0A);
+    ASSERT_NE(tres, nullptr);
+    EXPECT_NE(tres, FindResourceW(module, MAKEINTRESOURCEW(1), RT_STRING));
+    EXPECT_EQ(load_string(module, 3), L"three") << "the module's own language";
+    EXPECT_EQ(load_string(module, 50), L"cincuenta") << "a text only another language has";
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(FindResourceExW(module, RT_STRING, MAKEINTRESOURCEW(4), 0x409), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_RESOURCE_LANG_NOT_FOUND);
+    EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(4), RT_STRING), nullptr);
+    standin::unregister_string_tables(module);
 }
 
 TEST(StringResource, ABlockHandleOfAnotherModuleIsRefused)

@@ -1,0 +1,173 @@
+#include "app/command.h"
+
+#include "app/module_document.h"
+#include "app/module_menu.h"
+#include "app/settings_calls.h"
+#include "app/text_output.h"
+#include "app/usage_error.h"
+#include "host/command_interfaces.h"
+#include "kymora/calc/calc_registry.h"
+#include "kymora/hresult_text.h"
+#include "kymora/utf8.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+namespace app {
+
+namespace {
+
+namespace hostobjects = kymora::hostobjects;
+
+std::string help()
+{
+    return "usage: kymora run-command FILE PATH\n"
+           "\n"
+           "Loads the module, makes its document for the recording FILE and chooses the menu\n"
+           "item PATH ('kymora menu' lists them, e.g. 'Tavrin|Online Mode^ONLINE') as the host\n"
+           "does: the document's enabler is asked first and a disabled item is not fired.\n"
+           "Then prints each setting the command changed (kind.id: before -> after) and each\n"
+           "message the document sent the host (id and data words).\n"
+           "\n"
+           "Exit status 1 when the item is disabled or the document does not take the command,\n"
+           "2 when no command item has the path.\n";
+}
+
+std::string hex(ULONG word)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(word));
+    return text;
+}
+
+// What the document's enabler says of an item.
+class Enabler final : public IMOXCommandEnabler {
+public:
+    explicit Enabler(ULONG id) : id_(id) {}
+
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (object == nullptr) return E_POINTER;
+        *object = iid == IID_IUnknown || iid == IID_IMOXCommandEnabler ? this : nullptr;
+        return *object != nullptr ? S_OK : E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT SetText(IVSKString* text) override
+    {
+        text_ = kymora::calc::string_text(text);
+        return S_OK;
+    }
+    HRESULT Enable(WORD enable) override
+    {
+        enabled_ = enable != 0;
+        return S_OK;
+    }
+    HRESULT SetFlags(ULONG bits, ULONG mask) override
+    {
+        flags_ = (flags_ & ~mask) | bits;
+        return S_OK;
+    }
+    HRESULT GetCommandId(ULONG* id) override
+    {
+        if (id == nullptr) return E_POINTER;
+        *id = id_;
+        return S_OK;
+    }
+
+    bool enabled() const { return enabled_; }
+    bool checked() const { return (flags_ & 3) != 0; }
+    const std::wstring& text() const { return text_; }
+
+private:
+    const ULONG id_;
+    bool enabled_ = false;
+    ULONG flags_ = 0;
+    std::wstring text_;
+};
+
+// Every setting of every model, by (kind, id), as text.
+std::map<std::pair<LONG, LONG>, std::string> all_settings(ITavrinSettings& settings)
+{
+    std::map<std::pair<LONG, LONG>, std::string> values;
+    LONG count = 0;
+    settings.GetModelKinds(0, nullptr, &count);
+    std::vector<LONG> kinds(static_cast<std::size_t>(count));
+    settings.GetModelKinds(count, kinds.data(), &count);
+    for (const LONG kind : kinds) {
+        ULONGLONG words[2] = {};
+        if (FAILED(settings.GetSettingIds(kind, &words[0], &words[1]))) continue;
+        for (LONG id = 0; id < 95; ++id) {
+            if ((words[id / 64] >> (id % 64) & 1) == 0) continue;
+            BSTR text = nullptr;
+            settings.GetSettingText(kind, id, &text);
+            values[{kind, id}] = take(text);
+        }
+    }
+    return values;
+}
+
+int run(const Arguments& arguments)
+{
+    const std::vector<std::string>& words = arguments.positional();
+    if (words.size() != 2) throw UsageError("give a recording file and a menu path");
+    const std::optional<std::wstring> path = kymora::decode_utf8(words[1]);
+    if (!path) throw UsageError("the path is not valid UTF-8");
+
+    const ModuleDocument document(words[0]);
+    const std::vector<MenuRow> rows = module_menu();
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const MenuRow& candidate) {
+        return candidate.path == *path && candidate.message_id != 0;
+    });
+    if (row == rows.end())
+        throw UsageError("no command item has the path '" + words[1] + "'; 'kymora menu' lists them");
+
+    ComPtr<IMOXCommandHandler> handler;
+    if (FAILED(document.document()->QueryInterface(IID_IMOXCommandHandler,
+                                                   reinterpret_cast<void**>(handler.ReleaseAndGetAddressOf()))))
+        throw std::runtime_error("the module's document takes no commands");
+    Enabler enabler(row->message_id);
+    const bool asked = handler->QueryCommandEnable(row->message_id, &enabler) == S_OK;
+    if (!asked)
+        throw std::runtime_error("the document does not answer for '" + words[1] + "' (" + hex(row->message_id) + ")");
+    if (!enabler.enabled())
+        throw std::runtime_error("'" + words[1] + "' is disabled: the document's enabler turns it off in this state "
+                                 "(the host busy, or what the item needs, such as an analysis or the workflow, "
+                                 "not there)");
+    std::printf("command:  %s %s%s%s\n", hex(row->message_id).c_str(), words[1].c_str(),
+                enabler.checked() ? " (checked)" : "",
+                enabler.text().empty() ? "" : (" \"" + utf8(enabler.text()) + "\"").c_str());
+
+    const ComPtr<ITavrinSettings> settings = settings_of(document);
+    const auto before = all_settings(*settings.Get());
+    const std::size_t sent = document.messages().size();
+    const HRESULT fired = handler->FireCommand(row->message_id);
+    if (fired != S_OK)
+        throw std::runtime_error("the document did not take the command: " + kymora::hresult_text(fired));
+
+    for (const auto& [key, value] : all_settings(*settings.Get())) {
+        const auto old = before.find(key);
+        const std::string was = old != before.end() ? old->second : "(none)";
+        if (was != value)
+            std::printf("setting  %ld.%ld: %s -> %s\n", static_cast<long>(key.first), static_cast<long>(key.second),
+                        was.c_str(), value.c_str());
+    }
+    const auto& messages = document.messages();
+    for (std::size_t i = sent; i < messages.size(); ++i) {
+        std::string line = "message  " + hex(messages[i].id);
+        for (const ULONG word : messages[i].words) line += " " + hex(word);
+        std::printf("%s\n", line.c_str());
+    }
+    return 0;
+}
+
+}  // namespace
+
+const Command run_command{"run-command", "run-command FILE PATH",
+                          "choose a menu item of the module in a recording's document", {}, help, run};
+
+}  // namespace app

@@ -1,0 +1,277 @@
+// The analysis against the speed of reading, on one generated hour of a mouse's pressure and
+// volume (`kymora simulate --species mouse --duration 3600` into a temporary folder):
+//   ParseLimit       every number of the file read once with std::from_chars, nothing kept;
+//   InfoRead         the file read into a document on one thread;
+//   InfoReadInPieces the same with the rows parsed in pieces on every core, as `kymora info`
+//                    reads it when memory is ample;
+//   AnalyzeFromText  `kymora analyze` of the file, the whole program in a child process;
+//   AnalysisInMemory the module's document analysing the samples already in a host document:
+//                    its Analyze installs the analyzer (pressure end-diastole, the default
+//                    tau fit) on its virtual channel and reads the loops record by record in
+//                    blocks of 10,000 ticks into its loop data.
+// Ratios then gives the ratios between them, loops per second in memory, and the peak memory
+// of `kymora info` and `kymora analyze` per sample row.
+
+#include "analysis/calc_descriptors.h"
+#include "analysis/detector_class_objects.h"
+#include "analysis/loop_analyzer_class_object.h"
+#include "document/loopdata/tavrin_data.h"
+#include "document/models/model_base_no_tpl.h"
+#include "host/tavrin_document.h"
+#include "kymora/calc/calc_registry.h"
+#include "kymora/hostobjects/host_document.h"
+#include "kymora/recording_file.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <spawn.h>
+#include <stdexcept>
+#include <string>
+#include <sys/resource.h>
+#include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct ChildRun {
+    double seconds;
+    double peak_bytes;
+};
+
+// Runs the program with its arguments, its output discarded, and measures it.
+ChildRun run_child(const std::vector<std::string>& words)
+{
+    std::vector<char*> argv;
+    for (const std::string& word : words)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const Clock::time_point start = Clock::now();
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        throw std::runtime_error("cannot run " + words[0]);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error(words[0] + " " + words[1] + " failed");
+    return {seconds, static_cast<double>(usage.ru_maxrss) * 1024.0};
+}
+
+// A child's peak counts the memory this process held when it started the child, so the peaks
+// are taken while this process holds little: `kymora info`'s as soon as the hour is made,
+// `kymora analyze`'s by the first benchmark after the parse limit.
+double info_peak = 0.0;
+
+// A folder of its own under /tmp, removed with what it holds at exit.
+struct TemporaryFolder {
+    TemporaryFolder()
+    {
+        char name[] = "/tmp/analysis_speed_XXXXXX";
+        if (mkdtemp(name) == nullptr)
+            throw std::runtime_error("cannot make a temporary folder");
+        path = name;
+    }
+    ~TemporaryFolder()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+    }
+    std::filesystem::path path;
+};
+
+// The hour, made once per run.
+const std::filesystem::path& hour_file()
+{
+    static const TemporaryFolder folder;
+    static const std::filesystem::path path = [] {
+        const std::filesystem::path file = folder.path / "mouse_hour.csv";
+        std::fprintf(stderr, "simulating an hour of a mouse into %s ...\n", file.c_str());
+        run_child({KYMORA_PROGRAM, "simulate", "--species", "mouse", "--duration", "3600", "-o", file.string()});
+        info_peak = run_child({KYMORA_PROGRAM, "info", file.string()}).peak_bytes;
+        return file;
+    }();
+    return path;
+}
+
+// Seconds per run of each measure, for the ratios.
+struct Figures {
+    double parse_limit = 0.0;
+    double info_read = 0.0;
+    double pieces_read = 0.0;
+    double analyze = 0.0;
+    double in_memory = 0.0;
+    double loops = 0.0;
+    double rows = 0.0;
+    double analyze_peak = 0.0;
+};
+Figures figures;
+
+template <typename Work>
+double timed(benchmark::State& state, Work work)
+{
+    double total = 0.0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        work();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    return total / static_cast<double>(state.iterations());
+}
+
+// Every number once, from blocks of the file: the least any reader of the text takes.
+std::size_t parse_every_number(const std::filesystem::path& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        throw std::runtime_error("cannot open " + path.string());
+    std::vector<char> buffer(std::size_t{1} << 20);
+    std::size_t carried = 0;
+    std::size_t numbers = 0;
+    double sum = 0.0;
+    while (true) {
+        const std::size_t n = std::fread(buffer.data() + carried, 1, buffer.size() - carried, file);
+        const std::size_t size = carried + n;
+        const char* const begin = buffer.data();
+        // Whole lines only; the rest waits for the next block.
+        const char* end = begin + size;
+        if (n != 0)
+            while (end != begin && end[-1] != '\n')
+                --end;
+        for (const char* p = begin; p < end;) {
+            double value = 0.0;
+            const auto [after, error] = std::from_chars(p, end, value);
+            if (error == std::errc{}) {
+                sum += value;
+                ++numbers;
+                p = after;
+            }
+            while (p < end && *p != ',' && *p != '\n')
+                ++p;
+            ++p;
+        }
+        carried = static_cast<std::size_t>(begin + size - end);
+        std::copy(end, begin + size, buffer.data());
+        if (n == 0)
+            break;
+    }
+    std::fclose(file);
+    benchmark::DoNotOptimize(sum);
+    return numbers;
+}
+
+void ParseLimit(benchmark::State& state)
+{
+    hour_file();
+    std::size_t numbers = 0;
+    figures.parse_limit = timed(state, [&] { numbers = parse_every_number(hour_file()); });
+    state.counters["numbers"] = static_cast<double>(numbers);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(hour_file())));
+}
+BENCHMARK(ParseLimit)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void AnalyzeFromText(benchmark::State& state)
+{
+    const std::string out = (hour_file().parent_path() / "analysis").string();
+    figures.analyze = timed(state, [&] {
+        figures.analyze_peak = run_child({KYMORA_PROGRAM, "analyze", hour_file().string(), "-o", out}).peak_bytes;
+    });
+}
+BENCHMARK(AnalyzeFromText)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void InfoRead(benchmark::State& state)
+{
+    std::size_t rows = 0;
+    figures.info_read = timed(state, [&] {
+        const kymora::Document document = kymora::read_recording(hour_file());
+        rows = document.record(0).channel(0).samples.size();
+    });
+    figures.rows = static_cast<double>(rows);
+    state.counters["rows"] = figures.rows;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(hour_file())));
+}
+BENCHMARK(InfoRead)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same read with the rows parsed in pieces on every core, as `kymora info` reads a file
+// when memory is ample.
+void InfoReadInPieces(benchmark::State& state)
+{
+    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    figures.pieces_read = timed(state, [&] {
+        const kymora::Document document = kymora::read_recording_in_pieces(hour_file(), {}, nullptr, threads);
+        benchmark::DoNotOptimize(document.record_count());
+    });
+    state.counters["threads"] = threads;
+}
+BENCHMARK(InfoReadInPieces)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+
+// The module's document over the hour, set up as `kymora analyze --ed pressure`.
+ComPtr<Tavrin::TavrinDocument> document_over(const ComPtr<kymora::hostobjects::HostDocument>& host)
+{
+    auto& registry = kymora::calc::CalcRegistry::instance();
+    registry.register_class(Tavrin::PVEdpDetGUID, &Tavrin::PVEdpDetClass());
+    registry.register_class(Tavrin::TavrinAnalyzerGUID, static_cast<ICalcEnumClass2*>(&Tavrin::TavrinAnalyzerClass()));
+    ComPtr<Tavrin::TavrinDocument> document(
+        new Tavrin::TavrinDocument(nullptr, nullptr, static_cast<IVazorDocument*>(host.Get())));
+    document->OnHostViewsBound();
+    auto& setup = dynamic_cast<Tavrin::ModelBaseNoTpl&>(*document->GetModel(1));
+    setup.SetIntSetting(1, 0);
+    setup.SetIntSetting(2, 1);
+    setup.SetEnumSetting(27, 1);
+    setup.SetWordPairSetting(59, {0, 0});
+    setup.SetWordPairSetting(60, {0x7FFFFFFF, 0x7FFFFFFF});
+    setup.SetBoolSetting(39, true);
+    setup.Commit();
+    document->OnVazorAttached(0, 0);
+    return document;
+}
+
+void AnalysisInMemory(benchmark::State& state)
+{
+    const auto host = kymora::hostobjects::HostDocument::create(
+        std::make_shared<kymora::Document>(kymora::read_recording(hour_file())));
+    const ComPtr<Tavrin::TavrinDocument> document = document_over(host);
+    figures.in_memory = timed(state, [&] { document->Analyze(true); });
+    figures.loops = static_cast<double>(document->LoopData().CountedLoops());
+    state.counters["loops"] = figures.loops;
+    document->Detach();
+}
+BENCHMARK(AnalysisInMemory)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void Ratios(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(figures);
+    state.counters["info_read/parse_limit"] = figures.info_read / figures.parse_limit;
+    state.counters["pieces_read/parse_limit"] = figures.pieces_read / figures.parse_limit;
+    state.counters["analyze/parse_limit"] = figures.analyze / figures.parse_limit;
+    state.counters["in_memory/parse_limit"] = figures.in_memory / figures.parse_limit;
+    state.counters["loops_per_s_in_memory"] = figures.loops / figures.in_memory;
+    state.counters["info_peak_bytes_per_row"] = info_peak / figures.rows;
+    state.counters["analyze_peak_bytes_per_row"] = figures.analyze_peak / figures.rows;
+}
+BENCHMARK(Ratios)->Iterations(1);
+
+}  // namespace

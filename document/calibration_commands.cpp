@@ -1,0 +1,297 @@
+#include <algorithm>
+#include <cstring>
+#include <cmath>
+#include <vector>
+
+#include "analysis/tavrin_event.h"
+#include "calibration/calibrator_base.h"
+#include "calibration/volume_calibrator.h"
+#include "document/loopdata/tavrin_data.h"
+#include "document/models/model_base_no_tpl.h"
+#include "document/models/setting_reads.h"
+#include "document/unit_prefix_scale.h"
+#include "foundation/marker_nan.h"
+#include "foundation/module_instance.h"
+#include "host/com_helpers.h"
+#include "host/host_calls.h"
+#include "host/tavrin_document.h"
+#include "kymora/calc/calc_interfaces.h"
+
+namespace Tavrin {
+namespace {
+
+constexpr std::int32_t PressureCalibrationKind = 2;
+constexpr std::int32_t ConductanceKind = 3;
+constexpr std::int32_t CuvetteKind = 5;
+constexpr std::int32_t SalineKind = 6;
+constexpr std::int32_t LoopViewKind = 8;
+constexpr std::int32_t VolumeKind = 11;
+constexpr std::int32_t KnownVolumeKind = 14;
+constexpr std::int32_t PhaseKind = 15;
+constexpr std::int32_t MagnitudeKind = 16;
+constexpr std::int32_t WorkflowTypeId = 0;
+constexpr std::int32_t EchoWorkflow = 3;
+constexpr std::int32_t ParallelConductanceId = 18;
+constexpr std::int32_t SalineAppliedId = 19;
+constexpr std::int32_t CuvetteSlopeId = 15;
+constexpr std::int32_t CuvetteInterceptId = 16;
+constexpr std::int32_t CuvetteAppliedId = 17;
+constexpr std::int32_t BolusesId = 40;
+constexpr std::int32_t SelectedBolusId = 41;
+constexpr std::int32_t IncludedLoopsId = 61;
+constexpr std::int32_t KnownVolumeModeId = 63;
+constexpr int NoPrefix = 8;
+constexpr int MicroPrefix = 6;
+
+// The mean of the channel's samples from start to end (one sample when they are equal); none
+// when the host gives no samples.
+std::optional<double> MeanOfSamples(IUnknown* hostDocument, LONG channel, LONG record, LONG start, LONG end)
+{
+    const auto data = MOX::Query<IDocumentData>(hostDocument, IID_IDocumentData);
+    ComPtr<IUnknown> opened;
+    ComPtr<IEnumFloatEx> samples;
+    if (!data || FAILED(data->OpenChannel(0, channel, CalcKindSampleSource, record, start, end, opened.ReleaseAndGetAddressOf())) ||
+        FAILED(opened->QueryInterface(IID_IEnumFloatEx, reinterpret_cast<void**>(samples.ReleaseAndGetAddressOf()))))
+        return std::nullopt;
+    std::vector<float> buffer(static_cast<std::size_t>(std::max<LONG>(end - start, 1)));
+    ULONG read = 0;
+    samples->Next(static_cast<ULONG>(buffer.size()), buffer.data(), &read);
+    if (read == 0) return std::nullopt;
+    double sum = 0.0;
+    for (ULONG i = 0; i < read; ++i) sum += buffer[i];
+    return sum / read;
+}
+
+}  // namespace
+
+bool TavrinDocument::HasSelectionInOneBlock(LONG channel)
+{
+    HostPosition start{NoPosition, NoPosition};
+    HostPosition end{NoPosition, NoPosition};
+    if (const ComPtr<IHostSelection> selection = HostSelection()) selection->GetRegion(0, &start, &end);
+    return channel >= 0 && channel < GetChannelCount() && start.record != NoPosition && end.record != NoPosition &&
+           start.record == end.record;
+}
+
+void TavrinDocument::CapturePoint(LONG channel, std::int32_t kind, std::int32_t firstId, std::int32_t secondId,
+                                  LONG point)
+{
+    if (channel == NoChannel || !HasSelectionInOneBlock(channel)) return;
+    HostPosition start{NoPosition, NoPosition};
+    HostPosition end{NoPosition, NoPosition};
+    HostSelection()->GetRegion(0, &start, &end);
+    const std::optional<double> mean = MeanOfSamples(HostDocument(), channel, start.record, start.tick, end.tick);
+    ModelBaseNoTpl* model = SettingsOf(GetModel(kind));
+    if (!mean || model == nullptr) return;
+    model->SetDoubleSetting(point == 0 ? firstId : secondId, *mean);
+    model->Commit();
+}
+
+HRESULT TavrinDocument::CapturePressurePoint(LONG point)
+{
+    CapturePoint(GetPressureChannel(), PressureCalibrationKind, 3, 5, point);
+    return S_OK;
+}
+
+HRESULT TavrinDocument::CaptureVolumePoint(LONG point)
+{
+    CapturePoint(GetVolumeChannel(), ConductanceKind, 8, 10, point);
+    return S_OK;
+}
+
+HRESULT TavrinDocument::CaptureSalinePoint(LONG point)
+{
+    CapturePoint(GetVolumeChannel(), VolumeKind, 50, 51, point);
+    return S_OK;
+}
+
+HRESULT TavrinDocument::CapturePhasePoint(LONG point)
+{
+    CapturePoint(GetPhaseChannel(), PhaseKind, 77, 79, point);
+    return S_OK;
+}
+
+HRESULT TavrinDocument::CaptureMagnitudePoint(LONG point)
+{
+    CapturePoint(GetMagnitudeChannel(), MagnitudeKind, 83, 85, point);
+    return S_OK;
+}
+
+HRESULT TavrinDocument::CaptureVolumeFromLoops(LONG point)
+{
+    const LONG volume = GetVolumeChannel();
+    if (!HasSelectionInOneBlock(volume)) return S_OK;
+    HostPosition start{NoPosition, NoPosition};
+    HostPosition end{NoPosition, NoPosition};
+    HostSelection()->GetRegion(0, &start, &end);
+    const bool echo = EnumSetting(FindSetupModel().get(), WorkflowTypeId) == EchoWorkflow;
+    if (echo) InstallCalculations(true);
+    VChanData& channels = echo ? m_loopData->EchoChannels() : m_loopData->MainChannels();
+    const CalcChannelRef source = channels.Channel(VChan::Analysis);
+    // The included loops of the selection: their largest and smallest volumes averaged.
+    double maxima = 0.0;
+    double minima = 0.0;
+    int included = 0;
+    const auto data = MOX::Query<IDocumentData>(HostDocument(), IID_IDocumentData);
+    ComPtr<IUnknown> opened;
+    ComPtr<IEnumEventEx> events;
+    if (data && SUCCEEDED(data->OpenChannel(0x40000000, static_cast<LONG>(source.index), CalcKindEventSource, start.record,
+                                            start.tick, end.tick, opened.ReleaseAndGetAddressOf())) &&
+        SUCCEEDED(opened->QueryInterface(IID_IEnumEventEx, reinterpret_cast<void**>(events.ReleaseAndGetAddressOf())))) {
+        ULONG size = 0;
+        events->GetRecordSize(&size);
+        std::vector<std::byte> buffer(std::max<ULONG>(size, sizeof(TavrinEvent)));
+        for (;;) {
+            ULONG count = 0;
+            LONG position = 0;
+            const HRESULT result = events->Next(static_cast<ULONG>(buffer.size()), end.tick, buffer.data(), &count, &position);
+            if (FAILED(result) || count == 0) break;
+            TavrinEvent event;
+            std::memcpy(&event, buffer.data(), sizeof event);
+            if (event.state == LoopIncluded) {
+                maxima += event.vmax;
+                minima += event.vmin;
+                ++included;
+            }
+            if (result == S_FALSE) break;
+        }
+    }
+    if (volume != NoChannel) channels.ResetChannels(VazorDocument(), GetPressureChannel());
+    if (included == 0) {
+        const VSK::String caption = VSK::String::ConstructFromResource(VSK::ModuleInstance(), 463, true);
+        const VSK::String text = VSK::String::ConstructFromResource(VSK::ModuleInstance(), 464, true);
+        MOX::ShowErrorMessageBox(text, caption, MainWindow());
+        Analyze(true);
+        return S_OK;
+    }
+    const double meanMaximum = maxima / included;
+    const double meanMinimum = minima / included;
+    if (ModelBaseNoTpl* known = SettingsOf(GetModel(KnownVolumeKind))) {
+        const std::int32_t mode = EnumSetting(known, KnownVolumeModeId);
+        if (point == 0) {
+            if (mode == 2)
+                known->SetDoubleSetting(66, meanMaximum);
+            else
+                known->SetDoubleSetting(65, meanMinimum);
+        } else if (mode == 0) {
+            known->SetDoubleSetting(66, meanMaximum);
+        } else {
+            known->SetDoubleSetting(67, meanMaximum - meanMinimum);
+        }
+        known->Commit();
+    }
+    Analyze(true);
+    return S_OK;
+}
+
+bool TavrinDocument::SetSalineCalibration(bool apply, double parallelConductance)
+{
+    ModelBaseNoTpl* saline = SettingsOf(GetModel(SalineKind));
+    if (saline == nullptr) return false;
+    if (apply) saline->SetDoubleSetting(ParallelConductanceId, parallelConductance);
+    saline->SetBoolSetting(SalineAppliedId, apply);
+    saline->Commit();
+    return BindChannelUnits(HostDocument(), GetVolumeChannel(), GetVolumeCalibrator());
+}
+
+bool TavrinDocument::SetCuvetteCalibration(bool apply, double slope, double intercept)
+{
+    ModelBaseNoTpl* cuvette = SettingsOf(GetModel(CuvetteKind));
+    if (cuvette == nullptr) return false;
+    cuvette->SetBoolSetting(CuvetteAppliedId, apply);
+    if (apply) {
+        // µL per unprefixed conductance unit into litres.
+        const double micro = UnitPrefixScale(MicroPrefix);
+        cuvette->SetDoubleSetting(CuvetteSlopeId, slope / UnitPrefixScale(NoPrefix) * micro);
+        cuvette->SetDoubleSetting(CuvetteInterceptId, intercept * micro);
+    }
+    cuvette->Commit();
+    return BindChannelUnits(HostDocument(), GetVolumeChannel(), GetVolumeCalibrator());
+}
+
+HRESULT TavrinDocument::ApplyTavrinSalineCalibration(double parallelConductance)
+{
+    ApplyModelSetter(&TavrinDocument::SetSalineCalibration, this, true, parallelConductance);
+    return S_OK;
+}
+
+HRESULT TavrinDocument::DisableTavrinSalineCalibration()
+{
+    ApplyModelSetter(&TavrinDocument::SetSalineCalibration, this, false, 0.0);
+    return S_OK;
+}
+
+HRESULT TavrinDocument::ApplyTavrinCuvetteCalibration(double slope, double intercept)
+{
+    ApplyModelSetter(&TavrinDocument::SetCuvetteCalibration, this, true, slope, intercept);
+    return S_OK;
+}
+
+HRESULT TavrinDocument::DisableTavrinCuvetteCalibration()
+{
+    ApplyModelSetter(&TavrinDocument::SetCuvetteCalibration, this, false, 0.0, 0.0);
+    return S_OK;
+}
+
+// The saline regression that a new record is made from comes with the pressure-volume
+// relations: until then no record is added and the command is not handled.
+HRESULT TavrinDocument::AddCalibrationRecord() { return E_NOTIMPL; }
+
+HRESULT TavrinDocument::RemoveCalibrationRecord(LONG record)
+{
+    ModelBaseNoTpl* saline = SettingsOf(GetModel(SalineKind));
+    std::vector<SettingRecord>* records = nullptr;
+    if (saline != nullptr) saline->GetRecordListSetting(BolusesId, &records);
+    if (records == nullptr || record < 1 || static_cast<std::size_t>(record) > records->size()) return S_OK;
+    std::vector<SettingRecord> kept = *records;
+    kept.erase(kept.begin() + (record - 1));
+    saline->SetRecordListSetting(BolusesId, kept);
+    saline->SetIdSetSetting(SelectedBolusId, IdSet());
+    saline->SetDoubleSetting(ParallelConductanceId, NAN);
+    saline->SetBoolSetting(SalineAppliedId, false);
+    saline->Commit();
+    return S_OK;
+}
+
+HRESULT TavrinDocument::SetCalibrationRecord(LONG record, double value)
+{
+    ModelBaseNoTpl* saline = SettingsOf(GetModel(SalineKind));
+    std::vector<SettingRecord>* records = nullptr;
+    if (saline != nullptr) saline->GetRecordListSetting(BolusesId, &records);
+    if (records == nullptr || record < 1 || static_cast<std::size_t>(record) > records->size()) return S_OK;
+    std::vector<SettingRecord> edited = *records;
+    // In the volume channel's unit: a record's region and loops no longer say where it came from.
+    edited[static_cast<std::size_t>(record - 1)] =
+        SettingRecord{value * UnitPrefixScale(GetChannelUnit(GetVolumeChannel()).GetPrefixIndex()),
+                      {NoPosition, NoPosition, NoPosition, NoPosition},
+                      IdSet()};
+    saline->SetRecordListSetting(BolusesId, edited);
+    saline->SetIdSetSetting(SelectedBolusId, IdSet{record - 1});
+    saline->Commit();
+    return S_OK;
+}
+
+// A record's words: start tick, start record, end tick, end record.
+void TavrinDocument::ApplySalineRecord(LONG index, bool scroll)
+{
+    std::vector<SettingRecord>* records = nullptr;
+    if (ModelBaseNoTpl* saline = SettingsOf(GetModel(SalineKind))) saline->GetRecordListSetting(BolusesId, &records);
+    if (records == nullptr || index < 0 || static_cast<std::size_t>(index) >= records->size()) return;
+    const SettingRecord record = (*records)[static_cast<std::size_t>(index)];
+    const WordPair start{record.words[0], record.words[1]};
+    const WordPair end{record.words[2], record.words[3]};
+    if (start == end) return;
+    if (const ComPtr<IHostSelection> selection = HostSelection()) {
+        selection->ClearSelection();
+        selection->SelectRange(0x801E0000, {start.second, start.first}, {end.second, end.first});
+        selection->SelectChannel(GetVolumeChannel(), -32000.0, 32000.0);
+    }
+    if (scroll) ScrollToRegion(start, end);
+    AnalyzeTavrinNow();
+    if (ModelBaseNoTpl* loopView = SettingsOf(GetModel(LoopViewKind))) {
+        loopView->SetIdSetSetting(IncludedLoopsId, record.ids);
+        loopView->Commit();
+    }
+}
+
+}  // namespace Tavrin

@@ -1,0 +1,35 @@
+#pragma once
+
+// The fields of the older settings records: each read only while every read before it got its
+// bytes, and absent (none) once one did not.
+
+#include <cstdint>
+#include <optional>
+
+#include "document/models/model_base_no_tpl.h"
+#include "document/models/setting_reads.h"
+#include "foundation/bin_stream.h"
+
+namespace Tavrin {
+
+class LegacyFields {
+public:
+    explicit LegacyFields(VSK::BinIStream& stream) : m_stream(stream) {}
+
+    std::optional<std::uint32_t> Word();
+    // A 32-bit word, true when not zero.
+    std::optional<bool> Flag();
+    std::optional<double> Double();
+    // A string record; a length that disagrees with its check throws XVSK.
+    std::optional<VSK::String> Text();
+    bool Good() const { return m_stream.ErrorState() == VSK::BinStream::NoError; }
+
+private:
+    VSK::BinIStream& m_stream;
+};
+
+// The number a legacy text holds, read in the classic locale; none for an empty or unreadable
+// text.
+std::optional<double> LegacyNumber(const VSK::String& text);
+
+}  // namespace Tavrin

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "document/models/setting_reads.h"
+#include "document/tests/analysis_document.h"
+#include "document/workflow_names.h"
+#include "host/command_interfaces.h"
+
+namespace document_tests {
+namespace {
+
+constexpr std::int32_t SetupKind = 1;
+constexpr std::int32_t CuvetteKind = 5;
+constexpr std::int32_t SalineKind = 6;
+constexpr std::int32_t LoopViewKind = 8;
+
+// A document over a short recording, with the channels of `kymora analyze` and nothing analysed.
+class DocumentCommands : public AnalysisDocument {
+protected:
+    DocumentCommands()
+    {
+        Open(SimulatedRecording({2.0}));
+        SetUp();
+    }
+
+    std::int32_t Enum(std::int32_t kind, std::int32_t id) { return Tavrin::EnumSetting(&ModelOf(kind), id, -99); }
+    double Double(std::int32_t kind, std::int32_t id) { return Tavrin::DoubleSetting(&ModelOf(kind), id); }
+    bool Bool(std::int32_t kind, std::int32_t id) { return Tavrin::BoolSetting(&ModelOf(kind), id); }
+    void SwitchWorkflowOff()
+    {
+        ModelOf(SetupKind).SetBoolSetting(34, false);
+        ModelOf(SetupKind).Commit();
+        ASSERT_FALSE(Bool(SetupKind, 34));
+    }
+};
+
+// The keyword macros: matched in any case over the whole word; setting 74 falls back to per
+// beat when the ESPVR keyword or the points keyword is unknown.
+TEST_F(DocumentCommands, RegressionKeywordsSetTheLoopViewsRelations)
+{
+    struct Case {
+        const char* call;
+        std::function<void(Tavrin::TavrinDocument&)> run;
+        std::int32_t id;
+        std::int32_t expected;
+        std::int32_t points;  // setting 74 after the call
+    };
+    using D = Tavrin::TavrinDocument;
+    const Case cases[] = {
+        {"ESPVR tangent", [](D& d) { d.SetESPVRegressionType(VSK::String(L"tangent")); }, 23, 3, 1},
+        {"ESPVR Tan", [](D& d) { d.SetESPVRegressionType(VSK::String(L"Tan")); }, 23, 3, 0},
+        {"ESPVR PERPENDICULAR", [](D& d) { d.SetESPVRegressionType(VSK::String(L"PERPENDICULAR")); }, 23, 2, 0},
+        {"ESPVR Linear", [](D& d) { d.SetESPVRegressionType(VSK::String(L"Linear")); }, 23, 0, 0},
+        {"points TangentFitESPoints", [](D& d) { d.SetShowESPointsType(VSK::String(L"tangentfitespoints")); }, 23, 0, 1},
+        {"points unknown", [](D& d) { d.SetShowESPointsType(VSK::String(L"TangentFit")); }, 23, 0, 0},
+        {"EDPVR Exponential", [](D& d) { d.SetEDPVRegressionType(VSK::String(L"Exponential")); }, 24, 1, 0},
+        {"EDPVR Exp", [](D& d) { d.SetEDPVRegressionType(VSK::String(L"Exp")); }, 24, 1, 0},
+        {"EDPVR linear", [](D& d) { d.SetEDPVRegressionType(VSK::String(L"linear")); }, 24, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        c.run(*document.Get());
+        EXPECT_EQ(Enum(LoopViewKind, c.id), c.expected);
+        EXPECT_EQ(Enum(LoopViewKind, 74), c.points);
+    }
+    document->ShowESPVRegression(true);
+    document->ShowEDPVRegression(false);
+    EXPECT_TRUE(Bool(LoopViewKind, 21));
+    EXPECT_FALSE(Bool(LoopViewKind, 22));
+}
+
+// The cuvette macro takes µL per conductance unit and µL; the model keeps litres. Outside the
+// workflow no step waits for another.
+TEST_F(DocumentCommands, CalibrationMacrosSwitchTheVolumeCalibrations)
+{
+    SwitchWorkflowOff();
+    EXPECT_EQ(document->ApplyTavrinCuvetteCalibration(2.0, 5.0), S_OK);
+    EXPECT_TRUE(Bool(CuvetteKind, 17));
+    EXPECT_NEAR(Double(CuvetteKind, 15), 2e-6, 1e-20);
+    EXPECT_NEAR(Double(CuvetteKind, 16), 5e-6, 1e-20);
+    document->DisableTavrinCuvetteCalibration();
+    EXPECT_FALSE(Bool(CuvetteKind, 17));
+    EXPECT_NEAR(Double(CuvetteKind, 15), 2e-6, 1e-20) << "disabling keeps the values";
+
+    document->ApplyTavrinSalineCalibration(0.25);
+    EXPECT_TRUE(Bool(SalineKind, 19));
+    EXPECT_EQ(Double(SalineKind, 18), 0.25);
+    document->DisableTavrinSalineCalibration();
+    EXPECT_FALSE(Bool(SalineKind, 19));
+}
+
+// The recording's document as the host builds its menu: each command item's enabler answers
+// for the document's state.
+class Enabler final : public IMOXCommandEnabler {
+public:
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT SetText(IVSKString* value) override
+    {
+        text = value != nullptr ? std::wstring(VSK::String::FromValue(value).CStr()) : L"";
+        return S_OK;
+    }
+    HRESULT Enable(WORD value) override
+    {
+        enabled = value != 0;
+        return S_OK;
+    }
+    HRESULT SetFlags(ULONG bits, ULONG mask) override
+    {
+        checked = ((bits & mask) & 3) != 0;
+        return S_OK;
+    }
+    HRESULT GetCommandId(ULONG*) override { return E_NOTIMPL; }
+
+    bool enabled = false;
+    bool checked = false;
+    std::wstring text;
+};
+
+TEST_F(DocumentCommands, EnablersFollowTheDocumentsState)
+{
+    Enabler enabler;
+    document->EnableClearOrReselect(enabler);
+    EXPECT_TRUE(enabler.enabled) << "a region is set";
+    document->ClearTavrinAnalysis();
+    document->EnableClearOrReselect(enabler);
+    EXPECT_FALSE(enabler.enabled) << "the analysis cleared";
+    EXPECT_FALSE(Bool(SetupKind, 39));
+    document->EnableWorkflow(enabler);
+    EXPECT_TRUE(enabler.enabled) << "the workflow is on";
+    SwitchWorkflowOff();
+    document->EnableWorkflow(enabler);
+    EXPECT_FALSE(enabler.enabled) << "the workflow is off";
+    document->EnableAnalyze(enabler);
+    EXPECT_TRUE(enabler.enabled);
+    EXPECT_EQ(enabler.text, L"&Analyze Channel");
+
+    document->AnalyzeTavrinNow();
+    document->EnableClearOrReselect(enabler);
+    EXPECT_TRUE(enabler.enabled) << "analysed";
+    document->EnableOnlineMode(enabler);
+    EXPECT_TRUE(enabler.enabled);
+    EXPECT_FALSE(enabler.checked);
+    document->ToggleTavrinOnlineMode();
+    document->EnableOnlineMode(enabler);
+    EXPECT_TRUE(enabler.checked);
+    EXPECT_TRUE(Bool(SetupKind, 35));
+}
+
+// While the workflow is on, the set-up's pressure and volume channels carry display flag 8;
+// off, no channel does.
+TEST_F(DocumentCommands, TheWorkflowMarksTheSetUpsChannels)
+{
+    const auto marked = [&](std::size_t channel) { return (data->channel(channel).flags() & 8) != 0; };
+    document->RefreshChannelMarks();
+    EXPECT_TRUE(marked(0));
+    EXPECT_TRUE(marked(1));
+    EXPECT_FALSE(marked(2));
+    SwitchWorkflowOff();
+    for (std::size_t channel = 0; channel < 3; ++channel) EXPECT_FALSE(marked(channel)) << channel;
+}
+
+TEST(WorkflowSteps, StepsOfEachTypeByIndexAndNumber)
+{
+    using Tavrin::WorkflowNames;
+    struct Case {
+        std::int32_t type;
+        std::int32_t index;
+        unsigned title;  // 0: no step
+        std::int32_t kind;
+    };
+    const Case cases[] = {
+        {1, 7, 438, 7},   // the eighth step of type 1 is Analyze
+        {1, 0, 430, 1},   {4, 3, 438, 7}, {4, 4, 0, 0}, {9, 0, 430, 1},
+        {9, 1, 0, 0},     {6, 2, 482, 19},
+        {2, -5, 430, 1},  // a negative index reads the default step, never before the table
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << ", " << c.index);
+        const Tavrin::WorkflowStep* step = WorkflowNames::GetStep(c.type, c.index);
+        if (c.title == 0) {
+            EXPECT_EQ(step, nullptr);
+            continue;
+        }
+        ASSERT_NE(step, nullptr);
+        EXPECT_EQ(step->titleId, c.title);
+        EXPECT_EQ(step->modelKind, c.kind);
+    }
+    EXPECT_EQ(std::wstring(WorkflowNames::GetStep(9, 0)->imageName), L"pv_workflows");
+    const Tavrin::WorkflowStep* volume = WorkflowNames::FindStepByNumber(2, 9);
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(volume->titleId, 439u);
+    EXPECT_EQ(volume->modelKind, 11);
+    EXPECT_EQ(WorkflowNames::FindStepByNumber(4, 5), nullptr);
+}
+
+}  // namespace
+}  // namespace document_tests

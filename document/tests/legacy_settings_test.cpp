@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "document/models/setting_reads.h"
+#include "document/persist_settings.h"
+#include "document/tests/analysis_document.h"
+#include "document/tests/settings_records.h"
+#include "foundation/marker_nan.h"
+#include "platform/com/persist.h"
+
+namespace document_tests {
+namespace {
+
+using Tavrin::WordPair;
+
+// The fields of a stream 0 record of the older layout, with values unlike the defaults; the
+// record of a version holds the fields that version wrote.
+struct StateFields {
+    std::uint32_t pressure = 2, volume = 1;
+    double peakHeight = 33.0, period = 0.125;
+    bool active = true;
+    std::uint32_t startRecord = 1, startOffset = 40, endRecord = 1, endOffset = 900;
+    bool markers = false, online = false;
+    std::uint32_t regionKind = 0;
+    // Unlike the loop view's defaults (ESPVR shown, EDPVR exponential).
+    bool espvr = false, edpvr = true;
+    std::uint32_t espvrKind = 1, edpvrKind = 0;
+    // F0-F22 and F23-F26, F27-F30: every parameter shown but 5 (F4), 27 (F24) and 23 (F28).
+    std::uint32_t selectedLoop = 4;
+    std::uint32_t subFormat = 1;
+    std::vector<std::wstring> wells = {L"Volume", L"10", L"", L"x", L"25.5"};
+    std::uint32_t check = 123456;
+    std::uint32_t edpSource = 1;
+    bool salineApplied = true;
+    double parallel = 0.75;
+    bool tableShown = true, cuvetteApplied = true;
+    std::wstring ecgSource = L"ch3";
+    std::uint32_t periodUnit = 7;
+    // Channel calibration entries: (channel, applied, slope, offset).
+    struct Entry {
+        std::uint32_t channel;
+        bool applied;
+        double slope, offset;
+    };
+    std::vector<Entry> entries = {{1, false, 9.0, 9.0}, {0, true, 1.0, 1.0}, {1, true, 3.0, 4.0}};
+
+    std::string Bytes(std::uint32_t v) const
+    {
+        RecordBytes r;
+        r.Words({v, pressure, volume}).Double(peakHeight).Double(period).Word(active);
+        r.Words({startRecord, startOffset, endRecord, endOffset}).Words({markers, online, regionKind});
+        if (v >= 2) r.Words({espvr, edpvr, espvrKind, edpvrKind});
+        for (int i = 0; i <= 22; ++i) r.Word(i != 4);
+        if (v >= 3) r.Words({1, 0, 1, 1}).Word(selectedLoop);
+        if (v >= 7) r.Words({1, 0, 1, 1});
+        if (v >= 4) {
+            r.Word(subFormat).Word(static_cast<std::uint32_t>(wells.size()));
+            for (const std::wstring& well : wells) r.Text(well);
+            r.Word(0).Text(L"ignored").Words({0, 0, 0});
+            if (v >= 5) r.Word(0);
+            r.Word(check);
+        }
+        if (v >= 6) r.Words({edpSource, 0});
+        if (v >= 8) r.Word(salineApplied).Double(parallel);
+        if (v >= 9) r.Words({tableShown, cuvetteApplied});
+        if (v >= 10) r.Text(ecgSource);
+        if (v >= 12) r.Word(periodUnit);
+        if (v >= 14) {
+            r.Word(static_cast<std::uint32_t>(entries.size()));
+            for (const Entry& e : entries) r.Words({e.channel, e.applied}).Double(e.slope).Double(e.offset);
+        }
+        return r.Word(0).Get();
+    }
+};
+
+// Three channels (pressure, volume, ECG) of one short record.
+kymora::Document SmallRecording()
+{
+    kymora::Document recording;
+    recording.add_channel(L"Pressure", L"mmHg");
+    recording.add_channel(L"Volume", L"\u00B5L");
+    recording.add_channel(L"ECG", L"mV");
+    recording.add_record(0.0, 0.001);
+    for (std::size_t channel = 0; channel < 3; ++channel)
+        recording.append_samples(0, channel, std::vector<float>(100, 1.0f));
+    return recording;
+}
+
+class LegacySettings : public AnalysisDocument {
+protected:
+    LegacySettings() { Open(SmallRecording()); }
+
+    HRESULT Load(LONG index, const std::string& bytes)
+    {
+        ULONG word = 0;
+        ComPtr<IUnknown> object;
+        document->GetPersistObject(index, 2, &word, object.ReleaseAndGetAddressOf());
+        ComPtr<IPersistStreamInit> persist;
+        object->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(persist.ReleaseAndGetAddressOf()));
+        const HRESULT result = persist->Load(StreamWith(bytes).Get());
+        EXPECT_FALSE(document->IsRestoring());
+        return result;
+    }
+
+    Tavrin::Model* M(std::int32_t kind) { return document->GetModel(kind).get(); }
+    Tavrin::IdSet Shown() { return Tavrin::KeySetSetting(M(12), 55); }
+};
+
+// What each version gate of the stream 0 record adds, read into the models.
+TEST_F(LegacySettings, StateRecordsOfEveryVersionStoreWhatTheirVersionWrote)
+{
+    const StateFields fields;
+    for (const std::uint32_t v : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 12u, 13u, 14u, 16u}) {
+        SCOPED_TRACE(v);
+        Open(SmallRecording());
+        ASSERT_EQ(Load(0, fields.Bytes(v)), S_OK);
+        EXPECT_FALSE(Tavrin::BoolSetting(M(1), 34));
+        EXPECT_EQ(Tavrin::ChannelSetting(M(1), 1), 2);
+        EXPECT_EQ(Tavrin::ChannelSetting(M(1), 2), 1);
+        EXPECT_EQ(Tavrin::DoubleSetting(M(1), 30), 33.0);
+        EXPECT_EQ(Tavrin::DoubleSetting(M(1), 31), 0.125);
+        EXPECT_TRUE(Tavrin::BoolSetting(M(1), 39));
+        EXPECT_EQ(Tavrin::WordPairSetting(M(1), 59), (WordPair{40, 1}));
+        EXPECT_EQ(Tavrin::WordPairSetting(M(1), 60), (WordPair{900, 1}));
+        EXPECT_FALSE(Tavrin::BoolSetting(M(1), 36));
+        EXPECT_EQ(Tavrin::EnumSetting(M(1), 27, -1), 0);
+        EXPECT_EQ(Tavrin::BoolSetting(M(8), 21), v < 2);
+        EXPECT_EQ(Tavrin::EnumSetting(M(8), 23, -1), v >= 2 ? 1 : 0);
+        EXPECT_EQ(Tavrin::EnumSetting(M(8), 24, -1), v >= 2 ? 0 : 1);
+        EXPECT_EQ(Tavrin::EnumSetting(M(1), 58, 0), v >= 3 ? 4 : -1);
+        const Tavrin::IdSet shown = Shown();
+        EXPECT_TRUE(shown.contains(0) && shown.contains(1) && !shown.contains(5));
+        EXPECT_EQ(shown.contains(27), v < 3) << "F24";
+        EXPECT_EQ(shown.contains(23), v < 7) << "F28";
+        EXPECT_FALSE(shown.contains(30) || shown.contains(31));
+        const std::vector<double> wells = Tavrin::DoubleVectorSetting(M(5), 37);
+        if (v >= 4) {
+            ASSERT_EQ(wells.size(), 4u);
+            EXPECT_DOUBLE_EQ(wells[0], 10e-6);
+            EXPECT_TRUE(Tavrin::IsNoValueNaN(wells[1])) << "an empty text is no value, not 0";
+            EXPECT_TRUE(Tavrin::IsNoValueNaN(wells[2]));
+            EXPECT_DOUBLE_EQ(wells[3], 25.5e-6);
+        } else {
+            EXPECT_TRUE(wells.empty());
+        }
+        EXPECT_EQ(Tavrin::EnumSetting(M(1), 28, -1), v >= 10 ? 1 : 0);
+        EXPECT_EQ(Tavrin::BoolSetting(M(6), 19), v >= 8);
+        EXPECT_EQ(Tavrin::DoubleSetting(M(6), 18) == 0.75, v >= 8);
+        EXPECT_EQ(Tavrin::BoolSetting(M(12), 57), v >= 9);
+        EXPECT_EQ(std::wstring(Tavrin::StringSetting(M(1), 29).CStr()), v >= 10 ? L"ch3" : L"");
+        EXPECT_EQ(Tavrin::EnumSetting(M(1), 32, -1), v >= 12 ? 7 : 8);
+        // The volume channel's last entry, in µL.
+        EXPECT_EQ(Tavrin::BoolSetting(M(5), 17), v >= 9);
+        if (v >= 14) {
+            EXPECT_DOUBLE_EQ(Tavrin::DoubleSetting(M(5), 15), 3e-6);
+            EXPECT_DOUBLE_EQ(Tavrin::DoubleSetting(M(5), 16), 4e-6);
+        } else {
+            EXPECT_TRUE(std::isnan(Tavrin::DoubleSetting(M(5), 15)));
+        }
+    }
+}
+
+TEST_F(LegacySettings, OnlineRecordsOfEarlyVersionsBecomeTheWholeChannel)
+{
+    StateFields fields;
+    fields.online = true;
+    ASSERT_EQ(Load(0, fields.Bytes(11)), S_OK);
+    EXPECT_FALSE(Tavrin::BoolSetting(M(1), 35));
+    EXPECT_FALSE(Tavrin::BoolSetting(M(1), 39));
+    EXPECT_EQ(Tavrin::EnumSetting(M(1), 27, -1), 1);
+    EXPECT_EQ(Tavrin::WordPairSetting(M(1), 59), (WordPair{0, 0}));
+    EXPECT_EQ(Tavrin::WordPairSetting(M(1), 60), (WordPair{0, 0}));
+    // Version 12 keeps online, with an open end.
+    Open(SmallRecording());
+    ASSERT_EQ(Load(0, fields.Bytes(12)), S_OK);
+    EXPECT_TRUE(Tavrin::BoolSetting(M(1), 35));
+    EXPECT_EQ(Tavrin::WordPairSetting(M(1), 60), (WordPair{0x7FFFFFFF, 0x7FFFFFFF}));
+}
+
+TEST_F(LegacySettings, AWrongCheckWordEndsTheStateRecordAfterTheWells)
+{
+    StateFields fields;
+    fields.check = 123457;
+    EXPECT_EQ(Load(0, fields.Bytes(16)), E_FAIL);
+    EXPECT_EQ(Tavrin::DoubleVectorSetting(M(5), 37).size(), 4u);
+    EXPECT_FALSE(Tavrin::BoolSetting(M(6), 19)) << "nothing after the check word";
+}
+
+TEST_F(LegacySettings, RejectionsReachTheHostAsTheirCode)
+{
+    StateFields fields;
+    fields.subFormat = 2;
+    EXPECT_EQ(Load(0, fields.Bytes(16)), Tavrin::SettingsTooNew);
+    // A string record whose length and check disagree.
+    const std::string bad = StateFields().Bytes(16);
+    std::string cut = bad.substr(0, bad.size() - 4 - 4 - 3 * 24 - 4 - 18);
+    cut += RecordBytes(false).Words({0x80000001, 5, 7}).Get();
+    EXPECT_EQ(Load(0, cut), hresult_from_bits(0xA0048203));
+}
+
+// Cut anywhere, a record loads without a throw, a crash or a model left restoring; a field the
+// cut left unread stores nothing.
+TEST_F(LegacySettings, AStateRecordCutAnywhereStoresOnlyWhatWasRead)
+{
+    const std::string bytes = StateFields().Bytes(16);
+    for (std::size_t k = 8; k < bytes.size(); ++k) {
+        Open(SmallRecording());
+        const HRESULT loaded = Load(0, bytes.substr(0, k));
+        EXPECT_TRUE(loaded == S_OK || loaded == E_FAIL) << k;
+    }
+    // Cut inside the volume channel: the pressure channel is stored, the volume is not.
+    Open(SmallRecording());
+    Load(0, bytes.substr(0, 14));
+    EXPECT_EQ(Tavrin::ChannelSetting(M(1), 1), 2);
+    EXPECT_EQ(Tavrin::ChannelSetting(M(1), 2), Tavrin::NoChannel);
+}
+
+// Counts read from the stream bound nothing: each loop ends where the data does.
+TEST_F(LegacySettings, HugeCountsEndAtTheDataTheStreamHolds)
+{
+    StateFields fields;
+    // The well count of version 4: after the header, 11 words and 2 doubles, the 4 words of the
+    // loop view, 27 flags, the selected loop and the sub-format; the record ends after the
+    // wells it holds.
+    const std::size_t countAt = 4 + 4 * 11 + 16 + 4 * 4 + 4 * 27 + 4 + 4;
+    std::string wells = fields.Bytes(4).substr(0, countAt) + RecordBytes(false).Word(0xFFFFFFFF).Text(L"V").Text(L"1").Get();
+    EXPECT_EQ(Load(0, wells), E_FAIL);
+    EXPECT_TRUE(Tavrin::DoubleVectorSetting(M(5), 37).empty()) << "a list cut short is not stored";
+
+    fields.entries = {{1, true, 3.0, 4.0}};
+    std::string entries = fields.Bytes(14);
+    entries.replace(entries.size() - 4 - 24 - 4, 4, RecordBytes(false).Word(0xFFFFFFFF).Get());
+    Open(SmallRecording());
+    EXPECT_EQ(Load(0, entries), S_OK);
+    EXPECT_FALSE(Tavrin::BoolSetting(M(5), 17) && Tavrin::DoubleSetting(M(5), 15) == 3e-6);
+
+    Open(SmallRecording());
+    EXPECT_EQ(Load(1, RecordBytes().Words({1, 0, 0xFFFFFFFF, 1, 1, 1, 0}).Get()), S_OK);
+    EXPECT_TRUE(Tavrin::IdSetSetting(M(8), 61).empty());
+    Open(SmallRecording());
+    EXPECT_EQ(Load(1, RecordBytes().Words({3, 0, 0, 0, 1, 0xFFFFFFFF, 0xFFFFFFFF}).Text(L"a").Text(L"1").Get()), E_FAIL);
+    EXPECT_EQ(Tavrin::DoubleGridSetting(M(5), 38).values.size(), 0u);
+}
+
+// Stream 1 of the older layout: the loop inclusion flags, then by version the cuvette's wells
+// and line, the region and the volume calibrator.
+TEST_F(LegacySettings, SetupRecordsOfEveryVersionStoreWhatTheirVersionWrote)
+{
+    for (const std::uint32_t v : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u}) {
+        SCOPED_TRACE(v);
+        Open(SmallRecording());
+        RecordBytes r;
+        r.Words({v, 0, 3, 0u - 3, 1, 0, 1});
+        if (v >= 2) {
+            r.Words({1, 2});
+            if (v >= 3) {
+                r.Word(3);
+                r.Text(L"A").Text(L"12").Text(L"0.5");
+                r.Text(L"B").Text(L"").Text(L"x");
+            } else {
+                r.Text(L"0.5").Text(L"7");
+            }
+            r.Double(v == 2 ? 0.0 : 2.0).Double(3.0);
+            if (v >= 4) r.Double(0).Double(0);
+            if (v >= 5) r.Words({0, 0, 0, 0});
+            if (v >= 7) r.Words({0, 10, 0, 500});
+            if (v >= 8) r.Words({1, 0, 1});
+            r.Word(123456);
+        }
+        ASSERT_EQ(Load(1, r.Get()), S_OK);
+        EXPECT_EQ(Tavrin::IdSetSetting(M(8), 61), (Tavrin::IdSet{0, 2}));
+        const Tavrin::DoubleGrid grid = Tavrin::DoubleGridSetting(M(5), 38);
+        const std::vector<double> wells = Tavrin::DoubleVectorSetting(M(5), 37);
+        if (v == 1) {
+            EXPECT_TRUE(grid.values.empty() && wells.empty());
+            continue;
+        }
+        // One row of measurements, a well a column.
+        ASSERT_EQ(grid.rows, 1u);
+        ASSERT_EQ(grid.columns, 2u);
+        EXPECT_EQ(grid.GetAt(0, 0), v == 2 ? 0.5 : 0.5);
+        if (v == 2) {
+            EXPECT_EQ(grid.GetAt(0, 1), 7.0);
+        } else {
+            EXPECT_TRUE(std::isnan(grid.GetAt(0, 1))) << "unreadable: no value";
+            ASSERT_EQ(wells.size(), 2u);
+            EXPECT_EQ(wells[0], 12.0);
+            EXPECT_TRUE(Tavrin::IsNoValueNaN(wells[1]));
+        }
+        // Before version 6 the line is stored, a slope of 0 as 1.
+        if (v < 6) {
+            EXPECT_EQ(Tavrin::DoubleSetting(M(5), 15), v == 2 ? 1.0 : 2.0);
+            EXPECT_EQ(Tavrin::DoubleSetting(M(5), 16), 3.0);
+        } else {
+            EXPECT_TRUE(std::isnan(Tavrin::DoubleSetting(M(5), 15)));
+        }
+        if (v >= 7) {
+            EXPECT_EQ(Tavrin::WordPairSetting(M(1), 59), (WordPair{10, 0}));
+            EXPECT_EQ(Tavrin::WordPairSetting(M(1), 60), (WordPair{500, 0}));
+        }
+    }
+}
+
+TEST_F(LegacySettings, ASetupRecordWhoseCountFailsItsCheckIsCorrupt)
+{
+    EXPECT_EQ(Load(1, RecordBytes().Words({1, 0, 3, 3, 1, 1, 1}).Get()), Tavrin::SettingsCorrupt);
+    EXPECT_EQ(Load(1, RecordBytes().Words({2, 0, 0, 0, 2}).Get()), Tavrin::SettingsTooNew);
+}
+
+// Records before version 9 hold the cuvette line against the volume channel's conversion
+// (y = a·x + b between base units, into a unit of prefix p): the slope becomes S / (a·p), the
+// intercept O − b·S/a, and each measurement (v·a + b)·p. The channel shows mL = 2·x + 1, so
+// a = 2e-3 and b = 1e-3 L, p = 1e-3. A conversion of scale 0 leaves the line as it was.
+TEST_F(LegacySettings, OldCuvetteLinesAreConvertedThroughTheVolumeChannelsConversion)
+{
+    struct Case {
+        double scale;
+        double expectedSlope;
+        double expectedIntercept;
+    };
+    for (const Case c : {Case{2.0, 4.0 / (2e-3 * 1e-3), 10.0 - 1e-3 * 4.0 / 2e-3}, Case{0.0, 4.0, 10.0}}) {
+        kymora::Document recording = SmallRecording();
+        kymora::RecordChannel& volume = recording.record(0).channel(1);
+        volume.conversion = kymora::Conversion{c.scale, 1.0, 7};
+        volume.calibrated_unit = L"mL";
+        Open(std::move(recording));
+        ModelOf(1).SetIntSetting(2, 1);
+        ModelOf(1).Commit();
+        const std::string bytes = RecordBytes()
+                                      .Words({5, 0, 0, 0, 1, 1, 3})
+                                      .Text(L"well")
+                                      .Text(L"")
+                                      .Text(L"5")
+                                      .Double(4.0)
+                                      .Double(10.0)
+                                      .Double(0)
+                                      .Double(0)
+                                      .Words({0, 0, 0, 0, 123456})
+                                      .Get();
+        ASSERT_EQ(Load(1, bytes), S_OK) << c.scale;
+        EXPECT_DOUBLE_EQ(Tavrin::DoubleSetting(M(5), 15), c.expectedSlope) << c.scale;
+        EXPECT_DOUBLE_EQ(Tavrin::DoubleSetting(M(5), 16), c.expectedIntercept) << c.scale;
+        if (c.scale != 0.0) {
+            EXPECT_DOUBLE_EQ(Tavrin::DoubleGridSetting(M(5), 38).GetAt(0, 0),
+                             (5.0 * 2e-3 + 1e-3) * 1e-3);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace document_tests

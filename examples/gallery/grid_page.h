@@ -1,0 +1,40 @@
+#pragma once
+
+// The grid page: a table's grid with its titles, row numbers, scroll bars, a selection and,
+// when asked, the button strip, drawn from a table of texts laid out as a table client gives
+// it (row 0 the headers, column 0 the row labels).
+
+#include <string>
+#include <vector>
+
+#include "platform/win32/standin_image.h"
+
+namespace gallery::grid {
+
+struct Arguments {
+    // Rows of cells, the first the headers and the first cell of each the row's label.
+    std::vector<std::vector<std::wstring>> table;
+    int width = 800;
+    int height = 400;
+    // The selected block of the grid, zero-based: rows [rowStart, rowEnd) by columns
+    // [columnStart, columnEnd); none when empty.
+    int rowStart = -1, rowEnd = -1, columnStart = -1, columnEnd = -1;
+    bool wholeRows = false;
+    int topRow = 0;      // the grid's first visible row
+    int leftColumn = 0;  // and column
+    bool buttonStrip = false;
+};
+
+struct Picture {
+    standin::Image image;
+    std::vector<int> columnRights;  // the columns' right edges in the picture
+    int titleBottom = 0;            // the title band's bottom and the row numbers' right edge
+    int rowNumbersRight = 0;
+};
+
+Picture DrawGrid(const Arguments& arguments);
+
+// A table of `rows` data rows and `columns` data columns of made-up measurements.
+std::vector<std::vector<std::wstring>> SampleTable(int rows, int columns);
+
+}  // namespace gallery::grid

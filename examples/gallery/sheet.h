@@ -1,0 +1,36 @@
+#pragma once
+
+// A white page onto which the control pages put captions and the pictures of windows.
+
+#include "platform/win32/standin_image.h"
+
+namespace gallery {
+
+// A page's margin round what it shows, and the room a caption takes above a picture.
+constexpr int PageMargin = 16;
+constexpr int CaptionHeight = 20;
+
+class Sheet {
+public:
+    Sheet(int width, int height);
+    ~Sheet();
+    Sheet(const Sheet&) = delete;
+    Sheet& operator=(const Sheet&) = delete;
+
+    // A line of text in the default GUI font, its top-left corner at (x, y).
+    void Caption(int x, int y, const wchar_t* text);
+    // How wide a caption of `text` is.
+    static int CaptionWidth(const wchar_t* text);
+    // The picture over the page at (x, y); its transparent pixels leave the page showing.
+    void Paste(const standin::Image& image, int x, int y);
+    // A one-pixel frame just outside `rect`, to show where a window lies.
+    void Outline(const RECT& rect, COLORREF colour);
+    standin::Image Picture() const;
+
+private:
+    HDC m_dc;
+    HBITMAP m_bitmap;
+    HGDIOBJ m_previous;
+};
+
+}  // namespace gallery

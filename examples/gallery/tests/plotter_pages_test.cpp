@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "examples/gallery/graph_page.h"
+#include "examples/gallery/pages.h"
+#include "graph/xyc_plotter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using gallery::graph::SeriesColour;
+
+int Count(const standin::Image& image, const RECT& rect, COLORREF colour)
+{
+    int n = 0;
+    for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x < rect.right; ++x) n += image.color(x, y) == colour;
+    return n;
+}
+
+fs::path Written(const standin::Image& image, const std::string& name)
+{
+    const fs::path file = fs::temp_directory_path() /
+                          (name + "-" + std::to_string(::getpid()) + ".png");
+    EXPECT_TRUE(standin::save_png(image, file.string()));
+    return file;
+}
+
+// The graph page over (0, 10) and (0, 100): the plot (65, 5, 595, 335), x at 65 + 53 x and y
+// at 5 + (100 - y) × 3.3. The points (2, 20), (5, 50) and (8, 30) lie on (171, 269),
+// (330, 170) and (489, 236); (12, 50) lies right of the plot. Filled squares of 2-pixel glyphs
+// reach W = H = 5 pixels each way, their right and bottom edges left out.
+TEST(GraphPage, SquaresJoinedByLinesLieWhereThePlotAndTransformPutThem)
+{
+    gallery::graph::Arguments arguments;
+    arguments.domainMax = 10.0;
+    arguments.rangeMax = 100.0;
+    gallery::graph::Series series;
+    series.x = {2.0f, 5.0f, 8.0f, 12.0f};
+    series.y = {20.0f, 50.0f, 30.0f, 50.0f};
+    series.flags = MGraph1::XYCStyle::Glyphs | MGraph1::XYCStyle::Lines |
+                   MGraph1::XYCStyle::FilledSquare;
+    arguments.series = {series};
+    const gallery::graph::Picture picture = gallery::graph::DrawGraph(arguments, 96);
+    const fs::path file = Written(picture.image, "squares");
+    standin::Image image;
+    ASSERT_TRUE(standin::load_png(file.string(), image));
+    fs::remove(file);
+    const RECT plot = picture.plot;
+    ASSERT_TRUE(plot.left == 65 && plot.top == 5 && plot.right == 595 && plot.bottom == 335);
+
+    const POINT centres[] = {{171, 269}, {330, 170}, {489, 236}};
+    for (const POINT c : centres) {
+        EXPECT_EQ(Count(image, {c.x - 5, c.y - 5, c.x + 5, c.y + 5}, SeriesColour), 100)
+            << c.x << "," << c.y;
+        // Its lower right corner beyond the square, clear of the lines.
+        EXPECT_NE(image.color(c.x + 5, c.y + 4), SeriesColour) << "the right edge left out";
+        EXPECT_NE(image.color(c.x + 4, c.y + 5), SeriesColour) << "the bottom edge left out";
+    }
+    // Along the lines, half-way: (250, 269 - 79 × 99 / 159 = 219.8) and
+    // (410, 170 + 80 × 66 / 159 = 203.2).
+    EXPECT_GT(Count(image, {250, 219, 251, 221}, SeriesColour), 0);
+    EXPECT_GT(Count(image, {410, 202, 411, 205}, SeriesColour), 0);
+    // On to (12, 50) at (701, 170): cut to end at the last column, 594 (row 236 - 105 × 66 /
+    // 212 = 203.3), the end itself left out as every line's.
+    EXPECT_GT(Count(image, {593, 202, 594, 206}, SeriesColour), 0);
+    const int inside = Count(image, plot, SeriesColour);
+    EXPECT_EQ(Count(image, {0, 0, image.width, image.height}, SeriesColour), inside)
+        << "nothing outside the plot";
+}
+
+TEST(GraphPage, TheSeriesPagesAreDrawnAndNotBlank)
+{
+    for (const gallery::Page& page : gallery::Pages()) {
+        if (page.name != "graph-series" && page.name != "graph-glyphs") continue;
+        const standin::Image image = page.draw({});
+        EXPECT_EQ(image.width, 600) << page.name;
+        EXPECT_EQ(image.height, 400) << page.name;
+        // The pages' series: dark blue and green glyphs over much of the plot.
+        EXPECT_GT(Count(image, {65, 5, 595, 335}, SeriesColour), 2000) << page.name;
+    }
+}
+
+}  // namespace
