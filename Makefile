@@ -36,8 +36,8 @@ demo: configure
 
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_SANITIZE=ON
-	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	cd $(SANITIZE_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target sanitized_tests
+	cd $(SANITIZE_BUILD) && $(SANITIZER_ENV) ctest -L sanitized --output-on-failure -j $(JOBS)
 
 # The harnesses and the libraries they read with, built by clang with libFuzzer's coverage.
 fuzz:

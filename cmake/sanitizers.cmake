@@ -23,3 +23,22 @@ if(TAVRIN_FUZZ)
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+
+# The tests `make test-sanitize` builds and runs: those of the code that reads outside bytes
+# (recordings, binary stream records, bit-set text, the compound file, calculation expressions,
+# macro call text, the loading of the framework library and the module, the settings models and
+# calibration records) and of the commands that write outputs. The rest of the tree is left to
+# `make test`, which keeps a sanitized build within the time of a CI run.
+set(TAVRIN_SANITIZED_TESTS
+  kymora_tests
+  foundation_tests
+  foundation_storage_tests
+  kymora_calc_tests
+  kymora_calc_builtins_tests
+  kymora_macro_tests
+  kymora_hostobjects_tests
+  document_models_tests
+  settings_tests
+  calibration_tests
+  app_tests)
+add_custom_target(sanitized_tests DEPENDS ${TAVRIN_SANITIZED_TESTS})
