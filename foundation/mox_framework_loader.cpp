@@ -1,8 +1,10 @@
 #include "foundation/mox_framework_loader.h"
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <type_traits>
 
 #include "foundation/xvsk.h"
 #include "platform/com/class_objects.h"
@@ -36,9 +38,21 @@ void ReportMissingFramework(const std::wstring& path)
                   MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
 }
 
-} // namespace
+MoxFrameworkHolder& ProcessHolder()
+{
+    static MoxFrameworkHolder holder;
+    return holder;
+}
 
-MoxFrameworkHolder::~MoxFrameworkHolder() { Reset(); }
+// Exit handlers run in the reverse order of their registration, the framework library's own
+// teardown among them: registered once the library has made its class object, this one runs
+// while that object still lives.
+void ResetAtExit() { ProcessHolder().Reset(); }
+
+static_assert(std::is_trivially_destructible_v<MoxFrameworkHolder>,
+              "the holder's release is ordered by ResetAtExit, not by a destructor");
+
+} // namespace
 
 // The class object lives in the library: its registration goes before the library does.
 void MoxFrameworkHolder::Reset()
@@ -59,7 +73,7 @@ void MoxFrameworkHolder::SetModule(HMODULE module)
 
 MoxFrameworkHolder& LoadMoxFramework(const wchar_t* libraryName)
 {
-    static MoxFrameworkHolder holder;
+    MoxFrameworkHolder& holder = ProcessHolder();
     holder.Reset();
     const std::wstring path = FrameworkPath(libraryName);
     holder.SetModule(LoadLibraryW(path.c_str()));
@@ -85,6 +99,7 @@ MoxFrameworkHolder& LoadMoxFramework(const wchar_t* libraryName)
     classObject->Release();
     if (FAILED(hr))
         throw XHResult(hr);
+    std::atexit(ResetAtExit);
     return holder;
 }
 

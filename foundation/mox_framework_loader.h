@@ -9,13 +9,14 @@ inline constexpr CLSID CLSID_MOXFrameWork = {0x818DA440, 0x8037, 0x11D3,
 
 namespace VSK {
 
-// The host framework library loaded by the module and its class object's registration.
+// The host framework library loaded by the module and its class object's registration. It
+// has no destructor: a destructor would run at exit after the library had destroyed the class
+// object it released; the loader orders that release itself.
 class MoxFrameworkHolder {
 public:
     MoxFrameworkHolder() = default;
     MoxFrameworkHolder(const MoxFrameworkHolder&) = delete;
     MoxFrameworkHolder& operator=(const MoxFrameworkHolder&) = delete;
-    ~MoxFrameworkHolder();
 
     HMODULE Module() const { return m_module; }
     DWORD Cookie() const { return m_cookie; }
@@ -36,7 +37,9 @@ private:
 // Loads the framework library from the host program's folder (libraryName gives the file
 // name) and registers its class object. When the library or its DllGetClassObject is
 // missing, the user is told and the holder stays empty; a failing DllGetClassObject or
-// registration throws XHResult. Answers the process-wide holder.
+// registration throws XHResult. Answers the process-wide holder. A registration still held at
+// exit, or when the library holding this code is unloaded, is revoked before the framework
+// library's own teardown.
 MoxFrameworkHolder& LoadMoxFramework(const wchar_t* libraryName = L"Mox.dll");
 
 } // namespace VSK

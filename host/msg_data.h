@@ -110,8 +110,9 @@ struct MsgDataValue<String> {
     static String Load(Stored value) { return String::FromValue(value); }
 };
 
+// By value: the records are packed, so a stored value may lie off its alignment.
 template <class T>
-void ReleaseMsgDataValue(const typename MsgDataValue<T>::Stored& value)
+void ReleaseMsgDataValue(typename MsgDataValue<T>::Stored value)
 {
     if constexpr (MsgDataValue<T>::Code == MsgDataString) value->Release();
 }

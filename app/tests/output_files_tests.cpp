@@ -36,6 +36,18 @@ std::string Read(const std::filesystem::path& file)
     return text.str();
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // The address space this process uses, to set a limit a little above it.
 rlim_t AddressSpaceInUse()
 {
@@ -214,11 +226,17 @@ TEST_F(Outputs, InputsThatAreNoRecordingSayWhatTheyAre)
     run = kymora_in_child({"info", File("pipe")}, [] {});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(Contains(run.err, "is not a regular file")) << run.err;
+}
 
+TEST_F(Outputs, ARecordingLargerThanTheMemoryLeftSaysSo)
+{
+    // AddressSanitizer's operator new ends the process when memory runs out, where the standard
+    // one throws what the reader turns into its message.
+    if (kAddressSanitizer) GTEST_SKIP() << "no std::bad_alloc under AddressSanitizer";
     // A file larger than the memory left: a sparse gigabyte under a limit of 256 MiB more than
     // the process already uses.
     std::filesystem::resize_file((std::ofstream(File("huge.csv")), File("huge.csv")), std::uintmax_t{1} << 30);
-    run = kymora_in_child({"info", File("huge.csv")}, [] { LimitAddressSpaceTo(rlim_t{256} << 20); });
+    const Outcome run = kymora_in_child({"info", File("huge.csv")}, [] { LimitAddressSpaceTo(rlim_t{256} << 20); });
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(Contains(run.err, "not enough memory to read")) << run.err;
     EXPECT_TRUE(Contains(run.err, "(1073741824 bytes)")) << run.err;

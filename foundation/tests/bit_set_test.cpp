@@ -224,9 +224,10 @@ TEST(Bitset, XorWithLongerSetCombinesTheCommonWordsOnce)
 TEST(Bitset, CombiningASetWithItself)
 {
     Bitset set = MakeSet({9, 0, 1}, 0);
-    set |= set;
+    const Bitset& same = set;
+    set |= same;
     EXPECT_EQ(Words(set), (std::vector<ULONG>{9, 0, 1}));
-    set ^= set;
+    set ^= same;
     EXPECT_TRUE(set.IsEmpty());
     EXPECT_EQ(RefCount(set), 1);
 }

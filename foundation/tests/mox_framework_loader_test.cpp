@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -108,6 +109,18 @@ TEST_F(MoxFrameworkLoader, FailingClassObjectIsThrownWithItsCode)
     }
     EXPECT_FALSE(FrameworkRegistered());
     EXPECT_TRUE(standin::message_boxes().empty());
+}
+
+// The library's static class object is destroyed at exit; the registration still held then
+// must be revoked before that, not after.
+TEST_F(MoxFrameworkLoader, ARegistrationHeldAtExitIsRevokedWhileTheClassObjectLives)
+{
+    EXPECT_EXIT(
+        {
+            VSK::LoadMoxFramework(L"FakeMox.dll");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MoxFrameworkLoader, LoadingAgainReplacesTheRegistration)

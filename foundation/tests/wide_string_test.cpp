@@ -92,7 +92,8 @@ TEST(WideString, CopiesShareUntilChanged)
     EXPECT_EQ(Text(a), L"abc");
     EXPECT_EQ(Text(b), L"abcd");
     EXPECT_EQ(RefCount(a), 1u);
-    a = a;
+    const String& same = a;
+    a = same;
     EXPECT_EQ(Text(a), L"abc");
     EXPECT_EQ(RefCount(a), 1u);
 }

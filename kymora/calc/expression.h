@@ -27,6 +27,9 @@ struct Expression {
     bool base = false;
     wchar_t op = 0;
     std::vector<std::unique_ptr<Expression>> operands;
+    // Operators, signs and calls on the longest path from this node down to a value, this
+    // node included; 0 for a value.
+    int depth = 0;
 };
 
 }  // namespace kymora::calc

@@ -3,6 +3,7 @@
 #include "kymora/calc/expression_error.h"
 #include "kymora/calc/name_compare.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -32,8 +33,15 @@ long numbered(std::wstring_view name, std::wstring_view prefix)
     return value;
 }
 
-// Nesting deeper than this is refused rather than risking the stack.
+// Deeper expressions are refused: the parser, the binder, the plan's teardown and the running
+// calculations all recurse once per level.
 constexpr int max_depth = 1000;
+
+std::wstring too_deep()
+{
+    return L"the expression nests deeper than " + std::to_wstring(max_depth) +
+           L" levels (every parenthesis, operator, sign and call is one)";
+}
 
 class Parser {
 public:
@@ -58,7 +66,7 @@ private:
         explicit Nesting(Parser& parser) : parser_(parser)
         {
             if (++parser_.depth_ > max_depth)
-                throw ExpressionError(parser_.column(), L"the expression nests deeper than " + std::to_wstring(max_depth) + L" levels");
+                throw ExpressionError(parser_.column(), too_deep());
         }
         ~Nesting() { --parser_.depth_; }
         Nesting(const Nesting&) = delete;
@@ -70,7 +78,6 @@ private:
 
     std::unique_ptr<Expression> sum()
     {
-        const Nesting level(*this);
         auto left = product();
         for (;;) {
             skip_space();
@@ -102,6 +109,18 @@ private:
             throw ExpressionError(column(), L"'" + std::wstring(1, node->op) + L"' lacks its right operand");
         node->operands.push_back(std::move(left));
         node->operands.push_back((this->*operand)());
+        return counted(std::move(node));
+    }
+
+    // A chain of operators nests one level per operator without recursing in the parser, so the
+    // depth of every node is checked as it is made, before the tree grows any deeper.
+    static std::unique_ptr<Expression> counted(std::unique_ptr<Expression> node)
+    {
+        node->depth = 1;
+        for (const auto& operand : node->operands)
+            node->depth = std::max(node->depth, operand->depth + 1);
+        if (node->depth > max_depth)
+            throw ExpressionError(node->column, too_deep());
         return node;
     }
 
@@ -116,7 +135,7 @@ private:
             if (at_end() || ends_operand())
                 throw ExpressionError(column(), L"'-' lacks its operand");
             node->operands.push_back(unary());
-            return node;
+            return counted(std::move(node));
         }
         return primary();
     }
@@ -133,6 +152,7 @@ private:
             return text();
         if (c == L'(') {
             const int open = column();
+            const Nesting level(*this);
             ++pos_;
             skip_space();
             if (!at_end() && peek() == L')')
@@ -239,6 +259,7 @@ private:
         node->column = at;
         node->text = std::move(name);
         const int open = column();
+        const Nesting level(*this);
         ++pos_;
         skip_space();
         if (!at_end() && peek() == L')') {
@@ -265,7 +286,7 @@ private:
         }
         if (names_equal(node->text, L"ch"))
             return channel_call(*node);
-        return node;
+        return counted(std::move(node));
     }
 
     // ch(n) and ch(n, "base").

@@ -188,7 +188,7 @@ CalcChannelRef EventHost::Channel(const std::wstring& name) const
 void EventHost::SetLoops(const std::wstring& channel, LONG record, const std::vector<Tavrin::TavrinEvent>& loops)
 {
     RecordEvents events{sizeof(Tavrin::TavrinEvent), std::vector<std::byte>(loops.size() * sizeof(Tavrin::TavrinEvent))};
-    std::memcpy(events.bytes.data(), loops.data(), events.bytes.size());
+    if (!loops.empty()) std::memcpy(events.bytes.data(), loops.data(), events.bytes.size());
     SetRecords(channel, record, std::move(events));
 }
 

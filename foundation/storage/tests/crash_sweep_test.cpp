@@ -99,7 +99,8 @@ std::uint64_t HashWritten(std::uint64_t size, const Ranges& unwritten,
 Digests DigestsOf(const Model& model)
 {
     Digests digests;
-    for (const auto& [path, entry] : model) {
+    for (const auto& [path, modelEntry] : model) {
+        const auto& entry = modelEntry;  // clang before 16 cannot capture a structured binding
         if (entry.storage) {
             digests[path] = {true, 0, 0};
             continue;

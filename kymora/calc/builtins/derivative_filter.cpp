@@ -19,6 +19,11 @@ bool integral(double value)
     return std::isfinite(value) && std::trunc(value) == value && std::abs(value) < 1e9;
 }
 
+// Wider windows are refused: the filter holds a weight per sample of the window and reads the
+// whole window for every output sample, so a mistyped width would exhaust memory or never
+// finish. A million samples is over a minute at 10 kHz, far wider than any beat.
+constexpr std::int32_t widest_window = 1000001;
+
 class DerivativeFilter final : public SampleCalculation {
 public:
     DerivativeFilter(ICalcEnumClass2* calcClass, ULONG context)
@@ -36,7 +41,7 @@ private:
                 return false;
         const auto window = static_cast<std::int32_t>(numbers[0]);
         const auto derivative = static_cast<std::int32_t>(numbers[1]);
-        if ((window >= 3 && window % 2 == 0) || derivative < 0 || derivative > 2 ||
+        if ((window >= 3 && window % 2 == 0) || window > widest_window || derivative < 0 || derivative > 2 ||
             (numbers.size() == 3 && numbers[2] != 2))
             return false;
         window_ = window;

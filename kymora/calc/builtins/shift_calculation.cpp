@@ -9,6 +9,7 @@
 #include <limits>
 #include <new>
 #include <optional>
+#include <vector>
 
 namespace kymora::calc {
 
@@ -16,9 +17,10 @@ namespace {
 
 constexpr float outside = std::numeric_limits<float>::quiet_NaN();
 
-// The source is read ahead of the output for a delay (the values wait in a line of the
-// delay's length) and at the shifted tick for an advance; either way the stream ends where
-// its source does, which is the record's end.
+// The source is read ahead of the output for a delay (the values read wait in a line, the
+// ticks before the record's start are only counted, so a delay far beyond the record holds
+// no more than the record) and at the shifted tick for an advance; either way the stream
+// ends where its source does, which is the record's end.
 class Shift final : public SampleCalculation {
 public:
     Shift(ICalcEnumClass2* calcClass, ULONG context) : SampleCalculation(calcClass, context, 1) {}
@@ -54,6 +56,7 @@ private:
     {
         SourceReader& source = sources()[0];
         line_.clear();
+        before_start_ = 0;
         ended_ = false;
         end_.reset();
         if (delay_ <= 0) {
@@ -70,14 +73,20 @@ private:
         const LONG reached = source.seek(first);
         if (reached < first)
             return reached;
-        line_.assign(static_cast<std::size_t>(first - (tick - delay_)), outside);
-        std::vector<float> values(static_cast<std::size_t>(tick - first));
-        const ULONG got = source.read(values.data(), static_cast<ULONG>(values.size()));
-        if (got < values.size()) {
-            line_.clear();
-            return first + static_cast<LONG>(got);
+        before_start_ = std::int64_t{first} - (std::int64_t{tick} - delay_);
+        // In pieces: a seek far past the record's end must not ask for all of it at once.
+        std::vector<float> values(static_cast<std::size_t>(std::min<LONG>(tick - first, 4096)));
+        for (LONG at = first; at < tick;) {
+            const auto wanted = static_cast<ULONG>(std::min<std::int64_t>(tick - at, values.size()));
+            const ULONG got = source.read(values.data(), wanted);
+            line_.insert(line_.end(), values.begin(), values.begin() + got);
+            at += static_cast<LONG>(got);
+            if (got < wanted) {
+                line_.clear();
+                before_start_ = 0;
+                return at;
+            }
         }
-        line_.insert(line_.end(), values.begin(), values.end());
         return tick;
     }
 
@@ -89,8 +98,13 @@ private:
             const ULONG got = source.read(out, count);
             for (ULONG i = 0; i < got; ++i) {
                 line_.push_back(out[i]);
-                out[i] = line_.front();
-                line_.pop_front();
+                if (before_start_ > 0) {
+                    out[i] = outside;
+                    --before_start_;
+                } else {
+                    out[i] = line_.front();
+                    line_.pop_front();
+                }
             }
             ended_ = got < count && source.ended();
             return got;
@@ -117,7 +131,10 @@ private:
     LONG delay_ = 0;
     // For an advance: the record's end, once the source has reached it.
     std::optional<LONG> end_;
+    // For a delay: the source's values not given out yet, and the ticks still to come whose
+    // shifted tick lies before the record's start.
     std::deque<float> line_;
+    std::int64_t before_start_ = 0;
     bool ended_ = false;
 };
 

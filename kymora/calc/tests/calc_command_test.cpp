@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +121,29 @@ TEST_F(CalcCommand, ShowsWhereARefusedExpressionGoesWrong)
     EXPECT_EQ(outcome.status, 2);
     outcome = kymora({"calc", recording});
     EXPECT_EQ(outcome.status, 2);
+}
+
+TEST_F(CalcCommand, RunsALongChainOfOperatorsAndRefusesOneBeyondTheDepthLimit)
+{
+    std::string sum = "ch1";
+    for (int i = 0; i < 1000; ++i)
+        sum += "+ch1";
+    Outcome outcome = kymora({"calc", recording, sum});
+    ASSERT_EQ(outcome.status, 0) << outcome.err.substr(0, 200);
+    EXPECT_EQ(outcome.out, "record,tick,time,value\n"
+                           "1,0,0,1001\n"
+                           "1,1,0.5,2002\n"
+                           "1,2,1,3003\n"
+                           "1,3,1.5,4004\n");
+
+    // 18,000 terms once overflowed the stack.
+    std::string flat = "1";
+    for (int i = 1; i < 18000; ++i)
+        flat += "+1";
+    outcome = kymora({"calc", recording, flat});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("column 2002: the expression nests deeper than 1000 levels"), std::string::npos)
+        << outcome.err.substr(outcome.err.size() - std::min<std::size_t>(outcome.err.size(), 200));
 }
 
 }  // namespace

@@ -29,8 +29,9 @@ TEST(CalcRegistry, GivesEachGuidOneClassIdForTheProcess)
 
 TEST(CalcRegistry, FindsAClassByGuidIdNameOrAliasWithoutRegardToCase)
 {
-    CalcRegistry registry;
+    // The registry holds a reference until it goes: the object must outlive it.
     CalcClassObject object(pva_descriptor);
+    CalcRegistry registry;
     ASSERT_EQ(registry.register_class(pva_guid, static_cast<ICalcEnumClass2*>(&object)), S_OK);
     const ICalcEnumClass2* expected = &object;
     EXPECT_EQ(registry.find(pva_guid).Get(), expected);

@@ -201,5 +201,55 @@ TEST_F(Language, NestsCallsToAnyDepth)
     EXPECT_THROW(engine.bind(std::wstring(100000, L'-') + L"1"), ExpressionError);
 }
 
+std::wstring chain(const std::wstring& term, const std::wstring& op, int terms)
+{
+    std::wstring text = term;
+    for (int i = 1; i < terms; ++i)
+        text += op + term;
+    return text;
+}
+
+// Every operator, sign and call is a level, so a flat chain can no more overflow the stack in
+// the binder (or in the running calculations) than nested calls can.
+TEST_F(Language, BindsChainsUpToTheDepthLimitAndRefusesLongerOnesAtTheOperatorBeyond)
+{
+    EXPECT_EQ(plan(chain(L"1", L"+", 1001).c_str())->settings, L"1001");
+    auto node = plan(chain(L"ch1", L"*", 1001).c_str());
+    int depth = 0;
+    for (; node->kind == CalcPlan::Kind::Calculation; node = node->sources[0]) {
+        EXPECT_EQ(node->name, L"multiply");
+        ++depth;
+    }
+    EXPECT_EQ(depth, 1000);
+
+    const std::wstring tooDeep =
+        L"the expression nests deeper than 1000 levels (every parenthesis, operator, sign and call is one)";
+    const struct {
+        std::wstring text;
+        int column;
+    } refused[] = {
+        {chain(L"1", L"+", 1002), 2002},     // the 1001st '+'
+        {chain(L"1", L"+", 18000), 2002},    // the 36 KB text that once crashed `calc`
+        {chain(L"ch1", L"-", 1002), 4004},
+        {chain(L"sin(", L"", 500) + chain(L"ch1", L"+", 502) + std::wstring(500, L')'), 1},
+        {chain(L"-", L"", 500) + L"(" + chain(L"1", L"/", 502) + L")", 1},
+        {chain(L"sin(", L"", 1001) + L"ch1" + std::wstring(1001, L')'), 4004},  // the 1001st '('
+        {std::wstring(1001, L'(') + L"1" + std::wstring(1001, L')'), 1001},
+    };
+    for (const auto& c : refused) {
+        try {
+            engine.bind(c.text);
+            ADD_FAILURE() << "accepted " << c.text.size() << " characters";
+        } catch (const ExpressionError& error) {
+            EXPECT_EQ(error.column(), c.column) << c.text.substr(0, 40).c_str();
+            EXPECT_EQ(error.message(), tooDeep);
+        }
+    }
+    EXPECT_EQ(plan((chain(L"sin(", L"", 500) + chain(L"ch1", L"+", 501) + std::wstring(500, L')')).c_str())->name,
+              L"sin");
+    EXPECT_EQ(plan((chain(L"sin(", L"", 1000) + L"ch1" + std::wstring(1000, L')')).c_str())->name, L"sin");
+    EXPECT_EQ(plan((std::wstring(1000, L'(') + L"1" + std::wstring(1000, L')')).c_str())->settings, L"1");
+}
+
 }  // namespace
 }  // namespace kymora::calc

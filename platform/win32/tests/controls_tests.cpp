@@ -77,11 +77,13 @@ protected:
         return codes;
     }
 
-    MessageLog m_log;
-    HWND m_parent = nullptr;
+    // Declared before the log, so that they outlive the notifications the controls send while
+    // the log destroys its windows.
     std::vector<Notification> m_notes;
     std::vector<int> m_scrolls;
     std::function<LRESULT(const NMHDR*)> m_notify;
+    MessageLog m_log;
+    HWND m_parent = nullptr;
 };
 
 TEST_F(Controls, ButtonsClickCheckAndGroupTheirRadios)

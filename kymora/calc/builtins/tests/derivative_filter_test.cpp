@@ -188,8 +188,9 @@ TEST(DerivativeFilter, WaitsForAGrowingRecord)
 
 TEST(DerivativeFilter, RefusesSettingsItCannotHonour)
 {
+    // 41111111 once made every output sample read 41 million; the widest window is 1000001.
     for (const wchar_t* text : {L"4\t1\t2", L"5\t3\t2", L"5\t-1\t2", L"5\t1\t3", L"5.5\t1\t2",
-                                L"5", L"", L"5\tone\t2", L"5\t1\t2\t7"}) {
+                                L"5", L"", L"5\tone\t2", L"5\t1\t2\t7", L"1000003\t1", L"41111111\t2\t2"}) {
         ComPtr<ICalcEnum> filter;
         ASSERT_EQ(test_support::builtin(L"SGDeriv")->CreateEnum(0, filter.ReleaseAndGetAddressOf()), S_OK);
         EXPECT_EQ(test_support::load(filter.Get(), text), E_INVALIDARG) << ::testing::PrintToString(std::wstring(text));
@@ -201,6 +202,7 @@ TEST(DerivativeFilter, SavesWhatItLoaded)
     ComPtr<ICalcEnum> filter;
     ASSERT_EQ(builtin_classes().size() > 0, true);
     ASSERT_EQ(test_support::builtin(L"SGDeriv")->CreateEnum(0, filter.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(test_support::load(filter.Get(), L"1000001 0"), S_OK);
     ASSERT_EQ(test_support::load(filter.Get(), L"7 2 2"), S_OK);
     IVSKString* saved = nullptr;
     ASSERT_EQ(filter->SaveSettings(&saved), S_OK);

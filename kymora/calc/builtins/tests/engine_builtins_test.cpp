@@ -66,6 +66,8 @@ TEST_F(BuiltinsInTheEngine, EvaluatesEachBuiltIn)
         {L"(ch1 - 4) / 8", [](int i) { return (i - 4) / 8.0; }},
         {L"shift(ch1, -0.1)", [](int i) { return i + 100 < n ? i + 100.0 : nan; }},
         {L"shift(ch1, 0.25)", [](int i) { return i >= 250 ? i - 250.0 : nan; }},
+        // Found by fuzzing: a delay of 6e8 ticks once filled 2.4 GB with NaN.
+        {L"shift(ch1,------------606666)", [](int) { return nan; }},
         {L"random()", [](int i) { return double(random_value(99, 0, i)); }},
         // The ramp's slope is 1000 per second; at the edges the repeated samples flatten it.
         {L"SGDeriv(ch1, 5, 1, 2)",

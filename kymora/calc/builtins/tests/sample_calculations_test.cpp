@@ -1,8 +1,10 @@
 #include "calc_test_support.h"
+#include "foundation/tests/allocation_watch.h"
 #include "vector_source.h"
 
 #include "kymora/calc/builtins/random_value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -141,6 +143,18 @@ INSTANTIATE_TEST_SUITE_P(Shifts, Shift,
                                            ShiftCase{L"0", 0}, ShiftCase{L"0.0004", 0},
                                            ShiftCase{L"-2", -2000}, ShiftCase{L"1.5", 1500}),
                          [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// A delay far beyond the record gives NaN throughout and holds no more than the record: the
+// ticks before the record's start are counted, not stored. 20000 s at 1 kHz once took a line of
+// 2e7 NaNs (80 MB, its deque's map alone over 1 MB); the record here is 4 KB.
+TEST(SampleCalculations, ShiftFarBeyondTheRecordHoldsOnlyTheRecord)
+{
+    const AllocationWatch watch;
+    const auto y = evaluate(L"shift", L"20000", {ramp(1000)});
+    ASSERT_EQ(y.size(), 1000u);
+    EXPECT_TRUE(std::all_of(y.begin(), y.end(), [](float value) { return std::isnan(value); }));
+    EXPECT_LT(watch.Largest(), 64 * 1024u);
+}
 
 // Seeks land on the same values as a read from the start.
 TEST(SampleCalculations, ShiftSeeksByTick)

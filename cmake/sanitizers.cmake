@@ -1,0 +1,44 @@
+# The sanitized builds of `make test-sanitize` and `make fuzz`: every target with
+# AddressSanitizer and UndefinedBehaviorSanitizer, any undefined behaviour ending the run.
+option(TAVRIN_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+# The fuzz harnesses of fuzz/ (clang only), with libFuzzer's coverage in every target.
+option(TAVRIN_FUZZ "Build the libFuzzer harnesses (clang, with TAVRIN_SANITIZE)" OFF)
+
+if(TAVRIN_SANITIZE)
+  # -O1, the level AddressSanitizer suggests, in place of the build type's -O2: a third quicker
+  # to compile, and stack traces with fewer frames inlined. Line tables (-g1) are all that a
+  # report's stack trace reads, and a third quicker to compile than full debug information.
+  add_compile_options(-O1 -g1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+  # GCC's flow analysis sees the sanitizers' checks as paths that leave values unset, in the
+  # standard library and boost alike.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
+endif()
+
+if(TAVRIN_FUZZ)
+  if(NOT TAVRIN_SANITIZE OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "TAVRIN_FUZZ needs clang and TAVRIN_SANITIZE")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+# The tests `make test-sanitize` builds and runs: those of the code that reads outside bytes
+# (recordings, binary stream records, bit-set text, the compound file, calculation expressions,
+# macro call text, the loading of the framework library and the module, the settings models and
+# calibration records) and of the commands that write outputs. The rest of the tree is left to
+# `make test`, which keeps a sanitized build within the time of a CI run.
+set(TAVRIN_SANITIZED_TESTS
+  kymora_tests
+  foundation_tests
+  foundation_storage_tests
+  kymora_calc_tests
+  kymora_calc_builtins_tests
+  kymora_macro_tests
+  kymora_hostobjects_tests
+  document_models_tests
+  settings_tests
+  calibration_tests
+  app_tests)
+add_custom_target(sanitized_tests DEPENDS ${TAVRIN_SANITIZED_TESTS})
