@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "platform/win32/gdi_direct_pixels.h"
@@ -590,7 +591,9 @@ COLORREF SetPixel(HDC handle, int x, int y, COLORREF color)
     Painter painter(*dc);
     if (painter.empty()) return CLR_INVALID;
     painter.set_color(color);
-    fill_rect(painter.cr(), {p.x, p.y, p.x + 1, p.y + 1});
+    // A pixel at the end of the integer range lies off every surface; its far edge would overflow.
+    constexpr LONG last = std::numeric_limits<LONG>::max();
+    if (p.x < last && p.y < last) fill_rect(painter.cr(), {p.x, p.y, p.x + 1, p.y + 1});
     return painter.device_color(color);
 }
 
