@@ -10,7 +10,7 @@
 #include "simulator/beat_truth.h"
 #include "simulator/option_checks.h"
 #include "simulator/recording_document.h"
-#include "simulator/species_presets.h"
+#include "simulator/animal_presets.h"
 #include "simulator/truth_file.h"
 
 #include <charconv>
@@ -38,9 +38,9 @@ constexpr OptionSpec options[] = {
     {"--seed", "", true},
 };
 
-std::string preset_line(const char* name, simulator::Species species)
+std::string preset_line(const char* name, simulator::Animal animal)
 {
-    const simulator::SimulationOptions o = simulator::species_preset(species);
+    const simulator::SimulationOptions o = simulator::animal_preset(animal);
     const std::string volume = utf8(o.volume_unit);
     return std::string("  ") + name + ": " + number_text(o.heart_rate) + " bpm, " + number_text(o.sample_rate) +
            " Hz, volumes in " + volume + ", Ees " + number_text(o.model.ees) + " mmHg/" + volume + ", tau " +
@@ -87,8 +87,8 @@ std::string help()
            "  valves " + n(m.r_inflow) + " (in) and " + n(m.r_outflow) + " (out) mmHg·s/µL, Windkessel Zc " +
            n(m.z_c) + " mmHg·s/µL,\n"
            "  R " + n(m.r_peripheral) + " mmHg·s/µL, C " + n(m.c_arterial) + " µL/mmHg.\n"
-           "Presets:\n" + preset_line("mouse", simulator::Species::mouse) +
-           preset_line("rat", simulator::Species::rat) + preset_line("human", simulator::Species::human) +
+           "Presets:\n" + preset_line("mouse", simulator::Animal::mouse) +
+           preset_line("rat", simulator::Animal::rat) + preset_line("human", simulator::Animal::human) +
            "Activation onsets lie at (k + 1/2) beat periods: the recording starts in mid-diastole.\n";
 }
 
@@ -124,10 +124,10 @@ simulator::SimulationOptions starting_options(const Arguments& arguments)
     const auto name = arguments.value("--species");
     if (!name)
         return {};
-    const auto species = simulator::species_named(*name);
-    if (!species)
+    const auto animal = simulator::animal_named(*name);
+    if (!animal)
         throw UsageError("--species is mouse, rat or human, not '" + *name + "'");
-    return simulator::species_preset(*species);
+    return simulator::animal_preset(*animal);
 }
 
 simulator::SimulationOptions simulation_options(const Arguments& arguments)

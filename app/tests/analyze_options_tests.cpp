@@ -7,7 +7,7 @@
 #include "kymora/recording_file.h"
 #include "simulator/beat_simulator.h"
 #include "simulator/recording_document.h"
-#include "simulator/species_presets.h"
+#include "simulator/animal_presets.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ simulator::SimulationOptions MouseWithEcg(double duration)
 // by default the loops begin at the R waves, with --ed pressure at the foot of each upstroke.
 TEST_F(AnalyzeOptions, EndDiastoleIsAtTheRWavesUnlessThePressureIsAskedFor)
 {
-    simulator::SimulationOptions options = simulator::species_preset(simulator::Species::human);
+    simulator::SimulationOptions options = simulator::animal_preset(simulator::Animal::human);
     options.ecg = true;
     options.duration = 8.0;
     const simulator::Simulation s = simulator::simulate(options);
@@ -204,7 +204,7 @@ TEST_F(AnalyzeOptions, AFileWithoutTimeColumnIsAnalysedWithItsRate)
 // row that leaves cells empty, Latin-1 units and CRLF line ends.
 TEST_F(AnalyzeOptions, ADevicesExportLoadsAndAnalysesWithoutEditing)
 {
-    simulator::SimulationOptions options = simulator::species_preset(simulator::Species::human);
+    simulator::SimulationOptions options = simulator::animal_preset(simulator::Animal::human);
     options.ecg = true;
     options.duration = 8.0;
     const simulator::Simulation s = simulator::simulate(options);

@@ -1,6 +1,6 @@
 #include "simulator/beat_simulator.h"
 #include "simulator/recording_document.h"
-#include "simulator/species_presets.h"
+#include "simulator/animal_presets.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,11 @@ namespace {
 // Each preset's R waves peak one electromechanical delay before the activation onsets: the
 // ECG's largest sample between two onsets is the one nearest onset - lead (either of two at a
 // tie), and the recording's volume is in the preset's unit.
-TEST(SpeciesPreset, TheRWaveLeadsEachOnsetByTheDelay)
+TEST(AnimalPreset, TheRWaveLeadsEachOnsetByTheDelay)
 {
-    for (const Species species : {Species::mouse, Species::rat, Species::human}) {
-        SimulationOptions options = species_preset(species);
-        SCOPED_TRACE(static_cast<int>(species));
+    for (const Animal animal : {Animal::mouse, Animal::rat, Animal::human}) {
+        SimulationOptions options = animal_preset(animal);
+        SCOPED_TRACE(static_cast<int>(animal));
         options.ecg = true;
         options.duration = 6.0;
         EXPECT_GT(options.ecg_lead, 0.0);
@@ -34,10 +34,10 @@ TEST(SpeciesPreset, TheRWaveLeadsEachOnsetByTheDelay)
             EXPECT_LE(std::abs(at - r_wave), dt / 2 + 1e-12) << "beat " << beat.onset_tick;
         }
         EXPECT_EQ(recording_document(s, options.volume_unit).channel(1).unit(),
-                  species == Species::human ? L"mL" : L"\u00B5L");
+                  animal == Animal::human ? L"mL" : L"\u00B5L");
     }
-    EXPECT_EQ(species_named("rat"), Species::rat);
-    EXPECT_FALSE(species_named("horse"));
+    EXPECT_EQ(animal_named("rat"), Animal::rat);
+    EXPECT_FALSE(animal_named("horse"));
 }
 
 }  // namespace

@@ -1,28 +1,28 @@
-#include "simulator/species_presets.h"
+#include "simulator/animal_presets.h"
 
 namespace simulator {
 
-std::optional<Species> species_named(std::string_view name) noexcept
+std::optional<Animal> animal_named(std::string_view name) noexcept
 {
     if (name == "mouse")
-        return Species::mouse;
+        return Animal::mouse;
     if (name == "rat")
-        return Species::rat;
+        return Animal::rat;
     if (name == "human")
-        return Species::human;
+        return Animal::human;
     return std::nullopt;
 }
 
-SimulationOptions species_preset(Species species)
+SimulationOptions animal_preset(Animal animal)
 {
     SimulationOptions options;
     ModelConstants& m = options.model;
-    switch (species) {
-    case Species::mouse:
+    switch (animal) {
+    case Animal::mouse:
         // The default model is a mouse's.
         options.ecg_lead = 0.004;
         break;
-    case Species::rat:
+    case Animal::rat:
         m.ees = 1.2;
         m.v0 = 10.0;
         m.a = 1.0;
@@ -39,7 +39,7 @@ SimulationOptions species_preset(Species species)
         options.ecg_lead = 0.006;
         options.r_wave_width = 0.002;
         break;
-    case Species::human:
+    case Animal::human:
         m.ees = 2.5;
         m.v0 = 5.0;
         m.a = 0.5;
