@@ -310,7 +310,10 @@ int run(const Arguments& arguments)
     }
     if (recording.record_count() == 0)
         throw std::runtime_error(path + " holds no record");
-    const AnalyzerSetup setup = analyzer_setup(arguments, recording);
+    // A document's own end-diastole stands unless an option names one.
+    const bool own_end_diastole =
+        document_file && !arguments.has("--ed") && !arguments.has("--ecg") && !arguments.has("--ecg-height");
+    const AnalyzerSetup setup = analyzer_setup(arguments, recording, !own_end_diastole);
     const AnalysisRegion region = analysis_region(arguments, recording);
     const std::optional<std::int64_t> block = online_block(arguments, region);
     const std::string end_diastole =
