@@ -6,6 +6,7 @@
 #include "app/tests/run_kymora.h"
 
 #include "document/tests/legacy_records.h"
+#include "foundation/tests/allocation_watch.h"
 #include "kymora/documentfile/document_file.h"
 #include "simulator/beat_simulator.h"
 #include "simulator/recording_document.h"
@@ -236,6 +237,26 @@ TEST_F(DocumentSettings, OlderCuvetteLinesAreConvertedThroughTheVolumeChannel)
     EXPECT_EQ(Listed(out, 5, 38).substr(0, 4), "1x1 ");
     EXPECT_DOUBLE_EQ(std::stod(Listed(out, 5, 38).substr(4)), 1.1e-5);
 
+    // From version 6 the record holds no line: the one the state stream stored (slope 3e-6,
+    // intercept 4e-6) is converted up to version 7, whose calibrator takes the channel's units
+    // (slope 3e-6 / (a·p) = 1.5, intercept 4e-6 − b·3e-6/a = 2.5e-6, measurement 0.5 becomes
+    // (0.5·a + b)·p = 2e-6). Version 8 reads the calibrator's cache from the record, here empty:
+    // no units to convert with. Version 9 converts nothing.
+    struct Case {
+        std::uint32_t version;
+        double slope, intercept, measurement;
+    };
+    for (const Case c : {Case{7, 1.5, 2.5e-6, 2e-6}, Case{8, 3e-6, 4e-6, 0.5}, Case{9, 3e-6, 4e-6, 0.5}}) {
+        SCOPED_TRACE("version " + std::to_string(c.version));
+        const std::string later = Settings(Document("later.kyd", volumeOnChannel2.Bytes(14), SetupFields().Bytes(c.version)));
+        EXPECT_DOUBLE_EQ(ListedNumber(later, 5, 15), c.slope);
+        EXPECT_DOUBLE_EQ(ListedNumber(later, 5, 16), c.intercept);
+        const std::string grid = Listed(later, 5, 38);
+        EXPECT_EQ(grid.substr(0, 4), "1x2 ");
+        EXPECT_DOUBLE_EQ(std::stod(grid.substr(4)), c.measurement);
+        EXPECT_EQ(grid.substr(grid.rfind(' ')), " blank");
+    }
+
     recording.record(0).channel(1).conversion = kymora::Conversion{0.0, 1.0, 7};
     const std::string flat = Settings(Document("scale0.kyd", volumeOnChannel2.Bytes(13), setup));
     EXPECT_EQ(Listed(flat, 5, 15), "4");
@@ -282,9 +303,10 @@ TEST_F(DocumentSettings, RefusedRecordsFailTheAnalysisWithTheirCodes)
 }
 
 // Counts read from a stream bound nothing: a list longer than the stream ends where the stream
-// does, and what it held is not stored.
+// does, allocates nothing for what it lacks, and what it held is not stored.
 TEST_F(DocumentSettings, HugeCountsEndWhereTheStreamEndsAndStoreNothing)
 {
+    const AllocationWatch watch;
     const Outcome loops = kymora({"settings", Document("loops.kyd", "", RecordBytes().Words({12, 1, 8, 0xFFFFFFFF, 1, 2}).Get())});
     EXPECT_EQ(loops.status, 1);
     EXPECT_TRUE(Has(loops.err, "0xA004820A")) << loops.err;
@@ -304,6 +326,9 @@ TEST_F(DocumentSettings, HugeCountsEndWhereTheStreamEndsAndStoreNothing)
     EXPECT_EQ(many.status, 1);
     EXPECT_TRUE(Has(many.err, "0x80004005")) << many.err;
     EXPECT_EQ(Listed(many.out, 5, 37), "");
+    // Nothing of a document this small needs more than the recording reader's 2 MiB buffer in
+    // one piece; a count taken at its word would ask for gigabytes.
+    EXPECT_LT(watch.Largest(), std::size_t{16} << 20);
 }
 
 // A state stream cut every few bytes: every cut is refused, and each model holds all it was
