@@ -318,7 +318,6 @@ int run(const Arguments& arguments)
     const std::optional<std::int64_t> block = online_block(arguments, region);
     const std::string end_diastole =
         document_file ? "end-diastole as the document's settings say" : end_diastole_in_words(setup, recording);
-    std::fprintf(stderr, "kymora analyze: %s: %s\n", path.c_str(), end_diastole.c_str());
     std::vector<std::string> comments =
         document_file ? std::vector<std::string>{"settings: those of " + path + ", with the options given"}
                       : setup_in_words(setup, recording);
@@ -337,6 +336,7 @@ int run(const Arguments& arguments)
     }
     const ModuleDocument module(std::move(recording), path);
     load_module_streams(module, streams, path);
+    std::fprintf(stderr, "kymora analyze: %s: %s\n", path.c_str(), end_diastole.c_str());
     const std::vector<LONG> channel_ids = parameter_ids(*module.loop_data().Get(), channel_names(arguments));
     std::vector<SettingChange> changes = analyzer_settings(setup, region, pressure, volume);
     if (document_file)

@@ -297,7 +297,7 @@ TEST_F(DocumentSettings, RefusedRecordsFailTheAnalysisWithTheirCodes)
         const Outcome run = kymora({"analyze", Document("refused.kyd", c.state, c.setup), "-o", Out("refused")});
         EXPECT_EQ(run.status, 1);
         EXPECT_TRUE(Has(run.err, c.code)) << run.err;
-        EXPECT_FALSE(Has(run.err, "VSKBOOTLOG")) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "kymora's message alone: " << run.err;
         EXPECT_FALSE(std::filesystem::exists(Out("refused")));
     }
 }
