@@ -307,10 +307,13 @@ TEST_F(DocumentSettings, RefusedRecordsFailTheAnalysisWithTheirCodes)
 TEST_F(DocumentSettings, HugeCountsEndWhereTheStreamEndsAndStoreNothing)
 {
     const AllocationWatch watch;
-    const Outcome loops = kymora({"settings", Document("loops.kyd", "", RecordBytes().Words({12, 1, 8, 0xFFFFFFFF, 1, 2}).Get())});
+    // Over a refused document no --set is made.
+    const Outcome loops = kymora({"settings", Document("loops.kyd", "", RecordBytes().Words({12, 1, 8, 0xFFFFFFFF, 1, 2}).Get()),
+                                  "--set", "1.31=0.25"});
     EXPECT_EQ(loops.status, 1);
     EXPECT_TRUE(Has(loops.err, "0xA004820A")) << loops.err;
     EXPECT_EQ(Listed(loops.out, 8, 61), "");
+    EXPECT_EQ(Listed(loops.out, 1, 31), "0");
 
     // An older record's flags: the count and its check agree; version 1 ends after them.
     const std::string out = Settings(Document("flags.kyd", "", RecordBytes().Words({1, 0, 0xFFFFFFFF, 1, 1, 1}).Get()));
