@@ -247,6 +247,40 @@ TEST_F(EveryModelChanged, TheSetupStreamHoldsTheSetupRecordsInTheOrderOfTheKinds
     EXPECT_EQ(Saved(*changed.Get(), 1), expected);
 }
 
+// The no-value double: high word 0x7FF87000, low word 0.
+RecordBytes& Blanks(RecordBytes& bytes, int count)
+{
+    for (int i = 0; i < count; ++i) bytes.Words({0, 0x7FF87000});
+    return bytes;
+}
+
+// The state stream of a fresh document, byte by byte from the models' defaults: the set-up
+// (workflow on, no channels, peak height 20, period 0 shown in s, loop marks on, the rho
+// choice 7), the two-point calibrations blank and not applied (conductance and magnitude in mS,
+// volume in mL), the cuvette in µL without wells, the alpha reference 2, the known volumes of
+// mode 0 in mL, the rho choice -1; both calibrators' empty caches, no bound channel.
+TEST_F(PersistedSettings, TheStateStreamOfAFreshDocumentIsItsGoldenBytes)
+{
+    const ComPtr<TavrinDocument> fresh = Fresh();
+    RecordBytes expected;
+    expected.Words({22, 11});
+    expected.Word(1).Byte(1).Words({0x80000000, 0x80000000, 0, 0, 0}).Text(L"").Doubles({20.0, 0.0}).Word(8);
+    expected.Byte(0).Byte(1).Byte(0).Words({0, 0}).Text(L"").Words({0, 0x80000000, 0x80000000, 7});
+    Blanks(expected.Word(2), 4).Byte(0);
+    Blanks(expected.Word(3), 4).Byte(0).Unit(7, L"S");
+    Blanks(expected.Word(5), 2).Byte(0).Unit(6, L"L").Word(0);
+    Blanks(expected.Word(6), 1).Byte(0).Byte(0);
+    Blanks(Blanks(expected.Word(10), 1).Byte(0).Word(2), 4);
+    Blanks(expected.Word(11).Byte(0), 4).Unit(7, L"L");
+    Blanks(expected.Word(14).Word(0).Byte(0), 4).Unit(7, L"L");
+    Blanks(expected.Word(15), 4).Byte(0);
+    Blanks(expected.Word(16), 4).Byte(0).Unit(7, L"S");
+    Blanks(expected.Word(19), 2).Word(0xFFFFFFFF).Byte(0);
+    expected.Words({1, 0, 1, 1, 0, 1, 0x80000000, 22});
+    EXPECT_EQ(Saved(*fresh.Get(), 0), expected.Get());
+    fresh->Detach();
+}
+
 struct LoadCase {
     const char* name;
     LONG index;
