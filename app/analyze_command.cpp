@@ -55,7 +55,8 @@ std::string help()
                "\n"
                "FILE is a recording, or a document file that kymora analyze --save or kymora\n"
                "run-command --save wrote: its recording, calibrations and the module's settings, which\n"
-               "the options given here override.\n"
+               "the options given here override (its end-diastole stands unless --ed, --ecg or\n"
+               "--ecg-height is given).\n"
                "\n"
                "Analyses the pressure-volume loops of a recording, record by record: one loop per\n"
                "beat, between consecutive end-diastolic points. Writes DIR/loops.csv (one row per\n"
@@ -310,12 +311,14 @@ int run(const Arguments& arguments)
     }
     if (recording.record_count() == 0)
         throw std::runtime_error(path + " holds no record");
-    const AnalyzerSetup setup = analyzer_setup(arguments, recording);
+    // A document's own end-diastole stands unless an option names one.
+    const bool own_end_diastole =
+        document_file && !arguments.has("--ed") && !arguments.has("--ecg") && !arguments.has("--ecg-height");
+    const AnalyzerSetup setup = analyzer_setup(arguments, recording, !own_end_diastole);
     const AnalysisRegion region = analysis_region(arguments, recording);
     const std::optional<std::int64_t> block = online_block(arguments, region);
     const std::string end_diastole =
         document_file ? "end-diastole as the document's settings say" : end_diastole_in_words(setup, recording);
-    std::fprintf(stderr, "kymora analyze: %s: %s\n", path.c_str(), end_diastole.c_str());
     std::vector<std::string> comments =
         document_file ? std::vector<std::string>{"settings: those of " + path + ", with the options given"}
                       : setup_in_words(setup, recording);
@@ -334,6 +337,7 @@ int run(const Arguments& arguments)
     }
     const ModuleDocument module(std::move(recording), path);
     load_module_streams(module, streams, path);
+    std::fprintf(stderr, "kymora analyze: %s: %s\n", path.c_str(), end_diastole.c_str());
     const std::vector<LONG> channel_ids = parameter_ids(*module.loop_data().Get(), channel_names(arguments));
     std::vector<SettingChange> changes = analyzer_settings(setup, region, pressure, volume);
     if (document_file)

@@ -157,7 +157,7 @@ bool is_pressure_unit(const std::wstring& unit)
     return unit_is(unit, {L"mmHg", L"kPa", L"cmH2O"});
 }
 
-AnalyzerSetup analyzer_setup(const Arguments& arguments, const kymora::Document& document)
+AnalyzerSetup analyzer_setup(const Arguments& arguments, const kymora::Document& document, bool find_ecg)
 {
     AnalyzerSetup setup;
     const auto pressure = channel_saying(document, {L"mmHg", L"kPa"}, L"pressure");
@@ -173,7 +173,7 @@ AnalyzerSetup analyzer_setup(const Arguments& arguments, const kymora::Document&
         throw UsageError("--ed pressure and --ecg name two sources of end-diastole: give one");
     if (arguments.has("--ecg"))
         setup.ecg_channel = channel_option(arguments, "--ecg", document, std::nullopt);
-    else if (!ed)
+    else if (!ed && find_ecg)
         setup.ecg_channel = ecg_channel(document, setup);
     if (setup.ecg_channel)
         setup.ecg_height = arguments.has("--ecg-height") ? number_option(arguments, "--ecg-height", 0.0, 1e-9, 1e9)

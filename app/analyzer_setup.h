@@ -40,10 +40,10 @@ struct AnalyzerSetup {
 };
 
 // The channels default to those whose unit or title says pressure and volume; end-diastole to
-// the R waves of a channel titled ECG when the recording has one (not with --ed pressure).
-// UsageError for options out of range; std::runtime_error when the recording has no channel for
-// what is needed.
-AnalyzerSetup analyzer_setup(const Arguments& arguments, const kymora::Document& document);
+// the R waves of a channel titled ECG when the recording has one (not with --ed pressure, nor
+// without `find_ecg`). UsageError for options out of range; std::runtime_error when the
+// recording has no channel for what is needed.
+AnalyzerSetup analyzer_setup(const Arguments& arguments, const kymora::Document& document, bool find_ecg = true);
 
 // "end-diastole: R waves of channel 3 (ECG)" or "end-diastole: foot of the pressure upstroke ...".
 std::string end_diastole_in_words(const AnalyzerSetup& setup, const kymora::Document& document);

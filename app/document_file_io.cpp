@@ -94,12 +94,17 @@ void load_module_streams(const ModuleDocument& module, const std::vector<kymora:
     }
 }
 
-std::unique_ptr<ModuleDocument> open_module_document(const std::string& path)
+std::unique_ptr<ModuleDocument> open_module_document(const std::string& path, std::string* refusal)
 {
     if (!kymora::is_document_file(path)) return std::make_unique<ModuleDocument>(path);
     kymora::DocumentFile file = read_document(path);
     auto module = std::make_unique<ModuleDocument>(std::move(file.recording), path);
-    load_module_streams(*module, file.streams, path);
+    try {
+        load_module_streams(*module, file.streams, path);
+    } catch (const std::runtime_error& refused) {
+        if (refusal == nullptr) throw;
+        *refusal = refused.what();
+    }
     return module;
 }
 

@@ -24,8 +24,9 @@ void load_module_streams(const ModuleDocument& module, const std::vector<kymora:
                          const std::string& path);
 
 // The module's document over a recording file, or over a document file with its settings
-// loaded.
-std::unique_ptr<ModuleDocument> open_module_document(const std::string& path);
+// loaded. A stream the module refuses throws, unless `refusal` is given: it then takes the
+// message, and the document holds what loaded before.
+std::unique_ptr<ModuleDocument> open_module_document(const std::string& path, std::string* refusal = nullptr);
 
 // Writes the module's recording and its document's persistence streams to `target` through
 // `files`; std::runtime_error with the module's code when a stream cannot be saved.

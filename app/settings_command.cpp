@@ -1,5 +1,6 @@
 #include "app/command.h"
 
+#include "app/document_file_io.h"
 #include "app/module_document.h"
 #include "app/settings_calls.h"
 #include "app/text_output.h"
@@ -26,6 +27,9 @@ std::string help()
         "\n"
         "Makes the module's document as the host does when it opens FILE (over an empty\n"
         "document without FILE) and works on its settings models through their interface.\n"
+        "FILE is a recording, or a document file (kymora analyze --save) whose settings the\n"
+        "module's document loads; when it refuses one of them, the models are listed as the\n"
+        "refusal left them, no --set is made, and the refusal ends the work (exit status 1).\n"
         "Each --set, in order, stores VALUE in setting ID of the model of kind KIND and\n"
         "commits that model. Then prints, for each model kind, every setting's id, type and\n"
         "value and the model's status (0, or 1 with its title and text).\n"
@@ -135,20 +139,23 @@ int run(const Arguments& arguments)
     std::vector<SettingChange> changes;
     for (const std::string& word : arguments.values("--set")) changes.push_back(parse_change(word));
 
-    const ModuleDocument document = arguments.positional().empty()
-                                        ? ModuleDocument()
-                                        : ModuleDocument(arguments.positional().front());
-    const ComPtr<ITavrinSettings> settings = settings_of(document);
-    for (const SettingChange& change : changes) {
-        store_setting(*settings.Get(), change);
-        commit_settings(*settings.Get(), change.kind, change.word);
-    }
+    std::string refusal;
+    const std::unique_ptr<ModuleDocument> document =
+        arguments.positional().empty() ? std::make_unique<ModuleDocument>()
+                                       : open_module_document(arguments.positional().front(), &refusal);
+    const ComPtr<ITavrinSettings> settings = settings_of(*document);
+    if (refusal.empty())
+        for (const SettingChange& change : changes) {
+            store_setting(*settings.Get(), change);
+            commit_settings(*settings.Get(), change.kind, change.word);
+        }
 
     LONG count = 0;
     settings->GetModelKinds(0, nullptr, &count);
     std::vector<LONG> kinds(static_cast<std::size_t>(count));
     settings->GetModelKinds(count, kinds.data(), &count);
     for (const LONG kind : kinds) print_kind(*settings.Get(), kind, arguments.has("--records"));
+    if (!refusal.empty()) throw std::runtime_error(refusal + "; the models are listed as that left them");
     return 0;
 }
 

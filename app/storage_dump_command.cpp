@@ -2,6 +2,7 @@
 
 #include "app/text_output.h"
 #include "app/usage_error.h"
+#include "foundation/boot_log.h"
 #include "foundation/storage/compound_file.h"
 #include "foundation/storage/layout.h"
 #include "kymora/hresult_text.h"
@@ -149,6 +150,8 @@ int run(const Arguments& arguments)
     if (arguments.positional().size() != 1)
         throw UsageError("give one compound file");
     const std::string& path = arguments.positional()[0];
+    // The storage logs each failure it raises; the refusal below names it.
+    const VSK::BootLogSilenced quiet;
     ReadOnlyFileStore store(path);
     ComPtr<IStorage> root;
     VSK::String reason;

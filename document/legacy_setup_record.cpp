@@ -12,7 +12,6 @@
 #include "foundation/marker_nan.h"
 #include "foundation/number_format.h"
 #include "foundation/storage_bin_stream.h"
-#include "foundation/xvsk.h"
 
 namespace Tavrin {
 namespace {
@@ -113,7 +112,7 @@ HRESULT ReadLegacySetupRecord(TavrinDocument& document, IStream* stream)
     if (*version < 2) return S_OK;
 
     ModelBaseNoTpl* cuvette = SettingsOf(document.GetModel(CuvetteKind));
-    if (const auto subFormat = in.Word(); subFormat && *subFormat > 1) throw XVSK(SettingsTooNew);
+    if (const auto subFormat = in.Word(); subFormat && *subFormat > 1) return SettingsTooNew;
     ReadWells(in, *version, cuvette);
     const auto slope = in.Double();
     const auto intercept = in.Double();

@@ -10,7 +10,6 @@
 #include "document/unit_prefix_scale.h"
 #include "foundation/marker_nan.h"
 #include "foundation/storage_bin_stream.h"
-#include "foundation/xvsk.h"
 
 namespace Tavrin {
 namespace {
@@ -166,8 +165,9 @@ std::optional<std::map<std::uint32_t, ChannelCalibration>> ReadChannelCalibratio
     return entries;
 }
 
-// The rest of the record from row 14 on; false for a wrong check word.
-bool ReadViewsAndCalibrations(TavrinDocument& document, LegacyFields& in, std::uint32_t version,
+// The rest of the record from row 14 on: S_OK; E_FAIL for a wrong check word, SettingsTooNew
+// for a sub-format it does not know.
+HRESULT ReadViewsAndCalibrations(TavrinDocument& document, LegacyFields& in, std::uint32_t version,
                               const Analysis& analysis)
 {
     ModelBaseNoTpl* setup = SettingsOf(document.FindSetupModel());
@@ -189,13 +189,13 @@ bool ReadViewsAndCalibrations(TavrinDocument& document, LegacyFields& in, std::u
     }
     StoreShownParameters(table, ReadParameterFlags(in, version, setup));
     if (version >= 4) {
-        if (const auto subFormat = in.Word(); subFormat && *subFormat > 1) throw XVSK(SettingsTooNew);
+        if (const auto subFormat = in.Word(); subFormat && *subFormat > 1) return SettingsTooNew;
         ReadWells(in, cuvette);
         in.Word();
         in.Text();
         for (int i = 0; i < 3; ++i) in.Word();
         if (version >= 5) in.Word();
-        if (in.Word() != CheckWord) return false;
+        if (in.Word() != CheckWord) return E_FAIL;
     }
     if (version >= 6) {
         const auto edpSource = in.Word();
@@ -232,7 +232,7 @@ bool ReadViewsAndCalibrations(TavrinDocument& document, LegacyFields& in, std::u
             }
     }
     in.Word();
-    return true;
+    return S_OK;
 }
 
 }  // namespace
@@ -247,7 +247,7 @@ HRESULT ReadLegacyStateRecord(TavrinDocument& document, IStream* stream)
     if (setup != nullptr) setup->SetBoolSetting(34, false);
     const Analysis analysis = ReadAnalysis(in, *version);
     StoreAnalysis(document, setup, analysis, *version);
-    if (!ReadViewsAndCalibrations(document, in, *version, analysis)) return E_FAIL;
+    if (const HRESULT read = ReadViewsAndCalibrations(document, in, *version, analysis); read != S_OK) return read;
 
     document.LoopData().MainChannels().CreateChannels(document.HostDocument());
     document.LoopData().EchoChannels().CreateChannels(document.HostDocument());

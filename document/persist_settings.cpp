@@ -6,6 +6,7 @@
 #include "calibration/volume_calibrator.h"
 #include "document/legacy_settings.h"
 #include "document/models/model.h"
+#include "foundation/boot_log.h"
 #include "foundation/storage_bin_stream.h"
 #include "foundation/xvsk.h"
 #include "host/message_class_guids.h"
@@ -85,6 +86,8 @@ HRESULT TavrinDocument::PersistSettings::Load(IStream* stream)
     if (stream == nullptr) return E_POINTER;
     if (m_document == nullptr) return E_UNEXPECTED;
     const RestoringScope restoring(*m_document);
+    // A failure raised inside is answered as the HRESULT, for the host to report.
+    const VSK::BootLogSilenced quiet;
     loaded = true;
     try {
         return ReadRecord(stream);

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace app {
 namespace {
@@ -103,6 +104,33 @@ TEST_F(DocumentFileThroughKymora, OptionsOverrideTheDocumentsSettings)
     EXPECT_EQ(bytes_of(Out("maxpv") + "/loops.csv"), bytes_of(Out("direct") + "/loops.csv"));
 }
 
+// The document's own end-diastole stands: a recording whose ECG channel is flat opens with the
+// pressure end-diastole it was saved with; only an option naming end-diastole looks at the ECG.
+TEST_F(DocumentFileThroughKymora, ADocumentsOwnEndDiastoleStandsOverAFlatEcg)
+{
+    simulator::SimulationOptions options;
+    options.duration = 3.0;
+    const simulator::Simulation s = simulator::simulate(options);
+    kymora::Document flat;
+    flat.add_channel(L"Pressure", L"mmHg");
+    flat.add_channel(L"Volume", L"\u00B5L");
+    flat.add_channel(L"ECG", L"mV");
+    flat.add_record(0.0, s.sample_interval);
+    flat.append_samples(0, 0, s.recorded.pressure);
+    flat.append_samples(0, 1, s.recorded.volume);
+    flat.append_samples(0, 2, std::vector<float>(s.recorded.pressure.size(), 0.0f));
+    const std::string path = Write("flat.csv", flat);
+    const Outcome saved = kymora({"analyze", path, "-o", Out("flat"), "--ed", "pressure", "--save", Out("flat.kyd")});
+    ASSERT_EQ(saved.status, 0) << saved.err;
+
+    const Outcome reopened = kymora({"analyze", Out("flat.kyd"), "-o", Out("reopened")});
+    ASSERT_EQ(reopened.status, 0) << reopened.err;
+    EXPECT_EQ(bytes_of(Out("reopened") + "/loops.csv"), bytes_of(Out("flat") + "/loops.csv"));
+    const Outcome ecgAsked = kymora({"analyze", Out("flat.kyd"), "-o", Out("ecg"), "--ecg", "3"});
+    EXPECT_EQ(ecgAsked.status, 1);
+    EXPECT_NE(ecgAsked.err.find("the ECG channel is flat"), std::string::npos) << ecgAsked.err;
+}
+
 // A short stream is corrupt (the layout's own code), a newer marker too new; either fails
 // the run with the code shown and writes nothing.
 TEST_F(DocumentFileThroughKymora, AStreamThatDoesNotReadFailsWithItsCode)
@@ -133,6 +161,7 @@ TEST_F(DocumentFileThroughKymora, ACutFileFailsNamingTheCode)
         const Outcome run = kymora({"analyze", Out("cut.kyd"), "-o", Out("cut")});
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find("cut.kyd"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("VSKBOOTLOG"), std::string::npos) << "kymora's message alone: " << run.err;
     }
 }
 

@@ -86,6 +86,7 @@ TEST_F(StorageDump, RefusesABadFileWithTheReason)
         const Outcome dump = kymora({"storage-dump", (folder / name).string()});
         EXPECT_EQ(dump.status, 1) << name;
         EXPECT_NE(dump.err.find("refused"), std::string::npos) << dump.err;
+        EXPECT_EQ(dump.err.find("VSKBOOTLOG"), std::string::npos) << "kymora's message alone: " << dump.err;
         EXPECT_EQ(dump.out, "") << name;
     }
     const Outcome missing = kymora({"storage-dump", (folder / "none.vsk").string()});

@@ -125,16 +125,157 @@ TEST_F(PersistedSettings, TheSetupStreamOfAFreshDocumentIsItsGoldenBytes)
     fresh->Detach();
 }
 
-// The state stream frames each model's own record with its kind, in the order of the kinds,
-// then both calibrators' empty caches (version 1, no entry, version 1), the bound channel and
-// the marker.
-TEST_F(PersistedSettings, TheStateStreamFramesTheModelsInTheOrderOfTheirKinds)
+// Every kind of model, each setting given a value of its own (a double of id n is n + 0.25, a
+// whole number 1000 + n), stored without a commit so that no model's reaction changes another's.
+class EveryModelChanged : public PersistedSettings {
+protected:
+    EveryModelChanged() : changed(Fresh())
+    {
+        for (std::int32_t kind = 1; kind <= 19; ++kind) {
+            ModelBaseNoTpl& model = Of(kind);
+            const Tavrin::SettingIdSet ids = model.GetSettingIds();
+            for (std::int32_t id = 0; id < 95; ++id) {
+                if (!ids.test(static_cast<std::size_t>(id))) continue;
+                model.SetDoubleSetting(id, id + 0.25);
+                model.SetEnumSetting(id, 1000 + id);
+                model.SetIntSetting(id, 1000 + id);
+                model.SetBoolSetting(id, true);
+            }
+        }
+        ModelBaseNoTpl& setup = Of(1);
+        setup.SetBoolSetting(36, false);
+        setup.SetVskStringSetting(29, VSK::String(L"s29"));
+        setup.SetWordPairSetting(59, {590, 591});
+        setup.SetWordPairSetting(60, {600, 601});
+        Of(3).SetTextSetting(13, VSK::PrefixedUnit(L"S13", 9));
+        ModelBaseNoTpl& cuvette = Of(5);
+        cuvette.SetTextSetting(33, VSK::PrefixedUnit(L"L33", 7));
+        cuvette.SetDoubleVectorSetting(37, {37.25, 37.5});
+        cuvette.SetRecord20Setting(38, Tavrin::DoubleGrid{{1.5, 2.5, 3.5, 4.5, 5.5, 6.5}, 2, 3});
+        ModelBaseNoTpl& saline = Of(6);
+        Tavrin::SettingRecord first{40.25, {1, 2, 3, 4}, {7}};
+        Tavrin::SettingRecord second{40.5, {5, 6, 7, 8}, {}};
+        saline.SetRecordListSetting(40, {first, second});
+        saline.SetIdSetSetting(41, {9});
+        Of(8).SetBoolSetting(22, false);
+        Of(8).SetIdSetSetting(61, {61});
+        Of(11).SetTextSetting(49, VSK::PrefixedUnit(L"L49", 6));
+        Of(12).SetBoolSetting(57, false);
+        Of(12).SetHashSet2Setting(55, {0, 2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31});
+        // Mode 1 keeps the end-systolic and stroke volumes: ids 65, 67, 68 and 70.
+        Of(14).SetEnumSetting(63, 1);
+        Of(14).SetTextSetting(64, VSK::PrefixedUnit(L"L64", 10));
+        Of(16).SetTextSetting(87, VSK::PrefixedUnit(L"S87", 5));
+    }
+
+    ~EveryModelChanged() override { changed->Detach(); }
+
+    ModelBaseNoTpl& Of(std::int32_t kind) { return dynamic_cast<ModelBaseNoTpl&>(*changed->GetModel(kind)); }
+
+    ComPtr<TavrinDocument> changed;
+};
+
+// One byte a flag, from "0" and "1".
+std::string Flags(const std::string& digits)
+{
+    std::string bytes;
+    for (const char digit : digits) bytes += static_cast<char>(digit - '0');
+    return bytes;
+}
+
+// The state stream, byte by byte from the records' layouts: the stream header, marker 22, the
+// nineteen models in the order of their kinds, each after its kind; then each calibrator's
+// empty cache (version 1, no entry, end 1), the bound channel (none) and marker 22 again.
+TEST_F(EveryModelChanged, TheStateStreamHoldsEachModelsRecordInTheOrderOfTheKinds)
+{
+    const std::string expected =
+        RecordBytes()
+            .Words({22, 19})
+            // The set-up: the workflow switch, the channels, the workflow type, the region,
+            // end-diastole's source and ECG text, peak height and period, the period's unit,
+            // online, loop marks, reanalysis, SV, end-systole with a text of no setting, EF,
+            // phase and magnitude channels, the catheter.
+            .Word(1).Byte(1).Words({1001, 1002, 1000, 1027, 1028}).Text(L"s29").Doubles({30.25, 31.25})
+            .Word(1032).Byte(1).Byte(0).Byte(1).Words({1072, 1073}).Text(L"").Words({1075, 1076, 1082, 1092})
+            .Word(2).Doubles({3.25, 4.25, 5.25, 6.25}).Byte(1)
+            .Word(3).Doubles({8.25, 9.25, 10.25, 11.25}).Byte(1).Unit(9, L"S13")
+            .Word(4).Byte(1)
+            .Word(5).Doubles({15.25, 16.25}).Byte(1).Unit(7, L"L33").Word(2).Doubles({37.25, 37.5})
+            .Word(6).Double(18.25).Byte(1).Byte(0)
+            .Word(7).Word(1020)
+            .Word(8).Byte(1).Byte(0).Words({1023, 1024, 1074})
+            .Word(9).Word(1025).Byte(1)
+            .Word(10).Double(42.25).Byte(1).Word(1044).Doubles({45.25, 46.25, 47.25, 48.25})
+            .Word(11).Byte(1).Doubles({50.25, 51.25, 52.25, 53.25}).Unit(6, L"L49")
+            // Two flags, then parameters 1 to 31: the primes are shown.
+            .Word(12).Byte(1).Byte(0)
+            .Bytes(Flags("0110101000101000101000100000101"))
+            .Word(13).Word(1062)
+            .Word(14).Word(1).Byte(1).Doubles({65.25, 67.25, 68.25, 70.25}).Unit(10, L"L64")
+            .Word(15).Doubles({77.25, 78.25, 79.25, 80.25}).Byte(1)
+            .Word(16).Doubles({83.25, 84.25, 85.25, 86.25}).Byte(1).Unit(5, L"S87")
+            .Word(17)
+            .Word(18)
+            .Word(19).Doubles({89.25, 90.25}).Word(1093).Byte(1)
+            .Words({1, 0, 1, 1, 0, 1, 0x80000000, 22})
+            .Get();
+    EXPECT_EQ(Saved(*changed.Get(), 0), expected);
+}
+
+// The setup stream of the same document: marker 12, the nineteen kinds, the setup records of
+// the set-up (selected loop, then each region end record first), the cuvette (2 × 3 grid row
+// by row), the saline calibration (two boluses with their words in the order 2, 1, 4, 3, the
+// selected set, each bolus's own set) and the loop view (the included loops); marker 12.
+TEST_F(EveryModelChanged, TheSetupStreamHoldsTheSetupRecordsInTheOrderOfTheKinds)
+{
+    const std::string expected = RecordBytes()
+                                     .Words({12, 19})
+                                     .Words({1, 1058, 591, 590, 601, 600})
+                                     .Words({2, 3, 4})
+                                     .Words({5, 2, 3})
+                                     .Doubles({1.5, 2.5, 3.5, 4.5, 5.5, 6.5})
+                                     .Words({6, 2})
+                                     .Double(40.25)
+                                     .Words({2, 1, 4, 3})
+                                     .Double(40.5)
+                                     .Words({6, 5, 8, 7})
+                                     .Words({1, 9, 1, 7, 0})
+                                     .Words({7, 8, 1, 61})
+                                     .Words({9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19})
+                                     .Word(12)
+                                     .Get();
+    EXPECT_EQ(Saved(*changed.Get(), 1), expected);
+}
+
+// The no-value double: high word 0x7FF87000, low word 0.
+RecordBytes& Blanks(RecordBytes& bytes, int count)
+{
+    for (int i = 0; i < count; ++i) bytes.Words({0, 0x7FF87000});
+    return bytes;
+}
+
+// The state stream of a fresh document, byte by byte from the models' defaults: the set-up
+// (workflow on, no channels, peak height 20, period 0 shown in s, loop marks on, the rho
+// choice 7), the two-point calibrations blank and not applied (conductance and magnitude in mS,
+// volume in mL), the cuvette in µL without wells, the alpha reference 2, the known volumes of
+// mode 0 in mL, the rho choice -1; both calibrators' empty caches, no bound channel.
+TEST_F(PersistedSettings, TheStateStreamOfAFreshDocumentIsItsGoldenBytes)
 {
     const ComPtr<TavrinDocument> fresh = Fresh();
     RecordBytes expected;
     expected.Words({22, 11});
-    for (const std::int32_t kind : {1, 2, 3, 5, 6, 10, 11, 14, 15, 16, 19})
-        expected.Word(static_cast<std::uint32_t>(kind)).Bytes(ModelRecord(*fresh->GetModel(kind), false));
+    expected.Word(1).Byte(1).Words({0x80000000, 0x80000000, 0, 0, 0}).Text(L"").Doubles({20.0, 0.0}).Word(8);
+    expected.Byte(0).Byte(1).Byte(0).Words({0, 0}).Text(L"").Words({0, 0x80000000, 0x80000000, 7});
+    Blanks(expected.Word(2), 4).Byte(0);
+    Blanks(expected.Word(3), 4).Byte(0).Unit(7, L"S");
+    Blanks(expected.Word(5), 2).Byte(0).Unit(6, L"L").Word(0);
+    Blanks(expected.Word(6), 1).Byte(0).Byte(0);
+    Blanks(Blanks(expected.Word(10), 1).Byte(0).Word(2), 4);
+    Blanks(expected.Word(11).Byte(0), 4).Unit(7, L"L");
+    Blanks(expected.Word(14).Word(0).Byte(0), 4).Unit(7, L"L");
+    Blanks(expected.Word(15), 4).Byte(0);
+    Blanks(expected.Word(16), 4).Byte(0).Unit(7, L"S");
+    Blanks(expected.Word(19), 2).Word(0xFFFFFFFF).Byte(0);
     expected.Words({1, 0, 1, 1, 0, 1, 0x80000000, 22});
     EXPECT_EQ(Saved(*fresh.Get(), 0), expected.Get());
     fresh->Detach();

@@ -64,48 +64,6 @@ private:
 
 }  // namespace
 
-RecordBytes::RecordBytes(bool withHeader)
-{
-    if (withHeader) Word(0x5515AAAA);
-}
-
-RecordBytes& RecordBytes::Word(std::uint32_t value)
-{
-    char bytes[4];
-    std::memcpy(bytes, &value, 4);
-    m_bytes.append(bytes, 4);
-    return *this;
-}
-
-RecordBytes& RecordBytes::Words(std::initializer_list<std::uint32_t> values)
-{
-    for (const std::uint32_t value : values) Word(value);
-    return *this;
-}
-
-RecordBytes& RecordBytes::Double(double value)
-{
-    char bytes[8];
-    std::memcpy(bytes, &value, 8);
-    m_bytes.append(bytes, 8);
-    return *this;
-}
-
-RecordBytes& RecordBytes::Text(const std::wstring& text)
-{
-    const auto count = static_cast<std::uint32_t>(text.size() + 1);
-    Words({0x80000001, count, 0u - count});
-    for (const wchar_t unit : text) m_bytes += {static_cast<char>(unit & 0xFF), static_cast<char>((unit >> 8) & 0xFF)};
-    m_bytes += std::string(2, '\0');
-    return *this;
-}
-
-RecordBytes& RecordBytes::Bytes(const std::string& bytes)
-{
-    m_bytes += bytes;
-    return *this;
-}
-
 ComPtr<IStream> StreamWith(const std::string& bytes)
 {
     ComPtr<IStream> stream;

@@ -6,10 +6,6 @@
 
 // A fixture that keeps the boot log quiet while its tests make exceptions.
 class QuietBootLog : public testing::Test {
-protected:
-    void SetUp() override { m_previous = VSK::SetBootLogSink([](std::string_view) {}); }
-    void TearDown() override { VSK::SetBootLogSink(m_previous); }
-
 private:
-    VSK::BootLogSink m_previous;
+    VSK::BootLogSilenced m_quiet;
 };

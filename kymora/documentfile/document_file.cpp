@@ -1,5 +1,6 @@
 #include "kymora/documentfile/document_file.h"
 
+#include "foundation/boot_log.h"
 #include "foundation/storage/compound_file.h"
 #include "foundation/storage/layout.h"
 #include "kymora/documentfile/host_state.h"
@@ -106,6 +107,7 @@ bool is_document_file(const std::filesystem::path& path)
 
 std::string document_file_bytes(const Document& recording, const std::vector<ModuleStream>& streams)
 {
+    const VSK::BootLogSilenced quiet;
     std::ostringstream text;
     try {
         write_recording(recording, text);
@@ -148,6 +150,8 @@ DocumentFile read_document_file(const std::filesystem::path& path)
 
 DocumentFile parse_document_file(std::string bytes)
 {
+    // The storage logs each failure it raises; the reason reaches the caller in the error.
+    const VSK::BootLogSilenced quiet;
     MemoryStore store(std::move(bytes));
     ComPtr<IStorage> root;
     VSK::String reason;
