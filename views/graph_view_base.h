@@ -20,6 +20,7 @@
 #include "graph/glyph_plot_data.h"
 #include "graph/message_system.h"
 #include "graph/plot_data.h"
+#include "platform/win32/enhanced_metafile.h"
 #include "views/view_base.h"
 
 namespace MGraph1 {
@@ -156,6 +157,8 @@ public:
     StaticText* GetHeaderStrip() const { return m_headerStrip.get(); }
     const std::wstring& GetHeaderText() const { return m_headerText; }
     void SetHeaderText(const std::wstring& text) { m_headerText = text; }
+    // The header text into the header strip; the graph and the view repainted.
+    void ShowHeaderText();
     const CIArray<ViewPlotData>& GetSeries() const { return *m_series; }
     const VSK::Bitset& GetRedrawFlags() const { return m_redrawFlags; }
     void SetRedrawFlag(ULONG bit);
@@ -176,6 +179,8 @@ public:
     void DrawGraph(HDC dc, HDC previewTarget, const RECT& rect);
     // An enhanced metafile of the view at its client size; null when none could be made.
     HENHMETAFILE RenderToMetafile();
+    // The host's size query: {width, height} to fill with GetMinimumSize.
+    void AnswerMinimumSize(SIZE* size);
     // The regression text as CF_UNICODETEXT; false when there is none or the clipboard fails.
     bool CopyRegressionText();
     // The view's help topic under "TavrinHelp"; nothing without a host application.
@@ -216,7 +221,6 @@ protected:
     VSK::String UnitTextOf(LONG channel);
 
     // Host events.
-    HRESULT AnswerMinimumSize(SIZE* size);
     void OnHostRefresh();
     void OnHostRedraw();
     void OnColourSchemeChanged();

@@ -10,6 +10,9 @@ struct IHostColourScheme;
 
 namespace Tavrin {
 
+// The host application's colour scheme; null without one.
+ComPtr<IHostColourScheme> ApplicationColourScheme();
+
 class TraceAppearance {
 public:
     static constexpr ULONG VisibilityCode = 0x800C0009;
@@ -38,7 +41,7 @@ private:
     ComPtr<IHostColourScheme> m_scheme;
     LONG m_integerSetting = 1;
     COLORREF m_secondColour = 0;
-    COLORREF m_traceColour = 0;
+    COLORREF m_traceColour = MGraph1::GraphDisplayInfo().Colour;
     LONG m_furtherSetting = 0;
     LONG m_lineStyle = 0;
     bool m_visible = true;
