@@ -139,8 +139,9 @@ void TavrinGraphViewBase::Print(bool withFlag)
         document->GetName(title.OutParam());
     VSK::OStringStream full;
     full << title.CStr() << L": " << GetViewTitle().CStr();
-    const auto service = MOX::Query<IMOXPrintService>(context, IID_IMOXPrintService);
-    if (!service) return;
+    const auto window = MOX::Query<IHostWindowContext>(context, IID_IHostWindowContext);
+    ComPtr<IMOXPrintService> service;
+    if (!window || FAILED(window->GetPrintService(service.ReleaseAndGetAddressOf())) || !service) return;
     ComPtr<IMOXPrintout> printout(new TavrinGraphViewBasePrintout(context, *this, full.Str()));
     if (withFlag)
         service->Print(printout.Get(), PrintFlag);

@@ -14,10 +14,15 @@ namespace {
 constexpr LONG FirstDisplayValue = 1;
 constexpr LONG SecondDisplayValue = 175;
 
-// The host's value of a display code; none when it has none.
-std::optional<ULONG> HostValue(IHostObjectService* service, ULONG code)
+// The host's value of a display code for the document; none when it has none.
+std::optional<ULONG> HostValue(IHostColourScheme* scheme, IUnknown* document, ULONG code)
 {
     ULONG value = 0;
+    if (scheme != nullptr) {
+        if (FAILED(scheme->GetDisplayValue(document, code, &value))) return std::nullopt;
+        return value;
+    }
+    IHostObjectService* service = MOX::GetHostObjectService();
     if (service == nullptr || FAILED(service->GetValue(code, &value))) return std::nullopt;
     return value;
 }
@@ -33,29 +38,23 @@ TraceAppearance::TraceAppearance(IUnknown* document, IHostColourScheme* scheme)
     : m_document(document), m_scheme(scheme)
 {
     // A code the host has no value for leaves the display record's default.
-    IHostObjectService* service = MOX::GetHostObjectService();
-    if (const auto integer = HostValue(service, IntegerSettingCode))
+    const auto value = [this](ULONG code) { return HostValue(m_scheme.Get(), m_document.Get(), code); };
+    if (const auto integer = value(GraphIntegerSettingCode))
         m_integerSetting = *integer == 0 ? 1 : static_cast<LONG>(*integer);
 
     const TracePalette& palette = CurrentTracePalette();
-    if (const auto second = HostValue(service, SecondColourCode);
+    if (const auto second = value(GraphSecondColourIndexCode);
         second && palette.colours != nullptr && palette.size > 0)
         m_secondColour = palette.colours[*second % static_cast<ULONG>(palette.size)];
 
-    if (const auto trace = HostValue(service, TraceColourCode)) {
-        COLORREF provided = 0;
-        if (m_scheme &&
-            SUCCEEDED(m_scheme->GetTraceColour(m_document.Get(), *trace & 0xFFFF, &provided))) {
-            m_traceColour = provided;
-        } else {
-            SetUpTracePalette(false);
-            m_traceColour = DataPreviewBase::GetTraceColour(nullptr, static_cast<int>(*trace));
-        }
+    // The host gives an index into the trace palette, which has no provider here.
+    if (const auto trace = value(GraphColourIndexCode)) {
+        SetUpTracePalette(false);
+        m_traceColour = DataPreviewBase::GetTraceColour(nullptr, static_cast<int>(*trace));
     }
-    if (const auto further = HostValue(service, FurtherSettingCode))
-        m_furtherSetting = static_cast<LONG>(*further);
-    if (const auto style = HostValue(service, LineStyleCode)) m_lineStyle = static_cast<LONG>(*style);
-    if (const auto visible = HostValue(service, VisibilityCode)) m_visible = *visible != 0;
+    if (const auto further = value(GraphFurtherSettingCode)) m_furtherSetting = static_cast<LONG>(*further);
+    if (const auto style = value(GraphLineStyleCode)) m_lineStyle = static_cast<LONG>(*style);
+    if (const auto visible = value(GraphVisibleCode)) m_visible = *visible != 0;
 }
 
 MGraph1::GraphDisplayInfo TraceAppearance::GetDisplayInfo() const

@@ -15,15 +15,9 @@ ComPtr<IHostColourScheme> ApplicationColourScheme();
 
 class TraceAppearance {
 public:
-    static constexpr ULONG VisibilityCode = 0x800C0009;
-    static constexpr ULONG TraceColourCode = 0x800C000A;
-    static constexpr ULONG FurtherSettingCode = 0x800C000B;
-    static constexpr ULONG IntegerSettingCode = 0x800C000C;
-    static constexpr ULONG SecondColourCode = 0x800C000D;
-    static constexpr ULONG LineStyleCode = 0x800C000E;
-
-    // Reads the host's display settings for `document` (its host object); the application's
-    // colour scheme, when given, supplies the trace colour.
+    // Reads the host's display settings for `document` (its host object): the application's
+    // colour scheme's values for the document when there is one, else the host object
+    // service's.
     TraceAppearance(IUnknown* document, IHostColourScheme* scheme);
 
     // The record a drawer takes: 1 and 175, the trace colour, the line style, the visibility.

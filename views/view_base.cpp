@@ -27,7 +27,7 @@ constexpr WORD SpanishLanguage = 10;
 ComPtr<IUnknown> WindowContextOf(IUnknown* viewContext)
 {
     ComPtr<IUnknown> context;
-    if (const auto view = MOX::Query<IViewContext>(viewContext, IID_IViewContext)) {
+    if (const auto view = MOX::Query<IHostViewContext>(viewContext, IID_IHostViewContext)) {
         IUnknown* made = nullptr;
         if (SUCCEEDED(view->GetWindowContext(&made))) context.Attach(made);
     }
@@ -67,10 +67,10 @@ MOX::MOXEventTable& ViewBase::GetEventTable()
 
 bool ViewBase::IsPrintEnabled()
 {
-    const auto target = MOX::Query<IViewCommandTarget>(GetCommandTarget().Get(),
-                                                       IID_IViewCommandTarget);
+    const auto target = MOX::Query<IHostCommandTarget>(GetCommandTarget().Get(),
+                                                       IID_IHostCommandTarget);
     VARIANT_BOOL enabled = VARIANT_FALSE;
-    return target && SUCCEEDED(target->CanPrint(&enabled)) && enabled != VARIANT_FALSE;
+    return target && SUCCEEDED(target->IsPrintEnabled(&enabled)) && enabled != VARIANT_FALSE;
 }
 
 ViewMessageAddress ViewBase::GetMessageAddress() const
@@ -92,15 +92,17 @@ ViewMessageAddress ViewBase::GetMessageAddress() const
 ComPtr<IUnknown> ViewBase::GetCommandTarget() const
 {
     ComPtr<IUnknown> target;
-    const auto view = MOX::Query<IViewContext>(m_viewContext, IID_IViewContext);
+    const auto view = MOX::Query<IHostViewContext>(m_viewContext, IID_IHostViewContext);
     if (!view) return target;
     ComPtr<IUnknown> source;
     IUnknown* made = nullptr;
-    if (FAILED(view->GetCommandSource(&made))) return target;
+    if (FAILED(view->GetCommandTargetSource(&made))) return target;
     source.Attach(made);
-    const auto commands = MOX::Query<IViewCommandSource>(source.Get(), IID_IViewCommandSource);
-    made = nullptr;
-    if (commands && SUCCEEDED(commands->GetCommandTarget(&made))) target.Attach(made);
+    const auto commands =
+        MOX::Query<IHostCommandTargetSource>(source.Get(), IID_IHostCommandTargetSource);
+    IHostCommandTarget* current = nullptr;
+    if (commands && SUCCEEDED(commands->GetCommandTarget(&current)) && current != nullptr)
+        target.Attach(current);
     return target;
 }
 
@@ -164,9 +166,9 @@ void ViewBase::EnableExtraCommand(IMOXCommandEnabler& enabler)
 
 void ViewBase::ForwardViewCommand()
 {
-    if (const auto target = MOX::Query<IViewCommandTarget>(GetCommandTarget().Get(),
-                                                           IID_IViewCommandTarget))
-        target->RunViewCommand();
+    if (const auto target = MOX::Query<IHostCommandTarget>(GetCommandTarget().Get(),
+                                                           IID_IHostCommandTarget))
+        target->OnCommand8001000D();
 }
 
 void ViewBase::InitTraceColourPalette(bool wide) { Tavrin::SetUpTracePalette(wide); }
