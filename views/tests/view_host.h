@@ -70,6 +70,10 @@ public:
     void OnRedrawFlag(ULONG bit) override;
     void GetSeriesLoopRange(LONG series, LONG* first, LONG* count) override;
     void OnLoopClicked(LONG loop) override { clicked.push_back(loop); }
+    VSK::String GetPrintCommandText() override
+    {
+        return printText.IsEmpty() ? TavrindPdTMaxEDVGraphView::GetPrintCommandText() : printText;
+    }
 
     // Raised again by its hook each time it is taken.
     ULONG raisedBit = 0;
@@ -77,6 +81,7 @@ public:
     // Milliseconds the clock runs each time a series past the first gives its loops.
     DWORD slowness = 0;
     std::vector<LONG> clicked;
+    VSK::String printText;
 };
 
 class GraphView : public testing::Test {
