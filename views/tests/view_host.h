@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +72,15 @@ public:
     void OnRedrawFlag(ULONG bit) override;
     void GetSeriesLoopRange(LONG series, LONG* first, LONG* count) override;
     void OnLoopClicked(LONG loop) override { clicked.push_back(loop); }
+    bool GetDataBounds(double* xMin, double* xMax, double* yMin, double* yMax) override
+    {
+        if (!bounds) return TavrindPdTMaxEDVGraphView::GetDataBounds(xMin, xMax, yMin, yMax);
+        *xMin = (*bounds)[0];
+        *xMax = (*bounds)[1];
+        *yMin = (*bounds)[2];
+        *yMax = (*bounds)[3];
+        return true;
+    }
     VSK::String GetPrintCommandText() override
     {
         return printText.IsEmpty() ? TavrindPdTMaxEDVGraphView::GetPrintCommandText() : printText;
@@ -82,6 +93,8 @@ public:
     DWORD slowness = 0;
     std::vector<LONG> clicked;
     VSK::String printText;
+    // The data bounds (x min, x max, y min, y max) in place of the loop data's.
+    std::optional<std::array<double, 4>> bounds;
 };
 
 class GraphView : public testing::Test {
