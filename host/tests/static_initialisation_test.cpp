@@ -40,6 +40,7 @@
 #include "tableview/grid_title_bar.h"
 #include "tableview/row_numbers_pane.h"
 #include "tableview/snap_gadget_window.h"
+#include "views/contextual_window.h"
 #include "views/graph_view_base.h"
 #include "views/trace_palette.h"
 #include "views/view_base.h"
@@ -65,6 +66,23 @@ std::unique_ptr<OWL::TWindow> ADpDtView()
 {
     return std::make_unique<Tavrin::TavrindPdTMaxEDVGraphView>(nullptr, nullptr, nullptr, nullptr, nullptr,
                                                               nullptr);
+}
+
+// A window decorated for an owner that answers no context.
+std::unique_ptr<OWL::TWindow> ADecoratedWindow()
+{
+    struct Owner final : ContextualWindowDecorated {
+        void OnDecoratedWindowShown(bool) override {}
+        IUnknown* GetDecoratedWindowContext() override { return nullptr; }
+    };
+    static Owner owner;
+    static OWL::TWindow* const window = [] {
+        auto* made = new OWL::TWindow(nullptr, L"decorated");
+        made->Attr.Style = WS_POPUP;
+        made->Create();
+        return made;
+    }();
+    return std::make_unique<ContextualWindowDecorated::SubclassedWindow>(window->GetHandle(), owner);
 }
 
 // A window class: its own table, what it must hold, an object of it, and a message its own
@@ -130,6 +148,11 @@ const std::vector<ResponseTableCase>& ResponseTables()
          {{WM_SIZE, 0}, {0, 9}, {WM_CTLCOLORBTN, 0}, {WM_CTLCOLORSTATIC, 0}},
          ADpDtView,
          WM_DESTROY},
+        {"ContextualWindowDecorated::SubclassedWindow",
+         ContextualWindowDecorated::SubclassedWindow::ResponseTable,
+         {{Tavrin::Globals::GetWindowContextMessage, 0}},
+         ADecoratedWindow,
+         WM_SIZE},
         {"MGraph1::GraphWindowBase",
          MGraph1::GraphWindowBase::ResponseTable,
          {{WM_RBUTTONDOWN, 0},
