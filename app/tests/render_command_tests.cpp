@@ -1,5 +1,7 @@
 #include "app/tests/analyze_fixture.h"
+#include "app/text_output.h"
 #include "app/tests/run_kymora.h"
+#include "foundation/number_format.h"
 #include "kymora/document.h"
 #include "kymora/graphservices/graph_services.h"
 #include "platform/win32/standin_image.h"
@@ -274,6 +276,38 @@ TEST_F(RenderCommand, CopiesAndPrintsTheViewAsTheScreenShowsIt)
     const standin::Image page = Picture(Out("page-1.png"));
     EXPECT_GT(page.height, page.width);
     ExpectPlot(page, expected, "the printed page");
+}
+
+// The bundled occlusion recording: its loops' marks lie at loops.csv's (Ved, dP/dt max), the
+// limits are worked from their extremes, the grey line and the copied equation are
+// relations.csv's dP/dt max-EDV fit (numbers as the view writes them).
+TEST_F(RenderCommand, DrawsTheLoopsAndTheRelationOfTheSimulatedOcclusion)
+{
+    const std::string example = (std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples" / "occlusion.csv").string();
+    const Outcome analysed = kymora({"analyze", example, "-o", Out("analysis")});
+    ASSERT_EQ(analysed.status, 0) << analysed.err;
+    const Outcome run = kymora({"render", example, "--view", "dpdt", "-o", Out("dpdt.png"), "--size", "900x700",
+                                "--copy-regression", Out("regression.txt")});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const auto loops = testing::Table(folder / "analysis" / "loops.csv");
+    const std::size_t ved = testing::Column(loops, "Ved"), dpdt = testing::Column(loops, "dP/dt max");
+    std::vector<std::pair<double, double>> points;
+    for (std::size_t row = 1; row < loops.size(); ++row)
+        points.emplace_back(std::stod(loops[row][ved]), std::stod(loops[row][dpdt]));
+    double slope = 0, intercept = 0, r2 = 0;
+    for (const auto& row : testing::Table(folder / "analysis" / "relations.csv")) {
+        if (row[0] != "dPdtmax-EDV") continue;
+        (row[2] == "slope" ? slope : intercept) = std::stod(row[3]);
+        r2 = std::stod(row[7]);
+    }
+    ASSERT_GT(points.size(), 30u);
+    ASSERT_NE(slope, 0);
+    ExpectPlot(Picture(Out("dpdt.png")), Autoscaled(points, slope, intercept), "the occlusion", false);
+
+    const auto text = [](double value) { return utf8(std::wstring(Tavrin::FormatDouble(value).CStr())); };
+    EXPECT_EQ(FileText(Out("regression.txt")), "dP/dt max = " + text(slope) + " * Ved " + (intercept < 0 ? "- " : "+ ") +
+                                                    text(std::fabs(intercept)) + ", r\u00B2 = " + text(r2));
 }
 
 // Usage errors name what is wrong and write nothing.
