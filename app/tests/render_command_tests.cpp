@@ -335,13 +335,22 @@ TEST_F(RenderCommand, RefusesUnknownViewsAndBadOptionsAsUsageErrors)
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
         EXPECT_FALSE(std::filesystem::exists(png)) << c.said;
     }
+    const Outcome help = kymora({"render", "--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"--view NAME", "dpdt", "--size WxH", "--dpi N", "--copy OUT.png", "--print OUT.pdf",
+                               "--copy-regression OUT.txt", "--pressure-cal"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
-TEST_F(RenderCommand, FailsOnAFileItCannotReadOrAnAnalysisThatCannotRun)
+TEST_F(RenderCommand, FailsOnFilesItCannotReadOrWriteOrAnAnalysisThatCannotRun)
 {
     const std::string png = Out("dpdt.png");
     Outcome run = kymora({"render", Out("missing.csv"), "--view", "dpdt", "-o", png});
     EXPECT_EQ(run.status, 1) << run.err;
+    run = kymora({"render", loops, "--view", "dpdt", "-o", png, "--copy", Out("no such folder/copy.png")});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("no such folder"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(png));
     kymora::Document flat;
     flat.add_channel(L"Pressure", L"kPa");
     flat.add_record(0.0, 0.001);
