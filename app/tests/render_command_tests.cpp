@@ -39,35 +39,22 @@ struct HandMadeLoops {
 
     kymora::Document Recording() const
     {
-        std::vector<float> p, v, ecg;
-        const auto add = [&](double pressure, double volume, bool wave) {
-            p.push_back(static_cast<float>(pressure));
-            v.push_back(static_cast<float>(volume));
-            ecg.push_back(wave ? 1.0f : 0.0f);
-        };
-        for (int i = 0; i < 10; ++i) add(p0, edv[0], false);
+        testing::LoopSamples samples;
+        for (int i = 0; i < 10; ++i) samples.add(p0, edv[0], false);
         for (std::size_t b = 0; b < edv.size(); ++b) {
             const double step = DpDtMax(edv[b]) / 1000;
             const double peak = p0 + 20 * step;
             const double esv = edv[b] - 15;
             const double next = b + 1 < edv.size() ? edv[b + 1] : edv[b];
-            add(p0, edv[b], true);
-            for (int k = 1; k <= 20; ++k) add(p0 + k * step, edv[b], false);
-            for (int k = 1; k <= 15; ++k) add(peak, edv[b] - k, false);
-            for (int k = 1; k <= 20; ++k) add(peak - k * (peak - p0) / 20, esv, false);
-            for (int k = 1; k <= 19; ++k) add(p0, esv + k * (next - esv) / 19, false);
+            samples.add(p0, edv[b], true);
+            for (int k = 1; k <= 20; ++k) samples.add(p0 + k * step, edv[b], false);
+            for (int k = 1; k <= 15; ++k) samples.add(peak, edv[b] - k, false);
+            for (int k = 1; k <= 20; ++k) samples.add(peak - k * (peak - p0) / 20, esv, false);
+            for (int k = 1; k <= 19; ++k) samples.add(p0, esv + k * (next - esv) / 19, false);
         }
-        add(p0, edv.back(), true);
-        for (int i = 0; i < 10; ++i) add(p0, edv.back(), false);
-        kymora::Document recording;
-        recording.add_channel(L"Pressure", L"kPa");
-        recording.add_channel(L"Volume", L"\u00B5L");
-        recording.add_channel(L"ECG", L"mV");
-        recording.add_record(0.0, 0.001);
-        recording.append_samples(0, 0, p);
-        recording.append_samples(0, 1, v);
-        recording.append_samples(0, 2, ecg);
-        return recording;
+        samples.add(p0, edv.back(), true);
+        for (int i = 0; i < 10; ++i) samples.add(p0, edv.back(), false);
+        return samples.Recording(L"kPa");
     }
 };
 
