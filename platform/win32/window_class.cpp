@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwctype>
+#include <dlfcn.h>
 #include <mutex>
 
 #include "platform/win32/last_error.h"
@@ -43,9 +44,21 @@ bool matches(const WindowClass& candidate, LPCWSTR name)
     return same_name(candidate.name, name);
 }
 
+// A class whose procedure lies in no loaded library belongs to a module that was unloaded: a
+// module loaded again, at another address, registers its classes afresh instead of finding
+// procedures that are gone.
+void forget_unloaded(ClassTable& table)
+{
+    std::erase_if(table.classes, [](const std::shared_ptr<WindowClass>& c) {
+        Dl_info library{};
+        return c->windows == 0 && dladdr(reinterpret_cast<void*>(c->procedure), &library) == 0;
+    });
+}
+
 std::shared_ptr<WindowClass> lookup(ClassTable& table, LPCWSTR name, HINSTANCE instance,
                                     bool global_too)
 {
+    forget_unloaded(table);
     std::shared_ptr<WindowClass> global;
     for (const auto& candidate : table.classes) {
         if (!matches(*candidate, name)) continue;
