@@ -44,14 +44,22 @@ bool matches(const WindowClass& candidate, LPCWSTR name)
     return same_name(candidate.name, name);
 }
 
+// The base of the loaded library that holds the address; null when none does.
+const void* library_of(WNDPROC procedure)
+{
+    Dl_info info{};
+    return dladdr(reinterpret_cast<const void*>(procedure), &info) != 0 ? info.dli_fbase : nullptr;
+}
+
 // A library that registered a class and was unloaded without unregistering it leaves a
-// procedure that lies in no loaded library; loaded again elsewhere it registers the class anew.
-// The stale class is forgotten, unless windows of it remain.
+// procedure that lies in no loaded library, or in another one loaded over its place; loaded
+// again elsewhere it registers the class anew. The stale class is forgotten, unless windows of
+// it remain.
 void forget_unloaded_classes(ClassTable& table)
 {
     std::erase_if(table.classes, [](const std::shared_ptr<WindowClass>& c) {
-        Dl_info info{};
-        return c->windows == 0 && dladdr(reinterpret_cast<const void*>(c->procedure), &info) == 0;
+        const void* library = library_of(c->procedure);
+        return c->windows == 0 && (library == nullptr || library != c->procedure_library);
     });
 }
 
@@ -116,6 +124,7 @@ ATOM RegisterClassExW(const WNDCLASSEXW* windowClass)
     added->atom = table.next_atom++;
     added->style = windowClass->style;
     added->procedure = windowClass->lpfnWndProc;
+    added->procedure_library = win32_detail::library_of(windowClass->lpfnWndProc);
     added->window_extra = windowClass->cbWndExtra;
     added->instance = windowClass->hInstance;
     added->icon = windowClass->hIcon;
