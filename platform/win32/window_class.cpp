@@ -51,11 +51,10 @@ const void* library_of(WNDPROC procedure)
     return dladdr(reinterpret_cast<const void*>(procedure), &info) != 0 ? info.dli_fbase : nullptr;
 }
 
-// A library that registered a class and was unloaded without unregistering it leaves a
-// procedure that lies in no loaded library, or in another one loaded over its place; loaded
-// again elsewhere it registers the class anew. The stale class is forgotten, unless windows of
-// it remain.
-void forget_unloaded_classes(ClassTable& table)
+// A class whose procedure lies in no loaded library, or in another library loaded over its
+// place, belongs to a module that was unloaded: a module loaded again, at another address,
+// registers its classes afresh instead of finding procedures that are gone.
+void forget_unloaded(ClassTable& table)
 {
     std::erase_if(table.classes, [](const std::shared_ptr<WindowClass>& c) {
         const void* library = library_of(c->procedure);
@@ -66,7 +65,7 @@ void forget_unloaded_classes(ClassTable& table)
 std::shared_ptr<WindowClass> lookup(ClassTable& table, LPCWSTR name, HINSTANCE instance,
                                     bool global_too)
 {
-    forget_unloaded_classes(table);
+    forget_unloaded(table);
     std::shared_ptr<WindowClass> global;
     for (const auto& candidate : table.classes) {
         if (!matches(*candidate, name)) continue;

@@ -15,6 +15,7 @@
 #include "kymora/graphservices/graph_services.h"
 #include "platform/com/bstr.h"
 #include "platform/win32/messages.h"
+#include "platform/win32/painting.h"
 #include "platform/win32/monitors.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window.h"
@@ -100,6 +101,23 @@ HRESULT ViewHost::GetRangeObject(ULONG code, LONG record, LONG channel, IUnknown
     *range = new ChannelObject(unit->second);
     (*range)->AddRef();
     return S_OK;
+}
+
+standin::Image DrawnInMemory(int width, int height, const std::function<void(HDC)>& draw)
+{
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(nullptr, screen);
+    const HGDIOBJ previous = SelectObject(memory, bitmap);
+    RECT all{0, 0, width, height};
+    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    draw(memory);
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+    standin::Image image = standin::bitmap_image(bitmap);
+    DeleteObject(bitmap);
+    return image;
 }
 
 Tavrin::TavrinEvent Loop(std::int32_t tick, double ved, double dpdtMax, std::int32_t state)

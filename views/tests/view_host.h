@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "host/tavrin_document.h"
 #include "kymora/hostobjects/view_site.h"
 #include "platform/com/com_ptr.h"
+#include "platform/win32/standin_image.h"
 #include "views/dpdt_max_edv_graph_view.h"
 
 namespace views_tests {
@@ -59,6 +61,9 @@ public:
     // The records whose channel objects were asked for.
     std::vector<LONG> recordsAsked;
 };
+
+// What `draw` leaves on a white bitmap of the screen's kind, width × height.
+standin::Image DrawnInMemory(int width, int height, const std::function<void(HDC)>& draw);
 
 // A loop record whose end-diastolic volume and dP/dt max are given.
 Tavrin::TavrinEvent Loop(std::int32_t tick, double ved, double dpdtMax, std::int32_t state = Tavrin::LoopIncluded);
