@@ -3,6 +3,7 @@
 #include "app/hosted_view.h"
 #include "app/module_analysis.h"
 #include "app/module_document.h"
+#include "app/module_errors.h"
 #include "app/module_views.h"
 #include "app/output_files.h"
 #include "app/text_output.h"
@@ -282,7 +283,7 @@ int run(const Arguments& arguments)
     OutputFiles files;
     files.protect(path);
     std::vector<std::string> written;
-    {
+    calling_module([&] {
         const HostedView view(*view_class.Get(), module, wide_path(path, "the file").filename().wstring(),
                               size.width, size.height, dpi);
         write_png(files, *output, view.paint());
@@ -301,7 +302,7 @@ int run(const Arguments& arguments)
             written.push_back(print->string() + " (" + std::to_string(pages) + " page(s): " +
                               utf8(kymora::hostobjects::print_service().last_title()) + ")");
         }
-    }
+    });
     files.commit();
     for (const std::string& file : written)
         std::printf("%s\n", file.c_str());
