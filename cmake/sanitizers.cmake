@@ -40,5 +40,6 @@ set(TAVRIN_SANITIZED_TESTS
   document_models_tests
   settings_tests
   calibration_tests
-  app_tests)
+  app_tests
+  graph_tests)
 add_custom_target(sanitized_tests DEPENDS ${TAVRIN_SANITIZED_TESTS})
