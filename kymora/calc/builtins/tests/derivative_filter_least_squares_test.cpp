@@ -92,6 +92,11 @@ struct RecordCase {
     ULONG block;
 };
 
+void PrintTo(const RecordCase& c, std::ostream* os)
+{
+    *os << c.samples << " samples, window " << c.window << ", blocks of " << c.block;
+}
+
 class DerivativeFilterLeastSquares : public ::testing::TestWithParam<RecordCase> {};
 
 // A pressure-like record with noise, so that no output is a polynomial's.
