@@ -72,7 +72,7 @@ std::string help()
            "                          view's printout to OUT.pdf (A4), each page also to\n"
            "                          OUT-N.png at " + std::to_string(PrinterDpi) + " dpi\n"
            "\n"
-           "analysis options (kymora analyze --help says more):\n" +
+           "analysis options, as kymora analyze takes them:\n" +
            analysis_options_help() +
            "\n"
            "Exit status 1 when the file cannot be read, the analysis cannot run, the view does\n"
