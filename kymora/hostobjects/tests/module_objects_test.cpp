@@ -102,7 +102,7 @@ TEST_F(ModuleObjects, ADocumentPartnerHandsItsNotificationsToTheAttachedSubscrib
     CountingObserver outer(0);
     IUnknown* partner = nullptr;
     ASSERT_EQ(documents->CreatePartner(host, nullptr, &outer, 1, &partner), S_OK);
-    const auto subject = query<ISubject>(partner, IID_ISubject);
+    auto subject = query<ISubject>(partner, IID_ISubject);
     ASSERT_TRUE(subject);
 
     CountingObserver view(33), other(34);
@@ -117,6 +117,7 @@ TEST_F(ModuleObjects, ADocumentPartnerHandsItsNotificationsToTheAttachedSubscrib
     EXPECT_EQ(subject->Detach(&view), S_OK);
     EXPECT_EQ(subject->Notify(33, &flags), S_OK);
     EXPECT_EQ(view.heard.size(), 1u);
+    subject = nullptr;
     EXPECT_EQ(partner->Release(), 0u);
 }
 
