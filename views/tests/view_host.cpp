@@ -176,25 +176,20 @@ void GraphView::Analyse(LONG record, std::vector<Tavrin::TavrinEvent> loops)
     data.CloseRecord();
 }
 
-Tavrin::TavrindPdTMaxEDVGraphView& GraphView::MakeView(int width, int height, unsigned dpi)
+HWND GraphView::CreateView(int width, int height, unsigned dpi)
 {
     standin::set_monitor_dpi(dpi);
     site = kymora::hostobjects::ViewSite::create(static_cast<Tavrin::ITavrinDocInterface*>(document.Get()),
                                                  L"Rat 3");
-    if (!viewClass)
-        viewClass = ComPtr<IDocViewClass>(new MOXOwlDocViewClass<Tavrin::TavrindPdTMaxEDVGraphView>(Tavrin::Module()));
     IDocView2* made = nullptr;
     EXPECT_EQ(viewClass->CreateView(nullptr, static_cast<IViewSite*>(site.Get()), &made), S_OK);
     docView.Attach(made);
     const auto client = MOX::Query<IClientWindow>(docView.Get(), IID_IClientWindow);
     HWND window = nullptr;
     EXPECT_EQ(client->Create(static_cast<IMOXWindowService*>(site.Get()), &window), S_OK);
-    view = dynamic_cast<Tavrin::TavrindPdTMaxEDVGraphView*>(OWL::TWindow::FromHandle(window));
-    EXPECT_NE(view, nullptr);
     SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOZORDER);
     ShowWindow(site->window(), SW_SHOW);
-    Paint();
-    return *view;
+    return window;
 }
 
 ProbeView& GraphView::MakeProbe()
