@@ -86,6 +86,14 @@ bool HostedView::fire(ULONG command) const
     return taken;
 }
 
+SIZE HostedView::minimum_size() const
+{
+    constexpr ULONG MinimumSizeQuery = 0x80080002;
+    SIZE size{0, 0};
+    observer_->OnEvent(nullptr, MinimumSizeQuery, 0, &size);
+    return size;
+}
+
 bool HostedView::enabled(ULONG command) const
 {
     CommandEnabler enabler(command);

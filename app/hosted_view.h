@@ -42,6 +42,9 @@ public:
     bool fire(ULONG command) const;
     // Whether the view's enabler of the command enables it; false when it has none.
     bool enabled(ULONG command) const;
+    // The smallest size the view may be given, as its answer to the host's size query
+    // (0x80080002); 0 × 0 when it does not answer.
+    SIZE minimum_size() const;
     HWND window() const { return window_; }
 
 private:

@@ -320,6 +320,8 @@ TEST_F(RenderCommand, RefusesUnknownViewsAndBadOptionsAsUsageErrors)
              {{"render", loops, "--view", "dpdt", "-o", png, "--colour", "red"}, "--colour"},
              {{"render", loops, "--view", "dpdt", "-o", png, "--size", "640"}, "--size: give WIDTHxHEIGHT"},
              {{"render", loops, "--view", "dpdt", "-o", png, "--size", "8x600"}, "--size: give WIDTHxHEIGHT"},
+             {{"render", loops, "--view", "dpdt", "-o", png, "--size", "299x600"}, "the view is at least 300x200 pixels"},
+             {{"render", loops, "--view", "dpdt", "-o", png, "--size", "640x199"}, "the view is at least 300x200 pixels"},
              {{"render", loops, "--view", "dpdt", "-o", png, "--dpi", "96.5"}, "--dpi: give the resolution"},
              {{"render", loops, "--view", "dpdt", "-o", png, "--dpi", "1000"}, "--dpi: give the resolution"},
              {{"render", loops, "--view", "dpdt", "-o", loops}, "is the input"},
