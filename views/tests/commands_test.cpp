@@ -16,6 +16,7 @@
 #include "host/tavrin_message_indices.h"
 #include "host/tests/recording_enabler.h"
 #include "host/proxy_event_handler.h"
+#include "host/tavrin_views.h"
 #include "host/view_class.h"
 #include "kymora/hostobjects/application_object.h"
 #include "kymora/hostobjects/commands.h"
@@ -236,6 +237,28 @@ TEST(DpDtViewClass, BuildsTheCopyRegressionCommand)
     EXPECT_EQ(command->texts()[0], L"Edit|Copy PV Regression^DATA_21");
     EXPECT_EQ(command->type(), KeyedMenuCommandType);
     EXPECT_EQ(command->id(), CopyRegressionId());
+}
+
+}  // namespace
+}  // namespace views_tests
+
+namespace views_tests {
+namespace {
+
+// The graph views not built yet build the same command through their view classes.
+TEST(GraphViewClasses, EachBuildsTheCopyRegressionCommand)
+{
+    ComPtr<MOXOwlDocViewClass<Tavrin::TavrinPRSWGraphView>> viewClass(
+        new MOXOwlDocViewClass<Tavrin::TavrinPRSWGraphView>(nullptr));
+    const auto handler = MOXProxyEventHandler::Create();
+    ASSERT_EQ(viewClass->BuildCommands(handler.Get()), S_OK);
+    auto* table = dynamic_cast<kymora::hostobjects::CommandTable*>(
+        static_cast<IMOXCommandTable*>(MOX::Query<IMOXCommandTable>(viewClass->Binding(), IID_IMOXCommandTable).Get()));
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->commands().size(), 1u);
+    auto* command = dynamic_cast<kymora::hostobjects::HostCommand*>(table->commands()[0].Get());
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->texts()[0], L"Edit|Copy PV Regression^DATA_21");
 }
 
 }  // namespace
