@@ -60,7 +60,8 @@ std::string help()
            "  --view NAME             the view: a type name 'kymora modules' lists (\"dP/dt Max vs\n"
            "                          EDV Plot\"), or " + names + "\n"
            "  -o, --output OUT.png    the view as the screen shows it\n"
-           "  --size WxH              the view's size in pixels (default 800x600; 16 to 8192 each)\n"
+           "  --size WxH              the view's size in pixels (default 800x600; up to 8192 each,\n"
+           "                          and no smaller than the view says it may be)\n"
            "  --dpi N                 the screen's resolution (default 96, 48 to 480): the view\n"
            "                          scales its sizes and fonts by N / 96\n"
            "  --copy OUT.png          the view's Copy command: the picture it puts on the\n"
@@ -72,7 +73,7 @@ std::string help()
            "                          view's printout to OUT.pdf (A4), each page also to\n"
            "                          OUT-N.png at " + std::to_string(PrinterDpi) + " dpi\n"
            "\n"
-           "analysis options (kymora analyze --help says more):\n" +
+           "analysis options, as kymora analyze takes them:\n" +
            analysis_options_help() +
            "\n"
            "Exit status 1 when the file cannot be read, the analysis cannot run, the view does\n"
@@ -286,6 +287,9 @@ int run(const Arguments& arguments)
     calling_module([&] {
         const HostedView view(*view_class.Get(), module, wide_path(path, "the file").filename().wstring(),
                               size.width, size.height, dpi);
+        if (const SIZE least = view.minimum_size(); size.width < least.cx || size.height < least.cy)
+            throw UsageError("--size: the view is at least " + std::to_string(least.cx) + "x" +
+                             std::to_string(least.cy) + " pixels");
         write_png(files, *output, view.paint());
         written.push_back(output->string());
         if (copy) {

@@ -24,8 +24,9 @@ public:
     IDocView2* DocView() const { return m_docView; }
     IUnknown* Host() const { return m_host; }
 
-    // The graph views' command builder: adds nothing yet.
-    static void BuildCommands(IUnknown*) {}
+    // The graph views' command builder (their view classes build commands; the table and
+    // Workflow views' do not).
+    static void BuildCommands(IUnknown* binding) { TavrinGraphViewBase::RegisterCopyRegressionCommand(binding); }
 
 private:
     IDocView2* m_docView;

@@ -158,7 +158,7 @@ void TavrinGraphViewBase::GetVisibleYRange(double& min, double& max) { m_graph->
 OWL::TFont* TavrinGraphViewBase::CreateViewFont()
 {
     const int dpiY = VSK::GetWindowDpi(GetHandle()).second;
-    return new OWL::TFont(L"Tahoma", -(13 * dpiY / 96), 0, 0, 0, FW_NORMAL);
+    return new OWL::TFont(L"Tahoma", 13 * dpiY / 96, 0, 0, 0, FW_NORMAL);
 }
 
 LONG TavrinGraphViewBase::GetAnalysedLoopCount() const

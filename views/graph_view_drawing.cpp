@@ -192,7 +192,13 @@ void TavrinGraphViewBase::DrawGraph(HDC dc, HDC previewTarget, const RECT& rect)
         // The axes' strips hold labels of the page's own resolution.
         page.SetAxesProperty5(AxisStripExtent * GetDeviceCaps(dc, LOGPIXELSX) / 96);
         RECT frame = page.GetFrame();
-        if (rect.right >= rect.left && rect.bottom >= rect.top) frame = rect;
+        if (rect.right >= rect.left && rect.bottom >= rect.top) {
+            // The screen graph's margins around it, at the page's resolution.
+            const RECT& margins = m_graph->GetInsets();
+            const int dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+            frame = {rect.left + margins.left * dpiX / 96, rect.top + margins.top * dpiY / 96,
+                     rect.right - margins.right * dpiX / 96, rect.bottom - margins.bottom * dpiY / 96};
+        }
         page.Render(dc, previewTarget != nullptr ? previewTarget : dc, frame);
     }
     m_series = screenSeries;

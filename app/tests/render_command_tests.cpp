@@ -293,8 +293,15 @@ TEST_F(RenderCommand, DrawsTheLoopsAndTheRelationOfTheSimulatedOcclusion)
     ExpectPlot(Picture(Out("dpdt.png")), Autoscaled(points, slope, intercept), "the occlusion", false);
 
     const auto text = [](double value) { return utf8(std::wstring(Tavrin::FormatDouble(value).CStr())); };
-    EXPECT_EQ(FileText(Out("regression.txt")), "dP/dt max = " + text(slope) + " * Ved " + (intercept < 0 ? "- " : "+ ") +
-                                                    text(std::fabs(intercept)) + ", r\u00B2 = " + text(r2));
+    const std::string equation = "dP/dt max = " + text(slope) + " * Ved " + (intercept < 0 ? "- " : "+ ") +
+                                 text(std::fabs(intercept)) + ", r\u00B2 = " + text(r2);
+    EXPECT_EQ(FileText(Out("regression.txt")), equation);
+
+    // Analysed as the host samples it, the view shows the same relation.
+    const Outcome online = kymora({"render", example, "--view", "dpdt", "-o", Out("online.png"), "--online", "500",
+                                   "--copy-regression", Out("online.txt")});
+    ASSERT_EQ(online.status, 0) << online.err;
+    EXPECT_EQ(FileText(Out("online.txt")), equation);
 }
 
 // Usage errors name what is wrong and write nothing.
@@ -313,6 +320,8 @@ TEST_F(RenderCommand, RefusesUnknownViewsAndBadOptionsAsUsageErrors)
              {{"render", loops, "--view", "dpdt", "-o", png, "--colour", "red"}, "--colour"},
              {{"render", loops, "--view", "dpdt", "-o", png, "--size", "640"}, "--size: give WIDTHxHEIGHT"},
              {{"render", loops, "--view", "dpdt", "-o", png, "--size", "8x600"}, "--size: give WIDTHxHEIGHT"},
+             {{"render", loops, "--view", "dpdt", "-o", png, "--size", "299x600"}, "the view is at least 300x200 pixels"},
+             {{"render", loops, "--view", "dpdt", "-o", png, "--size", "640x199"}, "the view is at least 300x200 pixels"},
              {{"render", loops, "--view", "dpdt", "-o", png, "--dpi", "96.5"}, "--dpi: give the resolution"},
              {{"render", loops, "--view", "dpdt", "-o", png, "--dpi", "1000"}, "--dpi: give the resolution"},
              {{"render", loops, "--view", "dpdt", "-o", loops}, "is the input"},

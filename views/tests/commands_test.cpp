@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "controls/bmp_txt_button.h"
 #include "foundation/number_format.h"
@@ -16,6 +18,7 @@
 #include "host/tavrin_message_indices.h"
 #include "host/tests/recording_enabler.h"
 #include "host/proxy_event_handler.h"
+#include "host/tavrin_views.h"
 #include "host/view_class.h"
 #include "kymora/hostobjects/application_object.h"
 #include "kymora/hostobjects/commands.h"
@@ -218,24 +221,33 @@ TEST_F(GraphView, AnInvalidPageRectangleStillDraws)
 namespace views_tests {
 namespace {
 
-// The view class builds the views' one command: "Edit|Copy PV Regression^DATA_21" as
-// (TavrinDocumentGUID, 30), a keyed menu command.
-TEST(DpDtViewClass, BuildsTheCopyRegressionCommand)
+// The commands the view class of View builds for the host: (text of the first string slot,
+// type, id) of each.
+template <class View>
+std::vector<std::tuple<std::wstring, ULONG, ULONG>> CommandsBuiltFor()
 {
-    ComPtr<MOXOwlDocViewClass<Tavrin::TavrindPdTMaxEDVGraphView>> viewClass(
-        new MOXOwlDocViewClass<Tavrin::TavrindPdTMaxEDVGraphView>(nullptr));
+    ComPtr<MOXOwlDocViewClass<View>> viewClass(new MOXOwlDocViewClass<View>(nullptr));
     const auto handler = MOXProxyEventHandler::Create();
-    ASSERT_EQ(viewClass->BuildCommands(handler.Get()), S_OK);
-    auto* table = dynamic_cast<kymora::hostobjects::CommandTable*>(
-        static_cast<IMOXCommandTable*>(MOX::Query<IMOXCommandTable>(viewClass->Binding(), IID_IMOXCommandTable).Get()));
-    ASSERT_NE(table, nullptr) << "the host made a binding";
-    const auto commands = table->commands();
-    ASSERT_EQ(commands.size(), 1u);
-    auto* command = dynamic_cast<kymora::hostobjects::HostCommand*>(commands[0].Get());
-    ASSERT_NE(command, nullptr);
-    EXPECT_EQ(command->texts()[0], L"Edit|Copy PV Regression^DATA_21");
-    EXPECT_EQ(command->type(), KeyedMenuCommandType);
-    EXPECT_EQ(command->id(), CopyRegressionId());
+    EXPECT_EQ(viewClass->BuildCommands(handler.Get()), S_OK);
+    const auto binding = MOX::Query<IMOXCommandTable>(viewClass->Binding(), IID_IMOXCommandTable);
+    auto* table = dynamic_cast<kymora::hostobjects::CommandTable*>(binding.Get());
+    std::vector<std::tuple<std::wstring, ULONG, ULONG>> built;
+    if (table == nullptr) return built;
+    for (const auto& command : table->commands())
+        if (auto* made = dynamic_cast<kymora::hostobjects::HostCommand*>(command.Get()))
+            built.emplace_back(made->texts()[0], made->type(), made->id());
+    return built;
+}
+
+// The view classes of the graph views, the dP/dt one and those not built yet alike, build one
+// command: "Edit|Copy PV Regression^DATA_21" as (TavrinDocumentGUID, 30), a keyed menu command.
+TEST(GraphViewClasses, BuildTheCopyRegressionCommand)
+{
+    const std::vector expected{std::tuple{std::wstring(L"Edit|Copy PV Regression^DATA_21"), KeyedMenuCommandType,
+                                          CopyRegressionId()}};
+    EXPECT_EQ(CommandsBuiltFor<Tavrin::TavrindPdTMaxEDVGraphView>(), expected);
+    EXPECT_EQ(CommandsBuiltFor<Tavrin::TavrinPRSWGraphView>(), expected);
+    EXPECT_TRUE(CommandsBuiltFor<Tavrin::TavrinHemodynamicsTableView>().empty()) << "not a graph view";
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ TEST_F(GraphView, TheLayoutScalesWithTheDpi)
         EXPECT_EQ(graph.left, 0);
         EXPECT_EQ(graph.right, 600);
         EXPECT_EQ(graph.bottom, 400);
+        EXPECT_EQ(view->GetGraph().GetYStripWidth(), 60 * static_cast<LONG>(c.dpi) / 96) << "the axes' strips";
+        EXPECT_EQ(view->GetGraph().GetXStripHeight(), 60 * static_cast<LONG>(c.dpi) / 96);
         docView->Close();
         docView = nullptr;
     }
