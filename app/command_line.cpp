@@ -18,7 +18,8 @@ constexpr int exit_failed = 1;
 constexpr int exit_usage = 2;
 
 const Command* const commands[] = {&info_command,         &simulate_command,  &convert_command,
-                                   &calc_command,         &analyze_command,   &calibrate_command,
+                                   &calc_command,         &analyze_command,   &render_command,
+                                   &calibrate_command,
                                    &settings_command,     &storage_dump_command, &modules_command,
                                    &macro_command,        &menu_command,      &run_command};
 

@@ -18,6 +18,7 @@
 #include "graph/graph2d_window.h"
 #include "host/host_calls.h"
 #include "host/tavrin_document.h"
+#include "platform/win32/system_colors.h"
 #include "views/trace_appearance.h"
 #include "views/view_plot_data.h"
 

@@ -21,7 +21,8 @@
 #include "platform/win32/gdi_text.h"
 #include "platform/win32/enhanced_metafile.h"
 #include "platform/win32/global_memory.h"
-#include "views/graph_view_base.h"
+#include "platform/win32/painting.h"
+#include "views//graph_view_base.h"
 #include "views/graph_view_printout.h"
 
 namespace Tavrin {

@@ -4,14 +4,17 @@
 #include <cfloat>
 
 #include "document/loopdata/tavrin_data.h"
+#include "foundation/static_text.h"
 #include "graph/glyph_plotter.h"
 #include "graph/graph2d_window.h"
 #include "graph/graph_messages.h"
 #include "graph/xyc_plotter.h"
 #include "host/tavrin_document.h"
+#include "host/view_context_interfaces.h"
 #include "platform/win32/enhanced_metafile.h"
 #include "platform/win32/timers.h"
-#include "views/graph_view_base.h"
+#include "platform/win32/painting.h"
+#include "views//graph_view_base.h"
 #include "views/trace_appearance.h"
 #include "views/view_plot_data.h"
 

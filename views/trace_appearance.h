@@ -5,6 +5,7 @@
 
 #include "graph/graph_display_info.h"
 #include "platform/com/com_ptr.h"
+#include "platform/com/unknown.h"
 
 struct IHostColourScheme;
 

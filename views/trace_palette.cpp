@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "host/module_globals.h"
+#include "platform/win32/painting.h"
 
 namespace Tavrin {
 namespace {

@@ -8,6 +8,7 @@
 #include "host/view_context_interfaces.h"
 #include "host/view_interfaces.h"
 #include "platform/win32/frame_drawing.h"
+#include "platform/win32/system_colors.h"
 #include "platform/win32/system_metrics.h"
 #include "views/preview_step.h"
 #include "views/trace_palette.h"

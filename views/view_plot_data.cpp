@@ -1,4 +1,5 @@
-#include "views/view_plot_data.h"
+#include "platform/win32/painting.h"
+#include "views//view_plot_data.h"
 
 #include <algorithm>
 
@@ -10,6 +11,7 @@
 #include "foundation/number_format.h"
 #include "foundation/shell_dlg_font.h"
 #include "graph/graph2d_window.h"
+#include "platform/win32/gdi_text.h"
 #include "graph/graph_messages.h"
 #include "host/com_helpers.h"
 #include "host/message_class_guids.h"
@@ -134,7 +136,7 @@ bool ViewPlotData::HandleClick(LONG, const RECT& plot, UINT, POINT, POINT up)
     if (m_owner.UsesAnalysedLoops() && loop >= 0) {
         if (const auto document = MOX::Query<IMessageHandler>(
                 static_cast<ITavrinDocInterface*>(m_owner.GetDocument()), IID_IMessageHandler))
-            m_owner.SendMessage(document.Get(),
+            static_cast<MOXMessageSender&>(m_owner).SendMessage(document.Get(),
                                 VSK::MsgData1<MsgIdClass<&TavrinDocumentGUID, SelectATavrin>, LONG, 0>(loop), 0);
     }
     return true;

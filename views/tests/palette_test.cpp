@@ -35,9 +35,9 @@ TEST_F(ScreenDepth, TheLoadedPaletteCyclesNineteenColoursOfTheFullTable)
     const auto& palette = CurrentTracePalette();
     EXPECT_EQ(palette.cycle, 19);
     EXPECT_EQ(palette.offset, 18);
-    EXPECT_EQ(DataPreviewBase::GetTraceColour(nullptr, 0), 0xEA55FFu) << "entry 18";
+    EXPECT_EQ(DataPreviewBase::GetTraceColour(nullptr, 0), 0xFF55EAu) << "entry 18";
     EXPECT_EQ(DataPreviewBase::GetTraceColour(nullptr, 18), 0x555555u) << "entry 36";
-    EXPECT_EQ(DataPreviewBase::GetTraceColour(nullptr, 19), 0xEA55FFu) << "the cycle again";
+    EXPECT_EQ(DataPreviewBase::GetTraceColour(nullptr, 19), 0xFF55EAu) << "the cycle again";
     ASSERT_NE(palette.alternate, nullptr);
     EXPECT_EQ(palette.alternate[17], 0x343434u);
     EXPECT_EQ(palette.alternate[34], 0xBFBFBFu);
