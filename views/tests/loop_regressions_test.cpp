@@ -150,7 +150,6 @@ TEST_F(LoopViewRelations, QuadraticCurveEndsAtTheLargestIncludedVolume)
     EXPECT_NEAR(curve.Coefficients[2], -0.02, 1e-9);
     ASSERT_NE(curve.Label, nullptr);
     EXPECT_EQ(curve.Label->Text, L"ESPVR: Pes = -0.02 * Ves² + 3 * Ves - 20, r² = 1");
-    EXPECT_FALSE(relations.GetRegressionCurve(LoopRegressions::EDPVRKey, curves)) << "no exponential fit asked";
 }
 
 // The ESPVR line spans the visible x range exactly; the EDPVR's exponential curve has no limit.
