@@ -49,7 +49,6 @@ constexpr std::int32_t ExcludedLoopsId = 61;
 constexpr std::int32_t EndSystoleMethodId = 73;
 constexpr std::int32_t ESPointsKindSetting = 74;
 constexpr std::int32_t AnalysisWorkflowStep = 7;
-constexpr LONG UnitSourceTag = static_cast<LONG>(0xC0000000u);
 constexpr ULONG ViewFlags = 2;
 constexpr int ControlCount = 5;
 // The end-diastolic pressure and minimum volume below which the analysis warns.
@@ -211,13 +210,13 @@ bool TavrinAnalysisGraphView::IsSampling() const { return GetDocument() != nullp
 VSK::String TavrinAnalysisGraphView::GetViewName() { return Text(106); }
 LONG TavrinAnalysisGraphView::GetXUnitSource()
 {
-    return ChannelSetting(ModelOfKind(SetupKind).get(), VolumeChannelId) | UnitSourceTag;
+    return ChannelSetting(ModelOfKind(SetupKind).get(), VolumeChannelId);
 }
 VSK::String TavrinAnalysisGraphView::GetXAxisTitle() { return Text(22917); }
 VSK::String TavrinAnalysisGraphView::GetXAxisShortName() { return Text(22919); }
 LONG TavrinAnalysisGraphView::GetYUnitSource()
 {
-    return ChannelSetting(ModelOfKind(SetupKind).get(), PressureChannelId) | UnitSourceTag;
+    return ChannelSetting(ModelOfKind(SetupKind).get(), PressureChannelId);
 }
 VSK::String TavrinAnalysisGraphView::GetYAxisTitle() { return Text(22918); }
 VSK::String TavrinAnalysisGraphView::GetYAxisShortName() { return Text(22920); }
