@@ -3,6 +3,7 @@
 
 #include "views/loop_view.h"
 
+#include <algorithm>
 #include <array>
 
 #include "analysis/tavrin_event.h"
@@ -23,6 +24,8 @@
 #include "host/tavrin_document.h"
 #include "host/tavrin_message_indices.h"
 #include "platform/owl/button.h"
+#include "platform/win32/gdi_text.h"
+#include "platform/win32/system_metrics.h"
 #include "platform/owl/check_list.h"
 #include "platform/owl/combo_box.h"
 #include "views/make_controls.h"
@@ -305,7 +308,7 @@ void TavrinAnalysisGraphView::LayOutStrip()
     const int sx = dpiX / 96, sy = dpiY / 96;
     // Each control's width and height; its right edge left of the control before it.
     const auto place = [&](OWL::TWindow& control, OWL::TWindow* rightOf, int gap, bool centred, int width, int height,
-                           OWL::TMeasurementUnits units) {
+                           OWL::TMeasurementUnits heightUnits) {
         OWL::TLayoutMetrics metrics;
         if (rightOf == nullptr)
             metrics.X.Set(OWL::lmRight, OWL::lmSameAs, OWL::lmParent, OWL::lmRight, 0);
@@ -318,17 +321,40 @@ void TavrinAnalysisGraphView::LayOutStrip()
             metrics.Y.Set(OWL::lmTop, OWL::lmSameAs, OWL::lmParent, OWL::lmTop, 1);
         metrics.Y.Units = OWL::lmPixels;
         metrics.Width.Absolute(OWL::lmWidth, width);
-        metrics.Width.Units = units;
+        metrics.Width.Units = OWL::lmPixels;
         metrics.Height.Absolute(OWL::lmHeight, height);
-        metrics.Height.Units = units;
+        metrics.Height.Units = heightUnits;
         m_strip->SetChildLayoutMetrics(control, metrics);
     };
+    // Widths in pixels: the sizes in layout units, widened where a text would not fit.
+    const HDC dc = GetDC(m_strip->GetHandle());
+    const HGDIOBJ previous = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRICW font{};
+    GetTextMetricsW(dc, &font);
+    const auto textWidth = [dc](const std::wstring& text) {
+        SIZE extent{0, 0};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        return static_cast<int>(extent.cx);
+    };
+    const auto units = [&](int layoutUnits) { return MulDiv(layoutUnits, font.tmHeight, 8); };
+    const auto checkBoxWidth = [&](const OWL::TCheckBox& box, int layoutUnits) {
+        return std::max(units(layoutUnits), GetSystemMetrics(SM_CXMENUCHECK) + 6 + textWidth(box.GetWindowText()));
+    };
+    const auto comboWidth = [&](const OWL::TComboBox& box, int layoutUnits) {
+        int widest = 0;
+        for (int i = 0; i < box.GetCount(); ++i) widest = std::max(widest, textWidth(box.GetString(i)));
+        return std::max(units(layoutUnits), widest + GetSystemMetrics(SM_CXVSCROLL) + 8);
+    };
     const int gap = 22 * sx;
-    place(*m_edpvrMethod, nullptr, 0, false, 34 * sx, 24 * sy, OWL::lmLayoutUnits);
-    place(*m_showEDPVR, m_edpvrMethod.get(), 0, true, 30 * sx, 24 * sy, OWL::lmLayoutUnits);
-    place(*m_esPointsKind, m_showEDPVR.get(), gap, false, 60 * sx, 24 * sy, OWL::lmLayoutUnits);
-    place(*m_espvrMethod, m_esPointsKind.get(), gap / 2, false, 68 * sx, 24 * sy, OWL::lmLayoutUnits);
-    place(*m_showESPVR, m_espvrMethod.get(), 0, true, 30 * sx, 24 * sy, OWL::lmLayoutUnits);
+    place(*m_edpvrMethod, nullptr, 0, false, comboWidth(*m_edpvrMethod, 34 * sx), 24 * sy, OWL::lmLayoutUnits);
+    place(*m_showEDPVR, m_edpvrMethod.get(), 0, true, checkBoxWidth(*m_showEDPVR, 30 * sx), 24 * sy, OWL::lmLayoutUnits);
+    place(*m_esPointsKind, m_showEDPVR.get(), gap, false, comboWidth(*m_esPointsKind, 60 * sx), 24 * sy,
+          OWL::lmLayoutUnits);
+    place(*m_espvrMethod, m_esPointsKind.get(), gap / 2, false, comboWidth(*m_espvrMethod, 68 * sx), 24 * sy,
+          OWL::lmLayoutUnits);
+    place(*m_showESPVR, m_espvrMethod.get(), 0, true, checkBoxWidth(*m_showESPVR, 30 * sx), 24 * sy, OWL::lmLayoutUnits);
+    SelectObject(dc, previous);
+    ReleaseDC(m_strip->GetHandle(), dc);
     // The icon keeps its bitmap's size, centred in the strip's height.
     const RECT icon = m_warning->GetWindowRect();
     const int iconWidth = icon.right - icon.left, iconHeight = icon.bottom - icon.top;
