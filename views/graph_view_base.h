@@ -7,6 +7,8 @@
 // (100 loops each), draws the regression line, copies the picture and the regression text,
 // prints and opens help.
 //
+// The regression line's plot data is a public base: its plotter finds it by a cast.
+//
 // Drawing for a page or a metafile runs the same redraw operations against a temporary drawer
 // with series of its own, so the screen graph keeps its plotters, annotations and receivers.
 
@@ -54,7 +56,7 @@ bool TryGetPoint3(double a, double b, double c, double* out);
 
 class TavrinGraphViewBase : public MOX::MOXEventTableOwner<TavrinGraphViewBase, TavrinViewBase>,
                             protected MGraph1::XYCPlotData,
-                            protected MGraph1::FunctionGlyphPlotData,
+                            public MGraph1::FunctionGlyphPlotData,
                             protected MessSys::MessageReceiver {
 public:
     // Redraw bits 0-2 of the base; 3-99 are the derived views' (OnRedrawFlag).

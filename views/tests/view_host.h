@@ -1,0 +1,95 @@
+#pragma once
+
+// What the views' tests stand a graph view on: a host document whose loop records are given
+// per record (the loop data's event host) and whose channels have units, a module document over
+// it with the pressure on channel 0 and the volume on channel 1, and the view made by its view
+// class on kymora's view site, sized and painted as the host would.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/tavrin_event.h"
+#include "document/loopdata/tests/event_host.h"
+#include "host/data_document_interfaces.h"
+#include "host/tavrin_document.h"
+#include "kymora/hostobjects/view_site.h"
+#include "platform/com/com_ptr.h"
+#include "views/dpdt_max_edv_graph_view.h"
+
+namespace views_tests {
+
+// The loop data's event host, with units for its channels (the channel objects of every record
+// give them).
+class ViewHost final : public IDataDocument {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+
+    HRESULT GetChannelCount(LONG* count) override;
+    HRESULT GetItem(LONG, ULONG, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT GetRecordCount(LONG* count) override;
+    HRESULT GetCount(ULONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT GetRangeObject(ULONG code, LONG record, LONG channel, IUnknown** range) override;
+    HRESULT GetRecord(LONG, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT GetRangeObject2(ULONG, LONG, LONG, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT TestRange(ULONG, LONG, LONG, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT GetTickCount(IUnknown*, LONG, ULONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT GetChannelDependencies(ULONG, LONG, ULONG, ULONG, IChannelIndexList**,
+                                   IChannelIndexList**) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT SetChildData(ULONG, IUnknown*) override { return S_OK; }
+    HRESULT RemoveChildData(ULONG, IUnknown*) override { return S_OK; }
+    HRESULT UpdateViews(ULONG) override { return S_OK; }
+    HRESULT SetChannelUnits(ULONG, LONG, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT GetChannelTitle(LONG, ULONG, IVSKString**) override { return E_NOTIMPL; }
+
+    loopdata_tests::EventHost events;
+    // Units by channel; a channel without one has no channel object.
+    std::map<LONG, std::wstring> units;
+    LONG records = 1;
+    // The records whose channel objects were asked for.
+    std::vector<LONG> recordsAsked;
+};
+
+// A loop record whose end-diastolic volume and dP/dt max are given.
+Tavrin::TavrinEvent Loop(std::int32_t tick, double ved, double dpdtMax, std::int32_t state = Tavrin::LoopIncluded);
+
+class GraphView : public testing::Test {
+protected:
+    GraphView();
+    ~GraphView() override;
+
+    // The loops of a record read as the analysis reads them (a terminal record follows them).
+    void Analyse(LONG record, std::vector<Tavrin::TavrinEvent> loops);
+    // The dP/dt view made by its class on a view site, its client area `width` × `height`, at
+    // `dpi`.
+    Tavrin::TavrindPdTMaxEDVGraphView& MakeView(int width = 600, int height = 400, unsigned dpi = 96);
+    // The document's change notification, as the host hands it to the view.
+    void NotifyChanged();
+    // Pending messages handled and every window painted.
+    void Paint();
+    // The view's window and the graph's, as the host sees them.
+    HWND ViewWindow() const;
+    HWND GraphWindow() const;
+    // A mouse move or click at a point of the graph window's client area.
+    void MoveMouse(POINT point);
+    void Click(POINT point);
+    // The graph's pixel of a data point.
+    POINT PixelOf(double x, double y) const;
+
+    ViewHost host;
+    ComPtr<Tavrin::TavrinDocument> document;
+    ComPtr<kymora::hostobjects::ViewSite> site;
+    ComPtr<IDocViewClass> viewClass;
+    ComPtr<IDocView2> docView;
+    Tavrin::TavrindPdTMaxEDVGraphView* view = nullptr;
+};
+
+}  // namespace views_tests
