@@ -7,7 +7,7 @@
 
 namespace Tavrin {
 
-class TavrindPdTMaxEDVGraphView final
+class TavrindPdTMaxEDVGraphView
     : public MOX::MOXEventTableOwner<TavrindPdTMaxEDVGraphView, TavrinGraphViewBase> {
 public:
     static constexpr LONG PlotKind = 3;

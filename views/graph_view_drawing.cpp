@@ -164,6 +164,8 @@ void TavrinGraphViewBase::DrawGraph(HDC dc, HDC previewTarget, const RECT& rect)
     CIArray<ViewPlotData> pageSeries(8, true);
     CIArray<ViewPlotData>* screenSeries = m_series;
     m_series = &pageSeries;
+    // What the page's redraw operations raise is the page's: the screen keeps its own bits.
+    const VSK::Bitset screenFlags = m_redrawFlags;
     {
         MGraph1::Graph2DWindow page(nullptr, nullptr, GetModule());
         UpdateAxisTexts(page);
@@ -192,6 +194,7 @@ void TavrinGraphViewBase::DrawGraph(HDC dc, HDC previewTarget, const RECT& rect)
         page.Render(dc, previewTarget != nullptr ? previewTarget : dc, frame);
     }
     m_series = screenSeries;
+    m_redrawFlags = screenFlags;
     m_printing = wasPrinting;
 }
 

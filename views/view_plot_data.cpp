@@ -96,7 +96,8 @@ std::wstring ViewPlotData::ReadoutText(double x, double y) const
 {
     const MGraph1::Graph2DDrawer& axes = m_owner.GetGraph();
     VSK::OFormatStringStream text(m_owner.GetReadoutFormat().CStr());
-    text << FormatDouble(y) << axes.GetYAxisUnits() << std::wstring(LocaleInfo::Get().ListSeparator()) + L" "
+    // The formats put the blank after the separator themselves.
+    text << FormatDouble(y) << axes.GetYAxisUnits() << std::wstring(LocaleInfo::Get().ListSeparator())
          << FormatDouble(x) << axes.GetXAxisUnits();
     return text.Str().CStr();
 }

@@ -16,6 +16,7 @@
 #include "platform/com/bstr.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/monitors.h"
+#include "platform/win32/timers.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_position.h"
 
@@ -122,8 +123,23 @@ GraphView::GraphView()
     setup.Commit();
 }
 
+void ProbeView::OnRedrawFlag(ULONG bit)
+{
+    if (bit != raisedBit) return;
+    ++hookRounds;
+    SetRedrawFlag(bit);
+}
+
+void ProbeView::GetSeriesLoopRange(LONG series, LONG* first, LONG* count)
+{
+    if (series > GetPlotKind() && slowness > 0) standin::advance_clock(slowness);
+    TavrindPdTMaxEDVGraphView::GetSeriesLoopRange(series, first, count);
+}
+
 GraphView::~GraphView()
 {
+    probe.reset();
+    siteWindow.reset();
     if (docView) docView->Close();
     docView = nullptr;
     site = nullptr;
@@ -161,6 +177,22 @@ Tavrin::TavrindPdTMaxEDVGraphView& GraphView::MakeView(int width, int height, un
     ShowWindow(site->window(), SW_SHOW);
     Paint();
     return *view;
+}
+
+ProbeView& GraphView::MakeProbe()
+{
+    site = kymora::hostobjects::ViewSite::create(static_cast<Tavrin::ITavrinDocInterface*>(document.Get()),
+                                                 L"Rat 3");
+    siteWindow = std::make_unique<OWL::TWindow>(site->window(), nullptr);
+    probe = std::make_unique<ProbeView>(siteWindow.get(), nullptr, nullptr, static_cast<IViewSite*>(site.Get()),
+                                        nullptr, nullptr);
+    probe->SetAutoDelete(false);
+    EXPECT_TRUE(probe->Create());
+    view = probe.get();
+    SetWindowPos(probe->GetHandle(), nullptr, 0, 0, 600, 400, SWP_NOZORDER);
+    ShowWindow(site->window(), SW_SHOW);
+    Paint();
+    return *probe;
 }
 
 void GraphView::NotifyChanged()

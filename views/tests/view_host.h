@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,7 +63,45 @@ public:
 // A loop record whose end-diastolic volume and dP/dt max are given.
 Tavrin::TavrinEvent Loop(std::int32_t tick, double ved, double dpdtMax, std::int32_t state = Tavrin::LoopIncluded);
 
+// The dP/dt view with hooks: redraw bits its hook raises again, and a clock that runs while a
+// series beyond the first is asked for its loops.
+class ProbeView final : public Tavrin::TavrindPdTMaxEDVGraphView {
+public:
+    using TavrindPdTMaxEDVGraphView::TavrindPdTMaxEDVGraphView;
+
+    void OnRedrawFlag(ULONG bit) override;
+    void GetSeriesLoopRange(LONG series, LONG* first, LONG* count) override;
+    void OnLoopClicked(LONG loop) override { clicked.push_back(loop); }
+    bool GetDataBounds(double* xMin, double* xMax, double* yMin, double* yMax) override
+    {
+        if (!bounds) return TavrindPdTMaxEDVGraphView::GetDataBounds(xMin, xMax, yMin, yMax);
+        *xMin = (*bounds)[0];
+        *xMax = (*bounds)[1];
+        *yMin = (*bounds)[2];
+        *yMax = (*bounds)[3];
+        return true;
+    }
+    VSK::String GetPrintCommandText() override
+    {
+        return printText.IsEmpty() ? TavrindPdTMaxEDVGraphView::GetPrintCommandText() : printText;
+    }
+
+    // Raised again by its hook each time it is taken.
+    ULONG raisedBit = 0;
+    int hookRounds = 0;
+    // Milliseconds the clock runs each time a series past the first gives its loops.
+    DWORD slowness = 0;
+    std::vector<LONG> clicked;
+    VSK::String printText;
+    // The data bounds (x min, x max, y min, y max) in place of the loop data's.
+    std::optional<std::array<double, 4>> bounds;
+};
+
 class GraphView : public testing::Test {
+public:
+    // The graph's pixel of a data point.
+    POINT PixelOf(double x, double y) const;
+
 protected:
     GraphView();
     ~GraphView() override;
@@ -71,6 +111,8 @@ protected:
     // The dP/dt view made by its class on a view site, its client area `width` × `height`, at
     // `dpi`.
     Tavrin::TavrindPdTMaxEDVGraphView& MakeView(int width = 600, int height = 400, unsigned dpi = 96);
+    // The probe made on a view site as the view class would, 600 × 400 at 96 dpi.
+    ProbeView& MakeProbe();
     // The document's change notification, as the host hands it to the view.
     void NotifyChanged();
     // Pending messages handled and every window painted.
@@ -81,8 +123,6 @@ protected:
     // A mouse move or click at a point of the graph window's client area.
     void MoveMouse(POINT point);
     void Click(POINT point);
-    // The graph's pixel of a data point.
-    POINT PixelOf(double x, double y) const;
 
     ViewHost host;
     ComPtr<Tavrin::TavrinDocument> document;
@@ -90,6 +130,8 @@ protected:
     ComPtr<IDocViewClass> viewClass;
     ComPtr<IDocView2> docView;
     Tavrin::TavrindPdTMaxEDVGraphView* view = nullptr;
+    std::unique_ptr<OWL::TWindow> siteWindow;
+    std::unique_ptr<ProbeView> probe;
 };
 
 }  // namespace views_tests
