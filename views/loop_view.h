@@ -35,7 +35,7 @@ class TavrinAnalysisGraphView final
     : public MOX::MOXEventTableOwner<TavrinAnalysisGraphView, TavrinGraphViewBase> {
 public:
     // The strip above the graph: it hands its controls' notifications to the view.
-    class LayoutWindow final : public OWL::TLayoutWindow {
+    class LayoutWindow : public OWL::TLayoutWindow {
     public:
         explicit LayoutWindow(TavrinAnalysisGraphView& view);
 
