@@ -15,9 +15,12 @@
 
 namespace app {
 
-// Host commands the view answers, as the host's menus fire them.
+// Host commands the view answers, as the host's menus fire them, and the ids under which the
+// host asks the view's enablers of them.
 inline constexpr ULONG CopyCommand = 0x80010008;
 inline constexpr ULONG PrintCommand = 0x8001000B;
+inline constexpr ULONG CopyEnabler = 0x80170004;
+inline constexpr ULONG PrintEnabler = 0x80170000;
 
 class HostedView {
 public:

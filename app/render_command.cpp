@@ -9,6 +9,7 @@
 #include "app/settings_calls.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
+#include "host/tavrin_message_indices.h"
 #include "kymora/hostobjects/print_service.h"
 #include "kymora/hresult_text.h"
 #include "kymora/macro/macro_call.h"
@@ -34,8 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The message index of a graph view's Copy Regression command.
-constexpr unsigned CopyRegressionIndex = 30;
 // The printer's resolution for --print: its pages' PNGs are A4 at this many dpi.
 constexpr int PrinterDpi = 150;
 
@@ -174,6 +173,8 @@ void clear_clipboard()
 // size.
 standin::Image copied_picture(const HostedView& view, const ViewSize& size)
 {
+    if (!view.enabled(CopyEnabler))
+        throw std::runtime_error("--copy: the view's Copy command is disabled");
     clear_clipboard();
     if (!view.fire(CopyCommand))
         throw std::runtime_error("--copy: the view takes no Copy command");
@@ -201,7 +202,7 @@ standin::Image copied_picture(const HostedView& view, const ViewSize& size)
 // The text the view's Copy Regression command put on the clipboard.
 std::wstring copied_regression(const HostedView& view)
 {
-    const ULONG command = document_message_id(CopyRegressionIndex);
+    const ULONG command = document_message_id(Tavrin::MessageIndex::CopyRegression);
     if (!view.enabled(command))
         throw std::runtime_error("--copy-regression: the view offers no regression to copy (it needs two loops or "
                                  "more, and none while only the latest loops are shown)");
@@ -241,6 +242,8 @@ private:
 // PDF as OUT-N.png. The page count.
 int print_view(const HostedView& view, OutputFiles& files, const fs::path& pdf)
 {
+    if (!view.enabled(PrintEnabler))
+        throw std::runtime_error("--print: the view's Print command is disabled");
     const TemporaryFolder printed;
     kymora::hostobjects::PrintService& service = kymora::hostobjects::print_service();
     service.set_output((printed.path() / "printout.pdf").wstring(), (printed.path() / "page").string(), PrinterDpi);

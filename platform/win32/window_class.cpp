@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwctype>
+#include <dlfcn.h>
 #include <mutex>
 
 #include "platform/win32/last_error.h"
@@ -43,9 +44,21 @@ bool matches(const WindowClass& candidate, LPCWSTR name)
     return same_name(candidate.name, name);
 }
 
+// A library that registered a class and was unloaded without unregistering it leaves a
+// procedure that lies in no loaded library; loaded again elsewhere it registers the class anew.
+// The stale class is forgotten, unless windows of it remain.
+void forget_unloaded_classes(ClassTable& table)
+{
+    std::erase_if(table.classes, [](const std::shared_ptr<WindowClass>& c) {
+        Dl_info info{};
+        return c->windows == 0 && dladdr(reinterpret_cast<const void*>(c->procedure), &info) == 0;
+    });
+}
+
 std::shared_ptr<WindowClass> lookup(ClassTable& table, LPCWSTR name, HINSTANCE instance,
                                     bool global_too)
 {
+    forget_unloaded_classes(table);
     std::shared_ptr<WindowClass> global;
     for (const auto& candidate : table.classes) {
         if (!matches(*candidate, name)) continue;
