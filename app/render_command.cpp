@@ -85,7 +85,7 @@ std::string help()
            "\n"
            "Loop View (--view loop; the workflow mode is turned off, so the ESPVR and EDPVR show\n"
            "as --espvr and --edpvr choose them): each option goes to the document as the view's\n"
-           "controls send it, before the view is drawn\n"
+           "controls send it, before the view opens\n"
            "  --no-espvr, --no-edpvr  hide the ESPVR or the EDPVR (their check boxes)\n"
            "  --es-points per-beat|tangent   the end-systolic points shown with the tangent ESPVR\n"
            "  --select N              select loop N, numbered as loops.csv and the loop list\n"
@@ -370,14 +370,17 @@ int run(const Arguments& arguments)
                      analysis.end_diastole.c_str());
     }
 
+    // The controls' commands before the view opens: kymora's document tells its open views of
+    // no change, and the view reads the document's settings as it opens.
+    for (const std::wstring& call : calls)
+        send_call(module, call);
+
     OutputFiles files;
     files.protect(path);
     std::vector<std::string> written;
     {
         const HostedView view(*view_class.Get(), module, fs::path(path).filename().wstring(), size.width,
                               size.height, dpi);
-        for (const std::wstring& call : calls)
-            send_call(module, call);
         write_png(files, *output, view.paint());
         written.push_back(output->string());
         if (copy) {

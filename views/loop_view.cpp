@@ -385,6 +385,10 @@ void TavrinAnalysisGraphView::EvSize(UINT sizeType, const SIZE& size)
     if (m_loopList->GetHandle() != nullptr) {
         m_loopList->MoveWindow(left, top, static_cast<int>(60.0f * sx),
                                static_cast<int>(static_cast<float>(bottom - top) - sy), true);
+        // The list was filled while it was small: from the top again, the selection in view.
+        const int selected = m_loopList->GetSelIndex();
+        m_loopList->SetTopIndex(0);
+        if (selected >= 0) m_loopList->SetSelIndex(selected);
     }
     if (m_strip->GetHandle() != nullptr) m_strip->MoveWindow(left, top - h, right - left, h, false);
     TavrinGraphViewBase::EvSize(sizeType, size);

@@ -423,6 +423,11 @@ TEST_F(LoopView, ClickingALoopsItemSelectsAndExcludesIt)
     EXPECT_EQ(data.GetLoopState(3), Tavrin::LoopIncluded);
     EXPECT_TRUE(list.GetItem(3)->IsChecked());
 
+    // A loop selected elsewhere (a click on its point) is chosen in the list.
+    Model(1).SetEnumSetting(58, 5);
+    Changed(4);
+    EXPECT_EQ(list.GetSelIndex(), 5);
+
     // A new analysis over one record: the list is built again.
     data.ClearLoops();
     Analyse(0, OnTheRelations({20, 24}));
