@@ -47,6 +47,13 @@ const VSK::String& Resource(UINT id)
 
 }  // namespace
 
+LoopPointSeries::LoopPointSeries(TavrinAnalysisGraphView& view, LONG key)
+    : ViewPlotData(view, key, 0, 0, nullptr), m_view(view)
+{
+}
+
+bool LoopPointSeries::GetSeries(LONG, Series& series) { return m_view.FillLoopViewSeries(SeriesIndex(), series); }
+
 TextClickAnnotation::TextClickAnnotation(TavrinDocument* document, TavrinGraphViewBase& view)
     : m_document(document), m_view(view)
 {
@@ -176,7 +183,9 @@ void TavrinAnalysisGraphView::RebuildSeries(MGraph1::Graph2DDrawer& drawer)
     ApplyGraphColours(drawer);
 }
 
-bool TavrinAnalysisGraphView::GetSeries(LONG key, Series& series)
+bool TavrinAnalysisGraphView::GetSeries(LONG key, Series& series) { return FillLoopViewSeries(key, series); }
+
+bool TavrinAnalysisGraphView::FillLoopViewSeries(LONG key, Series& series)
 {
     series = Series{};
     TavrinData* data = GetLoopData();

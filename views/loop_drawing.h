@@ -5,11 +5,25 @@
 // that the drawing timed out.
 
 #include "graph/annotations.h"
+#include "views/view_plot_data.h"
 
 namespace Tavrin {
 
+class TavrinAnalysisGraphView;
 class TavrinDocument;
 class TavrinGraphViewBase;
+
+// The end-systolic (17) or end-diastolic (15) points of the Loop View: a series of the view
+// whose points the loop data give for its key.
+class LoopPointSeries final : public ViewPlotData {
+public:
+    LoopPointSeries(TavrinAnalysisGraphView& view, LONG key);
+
+    bool GetSeries(LONG key, Series& series) override;
+
+private:
+    TavrinAnalysisGraphView& m_view;
+};
 
 class TextClickAnnotation final : public MGraph1::Annotation {
 public:

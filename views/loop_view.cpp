@@ -28,6 +28,7 @@
 #include "platform/win32/system_metrics.h"
 #include "platform/owl/check_list.h"
 #include "platform/owl/combo_box.h"
+#include "views/loop_drawing.h"
 #include "views/make_controls.h"
 #include "views/view_plot_data.h"
 
@@ -161,8 +162,8 @@ TavrinAnalysisGraphView::TavrinAnalysisGraphView(OWL::TWindow* parent, IDocViewC
                                                  IDocView2* docView, IUnknown* viewContext,
                                                  OWL::TModule* module, IDocView2*)
     : MOXEventTableOwner(parent, viewClass, docView, viewContext, module, Text(106), ViewFlags, LoopViewKind),
-      m_esPoints(std::make_unique<ViewPlotData>(*this, ESPointsKey, 0, 0, nullptr)),
-      m_edPoints(std::make_unique<ViewPlotData>(*this, EDPointsKey, 0, 0, nullptr)),
+      m_esPoints(std::make_unique<LoopPointSeries>(*this, ESPointsKey)),
+      m_edPoints(std::make_unique<LoopPointSeries>(*this, EDPointsKey)),
       m_regressions(GetDocument()),
       m_loopItems(8, true)
 {

@@ -30,6 +30,7 @@ class ErrorProvider;
 namespace Tavrin {
 
 struct ModelChangedData;
+class LoopPointSeries;
 
 class TavrinAnalysisGraphView final
     : public MOX::MOXEventTableOwner<TavrinAnalysisGraphView, TavrinGraphViewBase> {
@@ -125,6 +126,10 @@ public:
     VSK::String GetESPVRMethodItemText(int index);
     VSK::String GetESPointsItemText(int index);
 
+    // The points of key `key` (the point series 15 and 17, the loops from 18) from the loop
+    // data; false when there are none.
+    bool FillLoopViewSeries(LONG key, Series& series);
+
     static MOX::MOXEventTable& GetEventTable();
     static void BuildCommands(IUnknown* binding) { RegisterCopyRegressionCommand(binding); }
 
@@ -169,8 +174,8 @@ private:
     bool LoopViewFlag(std::int32_t id) const;
     bool IsSampling() const;
 
-    std::unique_ptr<ViewPlotData> m_esPoints;
-    std::unique_ptr<ViewPlotData> m_edPoints;
+    std::unique_ptr<LoopPointSeries> m_esPoints;
+    std::unique_ptr<LoopPointSeries> m_edPoints;
     LoopRegressions m_regressions;
     std::unique_ptr<LayoutWindow> m_strip;
     std::unique_ptr<OWL::TCheckBox> m_showESPVR;

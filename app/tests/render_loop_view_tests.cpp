@@ -121,8 +121,8 @@ TEST_F(RenderLoopView, EquationsAreOfTheCalibratedValues)
 
 // The limits follow the loops' bounds (centre ± span); the ESPVR in 0x6464C8 and the EDPVR in
 // 0xAA8908 lie within 1.5 pixels of their closed forms at columns across the plot (half a pixel
-// for each frame edge found, half for the drawing's rounding); with --select 3 that loop's
-// corners are blue 0xC00000 and another loop's black.
+// for each frame edge found, half for the drawing's rounding); the points marked in red; with
+// --select 3 that loop's corners are blue 0xC00000 and another loop's black.
 TEST_F(RenderLoopView, DrawsTheRelationsAndTheSelectedLoopWhereTheLimitsPutThem)
 {
     const Outcome run = Render(recording, {"--select", "3"});
@@ -166,6 +166,13 @@ TEST_F(RenderLoopView, DrawsTheRelationsAndTheSelectedLoopWhereTheLimitsPutThem)
     EXPECT_GT(espvr, 4);
     EXPECT_GT(edpvr, 10);
 
+    // Each loop's end-systolic and end-diastolic point marked in red (the glyph's arms reach
+    // past its centre, so its colour lies within the mark's half size of the point).
+    for (const double es : loops.ves) {
+        const double ed = RelationLoops::Ved(es);
+        EXPECT_TRUE(ColourNear(image, px(es), py(RelationLoops::Pes(es)), 2.5, RGB(255, 0, 0))) << "ES point " << es;
+        EXPECT_TRUE(ColourNear(image, px(ed), py(RelationLoops::Ped(ed)), 2.5, RGB(255, 0, 0))) << "ED point " << ed;
+    }
     // Loop 3 (Ves 24, Ved 44) in blue at its corners; loop 6's corners black.
     const auto corners = [&](double es, COLORREF colour) {
         const double ed = RelationLoops::Ved(es);
