@@ -428,6 +428,14 @@ TEST_F(LoopView, ClickingALoopsItemSelectsAndExcludesIt)
     Changed(4);
     EXPECT_EQ(list.GetSelIndex(), 5);
 
+    // While the host samples, new loops only extend the list.
+    host.events.sampling = true;
+    Analyse(2, OnTheRelations({46, 48}));
+    Changed(16);
+    EXPECT_EQ(list.GetCount(), 9);
+    EXPECT_EQ(list.GetItem(8)->GetText(), L"9");
+    host.events.sampling = false;
+
     // A new analysis over one record: the list is built again.
     data.ClearLoops();
     Analyse(0, OnTheRelations({20, 24}));
