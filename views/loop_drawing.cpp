@@ -18,18 +18,14 @@
 #include "platform/win32/message_box.h"
 #include "views/loop_drawing.h"
 #include "views/loop_view.h"
+#include "views/loop_view_settings.h"
 #include "views/view_plot_data.h"
 
 namespace Tavrin {
 namespace {
 
-constexpr std::int32_t SetupKind = 1;
-constexpr std::int32_t SelectedLoopId = 58;
-constexpr std::int32_t ShowESPVRSetting = 21;
-constexpr std::int32_t ShowEDPVRSetting = 22;
-constexpr std::int32_t ESPVRMethodSetting = 23;
-constexpr std::int32_t EDPVRMethodSetting = 24;
-constexpr std::int32_t LoopViewKind = 8;
+using namespace LoopViewSettings;
+
 constexpr LONG LatestLoops = 30;
 constexpr LONG NoLimit = 0x7FFFFFFF;
 constexpr ULONG PointStyle = 1;

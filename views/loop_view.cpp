@@ -29,29 +29,15 @@
 #include "platform/owl/check_list.h"
 #include "platform/owl/combo_box.h"
 #include "views/loop_drawing.h"
+#include "views/loop_view_settings.h"
 #include "views/make_controls.h"
 #include "views/view_plot_data.h"
 
 namespace Tavrin {
 namespace {
 
-constexpr std::int32_t SetupKind = 1;
-constexpr std::int32_t AnalysisStepKind = 7;
-constexpr std::int32_t LoopViewKind = 8;
-constexpr std::int32_t WorkflowViewKind = 9;
-constexpr std::int32_t PressureChannelId = 1;
-constexpr std::int32_t VolumeChannelId = 2;
-constexpr std::int32_t AnalysisStepId = 20;
-constexpr std::int32_t ShowESPVRSetting = 21;
-constexpr std::int32_t ShowEDPVRSetting = 22;
-constexpr std::int32_t ESPVRMethodSetting = 23;
-constexpr std::int32_t EDPVRMethodSetting = 24;
-constexpr std::int32_t WorkflowStepId = 25;
-constexpr std::int32_t WorkflowModeId = 34;
-constexpr std::int32_t SelectedLoopId = 58;
-constexpr std::int32_t ExcludedLoopsId = 61;
-constexpr std::int32_t EndSystoleMethodId = 73;
-constexpr std::int32_t ESPointsKindSetting = 74;
+using namespace LoopViewSettings;
+
 constexpr std::int32_t AnalysisWorkflowStep = 7;
 constexpr ULONG ViewFlags = 2;
 constexpr int ControlCount = 5;

@@ -8,15 +8,13 @@
 #include "foundation/number_format.h"
 #include "document/models/setting_reads.h"
 #include "host/tavrin_document.h"
+#include "views/loop_view_settings.h"
 
 namespace Tavrin {
 namespace {
 
-constexpr std::int32_t LoopViewKind = 8;
-constexpr std::int32_t ShowESPVRId = 21;
-constexpr std::int32_t ShowEDPVRId = 22;
-constexpr std::int32_t ESPVRMethodId = 23;
-constexpr std::int32_t EDPVRMethodId = 24;
+using namespace LoopViewSettings;
+
 constexpr UINT QuadraticFormat = 200;
 constexpr UINT ExponentialFormat = 201;
 constexpr UINT SquaredSign = 251;
@@ -111,7 +109,7 @@ bool LoopRegressions::GetRegressionLine(double xMin, double xMax, LONG key, bool
         if (fitted) label = FormatEDPVRLinearText(slope, intercept, r);
         m_line.Colour = EDPVRColour;
     } else {
-        switch (LoopViewSetting(ESPVRMethodId)) {
+        switch (LoopViewSetting(ESPVRMethodSetting)) {
         case Perpendicular:
             fitted = data.FitESPVRMethod2(&intercept, &slope, &r);
             if (fitted) label = FormatESPVRPerpendicularText(slope, intercept, r);
@@ -177,7 +175,7 @@ bool LoopRegressions::ESPVRText(VSK::String& text)
 {
     TavrinData& data = m_document->LoopData();
     double intercept = 0, slope = 0, r = 0;
-    switch (LoopViewSetting(ESPVRMethodId)) {
+    switch (LoopViewSetting(ESPVRMethodSetting)) {
     case Linear:
         if (!data.FitESPVRLinear(&intercept, &slope, &r)) return false;
         text = FormatESPVRLinearText(slope, intercept, r);
@@ -205,7 +203,7 @@ bool LoopRegressions::EDPVRText(VSK::String& text)
 {
     TavrinData& data = m_document->LoopData();
     double a = 0, b = 0, r = NAN;
-    switch (LoopViewSetting(EDPVRMethodId)) {
+    switch (LoopViewSetting(EDPVRMethodSetting)) {
     case EDPVRLinear:
         if (!data.FitEDPVRLinear(&a, &b, &r)) return false;
         text = FormatEDPVRLinearText(b, a, r);
@@ -224,8 +222,8 @@ bool LoopRegressions::GetRegressionText(VSK::String& text)
     if (m_document == nullptr) return false;
     VSK::String joined;
     VSK::String line;
-    if (ShowsRelation(ShowESPVRId) && ESPVRText(line)) joined.Append(line);
-    if (ShowsRelation(ShowEDPVRId) && EDPVRText(line)) {
+    if (ShowsRelation(ShowESPVRSetting) && ESPVRText(line)) joined.Append(line);
+    if (ShowsRelation(ShowEDPVRSetting) && EDPVRText(line)) {
         if (!joined.IsEmpty()) joined.Append(VSK::String(L"\r\n"));
         joined.Append(line);
     }
@@ -238,8 +236,8 @@ bool LoopRegressions::CanCopyRegression()
 {
     if (m_document == nullptr) return false;
     VSK::String text;
-    return (ShowsRelation(ShowESPVRId) && ESPVRText(text)) ||
-           (ShowsRelation(ShowEDPVRId) && EDPVRText(text));
+    return (ShowsRelation(ShowESPVRSetting) && ESPVRText(text)) ||
+           (ShowsRelation(ShowEDPVRSetting) && EDPVRText(text));
 }
 
 }  // namespace Tavrin
