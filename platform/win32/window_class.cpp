@@ -44,21 +44,21 @@ bool matches(const WindowClass& candidate, LPCWSTR name)
     return same_name(candidate.name, name);
 }
 
-// A library that registered a class and was unloaded without unregistering it leaves a
-// procedure that lies in no loaded library; loaded again elsewhere it registers the class anew.
-// The stale class is forgotten, unless windows of it remain.
-void forget_unloaded_classes(ClassTable& table)
+// A class whose procedure lies in no loaded library belongs to a module that was unloaded: a
+// module loaded again, at another address, registers its classes afresh instead of finding
+// procedures that are gone.
+void forget_unloaded(ClassTable& table)
 {
     std::erase_if(table.classes, [](const std::shared_ptr<WindowClass>& c) {
-        Dl_info info{};
-        return c->windows == 0 && dladdr(reinterpret_cast<const void*>(c->procedure), &info) == 0;
+        Dl_info library{};
+        return c->windows == 0 && dladdr(reinterpret_cast<void*>(c->procedure), &library) == 0;
     });
 }
 
 std::shared_ptr<WindowClass> lookup(ClassTable& table, LPCWSTR name, HINSTANCE instance,
                                     bool global_too)
 {
-    forget_unloaded_classes(table);
+    forget_unloaded(table);
     std::shared_ptr<WindowClass> global;
     for (const auto& candidate : table.classes) {
         if (!matches(*candidate, name)) continue;

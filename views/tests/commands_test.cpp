@@ -15,7 +15,10 @@
 #include "host/message_ids.h"
 #include "host/tavrin_message_indices.h"
 #include "host/tests/recording_enabler.h"
+#include "host/proxy_event_handler.h"
+#include "host/view_class.h"
 #include "kymora/hostobjects/application_object.h"
+#include "kymora/hostobjects/commands.h"
 #include "kymora/hostobjects/host_objects_registration.h"
 #include "kymora/hostobjects/print_service.h"
 #include "platform/com/bstr.h"
@@ -217,6 +220,32 @@ TEST_F(GraphView, AnInvalidPageRectangleStillDraws)
     bool drawn = false;
     for (const std::uint32_t pixel : image.pixels) drawn = drawn || (pixel & 0xFFFFFF) != 0xFFFFFF;
     EXPECT_TRUE(drawn);
+}
+
+}  // namespace
+}  // namespace views_tests
+
+namespace views_tests {
+namespace {
+
+// The view class builds the views' one command: "Edit|Copy PV Regression^DATA_21" as
+// (TavrinDocumentGUID, 30), a keyed menu command.
+TEST(DpDtViewClass, BuildsTheCopyRegressionCommand)
+{
+    ComPtr<MOXOwlDocViewClass<Tavrin::TavrindPdTMaxEDVGraphView>> viewClass(
+        new MOXOwlDocViewClass<Tavrin::TavrindPdTMaxEDVGraphView>(nullptr));
+    const auto handler = MOXProxyEventHandler::Create();
+    ASSERT_EQ(viewClass->BuildCommands(handler.Get()), S_OK);
+    auto* table = dynamic_cast<kymora::hostobjects::CommandTable*>(
+        static_cast<IMOXCommandTable*>(MOX::Query<IMOXCommandTable>(viewClass->Binding(), IID_IMOXCommandTable).Get()));
+    ASSERT_NE(table, nullptr) << "the host made a binding";
+    const auto commands = table->commands();
+    ASSERT_EQ(commands.size(), 1u);
+    auto* command = dynamic_cast<kymora::hostobjects::HostCommand*>(commands[0].Get());
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->texts()[0], L"Edit|Copy PV Regression^DATA_21");
+    EXPECT_EQ(command->type(), KeyedMenuCommandType);
+    EXPECT_EQ(command->id(), CopyRegressionId());
 }
 
 }  // namespace

@@ -68,6 +68,30 @@ TEST_F(GraphView, LoopsOnALineGiveItsSlopeAndInterceptWithRSquaredOne)
                                              Tavrin::FormatDouble(1.0).CStr());
 }
 
+TEST_F(GraphView, WithoutLoopsTheUnitsAreEmptyAndNothingIsPlotted)
+{
+    MakeView();
+    EXPECT_EQ(std::wstring(view->GetYUnitText().CStr()), L"");
+    EXPECT_EQ(std::wstring(view->GetXUnitText().CStr()), L"");
+    EXPECT_EQ(view->GetYScale(), 1.0);
+    EXPECT_EQ(view->GetSeries().GetSize(), 0);
+    double intercept = 0, slope = 0, rSquared = 0;
+    EXPECT_FALSE(view->GetRegression(&intercept, &slope, &rSquared));
+    EXPECT_FALSE(view->CanCopyRegression());
+}
+
+// The first loop lies in record 2: its channel objects give the units.
+TEST_F(GraphView, TheUnitIsTheFirstAnalysedBlocks)
+{
+    host.records = 3;
+    Analyse(2, LoopsOnTheLine());
+    MakeView();
+    host.recordsAsked.clear();
+    EXPECT_EQ(std::wstring(view->GetYUnitText().CStr()), L"kPa/s");
+    ASSERT_FALSE(host.recordsAsked.empty());
+    EXPECT_EQ(host.recordsAsked.back(), 2);
+}
+
 TEST_F(GraphView, TheAxesReadTheChannelsUnitsAtTheFirstAnalysedBlock)
 {
     Analyse(0, LoopsOnTheLine());
