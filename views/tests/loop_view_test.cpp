@@ -377,6 +377,22 @@ TEST_F(LoopView, ControlsFollowTheRelationsTheHostAndTheWorkflow)
     standin::pump_messages();
     for (OWL::TWindow* control : five) EXPECT_TRUE(control->IsWindowVisible()) << control->GetId();
     EXPECT_EQ(OtherPlotters().size(), 4u);
+
+    // Away from step 7 again, then the workflow turned off: the relations come back although no
+    // setting of theirs changed. (This host answers no channel dependencies, so the set-up's
+    // check refuses its commit: its publication is handed to the view as the model sends it.)
+    workflow.SetEnumSetting(25, 3);
+    workflow.Commit();
+    standin::pump_messages();
+    ASSERT_TRUE(OtherPlotters().empty());
+    setup.SetBoolSetting(34, false);
+    Tavrin::ModelChangedData change{&setup, {}};
+    change.changed.set(34);
+    ULONG id = 0;
+    MsgIdClass<&TavrinDocumentGUID, Tavrin::MessageIndex::ModelChanged>::GetMsgId(&id);
+    view.DispatchObserverEvent(id, &change);
+    EXPECT_EQ(OtherPlotters().size(), 4u);
+    for (OWL::TWindow* control : five) EXPECT_TRUE(control->IsWindowVisible()) << control->GetId();
 }
 
 // Two records of three and four loops (and their closing events): seven items. Loop 4 (index 3)
