@@ -379,8 +379,8 @@ int run(const Arguments& arguments)
     files.protect(path);
     std::vector<std::string> written;
     {
-        const HostedView view(*view_class.Get(), module, fs::path(path).filename().wstring(), size.width,
-                              size.height, dpi);
+        const HostedView view(*view_class.Get(), module, wide_path(path, "the file").filename().wstring(),
+                              size.width, size.height, dpi);
         write_png(files, *output, view.paint());
         written.push_back(output->string());
         if (copy) {

@@ -32,8 +32,6 @@ constexpr int HelpButtonWidth = 30;
 constexpr int HelpButtonHeight = 23;
 constexpr int HelpButtonInset = 2;
 constexpr int HelpGlyph = 1002;
-// The axes' strips beside the plot, in pixels at 96 dpi.
-constexpr LONG AxisStripExtent = 60;
 constexpr UINT CopyTextId = 211;
 constexpr UINT PrintTextId = 210;
 constexpr UINT SquaredId = 251;

@@ -73,6 +73,8 @@ public:
     static constexpr LONG LatestLoops = 30;
     static constexpr int HelpButtonId = 9;
     static constexpr COLORREF RegressionColour = 0x808080;
+    // The axes' strips beside the plot, in pixels at 96 dpi.
+    static constexpr LONG AxisStripExtent = 60;
 
     // The view base's arguments; the graph window and the help button are made here.
     TavrinGraphViewBase(OWL::TWindow* parent, IDocViewClass* viewObject, IDocView2* addressObject,
@@ -185,8 +187,10 @@ public:
     void AnswerMinimumSize(SIZE* size);
     // The regression text as CF_UNICODETEXT; false when there is none or the clipboard fails.
     bool CopyRegressionText();
-    // The view's help topic under "TavrinHelp"; nothing without a host application.
-    void ShowHelp();
+    // The view's help topic, or another, under "TavrinHelp"; nothing without a host
+    // application.
+    void ShowHelp() { ShowHelp(GetHelpTopic()); }
+    void ShowHelp(const VSK::String& topic);
     // The extent of child control `id`'s text in the view font.
     SIZE GetDlgItemTextExtent(int id);
     // The series' shared tracking state of the screen.

@@ -152,13 +152,12 @@ void TavrinGraphViewBase::Print(bool withFlag)
 
 void TavrinGraphViewBase::CmHelp() { ShowHelp(); }
 
-void TavrinGraphViewBase::ShowHelp()
+void TavrinGraphViewBase::ShowHelp(const VSK::String& topic)
 {
     static const VSK::String helpKey = L"TavrinHelp";
     if (GetDocument() == nullptr) return;
     const auto application = MOX::Query<IMOXApplication>(GetDocument()->GetHostAppObject(), IID_IMOXApplication);
     if (!application) return;
-    const VSK::String topic = GetHelpTopic();
     IVSKString* topicText = topic.GetInterface();
     IVSKString* keyText = helpKey.GetInterface();
     application->ShowHelp(topicText, keyText);

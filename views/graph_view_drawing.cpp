@@ -189,6 +189,8 @@ void TavrinGraphViewBase::DrawGraph(HDC dc, HDC previewTarget, const RECT& rect)
         page.SetYAxisUnits(screen.GetYAxisUnits());
         page.SetXAxisSwitch(screen.GetXAxisSwitch());
         page.SetYAxisSwitch(screen.GetYAxisSwitch());
+        // The axes' strips hold labels of the page's own resolution.
+        page.SetAxesProperty5(AxisStripExtent * GetDeviceCaps(dc, LOGPIXELSX) / 96);
         RECT frame = page.GetFrame();
         if (rect.right >= rect.left && rect.bottom >= rect.top) frame = rect;
         page.Render(dc, previewTarget != nullptr ? previewTarget : dc, frame);

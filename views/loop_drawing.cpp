@@ -7,14 +7,12 @@
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/setting_reads.h"
 #include "foundation/module_instance.h"
-#include "foundation/shell_dlg_font.h"
 #include "graph/function_plotter.h"
 #include "graph/graph2d_window.h"
 #include "graph/graph_menu.h"
 #include "graph/graph_messages.h"
 #include "graph/xyc_plotter.h"
 #include "host/tavrin_document.h"
-#include "platform/win32/gdi_text.h"
 #include "platform/win32/message_box.h"
 #include "views/loop_drawing.h"
 #include "views/loop_view.h"
@@ -30,8 +28,6 @@ constexpr LONG LatestLoops = 30;
 constexpr LONG NoLimit = 0x7FFFFFFF;
 constexpr ULONG PointStyle = 1;
 constexpr ULONG LoopStyle = 4098;
-constexpr int CornerInset = 6;
-constexpr int CornerPoints = 10;
 
 const VSK::String& Resource(UINT id)
 {
@@ -64,26 +60,8 @@ void TextClickAnnotation::Draw(HDC dc, HDC, const RECT& plot, const RECT&)
 {
     const bool abandoned = m_view.IsDrawingAbandoned();
     if (!abandoned && !IsLimitInForce()) return;
-    const VSK::String& text = Resource(abandoned ? 222 : 220);
     m_view.ClearDrawingAbandoned();
-    const HDC screen = GetDC(nullptr);
-    int height = MulDiv(CornerPoints, GetDeviceCaps(dc != nullptr ? dc : screen, LOGPIXELSY), 72);
-    ReleaseDC(nullptr, screen);
-    SIZE window{1, 1}, viewport{1, 1};
-    GetWindowExtEx(dc, &window);
-    GetViewportExtEx(dc, &viewport);
-    if (viewport.cx != 0) height = MulDiv(height, window.cx, viewport.cx);
-    HFONT font = nullptr;
-    VSK::CreateShellDlgFontHandle(dc, &font, height, nullptr, false);
-    const HGDIOBJ previous = SelectObject(dc, font);
-    SIZE extent{0, 0};
-    GetTextExtentPoint32W(dc, text.CStr(), static_cast<int>(text.Length()), &extent);
-    const int mode = SetBkMode(dc, TRANSPARENT);
-    TextOutW(dc, plot.right - extent.cx - CornerInset, plot.bottom - extent.cy - CornerInset, text.CStr(),
-             static_cast<int>(text.Length()));
-    SetBkMode(dc, mode);
-    SelectObject(dc, previous);
-    DeleteObject(font);
+    DrawPlotCornerText(dc, plot, Resource(abandoned ? 222 : 220));
 }
 
 bool TextClickAnnotation::OnClick(const RECT&, UINT, POINT, POINT)

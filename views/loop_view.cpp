@@ -17,7 +17,6 @@
 #include "foundation/window_dpi.h"
 #include "graph/graph2d_window.h"
 #include "host/com_helpers.h"
-#include "host/framework_interfaces.h"
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
 #include "host/msg_data.h"
@@ -76,20 +75,6 @@ template <unsigned N>
 constexpr MOX::IdGetter Host4EC14960 = MsgIdClass<&HostMsgGUID_4EC14960, N>::GetMsgId;
 
 using View = TavrinAnalysisGraphView;
-
-// Opens a help topic under "TavrinHelp" through the application object; nothing without one.
-void OpenHelpTopic(TavrinDocument* document, const wchar_t* topic)
-{
-    if (document == nullptr) return;
-    const auto application = MOX::Query<IMOXApplication>(document->GetHostAppObject(), IID_IMOXApplication);
-    if (!application) return;
-    const VSK::String topicText(topic), helpKey(L"TavrinHelp");
-    IVSKString* topicInterface = topicText.GetInterface();
-    IVSKString* keyInterface = helpKey.GetInterface();
-    application->ShowHelp(topicInterface, keyInterface);
-    topicInterface->Release();
-    keyInterface->Release();
-}
 
 }  // namespace
 
@@ -600,7 +585,7 @@ void TavrinAnalysisGraphView::OnDataChanged()
     };
     const auto warn = [this](UINT caption, UINT text, const wchar_t* topic) {
         m_warning->SetError(true, Text(caption), Text(text));
-        m_warning->SetLink(Text(190), [this, topic] { OpenHelpTopic(GetDocument(), topic); });
+        m_warning->SetLink(Text(190), [this, topic] { ShowHelp(VSK::String(topic)); });
     };
     if (below(EndDiastolicPressure, LeastPressure))
         warn(186, 187, L"pv_pressure_error");

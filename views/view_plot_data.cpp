@@ -25,7 +25,7 @@ namespace {
 
 constexpr unsigned SelectATavrin = 268;
 constexpr UINT TimedOutTextId = 222;
-constexpr int TimedOutPoints = 10;
+constexpr int TimedOutPoints = 10;  // the corner text's size
 
 }  // namespace
 
@@ -174,7 +174,11 @@ void AbandonedDrawingAnnotation::Draw(HDC dc, HDC, const RECT& plot, const RECT&
     if (!m_owner.IsDrawingAbandoned() && !m_data->IsOnlineAnalysisActive()) return;
     m_owner.ClearDrawingAbandoned();
     static const VSK::String text = VSK::String::ConstructFromResource(VSK::ModuleInstance(), TimedOutTextId, true);
-    // Ten points of the screen, kept at that size on pages and metafiles.
+    DrawPlotCornerText(dc, plot, text);
+}
+
+void DrawPlotCornerText(HDC dc, const RECT& plot, const VSK::String& text)
+{
     const HDC screen = GetDC(nullptr);
     int height = MulDiv(TimedOutPoints, GetDeviceCaps(screen, LOGPIXELSY), 72);
     ReleaseDC(nullptr, screen);
@@ -187,7 +191,8 @@ void AbandonedDrawingAnnotation::Draw(HDC dc, HDC, const RECT& plot, const RECT&
     const HGDIOBJ previous = SelectObject(dc, font);
     const UINT align = SetTextAlign(dc, TA_RIGHT | TA_BOTTOM);
     const int mode = SetBkMode(dc, TRANSPARENT);
-    TextOutW(dc, plot.right - Inset, plot.bottom - Inset, text.CStr(), static_cast<int>(text.Length()));
+    TextOutW(dc, plot.right - AbandonedDrawingAnnotation::Inset, plot.bottom - AbandonedDrawingAnnotation::Inset,
+             text.CStr(), static_cast<int>(text.Length()));
     SetBkMode(dc, mode);
     SetTextAlign(dc, align);
     SelectObject(dc, previous);

@@ -12,6 +12,7 @@
 
 #include "graph/annotations.h"
 #include "graph/message_system.h"
+#include "foundation/wide_string.h"
 #include "graph/plot_data.h"
 
 namespace Tavrin {
@@ -85,6 +86,10 @@ private:
     std::shared_ptr<SharedTrackingState> m_tracking;
     ViewPlotData& m_series;
 };
+
+// A text at the plot's bottom right, 6 pixels in from its right and bottom edges, in a 10-point
+// shell-dialog font that keeps its size on pages and metafiles, in the DC's text colour.
+void DrawPlotCornerText(HDC dc, const RECT& plot, const VSK::String& text);
 
 // "Loop drawing timed out. Reduce size of analysis." at the plot's bottom right, after a
 // drawing was abandoned or while only the latest loops are shown.

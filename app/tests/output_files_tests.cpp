@@ -181,6 +181,25 @@ TEST_F(Outputs, CalcRefusesItsInputAsOutputAndKeepsTheOldOutputOfARefusedCalcula
     EXPECT_EQ(Read(File("old.csv")), "old");
 }
 
+// Two outputs of one run onto the same file: the second would replace the first unseen. Refused
+// before anything is replaced.
+TEST_F(Outputs, TwoOutputsOntoOneFileAreAUsageError)
+{
+    const std::string recording = Recording();
+    std::filesystem::create_directories(folder / "tables");
+    std::ofstream(File("tables/loops.csv")) << "old";
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"analyze", recording, "-o", File("tables"), "--save", File("tables/./loops.csv")},
+          std::vector<std::string>{"render", recording, "--view", "dpdt", "-o", File("tables/loops.csv"), "--copy",
+                                   File("tables/../tables/loops.csv")}}) {
+        const Outcome run = kymora(words);
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_TRUE(Contains(run.err, "is also the output")) << run.err;
+        EXPECT_EQ(Read(File("tables/loops.csv")), "old");
+        EXPECT_EQ(PartialFiles(), std::vector<std::string>{});
+    }
+}
+
 TEST_F(Outputs, ConvertOntoItsInputKeepsTheFilesPermissions)
 {
     const std::string recording = Recording();

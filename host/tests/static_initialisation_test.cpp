@@ -40,6 +40,7 @@
 #include "tableview/grid_title_bar.h"
 #include "tableview/row_numbers_pane.h"
 #include "tableview/snap_gadget_window.h"
+#include "views/contextual_window.h"
 #include "views/graph_view_base.h"
 #include "views/loop_view.h"
 #include "views/trace_palette.h"
@@ -76,6 +77,23 @@ struct LoopViewHolder {
 struct LoopViewStrip final : LoopViewHolder, Tavrin::TavrinAnalysisGraphView::LayoutWindow {
     LoopViewStrip() : LayoutWindow(*view) {}
 };
+
+// A window decorated for an owner that answers no context.
+std::unique_ptr<OWL::TWindow> ADecoratedWindow()
+{
+    struct Owner final : ContextualWindowDecorated {
+        void OnDecoratedWindowShown(bool) override {}
+        IUnknown* GetDecoratedWindowContext() override { return nullptr; }
+    };
+    static Owner owner;
+    static OWL::TWindow* const window = [] {
+        auto* made = new OWL::TWindow(nullptr, L"decorated");
+        made->Attr.Style = WS_POPUP;
+        made->Create();
+        return made;
+    }();
+    return std::make_unique<ContextualWindowDecorated::SubclassedWindow>(window->GetHandle(), owner);
+}
 
 // A window class: its own table, what it must hold, an object of it, and a message its own
 // table leaves to its base's.
@@ -153,6 +171,11 @@ const std::vector<ResponseTableCase>& ResponseTables()
          Tavrin::TavrinAnalysisGraphView::LayoutWindow::ResponseTable,
          {{BN_CLICKED, 3002}, {BN_CLICKED, 3003}, {CBN_SELCHANGE, 3004}, {CBN_SELCHANGE, 3005}, {CBN_SELCHANGE, 3007}},
          [] { return std::make_unique<LoopViewStrip>(); },
+         WM_SIZE},
+        {"ContextualWindowDecorated::SubclassedWindow",
+         ContextualWindowDecorated::SubclassedWindow::ResponseTable,
+         {{Tavrin::Globals::GetWindowContextMessage, 0}},
+         ADecoratedWindow,
          WM_SIZE},
         {"MGraph1::GraphWindowBase",
          MGraph1::GraphWindowBase::ResponseTable,

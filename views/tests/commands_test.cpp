@@ -205,18 +205,8 @@ TEST_F(GraphView, AnInvalidPageRectangleStillDraws)
 {
     Analyse(0, Loops(OnALine));
     MakeView();
-    const HDC screen = GetDC(nullptr);
-    const HDC memory = CreateCompatibleDC(screen);
-    const HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 200);
-    ReleaseDC(nullptr, screen);
-    const HGDIOBJ previous = SelectObject(memory, bitmap);
-    RECT all{0, 0, 200, 200};
-    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    view->DrawGraph(memory, nullptr, RECT{150, 0, 50, 100});
-    SelectObject(memory, previous);
-    DeleteDC(memory);
-    const standin::Image image = standin::bitmap_image(bitmap);
-    DeleteObject(bitmap);
+    const standin::Image image =
+        DrawnInMemory(200, 200, [&](HDC dc) { view->DrawGraph(dc, nullptr, RECT{150, 0, 50, 100}); });
     bool drawn = false;
     for (const std::uint32_t pixel : image.pixels) drawn = drawn || (pixel & 0xFFFFFF) != 0xFFFFFF;
     EXPECT_TRUE(drawn);

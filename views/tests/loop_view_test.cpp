@@ -95,26 +95,15 @@ protected:
     std::int32_t Setting(std::int32_t kind, std::int32_t id) { return Tavrin::EnumSetting(document->GetModel(kind).get(), id, -9); }
     bool Flag(std::int32_t kind, std::int32_t id) { return Tavrin::BoolSetting(document->GetModel(kind).get(), id); }
 
-    // The Loop View made by its class on a view site, as GraphView::MakeView makes its view.
+    // The Loop View made by its class on a view site, the site's frame holding the whole view.
     TavrinAnalysisGraphView& MakeLoopView(int width = 800, int height = 600, unsigned dpi = 96)
     {
-        standin::set_monitor_dpi(dpi);
-        site = kymora::hostobjects::ViewSite::create(static_cast<Tavrin::ITavrinDocInterface*>(document.Get()), L"Rat 3");
         viewClass = ComPtr<IDocViewClass>(new MOXOwlDocViewClass<TavrinAnalysisGraphView>(Tavrin::Module()));
-        IDocView2* made = nullptr;
-        EXPECT_EQ(viewClass->CreateView(nullptr, static_cast<IViewSite*>(site.Get()), &made), S_OK);
-        docView.Attach(made);
-        const auto client = MOX::Query<IClientWindow>(docView.Get(), IID_IClientWindow);
-        HWND window = nullptr;
-        EXPECT_EQ(client->Create(static_cast<IMOXWindowService*>(site.Get()), &window), S_OK);
-        loopView = dynamic_cast<TavrinAnalysisGraphView*>(OWL::TWindow::FromHandle(window));
+        loopView = dynamic_cast<TavrinAnalysisGraphView*>(OWL::TWindow::FromHandle(CreateView(width, height, dpi)));
         EXPECT_NE(loopView, nullptr);
-        // The site's frame holds the whole view, so nothing of it is clipped.
         SetWindowPos(site->window(), nullptr, 0, 0, width + 40, height + 60, SWP_NOZORDER);
-        SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOZORDER);
-        ShowWindow(site->window(), SW_SHOW);
         standin::pump_messages();
-        UpdateWindow(window);
+        UpdateWindow(loopView->GetHandle());
         standin::pump_messages();
         return *loopView;
     }

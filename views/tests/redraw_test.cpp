@@ -161,18 +161,10 @@ TEST_F(GraphView, AScreenRedrawPastItsTimeIsAbandonedAndSaysSoOnce)
 
 standin::Image Replayed(HENHMETAFILE copy)
 {
-    const HDC screen = GetDC(nullptr);
-    const HDC memory = CreateCompatibleDC(screen);
-    const HBITMAP bitmap = CreateCompatibleBitmap(screen, 600, 400);
-    ReleaseDC(nullptr, screen);
-    const HGDIOBJ previous = SelectObject(memory, bitmap);
-    RECT all{0, 0, 600, 400};
-    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    PlayEnhMetaFile(memory, copy, &all);
-    SelectObject(memory, previous);
-    DeleteDC(memory);
-    standin::Image image = standin::bitmap_image(bitmap);
-    DeleteObject(bitmap);
+    standin::Image image = DrawnInMemory(600, 400, [&](HDC dc) {
+        RECT all{0, 0, 600, 400};
+        PlayEnhMetaFile(dc, copy, &all);
+    });
     DeleteEnhMetaFile(copy);
     return image;
 }

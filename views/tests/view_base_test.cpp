@@ -16,6 +16,8 @@
 #include "platform/win32/window.h"
 #include "views/tests/view_host.h"
 #include "views/trace_appearance.h"
+#include "views/contextual_window.h"
+#include "host/module_globals.h"
 #include "views/view_base.h"
 
 namespace views_tests {
@@ -173,6 +175,41 @@ TEST_F(GraphView, TheGraphTakesTheApplicationsDisplaySettings)
     EXPECT_EQ(info.Colour, 0xB5B5B5u);
     EXPECT_EQ(info.GridStyle, 0);
     EXPECT_TRUE(info.Visible);
+}
+
+}  // namespace
+}  // namespace views_tests
+
+namespace views_tests {
+namespace {
+
+class Pane final : public ContextualWindowDecorated {
+public:
+    void OnDecoratedWindowShown(bool shown) override { shows.push_back(shown); }
+    IUnknown* GetDecoratedWindowContext() override { return context; }
+
+    std::vector<bool> shows;
+    IUnknown* context = nullptr;
+};
+
+// A decorated window answers the host's window-context query with its owner's context and
+// tells the owner when it is shown or hidden; its own procedure takes everything else.
+TEST(ContextualWindow, ADecoratedWindowAnswersItsOwnersContext)
+{
+    OWL::TWindow window(nullptr, L"pane");
+    window.Attr.Style = WS_POPUP;
+    ASSERT_TRUE(window.Create());
+    Scheme context;
+    Pane pane;
+    pane.context = &context;
+    pane.DecorateWindow(window.GetHandle());
+    EXPECT_EQ(SendMessageW(window.GetHandle(), Tavrin::Globals::GetWindowContextMessage, 0, 0),
+              reinterpret_cast<LRESULT>(static_cast<IUnknown*>(&context)));
+    ShowWindow(window.GetHandle(), SW_SHOW);
+    ShowWindow(window.GetHandle(), SW_HIDE);
+    EXPECT_EQ(pane.shows, (std::vector<bool>{true, false}));
+    EXPECT_EQ(SendMessageW(window.GetHandle(), WM_GETTEXTLENGTH, 0, 0), 4) << "the window's own answer";
+    pane.DecorateWindow(nullptr);
 }
 
 }  // namespace

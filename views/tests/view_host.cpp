@@ -15,6 +15,7 @@
 #include "kymora/graphservices/graph_services.h"
 #include "platform/com/bstr.h"
 #include "platform/win32/messages.h"
+#include "platform/win32/painting.h"
 #include "platform/win32/monitors.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window.h"
@@ -102,6 +103,23 @@ HRESULT ViewHost::GetRangeObject(ULONG code, LONG record, LONG channel, IUnknown
     return S_OK;
 }
 
+standin::Image DrawnInMemory(int width, int height, const std::function<void(HDC)>& draw)
+{
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(nullptr, screen);
+    const HGDIOBJ previous = SelectObject(memory, bitmap);
+    RECT all{0, 0, width, height};
+    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    draw(memory);
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+    standin::Image image = standin::bitmap_image(bitmap);
+    DeleteObject(bitmap);
+    return image;
+}
+
 Tavrin::TavrinEvent Loop(std::int32_t tick, double ved, double dpdtMax, std::int32_t state)
 {
     Tavrin::TavrinEvent event = loopdata_tests::Loop(tick, state, 0.0);
@@ -158,25 +176,20 @@ void GraphView::Analyse(LONG record, std::vector<Tavrin::TavrinEvent> loops)
     data.CloseRecord();
 }
 
-Tavrin::TavrindPdTMaxEDVGraphView& GraphView::MakeView(int width, int height, unsigned dpi)
+HWND GraphView::CreateView(int width, int height, unsigned dpi)
 {
     standin::set_monitor_dpi(dpi);
     site = kymora::hostobjects::ViewSite::create(static_cast<Tavrin::ITavrinDocInterface*>(document.Get()),
                                                  L"Rat 3");
-    if (!viewClass)
-        viewClass = ComPtr<IDocViewClass>(new MOXOwlDocViewClass<Tavrin::TavrindPdTMaxEDVGraphView>(Tavrin::Module()));
     IDocView2* made = nullptr;
     EXPECT_EQ(viewClass->CreateView(nullptr, static_cast<IViewSite*>(site.Get()), &made), S_OK);
     docView.Attach(made);
     const auto client = MOX::Query<IClientWindow>(docView.Get(), IID_IClientWindow);
     HWND window = nullptr;
     EXPECT_EQ(client->Create(static_cast<IMOXWindowService*>(site.Get()), &window), S_OK);
-    view = dynamic_cast<Tavrin::TavrindPdTMaxEDVGraphView*>(OWL::TWindow::FromHandle(window));
-    EXPECT_NE(view, nullptr);
     SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOZORDER);
     ShowWindow(site->window(), SW_SHOW);
-    Paint();
-    return *view;
+    return window;
 }
 
 ProbeView& GraphView::MakeProbe()

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <memory>
@@ -20,6 +21,9 @@
 #include "host/tavrin_document.h"
 #include "kymora/hostobjects/view_site.h"
 #include "platform/com/com_ptr.h"
+#include "platform/win32/standin_image.h"
+#include "host/module_object.h"
+#include "host/view_class.h"
 #include "views/dpdt_max_edv_graph_view.h"
 
 namespace views_tests {
@@ -59,6 +63,9 @@ public:
     // The records whose channel objects were asked for.
     std::vector<LONG> recordsAsked;
 };
+
+// What `draw` leaves on a white bitmap of the screen's kind, width × height.
+standin::Image DrawnInMemory(int width, int height, const std::function<void(HDC)>& draw);
 
 // A loop record whose end-diastolic volume and dP/dt max are given.
 Tavrin::TavrinEvent Loop(std::int32_t tick, double ved, double dpdtMax, std::int32_t state = Tavrin::LoopIncluded);
@@ -108,11 +115,26 @@ protected:
 
     // The loops of a record read as the analysis reads them (a terminal record follows them).
     void Analyse(LONG record, std::vector<Tavrin::TavrinEvent> loops);
-    // The dP/dt view made by its class on a view site, its client area `width` × `height`, at
-    // `dpi`.
-    Tavrin::TavrindPdTMaxEDVGraphView& MakeView(int width = 600, int height = 400, unsigned dpi = 96);
+    // A view made by its class on a view site, its client area `width` × `height`, at `dpi`.
+    template <class View>
+    View& MakeViewOf(int width = 600, int height = 400, unsigned dpi = 96)
+    {
+        if (!viewClass) viewClass = ComPtr<IDocViewClass>(new MOXOwlDocViewClass<View>(Tavrin::Module()));
+        auto* made = dynamic_cast<View*>(OWL::TWindow::FromHandle(CreateView(width, height, dpi)));
+        EXPECT_NE(made, nullptr);
+        view = made;
+        Paint();
+        return *made;
+    }
+    // The dP/dt view so.
+    Tavrin::TavrindPdTMaxEDVGraphView& MakeView(int width = 600, int height = 400, unsigned dpi = 96)
+    {
+        return MakeViewOf<Tavrin::TavrindPdTMaxEDVGraphView>(width, height, dpi);
+    }
     // The probe made on a view site as the view class would, 600 × 400 at 96 dpi.
     ProbeView& MakeProbe();
+    // The window of a view of the view class, sized and shown.
+    HWND CreateView(int width, int height, unsigned dpi);
     // The document's change notification, as the host hands it to the view.
     void NotifyChanged();
     // Pending messages handled and every window painted.
