@@ -5,63 +5,44 @@
 
 #include "analysis/tavrin_event.h"
 #include "document/loopdata/tavrin_data.h"
-#include "document/loopdata/tests/event_host.h"
 #include "document/models/model_base_no_tpl.h"
 #include "host/tavrin_document.h"
 #include "views/regression_lines.h"
+#include "views/tests/pv_loops.h"
+#include "views/tests/view_host.h"
 
 namespace views_tests {
 namespace {
 
-using loopdata_tests::EventHost;
 using Tavrin::LoopRegressions;
 using Tavrin::TavrinEvent;
-
-constexpr LONG End = 0x7FFFFFFF;
 
 struct Beat {
     double ved, ped, ves, pes;
     std::int32_t state = Tavrin::LoopIncluded;
+
+    // End-systole on Pes = 2.5 (Ves - 10), end-diastole on Ped = 0.5 exp(0.05 Ved).
+    static Beat On(double ved, double ves) { return {ved, 0.5 * std::exp(0.05 * ved), ves, 2.5 * (ves - 10)}; }
 };
 
-// End-systole on Pes = 2.5 (Ves - 10), end-diastole on Ped = 0.5 exp(0.05 Ved).
-Beat OnTheRelations(double ved, double ves) { return {ved, 0.5 * std::exp(0.05 * ved), ves, 2.5 * (ves - 10)}; }
-
 // A module document over loops given by hand, and its Loop View's relations.
-class LoopViewRelations : public testing::Test {
+class LoopViewRelations : public GraphView {
 protected:
-    LoopViewRelations()
-        : document(new Tavrin::TavrinDocument(nullptr, nullptr, static_cast<IDocumentData*>(&host))),
-          data(document->LoopData()), relations(document.Get())
-    {
-        document->OnHostViewsBound();
-    }
+    LoopViewRelations() : data(document->LoopData()), relations(document.Get()) {}
 
-    // One record of loops at ticks 100, 200, ..., then its closing event.
+    // One record of the loops, ticks 100 apart, then its closing event.
     void Record(LONG record, const std::vector<Beat>& beats)
     {
         std::vector<TavrinEvent> loops;
-        for (const Beat& b : beats) {
-            TavrinEvent loop = loopdata_tests::Loop(100 * static_cast<std::int32_t>(loops.size() + 1), b.state, 1.0);
-            loop.beatStartTick = loop.tick;
-            loop.endTick = loop.tick + 100;
-            loop.ved = b.ved;
-            loop.ped = b.ped;
-            loop.ves = b.ves;
-            loop.pes = b.pes;
-            loops.push_back(loop);
-        }
-        loops.push_back(loopdata_tests::Loop(100 * static_cast<std::int32_t>(loops.size() + 1), Tavrin::LoopTerminal, 0));
-        host.SetLoops(L"tavrin", record, loops);
-        ASSERT_TRUE(data.OpenRecord(record, 0, host.Channel(L"tavrin"), 0));
-        data.ReadLoops(End);
-        data.CloseRecord();
+        std::int32_t tick = 0;
+        for (const Beat& b : beats) loops.push_back(PVLoop(tick += 100, b.ved, b.ped, b.ves, b.pes, b.state));
+        Analyse(record, loops);
     }
     // Seven loops on the relations over two records.
     void SevenLoops()
     {
-        Record(0, {OnTheRelations(40, 20), OnTheRelations(50, 25), OnTheRelations(60, 30)});
-        Record(1, {OnTheRelations(70, 35), OnTheRelations(80, 40), OnTheRelations(90, 45), OnTheRelations(100, 50)});
+        Record(0, {Beat::On(40, 20), Beat::On(50, 25), Beat::On(60, 30)});
+        Record(1, {Beat::On(70, 35), Beat::On(80, 40), Beat::On(90, 45), Beat::On(100, 50)});
     }
     void Show(bool espvr, std::int32_t espvrMethod, bool edpvr, std::int32_t edpvrMethod)
     {
@@ -80,8 +61,6 @@ protected:
         return text.CStr();
     }
 
-    EventHost host;
-    ComPtr<Tavrin::TavrinDocument> document;
     Tavrin::TavrinData& data;
     LoopRegressions relations;
 };

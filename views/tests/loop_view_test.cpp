@@ -12,6 +12,7 @@
 #include "controls/error_provider.h"
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/model_base_no_tpl.h"
+#include "document/models/model_messages.h"
 #include "document/models/setting_reads.h"
 #include "graph/function_plotter.h"
 #include "graph/graph2d_window.h"
@@ -24,16 +25,16 @@
 #include "platform/owl/button.h"
 #include "platform/owl/check_list.h"
 #include "platform/owl/combo_box.h"
-#include "document/models/model_messages.h"
 #include "platform/win32/geometry.h"
 #include "platform/win32/messages.h"
-#include "platform/win32/painting.h"
 #include "platform/win32/monitors.h"
+#include "platform/win32/painting.h"
 #include "platform/win32/standin_image.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_position.h"
 #include "views/loop_drawing.h"
 #include "views/loop_view.h"
+#include "views/tests/pv_loops.h"
 #include "views/tests/view_host.h"
 
 namespace views_tests {
@@ -42,35 +43,6 @@ namespace {
 using Tavrin::LoopRegressions;
 using Tavrin::TavrinAnalysisGraphView;
 using Tavrin::TavrinEvent;
-
-// A loop with its end-diastolic and end-systolic points.
-TavrinEvent PVLoop(std::int32_t tick, double ved, double ped, double ves, double pes,
-                   std::int32_t state = Tavrin::LoopIncluded)
-{
-    TavrinEvent event = loopdata_tests::Loop(tick, state, 1.0);
-    event.beatStartTick = tick;
-    event.endTick = tick + 100;
-    event.ved = ved;
-    event.ped = ped;
-    event.ves = ves;
-    event.pes = pes;
-    event.vmin = ves;
-    event.pmin = ped;
-    event.pmax = pes + 10;
-    event.vmax = ved;
-    return event;
-}
-
-// End-systole on Pes = 2.5 (Ves - 10), end-diastole on Ped = 0.5 exp(0.05 Ved), ticks 100 apart.
-std::vector<TavrinEvent> OnTheRelations(const std::vector<double>& volumes, std::int32_t tick = 0)
-{
-    std::vector<TavrinEvent> loops;
-    for (const double ves : volumes) {
-        const double ved = ves + 40;
-        loops.push_back(PVLoop(tick += 100, ved, 0.5 * std::exp(0.05 * ved), ves, 2.5 * (ves - 10)));
-    }
-    return loops;
-}
 
 void Keep(const standin::Image& image, const std::string& name)
 {
