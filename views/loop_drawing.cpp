@@ -6,7 +6,6 @@
 
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/setting_reads.h"
-#include "foundation/module_instance.h"
 #include "graph/function_plotter.h"
 #include "graph/graph2d_window.h"
 #include "graph/graph_menu.h"
@@ -28,14 +27,6 @@ constexpr LONG LatestLoops = 30;
 constexpr LONG NoLimit = 0x7FFFFFFF;
 constexpr ULONG PointStyle = 1;
 constexpr ULONG LoopStyle = 4098;
-
-const VSK::String& Resource(UINT id)
-{
-    static const VSK::String loopView = VSK::String::ConstructFromResource(VSK::ModuleInstance(), 106, true);
-    static const VSK::String showAll = VSK::String::ConstructFromResource(VSK::ModuleInstance(), 220, true);
-    static const VSK::String timedOut = VSK::String::ConstructFromResource(VSK::ModuleInstance(), 222, true);
-    return id == 106 ? loopView : id == 220 ? showAll : timedOut;
-}
 
 }  // namespace
 
@@ -61,7 +52,7 @@ void TextClickAnnotation::Draw(HDC dc, HDC, const RECT& plot, const RECT&)
     const bool abandoned = m_view.IsDrawingAbandoned();
     if (!abandoned && !IsLimitInForce()) return;
     m_view.ClearDrawingAbandoned();
-    DrawPlotCornerText(dc, plot, Resource(abandoned ? 222 : 220));
+    DrawPlotCornerText(dc, plot, TavrinAnalysisGraphView::Text(abandoned ? 222 : 220));
 }
 
 bool TextClickAnnotation::OnClick(const RECT&, UINT, POINT, POINT)
@@ -82,7 +73,7 @@ void TavrinAnalysisGraphView::AddPointSeriesPlotter(MGraph1::Graph2DDrawer& draw
         drawer.AddPlotter(plotter.release(), true);
     } catch (const std::bad_alloc&) {
         drawer.ClearPlotters();
-        MessageBoxW(GetHandle(), L"Tavrin ran out of memory :(", Resource(106).CStr(), MB_ICONEXCLAMATION | MB_OK);
+        MessageBoxW(GetHandle(), L"Tavrin ran out of memory :(", Text(106).CStr(), MB_ICONEXCLAMATION | MB_OK);
     }
 }
 

@@ -46,25 +46,9 @@ constexpr double LeastVolume = 0.0001;
 constexpr std::int32_t EndDiastolicPressure = 13;
 constexpr std::int32_t MinimumVolume = 5;
 
-const VSK::String& Text(UINT id)
-{
-    // Each text is loaded once; the view asks for a handful of them.
-    static std::array<std::pair<UINT, VSK::String>, 32> cache{};
-    for (auto& [key, text] : cache) {
-        if (key == id) return text;
-        if (key == 0) {
-            key = id;
-            text = VSK::String::ConstructFromResource(VSK::ModuleInstance(), id, true);
-            return text;
-        }
-    }
-    static VSK::String none;
-    return none;
-}
-
 VSK::String Formatted(UINT id, const VSK::String& method)
 {
-    VSK::OFormatStringStream text(Text(id).CStr());
+    VSK::OFormatStringStream text(TavrinAnalysisGraphView::Text(id).CStr());
     text << method;
     return text.Str();
 }
@@ -181,6 +165,22 @@ std::int32_t TavrinAnalysisGraphView::LoopViewSetting(std::int32_t id) const
 bool TavrinAnalysisGraphView::LoopViewFlag(std::int32_t id) const { return BoolSetting(LoopViewModel().get(), id); }
 
 bool TavrinAnalysisGraphView::IsSampling() const { return GetDocument() != nullptr && GetDocument()->IsSampling(); }
+
+const VSK::String& TavrinAnalysisGraphView::Text(UINT id)
+{
+    // Each text is loaded once; the view asks for a handful of them.
+    static std::array<std::pair<UINT, VSK::String>, 32> cache{};
+    for (auto& [key, text] : cache) {
+        if (key == id) return text;
+        if (key == 0) {
+            key = id;
+            text = VSK::String::ConstructFromResource(VSK::ModuleInstance(), id, true);
+            return text;
+        }
+    }
+    static VSK::String none;
+    return none;
+}
 
 VSK::String TavrinAnalysisGraphView::GetViewName() { return Text(106); }
 LONG TavrinAnalysisGraphView::GetXUnitSource()
