@@ -40,6 +40,11 @@ HostedView::HostedView(IDocViewClass& viewClass, const ModuleDocument& module, c
     commands_ = query<IMOXCommandHandler>(view_.Get(), IID_IMOXCommandHandler);
     view_->Attach(nullptr);
     view_->Activate();
+    // The view hears what the document tells its views, as the host attaches each view it opens.
+    document_ = query<ISubject>(module.document(), IID_ISubject);
+    observer_ = query<IObserver>(view_.Get(), IID_IObserver);
+    if (!document_ || !observer_ || FAILED(document_->Attach(observer_.Get())))
+        throw std::runtime_error("the view cannot hear the document's notifications");
 
     // The frame's client area holds the view, which fills it.
     const HWND frame = site_->window();
@@ -56,6 +61,9 @@ HostedView::HostedView(IDocViewClass& viewClass, const ModuleDocument& module, c
 
 HostedView::~HostedView()
 {
+    if (document_ && observer_) document_->Detach(observer_.Get());
+    observer_ = nullptr;
+    document_ = nullptr;
     if (view_) view_->Close();
     commands_ = nullptr;
     view_ = nullptr;

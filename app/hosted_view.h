@@ -2,10 +2,12 @@
 
 // One view of the module's document as the host opens it in its document window: the view
 // class's doc view made on a view site, its window created in the site's frame and laid out
-// at a size and resolution, reached through the host's commands.
+// at a size and resolution, attached to the document's notifications, reached through the
+// host's commands.
 
 #include "app/module_document.h"
 #include "host/command_interfaces.h"
+#include "host/observer_interfaces.h"
 #include "host/view_interfaces.h"
 #include "kymora/hostobjects/view_site.h"
 #include "platform/com/com_ptr.h"
@@ -31,7 +33,7 @@ public:
                int width, int height, int dpi);
     HostedView(const HostedView&) = delete;
     HostedView& operator=(const HostedView&) = delete;
-    // Closes the view and lets go of it, its site and the screen's resolution.
+    // Detaches and closes the view and lets go of it, its site and the screen's resolution.
     ~HostedView();
 
     // The window painted as the screen would show it.
@@ -46,6 +48,9 @@ private:
     ComPtr<kymora::hostobjects::ViewSite> site_;
     ComPtr<IDocView2> view_;
     ComPtr<IMOXCommandHandler> commands_;
+    // The document's subject and the view's observer, attached while the view lives.
+    ComPtr<ISubject> document_;
+    ComPtr<IObserver> observer_;
     HWND window_ = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "app/analysis_region.h"
 #include "app/analyzer_settings.h"
 #include "app/document_file_io.h"
+#include "app/module_errors.h"
 #include "app/progress.h"
 #include "app/settings_calls.h"
 #include "app/smoothed_channels.h"
@@ -246,15 +247,17 @@ ModuleAnalysis analyse_recording(const Arguments& arguments, const std::string& 
     }
     analysis.module = std::make_unique<ModuleDocument>(std::move(recording), path);
     const ModuleDocument& module = *analysis.module;
-    load_module_streams(module, streams, path);
-    if (prepared)
-        prepared(module);
-    std::vector<SettingChange> changes = analyzer_settings(setup, region, pressure, volume);
-    if (analysis.document_file)
-        changes = given_settings(arguments, std::move(changes));
-    run_module_analysis(module, changes, pressure, path, command);
-    if (sampled)
-        sample_online(module, *sampled, *block, path);
+    calling_module([&] {
+        load_module_streams(module, streams, path);
+        if (prepared)
+            prepared(module);
+        std::vector<SettingChange> changes = analyzer_settings(setup, region, pressure, volume);
+        if (analysis.document_file)
+            changes = given_settings(arguments, std::move(changes));
+        run_module_analysis(module, changes, pressure, path, command);
+        if (sampled)
+            sample_online(module, *sampled, *block, path);
+    });
     return analysis;
 }
 

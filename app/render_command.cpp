@@ -4,6 +4,7 @@
 #include "app/macro_commands.h"
 #include "app/module_analysis.h"
 #include "app/module_document.h"
+#include "app/module_errors.h"
 #include "app/module_views.h"
 #include "app/output_files.h"
 #include "app/settings_calls.h"
@@ -85,13 +86,13 @@ std::string help()
            "\n"
            "Loop View (--view loop; the workflow mode is turned off, so the ESPVR and EDPVR show\n"
            "as --espvr and --edpvr choose them): each option goes to the document as the view's\n"
-           "controls send it, before the view opens\n"
+           "controls send it in the open view\n"
            "  --no-espvr, --no-edpvr  hide the ESPVR or the EDPVR (their check boxes)\n"
            "  --es-points per-beat|tangent   the end-systolic points shown with the tangent ESPVR\n"
            "  --select N              select loop N, numbered as loops.csv and the loop list\n"
            "                          number them (a click on one of its points)\n"
            "\n"
-           "analysis options (kymora analyze --help says more):\n" +
+           "analysis options, as kymora analyze takes them:\n" +
            analysis_options_help() +
            "\n"
            "Exit status 1 when the file cannot be read, the analysis cannot run, the view does\n"
@@ -370,17 +371,15 @@ int run(const Arguments& arguments)
                      analysis.end_diastole.c_str());
     }
 
-    // The controls' commands before the view opens: kymora's document tells its open views of
-    // no change, and the view reads the document's settings as it opens.
-    for (const std::wstring& call : calls)
-        send_call(module, call);
-
     OutputFiles files;
     files.protect(path);
     std::vector<std::string> written;
-    {
+    calling_module([&] {
         const HostedView view(*view_class.Get(), module, wide_path(path, "the file").filename().wstring(),
                               size.width, size.height, dpi);
+        // The view's controls' commands, as a user works them in the open view.
+        for (const std::wstring& call : calls)
+            send_call(module, call);
         write_png(files, *output, view.paint());
         written.push_back(output->string());
         if (copy) {
@@ -397,7 +396,7 @@ int run(const Arguments& arguments)
             written.push_back(print->string() + " (" + std::to_string(pages) + " page(s): " +
                               utf8(kymora::hostobjects::print_service().last_title()) + ")");
         }
-    }
+    });
     files.commit();
     for (const std::string& file : written)
         std::printf("%s\n", file.c_str());

@@ -2,6 +2,9 @@
 
 #include "kymora/hostobjects/aggregated_partner.h"
 #include "kymora/hostobjects/application_object.h"
+#include "host/framework_interfaces.h"
+#include "host/observer_interfaces.h"
+#include "platform/com/class_objects.h"
 #include "platform/com/com_ptr.h"
 
 #include <atomic>
@@ -36,6 +39,20 @@ private:
     }
 };
 
+// The framework's event manager, which keeps subjects' observers and subscriptions; null while
+// the framework is not loaded.
+ComPtr<IMOXEventManager> event_manager()
+{
+    ComPtr<IMOXEventManager> manager;
+    if (FAILED(CoGetClassObject(CLSID_MOXFrameWork, CLSCTX_INPROC_SERVER, nullptr, IID_IMOXEventManager,
+                                reinterpret_cast<void**>(manager.ReleaseAndGetAddressOf()))))
+        manager = nullptr;
+    return manager;
+}
+
+// The host's part of a module document. As the subject of the document's notifications it
+// hands each to the observers the host attached (the views open on the document) that
+// subscribed to it, through the framework's event manager.
 class DocumentPartner final
     : public AggregatedPartner<IMessageHandler, IObserver, ISubject, IMOXWindowService> {
 public:
@@ -43,6 +60,10 @@ public:
     DocumentPartner(IUnknown* document, IUnknown* hostDocument)
         : AggregatedPartner(document), host_document_(hostDocument)
     {
+    }
+    ~DocumentPartner()
+    {
+        if (const ComPtr<IMOXEventManager> manager = event_manager()) manager->RemoveSubject(this);
     }
 
     ULONG HandleMessage(IMessage*) override { return 0; }
@@ -60,14 +81,27 @@ public:
     HRESULT OnAttached(ISubject*) override { return S_OK; }
     HRESULT OnEvent(ISubject*, ULONG, ULONG, const void*) override { return S_OK; }
 
-    HRESULT Notify(ULONG, const void*) override
+    HRESULT Notify(ULONG eventId, const void* data) override
     {
         ++notifications;
-        return S_OK;
+        const ComPtr<IMOXEventManager> manager = event_manager();
+        return manager ? manager->Notify(this, eventId, data) : S_OK;
     }
-    HRESULT Attach(IObserver*) override { return E_NOTIMPL; }
-    HRESULT Detach(IObserver*) override { return E_NOTIMPL; }
-    HRESULT Subscribe(IObserver*, ULONG, ULONG) override { return E_NOTIMPL; }
+    HRESULT Attach(IObserver* observer) override
+    {
+        const ComPtr<IMOXEventManager> manager = event_manager();
+        return manager ? manager->Attach(this, observer) : E_NOTIMPL;
+    }
+    HRESULT Detach(IObserver* observer) override
+    {
+        const ComPtr<IMOXEventManager> manager = event_manager();
+        return manager ? manager->Detach(this, observer) : E_NOTIMPL;
+    }
+    HRESULT Subscribe(IObserver* observer, ULONG eventId, ULONG reserved) override
+    {
+        const ComPtr<IMOXEventManager> manager = event_manager();
+        return manager ? manager->Subscribe(this, observer, eventId, reserved) : E_NOTIMPL;
+    }
 
     // The host document's window; E_FAIL (null) when it has none.
     HRESULT GetWindowHandle(HWND* window) override

@@ -2,6 +2,7 @@
 
 #include "host/document_interfaces.h"
 #include "host/framework_interfaces.h"
+#include "host/observer_interfaces.h"
 #include "host/message_class_guids.h"
 #include "host/vazor_interfaces.h"
 #include "host/view_interfaces.h"
@@ -9,6 +10,7 @@
 #include "kymora/document.h"
 #include "kymora/hostobjects/application_object.h"
 #include "kymora/hostobjects/host_document.h"
+#include "kymora/hostobjects/host_services.h"
 #include "kymora/hostobjects/module_library.h"
 #include "kymora/hostobjects/partners.h"
 #include "kymora/hostobjects/view_site.h"
@@ -20,6 +22,8 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace kymora::hostobjects::testing {
 namespace {
@@ -61,6 +65,61 @@ std::wstring take(BSTR text)
 }
 
 using ModuleObjects = HostProcess;
+
+// An observer that subscribes to one event when attached and counts what it hears.
+class CountingObserver final : public IObserver {
+public:
+    explicit CountingObserver(ULONG wanted) : wanted_(wanted) {}
+
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        *object = iid == IID_IUnknown || iid == IID_IObserver ? this : nullptr;
+        return *object != nullptr ? S_OK : E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT OnAttached(ISubject* subject) override { return subject->Subscribe(this, wanted_, 0); }
+    HRESULT OnEvent(ISubject*, ULONG eventId, ULONG, const void* payload) override
+    {
+        heard.emplace_back(eventId, *static_cast<const ULONG*>(payload));
+        return S_OK;
+    }
+
+    std::vector<std::pair<ULONG, ULONG>> heard;
+
+private:
+    const ULONG wanted_;
+};
+
+// A module document's notifications reach, through its host partner, the views the host
+// attached to it that subscribed to them, until they are detached.
+TEST_F(ModuleObjects, ADocumentPartnerHandsItsNotificationsToTheAttachedSubscribers)
+{
+    auto* documents = static_cast<IDocumentPartnerFactory*>(host_service(0x80000011));
+    ASSERT_NE(documents, nullptr);
+    const ComPtr<HostDocument> hostDocument = HostDocument::create(std::make_shared<Document>());
+    IUnknown* const host = static_cast<IVazorDocument*>(hostDocument.Get());
+    CountingObserver outer(0);
+    IUnknown* partner = nullptr;
+    ASSERT_EQ(documents->CreatePartner(host, nullptr, &outer, 1, &partner), S_OK);
+    auto subject = query<ISubject>(partner, IID_ISubject);
+    ASSERT_TRUE(subject);
+
+    CountingObserver view(33), other(34);
+    EXPECT_EQ(subject->Attach(&view), S_OK);
+    EXPECT_EQ(subject->Attach(&other), S_OK);
+    const ULONG flags = 24, model = 5;
+    EXPECT_EQ(subject->Notify(33, &flags), S_OK);
+    EXPECT_EQ(subject->Notify(34, &model), S_OK);
+    EXPECT_EQ(view.heard, (std::vector<std::pair<ULONG, ULONG>>{{33, 24}}));
+    EXPECT_EQ(other.heard, (std::vector<std::pair<ULONG, ULONG>>{{34, 5}}));
+
+    EXPECT_EQ(subject->Detach(&view), S_OK);
+    EXPECT_EQ(subject->Notify(33, &flags), S_OK);
+    EXPECT_EQ(view.heard.size(), 1u);
+    subject = nullptr;
+    EXPECT_EQ(partner->Release(), 0u);
+}
 
 // What the host gets from the module (a document, views and their windows, event-draw
 // tooltips) works against the host's objects, and once the host has let go of it all the
