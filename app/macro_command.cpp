@@ -189,13 +189,7 @@ int run_call(const std::string& file, const std::string& text)
     std::printf("target:   %s\n", target_text(message.Get()).c_str());
     std::printf("call:     %s", call_text(command.Get(), message.Get()).c_str());
 
-    ComPtr<IMessageHandler> handler;
-    document.document()->QueryInterface(IID_IMessageHandler,
-                                        reinterpret_cast<void**>(handler.ReleaseAndGetAddressOf()));
-    const HRESULT delivered = framework_service<IMessageDispatcher>(IID_IMessageDispatcher)
-                                  ->Deliver(message.Get(), handler.Get());
-    if (FAILED(delivered))
-        throw std::runtime_error("the message could not be delivered: " + kymora::hresult_text(delivered));
+    const HRESULT delivered = deliver_to_document(document.document(), message.Get());
     std::printf("document: %s\n", delivered == S_OK ? "handled" : "not handled");
     return 0;
 }

@@ -1,8 +1,13 @@
 #include "app/macro_commands.h"
 
 #include "app/framework_service.h"
+#include "host/document_interfaces.h"
+#include "host/framework_interfaces.h"
+#include "kymora/hresult_text.h"
 #include "kymora/calc/name_compare.h"
 #include "kymora/framework/message_class_list.h"
+
+#include <stdexcept>
 
 namespace app {
 
@@ -36,6 +41,17 @@ ComPtr<IMsgIdMessageClassObject> find_macro_command(const std::wstring& name)
     for (ComPtr<IMsgIdMessageClassObject>& command : macro_commands())
         if (kymora::calc::names_equal(command_name(command.Get()), name)) return command;
     return nullptr;
+}
+
+HRESULT deliver_to_document(ICustomDocument2* document, IMessage* message)
+{
+    ComPtr<IMessageHandler> handler;
+    document->QueryInterface(IID_IMessageHandler, reinterpret_cast<void**>(handler.ReleaseAndGetAddressOf()));
+    const HRESULT delivered =
+        framework_service<IMessageDispatcher>(IID_IMessageDispatcher)->Deliver(message, handler.Get());
+    if (FAILED(delivered))
+        throw std::runtime_error("the message could not be delivered: " + kymora::hresult_text(delivered));
+    return delivered;
 }
 
 }  // namespace app

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "host/macro_command_interfaces.h"
+#include "host/message_interfaces.h"
 #include "platform/com/com_ptr.h"
 
 #include <string>
 #include <vector>
+
+struct ICustomDocument2;
 
 namespace app {
 
@@ -15,5 +18,9 @@ std::wstring command_name(IMsgIdMessageClassObject* command);
 
 // The command of that name, without regard to the case of ASCII letters; null when none.
 ComPtr<IMsgIdMessageClassObject> find_macro_command(const std::wstring& name);
+
+// Delivers a message to the module's document as the host's message service does; the
+// document's answer (S_OK: handled). std::runtime_error when it cannot be delivered.
+HRESULT deliver_to_document(ICustomDocument2* document, IMessage* message);
 
 }  // namespace app

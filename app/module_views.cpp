@@ -49,4 +49,9 @@ ComPtr<IDocViewClass> find_view_class(const std::string& name)
     return found;
 }
 
+bool names_view(const std::string& name, unsigned index)
+{
+    return view_type_id(name) == document_message_id(index);
+}
+
 }  // namespace app

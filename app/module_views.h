@@ -19,10 +19,14 @@ struct ViewShortName {
 
 inline constexpr ViewShortName view_short_names[] = {
     {"dpdt", Tavrin::MessageIndex::DpDtMaxEDVPlotView},
+    {"loop", Tavrin::MessageIndex::LoopView},
 };
 
 // The class the module registered for the view type; the module must be loaded. UsageError,
 // listing the short names, for a name that is no view type of it.
 ComPtr<IDocViewClass> find_view_class(const std::string& name);
+
+// Whether the name is that of the view type of `index` (by its type name or its short name).
+bool names_view(const std::string& name, unsigned index);
 
 }  // namespace app

@@ -1,15 +1,19 @@
 #include "app/command.h"
 
 #include "app/hosted_view.h"
+#include "app/macro_commands.h"
 #include "app/module_analysis.h"
 #include "app/module_document.h"
 #include "app/module_errors.h"
 #include "app/module_views.h"
 #include "app/output_files.h"
+#include "app/settings_calls.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
 #include "host/tavrin_message_indices.h"
 #include "kymora/hostobjects/print_service.h"
+#include "kymora/hresult_text.h"
+#include "kymora/macro/macro_call.h"
 #include "kymora/utf8.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/enhanced_metafile.h"
@@ -39,7 +43,15 @@ constexpr OptionSpec own_options[] = {
     {"--output", "-o", true}, {"--view", "", true},  {"--size", "", true},
     {"--dpi", "", true},      {"--copy", "", true},  {"--print", "", true},
     {"--copy-regression", "", true},
+    {"--no-espvr", "", false},  {"--no-edpvr", "", false}, {"--es-points", "", true},
+    {"--select", "", true},
 };
+// The Loop View's options, which its controls and a click on a loop send as macro commands.
+constexpr const char* loop_view_options[] = {"--no-espvr", "--no-edpvr", "--es-points", "--select"};
+// The set-up's workflow mode: the Loop View shows its relations only in the workflow's analysis
+// step while it is on.
+constexpr LONG SetupKind = 1;
+constexpr LONG WorkflowModeId = 34;
 constexpr auto options = with_analysis_options(own_options);
 
 std::string help()
@@ -72,6 +84,14 @@ std::string help()
            "  --print OUT.pdf         the view's Print command: the host's printer prints the\n"
            "                          view's printout to OUT.pdf (A4), each page also to\n"
            "                          OUT-N.png at " + std::to_string(PrinterDpi) + " dpi\n"
+           "\n"
+           "Loop View (--view loop; the workflow mode is turned off, so the ESPVR and EDPVR show\n"
+           "as --espvr and --edpvr choose them): each option goes to the document as the view's\n"
+           "controls send it in the open view\n"
+           "  --no-espvr, --no-edpvr  hide the ESPVR or the EDPVR (their check boxes)\n"
+           "  --es-points per-beat|tangent   the end-systolic points shown with the tangent ESPVR\n"
+           "  --select N              select loop N, numbered as loops.csv and the loop list\n"
+           "                          number them (a click on one of its points)\n"
            "\n"
            "analysis options, as kymora analyze takes them:\n" +
            analysis_options_help() +
@@ -247,6 +267,62 @@ int print_view(const HostedView& view, OutputFiles& files, const fs::path& pdf)
     return pages;
 }
 
+// What the Loop View's controls would send for the options given, as macro calls.
+std::vector<std::wstring> loop_view_calls(const Arguments& arguments, bool loop_view)
+{
+    std::vector<std::wstring> calls;
+    for (const char* option : loop_view_options)
+        if (arguments.has(option) && !loop_view)
+            throw UsageError(std::string(option) + " applies to the Loop View (--view loop) only");
+    if (arguments.has("--no-espvr"))
+        calls.push_back(L"ShowESPVRegression(False)");
+    if (arguments.has("--no-edpvr"))
+        calls.push_back(L"ShowEDPVRegression(False)");
+    if (const auto points = arguments.value("--es-points")) {
+        if (*points != "per-beat" && *points != "tangent")
+            throw UsageError("--es-points: give per-beat or tangent");
+        calls.push_back(*points == "tangent" ? L"SetShowESPointsType(\"TangentFitESPoints\")"
+                                             : L"SetShowESPointsType(\"PerBeatESPoints\")");
+    }
+    return calls;
+}
+
+// Loop N of --select, numbered from 1; none when not given.
+std::optional<LONG> selected_loop(const Arguments& arguments)
+{
+    const std::optional<double> n = arguments.number("--select");
+    if (!n && arguments.has("--select"))
+        throw UsageError("--select: give the loop's number");
+    if (!n)
+        return std::nullopt;
+    if (*n < 1 || *n > 2147483647.0 || *n != static_cast<double>(static_cast<LONG>(*n)))
+        throw UsageError("--select: give the loop's number, a whole number from 1");
+    return static_cast<LONG>(*n);
+}
+
+// Delivers a macro call to the module's document as the host's macro engine does.
+void send_call(const ModuleDocument& module, const std::wstring& text)
+{
+    kymora::macro::MacroCall call = kymora::macro::read_macro_call(text);
+    const ComPtr<IMsgIdMessageClassObject> command = find_macro_command(call.name);
+    if (!command)
+        throw std::runtime_error("the module offers no macro command " + utf8(call.name));
+    ComPtr<IMessage> message;
+    const HRESULT made = command->CreateMessage(call.arguments.block(), message.ReleaseAndGetAddressOf());
+    if (FAILED(made) || !message)
+        throw std::runtime_error(utf8(text) + ": the module refused the call: " + kymora::hresult_text(made));
+    if (deliver_to_document(module.document(), message.Get()) != S_OK)
+        throw std::runtime_error(utf8(text) + ": the document did not take it");
+}
+
+// The Loop View shows its relations at once: the workflow mode off.
+void leave_workflow_mode(const ModuleDocument& module)
+{
+    const ComPtr<ITavrinSettings> settings = settings_of(module);
+    store_setting(*settings.Get(), {"--view loop", SetupKind, WorkflowModeId, L"false"});
+    commit_settings(*settings.Get(), SetupKind, "--view loop");
+}
+
 bool has_loops(const ModuleDocument& module)
 {
     double value = 0;
@@ -270,11 +346,26 @@ int run(const Arguments& arguments)
     const ViewSize size = view_size(arguments);
     const int dpi = view_dpi(arguments);
 
-    // An unknown view is told before the analysis runs.
-    const ModuleAnalysis analysis =
-        analyse_recording(arguments, "render", [&](const ModuleDocument&) { find_view_class(*view_name); });
+    // An unknown view, or an option the view does not take, is told before the analysis runs.
+    bool loop_view = false;
+    std::vector<std::wstring> calls;
+    std::optional<LONG> selected;
+    const ModuleAnalysis analysis = analyse_recording(arguments, "render", [&](const ModuleDocument& document) {
+        find_view_class(*view_name);
+        loop_view = names_view(*view_name, Tavrin::MessageIndex::LoopView);
+        calls = loop_view_calls(arguments, loop_view);
+        selected = selected_loop(arguments);
+        if (loop_view)
+            leave_workflow_mode(document);
+    });
     const ModuleDocument& module = *analysis.module;
     const ComPtr<IDocViewClass> view_class = find_view_class(*view_name);
+    if (selected) {
+        double value = 0;
+        if (module.loop_data()->GetScaledParameter(*selected - 1, 1, &value) != S_OK)
+            throw UsageError("--select: the analysis found no loop " + std::to_string(*selected));
+        calls.push_back(L"SelectATavrin(" + std::to_wstring(*selected - 1) + L")");
+    }
     if (!has_loops(module)) {
         check_analysis_ran(analysis, path);
         std::fprintf(stderr, "kymora render: %s: no loops (%s): the view is empty\n", path.c_str(),
@@ -290,6 +381,9 @@ int run(const Arguments& arguments)
         if (const SIZE least = view.minimum_size(); size.width < least.cx || size.height < least.cy)
             throw UsageError("--size: the view is at least " + std::to_string(least.cx) + "x" +
                              std::to_string(least.cy) + " pixels");
+        // The view's controls' commands, as a user works them in the open view.
+        for (const std::wstring& call : calls)
+            send_call(module, call);
         write_png(files, *output, view.paint());
         written.push_back(output->string());
         if (copy) {

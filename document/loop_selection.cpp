@@ -78,7 +78,8 @@ void TavrinDocument::SelectLoop(LONG loop)
 void TavrinDocument::SelectLoopIndex(LONG loop)
 {
     m_pendingFlags |= LoopSelected;
-    SelectLoop(loop > m_loopData->GetLoopCount() ? -1 : loop);
+    // Loop indices stop at the loop count: the events past it close their records.
+    SelectLoop(loop < 0 || loop >= m_loopData->CountedLoops() ? -1 : loop);
 }
 
 void TavrinDocument::OnHostSelection()

@@ -352,6 +352,7 @@ public:
     void FinishAndRefresh();
     void SelectLoopAt(LONG position, LONG record);
     void SelectLoop(LONG loop);
+    // Selects loop index `loop`; one outside the loops deselects.
     void SelectLoopIndex(LONG loop);
     void OnHostSelection();
     // Shows the comment of the first event at (tick, record) on the vazor, once a host

@@ -1,4 +1,5 @@
 #include "app/tests/analyze_fixture.h"
+#include "app/tests/render_picture.h"
 #include "app/text_output.h"
 #include "app/tests/run_kymora.h"
 #include "foundation/number_format.h"
@@ -20,8 +21,13 @@
 namespace app {
 namespace {
 
+using testing::Dark;
+using testing::FileText;
+using testing::FrameOf;
 using testing::kymora;
 using testing::Outcome;
+using testing::Picture;
+using testing::PlotFrame;
 
 // Six loops whose dP/dt max lies on 31.25 kPa/s per µL of EDV less 750 kPa/s: EDV 40 to 60 µL,
 // dP/dt max 500 to 1125 kPa/s. Each beat starts at an R wave with the pressure at 2 kPa and the
@@ -57,43 +63,6 @@ struct HandMadeLoops {
         return samples.Recording(L"kPa");
     }
 };
-
-// The plot's frame in a picture of the view: its left and bottom edges are the axis lines (the
-// column and the row with the most dark pixels), its top where the y axis line starts and its
-// right where the x axis line ends.
-struct PlotFrame {
-    int left = 0, right = 0, top = 0, bottom = 0;
-};
-
-bool Dark(const standin::Image& image, int x, int y)
-{
-    const COLORREF c = image.color(x, y);
-    return GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100;
-}
-
-PlotFrame FrameOf(const standin::Image& image)
-{
-    PlotFrame frame;
-    int most = -1;
-    for (int x = 0; x < image.width; ++x) {
-        int count = 0;
-        for (int y = 0; y < image.height; ++y) count += Dark(image, x, y);
-        if (count > most) most = count, frame.left = x;
-    }
-    most = -1;
-    for (int y = 0; y < image.height; ++y) {
-        int count = 0;
-        for (int x = 0; x < image.width; ++x) count += Dark(image, x, y);
-        if (count > most) most = count, frame.bottom = y;
-    }
-    frame.top = frame.bottom;
-    for (int y = frame.bottom; y >= 0; --y)
-        if (Dark(image, frame.left, y)) frame.top = y;
-    frame.right = frame.left;
-    for (int x = frame.left; x < image.width; ++x)
-        if (Dark(image, x, frame.bottom)) frame.right = x;
-    return frame;
-}
 
 // What the view must show, in data units: the axis limits, the loops' points and the regression
 // line y = slope·x + intercept.
@@ -162,19 +131,6 @@ void ExpectPlot(const standin::Image& image, const Expected& e, const std::strin
             << what << ": no grey line at x = " << x << " (pixel " << column << ", " << y << ")";
     }
     EXPECT_GT(checked, 10) << what;
-}
-
-std::string FileText(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-standin::Image Picture(const std::string& path)
-{
-    standin::Image image;
-    EXPECT_TRUE(standin::load_png(path, image)) << path;
-    return image;
 }
 
 // The program registers the host's graph services, which give the views' graphs their axes,

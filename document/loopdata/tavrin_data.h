@@ -164,6 +164,9 @@ public:
     // The tangent point of the loop that starts at `loopStart` in `record`, and its tick; -1,
     // with both outputs 0, when it has none.
     LONG GetTangentESPoint(LONG record, LONG loopStart, float* volume, float* pressure);
+    // Where the quadratic ESPVR curve ends: the largest end-systolic volume of the loops
+    // included.
+    float ESPVRCurveUpperVolume() const { return m_bounds.includedEndSystolicVolumeMax; }
     // Where the configured ESPVR and EDPVR meet; cached.
     bool GetESPVREDPVRIntersection(double* pressure, double* volume);
     // What relations.csv writes of a relation (host/vazor_interfaces.h); false when it does

@@ -41,6 +41,16 @@ TEST_F(DocumentHandlers, LoopsAreSelectedByIndexAndByPosition)
     EXPECT_EQ(SelectedLoop(), 3);
     document->SelectLoopIndex(Loops().GetLoopCount() + 1);
     EXPECT_EQ(SelectedLoop(), -1);
+    // Each record's closing event is no loop: the indices from the loop count on, and those
+    // below 0, name none.
+    ASSERT_LT(Loops().CountedLoops(), Loops().GetLoopCount());
+    const LONG last = Loops().CountedLoops() - 1;
+    for (const LONG none : {last + 1, Loops().GetLoopCount(), LONG{-2}}) {
+        document->SelectLoopIndex(last);
+        ASSERT_EQ(SelectedLoop(), last);
+        document->SelectLoopIndex(none);
+        EXPECT_EQ(SelectedLoop(), -1) << none;
+    }
     // The first loop of record 1 comes after record 0's loops.
     TavrinEvent event;
     LONG record = 0;

@@ -42,6 +42,7 @@
 #include "tableview/snap_gadget_window.h"
 #include "views/contextual_window.h"
 #include "views/graph_view_base.h"
+#include "views/loop_view.h"
 #include "views/trace_palette.h"
 #include "views/view_base.h"
 
@@ -67,6 +68,15 @@ std::unique_ptr<OWL::TWindow> ADpDtView()
     return std::make_unique<Tavrin::TavrindPdTMaxEDVGraphView>(nullptr, nullptr, nullptr, nullptr, nullptr,
                                                               nullptr);
 }
+
+// The strip of a Loop View made without a host, the view kept as long as the strip.
+struct LoopViewHolder {
+    std::unique_ptr<Tavrin::TavrinAnalysisGraphView> view = std::make_unique<Tavrin::TavrinAnalysisGraphView>(
+        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+};
+struct LoopViewStrip final : LoopViewHolder, Tavrin::TavrinAnalysisGraphView::LayoutWindow {
+    LoopViewStrip() : LayoutWindow(*view) {}
+};
 
 // A window decorated for an owner that answers no context.
 std::unique_ptr<OWL::TWindow> ADecoratedWindow()
@@ -148,6 +158,20 @@ const std::vector<ResponseTableCase>& ResponseTables()
          {{WM_SIZE, 0}, {0, 9}, {WM_CTLCOLORBTN, 0}, {WM_CTLCOLORSTATIC, 0}},
          ADpDtView,
          WM_DESTROY},
+        // The Loop View: its size and its loop list's choice; the strip: its five controls.
+        {"Tavrin::TavrinAnalysisGraphView",
+         Tavrin::TavrinAnalysisGraphView::ResponseTable,
+         {{WM_SIZE, 0}, {LBN_SELCHANGE, 3001}},
+         [] {
+             return std::make_unique<Tavrin::TavrinAnalysisGraphView>(nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                                     nullptr);
+         },
+         WM_DESTROY},
+        {"Tavrin::TavrinAnalysisGraphView::LayoutWindow",
+         Tavrin::TavrinAnalysisGraphView::LayoutWindow::ResponseTable,
+         {{BN_CLICKED, 3002}, {BN_CLICKED, 3003}, {CBN_SELCHANGE, 3004}, {CBN_SELCHANGE, 3005}, {CBN_SELCHANGE, 3007}},
+         [] { return std::make_unique<LoopViewStrip>(); },
+         WM_SIZE},
         {"ContextualWindowDecorated::SubclassedWindow",
          ContextualWindowDecorated::SubclassedWindow::ResponseTable,
          {{Tavrin::Globals::GetWindowContextMessage, 0}},
@@ -361,6 +385,7 @@ TEST(StaticInitialisation, HostEventTablesHoldTheirEntries)
         {"Tavrin::TavrinPRSWGraphView", Tavrin::TavrinPRSWGraphView::GetEventTable(), 0},
         {"Tavrin::TavrinPVAEDVView", Tavrin::TavrinPVAEDVView::GetEventTable(), 0},
         {"Tavrin::TavrinPVAESPView", Tavrin::TavrinPVAESPView::GetEventTable(), 0},
+        {"Tavrin::TavrinAnalysisGraphView", Tavrin::TavrinAnalysisGraphView::GetEventTable(), 4},
         {"Tavrin::TavrindPdTMaxEDVGraphView", Tavrin::TavrindPdTMaxEDVGraphView::GetEventTable(),
          0},
     };

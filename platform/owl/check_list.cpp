@@ -102,10 +102,17 @@ void TCheckList::Toggle(int index)
 
 void TCheckList::EvLButtonDown(UINT, const POINT& point)
 {
-    DefaultProcessing();
     const int height = GetItemHeight(0);
     const int index = height > 0 ? GetTopIndex() + point.y / height : -1;
-    if (point.x >= 2 && point.x < 2 + BoxSize()) Toggle(index);
+    if (GetItem(index) == nullptr || point.x < 2 || point.x >= 2 + BoxSize()) {
+        DefaultProcessing();
+        return;
+    }
+    // A click on a box chooses its item and toggles it; the parent hears one change, after both,
+    // so that it reads the new check mark.
+    SetFocus();
+    SetSelIndex(index);
+    Toggle(index);
 }
 
 void TCheckList::EvChar(UINT key, UINT, UINT)

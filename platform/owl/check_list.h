@@ -1,8 +1,8 @@
 #pragma once
 
 // A list of items, each with a check box, drawn by the list itself (an owner-drawn list box).
-// A click on an item's box, or the space bar on the current item, toggles it and tells the
-// parent LBN_SELCHANGE. The items belong to whoever made them.
+// A click on an item's box chooses the item and toggles it, the space bar toggles the current
+// item; either then tells the parent LBN_SELCHANGE once. The items belong to whoever made them.
 
 #include <string>
 #include <vector>

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,9 @@ TEST_F(OwlControls, ACheckListTogglesAnItemOnItsBoxAndTellsTheParent)
     const int row = list.GetItemHeight(0);
     Click(list, 4, row + row / 2);
     EXPECT_TRUE(second.IsChecked());
+    EXPECT_EQ(list.GetSelIndex(), 1) << "the click on its box chose it";
+    EXPECT_EQ(std::count(parent.notes.begin(), parent.notes.end(), std::make_pair(3001u, static_cast<UINT>(LBN_SELCHANGE))), 1)
+        << "one change, after the toggle";
     EXPECT_TRUE(first.IsChecked());
     Click(list, 100, row / 2);
     EXPECT_TRUE(first.IsChecked()) << "a click beside the box only chooses the item";
@@ -86,7 +90,8 @@ TEST_F(OwlControls, ACheckListTogglesAnItemOnItsBoxAndTellsTheParent)
     EXPECT_FALSE(first.IsChecked());
     int changes = 0;
     for (const auto& [id, code] : parent.notes) changes += id == 3001 && code == LBN_SELCHANGE;
-    EXPECT_EQ(changes, 4) << "two toggles and two choices";
+    EXPECT_EQ(changes, 3) << "a click on a box, a choice beside one, the space bar: one change each";
+    EXPECT_EQ(list.GetSelIndex(), 0);
 
     UpdateWindow(list.GetHandle());
     const standin::Image image = standin::window_image(list.GetHandle());
