@@ -218,6 +218,7 @@ bool TavrinData::FitESPVRTangent(double* intercept, double* slope, double* rSqua
         std::vector<TangentCandidate> candidates;
         std::vector<std::pair<LONG, LONG>> keys;
         std::vector<LONG> firsts;
+        FloatFilter smoothing;
         const auto loops = static_cast<std::size_t>(std::max<LONG>(CountedLoops(), 0));
         candidates.reserve(loops);
         keys.reserve(loops);
@@ -240,8 +241,8 @@ bool TavrinData::FitESPVRTangent(double* intercept, double* slope, double* rSqua
             if (window <= static_cast<LONG>(read)) {
                 std::vector<float> smoothed;
                 const double period = RecordTickPeriod(record);
-                if (EvaluateCalcOverFloats(volume, window, 0, period, smoothed)) volume.swap(smoothed);
-                if (EvaluateCalcOverFloats(pressure, window, 0, period, smoothed)) pressure.swap(smoothed);
+                if (smoothing.Run(volume, window, 0, period, smoothed)) volume.swap(smoothed);
+                if (smoothing.Run(pressure, window, 0, period, smoothed)) pressure.swap(smoothed);
             }
             auto candidate = CutTangentCandidate(event, std::move(pressure), std::move(volume));
             if (!candidate) continue;
