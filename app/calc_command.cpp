@@ -6,6 +6,7 @@
 #include "app/module_document.h"
 #include "app/output_files.h"
 #include "app/recording_input.h"
+#include "app/standard_output.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
 #include "kymora/calc/calc_document.h"
@@ -17,7 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
+#include <ostream>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -256,7 +257,7 @@ int run(const Arguments& arguments)
     };
     const auto csv = arguments.value("--csv");
     if (!csv) {
-        write_rows(std::cout);
+        write_rows(standard_output());
         return 0;
     }
     OutputFiles files;

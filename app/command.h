@@ -32,5 +32,6 @@ extern const Command settings_command;
 extern const Command calibrate_command;
 extern const Command menu_command;
 extern const Command run_command;
+extern const Command render_command;
 
 }  // namespace app

@@ -1,14 +1,12 @@
 #include "app/command_line.h"
 
 #include "app/command.h"
+#include "app/standard_output.h"
 #include "app/usage_error.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
-#include <iostream>
 
 namespace app {
 
@@ -18,7 +16,8 @@ constexpr int exit_failed = 1;
 constexpr int exit_usage = 2;
 
 const Command* const commands[] = {&info_command,         &simulate_command,  &convert_command,
-                                   &calc_command,         &analyze_command,   &calibrate_command,
+                                   &calc_command,         &analyze_command,   &render_command,
+                                   &calibrate_command,
                                    &settings_command,     &storage_dump_command, &modules_command,
                                    &macro_command,        &menu_command,      &run_command};
 
@@ -69,20 +68,6 @@ int run(const Command& command, const std::vector<std::string>& words)
     }
 }
 
-// Output that could not be written is work that failed, whatever the command made of it.
-int checked_standard_output(const std::string& command, int status)
-{
-    std::cout.flush();
-    errno = 0;
-    const bool flushed = std::fflush(stdout) == 0;
-    const int error = flushed ? 0 : errno;
-    if (flushed && !std::ferror(stdout) && std::cout)
-        return status;
-    std::fprintf(stderr, "kymora%s%s: cannot write the standard output%s%s\n", command.empty() ? "" : " ",
-                 command.c_str(), error ? ": " : "", error ? std::strerror(error) : "");
-    return status == 0 ? exit_failed : status;
-}
-
 int dispatch(const std::vector<std::string>& words)
 {
     if (words.empty()) {
@@ -106,11 +91,10 @@ int dispatch(const std::vector<std::string>& words)
 
 int run_command_line(const std::vector<std::string>& words)
 {
-    std::clearerr(stdout);
-    std::cout.clear();
+    begin_standard_output();
     const int status = dispatch(words);
     const Command* command = words.empty() ? nullptr : find_command(words[0]);
-    return checked_standard_output(command ? std::string(command->name) : std::string(), status);
+    return end_standard_output(command ? std::string(command->name) : std::string(), status);
 }
 
 }  // namespace app

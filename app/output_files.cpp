@@ -155,6 +155,12 @@ OutputFiles::Output& OutputFiles::open(const std::filesystem::path& target)
     for (const std::filesystem::path& input : inputs_)
         if (same_file(input, target))
             throw UsageError("the output " + target.string() + " is the input " + input.string());
+    // A second output onto a file of the set would replace the first without a word.
+    const std::filesystem::path place = std::filesystem::absolute(target).lexically_normal();
+    for (const auto& output : outputs_)
+        if (std::filesystem::absolute(output->target).lexically_normal() == place || same_file(output->target, target))
+            throw UsageError("the output " + target.string() + " is also the output " + output->target.string() +
+                             ": give each its own file");
     std::optional<mode_t> replaced_mode;
     struct stat status {};
     if (::lstat(target.c_str(), &status) == 0) {

@@ -23,9 +23,9 @@ public:
 
     // Refuses (UsageError) any target that is this file, the command's input.
     void protect(const std::filesystem::path& input);
-    // Writes the target's content with `write`. std::runtime_error when the file cannot be
-    // made or written, with the reason the system gave (rather than the writer's complaint that
-    // its stream failed).
+    // Writes the target's content with `write`. UsageError for a target the set writes already;
+    // std::runtime_error when the file cannot be made or written, with the reason the system
+    // gave (rather than the writer's complaint that its stream failed).
     void write(const std::filesystem::path& target, const std::function<void(std::ostream&)>& write);
     // Completes every file and moves each over its target; std::runtime_error when one could
     // not be written, leaving every target as it was.

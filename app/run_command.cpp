@@ -1,5 +1,6 @@
 #include "app/command.h"
 
+#include "app/command_enabler.h"
 #include "app/document_file_io.h"
 #include "app/module_document.h"
 #include "app/module_menu.h"
@@ -7,7 +8,6 @@
 #include "app/text_output.h"
 #include "app/usage_error.h"
 #include "host/command_interfaces.h"
-#include "kymora/calc/calc_registry.h"
 #include "kymora/hresult_text.h"
 #include "kymora/utf8.h"
 
@@ -53,52 +53,6 @@ std::string hex(ULONG word)
     return text;
 }
 
-// What the document's enabler says of an item.
-class Enabler final : public IMOXCommandEnabler {
-public:
-    explicit Enabler(ULONG id) : id_(id) {}
-
-    HRESULT QueryInterface(REFIID iid, void** object) override
-    {
-        if (object == nullptr) return E_POINTER;
-        *object = iid == IID_IUnknown || iid == IID_IMOXCommandEnabler ? this : nullptr;
-        return *object != nullptr ? S_OK : E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-    HRESULT SetText(IVSKString* text) override
-    {
-        text_ = kymora::calc::string_text(text);
-        return S_OK;
-    }
-    HRESULT Enable(WORD enable) override
-    {
-        enabled_ = enable != 0;
-        return S_OK;
-    }
-    HRESULT SetFlags(ULONG bits, ULONG mask) override
-    {
-        flags_ = (flags_ & ~mask) | bits;
-        return S_OK;
-    }
-    HRESULT GetCommandId(ULONG* id) override
-    {
-        if (id == nullptr) return E_POINTER;
-        *id = id_;
-        return S_OK;
-    }
-
-    bool enabled() const { return enabled_; }
-    bool checked() const { return (flags_ & 3) != 0; }
-    const std::wstring& text() const { return text_; }
-
-private:
-    const ULONG id_;
-    bool enabled_ = false;
-    ULONG flags_ = 0;
-    std::wstring text_;
-};
-
 // Every setting of every model, by (kind, id), as text.
 std::map<std::pair<LONG, LONG>, std::string> all_settings(ITavrinSettings& settings)
 {
@@ -140,7 +94,7 @@ int run(const Arguments& arguments)
     if (FAILED(document.document()->QueryInterface(IID_IMOXCommandHandler,
                                                    reinterpret_cast<void**>(handler.ReleaseAndGetAddressOf()))))
         throw std::runtime_error("the module's document takes no commands");
-    Enabler enabler(row->message_id);
+    CommandEnabler enabler(row->message_id);
     const bool asked = handler->QueryCommandEnable(row->message_id, &enabler) == S_OK;
     if (!asked)
         throw std::runtime_error("the document does not answer for '" + words[1] + "' (" + hex(row->message_id) + ")");

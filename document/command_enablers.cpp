@@ -1,5 +1,6 @@
 #include "document/models/setting_reads.h"
 #include "foundation/module_instance.h"
+#include "host/command_builders.h"
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
 #include "host/msg_data.h"
@@ -18,12 +19,7 @@ void EnableIf(IMOXCommandEnabler& enabler, bool enabled) { enabler.Enable(enable
 
 void CheckIf(IMOXCommandEnabler& enabler, bool checked) { enabler.SetFlags(checked ? 1 : 0, CheckMask); }
 
-void SetText(IMOXCommandEnabler& enabler, const VSK::String& text)
-{
-    IVSKString* value = text.GetInterface();
-    enabler.SetText(value);
-    value->Release();
-}
+using MOX::SetCommandText;
 
 template <unsigned Macro>
 void SendMacro(TavrinDocument& document)
@@ -63,8 +59,8 @@ void TavrinDocument::EnableAnalyze(IMOXCommandEnabler& enabler)
     static const VSK::String channel = VSK::String::ConstructFromResource(VSK::ModuleInstance(), 1085, true);
     EnableIf(enabler, !IsHostBusy());
     const std::int32_t region = EnumSetting(FindSetupModel().get(), RegionId, -1);
-    if (region == 0) SetText(enabler, selection);
-    if (region == 1) SetText(enabler, channel);
+    if (region == 0) SetCommandText(enabler, selection);
+    if (region == 1) SetCommandText(enabler, channel);
 }
 
 void TavrinDocument::EnableClearOrReselect(IMOXCommandEnabler& enabler)

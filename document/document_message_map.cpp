@@ -12,12 +12,7 @@ namespace {
 
 using D = TavrinDocument;
 
-template <ULONG Id>
-ULONG* FixedId(ULONG* id)
-{
-    *id = Id;
-    return id;
-}
+using MOX::FixedId;
 
 template <unsigned N>
 constexpr MOX::IdGetter Doc = MsgIdClass<&TavrinDocumentGUID, N>::GetMsgId;

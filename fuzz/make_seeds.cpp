@@ -217,6 +217,8 @@ void calc_expression_seeds(Corpus corpus)
                              "SGDeriv(volume, 7, 2, 2)", "shift(ch2, -0.01)", "threshold(t, 0.1) * sin(10*t)", "beats",
                              "ch(1, \"base\") / (1 + 2e-3)", "-ch2 - volume / 2", "random() + constant(3)", "1.5e3 - pi"})
         corpus.add(std::string(text));
+    // A window far wider than the record, which once cost the harness its time limit.
+    corpus.add(std::string("SGDeriv(volume, 344543, 1)"));
     // At the depth limit: 1000 operators, and calls nested 1000 deep.
     std::string chain = "ch1";
     std::string nested = "ch2";

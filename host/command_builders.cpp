@@ -3,6 +3,14 @@
 #include "host/host_getters.h"
 
 namespace MOX {
+
+void SetCommandText(IMOXCommandEnabler& enabler, const VSK::String& text)
+{
+    IVSKString* value = text.GetInterface();
+    enabler.SetText(value);
+    value->Release();
+}
+
 namespace {
 
 // A string slot of the factory: null for an empty text.

@@ -16,6 +16,9 @@ struct CommandBuildContext {
     IMOXCommandTable* table = nullptr;
 };
 
+// The enabler's text: the enabler takes its own reference to the text it is handed.
+void SetCommandText(IMOXCommandEnabler& enabler, const VSK::String& text);
+
 // A menu-path element; "-" makes a separator.
 HRESULT CreateMenuCommand(const VSK::String& path, ComPtr<IMOXCommand>& command);
 // A command with a key (high << 16 | low), as a view's Edit-menu copy command.

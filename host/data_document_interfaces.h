@@ -174,7 +174,8 @@ protected:
 };
 
 struct IHostObjectService : IUnknown {
-    // A value by id (0x800C000C and 0x800C000D are colours).
+    // A value by id: 0x800C0009-0x800C000E are the display settings of graphs
+    // (host/view_context_interfaces.h).
     virtual HRESULT GetValue(ULONG id, ULONG* value) = 0;
     virtual HRESULT CreateObject(ULONG a, ULONG b, ULONG c, ULONG reserved,
                                  IUnknown** object) = 0;

@@ -15,6 +15,7 @@ HRESULT DocWindowViewBase::QueryInterface(REFIID iid, void** object)
     static constexpr InterfaceEntry interfaces[] = {
         make_interface_entry<DocWindowViewBase, IClientWindow>(IID_IClientWindow),
         make_interface_entry<DocWindowViewBase, IDocView2>(IID_IDocView2),
+        make_interface_entry<DocWindowViewBase, IDocView2>(IID_IDocViewAddress),
     };
     const HRESULT result = query_interface_from_table(this, interfaces, iid, object);
     if (result != E_NOINTERFACE) return result;

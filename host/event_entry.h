@@ -38,6 +38,14 @@ inline constexpr WORD ExactMessage = 0xFFFF;
 // MsgIdClass<&G,N>::GetMsgId does.
 using IdGetter = ULONG* (*)(ULONG* scratch);
 
+// The getter of an id the host fixes.
+template <ULONG Id>
+ULONG* FixedId(ULONG* id)
+{
+    *id = Id;
+    return id;
+}
+
 // What the caller of a lookup hands on to the handler.
 struct EventCall {
     IMOXCommandEnabler* enabler = nullptr;

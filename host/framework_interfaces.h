@@ -139,7 +139,8 @@ struct IMOXApplication : IUnknown {
     virtual HRESULT ShowVersionText(IVSKString* text) = 0;
     // The host's main window (slot 10); null when it has none.
     virtual HRESULT GetMainWindow(HWND* window) = 0;
-    virtual HRESULT ShowHelp(ULONG topicKey, ULONG helpFileKey) = 0;
+    // Opens a help topic under a help key (the module's: "TavrinHelp").
+    virtual HRESULT ShowHelp(IVSKString* topic, IVSKString* helpKey) = 0;
     // The print service (slot 20), with a reference.
     virtual HRESULT GetPrintService(IMOXPrintService** service) = 0;
     // The language of the host's user interface, a 16-bit language id (slot 33).

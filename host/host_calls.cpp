@@ -297,6 +297,23 @@ bool GetSelectedOrCurrentRecord(IUnknown* document, IUnknown* view, LONG channel
     return *channelObject != nullptr;
 }
 
+namespace {
+
+// The unit text of a channel object.
+bool UnitTextOf(IUnknown* object, LONG flag, VSK::String* text)
+{
+    const ComPtr<IHostChannelObject> channelObject = Query<IHostChannelObject>(object, IID_IHostChannelObject);
+    ComPtr<IUnknown> units;
+    if (!channelObject || FAILED(channelObject->GetUnits(units.ReleaseAndGetAddressOf()))) return false;
+    BSTR unitText = nullptr;
+    const HRESULT result = channelObject->GetUnitText(units.Get(), flag, &unitText);
+    if (SUCCEEDED(result)) *text = VSK::String(unitText != nullptr ? unitText : L"");
+    SysFreeString(unitText);
+    return SUCCEEDED(result);
+}
+
+}  // namespace
+
 bool GetChannelUnitString(IUnknown* document, IUnknown* view, LONG channel, VSK::String* text,
                           LONG flag)
 {
@@ -304,16 +321,17 @@ bool GetChannelUnitString(IUnknown* document, IUnknown* view, LONG channel, VSK:
     ComPtr<IUnknown> object;
     if (!GetSelectedOrCurrentRecord(document, view, channel, object.ReleaseAndGetAddressOf()))
         return false;
-    const ComPtr<IHostChannelObject> channelObject =
-        Query<IHostChannelObject>(object.Get(), IID_IHostChannelObject);
-    ComPtr<IUnknown> units;
-    if (!channelObject || FAILED(channelObject->GetUnits(units.ReleaseAndGetAddressOf())))
+    return UnitTextOf(object.Get(), flag, text);
+}
+
+bool GetRecordChannelUnitString(IUnknown* document, LONG record, LONG channel, VSK::String* text)
+{
+    if (text == nullptr) return false;
+    const ComPtr<IDataDocument> data = Query<IDataDocument>(document, IID_IDataDocument);
+    ComPtr<IUnknown> object;
+    if (!data || FAILED(data->GetRangeObject(ChannelObjectCode, record, channel, object.ReleaseAndGetAddressOf())))
         return false;
-    BSTR unitText = nullptr;
-    const HRESULT result = channelObject->GetUnitText(units.Get(), flag, &unitText);
-    if (SUCCEEDED(result)) *text = VSK::String(unitText != nullptr ? unitText : L"");
-    SysFreeString(unitText);
-    return SUCCEEDED(result);
+    return UnitTextOf(object.Get(), 0, text);
 }
 
 bool CallCalculationItem(IUnknown* item, LONG argument)

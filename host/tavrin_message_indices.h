@@ -35,6 +35,8 @@ inline constexpr unsigned OpenPVAEDVPlot = 25;
 inline constexpr unsigned OpenPVAESPPlot = 26;
 inline constexpr unsigned OpenSalineCalibration = 27;
 inline constexpr unsigned OpenCuvetteCalibration = 28;
+// The graph views' "Edit|Copy PV Regression".
+inline constexpr unsigned CopyRegression = 30;
 inline constexpr unsigned OpenWorkflow = 31;
 inline constexpr unsigned WorkflowMode = 32;
 

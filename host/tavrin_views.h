@@ -1,8 +1,9 @@
 #pragma once
 
-// The module's nine view windows as far as the binding needs them: a window with the view
-// class's name as its title, joined to the host through its event-handler part. The analysis
-// views, the calibration views and the Workflow view grow from them.
+// The module's nine view windows as far as the binding needs them: the views built in views/,
+// and for the others a window with the view class's name as its title, joined to the host
+// through its event-handler part, from which the analysis views, the calibration views and the
+// Workflow view grow.
 
 #include "foundation/wide_string.h"
 #include "host/event_handler_base.h"
@@ -10,6 +11,7 @@
 #include "host/proxy_event_handler.h"
 #include "host/view_interfaces.h"
 #include "platform/owl/window.h"
+#include "views/dpdt_max_edv_graph_view.h"
 
 namespace Tavrin {
 
@@ -44,7 +46,6 @@ private:
 TAVRIN_VIEW_WINDOW(TavrinHemodynamicsTableView)
 TAVRIN_VIEW_WINDOW(TavrinAnalysisGraphView)
 TAVRIN_VIEW_WINDOW(TavrinPRSWGraphView)
-TAVRIN_VIEW_WINDOW(TavrindPdTMaxEDVGraphView)
 TAVRIN_VIEW_WINDOW(TavrinSalineCalGraphView)
 TAVRIN_VIEW_WINDOW(TavrinPVAEDVView)
 TAVRIN_VIEW_WINDOW(TavrinPVAESPView)

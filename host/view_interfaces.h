@@ -16,6 +16,10 @@ inline constexpr IID IID_IDocViewClass = {0x68E1AA92, 0x007E, 0x4D19,
 // {027A3CD2-5BD0-4CF0-9413-9DF773A0717A}
 inline constexpr IID IID_IDocView2 = {0x027A3CD2, 0x5BD0, 0x4CF0,
                                       {0x94, 0x13, 0x9D, 0xF7, 0x73, 0xA0, 0x71, 0x7A}};
+// {51EA15C1-D849-4601-9D9D-3783ABE89035}: a doc view as the source of the high half of its
+// views' message address (GetHigh).
+inline constexpr IID IID_IDocViewAddress = {0x51EA15C1, 0xD849, 0x4601,
+                                            {0x9D, 0x9D, 0x37, 0x83, 0xAB, 0xE8, 0x90, 0x35}};
 // {5344FC62-98C0-40F8-9A54-3F1FC405AACF}
 inline constexpr IID IID_IClientWindow = {0x5344FC62, 0x98C0, 0x40F8,
                                           {0x9A, 0x54, 0x3F, 0x1F, 0xC4, 0x05, 0xAA, 0xCF}};

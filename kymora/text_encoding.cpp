@@ -86,9 +86,11 @@ void TextDecoder::read_raw()
 {
     raw_ = std::move(carry_);
     carry_.clear();
+    // A short text is read into room of its own size (and a byte to see its end), not a block.
+    const std::size_t block = static_cast<std::size_t>(std::min<std::uint64_t>(block_bytes, source_.size() + 1));
     const std::size_t at = raw_.size();
-    raw_.resize(at + block_bytes);
-    const std::size_t n = finished_ ? 0 : source_.read(raw_.data() + at, block_bytes);
+    raw_.resize(at + block);
+    const std::size_t n = finished_ ? 0 : source_.read(raw_.data() + at, block);
     raw_.resize(at + n);
     finished_ = finished_ || n == 0;
 }

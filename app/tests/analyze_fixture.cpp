@@ -27,6 +27,19 @@ std::string AnalysisFolder::Write(const std::string& name, const kymora::Documen
     return path;
 }
 
+kymora::Document LoopSamples::Recording(const std::wstring& pressureUnit) const
+{
+    kymora::Document recording;
+    recording.add_channel(L"Pressure", pressureUnit);
+    recording.add_channel(L"Volume", L"\u00B5L");
+    recording.add_channel(L"ECG", L"mV");
+    recording.add_record(0.0, 0.001);
+    recording.append_samples(0, 0, pressure);
+    recording.append_samples(0, 1, volume);
+    recording.append_samples(0, 2, ecg);
+    return recording;
+}
+
 std::vector<std::vector<std::string>> Table(const std::filesystem::path& file)
 {
     std::ifstream in(file);

@@ -31,6 +31,20 @@ protected:
     const std::filesystem::path folder;
 };
 
+// Samples of hand-made beats at 1 kHz: pressure, volume and an ECG whose R waves are 1 mV
+// single samples; as one record with the volume in µL and the ECG in mV.
+struct LoopSamples {
+    std::vector<float> pressure, volume, ecg;
+
+    void add(double p, double v, bool wave)
+    {
+        pressure.push_back(static_cast<float>(p));
+        volume.push_back(static_cast<float>(v));
+        ecg.push_back(wave ? 1.0f : 0.0f);
+    }
+    kymora::Document Recording(const std::wstring& pressureUnit) const;
+};
+
 // The rows of a CSV table, read past its byte-order mark, comment lines left out.
 std::vector<std::vector<std::string>> Table(const std::filesystem::path& file);
 // The index of the first heading that starts so.

@@ -75,30 +75,17 @@ struct PolygonLoops {
 
     kymora::Document Recording() const
     {
-        std::vector<float> p, v, ecg;
-        const auto add = [&](double pressure, double volume, bool wave) {
-            p.push_back(static_cast<float>(pressure));
-            v.push_back(static_cast<float>(volume));
-            ecg.push_back(wave ? 1.0f : 0.0f);
-        };
-        for (int i = 0; i < 5; ++i) add(beats[0].Ped(), beats[0].ved, false);
+        testing::LoopSamples samples;
+        for (int i = 0; i < 5; ++i) samples.add(beats[0].Ped(), beats[0].ved, false);
         for (const Beat& b : beats) {
-            for (double q = b.Ped(); q < b.Pes(); ++q) add(q, b.ved, q == b.Ped());
-            for (double w = b.ved; w > b.ves; --w) add(b.Pes(), w, false);
-            for (double q = b.Pes(); q > b.Ped(); --q) add(q, b.ves, false);
-            for (double w = b.ves; w < b.ved; ++w) add(b.Ped(), w, false);
+            for (double q = b.Ped(); q < b.Pes(); ++q) samples.add(q, b.ved, q == b.Ped());
+            for (double w = b.ved; w > b.ves; --w) samples.add(b.Pes(), w, false);
+            for (double q = b.Pes(); q > b.Ped(); --q) samples.add(q, b.ves, false);
+            for (double w = b.ves; w < b.ved; ++w) samples.add(b.Ped(), w, false);
         }
-        add(beats.back().Ped(), beats.back().ved, true);
-        for (int i = 0; i < 5; ++i) add(beats.back().Ped(), beats.back().ved, false);
-        kymora::Document recording;
-        recording.add_channel(L"Pressure", L"mmHg");
-        recording.add_channel(L"Volume", L"\u00B5L");
-        recording.add_channel(L"ECG", L"mV");
-        recording.add_record(0.0, 0.001);
-        recording.append_samples(0, 0, p);
-        recording.append_samples(0, 1, v);
-        recording.append_samples(0, 2, ecg);
-        return recording;
+        samples.add(beats.back().Ped(), beats.back().ved, true);
+        for (int i = 0; i < 5; ++i) samples.add(beats.back().Ped(), beats.back().ved, false);
+        return samples.Recording(L"mmHg");
     }
 };
 

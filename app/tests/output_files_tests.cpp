@@ -1,18 +1,23 @@
 // What kymora writes never replaces what is not a regular file, never damages what was there
 // when a run fails, and a failed write of any output is a failed run.
 
+#include "app/standard_output.h"
 #include "app/tests/run_kymora.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -181,6 +186,25 @@ TEST_F(Outputs, CalcRefusesItsInputAsOutputAndKeepsTheOldOutputOfARefusedCalcula
     EXPECT_EQ(Read(File("old.csv")), "old");
 }
 
+// Two outputs of one run onto the same file: the second would replace the first unseen. Refused
+// before anything is replaced.
+TEST_F(Outputs, TwoOutputsOntoOneFileAreAUsageError)
+{
+    const std::string recording = Recording();
+    std::filesystem::create_directories(folder / "tables");
+    std::ofstream(File("tables/loops.csv")) << "old";
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"analyze", recording, "-o", File("tables"), "--save", File("tables/./loops.csv")},
+          std::vector<std::string>{"render", recording, "--view", "dpdt", "-o", File("tables/loops.csv"), "--copy",
+                                   File("tables/../tables/loops.csv")}}) {
+        const Outcome run = kymora(words);
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_TRUE(Contains(run.err, "is also the output")) << run.err;
+        EXPECT_EQ(Read(File("tables/loops.csv")), "old");
+        EXPECT_EQ(PartialFiles(), std::vector<std::string>{});
+    }
+}
+
 TEST_F(Outputs, ConvertOntoItsInputKeepsTheFilesPermissions)
 {
     const std::string recording = Recording();
@@ -214,6 +238,45 @@ TEST_F(Outputs, StandardOutputThatCannotBeWrittenFailsTheRun)
         EXPECT_EQ(run.status, 1);
         EXPECT_TRUE(Contains(run.err, "cannot write the standard output")) << run.err;
     }
+}
+
+// Long output ends at the write the system refuses: the write that fills the stream's buffer
+// throws the system's reason, and the command's end adds no second message.
+TEST_F(Outputs, ARefusedWriteOfTheStandardOutputEndsTheWorkThere)
+{
+    const std::string err = File("child.err");
+    const pid_t child = fork();
+    if (child == 0) {
+        const int full = open("/dev/full", O_WRONLY);
+        dup2(full, STDOUT_FILENO);
+        const int log = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(log, STDERR_FILENO);
+        begin_standard_output();
+        standard_output() << std::string(1000, 'x');
+        try {
+            standard_output() << std::string(std::size_t{1} << 16, 'y');
+            _exit(3);
+        } catch (const std::runtime_error& e) {
+            if (e.what() != "cannot write the standard output: " + std::string(std::strerror(ENOSPC)))
+                _exit(4);
+        }
+        _exit(end_standard_output("calc", 1) == 1 ? 0 : 5);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: no throw, 4: another message, 5: another status";
+    EXPECT_EQ(Read(err), "");
+
+    // The whole command: its rows are far more than the buffer holds.
+    const std::string recording = File("long.csv");
+    ASSERT_EQ(kymora({"simulate", "--duration", "10", "-o", recording}).status, 0);
+    const Outcome run = kymora_in_child({"calc", recording, "ch1"}, [] {
+        const int full = open("/dev/full", O_WRONLY);
+        dup2(full, STDOUT_FILENO);
+    });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kymora calc: cannot write the standard output: " + std::string(std::strerror(ENOSPC)) + "\n");
 }
 
 TEST_F(Outputs, InputsThatAreNoRecordingSayWhatTheyAre)

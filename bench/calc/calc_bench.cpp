@@ -79,6 +79,6 @@ void DerivativeFilter(benchmark::State& state)
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * samples));
 }
-BENCHMARK(DerivativeFilter)->Args({5, 1})->Args({25, 1})->Args({101, 2})->Unit(benchmark::kMillisecond);
+BENCHMARK(DerivativeFilter)->Args({5, 1})->Args({25, 1})->Args({101, 2})->Args({100001, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

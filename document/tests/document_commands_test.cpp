@@ -8,6 +8,7 @@
 #include "document/tests/analysis_document.h"
 #include "document/workflow_names.h"
 #include "host/command_interfaces.h"
+#include "host/tests/recording_enabler.h"
 
 namespace document_tests {
 namespace {
@@ -94,32 +95,7 @@ TEST_F(DocumentCommands, CalibrationMacrosSwitchTheVolumeCalibrations)
 
 // The recording's document as the host builds its menu: each command item's enabler answers
 // for the document's state.
-class Enabler final : public IMOXCommandEnabler {
-public:
-    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-    HRESULT SetText(IVSKString* value) override
-    {
-        text = value != nullptr ? std::wstring(VSK::String::FromValue(value).CStr()) : L"";
-        return S_OK;
-    }
-    HRESULT Enable(WORD value) override
-    {
-        enabled = value != 0;
-        return S_OK;
-    }
-    HRESULT SetFlags(ULONG bits, ULONG mask) override
-    {
-        checked = ((bits & mask) & 3) != 0;
-        return S_OK;
-    }
-    HRESULT GetCommandId(ULONG*) override { return E_NOTIMPL; }
-
-    bool enabled = false;
-    bool checked = false;
-    std::wstring text;
-};
+using Enabler = host_tests::RecordingEnabler;
 
 TEST_F(DocumentCommands, EnablersFollowTheDocumentsState)
 {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <system_error>
 
 #include "examples/gallery/pages.h"
@@ -28,7 +29,8 @@ void Usage(std::ostream& out)
         << LowestDpi << " to " << HighestDpi
         << " (96 unless given)\n"
            "  --help    this text\n\n"
-           "Exit status: 0 done, 1 the folder or a file could not be written, 2 a usage error.\n";
+           "Exit status: 0 done, 1 a page could not be drawn or the folder or a file could not be\n"
+           "written, 2 a usage error.\n";
 }
 
 int UsageError(std::ostream& err, const std::string& message)
@@ -94,7 +96,13 @@ int RunGallery(const std::vector<std::string>& arguments, std::ostream& out, std
             const std::filesystem::path file = folder / (name + ".png");
             PageOptions drawn = options;
             drawn.themed = themed;
-            const standin::Image image = page->draw(drawn);
+            standin::Image image;
+            try {
+                image = page->draw(drawn);
+            } catch (const std::exception& e) {
+                err << "gallery: " << name << ": " << e.what() << "\n";
+                return 1;
+            }
             if (!standin::save_png(image, file.string())) {
                 err << "gallery: cannot write " << file.string() << "\n";
                 return 1;

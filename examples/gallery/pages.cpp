@@ -45,6 +45,10 @@ const std::vector<Page>& Pages()
          "Grid printout: the first page of a 300-row, 20-column table printed at 100 dpi with "
          "titles and row labels",
          &GridPrintoutPage},
+        {"dpdt-view",
+         "dP/dt max vs EDV view: the bundled occlusion's loops and their regression, as kymora "
+         "render draws the module's view",
+         &DpdtViewPage},
     };
     return pages;
 }

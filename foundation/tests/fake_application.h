@@ -42,7 +42,7 @@ public:
         *window = main_window;
         return S_OK;
     }
-    HRESULT ShowHelp(ULONG, ULONG) override { return S_OK; }
+    HRESULT ShowHelp(IVSKString*, IVSKString*) override { return S_OK; }
     HRESULT GetPrintService(IMOXPrintService** service) override
     {
         *service = nullptr;

@@ -433,8 +433,9 @@ TEST_F(DrawerTest, TheDebugCodeAfterAnotherCharacterShowsItsBoxOnce)
 
 TEST_F(DrawerTest, RenderDrawsTheAxesAroundTheSceneWithoutAWindow)
 {
-    Graph2DDrawer drawer;
+    // The graticule Render makes holds the axes until the drawer goes: they must outlive it.
     FakeAxis x, y;
+    Graph2DDrawer drawer;
     drawer.SetAxes(&x, &y, false, false);
     Surface surface(200, 150);
     x.calls.clear();

@@ -12,9 +12,9 @@ namespace graph_tests {
 
 void UseHost()
 {
+    // Kept for the process, as the graph library caches what it finds, and revoked at its exit.
+    static const kymora::hostobjects::HostObjectsRegistration registration;
     static const bool ready = [] {
-        // Kept for the process: the graph library caches what it finds.
-        new kymora::hostobjects::HostObjectsRegistration;
         MOX::ConnectHostSeams();
         return kymora::graphservices::register_graph_services() == S_OK;
     }();

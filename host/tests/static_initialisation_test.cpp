@@ -40,6 +40,10 @@
 #include "tableview/grid_title_bar.h"
 #include "tableview/row_numbers_pane.h"
 #include "tableview/snap_gadget_window.h"
+#include "views/contextual_window.h"
+#include "views/graph_view_base.h"
+#include "views/trace_palette.h"
+#include "views/view_base.h"
 
 namespace {
 
@@ -56,6 +60,29 @@ TVF_Grid::TVF_CellUint32Data& ACell()
 {
     static TVF_Grid::TVF_CellUint32Data cell;
     return cell;
+}
+
+std::unique_ptr<OWL::TWindow> ADpDtView()
+{
+    return std::make_unique<Tavrin::TavrindPdTMaxEDVGraphView>(nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                              nullptr);
+}
+
+// A window decorated for an owner that answers no context.
+std::unique_ptr<OWL::TWindow> ADecoratedWindow()
+{
+    struct Owner final : ContextualWindowDecorated {
+        void OnDecoratedWindowShown(bool) override {}
+        IUnknown* GetDecoratedWindowContext() override { return nullptr; }
+    };
+    static Owner owner;
+    static OWL::TWindow* const window = [] {
+        auto* made = new OWL::TWindow(nullptr, L"decorated");
+        made->Attr.Style = WS_POPUP;
+        made->Create();
+        return made;
+    }();
+    return std::make_unique<ContextualWindowDecorated::SubclassedWindow>(window->GetHandle(), owner);
 }
 
 // A window class: its own table, what it must hold, an object of it, and a message its own
@@ -111,6 +138,20 @@ const std::vector<ResponseTableCase>& ResponseTables()
          VSKControls::CheckItemComboBox::ResponseTable,
          {{WM_DRAWITEM, 0}, {WM_MEASUREITEM, 0}, {WM_SYSCOLORCHANGE, 0}, {WM_THEMECHANGED, 0}},
          [] { return std::make_unique<VSKControls::CheckItemComboBox>(nullptr, 1); },
+         WM_SIZE},
+        // The views' bases, each over a dP/dt view made without a host.
+        {"ViewBase", ViewBase::ResponseTable, {{WM_NCHITTEST, 0}}, ADpDtView, WM_PAINT},
+        {"Tavrin::TavrinViewBase", Tavrin::TavrinViewBase::ResponseTable, {{WM_DESTROY, 0}}, ADpDtView,
+         WM_NCHITTEST},
+        {"Tavrin::TavrinGraphViewBase",
+         Tavrin::TavrinGraphViewBase::ResponseTable,
+         {{WM_SIZE, 0}, {0, 9}, {WM_CTLCOLORBTN, 0}, {WM_CTLCOLORSTATIC, 0}},
+         ADpDtView,
+         WM_DESTROY},
+        {"ContextualWindowDecorated::SubclassedWindow",
+         ContextualWindowDecorated::SubclassedWindow::ResponseTable,
+         {{Tavrin::Globals::GetWindowContextMessage, 0}},
+         ADecoratedWindow,
          WM_SIZE},
         {"MGraph1::GraphWindowBase",
          MGraph1::GraphWindowBase::ResponseTable,
@@ -314,6 +355,9 @@ TEST(StaticInitialisation, HostEventTablesHoldTheirEntries)
         int entries;
     } tables[] = {
         {"Tavrin::ModelBaseNoTpl", Tavrin::ModelBaseNoTpl::GetEventTable(), 1},
+        {"ViewBase", ViewBase::GetEventTable(), 4},
+        {"Tavrin::TavrinViewBase", Tavrin::TavrinViewBase::GetEventTable(), 1},
+        {"Tavrin::TavrinGraphViewBase", Tavrin::TavrinGraphViewBase::GetEventTable(), 9},
         {"Tavrin::TavrinPRSWGraphView", Tavrin::TavrinPRSWGraphView::GetEventTable(), 0},
         {"Tavrin::TavrinPVAEDVView", Tavrin::TavrinPVAEDVView::GetEventTable(), 0},
         {"Tavrin::TavrinPVAESPView", Tavrin::TavrinPVAESPView::GetEventTable(), 0},
@@ -417,6 +461,12 @@ TEST(StaticInitialisation, FontsSizesLimitsRecordsAndTheStartUpWorkAreDone)
                            VSK::TimeEpochs::Unix.dwLowDateTime;
     EXPECT_EQ(unix, 11644473600ull * 10000000ull);
     EXPECT_EQ(VSK::SysColors().colors[VSK::BtnFace], GetSysColor(COLOR_BTNFACE));
+
+    // The views' trace palette, for the screen's colour depth: the 19-colour cycle at 32 bits.
+    const Tavrin::TracePalette& palette = Tavrin::CurrentTracePalette();
+    EXPECT_EQ(palette.colours, Palette2.data());
+    EXPECT_EQ(palette.cycle, 19);
+    EXPECT_EQ(palette.offset, 18);
 
     // Nothing here writes a comment's text, which fills the cache.
     EXPECT_EQ(VazorClient::CommentFonts().Size(), 0u);

@@ -1,6 +1,7 @@
 #include "kymora/hostobjects/application_object.h"
 
 #include "kymora/hostobjects/print_service.h"
+#include "kymora/hostobjects/graph_display.h"
 
 #include "kymora/calc/calc_registry.h"
 
@@ -11,12 +12,20 @@ namespace kymora::hostobjects {
 HRESULT ApplicationObject::QueryInterface(REFIID iid, void** object)
 {
     if (object == nullptr) return E_POINTER;
+    if (iid == IID_IHostColourScheme) return colour_scheme_.QueryInterface(iid, object);
     if (iid != IID_IUnknown && iid != IID_IMOXApplication) {
         *object = nullptr;
         return E_NOINTERFACE;
     }
     *object = static_cast<IMOXApplication*>(this);
     return S_OK;
+}
+
+HRESULT ApplicationColourScheme::GetDisplayValue(IUnknown*, ULONG code, ULONG* value)
+{
+    if (value == nullptr) return E_POINTER;
+    *value = 0;
+    return graph_display_value(code, *value) ? S_OK : E_INVALIDARG;
 }
 
 HRESULT ApplicationObject::GetVersionDisplay(LONG* wanted, LONG* reserved)
@@ -94,9 +103,9 @@ void ApplicationObject::set_language(WORD language)
     language_ = language;
 }
 
-HRESULT ApplicationObject::ShowHelp(ULONG topicKey, ULONG helpFileKey)
+HRESULT ApplicationObject::ShowHelp(IVSKString* topic, IVSKString* helpKey)
 {
-    show(L"help: topic " + std::to_wstring(topicKey) + L" of " + std::to_wstring(helpFileKey));
+    show(L"help: " + calc::string_text(topic) + L" (" + calc::string_text(helpKey) + L")");
     return S_OK;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "host/framework_interfaces.h"
+#include "host/view_context_interfaces.h"
 #include "kymora/hostobjects/hostobjects_api.h"
+#include "kymora/hostobjects/process_object.h"
 #include "platform/com/unknown.h"
 
 #include <map>
@@ -32,6 +34,15 @@ private:
 // test sets one, speaks English (United States, 0x0409) unless a test sets another language,
 // and writes message boxes and help requests to standard error and keeps them, a message box
 // answering IDOK. Its settings say the application is visible unless a test sets otherwise.
+// The application's colour scheme: every document's graphs show the application's display
+// settings (graph_display.h).
+class KYMORA_HOSTOBJECTS_API ApplicationColourScheme final
+    : public ProcessObject<IHostColourScheme, IID_IHostColourScheme> {
+public:
+    HRESULT GetDisplayValue(IUnknown* document, ULONG code, ULONG* value) override;
+};
+
+// IHostColourScheme is answered by its colour scheme.
 class KYMORA_HOSTOBJECTS_API ApplicationObject final : public IMOXApplication {
 public:
     static constexpr LONG IdOk = 1;
@@ -43,7 +54,8 @@ public:
     HRESULT GetVersionDisplay(LONG* wanted, LONG* reserved) override;
     HRESULT ShowVersionText(IVSKString* text) override;
     HRESULT GetMainWindow(HWND* window) override;
-    HRESULT ShowHelp(ULONG topicKey, ULONG helpFileKey) override;
+    // Kept as "help: TOPIC (KEY)".
+    HRESULT ShowHelp(IVSKString* topic, IVSKString* helpKey) override;
     // The process's print service.
     HRESULT GetPrintService(IMOXPrintService** service) override;
     HRESULT GetLanguage(WORD* language) override;
@@ -65,6 +77,7 @@ private:
     HWND main_window_ = nullptr;
     WORD language_ = 0x0409;
     ApplicationOptions options_;
+    ApplicationColourScheme colour_scheme_;
 };
 
 KYMORA_HOSTOBJECTS_API ApplicationObject* application_object();

@@ -6,6 +6,7 @@
 #include "kymora/calc/calc_registry.h"
 #include "kymora/hostobjects/commands.h"
 #include "kymora/hostobjects/counted_object.h"
+#include "kymora/hostobjects/graph_display.h"
 
 #include <new>
 
@@ -96,10 +97,7 @@ HRESULT HostObjectService::GetValue(ULONG id, ULONG* value)
 {
     if (value == nullptr) return E_POINTER;
     *value = 0;
-    if (id == FirstColourId) *value = FirstColour;
-    else if (id == SecondColourId) *value = SecondColour;
-    else return E_INVALIDARG;
-    return S_OK;
+    return graph_display_value(id, *value) ? S_OK : E_INVALIDARG;
 }
 
 HRESULT HostObjectService::CreateObject(ULONG, ULONG, ULONG, ULONG, IUnknown** object)

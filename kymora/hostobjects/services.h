@@ -33,16 +33,12 @@ private:
     std::vector<std::pair<GUID, ComPtr<CommandTable>>> tables_;
 };
 
-// The object service (key 0x8000000A): the host's colours by id. It makes no objects.
+// The object service (key 0x8000000A): the application's display settings of graphs by code
+// (graph_display.h). It makes no objects.
 class KYMORA_HOSTOBJECTS_API HostObjectService final
     : public ProcessObject<IHostObjectService, IID_IHostObjectService> {
 public:
-    static constexpr ULONG FirstColourId = 0x800C000C;
-    static constexpr ULONG SecondColourId = 0x800C000D;
-    static constexpr ULONG FirstColour = 0x00FFFFFF;   // white
-    static constexpr ULONG SecondColour = 0x00000000;  // black
-
-    // E_INVALIDARG (0) for an id the host has no value for.
+    // E_INVALIDARG (0) for a code the host has no value for.
     HRESULT GetValue(ULONG id, ULONG* value) override;
     // E_NOTIMPL: the stand-in has no objects to make.
     HRESULT CreateObject(ULONG a, ULONG b, ULONG c, ULONG reserved, IUnknown** object) override;

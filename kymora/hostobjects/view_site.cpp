@@ -2,16 +2,22 @@
 
 #include "kymora/hostobjects/application_object.h"
 #include "kymora/hostobjects/host_window.h"
+#include "kymora/hostobjects/print_service.h"
 #include "platform/win32/window.h"
+
+#include <utility>
 
 namespace kymora::hostobjects {
 
-ComPtr<ViewSite> ViewSite::create()
+ComPtr<ViewSite> ViewSite::create(IUnknown* document, std::wstring name)
 {
-    return ComPtr<ViewSite>(new ViewSite);
+    return ComPtr<ViewSite>(new ViewSite(document, std::move(name)));
 }
 
-ViewSite::ViewSite() : window_(create_host_window(L"view frame")) {}
+ViewSite::ViewSite(IUnknown* document, std::wstring name)
+    : window_(create_host_window(L"view frame")), document_(document), name_(std::move(name))
+{
+}
 
 ViewSite::~ViewSite()
 {
@@ -21,14 +27,23 @@ ViewSite::~ViewSite()
 HRESULT ViewSite::QueryInterface(REFIID iid, void** object)
 {
     if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    if (iid == IID_ITavrinDocInterface)
+        return document_ ? document_->QueryInterface(iid, object) : E_NOINTERFACE;
     if (iid == IID_IUnknown || iid == IID_IViewSite)
         *object = static_cast<IViewSite*>(this);
-    else if (iid == IID_ITavrinDocInterface)
-        *object = static_cast<Tavrin::ITavrinDocInterface*>(this);
     else if (iid == IID_IMOXWindowService)
         *object = static_cast<IMOXWindowService*>(this);
-    else
-        *object = nullptr;
+    else if (iid == IID_IHostViewContext)
+        *object = static_cast<IHostViewContext*>(this);
+    else if (iid == IID_IHostCommandTargetSource)
+        *object = static_cast<IHostCommandTargetSource*>(this);
+    else if (iid == IID_IHostCommandTarget)
+        *object = static_cast<IHostCommandTarget*>(this);
+    else if (iid == IID_IHostWindowContext)
+        *object = static_cast<IHostWindowContext*>(this);
+    else if (iid == IID_IHostDocumentName)
+        *object = static_cast<IHostDocumentName*>(this);
     if (*object == nullptr) return E_NOINTERFACE;
     AddRef();
     return S_OK;
@@ -84,16 +99,47 @@ HRESULT ViewSite::GetApplicationObject(IUnknown** application)
     return S_OK;
 }
 
-HRESULT ViewSite::GetPressureUnitScale(double* scale)
+HRESULT ViewSite::GetCommandTargetSource(IUnknown** source)
 {
-    if (scale == nullptr) return E_POINTER;
-    *scale = 1.0;
+    return QueryInterface(IID_IHostCommandTargetSource, reinterpret_cast<void**>(source));
+}
+
+HRESULT ViewSite::GetWindowContext(IUnknown** context)
+{
+    return QueryInterface(IID_IHostWindowContext, reinterpret_cast<void**>(context));
+}
+
+HRESULT ViewSite::GetCommandTarget(IHostCommandTarget** target)
+{
+    return QueryInterface(IID_IHostCommandTarget, reinterpret_cast<void**>(target));
+}
+
+HRESULT ViewSite::IsPrintEnabled(VARIANT_BOOL* enabled)
+{
+    if (enabled == nullptr) return E_POINTER;
+    *enabled = VARIANT_TRUE;
     return S_OK;
 }
 
-HRESULT ViewSite::GetVolumeUnitScale(double* scale)
+HRESULT ViewSite::OnCommand8001000D()
 {
-    return GetPressureUnitScale(scale);
+    ++commands_8001000D_;
+    return S_OK;
+}
+
+HRESULT ViewSite::GetPrintService(IMOXPrintService** service)
+{
+    if (service == nullptr) return E_POINTER;
+    *service = &print_service();
+    return S_OK;
+}
+
+HRESULT ViewSite::GetName(BSTR* name)
+{
+    if (name == nullptr) return E_POINTER;
+    SysFreeString(*name);
+    *name = SysAllocString(name_.c_str());
+    return S_OK;
 }
 
 }  // namespace kymora::hostobjects

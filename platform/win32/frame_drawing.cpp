@@ -120,6 +120,24 @@ BOOL button(HDC dc, RECT& rect, UINT state)
     return TRUE;
 }
 
+// Three pairs of diagonal lines, light above shadow, towards the bottom-right corner, on the
+// face.
+void size_grip(HDC dc, const RECT& rect)
+{
+    fill(dc, rect, COLOR_3DFACE);
+    const int size = std::min(rect.right - rect.left, rect.bottom - rect.top);
+    for (int line = 0; line < 3; ++line) {
+        const int start = size - 4 * (line + 1);
+        for (int i = start; i < size; ++i) {
+            const int x = rect.right - size + i;
+            const int y = rect.bottom - 1 - (i - start);
+            fill(dc, {x, y, x + 1, y + 1}, COLOR_3DHILIGHT);
+            if (x + 1 < rect.right) fill(dc, {x + 1, y, x + 2, y + 1}, COLOR_3DSHADOW);
+            if (x + 2 < rect.right) fill(dc, {x + 2, y, x + 3, y + 1}, COLOR_3DSHADOW);
+        }
+    }
+}
+
 }  // namespace
 
 BOOL DrawEdge(HDC dc, RECT* rect, UINT edge, UINT flags)
@@ -155,6 +173,10 @@ BOOL DrawFrameControl(HDC dc, RECT* rect, UINT type, UINT state)
     switch (type) {
     case DFC_BUTTON: return button(dc, inner, state);
     case DFC_SCROLL: {
+        if ((state & 0xF) == DFCS_SCROLLSIZEGRIP) {
+            size_grip(dc, inner);
+            return TRUE;
+        }
         push_frame(dc, inner, state);
         const UINT direction = (state & 0xF) == DFCS_SCROLLCOMBOBOX ? DFCS_SCROLLDOWN : state & 0xF;
         if ((state & DFCS_PUSHED) != 0) OffsetRect(&inner, 1, 1);

@@ -435,7 +435,9 @@ int GetDeviceCaps(HDC handle, int index)
     case VERTSIZE: return static_cast<int>(std::lround(size.cy * 25.4 / dc->dpi));
     case HORZRES: return size.cx;
     case VERTRES: return size.cy;
-    case BITSPIXEL: return dc->bits_per_pixel;
+    case BITSPIXEL:
+        return dc->kind == DcKind::screen || dc->kind == DcKind::window ? standin::screen_bits_per_pixel()
+                                                                        : dc->bits_per_pixel;
     case PLANES: return 1;
     case NUMCOLORS: return -1;
     case RASTERCAPS: return 0x0001 | 0x0080 | 0x0200 | 0x0800 | 0x2000;

@@ -13,6 +13,7 @@ namespace {
 
 HMONITOR__ primary{0};
 std::atomic<UINT> dpi{96};
+std::atomic<int> screen_bits{32};
 
 constexpr RECT screen{0, 0, standin::screen_width, standin::screen_height};
 
@@ -68,5 +69,9 @@ RECT primary_work_area() { return {0, 0, screen_width, screen_height - 40}; }
 UINT monitor_dpi() { return dpi.load(); }
 
 void set_monitor_dpi(UINT value) { dpi = value; }
+
+int screen_bits_per_pixel() { return screen_bits.load(); }
+
+void set_screen_bits_per_pixel(int bits) { screen_bits = bits; }
 
 }  // namespace standin

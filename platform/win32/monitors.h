@@ -43,5 +43,8 @@ STANDIN_API RECT primary_work_area();
 STANDIN_API UINT monitor_dpi();
 // The monitor's DPI, which GetDpiForMonitor and the screen's LOGPIXELSX/Y report.
 STANDIN_API void set_monitor_dpi(UINT dpi);
+// The display's colour depth, which the screen's and windows' BITSPIXEL report (32 at first).
+STANDIN_API int screen_bits_per_pixel();
+STANDIN_API void set_screen_bits_per_pixel(int bits);
 
 }  // namespace standin

@@ -78,9 +78,12 @@ Image bitmap_image(HBITMAP handle)
     return image_of(bitmap->surface, 0, 0, bitmap->width, bitmap->height, bitmap->flipped);
 }
 
-bool save_png(const Image& image, const std::string& path)
+namespace {
+
+// The image on a cairo surface (premultiplied), null for an empty image.
+cairo_surface_t* surface_of(const Image& image)
 {
-    if (image.width <= 0 || image.height <= 0) return false;
+    if (image.width <= 0 || image.height <= 0) return nullptr;
     cairo_surface_t* surface =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
     unsigned char* data = cairo_image_surface_get_data(surface);
@@ -97,9 +100,32 @@ bool save_png(const Image& image, const std::string& path)
         }
     }
     cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+}  // namespace
+
+bool save_png(const Image& image, const std::string& path)
+{
+    cairo_surface_t* surface = surface_of(image);
+    if (surface == nullptr) return false;
     const bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
     return written;
+}
+
+std::string png_bytes(const Image& image)
+{
+    std::string bytes;
+    cairo_surface_t* surface = surface_of(image);
+    if (surface == nullptr) return bytes;
+    const cairo_write_func_t append = [](void* target, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(target)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    if (cairo_surface_write_to_png_stream(surface, append, &bytes) != CAIRO_STATUS_SUCCESS) bytes.clear();
+    cairo_surface_destroy(surface);
+    return bytes;
 }
 
 bool load_png(const std::string& path, Image& image)

@@ -33,6 +33,8 @@ STANDIN_API Image window_image(HWND window);
 STANDIN_API Image bitmap_image(HBITMAP bitmap);
 // False when the file cannot be written.
 STANDIN_API bool save_png(const Image& image, const std::string& path);
+// The image as the bytes of a PNG file; empty for an empty image.
+STANDIN_API std::string png_bytes(const Image& image);
 // Null when the file cannot be read as a PNG.
 STANDIN_API bool load_png(const std::string& path, Image& image);
 

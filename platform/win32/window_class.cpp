@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwctype>
+#include <dlfcn.h>
 #include <mutex>
 
 #include "platform/win32/last_error.h"
@@ -43,9 +44,28 @@ bool matches(const WindowClass& candidate, LPCWSTR name)
     return same_name(candidate.name, name);
 }
 
+// The base of the loaded library that holds the address; null when none does.
+const void* library_of(WNDPROC procedure)
+{
+    Dl_info info{};
+    return dladdr(reinterpret_cast<const void*>(procedure), &info) != 0 ? info.dli_fbase : nullptr;
+}
+
+// A class whose procedure lies in no loaded library, or in another library loaded over its
+// place, belongs to a module that was unloaded: a module loaded again, at another address,
+// registers its classes afresh instead of finding procedures that are gone.
+void forget_unloaded(ClassTable& table)
+{
+    std::erase_if(table.classes, [](const std::shared_ptr<WindowClass>& c) {
+        const void* library = library_of(c->procedure);
+        return c->windows == 0 && (library == nullptr || library != c->procedure_library);
+    });
+}
+
 std::shared_ptr<WindowClass> lookup(ClassTable& table, LPCWSTR name, HINSTANCE instance,
                                     bool global_too)
 {
+    forget_unloaded(table);
     std::shared_ptr<WindowClass> global;
     for (const auto& candidate : table.classes) {
         if (!matches(*candidate, name)) continue;
@@ -103,6 +123,7 @@ ATOM RegisterClassExW(const WNDCLASSEXW* windowClass)
     added->atom = table.next_atom++;
     added->style = windowClass->style;
     added->procedure = windowClass->lpfnWndProc;
+    added->procedure_library = win32_detail::library_of(windowClass->lpfnWndProc);
     added->window_extra = windowClass->cbWndExtra;
     added->instance = windowClass->hInstance;
     added->icon = windowClass->hIcon;

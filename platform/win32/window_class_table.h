@@ -15,6 +15,8 @@ struct WindowClass {
     ATOM atom = 0;
     UINT style = 0;
     WNDPROC procedure = nullptr;
+    // The base of the library that held the procedure when the class was registered.
+    const void* procedure_library = nullptr;
     int window_extra = 0;
     HINSTANCE instance = nullptr;
     HICON icon = nullptr;

@@ -402,4 +402,25 @@ TEST(GalleryCommand, EveryPageByDefault)
     EXPECT_TRUE(fs::exists(folder.path() / "index.md"));
 }
 
+// The view page is kymora's picture of the module's view at the gallery's DPI: its size scales,
+// and it holds the loops' black marks and the grey regression line.
+TEST(ViewPages, TheDpdtViewAtBothDpis)
+{
+    for (const unsigned dpi : {96u, 192u}) {
+        gallery::PageOptions options;
+        options.dpi = dpi;
+        const standin::Image image = gallery::DpdtViewPage(options);
+        EXPECT_EQ(image.width, static_cast<int>(800 * dpi / 96));
+        EXPECT_EQ(image.height, static_cast<int>(600 * dpi / 96));
+        int grey = 0, black = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                grey += image.color(x, y) == RGB(128, 128, 128);
+                black += image.color(x, y) == RGB(0, 0, 0);
+            }
+        EXPECT_GT(grey, 200) << dpi;
+        EXPECT_GT(black, 1000) << dpi;
+    }
+}
+
 }  // namespace

@@ -19,9 +19,8 @@ bool integral(double value)
     return std::isfinite(value) && std::trunc(value) == value && std::abs(value) < 1e9;
 }
 
-// Wider windows are refused: the filter holds a weight per sample of the window and reads the
-// whole window for every output sample, so a mistyped width would exhaust memory or never
-// finish. A million samples is over a minute at 10 kHz, far wider than any beat.
+// Wider windows are refused: the filter holds the samples of a window, so a mistyped width
+// would exhaust memory. A million samples is over a minute at 10 kHz, far wider than any beat.
 constexpr std::int32_t widest_window = 1000001;
 
 class DerivativeFilter final : public SampleCalculation {
@@ -70,6 +69,7 @@ private:
         raw_.clear();
         raw_tick_ = origin_;
         end_.reset();
+        running_.reset();
         ended_ = false;
         return true;
     }
@@ -93,31 +93,24 @@ private:
         return tick;
     }
 
-    // The source's value at a tick, the edge samples standing for ticks beyond the ends.
-    float value_at(std::int64_t tick) const
-    {
-        tick = std::max<std::int64_t>(tick, 0);
-        if (end_)
-            tick = std::min<std::int64_t>(tick, *end_ - 1);
-        return raw_[static_cast<std::size_t>(tick - raw_tick_)];
-    }
-
     ULONG read(float* out, ULONG count) override
     {
         SourceReader& source = sources()[0];
         const std::int64_t half = filter_->half_window();
         const std::int64_t centre = std::int64_t{origin_} + position();
-        const std::int64_t low = std::max<std::int64_t>(centre - half, 0);
+        const std::int64_t low = std::max<std::int64_t>(filter_->start(centre, running_) - half, 0);
         const std::int64_t high = centre + count + half;
 
-        // Keep what the window still needs of the last read; else start again from `low`.
+        // Keep what the sums still need of the last read; else start again from `low`. What
+        // they no longer need is dropped once it outweighs the rest, so that a wide window is
+        // not moved along at every read.
         const std::int64_t held_end = raw_tick_ + static_cast<std::int64_t>(raw_.size());
         if (raw_tick_ > low || held_end < low || source.position() != held_end) {
             raw_.clear();
             raw_tick_ = source.seek(static_cast<LONG>(low));
             if (raw_tick_ < low)
                 end_ = raw_tick_;
-        } else {
+        } else if (2 * (low - raw_tick_) > static_cast<std::int64_t>(raw_.size())) {
             raw_.erase(raw_.begin(), raw_.begin() + (low - raw_tick_));
             raw_tick_ = static_cast<LONG>(low);
         }
@@ -142,10 +135,8 @@ private:
         ended_ = end_.has_value() && done < count;
         if (done == 0)
             return 0;
-        window_values_.resize(done + 2 * half);
-        for (std::size_t j = 0; j < window_values_.size(); ++j)
-            window_values_[j] = value_at(centre - half + static_cast<std::int64_t>(j));
-        filter_->apply(window_values_, std::span<float>(out, done));
+        const std::optional<std::int64_t> end = end_ ? std::optional<std::int64_t>(*end_) : std::nullopt;
+        filter_->apply(HeldSamples{raw_, raw_tick_, end}, centre, std::span<float>(out, done), running_);
         return done;
     }
 
@@ -160,7 +151,8 @@ private:
     LONG raw_tick_ = 0;
     // Where the source ends, once known.
     std::optional<LONG> end_;
-    std::vector<float> window_values_;
+    // The window's sums at the last output given.
+    std::optional<SavitzkyGolay::Sums> running_;
     bool ended_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include "host/message_interfaces.h"
 #include "host/observer_interfaces.h"
 #include "host/vazor_interfaces.h"
+#include "host/view_context_interfaces.h"
 #include "host/view_interfaces.h"
 #include "foundation/wide_string.h"
 #include "kymora/document.h"
@@ -13,6 +14,7 @@
 #include "kymora/hostobjects/host_document.h"
 #include "kymora/hostobjects/host_services.h"
 #include "kymora/hostobjects/partners.h"
+#include "kymora/hostobjects/print_service.h"
 #include "kymora/hostobjects/services.h"
 #include "kymora/hostobjects/value_pair_message.h"
 #include "kymora/hostobjects/view_site.h"
@@ -176,22 +178,42 @@ TEST(HostServices, KeyBindingObjectAndProgressServicesAnswerTheirCalls)
 
     auto* objects = static_cast<IHostObjectService*>(host_service(0x8000000A));
     ASSERT_NE(objects, nullptr);
-    struct Case {
-        ULONG id;
-        HRESULT result;
-        ULONG value;
-    };
-    for (const Case& c : {Case{0x800C000C, S_OK, 0x00FFFFFF}, Case{0x800C000D, S_OK, 0},
-                          Case{0x800C000E, E_INVALIDARG, 0}}) {
-        ULONG value = 77;
-        EXPECT_EQ(objects->GetValue(c.id, &value), c.result) << std::hex << c.id;
-        EXPECT_EQ(value, c.value);
-    }
     IUnknown* made = reinterpret_cast<IUnknown*>(1);
     EXPECT_EQ(objects->CreateObject(1, 2, 3, 0, &made), E_NOTIMPL);
     EXPECT_EQ(made, nullptr);
 
     EXPECT_EQ(host_service(0x12345678), nullptr);
+}
+
+// The object service and the application's colour scheme answer the graphs' display settings
+// alike, for any document: a dotted grid shown in palette entry 16, as docs/view-host.md says.
+TEST(HostServices, TheObjectServiceAndTheColourSchemeAnswerTheGraphDisplaySettings)
+{
+    auto* objects = static_cast<IHostObjectService*>(host_service(0x8000000A));
+    ASSERT_NE(objects, nullptr);
+    const auto scheme = query<IHostColourScheme>(application_object(), IID_IHostColourScheme);
+    ASSERT_TRUE(scheme);
+    const ComPtr<HostDocument> document = HostDocument::create(std::make_shared<Document>());
+    struct Case {
+        ULONG code;
+        HRESULT result;
+        ULONG value;
+    };
+    for (const Case& c : {Case{0x800C0008, E_INVALIDARG, 0}, Case{GraphVisibleCode, S_OK, 1},
+                          Case{GraphColourIndexCode, S_OK, 16}, Case{GraphFurtherSettingCode, S_OK, 0},
+                          Case{GraphIntegerSettingCode, S_OK, 1},
+                          Case{GraphSecondColourIndexCode, S_OK, 17}, Case{GraphLineStyleCode, S_OK, 0},
+                          Case{0x800C000F, E_INVALIDARG, 0}}) {
+        ULONG value = 77;
+        EXPECT_EQ(objects->GetValue(c.code, &value), c.result) << std::hex << c.code;
+        EXPECT_EQ(value, c.value) << std::hex << c.code;
+        for (IUnknown* shown : {static_cast<IUnknown*>(nullptr), static_cast<IUnknown*>(static_cast<IVazorDocument*>(document.Get()))}) {
+            value = 77;
+            EXPECT_EQ(scheme->GetDisplayValue(shown, c.code, &value), c.result) << std::hex << c.code;
+            EXPECT_EQ(value, c.value) << std::hex << c.code;
+        }
+    }
+    EXPECT_EQ(scheme->GetDisplayValue(nullptr, GraphVisibleCode, nullptr), E_POINTER);
 }
 
 TEST(HostServices, TheCommandFactoryMakesMenuPathsKeyedCommandsAndItemsForACommandTable)
@@ -398,6 +420,25 @@ TEST(HostDocuments, KeepChildDataByTypeIdAndHandOutTheirVazorParts)
     part->Release();
 }
 
+// The module's document as a view site holds it: it answers ITavrinDocInterface and counts
+// its references.
+class ModuleDocumentStandIn final : public Tavrin::ITavrinDocInterface {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        *object = iid == IID_IUnknown || iid == IID_ITavrinDocInterface ? this : nullptr;
+        if (*object == nullptr) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++references; }
+    ULONG Release() override { return --references; }
+    HRESULT GetPressureUnitScale(double*) override { return E_NOTIMPL; }
+    HRESULT GetVolumeUnitScale(double*) override { return E_NOTIMPL; }
+
+    ULONG references = 0;
+};
+
 TEST(ViewSites, AreTheViewsParentWindowAndCountWhatTheViewTellsThem)
 {
     const ComPtr<ViewSite> site = ViewSite::create();
@@ -407,7 +448,6 @@ TEST(ViewSites, AreTheViewsParentWindowAndCountWhatTheViewTellsThem)
     HWND handle = nullptr;
     EXPECT_EQ(window->GetWindowHandle(&handle), S_OK);
     EXPECT_EQ(handle, site->window());
-    EXPECT_NE(query<IUnknown>(static_cast<IViewSite*>(site.Get()), IID_ITavrinDocInterface), nullptr);
 
     EXPECT_EQ(site->QueryClose(nullptr), S_OK);
     site->set_keeps_open(true);
@@ -418,6 +458,68 @@ TEST(ViewSites, AreTheViewsParentWindowAndCountWhatTheViewTellsThem)
     EXPECT_EQ(site->attaches(), 1u);
     EXPECT_EQ(site->activations(), 1u);
     EXPECT_EQ(site->detaches(), 1u);
+}
+
+// Asked for the module's document interface, a site hands out its module document's own, and
+// none without one; it keeps the document for as long as it lives.
+TEST(ViewSites, HandOutTheirModuleDocumentsInterface)
+{
+    void* object = reinterpret_cast<void*>(1);
+    {
+        const ComPtr<ViewSite> site = ViewSite::create();
+        EXPECT_EQ(static_cast<IViewSite*>(site.Get())->QueryInterface(IID_ITavrinDocInterface, &object),
+                  E_NOINTERFACE);
+        EXPECT_EQ(object, nullptr);
+    }
+    ModuleDocumentStandIn document;
+    {
+        const ComPtr<ViewSite> site = ViewSite::create(&document, L"loops.csv");
+        EXPECT_EQ(document.references, 1u);
+        ASSERT_EQ(static_cast<IViewSite*>(site.Get())->QueryInterface(IID_ITavrinDocInterface, &object),
+                  S_OK);
+        EXPECT_EQ(object, static_cast<Tavrin::ITavrinDocInterface*>(&document));
+        EXPECT_EQ(document.references, 2u);
+        document.Release();
+    }
+    EXPECT_EQ(document.references, 0u);
+}
+
+// The view's context: its command target (the same site, a reference each time) enables
+// printing and counts command 0x8001000D; its window context prints through the process's
+// print service and names the document.
+TEST(ViewSites, AreTheViewsContextCommandTargetAndWindowContext)
+{
+    const ComPtr<ViewSite> site = ViewSite::create(nullptr, L"loops.csv");
+    const auto context = query<IHostViewContext>(static_cast<IViewSite*>(site.Get()), IID_IHostViewContext);
+    ASSERT_TRUE(context);
+
+    ComPtr<IUnknown> sourceObject;
+    ASSERT_EQ(context->GetCommandTargetSource(sourceObject.ReleaseAndGetAddressOf()), S_OK);
+    const auto source = query<IHostCommandTargetSource>(sourceObject.Get(), IID_IHostCommandTargetSource);
+    ASSERT_TRUE(source);
+    for (int i = 0; i < 2; ++i) {
+        ComPtr<IHostCommandTarget> target;
+        ASSERT_EQ(source->GetCommandTarget(target.ReleaseAndGetAddressOf()), S_OK);
+        VARIANT_BOOL enabled = VARIANT_FALSE;
+        EXPECT_EQ(target->IsPrintEnabled(&enabled), S_OK);
+        EXPECT_EQ(enabled, VARIANT_TRUE);
+        EXPECT_EQ(target->OnCommand8001000D(), S_OK);
+    }
+    EXPECT_EQ(site->command_8001000D_count(), 2u);
+
+    ComPtr<IUnknown> windowContext;
+    ASSERT_EQ(context->GetWindowContext(windowContext.ReleaseAndGetAddressOf()), S_OK);
+    const auto printing = query<IHostWindowContext>(windowContext.Get(), IID_IHostWindowContext);
+    ASSERT_TRUE(printing);
+    IMOXPrintService* service = nullptr;
+    EXPECT_EQ(printing->GetPrintService(&service), S_OK);
+    EXPECT_EQ(service, &print_service());
+    const auto name = query<IHostDocumentName>(windowContext.Get(), IID_IHostDocumentName);
+    ASSERT_TRUE(name);
+    BSTR text = SysAllocString(L"left over");
+    EXPECT_EQ(name->GetName(&text), S_OK);
+    EXPECT_STREQ(text, L"loops.csv");
+    SysFreeString(text);
 }
 
 TEST(ApplicationObjects, HaveNoMainWindowAndSpeakEnglishUnlessATestSaysOtherwise)
@@ -457,7 +559,7 @@ TEST(ApplicationObjects, SayTheApplicationIsVisibleUnlessATestSaysOtherwise)
     options->Release();
 }
 
-TEST(ApplicationObjects, WantNoPreReleaseNoticeAndAnswerMessageBoxesWithOk)
+TEST(ApplicationObjects, WantNoPreReleaseNoticeAnswerMessageBoxesWithOkAndKeepHelpTopicAndKey)
 {
     IMOXApplication* application = nullptr;
     ASSERT_EQ(application_object()->QueryInterface(IID_IMOXApplication,
@@ -474,14 +576,15 @@ TEST(ApplicationObjects, WantNoPreReleaseNoticeAndAnswerMessageBoxesWithOk)
     EXPECT_EQ(application->ShowMessageBox(nullptr, text(L"No channels.").Get(),
                                           text(L"Tavrin").Get(), 0x2010, &button),
               S_OK);
-    EXPECT_EQ(application->ShowHelp(12, 34), S_OK);
+    EXPECT_EQ(application->ShowHelp(text(L"pv_dp_dt_max_vs_edv_plot").Get(), text(L"TavrinHelp").Get()), S_OK);
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(button, ApplicationObject::IdOk);
     const auto shown = application_object()->shown();
     ASSERT_EQ(shown.size(), before + 2);
     EXPECT_EQ(shown[before], L"Tavrin: No channels.");
-    EXPECT_EQ(shown[before + 1], L"help: topic 12 of 34");
+    EXPECT_EQ(shown[before + 1], L"help: pv_dp_dt_max_vs_edv_plot (TavrinHelp)");
     EXPECT_NE(err.find("kymora: Tavrin: No channels."), std::string::npos) << err;
+    EXPECT_NE(err.find("kymora: help: pv_dp_dt_max_vs_edv_plot (TavrinHelp)"), std::string::npos) << err;
 }
 
 }  // namespace

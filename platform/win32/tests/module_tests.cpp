@@ -8,6 +8,8 @@
 #include "platform/win32/last_error.h"
 #include "platform/win32/module.h"
 #include "platform/win32/resource.h"
+#include "platform/win32/window.h"
+#include "platform/win32/window_class.h"
 
 namespace {
 
@@ -189,6 +191,40 @@ TEST(Module, EachModuleHasItsOwnStringTable)
     EXPECT_EQ(LoadStringW(library, 5, buffer, 64), 0);
     EXPECT_EQ(FindResourceW(library, MAKEINTRESOURCEW(1), RT_STRING), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_RESOURCE_DATA_NOT_FOUND);
+}
+
+}  // namespace
+
+namespace {
+
+WNDCLASSEXW ClassOf(WNDPROC procedure)
+{
+    WNDCLASSEXW registered{};
+    registered.cbSize = sizeof registered;
+    registered.lpfnWndProc = procedure;
+    registered.lpszClassName = L"TestLibraryClass";
+    return registered;
+}
+
+// A module that registered a class and was unloaded leaves no procedure behind: loaded again,
+// at whatever address, it registers the class afresh.
+TEST(Module, AClassOfAnUnloadedLibraryIsForgotten)
+{
+    HMODULE library = LoadLibraryW(library_name);
+    ASSERT_NE(library, nullptr);
+    const auto procedure = reinterpret_cast<WNDPROC>(GetProcAddress(library, "test_library_window_procedure"));
+    ASSERT_NE(procedure, nullptr);
+    WNDCLASSEXW first = ClassOf(procedure);
+    ASSERT_NE(RegisterClassExW(&first), 0);
+    WNDCLASSEXW found{};
+    EXPECT_NE(GetClassInfoExW(nullptr, L"TestLibraryClass", &found), 0);
+    EXPECT_TRUE(FreeLibrary(library));
+    ASSERT_FALSE(library_loaded());
+
+    EXPECT_EQ(GetClassInfoExW(nullptr, L"TestLibraryClass", &found), 0) << "its procedure is gone";
+    WNDCLASSEXW again = ClassOf(DefWindowProcW);
+    EXPECT_NE(RegisterClassExW(&again), 0);
+    EXPECT_TRUE(UnregisterClassW(L"TestLibraryClass", nullptr));
 }
 
 }  // namespace

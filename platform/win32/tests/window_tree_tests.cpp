@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/win32/gdi.h"
 #include "platform/win32/input.h"
 #include "platform/win32/last_error.h"
@@ -119,6 +121,36 @@ TEST(WindowTree, SetWindowPosSendsChangingUnlessAskedNotTo)
     GetWindowRect(child, &rect);
     EXPECT_EQ(rect.left, 25);
     EXPECT_EQ(rect.right - rect.left, 77);
+}
+
+// A library that registered a class and was unloaded leaves a procedure in no loaded library
+// (here: memory that is no library's). Loaded again at another address it finds no class of
+// its own and registers the class again; windows then get the new procedure, not the stale one.
+TEST(WindowTree, AClassWhoseProcedureLiesInNoLoadedLibraryIsForgotten)
+{
+    static const std::vector<unsigned char> unloaded(64, 0xCC);
+    const auto first = reinterpret_cast<HINSTANCE>(0x7000000);
+    const auto second = reinterpret_cast<HINSTANCE>(0x9000000);
+    WNDCLASSEXW registered{};
+    registered.cbSize = sizeof registered;
+    registered.lpfnWndProc = reinterpret_cast<WNDPROC>(const_cast<unsigned char*>(unloaded.data()));
+    registered.hInstance = first;
+    registered.lpszClassName = L"TestReloaded";
+    ASSERT_NE(RegisterClassExW(&registered), 0);
+
+    WNDCLASSEXW info{};
+    EXPECT_FALSE(GetClassInfoExW(second, L"TestReloaded", &info));
+    registered.lpfnWndProc = DefWindowProcW;
+    registered.hInstance = second;
+    ASSERT_NE(RegisterClassExW(&registered), 0);
+    ASSERT_TRUE(GetClassInfoExW(nullptr, L"TestReloaded", &info));
+    EXPECT_EQ(info.lpfnWndProc, &DefWindowProcW);
+    const HWND window = CreateWindowExW(0, L"TestReloaded", L"", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                        nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(GetClassLongPtrW(window, GCLP_WNDPROC), reinterpret_cast<ULONG_PTR>(&DefWindowProcW));
+    DestroyWindow(window);
+    EXPECT_TRUE(UnregisterClassW(L"TestReloaded", second));
 }
 
 TEST(WindowTree, WindowDataTakesPointersOnlyInThePtrForms)

@@ -4,11 +4,19 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 namespace kymora::calc {
 namespace {
+
+// out[j] centred on in[j + half window], as a buffer of samples with margins of half a window.
+void apply(const SavitzkyGolay& filter, std::span<const float> in, std::span<float> out)
+{
+    std::optional<SavitzkyGolay::Sums> running;
+    filter.apply(HeldSamples{in, 0, std::nullopt}, filter.half_window(), out, running);
+}
 
 struct FilterCase {
     std::int32_t window;
@@ -34,8 +42,8 @@ TEST_P(SavitzkyGolayWindows, DifferentiatesQuadraticsExactly)
         in[i] = static_cast<float>(3 - 2 * t + 5 * t * t);
     }
     std::vector<float> d1(n), d2(n);
-    first.apply(in, d1);
-    second.apply(in, d2);
+    apply(first, in, d1);
+    apply(second, in, d2);
     for (int j = 0; j < n; ++j) {
         const double t = j * dt;
         // The float samples carry a rounding of about 2e-7; differencing magnifies it by 1/dt^d.
@@ -79,8 +87,8 @@ TEST(SavitzkyGolay, SineGainsMatchTheClosedForm)
     for (int i = 0; i < static_cast<int>(in.size()); ++i)
         in[i] = static_cast<float>(std::sin(omega * (i - m) * dt));
     std::vector<float> d1(n), d2(n);
-    first.apply(in, d1);
-    second.apply(in, d2);
+    apply(first, in, d1);
+    apply(second, in, d2);
     for (int j = 0; j < n; ++j) {
         EXPECT_NEAR(d1[j], gain1 * std::cos(omega * j * dt), 1e-3 * omega) << j;
         EXPECT_NEAR(d2[j], gain2 * std::sin(omega * j * dt), 1e-3 * omega * omega) << j;
@@ -94,7 +102,7 @@ TEST(SavitzkyGolay, OrderZeroSmoothsWithTheClassicWeightsAndKeepsQuadratics)
     const SavitzkyGolay smooth(5, 0, 0.25);
     const std::vector<float> impulse = {0, 0, 0, 0, 1, 0, 0, 0, 0};
     std::vector<float> weights(5);
-    smooth.apply(impulse, weights);
+    apply(smooth, impulse, weights);
     const double expected[] = {-3, 12, 17, 12, -3};
     for (int j = 0; j < 5; ++j)
         EXPECT_NEAR(weights[j], expected[4 - j] / 35, 1e-7) << j;
@@ -103,7 +111,7 @@ TEST(SavitzkyGolay, OrderZeroSmoothsWithTheClassicWeightsAndKeepsQuadratics)
     std::vector<float> in(28), out(20);
     for (int i = 0; i < 28; ++i)
         in[i] = static_cast<float>(3 - 2 * (i - 4) + 0.5 * (i - 4) * (i - 4));
-    wide.apply(in, out);
+    apply(wide, in, out);
     for (int j = 0; j < 20; ++j)
         EXPECT_NEAR(out[j], 3 - 2 * j + 0.5 * j * j, 1e-4) << j;
 }

@@ -1,0 +1,87 @@
+#include "app/hosted_view.h"
+
+#include "app/command_enabler.h"
+#include "platform/win32/messages.h"
+#include "platform/win32/monitors.h"
+#include "platform/win32/painting.h"
+#include "platform/win32/window.h"
+#include "platform/win32/window_position.h"
+
+#include <stdexcept>
+
+namespace app {
+
+namespace {
+
+template <class Interface>
+ComPtr<Interface> query(IUnknown* object, REFIID iid)
+{
+    ComPtr<Interface> result;
+    if (object == nullptr ||
+        FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(result.ReleaseAndGetAddressOf()))))
+        result = nullptr;
+    return result;
+}
+
+}  // namespace
+
+HostedView::HostedView(IDocViewClass& viewClass, const ModuleDocument& module, const std::wstring& documentName,
+                       int width, int height, int dpi)
+{
+    // The view reads the screen's resolution as it lays itself out.
+    standin::set_monitor_dpi(static_cast<UINT>(dpi));
+    site_ = kymora::hostobjects::ViewSite::create(module.document(), documentName);
+    IViewSite* site = site_.Get();
+    if (FAILED(viewClass.CreateView(nullptr, site, view_.ReleaseAndGetAddressOf())) || !view_)
+        throw std::runtime_error("the view class made no view");
+    const ComPtr<IClientWindow> client = query<IClientWindow>(view_.Get(), IID_IClientWindow);
+    if (!client || FAILED(client->Create(site_.Get(), &window_)) || window_ == nullptr)
+        throw std::runtime_error("the view made no window");
+    commands_ = query<IMOXCommandHandler>(view_.Get(), IID_IMOXCommandHandler);
+    view_->Attach(nullptr);
+    view_->Activate();
+
+    // The frame's client area holds the view, which fills it.
+    const HWND frame = site_->window();
+    RECT outer{0, 0, width, height};
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(frame, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(frame, GWL_EXSTYLE)));
+    SetWindowPos(frame, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(frame, SW_SHOWNA);
+    SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(window_, SW_SHOWNA);
+    standin::pump_messages();
+}
+
+HostedView::~HostedView()
+{
+    if (view_) view_->Close();
+    commands_ = nullptr;
+    view_ = nullptr;
+    site_ = nullptr;
+    standin::pump_messages();
+    standin::set_monitor_dpi(96);
+}
+
+standin::Image HostedView::paint() const
+{
+    RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    standin::pump_messages();
+    return standin::window_image(window_);
+}
+
+bool HostedView::fire(ULONG command) const
+{
+    const bool taken = commands_ && commands_->FireCommand(command) == S_OK;
+    standin::pump_messages();
+    return taken;
+}
+
+bool HostedView::enabled(ULONG command) const
+{
+    CommandEnabler enabler(command);
+    return commands_ && commands_->QueryCommandEnable(command, &enabler) == S_OK && enabler.enabled();
+}
+
+}  // namespace app

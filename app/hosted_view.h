@@ -1,0 +1,52 @@
+#pragma once
+
+// One view of the module's document as the host opens it in its document window: the view
+// class's doc view made on a view site, its window created in the site's frame and laid out
+// at a size and resolution, reached through the host's commands.
+
+#include "app/module_document.h"
+#include "host/command_interfaces.h"
+#include "host/view_interfaces.h"
+#include "kymora/hostobjects/view_site.h"
+#include "platform/com/com_ptr.h"
+#include "platform/win32/standin_image.h"
+
+#include <string>
+
+namespace app {
+
+// Host commands the view answers, as the host's menus fire them, and the ids under which the
+// host asks the view's enablers of them.
+inline constexpr ULONG CopyCommand = 0x80010008;
+inline constexpr ULONG PrintCommand = 0x8001000B;
+inline constexpr ULONG CopyEnabler = 0x80170004;
+inline constexpr ULONG PrintEnabler = 0x80170000;
+
+class HostedView {
+public:
+    // The view of `viewClass` over the module's document, its window `width` × `height` pixels
+    // at `dpi` (the screen's resolution while it lives). `documentName` is what the host calls
+    // the document. std::runtime_error when the class makes no view or its window cannot be made.
+    HostedView(IDocViewClass& viewClass, const ModuleDocument& module, const std::wstring& documentName,
+               int width, int height, int dpi);
+    HostedView(const HostedView&) = delete;
+    HostedView& operator=(const HostedView&) = delete;
+    // Closes the view and lets go of it, its site and the screen's resolution.
+    ~HostedView();
+
+    // The window painted as the screen would show it.
+    standin::Image paint() const;
+    // Fires a host command at the view; false when it does not take it.
+    bool fire(ULONG command) const;
+    // Whether the view's enabler of the command enables it; false when it has none.
+    bool enabled(ULONG command) const;
+    HWND window() const { return window_; }
+
+private:
+    ComPtr<kymora::hostobjects::ViewSite> site_;
+    ComPtr<IDocView2> view_;
+    ComPtr<IMOXCommandHandler> commands_;
+    HWND window_ = nullptr;
+};
+
+}  // namespace app

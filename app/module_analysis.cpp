@@ -1,0 +1,285 @@
+#include "app/module_analysis.h"
+
+#include "app/analysis_region.h"
+#include "app/analyzer_settings.h"
+#include "app/document_file_io.h"
+#include "app/module_errors.h"
+#include "app/progress.h"
+#include "app/settings_calls.h"
+#include "app/smoothed_channels.h"
+#include "app/text_output.h"
+#include "app/usage_error.h"
+#include "host/command_interfaces.h"
+#include "host/tavrin_message_indices.h"
+#include "kymora/calc/calc_document.h"
+#include "kymora/document.h"
+#include "kymora/hostobjects/recording_player.h"
+#include "kymora/hostobjects/services.h"
+#include "platform/win32/message_box.h"
+
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+namespace app {
+
+namespace {
+
+// The module's progress on standard error: its block in words and how far it is.
+class ProgressOnStandardError final : public kymora::hostobjects::ProgressDisplay {
+public:
+    explicit ProgressOnStandardError(const std::string& task) : progress_(task) {}
+
+    void show_text(const std::wstring& text) override { progress_.set_detail(utf8(text)); }
+    bool show_percentage(long percent) override
+    {
+        progress_.update(static_cast<double>(percent) / 100.0);
+        return false;
+    }
+
+private:
+    Progress progress_;
+};
+
+// The set-up and tau settings, then the pressure calibration (which a change of the set-up
+// would switch off again), each kind stored and committed in turn; the document binds the
+// calibration to the pressure channel.
+void apply_settings(const ModuleDocument& module, const std::vector<SettingChange>& changes, std::size_t pressure)
+{
+    const ComPtr<ITavrinSettings> settings = settings_of(module);
+    bool calibrated = false;
+    for (const auto& [kind, word] : {std::pair<LONG, const char*>{SetupKind, "the analysis set-up"},
+                                     {TauKind, "--tau"},
+                                     {LoopViewKind, "--espvr/--edpvr"},
+                                     {PressureCalibrationKind, "--pressure-cal"}}) {
+        bool any = false;
+        for (const SettingChange& change : changes)
+            if (change.kind == kind) {
+                store_setting(*settings.Get(), change);
+                any = true;
+            }
+        if (any)
+            commit_settings(*settings.Get(), kind, word);
+        calibrated = calibrated || (any && kind == PressureCalibrationKind);
+    }
+    if (!calibrated)
+        return;
+    settings->OnModelKindChanged(PressureCalibrationKind);
+    const kymora::Document& recording = module.recording();
+    for (std::size_t record = 0; record < recording.record_count(); ++record)
+        if (recording.record(record).channel(pressure).calibrated_unit != L"mmHg")
+            throw std::runtime_error("--pressure-cal: the module could not calibrate channel " +
+                                     std::to_string(pressure + 1));
+}
+
+// What the module's document does as the host opens the recording: its views are bound, it
+// takes the settings, its vazor is attached and it analyses. Its message boxes are told on
+// standard error.
+void run_module_analysis(const ModuleDocument& module, const std::vector<SettingChange>& changes,
+                         std::size_t pressure, const std::string& path, const std::string& command)
+{
+    module.send_event(ViewsBoundEvent, nullptr);
+    apply_settings(module, changes, pressure);
+    standin::clear_message_boxes();
+    {
+        ProgressOnStandardError progress("analysing " + path);
+        kymora::hostobjects::progress_service().set_display(&progress);
+        const VazorAttachedRecord attached{0, 0};
+        module.send_event(VazorAttachedEvent, &attached);
+        kymora::hostobjects::progress_service().set_display(nullptr);
+    }
+    for (const standin::MessageBoxRecord& box : standin::message_boxes())
+        std::fprintf(stderr, "kymora %s: %s: %s\n", command.c_str(), utf8(box.caption).c_str(),
+                     utf8(box.text).c_str());
+}
+
+// The block of --online BLOCK: a whole number of ticks from 1.
+std::optional<std::int64_t> online_block(const Arguments& arguments, const AnalysisRegion& region)
+{
+    const std::optional<double> block = arguments.number("--online");
+    if (!block)
+        return std::nullopt;
+    if (*block < 1 || *block > 1e9 || *block != static_cast<double>(static_cast<std::int64_t>(*block)))
+        throw UsageError("--online: give the block as a whole number of ticks from 1 to 1000000000");
+    if (!region.whole())
+        throw UsageError("--online analyses the whole recording as it is sampled: --from and --to do not apply");
+    return static_cast<std::int64_t>(*block);
+}
+
+// A document with the recording's channels and no records, for the host to sample into.
+kymora::Document channels_of(const kymora::Document& recording)
+{
+    kymora::Document empty;
+    for (std::size_t c = 0; c < recording.channel_count(); ++c)
+        empty.add_channel(recording.channel(c).title(), recording.channel(c).unit());
+    return empty;
+}
+
+// Online mode chosen from the module's menu, then the recording played into the host document
+// as the host samples it.
+void sample_online(const ModuleDocument& module, const kymora::Document& recording, std::int64_t block,
+                   const std::string& path)
+{
+    ComPtr<IMOXCommandHandler> handler;
+    if (FAILED(module.document()->QueryInterface(IID_IMOXCommandHandler,
+                                                 reinterpret_cast<void**>(handler.ReleaseAndGetAddressOf()))) ||
+        handler->FireCommand(document_message_id(Tavrin::MessageIndex::OnlineMode)) != S_OK)
+        throw std::runtime_error("the module's document takes no Online Mode command");
+    BSTR online = nullptr;
+    settings_of(module)->GetSettingText(SetupKind, 35, &online);
+    if (take(online) != "true")
+        throw std::runtime_error("the module's document did not switch online mode on");
+    Progress progress("sampling " + path);
+    kymora::hostobjects::play_recording(module.host_document(), recording, block,
+                                        [&](double played) { progress.update(played); });
+}
+
+// Over a document file the module's own settings hold, except where an option was given.
+std::vector<SettingChange> given_settings(const Arguments& arguments, std::vector<SettingChange> changes)
+{
+    const auto given = [&](const SettingChange& change) {
+        if (change.id == 39 && change.kind == SetupKind) return true;
+        if (change.kind == SetupKind && (change.id == 28 || change.id == 29))
+            return arguments.has("--ed") || arguments.has("--ecg") || arguments.has("--ecg-height");
+        if (change.kind == SetupKind && change.id == 27) return arguments.has("--from") || arguments.has("--to");
+        if (change.kind == SetupKind && (change.id == 1 || change.id == 2))
+            return arguments.has(change.word) || arguments.has(change.id == 1 ? "--smooth-pressure" : "--smooth-volume");
+        return arguments.has(change.word);
+    };
+    std::erase_if(changes, [&](const SettingChange& change) { return !given(change); });
+    return changes;
+}
+
+// The module's analysis channel among the host's virtual channels.
+std::optional<std::size_t> analysis_channel(const ModuleDocument& module)
+{
+    return module.host_document().engine().find_virtual_channel(L"tavrin");
+}
+
+}  // namespace
+
+std::string analysis_options_help()
+{
+    return std::string(
+               "  --pressure N            pressure channel (default: the channel in mmHg or kPa, else 1;\n"
+               "                          1.1)\n"
+               "  --volume N              volume channel (default: the channel in uL, mL or RVU, else 2;\n"
+               "                          1.2)\n"
+               "  --ecg N                 find end-diastole at the R waves of channel N (default: a\n"
+               "                          channel titled ECG, when the recording has one; 1.28, 1.29)\n"
+               "  --ed pressure           find end-diastole at the foot of the pressure upstroke,\n"
+               "                          also when there is an ECG (1.28)\n"
+               "  --peak-height H         least height of a systolic peak, pressure units\n"
+               "                          (default 20, 1e-9 to 1000; 1.30)\n"
+               "  --min-period S          least time between peaks, s (default 0, 0 to 10000; 1.31)\n"
+               "  --ecg-height H          least R-wave height (default half the channel's range in\n"
+               "                          the first record; 1.29)\n"
+               "  --tau weiss|glantz|logistic|none   relaxation fit (default weiss; 13.62)\n"
+               "  --sv edv-esv|vmax-vmin  stroke volume: volumes averaged around the isovolumic\n"
+               "                          phases, or Vmax - Vmin (default edv-esv; 1.72)\n"
+               "  --es maxpv|sine         end-systole: largest P/V or the isovolumic sine model\n"
+               "                          (default maxpv; ESPVR and Piso need sine; 1.73)\n"
+               "  --ef vdpdt|edv          ejection fraction relative to V@dP/dt max or to EDV\n"
+               "                          (default vdpdt; 1.75)\n"
+               "  --smooth-pressure W     analyse the pressure smoothed by SGDeriv(chN, W, 0): a\n"
+               "                          Savitzky-Golay filter over W samples (odd, 3 to 101;\n"
+               "                          default none), as a channel the host adds (1.1)\n"
+               "  --smooth-volume W       the same for the volume (1.2)\n"
+               "  --from [RECORD:]SECONDS analyse from there: RECORD from 1 (default 1), SECONDS\n"
+               "                          from the record's start (default: the whole recording;\n"
+               "                          1.27, 1.59)\n"
+               "  --to [RECORD:]SECONDS   analyse up to there (1.27, 1.60)\n"
+               "  --pressure-cal RAW:MMHG,RAW:MMHG   calibrate the pressure channel through two points,\n"
+               "                          raw values in its unit (2.3-2.6, applied: 2.7); the values\n"
+               "                          are then in mmHg\n"
+               "  --espvr linear|quadratic|perpendicular|tangent   the ESPVR that closes the\n"
+               "                          pressure-volume area and meets the EDPVR (default linear; 8.23)\n"
+               "  --edpvr linear|exponential   the EDPVR that does so (default linear; 8.24)\n"
+               "  --online BLOCK          analyse as the host samples: online mode switched on\n"
+               "                          through the module's menu (1.35), then the recording\n"
+               "                          played into an empty document BLOCK ticks at a time,\n"
+               "                          record by record; the results equal an offline run's\n") +
+           rate_option_help;
+}
+
+ModuleAnalysis analyse_recording(const Arguments& arguments, const std::string& command,
+                                 const std::function<void(const ModuleDocument&)>& prepared)
+{
+    const std::string& path = arguments.positional()[0];
+    ModuleAnalysis analysis;
+    analysis.document_file = kymora::is_document_file(path);
+    if (analysis.document_file && arguments.has("--rate"))
+        throw UsageError("--rate: a document file keeps its recording's rate");
+    std::vector<kymora::ModuleStream> streams;
+    kymora::Document recording;
+    if (analysis.document_file) {
+        kymora::DocumentFile file = read_document(path);
+        recording = std::move(file.recording);
+        streams = std::move(file.streams);
+    } else {
+        recording = read_recording_input(arguments, path).document;
+    }
+    if (recording.record_count() == 0)
+        throw std::runtime_error(path + " holds no record");
+    // A document's own end-diastole stands unless an option names one.
+    const bool own_end_diastole = analysis.document_file && !arguments.has("--ed") && !arguments.has("--ecg") &&
+                                  !arguments.has("--ecg-height");
+    analysis.setup = analyzer_setup(arguments, recording, !own_end_diastole);
+    const AnalyzerSetup& setup = analysis.setup;
+    const AnalysisRegion region = analysis_region(arguments, recording);
+    const std::optional<std::int64_t> block = online_block(arguments, region);
+    analysis.end_diastole = analysis.document_file ? "end-diastole as the document's settings say"
+                                                   : end_diastole_in_words(setup, recording);
+    analysis.comments = analysis.document_file
+                            ? std::vector<std::string>{"settings: those of " + path + ", with the options given"}
+                            : setup_in_words(setup, recording);
+    const std::size_t pressure = setup.pressure_smoothing > 0
+                                     ? add_smoothed_channel(recording, setup.pressure_channel, setup.pressure_smoothing)
+                                     : setup.pressure_channel;
+    const std::size_t volume = setup.volume_smoothing > 0
+                                   ? add_smoothed_channel(recording, setup.volume_channel, setup.volume_smoothing)
+                                   : setup.volume_channel;
+
+    // Online, the host samples the recording into a document that starts without records.
+    std::optional<kymora::Document> sampled;
+    if (block) {
+        sampled = std::move(recording);
+        recording = channels_of(*sampled);
+    }
+    analysis.module = std::make_unique<ModuleDocument>(std::move(recording), path);
+    const ModuleDocument& module = *analysis.module;
+    calling_module([&] {
+        load_module_streams(module, streams, path);
+        std::fprintf(stderr, "kymora %s: %s: %s\n", command.c_str(), path.c_str(), analysis.end_diastole.c_str());
+        if (prepared)
+            prepared(module);
+        std::vector<SettingChange> changes = analyzer_settings(setup, region, pressure, volume);
+        if (analysis.document_file)
+            changes = given_settings(arguments, std::move(changes));
+        run_module_analysis(module, changes, pressure, path, command);
+        if (sampled)
+            sample_online(module, *sampled, *block, path);
+    });
+    return analysis;
+}
+
+void check_analysis_ran(const ModuleAnalysis& analysis, const std::string& path)
+{
+    const ModuleDocument& module = *analysis.module;
+    const auto channel = analysis_channel(module);
+    if (const auto* refused = channel ? module.host_document().refusal(*channel) : nullptr)
+        throw std::runtime_error("the analysis cannot run: " + utf8(refused->reason) + " in " +
+                                 utf8(refused->expression));
+    if (analysis_expression(module).empty())
+        throw std::runtime_error("the module's document did not analyse " + path +
+                                 ": its set-up is incomplete (setting 1.39, or a channel unset)");
+}
+
+std::wstring analysis_expression(const ModuleDocument& module)
+{
+    const auto channel = analysis_channel(module);
+    return channel ? module.host_document().engine().virtual_channel_expression(*channel) : std::wstring();
+}
+
+}  // namespace app

@@ -1,0 +1,28 @@
+#pragma once
+
+// The module's view types as the commands name them: by the type name `kymora modules` lists
+// ("dP/dt Max vs EDV Plot", in any case) or by a short name ("dpdt").
+
+#include "host/tavrin_message_indices.h"
+#include "host/view_interfaces.h"
+#include "platform/com/com_ptr.h"
+
+#include <string>
+#include <string_view>
+
+namespace app {
+
+struct ViewShortName {
+    std::string_view name;
+    unsigned index;  // the view type's index under the module's document GUID
+};
+
+inline constexpr ViewShortName view_short_names[] = {
+    {"dpdt", Tavrin::MessageIndex::DpDtMaxEDVPlotView},
+};
+
+// The class the module registered for the view type; the module must be loaded. UsageError,
+// listing the short names, for a name that is no view type of it.
+ComPtr<IDocViewClass> find_view_class(const std::string& name);
+
+}  // namespace app

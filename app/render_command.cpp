@@ -1,0 +1,317 @@
+#include "app/command.h"
+
+#include "app/hosted_view.h"
+#include "app/module_analysis.h"
+#include "app/module_document.h"
+#include "app/module_errors.h"
+#include "app/module_views.h"
+#include "app/output_files.h"
+#include "app/text_output.h"
+#include "app/usage_error.h"
+#include "host/tavrin_message_indices.h"
+#include "kymora/hostobjects/print_service.h"
+#include "kymora/utf8.h"
+#include "platform/win32/clipboard.h"
+#include "platform/win32/enhanced_metafile.h"
+#include "platform/win32/painting.h"
+#include "platform/win32/printing.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The printer's resolution for --print: its pages' PNGs are A4 at this many dpi.
+constexpr int PrinterDpi = 150;
+
+constexpr OptionSpec own_options[] = {
+    {"--output", "-o", true}, {"--view", "", true},  {"--size", "", true},
+    {"--dpi", "", true},      {"--copy", "", true},  {"--print", "", true},
+    {"--copy-regression", "", true},
+};
+constexpr auto options = with_analysis_options(own_options);
+
+std::string help()
+{
+    std::string names;
+    for (const ViewShortName& view : view_short_names)
+        names += std::string(names.empty() ? "" : ", ") + std::string(view.name);
+    return "usage: kymora render FILE --view NAME -o OUT.png [--size WxH] [--dpi N] [options]\n"
+           "\n"
+           "Analyses FILE as kymora analyze does (the same analysis options; FILE may be a\n"
+           "document file), then opens one of the module's views on the analysis as the host\n"
+           "opens it in a document window, lays it out at the size and resolution given, paints\n"
+           "it and writes what it shows to OUT.png. The view may also be copied and printed\n"
+           "through the host's commands. Without loops the view is drawn empty and a note goes\n"
+           "to standard error. Every file is written only when all are complete.\n"
+           "\n"
+           "options:\n"
+           "  --view NAME             the view: a type name 'kymora modules' lists (\"dP/dt Max vs\n"
+           "                          EDV Plot\"), or " + names + "\n"
+           "  -o, --output OUT.png    the view as the screen shows it\n"
+           "  --size WxH              the view's size in pixels (default 800x600; 16 to 8192 each)\n"
+           "  --dpi N                 the screen's resolution (default 96, 48 to 480): the view\n"
+           "                          scales its sizes and fonts by N / 96\n"
+           "  --copy OUT.png          the view's Copy command: the picture it puts on the\n"
+           "                          clipboard, replayed at the view's size\n"
+           "  --copy-regression OUT.txt   the view's Copy Regression command: the equation text\n"
+           "                          it puts on the clipboard, as UTF-8 (the view offers it once\n"
+           "                          two loops or more are included)\n"
+           "  --print OUT.pdf         the view's Print command: the host's printer prints the\n"
+           "                          view's printout to OUT.pdf (A4), each page also to\n"
+           "                          OUT-N.png at " + std::to_string(PrinterDpi) + " dpi\n"
+           "\n"
+           "analysis options (kymora analyze --help says more):\n" +
+           analysis_options_help() +
+           "\n"
+           "Exit status 1 when the file cannot be read, the analysis cannot run, the view does\n"
+           "not take a command asked for or an output cannot be written; 2 for an unknown view\n"
+           "or option.\n";
+}
+
+struct ViewSize {
+    int width = 800;
+    int height = 600;
+};
+
+ViewSize view_size(const Arguments& arguments)
+{
+    ViewSize size;
+    const auto given = arguments.value("--size");
+    if (!given)
+        return size;
+    const auto by = given->find('x');
+    const auto whole = [](std::string_view text) -> std::optional<int> {
+        const std::optional<double> number = parse_number(text);
+        if (!number || *number < 16 || *number > 8192 || *number != static_cast<int>(*number))
+            return std::nullopt;
+        return static_cast<int>(*number);
+    };
+    const std::optional<int> width = by == std::string::npos ? std::nullopt : whole(given->substr(0, by));
+    const std::optional<int> height = by == std::string::npos ? std::nullopt : whole(given->substr(by + 1));
+    if (!width || !height)
+        throw UsageError("--size: give WIDTHxHEIGHT in pixels, each a whole number from 16 to 8192");
+    return {*width, *height};
+}
+
+int view_dpi(const Arguments& arguments)
+{
+    const std::optional<double> dpi = arguments.number("--dpi");
+    if (!dpi)
+        return 96;
+    if (*dpi < 48 || *dpi > 480 || *dpi != static_cast<int>(*dpi))
+        throw UsageError("--dpi: give the resolution as a whole number from 48 to 480");
+    return static_cast<int>(*dpi);
+}
+
+fs::path wide_path(const std::string& text, const char* option)
+{
+    const auto decoded = kymora::decode_utf8(text);
+    if (!decoded)
+        throw UsageError(std::string(option) + ": the file name is not valid UTF-8");
+    return fs::path(*decoded);
+}
+
+std::optional<fs::path> path_option(const Arguments& arguments, const char* option)
+{
+    const auto value = arguments.value(option);
+    return value ? std::optional<fs::path>(wide_path(*value, option)) : std::nullopt;
+}
+
+void write_png(OutputFiles& files, const fs::path& target, const standin::Image& image)
+{
+    const std::string bytes = standin::png_bytes(image);
+    if (bytes.empty())
+        throw std::runtime_error("the view drew no picture for " + target.string());
+    files.write(target, [&](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); });
+}
+
+std::string file_bytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path.string());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void clear_clipboard()
+{
+    standin::set_clipboard_text(std::nullopt);
+}
+
+// What the view's Copy command put on the clipboard, played into a white picture of the view's
+// size.
+standin::Image copied_picture(const HostedView& view, const ViewSize& size)
+{
+    if (!view.enabled(CopyEnabler))
+        throw std::runtime_error("--copy: the view's Copy command is disabled");
+    clear_clipboard();
+    if (!view.fire(CopyCommand))
+        throw std::runtime_error("--copy: the view takes no Copy command");
+    const HENHMETAFILE metafile = standin::clipboard_metafile();
+    if (metafile == nullptr)
+        throw std::runtime_error("--copy: the view put no picture on the clipboard");
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, size.width, size.height);
+    ReleaseDC(nullptr, screen);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    const RECT rect{0, 0, size.width, size.height};
+    FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    const BOOL played = PlayEnhMetaFile(dc, metafile, &rect);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteEnhMetaFile(metafile);
+    const standin::Image image = standin::bitmap_image(bitmap);
+    DeleteObject(bitmap);
+    if (!played)
+        throw std::runtime_error("--copy: the copied picture does not play");
+    return image;
+}
+
+// The text the view's Copy Regression command put on the clipboard.
+std::wstring copied_regression(const HostedView& view)
+{
+    const ULONG command = document_message_id(Tavrin::MessageIndex::CopyRegression);
+    if (!view.enabled(command))
+        throw std::runtime_error("--copy-regression: the view offers no regression to copy (it needs two loops or "
+                                 "more, and none while only the latest loops are shown)");
+    clear_clipboard();
+    if (!view.fire(command))
+        throw std::runtime_error("--copy-regression: the view takes no Copy Regression command");
+    const std::optional<std::wstring> text = standin::clipboard_text();
+    if (!text)
+        throw std::runtime_error("--copy-regression: the view put no text on the clipboard");
+    return *text;
+}
+
+// A folder of its own under the system's temporary folder, removed with it.
+class TemporaryFolder {
+public:
+    TemporaryFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "kymora-render-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make a temporary folder for the printer");
+        path_ = pattern;
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    ~TemporaryFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// The view printed through its Print command: the PDF and its pages' PNGs, written beside the
+// PDF as OUT-N.png. The page count.
+int print_view(const HostedView& view, OutputFiles& files, const fs::path& pdf)
+{
+    if (!view.enabled(PrintEnabler))
+        throw std::runtime_error("--print: the view's Print command is disabled");
+    const TemporaryFolder printed;
+    kymora::hostobjects::PrintService& service = kymora::hostobjects::print_service();
+    service.set_output((printed.path() / "printout.pdf").wstring(), (printed.path() / "page").string(), PrinterDpi);
+    const bool taken = view.fire(PrintCommand);
+    service.set_output(L"", "", 600);
+    if (!taken)
+        throw std::runtime_error("--print: the view takes no Print command");
+    const int pages = standin::printed_pages();
+    if (pages <= 0 || !fs::exists(printed.path() / "printout.pdf"))
+        throw std::runtime_error("--print: the printer printed nothing");
+    const std::string document = file_bytes(printed.path() / "printout.pdf");
+    files.write(pdf, [&](std::ostream& out) { out << document; });
+    for (int page = 1; page <= pages; ++page) {
+        const std::string image = file_bytes(printed.path() / ("page-" + std::to_string(page) + ".png"));
+        fs::path target = pdf;
+        target.replace_filename(pdf.stem().string() + "-" + std::to_string(page) + ".png");
+        files.write(target, [&](std::ostream& out) { out << image; });
+    }
+    return pages;
+}
+
+bool has_loops(const ModuleDocument& module)
+{
+    double value = 0;
+    return module.loop_data()->GetScaledParameter(0, 1, &value) == S_OK;
+}
+
+int run(const Arguments& arguments)
+{
+    if (arguments.positional().size() != 1)
+        throw UsageError("give one recording file");
+    const std::string& path = arguments.positional()[0];
+    const auto view_name = arguments.value("--view");
+    if (!view_name)
+        throw UsageError("name the view with --view NAME");
+    const std::optional<fs::path> output = path_option(arguments, "--output");
+    if (!output)
+        throw UsageError("give the picture's file with -o OUT.png");
+    const std::optional<fs::path> copy = path_option(arguments, "--copy");
+    const std::optional<fs::path> regression = path_option(arguments, "--copy-regression");
+    const std::optional<fs::path> print = path_option(arguments, "--print");
+    const ViewSize size = view_size(arguments);
+    const int dpi = view_dpi(arguments);
+
+    // An unknown view is told before the analysis runs.
+    const ModuleAnalysis analysis =
+        analyse_recording(arguments, "render", [&](const ModuleDocument&) { find_view_class(*view_name); });
+    const ModuleDocument& module = *analysis.module;
+    const ComPtr<IDocViewClass> view_class = find_view_class(*view_name);
+    if (!has_loops(module)) {
+        check_analysis_ran(analysis, path);
+        std::fprintf(stderr, "kymora render: %s: no loops (%s): the view is empty\n", path.c_str(),
+                     analysis.end_diastole.c_str());
+    }
+
+    OutputFiles files;
+    files.protect(path);
+    std::vector<std::string> written;
+    calling_module([&] {
+        const HostedView view(*view_class.Get(), module, wide_path(path, "the file").filename().wstring(),
+                              size.width, size.height, dpi);
+        write_png(files, *output, view.paint());
+        written.push_back(output->string());
+        if (copy) {
+            write_png(files, *copy, copied_picture(view, size));
+            written.push_back(copy->string());
+        }
+        if (regression) {
+            const std::string text = utf8(copied_regression(view));
+            files.write(*regression, [&](std::ostream& out) { out << text; });
+            written.push_back(regression->string());
+        }
+        if (print) {
+            const int pages = print_view(view, files, *print);
+            written.push_back(print->string() + " (" + std::to_string(pages) + " page(s): " +
+                              utf8(kymora::hostobjects::print_service().last_title()) + ")");
+        }
+    });
+    files.commit();
+    for (const std::string& file : written)
+        std::printf("%s\n", file.c_str());
+    return 0;
+}
+
+}  // namespace
+
+const Command render_command{"render", "render FILE --view NAME -o OUT.png",
+                             "draw one of the module's views of the analysis to PNG", options, help, run};
+
+}  // namespace app

@@ -1,0 +1,86 @@
+#include "views/dpdt_max_edv_graph_view.h"
+
+#include "document/loopdata/tavrin_data.h"
+#include "foundation/module_instance.h"
+#include "host/tavrin_document.h"
+
+namespace Tavrin {
+namespace {
+
+constexpr ULONG ViewFlags = 4;
+
+// A text of the module's string table, loaded once per id.
+template <UINT Id>
+const VSK::String& Text()
+{
+    static const VSK::String text = VSK::String::ConstructFromResource(VSK::ModuleInstance(), Id, true);
+    return text;
+}
+
+}  // namespace
+
+TavrindPdTMaxEDVGraphView::TavrindPdTMaxEDVGraphView(OWL::TWindow* parent, IDocViewClass* viewClass,
+                                                     IDocView2* docView, IUnknown* viewContext,
+                                                     OWL::TModule* module, IDocView2*)
+    : MOXEventTableOwner(parent, viewClass, docView, viewContext, module, Text<135>(), ViewFlags)
+{
+}
+
+MOX::MOXEventTable& TavrindPdTMaxEDVGraphView::GetEventTable()
+{
+    static MOX::MOXEventTable table{};
+    return table;
+}
+
+VSK::String TavrindPdTMaxEDVGraphView::GetViewName() { return Text<135>(); }
+
+bool TavrindPdTMaxEDVGraphView::GetRegression(double* intercept, double* slope, double* rSquared)
+{
+    TavrinData* data = GetLoopData();
+    return data != nullptr && data->ComputedPdtMaxEDVRegression(intercept, slope, rSquared);
+}
+
+LONG TavrindPdTMaxEDVGraphView::GetXUnitSource()
+{
+    return GetDocument() != nullptr ? GetDocument()->GetVolumeChannel() : static_cast<LONG>(0x80000000);
+}
+
+VSK::String TavrindPdTMaxEDVGraphView::GetXAxisTitle() { return Text<122>(); }
+
+VSK::String TavrindPdTMaxEDVGraphView::GetXAxisShortName() { return Text<162>(); }
+
+LONG TavrindPdTMaxEDVGraphView::GetYUnitSource()
+{
+    return GetDocument() != nullptr ? GetDocument()->GetPressureChannel() : static_cast<LONG>(0x80000000);
+}
+
+VSK::String TavrindPdTMaxEDVGraphView::GetYAxisTitle() { return Text<137>(); }
+
+VSK::String TavrindPdTMaxEDVGraphView::GetYAxisShortName() { return Text<126>(); }
+
+VSK::String TavrindPdTMaxEDVGraphView::GetYUnitText()
+{
+    if (GetAnalysedLoopCount() == 0) return {};
+    const VSK::String pressure = TavrinGraphViewBase::GetYUnitText();
+    return VSK::String((std::wstring(pressure.CStr()) + L"/s").c_str());
+}
+
+LONG TavrindPdTMaxEDVGraphView::GetRegressionLineIndex()
+{
+    return IsShowingLatestLoopsOnly() ? -1 : RegressionLine;
+}
+
+bool TavrindPdTMaxEDVGraphView::GetDataBounds(double* xMin, double* xMax, double* yMin, double* yMax)
+{
+    TavrinData* data = GetLoopData();
+    // The loop data give the dP/dt bounds first, then the volume's.
+    return data != nullptr && data->GetdPdtMaxEDVBounds(yMin, yMax, xMin, xMax);
+}
+
+VSK::String TavrindPdTMaxEDVGraphView::GetReadoutFormat() { return Text<138>(); }
+
+VSK::String TavrindPdTMaxEDVGraphView::GetHelpCaption() { return Text<272>(); }
+
+VSK::String TavrindPdTMaxEDVGraphView::GetHelpTopic() { return Text<273>(); }
+
+}  // namespace Tavrin
