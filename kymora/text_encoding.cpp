@@ -82,12 +82,17 @@ TextDecoder::TextDecoder(ByteSource& source, bool as_windows_1252, bool at_file_
     }
 }
 
+// A short text is read into room of its own size (and a byte to see its end), not a block.
+std::size_t TextDecoder::block_size() const
+{
+    return static_cast<std::size_t>(std::min<std::uint64_t>(block_bytes, source_.size() + 1));
+}
+
 void TextDecoder::read_raw()
 {
     raw_ = std::move(carry_);
     carry_.clear();
-    // A short text is read into room of its own size (and a byte to see its end), not a block.
-    const std::size_t block = static_cast<std::size_t>(std::min<std::uint64_t>(block_bytes, source_.size() + 1));
+    const std::size_t block = block_size();
     const std::size_t at = raw_.size();
     raw_.resize(at + block);
     const std::size_t n = finished_ ? 0 : source_.read(raw_.data() + at, block);
@@ -142,7 +147,8 @@ bool TextDecoder::read_utf8_block(TextBuffer& out, bool& valid)
     const std::size_t before = out.size();
     out.append(carry_);
     carry_.clear();
-    const std::size_t n = finished_ ? 0 : source_.read(out.room(block_bytes), block_bytes);
+    const std::size_t room = block_size();
+    const std::size_t n = finished_ ? 0 : source_.read(out.room(room), room);
     out.commit(n);
     finished_ = finished_ || n == 0;
     if (out.size() == before)

@@ -37,6 +37,7 @@ public:
     TextEncoding encoding() const noexcept { return encoding_; }
 
 private:
+    std::size_t block_size() const;
     void read_raw();
     bool read_utf8_block(TextBuffer& out, bool& valid);
     void decode_utf16_block(TextBuffer& out);
