@@ -47,6 +47,9 @@ public:
     }
     EEH3Enumerator& operator=(const EEH3Enumerator&) = delete;
 
+    // For a calculation of this module that takes this one as its source.
+    Params& Parameters() { return params_; }
+
     // ICalcEnum
     HRESULT GetClassId(ULONG* id) override { return CalcEnums::AnswerClassId(class_, id); }
     HRESULT GetClass(ICalcEnumClass2** calcClass) override { return CalcEnums::AnswerClass(class_, calcClass); }

@@ -32,17 +32,14 @@ bool ReadAll(IEnumFloatEx& values, std::vector<float>& output)
 
 }  // namespace
 
-bool RunHostFilter(IEnumFloatEx& input, std::size_t count, LONG window, LONG order,
-                   double tickPeriod, std::vector<float>& output)
+bool HostFilter::SetUp(LONG window, LONG order)
 {
-    output.clear();
-    if (count > static_cast<std::size_t>(std::numeric_limits<LONG>::max() / 2))
-        return false;
+    if (filter_ && window == window_ && order == order_)
+        return true;
+    filter_.Reset();
     const ComPtr<ICalcEnumClass2> filterClass = FindHostCalcClass(HostFilterClass);
-    if (!filterClass)
-        return false;
     ComPtr<ICalcEnum> filter;
-    if (FAILED(filterClass->CreateEnum(0, filter.ReleaseAndGetAddressOf())) || !filter)
+    if (!filterClass || FAILED(filterClass->CreateEnum(0, filter.ReleaseAndGetAddressOf())) || !filter)
         return false;
 
     EEH3::SettingsTextWriter settings;
@@ -54,6 +51,21 @@ bool RunHostFilter(IEnumFloatEx& input, std::size_t count, LONG window, LONG ord
     textInterface->Release();
     if (FAILED(loaded))
         return false;
+    filter_ = std::move(filter);
+    window_ = window;
+    order_ = order;
+    return true;
+}
+
+bool HostFilter::Run(IEnumFloatEx& input, std::size_t count, LONG window, LONG order, double tickPeriod,
+                     std::vector<float>& output)
+{
+    output.clear();
+    if (count > static_cast<std::size_t>(std::numeric_limits<LONG>::max() / 2))
+        return false;
+    if (!SetUp(window, order))
+        return false;
+    ICalcEnum* const filter = filter_.Get();
 
     // The filter centres its first output on the sample it starts at: the first real one.
     const LONG margin = window > 0 ? window / 2 : 0;

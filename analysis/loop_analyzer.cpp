@@ -173,9 +173,12 @@ bool DetEx_Enumerator::Step(State& state, Params& params, Record& out)
         out = TavrinEvent{};
         PlaceAt(PositionOf(state.cycleStart), out);
         out.beatStartTick = state.cycleStart.tick;
+        LoopAnalysisParams methods = params.Methods;
+        if (!params.FitsTau)
+            methods.tauType = NoTauFit;
         ComputeLoopHaemodynamics(LoopCycle{state.pressure, state.volume, PositionOf(state.cycleStart),
                                            PositionOf(state.cycleEnd), params.TickPeriod},
-                                 params.Methods, out);
+                                 methods, out);
         out.value = out.ped;
         state.phase = 1;
         state.resume_tick = out.tick + 1;

@@ -38,6 +38,9 @@ public:
     static constexpr std::size_t EventsIndex = 2;
 
     LoopAnalysisParams Methods;
+    // False where nothing reads the relaxation (the area channel's source): no tau is fitted.
+    // Not part of the settings text.
+    bool FitsTau = true;
 };
 
 class DetEx_DetectorState : public EEH3::StateBase {

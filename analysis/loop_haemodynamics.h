@@ -8,6 +8,8 @@
 
 namespace Tavrin {
 
+constexpr std::int32_t NoTauFit = 3;
+
 // The loop analyzer's choices of method.
 struct LoopAnalysisParams {
     // Relaxation fit: 0 exponential, 1 exponential with an asymptote (Glantz), 2 logistic,

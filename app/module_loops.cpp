@@ -46,6 +46,7 @@ LoopTables read_loop_tables(ITavrinLoopData& loops, const kymora::Document& reco
         const double period = recording.record(static_cast<std::size_t>(record)).tick_period();
         LoopRow row{static_cast<std::size_t>(record) + 1, static_cast<std::size_t>(n) + 1,
                     (event.tick + double{event.fraction}) * period, event.state, {}};
+        row.values.reserve(tables.columns.size());
         for (const LoopColumn& column : tables.columns) {
             double value = NAN;
             loops.GetScaledParameter(n, column.id, &value);
@@ -53,6 +54,7 @@ LoopTables read_loop_tables(ITavrinLoopData& loops, const kymora::Document& reco
         }
         tables.rows.push_back(std::move(row));
     }
+    tables.summaries.reserve(tables.columns.size());
     for (std::size_t c = 0; c < tables.columns.size(); ++c)
         tables.summaries.push_back(summary(loops, tables.columns[c], tables.rows, c));
     return tables;

@@ -56,7 +56,7 @@ bool Lines::fill()
         if (ended_)
             return false;
         if (!keep_all_ && position_ > 0) {
-            buffer_.erase(0, position_);
+            buffer_.erase_front(position_);
             base_ += position_;
             complete_ -= position_;
             scanned_ -= position_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kymora/column_heading.h"
+#include "kymora/text_buffer.h"
 
 #include <cstddef>
 #include <string>
@@ -45,7 +46,7 @@ private:
     std::size_t next_line_feed() noexcept;
 
     TextDecoder& decoder_;
-    std::string buffer_;
+    TextBuffer buffer_;
     std::size_t base_ = 0;      // the text's offset of buffer_[0]
     std::size_t position_ = 0;  // of the next line in buffer_
     std::size_t complete_ = 0;  // buffer_ holds whole lines up to here

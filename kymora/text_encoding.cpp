@@ -18,10 +18,12 @@ constexpr std::string_view utf8_mark = "\xEF\xBB\xBF";
 constexpr std::string_view utf16le_mark = "\xFF\xFE";
 constexpr std::string_view utf16be_mark = "\xFE\xFF";
 
-void append_code_point(std::string& out, char32_t c)
+void append_code_point(TextBuffer& out, char32_t c)
 {
     const auto wide = static_cast<wchar_t>(c);
-    append_utf8(out, std::wstring_view(&wide, 1));
+    std::string text;
+    append_utf8(text, std::wstring_view(&wide, 1));
+    out.append(text);
 }
 
 // Whether `bytes` begin a UTF-8 sequence that the next block may complete.
@@ -80,12 +82,17 @@ TextDecoder::TextDecoder(ByteSource& source, bool as_windows_1252, bool at_file_
     }
 }
 
+// A short text is read into room of its own size (and a byte to see its end), not a block.
+std::size_t TextDecoder::block_size() const
+{
+    return static_cast<std::size_t>(std::min<std::uint64_t>(block_bytes, source_.size() + 1));
+}
+
 void TextDecoder::read_raw()
 {
     raw_ = std::move(carry_);
     carry_.clear();
-    // A short text is read into room of its own size (and a byte to see its end), not a block.
-    const std::size_t block = static_cast<std::size_t>(std::min<std::uint64_t>(block_bytes, source_.size() + 1));
+    const std::size_t block = block_size();
     const std::size_t at = raw_.size();
     raw_.resize(at + block);
     const std::size_t n = finished_ ? 0 : source_.read(raw_.data() + at, block);
@@ -93,27 +100,34 @@ void TextDecoder::read_raw()
     finished_ = finished_ || n == 0;
 }
 
-bool TextDecoder::decode_more(std::string& out)
+bool TextDecoder::decode_more(TextBuffer& out)
 {
-    read_raw();
-    if (raw_.empty())
-        return false;
     const std::size_t before = out.size();
     switch (encoding_) {
     case TextEncoding::utf8:
-    case TextEncoding::utf8_with_mark:
-        if (!decode_utf8_block(out)) {
+    case TextEncoding::utf8_with_mark: {
+        bool valid = true;
+        if (!read_utf8_block(out, valid))
+            return false;
+        if (!valid) {
             if (encoding_ == TextEncoding::utf8)
                 throw NotUtf8{};
             refuse_at(std::string_view(out).substr(before),
                 "the text is not valid UTF-8, though it begins with its byte order mark");
         }
         break;
+    }
     case TextEncoding::utf16le:
     case TextEncoding::utf16be:
+        read_raw();
+        if (raw_.empty())
+            return false;
         decode_utf16_block(out);
         break;
     case TextEncoding::windows_1252:
+        read_raw();
+        if (raw_.empty())
+            return false;
         decode_1252_block(out);
         break;
     }
@@ -125,24 +139,32 @@ bool TextDecoder::decode_more(std::string& out)
     return true;
 }
 
-// Appends the valid text of the block; false at a byte that is not UTF-8, after appending
+// The carried bytes and the next block, read straight into `out` and checked there; false at
+// the end of the text. `valid` turns false at a byte that is not UTF-8, `out` then ending with
 // the text before it.
-bool TextDecoder::decode_utf8_block(std::string& out)
+bool TextDecoder::read_utf8_block(TextBuffer& out, bool& valid)
 {
-    const std::string_view raw = raw_;
-    const std::size_t invalid = first_invalid_utf8(raw);
-    if (invalid == std::string_view::npos) {
-        out += raw;
-        return true;
-    }
-    out += raw.substr(0, invalid);
-    if (finished_ || !incomplete_utf8(raw.substr(invalid)))
+    const std::size_t before = out.size();
+    out.append(carry_);
+    carry_.clear();
+    const std::size_t room = block_size();
+    const std::size_t n = finished_ ? 0 : source_.read(out.room(room), room);
+    out.commit(n);
+    finished_ = finished_ || n == 0;
+    if (out.size() == before)
         return false;
-    carry_.assign(raw.substr(invalid));
+    const std::string_view block = std::string_view(out).substr(before);
+    const std::size_t invalid = first_invalid_utf8(block);
+    if (invalid == std::string_view::npos)
+        return true;
+    valid = !finished_ && incomplete_utf8(block.substr(invalid));
+    if (valid)
+        carry_.assign(block.substr(invalid));
+    out.shorten_to(before + invalid);
     return true;
 }
 
-void TextDecoder::decode_utf16_block(std::string& out)
+void TextDecoder::decode_utf16_block(TextBuffer& out)
 {
     const std::size_t before = out.size();
     const bool big_endian = encoding_ == TextEncoding::utf16be;
@@ -174,16 +196,15 @@ void TextDecoder::decode_utf16_block(std::string& out)
     carry_.assign(raw_, i);
 }
 
-void TextDecoder::decode_1252_block(std::string& out)
+void TextDecoder::decode_1252_block(TextBuffer& out)
 {
     const std::array<std::string, 128>& upper_half = windows_1252_upper_half();
-    out.reserve(out.size() + raw_.size() + raw_.size() / 8);
     for (const char byte : raw_) {
         const auto value = static_cast<unsigned char>(byte);
         if (value < 0x80)
             out.push_back(byte);
         else
-            out += upper_half[value - 0x80];
+            out.append(upper_half[value - 0x80]);
     }
 }
 
@@ -209,7 +230,7 @@ void TextDecoder::check_first_line() const
 
 void TextDecoder::check_rest()
 {
-    std::string text;
+    TextBuffer text;
     while (decode_more(text))
         text.clear();
     check_first_line();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kymora/recording_file.h"
+#include "kymora/text_buffer.h"
 
 #include <cstddef>
 #include <optional>
@@ -27,7 +28,7 @@ public:
     TextDecoder(ByteSource& source, bool as_windows_1252, bool at_file_start = true);
 
     // Appends the next valid text, never half a character, to `out`; false at the end.
-    bool decode_more(std::string& out);
+    bool decode_more(TextBuffer& out);
     // Decodes the rest and drops it, so that a fault of the encoding later in the file is found.
     void check_rest();
     // Refuses UTF-16 without its mark, when the first line has shown a NUL byte.
@@ -36,10 +37,11 @@ public:
     TextEncoding encoding() const noexcept { return encoding_; }
 
 private:
+    std::size_t block_size() const;
     void read_raw();
-    bool decode_utf8_block(std::string& out);
-    void decode_utf16_block(std::string& out);
-    void decode_1252_block(std::string& out);
+    bool read_utf8_block(TextBuffer& out, bool& valid);
+    void decode_utf16_block(TextBuffer& out);
+    void decode_1252_block(TextBuffer& out);
     void watch_first_line(std::string_view text) noexcept;
     void count_lines(std::string_view text) noexcept;
     [[noreturn]] void refuse_at(std::string_view valid_before, const char* why) const;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <vector>
 
@@ -98,6 +100,48 @@ TEST(EvaluateCalcOverFloatsTest, ARefusedSettingOrAMissingFilterAnswersFalse)
     EXPECT_FALSE(Tavrin::EvaluateCalcOverFloats(Ramp(8), 5, 1, 1.0, out));
     ASSERT_EQ(registry.register_class(FilterClass, filter.Get()), S_OK);
     EXPECT_TRUE(Tavrin::EvaluateCalcOverFloats(Ramp(8), 5, 1, 1.0, out));
+}
+
+TEST(EvaluateCalcOverFloatsTest, OneFilterServesChangingWindowsOrdersAndTickPeriods)
+{
+    // y = 1 + 0.5 i + 0.25 i^2: a quadratic is its own least-squares fit, so inside the buffer
+    // the smoothing is y itself, the first derivative (0.5 + 0.5 i) / dt and the second
+    // 0.5 / dt^2. The values are sums of quarters (exact in float) below 150; the output is a
+    // float, so 1e-5 of the value (over a hundred times its rounding) bounds the error.
+    std::vector<float> y;
+    for (int i = 0; i < 24; ++i)
+        y.push_back(static_cast<float>(1.0 + 0.5 * i + 0.25 * i * i));
+    struct Step {
+        LONG window;
+        LONG order;
+        double tickPeriod;
+        bool accepted;
+    };
+    const Step steps[] = {{5, 0, 1.0, true},   {5, 1, 0.001, true}, {9, 1, 0.001, true}, {9, 2, 0.5, true},
+                          {4, 2, 0.5, false},  {5, 2, 0.5, true},   {7, 0, 2.0, true},   {7, 0, 0.0, false},
+                          {7, 0, 2.0, true},   {7, 1, 2.0, true}};
+    Tavrin::FloatFilter filter;
+    std::vector<float> out;
+    for (int round = 0; round < 2; ++round)
+        for (const Step& step : steps) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", window " << step.window << ", order "
+                                            << step.order << ", tick " << step.tickPeriod);
+            ASSERT_EQ(filter.Run(y, step.window, step.order, step.tickPeriod, out), step.accepted);
+            if (!step.accepted) {
+                EXPECT_TRUE(out.empty());
+                continue;
+            }
+            ASSERT_EQ(out.size(), y.size());
+            const int half = step.window / 2;
+            for (int i = half; i < static_cast<int>(y.size()) - half; ++i) {
+                const double dt = step.tickPeriod;
+                const double expected = step.order == 0   ? 1.0 + 0.5 * i + 0.25 * i * i
+                                        : step.order == 1 ? (0.5 + 0.5 * i) / dt
+                                                          : 0.5 / (dt * dt);
+                EXPECT_NEAR(out[static_cast<std::size_t>(i)], expected, 1e-5 * std::max(1.0, std::fabs(expected)))
+                    << "at " << i;
+            }
+        }
 }
 
 }  // namespace

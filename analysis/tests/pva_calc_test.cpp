@@ -1,5 +1,6 @@
 #include "analysis/calc_descriptors.h"
 #include "analysis/detector_class_objects.h"
+#include "analysis/loop_analyzer.h"
 #include "analysis/loop_analyzer_class_object.h"
 #include "analysis/pva_area.h"
 #include "analysis/pva_calc.h"
@@ -12,9 +13,12 @@
 #include "kymora/document.h"
 #include "memory_sources.h"
 #include "rectangle_loops.h"
+#include "simulator/beat_simulator.h"
+#include "simulator/recording_document.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -302,6 +306,69 @@ TEST(PvaCalcTest, ThroughTheEngineOnTheAnalyzersLoops)
         EXPECT_NEAR(areas[k].pva, StraightPva, 1e-9);
         EXPECT_NEAR(areas[k].pe, StraightPe, 1e-3);
     }
+}
+
+// All the records of an event stream, read in blocks of 64.
+template <class Record>
+std::vector<Record> AllRecords(IUnknown* stream)
+{
+    ComPtr<IEnumEventEx> events;
+    stream->QueryInterface(IID_IEnumEventEx, reinterpret_cast<void**>(events.ReleaseAndGetAddressOf()));
+    std::vector<Record> all;
+    std::vector<Record> buffer(64);
+    for (int guard = 0; guard < 100000; ++guard) {
+        ULONG count = 0;
+        LONG position = 0;
+        const HRESULT hr = events->Next(static_cast<ULONG>(buffer.size() * sizeof(Record)), CalcEndTick,
+                                        buffer.data(), &count, &position);
+        all.insert(all.end(), buffer.begin(), buffer.begin() + count);
+        if (hr != S_OK)
+            break;
+    }
+    return all;
+}
+
+// The host builds the area's loop source as an analyzer of its own: that one fits no tau, which
+// no area reads, and the areas stay, byte for byte, those of loops with their tau fitted.
+TEST(PvaCalcTest, ItsOwnAnalyzerFitsNoTauAndTheAreasStayTheSame)
+{
+    auto& registry = kymora::calc::CalcRegistry::instance();
+    registry.register_class(PVEdpDetGUID, &PVEdpDetClass());
+    registry.register_class(TavrinAnalyzerGUID, static_cast<ICalcEnumClass2*>(&TavrinAnalyzerClass()));
+    simulator::SimulationOptions options;
+    options.duration = 3.0;
+    options.pressure_noise = 0.2;
+    kymora::Document document = simulator::recording_document(simulator::simulate(options));
+    kymora::calc::CalcDocument engine(document);
+    const wchar_t* analyzer =
+        L"TavrinAnalyzer(ch1, ch2, PVEdpDet(ch1, CMPeakDet(ch1, 20, 0), 20, 0, 0, 2147483647, 2147483647), 0, 0)";
+    const auto open = [&](const std::wstring& text) { return engine.open(*engine.bind(text).plan, 0); };
+
+    const auto fitted = AllRecords<TavrinEvent>(open(analyzer).Get());
+    ASSERT_GE(fitted.size(), 20u);
+    ASSERT_TRUE(std::any_of(fitted.begin(), fitted.end(), [](const TavrinEvent& loop) { return std::isfinite(loop.tau); }));
+    ComPtr<IUnknown> records;
+    records.Attach(static_cast<IEnumEventEx*>(VectorEventSource::CreateOf(fitted)));
+    const wchar_t* relations = L"0\t0\t0\t4\t2\t0\t0\t0\t0\t0";
+    PvaCalc reference(relations);
+    ASSERT_EQ(reference.Start({records.Get(), open(L"ch1").Get(), open(L"ch2").Get()}), S_OK);
+    const auto expected = reference.All();
+
+    const ComPtr<IUnknown> own = open(analyzer);
+    PvaCalc area(relations);
+    ASSERT_EQ(area.Start({own.Get(), open(L"ch1").Get(), open(L"ch2").Get()}), S_OK);
+    const auto areas = area.All();
+    ASSERT_EQ(areas.size(), expected.size());
+    EXPECT_EQ(std::memcmp(areas.data(), expected.data(), areas.size() * sizeof(PVAEvent)), 0);
+
+    ComPtr<ICalcEnum> ownCalculation;
+    own->QueryInterface(IID_ICalcEnum, reinterpret_cast<void**>(ownCalculation.ReleaseAndGetAddressOf()));
+    ownCalculation->SetPosition(0);
+    const auto spared = AllRecords<TavrinEvent>(own.Get());
+    ASSERT_EQ(spared.size(), fitted.size());
+    for (const TavrinEvent& loop : spared)
+        if (loop.state != LoopTerminal)
+            EXPECT_TRUE(IsInvalidNaN(loop.tau)) << loop.tick;
 }
 
 }  // namespace

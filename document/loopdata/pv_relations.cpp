@@ -218,6 +218,11 @@ bool TavrinData::FitESPVRTangent(double* intercept, double* slope, double* rSqua
         std::vector<TangentCandidate> candidates;
         std::vector<std::pair<LONG, LONG>> keys;
         std::vector<LONG> firsts;
+        FloatFilter smoothing;
+        const auto loops = static_cast<std::size_t>(std::max<LONG>(CountedLoops(), 0));
+        candidates.reserve(loops);
+        keys.reserve(loops);
+        firsts.reserve(loops);
         bool readable = true;
         for (LONG loop = 0; loop < CountedLoops() && readable; ++loop) {
             TavrinEvent event;
@@ -236,8 +241,8 @@ bool TavrinData::FitESPVRTangent(double* intercept, double* slope, double* rSqua
             if (window <= static_cast<LONG>(read)) {
                 std::vector<float> smoothed;
                 const double period = RecordTickPeriod(record);
-                if (EvaluateCalcOverFloats(volume, window, 0, period, smoothed)) volume = smoothed;
-                if (EvaluateCalcOverFloats(pressure, window, 0, period, smoothed)) pressure = smoothed;
+                if (smoothing.Run(volume, window, 0, period, smoothed)) volume.swap(smoothed);
+                if (smoothing.Run(pressure, window, 0, period, smoothed)) pressure.swap(smoothed);
             }
             auto candidate = CutTangentCandidate(event, std::move(pressure), std::move(volume));
             if (!candidate) continue;
@@ -246,7 +251,7 @@ bool TavrinData::FitESPVRTangent(double* intercept, double* slope, double* rSqua
             firsts.push_back(range->first);
         }
         m_tangent.computed = true;
-        const auto fit = readable ? FitTangentEspvr(candidates) : std::nullopt;
+        const auto fit = readable ? FitTangentEspvr(std::move(candidates)) : std::nullopt;
         if (!fit) return false;
         m_tangent.rSquared = fit->rSquared;
         m_tangent.keys = std::move(keys);

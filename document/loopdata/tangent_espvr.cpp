@@ -1,6 +1,7 @@
 #include "document/loopdata/tangent_espvr.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -61,14 +62,13 @@ std::optional<TangentCandidate> CutTangentCandidate(const TavrinEvent& loop, std
             end = k;
             break;
         }
-    pressure.resize(end + 1);
-    volume.resize(end + 1);
-    candidate.pressure = std::move(pressure);
-    candidate.volume = std::move(volume);
+    // Every loop's cut is kept until the fit: only the cut.
+    candidate.pressure.assign(pressure.begin(), pressure.begin() + static_cast<std::ptrdiff_t>(end + 1));
+    candidate.volume.assign(volume.begin(), volume.begin() + static_cast<std::ptrdiff_t>(end + 1));
     return candidate;
 }
 
-std::optional<TangentEspvr> FitTangentEspvr(const std::vector<TangentCandidate>& candidates)
+std::optional<TangentEspvr> FitTangentEspvr(std::vector<TangentCandidate> candidates)
 {
     if (candidates.size() < 2)
         return std::nullopt;
@@ -78,8 +78,8 @@ std::optional<TangentEspvr> FitTangentEspvr(const std::vector<TangentCandidate>&
         std::array<double, 2> line = {slope, first.cornerPressure - slope * first.cornerVolume};
         std::vector<TangentCurve> curves;
         curves.reserve(candidates.size());
-        for (const TangentCandidate& candidate : candidates)
-            curves.push_back({candidate.pressure, candidate.volume});
+        for (TangentCandidate& candidate : candidates)
+            curves.push_back({std::move(candidate.pressure), std::move(candidate.volume)});
         std::array<MpFitParam, 2> unconstrained;
         std::memset(unconstrained.data(), 0, sizeof unconstrained);
         TangentTouches touches;

@@ -60,7 +60,7 @@ struct TangentEspvr {
 
 // The line touching every candidate, started 1000 times as steep as the first corner's
 // direction, through that corner. None for fewer than two candidates, a fit that fails, or a
-// candidate it touches nowhere.
-std::optional<TangentEspvr> FitTangentEspvr(const std::vector<TangentCandidate>& candidates);
+// candidate it touches nowhere. The fit takes the candidates' samples.
+std::optional<TangentEspvr> FitTangentEspvr(std::vector<TangentCandidate> candidates);
 
 }  // namespace Tavrin

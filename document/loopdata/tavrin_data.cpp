@@ -41,6 +41,18 @@ double ScaledAreaParameter(const PVAEvent& area, std::int32_t id, double pressur
     return value;
 }
 
+// Which channels' units a value of `id` scales with: the same for every record (one without the
+// value scales with none).
+std::pair<bool, bool> ScaledUnits(std::int32_t id)
+{
+    bool pressure = false, volume = false, perVolume = false;
+    if (IsAreaParameter(id))
+        PVAEvent{}.GetParameter(id, &pressure, &volume);
+    else
+        TavrinEvent{}.GetParameter(id, &pressure, &volume, &perVolume);
+    return {pressure, volume || perVolume};
+}
+
 void Unset(double* minimum, double* maximum, double* average, std::int32_t* count)
 {
     *minimum = *maximum = *average = NAN;
@@ -154,7 +166,7 @@ HRESULT TavrinData::GetScaledParameter(LONG loop, LONG id, double* value)
     TavrinEvent event;
     LONG record = 0;
     if (!MainChannels().FindLoopEventAt(loop, &event, &record)) return S_FALSE;
-    const auto [pressureFactor, volumeFactor] = UnitFactors();
+    const auto [pressureFactor, volumeFactor] = UnitFactors(id);
     if (IsAreaParameter(id)) {
         PVAEvent area;
         if (MainChannels().FindPvaEventAt(loop, &area))
@@ -432,6 +444,18 @@ std::pair<double, double> TavrinData::UnitFactors()
     return {pressure, volume};
 }
 
+std::pair<double, double> TavrinData::UnitFactors(std::int32_t id)
+{
+    const auto [pressureScaled, volumeScaled] = ScaledUnits(id);
+    double pressure = 1.0;
+    double volume = 1.0;
+    if (m_document != nullptr) {
+        if (pressureScaled) m_document->ToCalibratedValue(m_document->GetPressureChannel(), pressure);
+        if (volumeScaled) m_document->ToCalibratedValue(m_document->GetVolumeChannel(), volume);
+    }
+    return {pressure, volume};
+}
+
 bool TavrinData::ReadSummary(std::unordered_map<std::int32_t, ParameterSummary>& map, std::int32_t id,
                              double* minimum, double* maximum, double* average, std::int32_t* count)
 {
@@ -545,8 +569,8 @@ double TavrinData::GetTableCellValue(LONG column, LONG row)
     if (column == 0) return row + 1;
     if (event.state == LoopExcluded || column < 0 || static_cast<std::size_t>(column) >= m_tableColumnIds.size())
         return NAN;
-    const auto [pressureFactor, volumeFactor] = UnitFactors();
     const std::int32_t id = m_tableColumnIds[static_cast<std::size_t>(column)];
+    const auto [pressureFactor, volumeFactor] = UnitFactors(id);
     if (!IsAreaParameter(id)) return LoopValue(event, record, id, pressureFactor, volumeFactor);
     PVAEvent area;
     if (IsOnlineAnalysisActive() || !MainChannels().FindPvaEventAt(row, &area)) return NAN;

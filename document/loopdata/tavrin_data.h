@@ -222,6 +222,8 @@ public:
     VSK::String ParameterTitle(std::int32_t id);
     // The pressure and volume channels' factors from their raw to their shown units.
     std::pair<double, double> UnitFactors();
+    // Only those a value of `id` scales with, the other 1: each ask makes a host channel object.
+    std::pair<double, double> UnitFactors(std::int32_t id);
     const DataBounds& Bounds() const { return m_bounds; }
     std::pair<LONG, LONG> DisplayRange() const { return m_displayRange; }
     void SetDisplayRange(LONG start, LONG end) { m_displayRange = {start, end}; }

@@ -202,6 +202,9 @@ public:
             channelPlan->output_kind = (kind & CalcKindEventSource) != 0 ? CalcKindEventSource : CalcKindSampleSource;
             plan = std::move(channelPlan);
         } else if (const auto index = virtual_index(ref)) {
+            // A channel made but not yet given an expression is opened often: it fails quietly.
+            if (engine_.virtual_channel_expression(*index).empty())
+                return E_FAIL;
             try {
                 plan = engine_.virtual_channel_plan(*index);
             } catch (const ExpressionError&) {

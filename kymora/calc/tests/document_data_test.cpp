@@ -132,5 +132,21 @@ TEST_F(DocumentDataTest, OpensAVirtualChannelAsTheStreamOfItsKind)
     EXPECT_EQ(data->OpenChannel(0, 0, CalcKindSampleSource, 3, 0, CalcEndTick, &stream), E_INVALIDARG);
 }
 
+TEST_F(DocumentDataTest, AVirtualChannelWithoutAnExpressionFailsToOpen)
+{
+    const CalcChannelRef channel = create(nullptr);
+    IUnknown* stream = reinterpret_cast<IUnknown*>(1);
+    EXPECT_EQ(data->OpenChannel(0x80000004, static_cast<LONG>(channel.index), CalcKindEventSource, 0, 0,
+                                CalcEndTick, &stream),
+              E_FAIL);
+    EXPECT_EQ(stream, nullptr);
+    ASSERT_EQ(data->SetChannelText(0, channel, L"Every(ch1, 300)"), S_OK);
+    ASSERT_EQ(data->SetChannelText(0, channel, L""), S_OK);
+    EXPECT_EQ(data->OpenChannel(0x80000004, static_cast<LONG>(channel.index), CalcKindEventSource, 0, 0,
+                                CalcEndTick, &stream),
+              E_FAIL);
+    EXPECT_EQ(stream, nullptr);
+}
+
 }  // namespace
 }  // namespace kymora::calc
