@@ -59,6 +59,8 @@ TEST_F(GraphView, TheLayoutScalesWithTheDpi)
 TEST_F(GraphView, TheHostIsToldTheSmallestSize)
 {
     MakeView();
+    EXPECT_EQ(GetWindowLongW(ViewWindow(), GWL_STYLE) & (WS_CLIPCHILDREN | WS_CLIPSIBLINGS),
+              static_cast<LONG>(WS_CLIPCHILDREN | WS_CLIPSIBLINGS));
     SIZE size{0, 0};
     view->DispatchObserverEvent(0x80080002, &size);
     EXPECT_EQ(size.cx, 300);
