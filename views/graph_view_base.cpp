@@ -161,6 +161,12 @@ OWL::TFont* TavrinGraphViewBase::CreateViewFont()
     return new OWL::TFont(L"Tahoma", 13 * dpiY / 96, 0, 0, 0, FW_NORMAL);
 }
 
+OWL::TFont* TavrinGraphViewBase::ViewFont()
+{
+    static OWL::TFont* const font = CreateViewFont();
+    return font;
+}
+
 LONG TavrinGraphViewBase::GetAnalysedLoopCount() const
 {
     TavrinData* data = GetLoopData();
@@ -265,7 +271,7 @@ HBRUSH TavrinGraphViewBase::EvCtlColorStatic(HDC dc, HWND control) { return EvCt
 
 void TavrinGraphViewBase::SetupWindow()
 {
-    static OWL::TFont* const font = CreateViewFont();
+    OWL::TFont* const font = ViewFont();
     if (HasHeader()) {
         const OWL::TColor background = UseWhiteBackground() ? OWL::TColor::SysWindow : OWL::TColor::Sys3dFace;
         m_headerStrip = std::make_unique<StaticText>(this, HeaderStripId, m_headerText.c_str(), 0, 0, 0,

@@ -105,6 +105,8 @@ public:
     virtual void GetVisibleYRange(double& min, double& max);
     // "Tahoma", 13 pixels at 96 dpi; the caller owns it.
     virtual OWL::TFont* CreateViewFont();
+    // The views' font, made by the first view that asks and kept for the process.
+    OWL::TFont* ViewFont();
     virtual VSK::String GetViewName() = 0;
     // False when there is no regression.
     virtual bool GetRegression(double* intercept, double* slope, double* rSquared) = 0;

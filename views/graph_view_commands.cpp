@@ -167,7 +167,7 @@ void TavrinGraphViewBase::ShowHelp(const VSK::String& topic)
 
 SIZE TavrinGraphViewBase::GetDlgItemTextExtent(int id)
 {
-    static OWL::TFont* const font = CreateViewFont();
+    OWL::TFont* const font = ViewFont();
     const VSK::String text = GetDlgItemString(id);
     SIZE extent{0, 0};
     const HDC dc = GetDC(GetHandle());

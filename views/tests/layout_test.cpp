@@ -7,6 +7,7 @@
 #include "foundation/static_text.h"
 #include "graph/graph2d_window.h"
 #include "host/event_table.h"
+#include "platform/owl/font.h"
 #include "platform/win32/window_position.h"
 #include "views/tests/view_host.h"
 
@@ -58,6 +59,8 @@ TEST_F(GraphView, TheLayoutScalesWithTheDpi)
 TEST_F(GraphView, TheHostIsToldTheSmallestSize)
 {
     MakeView();
+    EXPECT_EQ(GetWindowLongW(ViewWindow(), GWL_STYLE) & (WS_CLIPCHILDREN | WS_CLIPSIBLINGS),
+              static_cast<LONG>(WS_CLIPCHILDREN | WS_CLIPSIBLINGS));
     SIZE size{0, 0};
     view->DispatchObserverEvent(0x80080002, &size);
     EXPECT_EQ(size.cx, 300);
@@ -72,6 +75,25 @@ TEST_F(GraphView, TheHelpButtonLiesAboveTheGraph)
     POINT inside{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
     ClientToScreen(ViewWindow(), &inside);
     EXPECT_EQ(WindowFromPoint(inside), view->GetHelpButton().GetHandle());
+}
+
+}  // namespace
+}  // namespace views_tests
+
+namespace views_tests {
+namespace {
+
+// A child control's text, and its extent in the view font.
+TEST_F(GraphView, AChildsTextAndItsExtent)
+{
+    MakeView();
+    EXPECT_EQ(std::wstring(view->GetDlgItemString(9).CStr()), view->GetHelpButton().GetWindowText());
+    EXPECT_EQ(std::wstring(view->GetDlgItemString(1234).CStr()), L"") << "no such control";
+    SetWindowTextW(view->GetHelpButton().GetHandle(), L"Help me");
+    const SIZE extent = view->GetDlgItemTextExtent(9);
+    EXPECT_GT(extent.cx, 0);
+    EXPECT_EQ(extent.cy, view->ViewFont()->GetObject().lfHeight) << "a cell of the font's height";
+    EXPECT_EQ(view->GetDlgItemTextExtent(1234).cx, 0);
 }
 
 }  // namespace
