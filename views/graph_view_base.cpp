@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "controls/bmp_txt_button.h"
@@ -163,8 +164,9 @@ OWL::TFont* TavrinGraphViewBase::CreateViewFont()
 
 OWL::TFont* TavrinGraphViewBase::ViewFont()
 {
-    static OWL::TFont* const font = CreateViewFont();
-    return font;
+    // Freed when the module unloads, so a host that loads it again leaks nothing.
+    static const std::unique_ptr<OWL::TFont> font(CreateViewFont());
+    return font.get();
 }
 
 LONG TavrinGraphViewBase::GetAnalysedLoopCount() const
