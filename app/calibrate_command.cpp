@@ -3,6 +3,7 @@
 
 #include "app/module_document.h"
 #include "app/progress.h"
+#include "app/recording_input.h"
 #include "app/settings_calls.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
@@ -340,7 +341,8 @@ kymora::Document converted(const kymora::Document& recording, const std::vector<
 int run(const Arguments& arguments)
 {
     if (arguments.positional().size() != 1) throw UsageError("give the recording to calibrate");
-    const ModuleDocument document(arguments.positional().front());
+    const std::string& path = arguments.positional().front();
+    const ModuleDocument document(read_recording_input(arguments, path).document, path);
     Plan plan;
     plan_workflow(arguments, plan);
     plan_channels(arguments, document.recording(), plan);

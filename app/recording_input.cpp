@@ -3,9 +3,11 @@
 #include "app/available_memory.h"
 #include "app/progress.h"
 #include "app/usage_error.h"
+#include "kymora/documentfile/document_file.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 #include <thread>
 
 namespace app {
@@ -16,6 +18,9 @@ RecordingInput read_recording_input(const Arguments& arguments, const std::strin
     options.rate = arguments.number(rate_option.name);
     if (options.rate && !(*options.rate > 0.0))
         throw UsageError("--rate needs a positive number of samples per second");
+    if (kymora::is_document_file(path))
+        throw std::runtime_error(path + " is a document file, which kymora analyze, render and settings "
+                                        "open; this command reads a recording");
     RecordingInput input;
     {
         Progress progress("reading " + path);

@@ -286,9 +286,27 @@ TEST_F(Outputs, InputsThatAreNoRecordingSayWhatTheyAre)
     EXPECT_TRUE(Contains(run.err, "is a folder, not a recording")) << run.err;
 
     ASSERT_EQ(mkfifo(File("pipe").c_str(), 0600), 0);
-    run = kymora_in_child({"info", File("pipe")}, [] {});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(Contains(run.err, "is not a regular file")) << run.err;
+    const std::vector<std::vector<std::string>> fifo_readers{{"info", File("pipe")},
+                                                             {"analyze", File("pipe"), "-o", File("out")}};
+    for (const auto& words : fifo_readers) {
+        run = kymora_in_child(words, [] {});
+        EXPECT_EQ(run.status, 1) << words[0];
+        EXPECT_TRUE(Contains(run.err, "is not a regular file")) << words[0] << ": " << run.err;
+    }
+
+    const std::string recording = File("short.csv");
+    const std::string document = File("saved.kyd");
+    ASSERT_EQ(kymora({"simulate", "--duration", "2", "-o", recording}).status, 0);
+    ASSERT_EQ(kymora({"analyze", recording, "-o", File("analysis"), "--save", document}).status, 0);
+    const std::vector<std::vector<std::string>> recording_readers{
+        {"info", document}, {"calc", document, "ch1"}, {"convert", "-d", "tab", document, File("converted.csv")},
+        {"calibrate", document}};
+    for (const auto& words : recording_readers) {
+        run = kymora(words);
+        EXPECT_EQ(run.status, 1) << words[0];
+        EXPECT_TRUE(Contains(run.err, "is a document file, which kymora analyze, render and settings open"))
+            << words[0] << ": " << run.err;
+    }
 }
 
 TEST_F(Outputs, ARecordingLargerThanTheMemoryLeftSaysSo)

@@ -96,6 +96,9 @@ std::optional<unsigned> stream_index(const std::wstring& name)
 
 bool is_document_file(const std::filesystem::path& path)
 {
+    // Opening a FIFO would wait for a writer: only a regular file can be a document file.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
     const std::u16string title = VSK::kFileTitle;
     std::ifstream in(path, std::ios::binary);
     std::string head(2 * title.size(), '\0');
