@@ -27,15 +27,15 @@ ULONG view_type_id(const std::string& name)
     return found == S_OK ? id : 0;
 }
 
-std::string known_names()
+}  // namespace
+
+std::string view_short_name_list()
 {
     std::string names;
     for (const ViewShortName& known : view_short_names)
         names += (names.empty() ? "" : ", ") + std::string(known.name);
     return names;
 }
-
-}  // namespace
 
 ComPtr<IDocViewClass> find_view_class(const std::string& name)
 {
@@ -45,7 +45,7 @@ ComPtr<IDocViewClass> find_view_class(const std::string& name)
             ->GetClassObject(id, IID_IDocViewClass, reinterpret_cast<void**>(found.ReleaseAndGetAddressOf()));
     if (!found)
         throw UsageError("--view: no view is called '" + name + "': give a view type 'kymora modules' lists or " +
-                         known_names());
+                         view_short_name_list());
     return found;
 }
 

@@ -22,6 +22,9 @@ inline constexpr ViewShortName view_short_names[] = {
     {"loop", Tavrin::MessageIndex::LoopView},
 };
 
+// The short names, "dpdt, loop".
+std::string view_short_name_list();
+
 // The class the module registered for the view type; the module must be loaded. UsageError,
 // listing the short names, for a name that is no view type of it.
 ComPtr<IDocViewClass> find_view_class(const std::string& name);

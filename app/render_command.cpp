@@ -1,5 +1,6 @@
 #include "app/command.h"
 
+#include "app/analyzer_settings.h"
 #include "app/hosted_view.h"
 #include "app/macro_commands.h"
 #include "app/module_analysis.h"
@@ -50,15 +51,11 @@ constexpr OptionSpec own_options[] = {
 constexpr const char* loop_view_options[] = {"--no-espvr", "--no-edpvr", "--es-points", "--select"};
 // The set-up's workflow mode: the Loop View shows its relations only in the workflow's analysis
 // step while it is on.
-constexpr LONG SetupKind = 1;
 constexpr LONG WorkflowModeId = 34;
 constexpr auto options = with_analysis_options(own_options);
 
 std::string help()
 {
-    std::string names;
-    for (const ViewShortName& view : view_short_names)
-        names += std::string(names.empty() ? "" : ", ") + std::string(view.name);
     return "usage: kymora render FILE --view NAME -o OUT.png [--size WxH] [--dpi N] [options]\n"
            "\n"
            "Analyses FILE as kymora analyze does (the same analysis options; FILE may be a\n"
@@ -70,7 +67,7 @@ std::string help()
            "\n"
            "options:\n"
            "  --view NAME             the view: a type name 'kymora modules' lists (\"dP/dt Max vs\n"
-           "                          EDV Plot\"), or " + names + "\n"
+           "                          EDV Plot\"), or " + view_short_name_list() + "\n"
            "  -o, --output OUT.png    the view as the screen shows it\n"
            "  --size WxH              the view's size in pixels (default 800x600; up to 8192 each,\n"
            "                          and no smaller than the view says it may be)\n"
@@ -323,10 +320,11 @@ void leave_workflow_mode(const ModuleDocument& module)
     commit_settings(*settings.Get(), SetupKind, "--view loop");
 }
 
-bool has_loops(const ModuleDocument& module)
+// Whether the analysis found loop `loop`, numbered from 0.
+bool has_loop(const ModuleDocument& module, LONG loop)
 {
     double value = 0;
-    return module.loop_data()->GetScaledParameter(0, 1, &value) == S_OK;
+    return module.loop_data()->GetScaledParameter(loop, 1, &value) == S_OK;
 }
 
 int run(const Arguments& arguments)
@@ -361,12 +359,11 @@ int run(const Arguments& arguments)
     const ModuleDocument& module = *analysis.module;
     const ComPtr<IDocViewClass> view_class = find_view_class(*view_name);
     if (selected) {
-        double value = 0;
-        if (module.loop_data()->GetScaledParameter(*selected - 1, 1, &value) != S_OK)
+        if (!has_loop(module, *selected - 1))
             throw UsageError("--select: the analysis found no loop " + std::to_string(*selected));
         calls.push_back(L"SelectATavrin(" + std::to_wstring(*selected - 1) + L")");
     }
-    if (!has_loops(module)) {
+    if (!has_loop(module, 0)) {
         check_analysis_ran(analysis, path);
         std::fprintf(stderr, "kymora render: %s: no loops (%s): the view is empty\n", path.c_str(),
                      analysis.end_diastole.c_str());

@@ -154,6 +154,25 @@ TEST(PvaAreaTest, ALoopThatCannotBeComputedHasNoAreaButItsStrokeWork)
     }
 }
 
+// The records of an event stream, `block` per Next, until it answers other than S_OK or
+// `reads` calls have been made.
+template <class Record>
+std::vector<Record> AllRecords(IEnumEventEx& events, std::size_t block, int reads)
+{
+    std::vector<Record> all;
+    std::vector<Record> buffer(block);
+    for (int read = 0; read < reads; ++read) {
+        ULONG count = 0;
+        LONG position = 0;
+        const HRESULT hr = events.Next(static_cast<ULONG>(buffer.size() * sizeof(Record)), CalcEndTick,
+                                       buffer.data(), &count, &position);
+        all.insert(all.end(), buffer.begin(), buffer.begin() + count);
+        if (hr != S_OK)
+            break;
+    }
+    return all;
+}
+
 // One PvaCalc over memory sources: loop records, pressure, volume.
 class PvaCalc {
 public:
@@ -175,21 +194,7 @@ public:
         return hr;
     }
 
-    std::vector<PVAEvent> All()
-    {
-        std::vector<PVAEvent> all;
-        std::vector<PVAEvent> buffer(3);
-        for (int guard = 0; guard < 100; ++guard) {
-            ULONG count = 0;
-            LONG position = 0;
-            const HRESULT hr = events_->Next(static_cast<ULONG>(buffer.size() * sizeof(PVAEvent)), CalcEndTick,
-                                             buffer.data(), &count, &position);
-            all.insert(all.end(), buffer.begin(), buffer.begin() + count);
-            if (hr != S_OK)
-                break;
-        }
-        return all;
-    }
+    std::vector<PVAEvent> All() { return AllRecords<PVAEvent>(*events_.Get(), 3, 100); }
 
     std::wstring Saved()
     {
@@ -314,18 +319,7 @@ std::vector<Record> AllRecords(IUnknown* stream)
 {
     ComPtr<IEnumEventEx> events;
     stream->QueryInterface(IID_IEnumEventEx, reinterpret_cast<void**>(events.ReleaseAndGetAddressOf()));
-    std::vector<Record> all;
-    std::vector<Record> buffer(64);
-    for (int guard = 0; guard < 100000; ++guard) {
-        ULONG count = 0;
-        LONG position = 0;
-        const HRESULT hr = events->Next(static_cast<ULONG>(buffer.size() * sizeof(Record)), CalcEndTick,
-                                        buffer.data(), &count, &position);
-        all.insert(all.end(), buffer.begin(), buffer.begin() + count);
-        if (hr != S_OK)
-            break;
-    }
-    return all;
+    return AllRecords<Record>(*events.Get(), 64, 100000);
 }
 
 // The host builds the area's loop source as an analyzer of its own: that one fits no tau, which

@@ -27,6 +27,20 @@ std::string AnalysisFolder::Write(const std::string& name, const kymora::Documen
     return path;
 }
 
+void LoopSamples::add_rectangles(const std::vector<Rectangle>& beats, double scale, double offset)
+{
+    const auto at = [&](double p, double v, bool wave) { add(p / scale + offset, v, wave); };
+    for (int i = 0; i < 5; ++i) at(beats.front().ped, beats.front().ved, false);
+    for (const Rectangle& b : beats) {
+        for (double q = b.ped; q < b.pes; ++q) at(q, b.ved, q == b.ped);
+        for (double w = b.ved; w > b.ves; --w) at(b.pes, w, false);
+        for (double q = b.pes; q > b.ped; --q) at(q, b.ves, false);
+        for (double w = b.ves; w < b.ved; ++w) at(b.ped, w, false);
+    }
+    at(beats.back().ped, beats.back().ved, true);
+    for (int i = 0; i < 5; ++i) at(beats.back().ped, beats.back().ved, false);
+}
+
 kymora::Document LoopSamples::Recording(const std::wstring& pressureUnit) const
 {
     kymora::Document recording;

@@ -42,6 +42,15 @@ struct LoopSamples {
         volume.push_back(static_cast<float>(v));
         ecg.push_back(wave ? 1.0f : 0.0f);
     }
+    // Rectangular loops sampled at integer steps of pressure and volume around their corners,
+    // each from its end-diastole (ved, ped): contraction to pes, ejection to end-systole
+    // (ves, pes), relaxation to ped, filling back. An R wave marks each end-diastole; five
+    // samples of the first end-diastole come before, and the last one's after. Each pressure p
+    // is recorded as p / scale + offset.
+    struct Rectangle {
+        double ved, ped, ves, pes;
+    };
+    void add_rectangles(const std::vector<Rectangle>& beats, double scale = 1, double offset = 0);
     kymora::Document Recording(const std::wstring& pressureUnit) const;
 };
 

@@ -75,16 +75,10 @@ struct PolygonLoops {
 
     kymora::Document Recording() const
     {
+        std::vector<testing::LoopSamples::Rectangle> rectangles;
+        for (const Beat& b : beats) rectangles.push_back({b.ved, b.Ped(), b.ves, b.Pes()});
         testing::LoopSamples samples;
-        for (int i = 0; i < 5; ++i) samples.add(beats[0].Ped(), beats[0].ved, false);
-        for (const Beat& b : beats) {
-            for (double q = b.Ped(); q < b.Pes(); ++q) samples.add(q, b.ved, q == b.Ped());
-            for (double w = b.ved; w > b.ves; --w) samples.add(b.Pes(), w, false);
-            for (double q = b.Pes(); q > b.Ped(); --q) samples.add(q, b.ves, false);
-            for (double w = b.ves; w < b.ved; ++w) samples.add(b.Ped(), w, false);
-        }
-        samples.add(beats.back().Ped(), beats.back().ved, true);
-        for (int i = 0; i < 5; ++i) samples.add(beats.back().Ped(), beats.back().ved, false);
+        samples.add_rectangles(rectangles);
         return samples.Recording(L"mmHg");
     }
 };

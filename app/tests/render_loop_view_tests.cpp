@@ -44,20 +44,10 @@ struct RelationLoops {
 
     kymora::Document Recording(double scale = 1, double offset = 0, const std::wstring& unit = L"mmHg") const
     {
+        std::vector<testing::LoopSamples::Rectangle> rectangles;
+        for (const double es : ves) rectangles.push_back({Ved(es), Ped(Ved(es)), es, Pes(es)});
         testing::LoopSamples samples;
-        const auto add = [&](double p, double v, bool wave) { samples.add(p / scale + offset, v, wave); };
-        const double first = Ved(ves[0]);
-        for (int i = 0; i < 5; ++i) add(Ped(first), first, false);
-        for (const double es : ves) {
-            const double ed = Ved(es);
-            for (double q = Ped(ed); q < Pes(es); ++q) add(q, ed, q == Ped(ed));
-            for (double w = ed; w > es; --w) add(Pes(es), w, false);
-            for (double q = Pes(es); q > Ped(ed); --q) add(q, es, false);
-            for (double w = es; w < ed; ++w) add(Ped(ed), w, false);
-        }
-        const double last = Ved(ves.back());
-        add(Ped(last), last, true);
-        for (int i = 0; i < 5; ++i) add(Ped(last), last, false);
+        samples.add_rectangles(rectangles, scale, offset);
         return samples.Recording(unit);
     }
 };

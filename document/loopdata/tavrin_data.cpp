@@ -53,6 +53,18 @@ std::pair<bool, bool> ScaledUnits(std::int32_t id)
     return {pressure, volume || perVolume};
 }
 
+// The factors from the raw to the shown units of the channels asked for, the others 1.
+std::pair<double, double> UnitFactorsOf(TavrinDocument* document, bool pressureScaled, bool volumeScaled)
+{
+    double pressure = 1.0;
+    double volume = 1.0;
+    if (document != nullptr) {
+        if (pressureScaled) document->ToCalibratedValue(document->GetPressureChannel(), pressure);
+        if (volumeScaled) document->ToCalibratedValue(document->GetVolumeChannel(), volume);
+    }
+    return {pressure, volume};
+}
+
 void Unset(double* minimum, double* maximum, double* average, std::int32_t* count)
 {
     *minimum = *maximum = *average = NAN;
@@ -433,27 +445,12 @@ bool TavrinData::IsOnlineAnalysisActive()
     return m_document != nullptr && BoolSetting(m_document->FindSetupModel().get(), 35) && m_document->IsSampling();
 }
 
-std::pair<double, double> TavrinData::UnitFactors()
-{
-    double pressure = 1.0;
-    double volume = 1.0;
-    if (m_document != nullptr) {
-        m_document->ToCalibratedValue(m_document->GetPressureChannel(), pressure);
-        m_document->ToCalibratedValue(m_document->GetVolumeChannel(), volume);
-    }
-    return {pressure, volume};
-}
+std::pair<double, double> TavrinData::UnitFactors() { return UnitFactorsOf(m_document, true, true); }
 
 std::pair<double, double> TavrinData::UnitFactors(std::int32_t id)
 {
     const auto [pressureScaled, volumeScaled] = ScaledUnits(id);
-    double pressure = 1.0;
-    double volume = 1.0;
-    if (m_document != nullptr) {
-        if (pressureScaled) m_document->ToCalibratedValue(m_document->GetPressureChannel(), pressure);
-        if (volumeScaled) m_document->ToCalibratedValue(m_document->GetVolumeChannel(), volume);
-    }
-    return {pressure, volume};
+    return UnitFactorsOf(m_document, pressureScaled, volumeScaled);
 }
 
 bool TavrinData::ReadSummary(std::unordered_map<std::int32_t, ParameterSummary>& map, std::int32_t id,

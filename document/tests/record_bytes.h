@@ -3,7 +3,6 @@
 // Stored records built by hand, field by field, as little-endian bytes.
 
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <string>
 
