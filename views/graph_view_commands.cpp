@@ -13,8 +13,6 @@
 #include "host/tavrin_document.h"
 #include "host/tavrin_message_indices.h"
 #include "host/view_context_interfaces.h"
-#include "foundation/format_stream.h"
-#include "foundation/module_instance.h"
 #include "foundation/string_streams.h"
 #include "platform/owl/clipboard.h"
 #include "platform/owl/font.h"
@@ -24,6 +22,7 @@
 #include "platform/win32/painting.h"
 #include "views//graph_view_base.h"
 #include "views/graph_view_printout.h"
+#include "views/module_text.h"
 
 namespace Tavrin {
 namespace {
@@ -121,10 +120,7 @@ void TavrinGraphViewBase::CmCopyRegression() { CopyRegressionText(); }
 
 void TavrinGraphViewBase::EnableCopyRegression(IMOXCommandEnabler& enabler)
 {
-    static const VSK::String format = VSK::String::ConstructFromResource(VSK::ModuleInstance(), CopyRegressionTextId, true);
-    VSK::OFormatStringStream text(format.CStr());
-    text << GetViewName();
-    MOX::SetCommandText(enabler, text.Str());
+    MOX::SetCommandText(enabler, ModuleTextWith(CopyRegressionTextId, GetViewName()));
     enabler.Enable(CanCopyRegression() ? 1 : 0);
 }
 

@@ -16,6 +16,7 @@
 #include "views/loop_drawing.h"
 #include "views/loop_view.h"
 #include "views/loop_view_settings.h"
+#include "views/module_text.h"
 #include "views/view_plot_data.h"
 
 namespace Tavrin {
@@ -52,7 +53,7 @@ void TextClickAnnotation::Draw(HDC dc, HDC, const RECT& plot, const RECT&)
     const bool abandoned = m_view.IsDrawingAbandoned();
     if (!abandoned && !IsLimitInForce()) return;
     m_view.ClearDrawingAbandoned();
-    DrawPlotCornerText(dc, plot, TavrinAnalysisGraphView::Text(abandoned ? 222 : 220));
+    DrawPlotCornerText(dc, plot, ModuleText(abandoned ? 222 : 220));
 }
 
 bool TextClickAnnotation::OnClick(const RECT&, UINT, POINT, POINT)
@@ -73,7 +74,7 @@ void TavrinAnalysisGraphView::AddPointSeriesPlotter(MGraph1::Graph2DDrawer& draw
         drawer.AddPlotter(plotter.release(), true);
     } catch (const std::bad_alloc&) {
         drawer.ClearPlotters();
-        MessageBoxW(GetHandle(), L"Tavrin ran out of memory :(", Text(106).CStr(), MB_ICONEXCLAMATION | MB_OK);
+        MessageBoxW(GetHandle(), L"Tavrin ran out of memory :(", ModuleText(106).CStr(), MB_ICONEXCLAMATION | MB_OK);
     }
 }
 

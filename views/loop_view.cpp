@@ -12,8 +12,6 @@
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/model_messages.h"
 #include "document/models/setting_reads.h"
-#include "foundation/format_stream.h"
-#include "foundation/module_instance.h"
 #include "foundation/window_dpi.h"
 #include "graph/graph2d_window.h"
 #include "host/com_helpers.h"
@@ -30,6 +28,7 @@
 #include "views/loop_drawing.h"
 #include "views/loop_view_settings.h"
 #include "views/make_controls.h"
+#include "views/module_text.h"
 #include "views/view_plot_data.h"
 
 namespace Tavrin {
@@ -45,13 +44,6 @@ constexpr double LeastPressure = 0.001;
 constexpr double LeastVolume = 0.0001;
 constexpr std::int32_t EndDiastolicPressure = 13;
 constexpr std::int32_t MinimumVolume = 5;
-
-VSK::String Formatted(UINT id, const VSK::String& method)
-{
-    VSK::OFormatStringStream text(TavrinAnalysisGraphView::Text(id).CStr());
-    text << method;
-    return text.Str();
-}
 
 template <unsigned N>
 constexpr MOX::IdGetter Doc = MsgIdClass<&TavrinDocumentGUID, N>::GetMsgId;
@@ -116,7 +108,7 @@ MOX::MOXEventTable& TavrinAnalysisGraphView::GetEventTable()
 TavrinAnalysisGraphView::TavrinAnalysisGraphView(OWL::TWindow* parent, IDocViewClass* viewClass,
                                                  IDocView2* docView, IUnknown* viewContext,
                                                  OWL::TModule* module, IDocView2*)
-    : MOXEventTableOwner(parent, viewClass, docView, viewContext, module, Text(106), ViewFlags, LoopViewKind),
+    : MOXEventTableOwner(parent, viewClass, docView, viewContext, module, ModuleText(106), ViewFlags, LoopViewKind),
       m_esPoints(std::make_unique<LoopPointSeries>(*this, ESPointsKey)),
       m_edPoints(std::make_unique<LoopPointSeries>(*this, EDPointsKey)),
       m_regressions(GetDocument()),
@@ -166,38 +158,22 @@ bool TavrinAnalysisGraphView::LoopViewFlag(std::int32_t id) const { return BoolS
 
 bool TavrinAnalysisGraphView::IsSampling() const { return GetDocument() != nullptr && GetDocument()->IsSampling(); }
 
-const VSK::String& TavrinAnalysisGraphView::Text(UINT id)
-{
-    // Each text is loaded once; the view asks for a handful of them.
-    static std::array<std::pair<UINT, VSK::String>, 32> cache{};
-    for (auto& [key, text] : cache) {
-        if (key == id) return text;
-        if (key == 0) {
-            key = id;
-            text = VSK::String::ConstructFromResource(VSK::ModuleInstance(), id, true);
-            return text;
-        }
-    }
-    static VSK::String none;
-    return none;
-}
-
-VSK::String TavrinAnalysisGraphView::GetViewName() { return Text(106); }
+VSK::String TavrinAnalysisGraphView::GetViewName() { return ModuleText(106); }
 LONG TavrinAnalysisGraphView::GetXUnitSource()
 {
     return ChannelSetting(ModelOfKind(SetupKind).get(), VolumeChannelId);
 }
-VSK::String TavrinAnalysisGraphView::GetXAxisTitle() { return Text(22917); }
-VSK::String TavrinAnalysisGraphView::GetXAxisShortName() { return Text(22919); }
+VSK::String TavrinAnalysisGraphView::GetXAxisTitle() { return ModuleText(22917); }
+VSK::String TavrinAnalysisGraphView::GetXAxisShortName() { return ModuleText(22919); }
 LONG TavrinAnalysisGraphView::GetYUnitSource()
 {
     return ChannelSetting(ModelOfKind(SetupKind).get(), PressureChannelId);
 }
-VSK::String TavrinAnalysisGraphView::GetYAxisTitle() { return Text(22918); }
-VSK::String TavrinAnalysisGraphView::GetYAxisShortName() { return Text(22920); }
-VSK::String TavrinAnalysisGraphView::GetReadoutFormat() { return Text(184); }
-VSK::String TavrinAnalysisGraphView::GetHelpCaption() { return Text(281); }
-VSK::String TavrinAnalysisGraphView::GetHelpTopic() { return Text(280); }
+VSK::String TavrinAnalysisGraphView::GetYAxisTitle() { return ModuleText(22918); }
+VSK::String TavrinAnalysisGraphView::GetYAxisShortName() { return ModuleText(22920); }
+VSK::String TavrinAnalysisGraphView::GetReadoutFormat() { return ModuleText(184); }
+VSK::String TavrinAnalysisGraphView::GetHelpCaption() { return ModuleText(281); }
+VSK::String TavrinAnalysisGraphView::GetHelpTopic() { return ModuleText(280); }
 
 bool TavrinAnalysisGraphView::GetDataBounds(double* xMin, double* xMax, double* yMin, double* yMax)
 {
@@ -227,16 +203,16 @@ VSK::String TavrinAnalysisGraphView::GetESPVRMethodItemText(int index)
 {
     static constexpr UINT ids[] = {1206, 1207, 1208, 1209};
     if (index < 0 || index >= 4) return VSK::String(L"Unknown item");
-    const VSK::String method = Text(EnumSetting(ModelOfKind(SetupKind).get(), EndSystoleMethodId) != 0 ? 1204 : 1205);
-    return Formatted(ids[index], method);
+    const VSK::String method = ModuleText(EnumSetting(ModelOfKind(SetupKind).get(), EndSystoleMethodId) != 0 ? 1204 : 1205);
+    return ModuleTextWith(ids[index], method);
 }
 
 VSK::String TavrinAnalysisGraphView::GetESPointsItemText(int index)
 {
     static constexpr UINT ids[] = {1210, 1211};
     if (index < 0 || index >= 2) return VSK::String(L"Unknown item");
-    const VSK::String method = Text(EnumSetting(ModelOfKind(SetupKind).get(), EndSystoleMethodId) != 0 ? 1204 : 1205);
-    return Formatted(ids[index], method);
+    const VSK::String method = ModuleText(EnumSetting(ModelOfKind(SetupKind).get(), EndSystoleMethodId) != 0 ? 1204 : 1205);
+    return ModuleTextWith(ids[index], method);
 }
 
 void TavrinAnalysisGraphView::SetupWindow()
@@ -244,8 +220,8 @@ void TavrinAnalysisGraphView::SetupWindow()
     TavrinGraphViewBase::SetupWindow();
     for (int i = 0; i < 4; ++i) m_espvrMethod->AddString(GetESPVRMethodItemText(i).CStr());
     for (int i = 0; i < 2; ++i) m_esPointsKind->AddString(GetESPointsItemText(i).CStr());
-    m_edpvrMethod->AddString(Text(143).CStr());
-    m_edpvrMethod->AddString(Text(145).CStr());
+    m_edpvrMethod->AddString(ModuleText(143).CStr());
+    m_edpvrMethod->AddString(ModuleText(145).CStr());
     const auto font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     for (OWL::TWindow* window : std::initializer_list<OWL::TWindow*>{
              m_strip.get(), m_showESPVR.get(), m_showEDPVR.get(), m_espvrMethod.get(), m_edpvrMethod.get(),
@@ -268,8 +244,8 @@ void TavrinAnalysisGraphView::AddGraphMenuItems()
 {
     if (m_menuItemsAdded) return;
     MGraph1::GraphMenu& menu = GetGraph().GetGraphMenu();
-    menu.AddItem(ESPVRMenuItem, static_cast<MessSys::MessageReceiver*>(this), Text(146).CStr());
-    menu.AddItem(EDPVRMenuItem, static_cast<MessSys::MessageReceiver*>(this), Text(147).CStr());
+    menu.AddItem(ESPVRMenuItem, static_cast<MessSys::MessageReceiver*>(this), ModuleText(146).CStr());
+    menu.AddItem(EDPVRMenuItem, static_cast<MessSys::MessageReceiver*>(this), ModuleText(147).CStr());
     GetGraph().SetContextMenu(true);
     m_menuItemsAdded = true;
 }
@@ -584,8 +560,8 @@ void TavrinAnalysisGraphView::OnDataChanged()
                minimum < least;
     };
     const auto warn = [this](UINT caption, UINT text, const wchar_t* topic) {
-        m_warning->SetError(true, Text(caption), Text(text));
-        m_warning->SetLink(Text(190), [this, topic] { ShowHelp(VSK::String(topic)); });
+        m_warning->SetError(true, ModuleText(caption), ModuleText(text));
+        m_warning->SetLink(ModuleText(190), [this, topic] { ShowHelp(VSK::String(topic)); });
     };
     if (below(EndDiastolicPressure, LeastPressure))
         warn(186, 187, L"pv_pressure_error");

@@ -130,9 +130,6 @@ public:
     // data; false when there are none.
     bool FillLoopViewSeries(LONG key, Series& series);
 
-    // String-table text `id` of the module, loaded once.
-    static const VSK::String& Text(UINT id);
-
     static MOX::MOXEventTable& GetEventTable();
     static void BuildCommands(IUnknown* binding) { RegisterCopyRegressionCommand(binding); }
 

@@ -4,11 +4,11 @@
 
 #include "document/loopdata/tavrin_data.h"
 #include "foundation/format_stream.h"
-#include "foundation/module_instance.h"
 #include "foundation/number_format.h"
 #include "document/models/setting_reads.h"
 #include "host/tavrin_document.h"
 #include "views/loop_view_settings.h"
+#include "views/module_text.h"
 
 namespace Tavrin {
 namespace {
@@ -18,12 +18,6 @@ using namespace LoopViewSettings;
 constexpr UINT QuadraticFormat = 200;
 constexpr UINT ExponentialFormat = 201;
 constexpr UINT SquaredSign = 251;
-
-const VSK::String& Squared()
-{
-    static const VSK::String text = VSK::String::ConstructFromResource(VSK::ModuleInstance(), SquaredSign, true);
-    return text;
-}
 
 const wchar_t* SignOf(double value, bool spaced)
 {
@@ -57,7 +51,7 @@ VSK::String LoopRegressions::LinearText(const wchar_t* prefix, const wchar_t* mi
     text.Append(VSK::String(SignOf(intercept, true)));
     text.Append(FormatDouble(std::fabs(intercept)));
     text.Append(VSK::String(L", r"));
-    text.Append(Squared());
+    text.Append(ModuleText(SquaredSign));
     text.Append(VSK::String(L" = "));
     text.Append(FormatDouble(rSquared));
     return text;

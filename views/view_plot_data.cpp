@@ -7,7 +7,6 @@
 #include "document/loopdata/tavrin_data.h"
 #include "foundation/format_stream.h"
 #include "foundation/locale_info.h"
-#include "foundation/module_instance.h"
 #include "foundation/number_format.h"
 #include "foundation/shell_dlg_font.h"
 #include "graph/graph2d_window.h"
@@ -19,6 +18,7 @@
 #include "host/msg_data.h"
 #include "host/tavrin_document.h"
 #include "views/graph_view_base.h"
+#include "views/module_text.h"
 
 namespace Tavrin {
 namespace {
@@ -173,8 +173,7 @@ void AbandonedDrawingAnnotation::Draw(HDC dc, HDC, const RECT& plot, const RECT&
     if (m_data == nullptr) return;
     if (!m_owner.IsDrawingAbandoned() && !m_data->IsOnlineAnalysisActive()) return;
     m_owner.ClearDrawingAbandoned();
-    static const VSK::String text = VSK::String::ConstructFromResource(VSK::ModuleInstance(), TimedOutTextId, true);
-    DrawPlotCornerText(dc, plot, text);
+    DrawPlotCornerText(dc, plot, ModuleText(TimedOutTextId));
 }
 
 void DrawPlotCornerText(HDC dc, const RECT& plot, const VSK::String& text)
