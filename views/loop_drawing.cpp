@@ -24,7 +24,6 @@ namespace {
 
 using namespace LoopViewSettings;
 
-constexpr LONG LatestLoops = 30;
 constexpr LONG NoLimit = 0x7FFFFFFF;
 constexpr ULONG PointStyle = 1;
 constexpr ULONG LoopStyle = 4098;

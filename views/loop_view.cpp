@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "analysis/tavrin_event.h"
 #include "controls/error_provider.h"
@@ -199,20 +200,23 @@ GraphInsets TavrinAnalysisGraphView::GetGraphInsets()
     return insets;
 }
 
+VSK::String TavrinAnalysisGraphView::MethodItemText(std::span<const UINT> formats, int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= formats.size()) return VSK::String(L"Unknown item");
+    const bool sineFit = EnumSetting(ModelOfKind(SetupKind).get(), EndSystoleMethodId) != 0;
+    return ModuleTextWith(formats[static_cast<std::size_t>(index)], ModuleText(sineFit ? 1204 : 1205));
+}
+
 VSK::String TavrinAnalysisGraphView::GetESPVRMethodItemText(int index)
 {
-    static constexpr UINT ids[] = {1206, 1207, 1208, 1209};
-    if (index < 0 || index >= 4) return VSK::String(L"Unknown item");
-    const VSK::String method = ModuleText(EnumSetting(ModelOfKind(SetupKind).get(), EndSystoleMethodId) != 0 ? 1204 : 1205);
-    return ModuleTextWith(ids[index], method);
+    static constexpr UINT formats[] = {1206, 1207, 1208, 1209};
+    return MethodItemText(formats, index);
 }
 
 VSK::String TavrinAnalysisGraphView::GetESPointsItemText(int index)
 {
-    static constexpr UINT ids[] = {1210, 1211};
-    if (index < 0 || index >= 2) return VSK::String(L"Unknown item");
-    const VSK::String method = ModuleText(EnumSetting(ModelOfKind(SetupKind).get(), EndSystoleMethodId) != 0 ? 1204 : 1205);
-    return ModuleTextWith(ids[index], method);
+    static constexpr UINT formats[] = {1210, 1211};
+    return MethodItemText(formats, index);
 }
 
 void TavrinAnalysisGraphView::SetupWindow()

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "document/models/model.h"
@@ -164,6 +165,8 @@ private:
     void LayOutStrip();
     // Fills the method combo boxes' texts from the end-systole method, keeping the selections.
     void RefreshItemTexts();
+    // Format `index` of `formats` with the end-systole method's name; "Unknown item" past them.
+    VSK::String MethodItemText(std::span<const UINT> formats, int index);
     void AddPointSeriesPlotter(MGraph1::Graph2DDrawer& drawer, ViewPlotData& series, LONG key);
     void AddGraphMenuItems();
 
