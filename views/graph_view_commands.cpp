@@ -20,7 +20,7 @@
 #include "platform/win32/enhanced_metafile.h"
 #include "platform/win32/global_memory.h"
 #include "platform/win32/painting.h"
-#include "views//graph_view_base.h"
+#include "views/graph_view_base.h"
 #include "views/graph_view_printout.h"
 #include "views/module_text.h"
 

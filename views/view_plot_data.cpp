@@ -1,5 +1,4 @@
-#include "platform/win32/painting.h"
-#include "views//view_plot_data.h"
+#include "views/view_plot_data.h"
 
 #include <algorithm>
 
@@ -10,13 +9,14 @@
 #include "foundation/number_format.h"
 #include "foundation/shell_dlg_font.h"
 #include "graph/graph2d_window.h"
-#include "platform/win32/gdi_text.h"
 #include "graph/graph_messages.h"
 #include "host/com_helpers.h"
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
 #include "host/msg_data.h"
 #include "host/tavrin_document.h"
+#include "platform/win32/gdi_text.h"
+#include "platform/win32/painting.h"
 #include "views/graph_view_base.h"
 #include "views/module_text.h"
 
