@@ -44,11 +44,6 @@ using Tavrin::LoopRegressions;
 using Tavrin::TavrinAnalysisGraphView;
 using Tavrin::TavrinEvent;
 
-void Keep(const standin::Image& image, const std::string& name)
-{
-    if (const char* folder = std::getenv("VIEWS_PNG_DIR")) standin::save_png(image, std::string(folder) + "/" + name);
-}
-
 class LoopView : public GraphView {
 protected:
     LoopView()
@@ -87,12 +82,7 @@ protected:
         loopView->DispatchObserverEvent(id, &flags);
     }
     // Where a child lies in the view's client area.
-    RECT RectOf(const OWL::TWindow& child) const
-    {
-        RECT rect = child.GetWindowRect();
-        MapWindowPoints(nullptr, loopView->GetHandle(), reinterpret_cast<POINT*>(&rect), 2);
-        return rect;
-    }
+    RECT RectOf(const OWL::TWindow& child) const { return ChildRect(child.GetHandle(), loopView->GetHandle()); }
     // A choice in a combo box of the strip, as the user makes it.
     void Choose(OWL::TComboBox& box, int index)
     {
@@ -520,22 +510,16 @@ TEST_F(LoopView, RelationsLieWhereTheirClosedFormsPutThem)
     double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
     drawer.GetDomain(xMin, xMax);
     drawer.GetRange(yMin, yMax);
-    const auto near = [&](POINT p, COLORREF colour) {
-        for (int y = p.y - 1; y <= p.y + 1; ++y)
-            for (int x = p.x - 1; x <= p.x + 1; ++x)
-                if (x >= 0 && y >= 0 && x < image.width && y < image.height && image.color(x, y) == colour) return true;
-        return false;
-    };
     int checked = 0;
     for (double v = xMin + 0.1 * (xMax - xMin); v < xMax; v += 0.1 * (xMax - xMin)) {
         const double es = 2.5 * (v - 10);
         if (es > yMin && es < yMax) {
-            EXPECT_TRUE(near(Pixel(v, es), RGB(200, 100, 100))) << "ESPVR at V = " << v;
+            EXPECT_TRUE(InkNear(image, Pixel(v, es), 1, RGB(200, 100, 100))) << "ESPVR at V = " << v;
             ++checked;
         }
         const double ed = 0.5 * std::exp(0.05 * v);
         if (ed > yMin && ed < yMax) {
-            EXPECT_TRUE(near(Pixel(v, ed), RGB(8, 137, 170))) << "EDPVR at V = " << v;
+            EXPECT_TRUE(InkNear(image, Pixel(v, ed), 1, RGB(8, 137, 170))) << "EDPVR at V = " << v;
             ++checked;
         }
     }

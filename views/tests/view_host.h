@@ -66,6 +66,12 @@ public:
 
 // What `draw` leaves on a white bitmap of the screen's kind, width × height.
 standin::Image DrawnInMemory(int width, int height, const std::function<void(HDC)>& draw);
+// Writes what a view shows as `name` when VIEWS_PNG_DIR names a folder, to be looked at.
+void Keep(const standin::Image& image, const std::string& name);
+// Where a window lies in the client area of `parent`.
+RECT ChildRect(HWND child, HWND parent);
+// Any pixel within `radius` of `p` of this colour (or, for a colour of -1, not white).
+bool InkNear(const standin::Image& image, POINT p, int radius, long colour = -1);
 
 // A loop record whose end-diastolic volume and dP/dt max are given.
 Tavrin::TavrinEvent Loop(std::int32_t tick, double ved, double dpdtMax, std::int32_t state = Tavrin::LoopIncluded);
