@@ -336,7 +336,7 @@ namespace {
 
 // New limits of one axis for the data bounds [min, max] in shown units; none when the bounds
 // give none (no loop gave a value: they stay at their start values, or are not numbers).
-std::optional<std::pair<double, double>> AxisLimits(double min, double max, double unit)
+std::optional<std::pair<double, double>> AxisLimits(double min, double max)
 {
     if (!std::isfinite(min) || !std::isfinite(max) || min > max || std::fabs(min) >= FLT_MAX ||
         std::fabs(max) >= FLT_MAX)
@@ -344,7 +344,7 @@ std::optional<std::pair<double, double>> AxisLimits(double min, double max, doub
     double span = max - min;
     if (span <= 0.0) span = std::fabs(max) * 0.1;
     // Bounds of 0 and 0 take a span of one shown unit.
-    if (span <= 0.0) span = unit;
+    if (span <= 0.0) span = 1.0;
     const double centre = (min + max) * 0.5;
     return std::pair(centre - span, centre + span);
 }
@@ -383,7 +383,7 @@ void TavrinGraphViewBase::Autoscale(MGraph1::Graph2DDrawer& drawer)
          &MGraph1::Graph2DDrawer::GetRange, &MGraph1::Graph2DDrawer::SetYAxisLimits, &MGraph1::Graph2DDrawer::SetRange},
     };
     for (const Axis& axis : axes) {
-        const auto limits = AxisLimits(axis.min * axis.factor, axis.max * axis.factor, 1.0);
+        const auto limits = AxisLimits(axis.min * axis.factor, axis.max * axis.factor);
         if (!limits) continue;
         double limitMin = 0.0, limitMax = 0.0, shownMin = 0.0, shownMax = 0.0;
         (drawer.*axis.getLimits)(limitMin, limitMax);
