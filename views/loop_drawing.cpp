@@ -86,7 +86,7 @@ void TavrinAnalysisGraphView::RebuildSeries(MGraph1::Graph2DDrawer& drawer)
     LONG n = data != nullptr ? data->CountedLoops() : 0;
     if (n > LatestLoops && latestOnly) n = LatestLoops;
     if (n > 0) {
-        const LONG selected = EnumSetting(ModelOfKind(SetupKind).get(), SelectedLoopId, -1) >= 0 ? 0 : -1;
+        const LONG selected = EnumSetting(GetWorkflowSetup().get(), SelectedLoopId, -1) >= 0 ? 0 : -1;
         // Key 18 + k; the selected loop's (18) is added last, so it lies on top.
         for (LONG k = n; k >= 0; --k) {
             auto* plotter = new MGraph1::XYCPlotter;

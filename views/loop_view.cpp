@@ -148,27 +148,25 @@ std::shared_ptr<Model> TavrinAnalysisGraphView::ModelOfKind(std::int32_t kind) c
     return GetDocument() != nullptr ? GetDocument()->GetModel(kind) : nullptr;
 }
 
-std::shared_ptr<Model> TavrinAnalysisGraphView::LoopViewModel() const { return ModelOfKind(LoopViewKind); }
-
 std::int32_t TavrinAnalysisGraphView::LoopViewSetting(std::int32_t id) const
 {
-    return EnumSetting(LoopViewModel().get(), id, -1);
+    return EnumSetting(GetWorkflowModel().get(), id, -1);
 }
 
-bool TavrinAnalysisGraphView::LoopViewFlag(std::int32_t id) const { return BoolSetting(LoopViewModel().get(), id); }
+bool TavrinAnalysisGraphView::LoopViewFlag(std::int32_t id) const { return BoolSetting(GetWorkflowModel().get(), id); }
 
 bool TavrinAnalysisGraphView::IsSampling() const { return GetDocument() != nullptr && GetDocument()->IsSampling(); }
 
 VSK::String TavrinAnalysisGraphView::GetViewName() { return ModuleText(106); }
 LONG TavrinAnalysisGraphView::GetXUnitSource()
 {
-    return ChannelSetting(ModelOfKind(SetupKind).get(), VolumeChannelId);
+    return ChannelSetting(GetWorkflowSetup().get(), VolumeChannelId);
 }
 VSK::String TavrinAnalysisGraphView::GetXAxisTitle() { return ModuleText(22917); }
 VSK::String TavrinAnalysisGraphView::GetXAxisShortName() { return ModuleText(22919); }
 LONG TavrinAnalysisGraphView::GetYUnitSource()
 {
-    return ChannelSetting(ModelOfKind(SetupKind).get(), PressureChannelId);
+    return ChannelSetting(GetWorkflowSetup().get(), PressureChannelId);
 }
 VSK::String TavrinAnalysisGraphView::GetYAxisTitle() { return ModuleText(22918); }
 VSK::String TavrinAnalysisGraphView::GetYAxisShortName() { return ModuleText(22920); }
@@ -203,7 +201,7 @@ GraphInsets TavrinAnalysisGraphView::GetGraphInsets()
 VSK::String TavrinAnalysisGraphView::MethodItemText(std::span<const UINT> formats, int index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= formats.size()) return VSK::String(L"Unknown item");
-    const bool sineFit = EnumSetting(ModelOfKind(SetupKind).get(), EndSystoleMethodId) != 0;
+    const bool sineFit = EnumSetting(GetWorkflowSetup().get(), EndSystoleMethodId) != 0;
     return ModuleTextWith(formats[static_cast<std::size_t>(index)], ModuleText(sineFit ? 1204 : 1205));
 }
 
@@ -357,7 +355,7 @@ void TavrinAnalysisGraphView::SetLoopListItemHeights()
 
 bool TavrinAnalysisGraphView::AreRegressionControlsAllowed()
 {
-    if (!BoolSetting(ModelOfKind(SetupKind).get(), WorkflowModeId)) return true;
+    if (!BoolSetting(GetWorkflowSetup().get(), WorkflowModeId)) return true;
     return EnumSetting(ModelOfKind(WorkflowViewKind).get(), WorkflowStepId, -1) == AnalysisWorkflowStep &&
            EnumSetting(ModelOfKind(AnalysisStepKind).get(), AnalysisStepId, -1) == 1;
 }
@@ -445,7 +443,7 @@ void TavrinAnalysisGraphView::OnRedrawFlag(ULONG bit)
 void TavrinAnalysisGraphView::RebuildLoopList()
 {
     TavrinData* data = GetLoopData();
-    const std::int32_t selected = EnumSetting(ModelOfKind(SetupKind).get(), SelectedLoopId, -1);
+    const std::int32_t selected = EnumSetting(GetWorkflowSetup().get(), SelectedLoopId, -1);
     // Loop indices stop at the loop count: the events past it close their records.
     const LONG loops = data != nullptr ? data->CountedLoops() : 0;
     int p = 0;
@@ -475,7 +473,7 @@ void TavrinAnalysisGraphView::UpdateLoopList()
 {
     TavrinData* data = GetLoopData();
     const LONG loops = data != nullptr ? data->CountedLoops() : 0;
-    const std::int32_t selected = EnumSetting(ModelOfKind(SetupKind).get(), SelectedLoopId, -1);
+    const std::int32_t selected = EnumSetting(GetWorkflowSetup().get(), SelectedLoopId, -1);
     m_loopList->SetSelIndex(-1);
     if (IsSampling()) {
         for (int p = m_loopItems.GetSize(); p < loops; ++p) {
@@ -499,8 +497,8 @@ void TavrinAnalysisGraphView::OnLoopListSelChange()
 {
     const int i = m_loopList->GetSelIndex();
     if (i < 0 || i >= m_loopList->GetCount()) return;
-    auto* setup = dynamic_cast<ModelBaseNoTpl*>(ModelOfKind(SetupKind).get());
-    auto* loopView = dynamic_cast<ModelBaseNoTpl*>(LoopViewModel().get());
+    auto* setup = dynamic_cast<ModelBaseNoTpl*>(GetWorkflowSetup().get());
+    auto* loopView = dynamic_cast<ModelBaseNoTpl*>(GetWorkflowModel().get());
     if (setup == nullptr || loopView == nullptr) return;
     setup->SetEnumSetting(SelectedLoopId, i);
     // The list has toggled the item already: a checked item is included.

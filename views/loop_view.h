@@ -170,8 +170,8 @@ private:
     void AddPointSeriesPlotter(MGraph1::Graph2DDrawer& drawer, ViewPlotData& series, LONG key);
     void AddGraphMenuItems();
 
-    // The document's models; null without a document.
-    std::shared_ptr<Model> LoopViewModel() const;
+    // The document's model of `kind`; null without a document. The view's own model is the
+    // loop view's (GetWorkflowModel).
     std::shared_ptr<Model> ModelOfKind(std::int32_t kind) const;
     std::int32_t LoopViewSetting(std::int32_t id) const;
     bool LoopViewFlag(std::int32_t id) const;
