@@ -89,8 +89,6 @@ public:
     // "Copy Tavrin %1" and "Print Tavrin %1" with the view's name.
     VSK::String GetCopyCommandText() override;
     VSK::String GetPrintCommandText() override;
-    bool CanCopy() override { return true; }
-    bool IsExtraCommandEnabled() override { return true; }
     // Raises every redraw bit, runs the redraw pass at once and invalidates the view.
     void OnDocumentChanged(ULONG flags) override;
 

@@ -362,14 +362,14 @@ bool TavrinAnalysisGraphView::AreRegressionControlsAllowed()
 
 void TavrinAnalysisGraphView::EnableRegressionControls(bool enable)
 {
-    const bool e21 = LoopViewFlag(ShowESPVRSetting);
-    const bool e22 = LoopViewFlag(ShowEDPVRSetting);
+    const bool espvr = LoopViewFlag(ShowESPVRSetting);
+    const bool edpvr = LoopViewFlag(ShowEDPVRSetting);
     const bool tangent = LoopViewSetting(ESPVRMethodSetting) == LoopRegressions::Tangent;
     m_showESPVR->EnableWindow(enable);
-    m_espvrMethod->EnableWindow(enable && e21);
-    m_esPointsKind->EnableWindow(enable && e21 && tangent);
+    m_espvrMethod->EnableWindow(enable && espvr);
+    m_esPointsKind->EnableWindow(enable && espvr && tangent);
     m_showEDPVR->EnableWindow(enable);
-    m_edpvrMethod->EnableWindow(enable && e22);
+    m_edpvrMethod->EnableWindow(enable && edpvr);
     m_regressionControlsShown = AreRegressionControlsAllowed();
     const std::array<OWL::TWindow*, ControlCount> controls = {m_showESPVR.get(), m_espvrMethod.get(),
                                                               m_esPointsKind.get(), m_showEDPVR.get(),
