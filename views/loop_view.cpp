@@ -130,18 +130,7 @@ TavrinAnalysisGraphView::TavrinAnalysisGraphView(OWL::TWindow* parent, IDocViewC
     m_warning = std::make_unique<VSKControls::ErrorProvider>(m_strip.get(), WarningId, 0, 0, 0, 0, 81);
 }
 
-TavrinAnalysisGraphView::~TavrinAnalysisGraphView()
-{
-    m_loopItems.RemoveAll();
-    m_loopList.reset();
-    m_esPointsKind.reset();
-    m_warning.reset();
-    m_edpvrMethod.reset();
-    m_espvrMethod.reset();
-    m_showEDPVR.reset();
-    m_showESPVR.reset();
-    m_strip.reset();
-}
+TavrinAnalysisGraphView::~TavrinAnalysisGraphView() = default;
 
 std::shared_ptr<Model> TavrinAnalysisGraphView::ModelOfKind(std::int32_t kind) const
 {
