@@ -132,7 +132,6 @@ public:
     bool FillLoopViewSeries(LONG key, Series& series);
 
     static MOX::MOXEventTable& GetEventTable();
-    static void BuildCommands(IUnknown* binding) { RegisterCopyRegressionCommand(binding); }
 
 protected:
     void SetupWindow() override;
