@@ -15,6 +15,7 @@
 #include "host/view_context_interfaces.h"
 #include "foundation/string_streams.h"
 #include "platform/owl/clipboard.h"
+#include "platform/owl/dc.h"
 #include "platform/owl/font.h"
 #include "platform/win32/gdi_text.h"
 #include "platform/win32/enhanced_metafile.h"
@@ -163,14 +164,11 @@ void TavrinGraphViewBase::ShowHelp(const VSK::String& topic)
 
 SIZE TavrinGraphViewBase::GetDlgItemTextExtent(int id)
 {
-    OWL::TFont* const font = ViewFont();
     const VSK::String text = GetDlgItemString(id);
     SIZE extent{0, 0};
-    const HDC dc = GetDC(GetHandle());
-    const HGDIOBJ previous = SelectObject(dc, font->GetHandle());
+    OWL::TClientDC dc(GetHandle());
+    dc.SelectObject(*ViewFont());
     GetTextExtentPoint32W(dc, text.CStr(), static_cast<int>(text.Length()), &extent);
-    SelectObject(dc, previous);
-    ReleaseDC(GetHandle(), dc);
     return extent;
 }
 

@@ -15,6 +15,7 @@
 #include "host/message_ids.h"
 #include "host/msg_data.h"
 #include "host/tavrin_document.h"
+#include "platform/owl/dc.h"
 #include "platform/win32/gdi_text.h"
 #include "platform/win32/painting.h"
 #include "views/graph_view_base.h"
@@ -178,9 +179,7 @@ void AbandonedDrawingAnnotation::Draw(HDC dc, HDC, const RECT& plot, const RECT&
 
 void DrawPlotCornerText(HDC dc, const RECT& plot, const VSK::String& text)
 {
-    const HDC screen = GetDC(nullptr);
-    int height = MulDiv(TimedOutPoints, GetDeviceCaps(screen, LOGPIXELSY), 72);
-    ReleaseDC(nullptr, screen);
+    int height = MulDiv(TimedOutPoints, OWL::TScreenDC().GetDeviceCaps(LOGPIXELSY), 72);
     SIZE window{1, 1}, viewport{1, 1};
     GetWindowExtEx(dc, &window);
     GetViewportExtEx(dc, &viewport);
