@@ -234,11 +234,10 @@ ProbeView& GraphView::MakeProbe()
     return *probe;
 }
 
-void GraphView::NotifyChanged()
+void GraphView::NotifyChanged(ULONG flags)
 {
     ULONG id = 0;
     MsgIdClass<&TavrinDocumentGUID, Tavrin::MessageIndex::DocumentChanged>::GetMsgId(&id);
-    const ULONG flags = 8;
     view->DispatchObserverEvent(id, &flags);
 }
 

@@ -141,8 +141,8 @@ protected:
     ProbeView& MakeProbe();
     // The window of a view of the view class, sized and shown.
     HWND CreateView(int width, int height, unsigned dpi);
-    // The document's change notification, as the host hands it to the view.
-    void NotifyChanged();
+    // The document's change notification of `flags`, as the host hands it to the view.
+    void NotifyChanged(ULONG flags = 8);
     // Pending messages handled and every window painted.
     void Paint();
     // The view's window and the graph's, as the host sees them.
@@ -157,7 +157,7 @@ protected:
     ComPtr<kymora::hostobjects::ViewSite> site;
     ComPtr<IDocViewClass> viewClass;
     ComPtr<IDocView2> docView;
-    Tavrin::TavrindPdTMaxEDVGraphView* view = nullptr;
+    Tavrin::TavrinGraphViewBase* view = nullptr;
     std::unique_ptr<OWL::TWindow> siteWindow;
     std::unique_ptr<ProbeView> probe;
 };
