@@ -27,7 +27,7 @@ public:
 
     // The graph views' command builder (their view classes build commands; the table and
     // Workflow views' do not).
-    static void BuildCommands(IUnknown* binding) { TavrinGraphViewBase::RegisterCopyRegressionCommand(binding); }
+    static void BuildCommands(IUnknown* binding) { TavrinGraphViewBase::BuildCommands(binding); }
 
 private:
     IDocView2* m_docView;

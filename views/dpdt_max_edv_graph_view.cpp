@@ -1,28 +1,20 @@
 #include "views/dpdt_max_edv_graph_view.h"
 
 #include "document/loopdata/tavrin_data.h"
-#include "foundation/module_instance.h"
 #include "host/tavrin_document.h"
+#include "views/module_text.h"
 
 namespace Tavrin {
 namespace {
 
 constexpr ULONG ViewFlags = 4;
 
-// A text of the module's string table, loaded once per id.
-template <UINT Id>
-const VSK::String& Text()
-{
-    static const VSK::String text = VSK::String::ConstructFromResource(VSK::ModuleInstance(), Id, true);
-    return text;
-}
-
 }  // namespace
 
 TavrindPdTMaxEDVGraphView::TavrindPdTMaxEDVGraphView(OWL::TWindow* parent, IDocViewClass* viewClass,
                                                      IDocView2* docView, IUnknown* viewContext,
                                                      OWL::TModule* module, IDocView2*)
-    : MOXEventTableOwner(parent, viewClass, docView, viewContext, module, Text<135>(), ViewFlags)
+    : MOXEventTableOwner(parent, viewClass, docView, viewContext, module, ModuleText(135), ViewFlags)
 {
 }
 
@@ -32,7 +24,7 @@ MOX::MOXEventTable& TavrindPdTMaxEDVGraphView::GetEventTable()
     return table;
 }
 
-VSK::String TavrindPdTMaxEDVGraphView::GetViewName() { return Text<135>(); }
+VSK::String TavrindPdTMaxEDVGraphView::GetViewName() { return ModuleText(135); }
 
 bool TavrindPdTMaxEDVGraphView::GetRegression(double* intercept, double* slope, double* rSquared)
 {
@@ -45,18 +37,18 @@ LONG TavrindPdTMaxEDVGraphView::GetXUnitSource()
     return GetDocument() != nullptr ? GetDocument()->GetVolumeChannel() : static_cast<LONG>(0x80000000);
 }
 
-VSK::String TavrindPdTMaxEDVGraphView::GetXAxisTitle() { return Text<122>(); }
+VSK::String TavrindPdTMaxEDVGraphView::GetXAxisTitle() { return ModuleText(122); }
 
-VSK::String TavrindPdTMaxEDVGraphView::GetXAxisShortName() { return Text<162>(); }
+VSK::String TavrindPdTMaxEDVGraphView::GetXAxisShortName() { return ModuleText(162); }
 
 LONG TavrindPdTMaxEDVGraphView::GetYUnitSource()
 {
     return GetDocument() != nullptr ? GetDocument()->GetPressureChannel() : static_cast<LONG>(0x80000000);
 }
 
-VSK::String TavrindPdTMaxEDVGraphView::GetYAxisTitle() { return Text<137>(); }
+VSK::String TavrindPdTMaxEDVGraphView::GetYAxisTitle() { return ModuleText(137); }
 
-VSK::String TavrindPdTMaxEDVGraphView::GetYAxisShortName() { return Text<126>(); }
+VSK::String TavrindPdTMaxEDVGraphView::GetYAxisShortName() { return ModuleText(126); }
 
 VSK::String TavrindPdTMaxEDVGraphView::GetYUnitText()
 {
@@ -77,10 +69,10 @@ bool TavrindPdTMaxEDVGraphView::GetDataBounds(double* xMin, double* xMax, double
     return data != nullptr && data->GetdPdtMaxEDVBounds(yMin, yMax, xMin, xMax);
 }
 
-VSK::String TavrindPdTMaxEDVGraphView::GetReadoutFormat() { return Text<138>(); }
+VSK::String TavrindPdTMaxEDVGraphView::GetReadoutFormat() { return ModuleText(138); }
 
-VSK::String TavrindPdTMaxEDVGraphView::GetHelpCaption() { return Text<272>(); }
+VSK::String TavrindPdTMaxEDVGraphView::GetHelpCaption() { return ModuleText(272); }
 
-VSK::String TavrindPdTMaxEDVGraphView::GetHelpTopic() { return Text<273>(); }
+VSK::String TavrindPdTMaxEDVGraphView::GetHelpTopic() { return ModuleText(273); }
 
 }  // namespace Tavrin

@@ -37,8 +37,6 @@ public:
     VSK::String GetHelpTopic() override;
 
     static MOX::MOXEventTable& GetEventTable();
-    // The view class's command builder.
-    static void BuildCommands(IUnknown* binding) { RegisterCopyRegressionCommand(binding); }
 };
 
 }  // namespace Tavrin

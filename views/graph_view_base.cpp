@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <map>
 #include <memory>
 #include <optional>
 
 #include "controls/bmp_txt_button.h"
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/setting_reads.h"
-#include "foundation/format_stream.h"
-#include "foundation/module_instance.h"
 #include "foundation/number_format.h"
 #include "foundation/static_text.h"
 #include "foundation/string_streams.h"
@@ -20,6 +17,7 @@
 #include "host/host_calls.h"
 #include "host/tavrin_document.h"
 #include "platform/win32/system_colors.h"
+#include "views/module_text.h"
 #include "views/trace_appearance.h"
 #include "views/view_plot_data.h"
 
@@ -36,23 +34,6 @@ constexpr int HelpGlyph = 1002;
 constexpr UINT CopyTextId = 211;
 constexpr UINT PrintTextId = 210;
 constexpr UINT SquaredId = 251;
-
-// Loaded once.
-const VSK::String& ModuleText(UINT id)
-{
-    static std::map<UINT, VSK::String> texts;
-    auto found = texts.find(id);
-    if (found == texts.end())
-        found = texts.emplace(id, VSK::String::ConstructFromResource(VSK::ModuleInstance(), id, true)).first;
-    return found->second;
-}
-
-VSK::String WithViewName(UINT format, const VSK::String& name)
-{
-    VSK::OFormatStringStream text(ModuleText(format).CStr());
-    text << name;
-    return text.Str();
-}
 
 int Scaled(int pixels, int dpi) { return pixels * dpi / 96; }
 
@@ -115,9 +96,9 @@ TavrinGraphViewBase::~TavrinGraphViewBase()
     m_screenSeries.reset();
 }
 
-VSK::String TavrinGraphViewBase::GetCopyCommandText() { return WithViewName(CopyTextId, GetViewName()); }
+VSK::String TavrinGraphViewBase::GetCopyCommandText() { return ModuleTextWith(CopyTextId, GetViewName()); }
 
-VSK::String TavrinGraphViewBase::GetPrintCommandText() { return WithViewName(PrintTextId, GetViewName()); }
+VSK::String TavrinGraphViewBase::GetPrintCommandText() { return ModuleTextWith(PrintTextId, GetViewName()); }
 
 void TavrinGraphViewBase::OnDocumentChanged(ULONG)
 {
@@ -355,7 +336,7 @@ namespace {
 
 // New limits of one axis for the data bounds [min, max] in shown units; none when the bounds
 // give none (no loop gave a value: they stay at their start values, or are not numbers).
-std::optional<std::pair<double, double>> AxisLimits(double min, double max, double unit)
+std::optional<std::pair<double, double>> AxisLimits(double min, double max)
 {
     if (!std::isfinite(min) || !std::isfinite(max) || min > max || std::fabs(min) >= FLT_MAX ||
         std::fabs(max) >= FLT_MAX)
@@ -363,7 +344,7 @@ std::optional<std::pair<double, double>> AxisLimits(double min, double max, doub
     double span = max - min;
     if (span <= 0.0) span = std::fabs(max) * 0.1;
     // Bounds of 0 and 0 take a span of one shown unit.
-    if (span <= 0.0) span = unit;
+    if (span <= 0.0) span = 1.0;
     const double centre = (min + max) * 0.5;
     return std::pair(centre - span, centre + span);
 }
@@ -402,7 +383,7 @@ void TavrinGraphViewBase::Autoscale(MGraph1::Graph2DDrawer& drawer)
          &MGraph1::Graph2DDrawer::GetRange, &MGraph1::Graph2DDrawer::SetYAxisLimits, &MGraph1::Graph2DDrawer::SetRange},
     };
     for (const Axis& axis : axes) {
-        const auto limits = AxisLimits(axis.min * axis.factor, axis.max * axis.factor, 1.0);
+        const auto limits = AxisLimits(axis.min * axis.factor, axis.max * axis.factor);
         if (!limits) continue;
         double limitMin = 0.0, limitMax = 0.0, shownMin = 0.0, shownMax = 0.0;
         (drawer.*axis.getLimits)(limitMin, limitMax);

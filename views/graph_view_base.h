@@ -89,8 +89,6 @@ public:
     // "Copy Tavrin %1" and "Print Tavrin %1" with the view's name.
     VSK::String GetCopyCommandText() override;
     VSK::String GetPrintCommandText() override;
-    bool CanCopy() override { return true; }
-    bool IsExtraCommandEnabled() override { return true; }
     // Raises every redraw bit, runs the redraw pass at once and invalidates the view.
     void OnDocumentChanged(ULONG flags) override;
 
@@ -201,6 +199,8 @@ public:
     // Registers "Edit|Copy PV Regression^DATA_21" as (TavrinDocumentGUID, 30) with the view
     // class's command binding.
     static void RegisterCopyRegressionCommand(IUnknown* binding);
+    // The graph view classes' command builder.
+    static void BuildCommands(IUnknown* binding) { RegisterCopyRegressionCommand(binding); }
     // Writes (slope, intercept, r) into `out` when given; true.
     static bool StoreRegressionResult(double slope, double intercept, double r, double* out);
     static MOX::MOXEventTable& GetEventTable();

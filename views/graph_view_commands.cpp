@@ -13,17 +13,17 @@
 #include "host/tavrin_document.h"
 #include "host/tavrin_message_indices.h"
 #include "host/view_context_interfaces.h"
-#include "foundation/format_stream.h"
-#include "foundation/module_instance.h"
 #include "foundation/string_streams.h"
 #include "platform/owl/clipboard.h"
+#include "platform/owl/dc.h"
 #include "platform/owl/font.h"
 #include "platform/win32/gdi_text.h"
 #include "platform/win32/enhanced_metafile.h"
 #include "platform/win32/global_memory.h"
 #include "platform/win32/painting.h"
-#include "views//graph_view_base.h"
+#include "views/graph_view_base.h"
 #include "views/graph_view_printout.h"
+#include "views/module_text.h"
 
 namespace Tavrin {
 namespace {
@@ -121,10 +121,7 @@ void TavrinGraphViewBase::CmCopyRegression() { CopyRegressionText(); }
 
 void TavrinGraphViewBase::EnableCopyRegression(IMOXCommandEnabler& enabler)
 {
-    static const VSK::String format = VSK::String::ConstructFromResource(VSK::ModuleInstance(), CopyRegressionTextId, true);
-    VSK::OFormatStringStream text(format.CStr());
-    text << GetViewName();
-    MOX::SetCommandText(enabler, text.Str());
+    MOX::SetCommandText(enabler, ModuleTextWith(CopyRegressionTextId, GetViewName()));
     enabler.Enable(CanCopyRegression() ? 1 : 0);
 }
 
@@ -167,14 +164,11 @@ void TavrinGraphViewBase::ShowHelp(const VSK::String& topic)
 
 SIZE TavrinGraphViewBase::GetDlgItemTextExtent(int id)
 {
-    OWL::TFont* const font = ViewFont();
     const VSK::String text = GetDlgItemString(id);
     SIZE extent{0, 0};
-    const HDC dc = GetDC(GetHandle());
-    const HGDIOBJ previous = SelectObject(dc, font->GetHandle());
+    OWL::TClientDC dc(GetHandle());
+    dc.SelectObject(*ViewFont());
     GetTextExtentPoint32W(dc, text.CStr(), static_cast<int>(text.Length()), &extent);
-    SelectObject(dc, previous);
-    ReleaseDC(GetHandle(), dc);
     return extent;
 }
 

@@ -14,7 +14,7 @@
 #include "platform/win32/enhanced_metafile.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/painting.h"
-#include "views//graph_view_base.h"
+#include "views/graph_view_base.h"
 #include "views/trace_appearance.h"
 #include "views/view_plot_data.h"
 

@@ -16,6 +16,7 @@
 #include "views/loop_drawing.h"
 #include "views/loop_view.h"
 #include "views/loop_view_settings.h"
+#include "views/module_text.h"
 #include "views/view_plot_data.h"
 
 namespace Tavrin {
@@ -23,7 +24,6 @@ namespace {
 
 using namespace LoopViewSettings;
 
-constexpr LONG LatestLoops = 30;
 constexpr LONG NoLimit = 0x7FFFFFFF;
 constexpr ULONG PointStyle = 1;
 constexpr ULONG LoopStyle = 4098;
@@ -52,7 +52,7 @@ void TextClickAnnotation::Draw(HDC dc, HDC, const RECT& plot, const RECT&)
     const bool abandoned = m_view.IsDrawingAbandoned();
     if (!abandoned && !IsLimitInForce()) return;
     m_view.ClearDrawingAbandoned();
-    DrawPlotCornerText(dc, plot, TavrinAnalysisGraphView::Text(abandoned ? 222 : 220));
+    DrawPlotCornerText(dc, plot, ModuleText(abandoned ? 222 : 220));
 }
 
 bool TextClickAnnotation::OnClick(const RECT&, UINT, POINT, POINT)
@@ -73,7 +73,7 @@ void TavrinAnalysisGraphView::AddPointSeriesPlotter(MGraph1::Graph2DDrawer& draw
         drawer.AddPlotter(plotter.release(), true);
     } catch (const std::bad_alloc&) {
         drawer.ClearPlotters();
-        MessageBoxW(GetHandle(), L"Tavrin ran out of memory :(", Text(106).CStr(), MB_ICONEXCLAMATION | MB_OK);
+        MessageBoxW(GetHandle(), L"Tavrin ran out of memory :(", ModuleText(106).CStr(), MB_ICONEXCLAMATION | MB_OK);
     }
 }
 
@@ -86,7 +86,7 @@ void TavrinAnalysisGraphView::RebuildSeries(MGraph1::Graph2DDrawer& drawer)
     LONG n = data != nullptr ? data->CountedLoops() : 0;
     if (n > LatestLoops && latestOnly) n = LatestLoops;
     if (n > 0) {
-        const LONG selected = EnumSetting(ModelOfKind(SetupKind).get(), SelectedLoopId, -1) >= 0 ? 0 : -1;
+        const LONG selected = EnumSetting(GetWorkflowSetup().get(), SelectedLoopId, -1) >= 0 ? 0 : -1;
         // Key 18 + k; the selected loop's (18) is added last, so it lies on top.
         for (LONG k = n; k >= 0; --k) {
             auto* plotter = new MGraph1::XYCPlotter;

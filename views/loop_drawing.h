@@ -1,8 +1,7 @@
 #pragma once
 
-// The text in the Loop View's plot corner: while only the latest loops are shown it offers to
-// show them all, and a click on the graph lifts the limit; after an abandoned drawing it says
-// that the drawing timed out.
+// What the Loop View draws besides its loops: its end-systolic and end-diastolic points, and the
+// text in its plot corner.
 
 #include "graph/annotations.h"
 #include "views/view_plot_data.h"
@@ -25,6 +24,9 @@ private:
     TavrinAnalysisGraphView& m_view;
 };
 
+// The plot corner's text: while only the latest loops are shown it offers to show them all,
+// and a click on the graph lifts the limit; after an abandoned drawing it says that the drawing
+// timed out.
 class TextClickAnnotation final : public MGraph1::Annotation {
 public:
     TextClickAnnotation(TavrinDocument* document, TavrinGraphViewBase& view);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "analysis/tavrin_event.h"
 #include "controls/error_provider.h"
@@ -12,8 +13,6 @@
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/model_messages.h"
 #include "document/models/setting_reads.h"
-#include "foundation/format_stream.h"
-#include "foundation/module_instance.h"
 #include "foundation/window_dpi.h"
 #include "graph/graph2d_window.h"
 #include "host/com_helpers.h"
@@ -30,6 +29,7 @@
 #include "views/loop_drawing.h"
 #include "views/loop_view_settings.h"
 #include "views/make_controls.h"
+#include "views/module_text.h"
 #include "views/view_plot_data.h"
 
 namespace Tavrin {
@@ -45,13 +45,6 @@ constexpr double LeastPressure = 0.001;
 constexpr double LeastVolume = 0.0001;
 constexpr std::int32_t EndDiastolicPressure = 13;
 constexpr std::int32_t MinimumVolume = 5;
-
-VSK::String Formatted(UINT id, const VSK::String& method)
-{
-    VSK::OFormatStringStream text(TavrinAnalysisGraphView::Text(id).CStr());
-    text << method;
-    return text.Str();
-}
 
 template <unsigned N>
 constexpr MOX::IdGetter Doc = MsgIdClass<&TavrinDocumentGUID, N>::GetMsgId;
@@ -116,7 +109,7 @@ MOX::MOXEventTable& TavrinAnalysisGraphView::GetEventTable()
 TavrinAnalysisGraphView::TavrinAnalysisGraphView(OWL::TWindow* parent, IDocViewClass* viewClass,
                                                  IDocView2* docView, IUnknown* viewContext,
                                                  OWL::TModule* module, IDocView2*)
-    : MOXEventTableOwner(parent, viewClass, docView, viewContext, module, Text(106), ViewFlags, LoopViewKind),
+    : MOXEventTableOwner(parent, viewClass, docView, viewContext, module, ModuleText(106), ViewFlags, LoopViewKind),
       m_esPoints(std::make_unique<LoopPointSeries>(*this, ESPointsKey)),
       m_edPoints(std::make_unique<LoopPointSeries>(*this, EDPointsKey)),
       m_regressions(GetDocument()),
@@ -137,67 +130,38 @@ TavrinAnalysisGraphView::TavrinAnalysisGraphView(OWL::TWindow* parent, IDocViewC
     m_warning = std::make_unique<VSKControls::ErrorProvider>(m_strip.get(), WarningId, 0, 0, 0, 0, 81);
 }
 
-TavrinAnalysisGraphView::~TavrinAnalysisGraphView()
-{
-    m_loopItems.RemoveAll();
-    m_loopList.reset();
-    m_esPointsKind.reset();
-    m_warning.reset();
-    m_edpvrMethod.reset();
-    m_espvrMethod.reset();
-    m_showEDPVR.reset();
-    m_showESPVR.reset();
-    m_strip.reset();
-}
+TavrinAnalysisGraphView::~TavrinAnalysisGraphView() = default;
 
 std::shared_ptr<Model> TavrinAnalysisGraphView::ModelOfKind(std::int32_t kind) const
 {
     return GetDocument() != nullptr ? GetDocument()->GetModel(kind) : nullptr;
 }
 
-std::shared_ptr<Model> TavrinAnalysisGraphView::LoopViewModel() const { return ModelOfKind(LoopViewKind); }
-
 std::int32_t TavrinAnalysisGraphView::LoopViewSetting(std::int32_t id) const
 {
-    return EnumSetting(LoopViewModel().get(), id, -1);
+    return EnumSetting(GetWorkflowModel().get(), id, -1);
 }
 
-bool TavrinAnalysisGraphView::LoopViewFlag(std::int32_t id) const { return BoolSetting(LoopViewModel().get(), id); }
+bool TavrinAnalysisGraphView::LoopViewFlag(std::int32_t id) const { return BoolSetting(GetWorkflowModel().get(), id); }
 
 bool TavrinAnalysisGraphView::IsSampling() const { return GetDocument() != nullptr && GetDocument()->IsSampling(); }
 
-const VSK::String& TavrinAnalysisGraphView::Text(UINT id)
-{
-    // Each text is loaded once; the view asks for a handful of them.
-    static std::array<std::pair<UINT, VSK::String>, 32> cache{};
-    for (auto& [key, text] : cache) {
-        if (key == id) return text;
-        if (key == 0) {
-            key = id;
-            text = VSK::String::ConstructFromResource(VSK::ModuleInstance(), id, true);
-            return text;
-        }
-    }
-    static VSK::String none;
-    return none;
-}
-
-VSK::String TavrinAnalysisGraphView::GetViewName() { return Text(106); }
+VSK::String TavrinAnalysisGraphView::GetViewName() { return ModuleText(106); }
 LONG TavrinAnalysisGraphView::GetXUnitSource()
 {
-    return ChannelSetting(ModelOfKind(SetupKind).get(), VolumeChannelId);
+    return ChannelSetting(GetWorkflowSetup().get(), VolumeChannelId);
 }
-VSK::String TavrinAnalysisGraphView::GetXAxisTitle() { return Text(22917); }
-VSK::String TavrinAnalysisGraphView::GetXAxisShortName() { return Text(22919); }
+VSK::String TavrinAnalysisGraphView::GetXAxisTitle() { return ModuleText(22917); }
+VSK::String TavrinAnalysisGraphView::GetXAxisShortName() { return ModuleText(22919); }
 LONG TavrinAnalysisGraphView::GetYUnitSource()
 {
-    return ChannelSetting(ModelOfKind(SetupKind).get(), PressureChannelId);
+    return ChannelSetting(GetWorkflowSetup().get(), PressureChannelId);
 }
-VSK::String TavrinAnalysisGraphView::GetYAxisTitle() { return Text(22918); }
-VSK::String TavrinAnalysisGraphView::GetYAxisShortName() { return Text(22920); }
-VSK::String TavrinAnalysisGraphView::GetReadoutFormat() { return Text(184); }
-VSK::String TavrinAnalysisGraphView::GetHelpCaption() { return Text(281); }
-VSK::String TavrinAnalysisGraphView::GetHelpTopic() { return Text(280); }
+VSK::String TavrinAnalysisGraphView::GetYAxisTitle() { return ModuleText(22918); }
+VSK::String TavrinAnalysisGraphView::GetYAxisShortName() { return ModuleText(22920); }
+VSK::String TavrinAnalysisGraphView::GetReadoutFormat() { return ModuleText(184); }
+VSK::String TavrinAnalysisGraphView::GetHelpCaption() { return ModuleText(281); }
+VSK::String TavrinAnalysisGraphView::GetHelpTopic() { return ModuleText(280); }
 
 bool TavrinAnalysisGraphView::GetDataBounds(double* xMin, double* xMax, double* yMin, double* yMax)
 {
@@ -223,20 +187,23 @@ GraphInsets TavrinAnalysisGraphView::GetGraphInsets()
     return insets;
 }
 
+VSK::String TavrinAnalysisGraphView::MethodItemText(std::span<const UINT> formats, int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= formats.size()) return VSK::String(L"Unknown item");
+    const bool sineFit = EnumSetting(GetWorkflowSetup().get(), EndSystoleMethodId) != 0;
+    return ModuleTextWith(formats[static_cast<std::size_t>(index)], ModuleText(sineFit ? 1204 : 1205));
+}
+
 VSK::String TavrinAnalysisGraphView::GetESPVRMethodItemText(int index)
 {
-    static constexpr UINT ids[] = {1206, 1207, 1208, 1209};
-    if (index < 0 || index >= 4) return VSK::String(L"Unknown item");
-    const VSK::String method = Text(EnumSetting(ModelOfKind(SetupKind).get(), EndSystoleMethodId) != 0 ? 1204 : 1205);
-    return Formatted(ids[index], method);
+    static constexpr UINT formats[] = {1206, 1207, 1208, 1209};
+    return MethodItemText(formats, index);
 }
 
 VSK::String TavrinAnalysisGraphView::GetESPointsItemText(int index)
 {
-    static constexpr UINT ids[] = {1210, 1211};
-    if (index < 0 || index >= 2) return VSK::String(L"Unknown item");
-    const VSK::String method = Text(EnumSetting(ModelOfKind(SetupKind).get(), EndSystoleMethodId) != 0 ? 1204 : 1205);
-    return Formatted(ids[index], method);
+    static constexpr UINT formats[] = {1210, 1211};
+    return MethodItemText(formats, index);
 }
 
 void TavrinAnalysisGraphView::SetupWindow()
@@ -244,8 +211,8 @@ void TavrinAnalysisGraphView::SetupWindow()
     TavrinGraphViewBase::SetupWindow();
     for (int i = 0; i < 4; ++i) m_espvrMethod->AddString(GetESPVRMethodItemText(i).CStr());
     for (int i = 0; i < 2; ++i) m_esPointsKind->AddString(GetESPointsItemText(i).CStr());
-    m_edpvrMethod->AddString(Text(143).CStr());
-    m_edpvrMethod->AddString(Text(145).CStr());
+    m_edpvrMethod->AddString(ModuleText(143).CStr());
+    m_edpvrMethod->AddString(ModuleText(145).CStr());
     const auto font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     for (OWL::TWindow* window : std::initializer_list<OWL::TWindow*>{
              m_strip.get(), m_showESPVR.get(), m_showEDPVR.get(), m_espvrMethod.get(), m_edpvrMethod.get(),
@@ -268,8 +235,8 @@ void TavrinAnalysisGraphView::AddGraphMenuItems()
 {
     if (m_menuItemsAdded) return;
     MGraph1::GraphMenu& menu = GetGraph().GetGraphMenu();
-    menu.AddItem(ESPVRMenuItem, static_cast<MessSys::MessageReceiver*>(this), Text(146).CStr());
-    menu.AddItem(EDPVRMenuItem, static_cast<MessSys::MessageReceiver*>(this), Text(147).CStr());
+    menu.AddItem(ESPVRMenuItem, static_cast<MessSys::MessageReceiver*>(this), ModuleText(146).CStr());
+    menu.AddItem(EDPVRMenuItem, static_cast<MessSys::MessageReceiver*>(this), ModuleText(147).CStr());
     GetGraph().SetContextMenu(true);
     m_menuItemsAdded = true;
 }
@@ -377,21 +344,21 @@ void TavrinAnalysisGraphView::SetLoopListItemHeights()
 
 bool TavrinAnalysisGraphView::AreRegressionControlsAllowed()
 {
-    if (!BoolSetting(ModelOfKind(SetupKind).get(), WorkflowModeId)) return true;
+    if (!BoolSetting(GetWorkflowSetup().get(), WorkflowModeId)) return true;
     return EnumSetting(ModelOfKind(WorkflowViewKind).get(), WorkflowStepId, -1) == AnalysisWorkflowStep &&
            EnumSetting(ModelOfKind(AnalysisStepKind).get(), AnalysisStepId, -1) == 1;
 }
 
 void TavrinAnalysisGraphView::EnableRegressionControls(bool enable)
 {
-    const bool e21 = LoopViewFlag(ShowESPVRSetting);
-    const bool e22 = LoopViewFlag(ShowEDPVRSetting);
+    const bool espvr = LoopViewFlag(ShowESPVRSetting);
+    const bool edpvr = LoopViewFlag(ShowEDPVRSetting);
     const bool tangent = LoopViewSetting(ESPVRMethodSetting) == LoopRegressions::Tangent;
     m_showESPVR->EnableWindow(enable);
-    m_espvrMethod->EnableWindow(enable && e21);
-    m_esPointsKind->EnableWindow(enable && e21 && tangent);
+    m_espvrMethod->EnableWindow(enable && espvr);
+    m_esPointsKind->EnableWindow(enable && espvr && tangent);
     m_showEDPVR->EnableWindow(enable);
-    m_edpvrMethod->EnableWindow(enable && e22);
+    m_edpvrMethod->EnableWindow(enable && edpvr);
     m_regressionControlsShown = AreRegressionControlsAllowed();
     const std::array<OWL::TWindow*, ControlCount> controls = {m_showESPVR.get(), m_espvrMethod.get(),
                                                               m_esPointsKind.get(), m_showEDPVR.get(),
@@ -465,7 +432,7 @@ void TavrinAnalysisGraphView::OnRedrawFlag(ULONG bit)
 void TavrinAnalysisGraphView::RebuildLoopList()
 {
     TavrinData* data = GetLoopData();
-    const std::int32_t selected = EnumSetting(ModelOfKind(SetupKind).get(), SelectedLoopId, -1);
+    const std::int32_t selected = EnumSetting(GetWorkflowSetup().get(), SelectedLoopId, -1);
     // Loop indices stop at the loop count: the events past it close their records.
     const LONG loops = data != nullptr ? data->CountedLoops() : 0;
     int p = 0;
@@ -495,7 +462,7 @@ void TavrinAnalysisGraphView::UpdateLoopList()
 {
     TavrinData* data = GetLoopData();
     const LONG loops = data != nullptr ? data->CountedLoops() : 0;
-    const std::int32_t selected = EnumSetting(ModelOfKind(SetupKind).get(), SelectedLoopId, -1);
+    const std::int32_t selected = EnumSetting(GetWorkflowSetup().get(), SelectedLoopId, -1);
     m_loopList->SetSelIndex(-1);
     if (IsSampling()) {
         for (int p = m_loopItems.GetSize(); p < loops; ++p) {
@@ -519,8 +486,8 @@ void TavrinAnalysisGraphView::OnLoopListSelChange()
 {
     const int i = m_loopList->GetSelIndex();
     if (i < 0 || i >= m_loopList->GetCount()) return;
-    auto* setup = dynamic_cast<ModelBaseNoTpl*>(ModelOfKind(SetupKind).get());
-    auto* loopView = dynamic_cast<ModelBaseNoTpl*>(LoopViewModel().get());
+    auto* setup = dynamic_cast<ModelBaseNoTpl*>(GetWorkflowSetup().get());
+    auto* loopView = dynamic_cast<ModelBaseNoTpl*>(GetWorkflowModel().get());
     if (setup == nullptr || loopView == nullptr) return;
     setup->SetEnumSetting(SelectedLoopId, i);
     // The list has toggled the item already: a checked item is included.
@@ -584,8 +551,8 @@ void TavrinAnalysisGraphView::OnDataChanged()
                minimum < least;
     };
     const auto warn = [this](UINT caption, UINT text, const wchar_t* topic) {
-        m_warning->SetError(true, Text(caption), Text(text));
-        m_warning->SetLink(Text(190), [this, topic] { ShowHelp(VSK::String(topic)); });
+        m_warning->SetError(true, ModuleText(caption), ModuleText(text));
+        m_warning->SetLink(ModuleText(190), [this, topic] { ShowHelp(VSK::String(topic)); });
     };
     if (below(EndDiastolicPressure, LeastPressure))
         warn(186, 187, L"pv_pressure_error");

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "document/models/model.h"
@@ -130,11 +131,7 @@ public:
     // data; false when there are none.
     bool FillLoopViewSeries(LONG key, Series& series);
 
-    // String-table text `id` of the module, loaded once.
-    static const VSK::String& Text(UINT id);
-
     static MOX::MOXEventTable& GetEventTable();
-    static void BuildCommands(IUnknown* binding) { RegisterCopyRegressionCommand(binding); }
 
 protected:
     void SetupWindow() override;
@@ -167,11 +164,13 @@ private:
     void LayOutStrip();
     // Fills the method combo boxes' texts from the end-systole method, keeping the selections.
     void RefreshItemTexts();
+    // Format `index` of `formats` with the end-systole method's name; "Unknown item" past them.
+    VSK::String MethodItemText(std::span<const UINT> formats, int index);
     void AddPointSeriesPlotter(MGraph1::Graph2DDrawer& drawer, ViewPlotData& series, LONG key);
     void AddGraphMenuItems();
 
-    // The document's models; null without a document.
-    std::shared_ptr<Model> LoopViewModel() const;
+    // The document's model of `kind`; null without a document. The view's own model is the
+    // loop view's (GetWorkflowModel).
     std::shared_ptr<Model> ModelOfKind(std::int32_t kind) const;
     std::int32_t LoopViewSetting(std::int32_t id) const;
     bool LoopViewFlag(std::int32_t id) const;

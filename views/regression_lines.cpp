@@ -4,11 +4,11 @@
 
 #include "document/loopdata/tavrin_data.h"
 #include "foundation/format_stream.h"
-#include "foundation/module_instance.h"
 #include "foundation/number_format.h"
 #include "document/models/setting_reads.h"
 #include "host/tavrin_document.h"
 #include "views/loop_view_settings.h"
+#include "views/module_text.h"
 
 namespace Tavrin {
 namespace {
@@ -18,12 +18,6 @@ using namespace LoopViewSettings;
 constexpr UINT QuadraticFormat = 200;
 constexpr UINT ExponentialFormat = 201;
 constexpr UINT SquaredSign = 251;
-
-const VSK::String& Squared()
-{
-    static const VSK::String text = VSK::String::ConstructFromResource(VSK::ModuleInstance(), SquaredSign, true);
-    return text;
-}
 
 const wchar_t* SignOf(double value, bool spaced)
 {
@@ -57,7 +51,7 @@ VSK::String LoopRegressions::LinearText(const wchar_t* prefix, const wchar_t* mi
     text.Append(VSK::String(SignOf(intercept, true)));
     text.Append(FormatDouble(std::fabs(intercept)));
     text.Append(VSK::String(L", r"));
-    text.Append(Squared());
+    text.Append(ModuleText(SquaredSign));
     text.Append(VSK::String(L" = "));
     text.Append(FormatDouble(rSquared));
     return text;
@@ -109,20 +103,7 @@ bool LoopRegressions::GetRegressionLine(double xMin, double xMax, LONG key, bool
         if (fitted) label = FormatEDPVRLinearText(slope, intercept, r);
         m_line.Colour = EDPVRColour;
     } else {
-        switch (LoopViewSetting(ESPVRMethodSetting)) {
-        case Perpendicular:
-            fitted = data.FitESPVRMethod2(&intercept, &slope, &r);
-            if (fitted) label = FormatESPVRPerpendicularText(slope, intercept, r);
-            break;
-        case Tangent:
-            fitted = data.FitESPVRTangent(&intercept, &slope, &r);
-            if (fitted) label = FormatESPVRLinearText(slope, intercept, r);
-            break;
-        default:
-            fitted = data.FitESPVRLinear(&intercept, &slope, &r);
-            if (fitted) label = FormatESPVRLinearText(slope, intercept, r);
-            break;
-        }
+        fitted = FitStraightESPVR(LoopViewSetting(ESPVRMethodSetting), intercept, slope, label);
         m_line.Colour = ESPVRColour;
     }
     if (!fitted) return true;
@@ -171,21 +152,11 @@ bool LoopRegressions::GetRegressionCurve(LONG key, std::vector<MGraph1::Function
     return true;
 }
 
-bool LoopRegressions::ESPVRText(VSK::String& text)
+bool LoopRegressions::FitStraightESPVR(std::int32_t method, double& intercept, double& slope, VSK::String& text)
 {
     TavrinData& data = m_document->LoopData();
-    double intercept = 0, slope = 0, r = 0;
-    switch (LoopViewSetting(ESPVRMethodSetting)) {
-    case Linear:
-        if (!data.FitESPVRLinear(&intercept, &slope, &r)) return false;
-        text = FormatESPVRLinearText(slope, intercept, r);
-        return true;
-    case Quadratic: {
-        std::vector<double> coefficients;
-        if (!data.FitESPVRQuadratic(&coefficients, &r, true)) return false;
-        text = FormatESPVRQuadraticText(coefficients, r);
-        return true;
-    }
+    double r = 0;
+    switch (method) {
     case Perpendicular:
         if (!data.FitESPVRMethod2(&intercept, &slope, &r)) return false;
         text = FormatESPVRPerpendicularText(slope, intercept, r);
@@ -194,6 +165,27 @@ bool LoopRegressions::ESPVRText(VSK::String& text)
         if (!data.FitESPVRTangent(&intercept, &slope, &r)) return false;
         text = FormatESPVRLinearText(slope, intercept, r);
         return true;
+    default:
+        if (!data.FitESPVRLinear(&intercept, &slope, &r)) return false;
+        text = FormatESPVRLinearText(slope, intercept, r);
+        return true;
+    }
+}
+
+bool LoopRegressions::ESPVRText(VSK::String& text)
+{
+    double intercept = 0, slope = 0, r = 0;
+    switch (const std::int32_t method = LoopViewSetting(ESPVRMethodSetting)) {
+    case Linear:
+    case Perpendicular:
+    case Tangent:
+        return FitStraightESPVR(method, intercept, slope, text);
+    case Quadratic: {
+        std::vector<double> coefficients;
+        if (!m_document->LoopData().FitESPVRQuadratic(&coefficients, &r, true)) return false;
+        text = FormatESPVRQuadraticText(coefficients, r);
+        return true;
+    }
     default:
         return false;
     }

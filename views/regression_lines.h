@@ -51,6 +51,9 @@ private:
     // The shown relation's equation by its method; false when its fit fails or the method is
     // unknown.
     bool ESPVRText(VSK::String& text);
+    // The straight ESPVR of `method` (the linear fit for the others) and its equation; false
+    // when its fit fails.
+    bool FitStraightESPVR(std::int32_t method, double& intercept, double& slope, VSK::String& text);
     bool EDPVRText(VSK::String& text);
     VSK::String LinearText(const wchar_t* prefix, const wchar_t* middle, double slope, double intercept,
                            double rSquared);

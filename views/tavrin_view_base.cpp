@@ -1,6 +1,7 @@
-#include <vector>
+#include "views/view_base.h"
 
 #include "document/models/model.h"
+#include "foundation/window_text.h"
 #include "host/com_helpers.h"
 #include "host/event_entry.h"
 #include "host/message_class_guids.h"
@@ -8,7 +9,6 @@
 #include "host/tavrin_document.h"
 #include "host/tavrin_message_indices.h"
 #include "host/view_interfaces.h"
-#include "views/view_base.h"
 
 namespace Tavrin {
 namespace {
@@ -67,12 +67,7 @@ std::shared_ptr<Model> TavrinViewBase::GetWorkflowSetup() const
 
 VSK::String TavrinViewBase::GetDlgItemString(int id) const
 {
-    const HWND control = GetDlgItem(id);
-    if (control == nullptr) return {};
-    const int length = GetWindowTextLengthW(control);
-    std::vector<wchar_t> text(static_cast<std::size_t>(length) + 1, L'\0');
-    GetWindowTextW(control, text.data(), length + 1);
-    return VSK::String(text.data());
+    return VSK::String(VSK::GetWindowTextString(GetDlgItem(id)).c_str());
 }
 
 void TavrinViewBase::SetupWindow()

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "host/module_globals.h"
-#include "platform/win32/painting.h"
+#include "platform/owl/dc.h"
 
 namespace Tavrin {
 namespace {
@@ -26,9 +26,7 @@ void SetUpTracePalette(bool wide)
 {
     if (setUpFor == wide) return;
     setUpFor = wide;
-    const HDC screen = GetDC(nullptr);
-    const int bits = GetDeviceCaps(screen, BITSPIXEL);
-    ReleaseDC(nullptr, screen);
+    const int bits = OWL::TScreenDC().GetDeviceCaps(BITSPIXEL);
     TracePalette made;
     if (bits <= FewColourBits || wide) {
         made.colours = Globals::Palette1.data();

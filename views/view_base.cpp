@@ -44,7 +44,6 @@ END_RESPONSE_TABLE;
 ViewBase::ViewBase(OWL::TWindow* parent, IDocViewClass* viewObject, IDocView2* addressObject,
                    IUnknown* viewContext, const wchar_t* title, OWL::TModule* module)
     : OWL::TWindow(parent, title, module),
-      m_module(module),
       m_viewContext(viewContext),
       m_viewObject(viewObject),
       m_addressObject(addressObject),

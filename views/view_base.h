@@ -87,7 +87,6 @@ private:
     // Whether the document frame, two levels up, is maximised.
     bool IsFrameMaximised() const;
 
-    OWL::TModule* m_module;
     IUnknown* m_viewContext;
     IDocViewClass* m_viewObject;
     IDocView2* m_addressObject;

@@ -1,5 +1,4 @@
-#include "platform/win32/painting.h"
-#include "views//view_plot_data.h"
+#include "views/view_plot_data.h"
 
 #include <algorithm>
 
@@ -7,18 +6,20 @@
 #include "document/loopdata/tavrin_data.h"
 #include "foundation/format_stream.h"
 #include "foundation/locale_info.h"
-#include "foundation/module_instance.h"
 #include "foundation/number_format.h"
 #include "foundation/shell_dlg_font.h"
 #include "graph/graph2d_window.h"
-#include "platform/win32/gdi_text.h"
 #include "graph/graph_messages.h"
 #include "host/com_helpers.h"
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
 #include "host/msg_data.h"
 #include "host/tavrin_document.h"
+#include "platform/owl/dc.h"
+#include "platform/win32/gdi_text.h"
+#include "platform/win32/painting.h"
 #include "views/graph_view_base.h"
+#include "views/module_text.h"
 
 namespace Tavrin {
 namespace {
@@ -173,15 +174,12 @@ void AbandonedDrawingAnnotation::Draw(HDC dc, HDC, const RECT& plot, const RECT&
     if (m_data == nullptr) return;
     if (!m_owner.IsDrawingAbandoned() && !m_data->IsOnlineAnalysisActive()) return;
     m_owner.ClearDrawingAbandoned();
-    static const VSK::String text = VSK::String::ConstructFromResource(VSK::ModuleInstance(), TimedOutTextId, true);
-    DrawPlotCornerText(dc, plot, text);
+    DrawPlotCornerText(dc, plot, ModuleText(TimedOutTextId));
 }
 
 void DrawPlotCornerText(HDC dc, const RECT& plot, const VSK::String& text)
 {
-    const HDC screen = GetDC(nullptr);
-    int height = MulDiv(TimedOutPoints, GetDeviceCaps(screen, LOGPIXELSY), 72);
-    ReleaseDC(nullptr, screen);
+    int height = MulDiv(TimedOutPoints, OWL::TScreenDC().GetDeviceCaps(LOGPIXELSY), 72);
     SIZE window{1, 1}, viewport{1, 1};
     GetWindowExtEx(dc, &window);
     GetViewportExtEx(dc, &viewport);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "foundation/number_format.h"
@@ -30,26 +29,6 @@ std::vector<Tavrin::TavrinEvent> LoopsOnTheLine()
     std::int32_t tick = 100;
     for (const double volume : Volumes) loops.push_back(Loop(tick += 100, volume, OnLine(volume)));
     return loops;
-}
-
-// Writes what the view shows when VIEWS_PNG_DIR names a folder, to be looked at.
-void Keep(const standin::Image& image, const std::string& name)
-{
-    if (const char* folder = std::getenv("VIEWS_PNG_DIR")) standin::save_png(image, std::string(folder) + "/" + name);
-}
-
-bool IsInk(COLORREF colour) { return colour != RGB(255, 255, 255); }
-
-// Any pixel within `radius` of (x, y) of this colour (or, for a colour of -1, not white).
-bool InkNear(const standin::Image& image, POINT p, int radius, long colour = -1)
-{
-    for (int y = p.y - radius; y <= p.y + radius; ++y)
-        for (int x = p.x - radius; x <= p.x + radius; ++x) {
-            if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
-            const COLORREF c = image.color(x, y);
-            if (colour < 0 ? IsInk(c) : c == static_cast<COLORREF>(colour)) return true;
-        }
-    return false;
 }
 
 TEST_F(GraphView, LoopsOnALineGiveItsSlopeAndInterceptWithRSquaredOne)

@@ -8,20 +8,10 @@
 #include "graph/graph2d_window.h"
 #include "host/event_table.h"
 #include "platform/owl/font.h"
-#include "platform/win32/window_position.h"
 #include "views/tests/view_host.h"
 
 namespace views_tests {
 namespace {
-
-RECT ChildRect(HWND child, HWND parent)
-{
-    RECT rect{};
-    GetWindowRect(child, &rect);
-    POINT corner{rect.left, rect.top};
-    ScreenToClient(parent, &corner);
-    return {corner.x, corner.y, corner.x + rect.right - rect.left, corner.y + rect.bottom - rect.top};
-}
 
 // Sizes are written for 96 dpi and scaled by dpi / 96, truncated: at 144 dpi the help button
 // is 45 × 34 pixels (30 × 1.5, 23 × 1.5 = 34.5), 3 pixels in from the graph's left and bottom.

@@ -44,11 +44,6 @@ using Tavrin::LoopRegressions;
 using Tavrin::TavrinAnalysisGraphView;
 using Tavrin::TavrinEvent;
 
-void Keep(const standin::Image& image, const std::string& name)
-{
-    if (const char* folder = std::getenv("VIEWS_PNG_DIR")) standin::save_png(image, std::string(folder) + "/" + name);
-}
-
 class LoopView : public GraphView {
 protected:
     LoopView()
@@ -73,26 +68,15 @@ protected:
         viewClass = ComPtr<IDocViewClass>(new MOXOwlDocViewClass<TavrinAnalysisGraphView>(Tavrin::Module()));
         loopView = dynamic_cast<TavrinAnalysisGraphView*>(OWL::TWindow::FromHandle(CreateView(width, height, dpi)));
         EXPECT_NE(loopView, nullptr);
+        view = loopView;
         SetWindowPos(site->window(), nullptr, 0, 0, width + 40, height + 60, SWP_NOZORDER);
         standin::pump_messages();
         UpdateWindow(loopView->GetHandle());
         standin::pump_messages();
         return *loopView;
     }
-    // A document change of the flags, as the host hands it to the view.
-    void Changed(ULONG flags)
-    {
-        ULONG id = 0;
-        MsgIdClass<&TavrinDocumentGUID, Tavrin::MessageIndex::DocumentChanged>::GetMsgId(&id);
-        loopView->DispatchObserverEvent(id, &flags);
-    }
     // Where a child lies in the view's client area.
-    RECT RectOf(const OWL::TWindow& child) const
-    {
-        RECT rect = child.GetWindowRect();
-        MapWindowPoints(nullptr, loopView->GetHandle(), reinterpret_cast<POINT*>(&rect), 2);
-        return rect;
-    }
+    RECT RectOf(const OWL::TWindow& child) const { return ChildRect(child.GetHandle(), loopView->GetHandle()); }
     // A choice in a combo box of the strip, as the user makes it.
     void Choose(OWL::TComboBox& box, int index)
     {
@@ -140,7 +124,7 @@ protected:
     // The view as the screen shows it, its children over it.
     standin::Image ViewImage()
     {
-        Changed(8);
+        NotifyChanged(8);
         RedrawWindow(loopView->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         standin::pump_messages();
         return standin::window_image(loopView->GetHandle());
@@ -402,13 +386,13 @@ TEST_F(LoopView, ClickingALoopsItemSelectsAndExcludesIt)
 
     // A loop selected elsewhere (a click on its point) is chosen in the list.
     Model(1).SetEnumSetting(58, 5);
-    Changed(4);
+    NotifyChanged(4);
     EXPECT_EQ(list.GetSelIndex(), 5);
 
     // While the host samples, new loops only extend the list.
     host.events.sampling = true;
     Analyse(2, OnTheRelations({46, 48}));
-    Changed(16);
+    NotifyChanged(16);
     EXPECT_EQ(list.GetCount(), 9);
     EXPECT_EQ(list.GetItem(8)->GetText(), L"9");
     host.events.sampling = false;
@@ -416,7 +400,7 @@ TEST_F(LoopView, ClickingALoopsItemSelectsAndExcludesIt)
     // A new analysis over one record: the list is built again.
     data.ClearLoops();
     Analyse(0, OnTheRelations({20, 24}));
-    Changed(2);
+    NotifyChanged(2);
     EXPECT_EQ(list.GetCount(), 2);
 }
 
@@ -437,7 +421,7 @@ TEST_F(LoopView, FortyFiveLoopsGiveFortySixPlotters)
     auto& setup = Model(1);
     setup.SetEnumSetting(58, 7);
     setup.Commit();
-    Changed(8);
+    NotifyChanged(8);
     keys = LoopPlotters();
     ASSERT_EQ(keys.size(), 46u);
     EXPECT_EQ(keys.back(), std::make_pair(LONG{18}, 2.0f));
@@ -447,7 +431,7 @@ TEST_F(LoopView, FortyFiveLoopsGiveFortySixPlotters)
     setup.SetBoolSetting(35, true);
     setup.Commit();
     host.events.sampling = true;
-    Changed(8);
+    NotifyChanged(8);
     keys = LoopPlotters();
     ASSERT_EQ(keys.size(), 31u);
     EXPECT_EQ(keys.front().first, 48);
@@ -520,22 +504,16 @@ TEST_F(LoopView, RelationsLieWhereTheirClosedFormsPutThem)
     double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
     drawer.GetDomain(xMin, xMax);
     drawer.GetRange(yMin, yMax);
-    const auto near = [&](POINT p, COLORREF colour) {
-        for (int y = p.y - 1; y <= p.y + 1; ++y)
-            for (int x = p.x - 1; x <= p.x + 1; ++x)
-                if (x >= 0 && y >= 0 && x < image.width && y < image.height && image.color(x, y) == colour) return true;
-        return false;
-    };
     int checked = 0;
     for (double v = xMin + 0.1 * (xMax - xMin); v < xMax; v += 0.1 * (xMax - xMin)) {
         const double es = 2.5 * (v - 10);
         if (es > yMin && es < yMax) {
-            EXPECT_TRUE(near(Pixel(v, es), RGB(200, 100, 100))) << "ESPVR at V = " << v;
+            EXPECT_TRUE(InkNear(image, Pixel(v, es), 1, RGB(200, 100, 100))) << "ESPVR at V = " << v;
             ++checked;
         }
         const double ed = 0.5 * std::exp(0.05 * v);
         if (ed > yMin && ed < yMax) {
-            EXPECT_TRUE(near(Pixel(v, ed), RGB(8, 137, 170))) << "EDPVR at V = " << v;
+            EXPECT_TRUE(InkNear(image, Pixel(v, ed), 1, RGB(8, 137, 170))) << "EDPVR at V = " << v;
             ++checked;
         }
     }

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "document/models/model_base_no_tpl.h"
@@ -146,7 +145,7 @@ TEST_F(GraphView, AScreenRedrawPastItsTimeIsAbandonedAndSaysSoOnce)
     probe.OnDocumentChanged(0);
     Paint();
     standin::Image image = standin::window_image(GraphWindow());
-    if (const char* folder = std::getenv("VIEWS_PNG_DIR")) standin::save_png(image, std::string(folder) + "/timed_out.png");
+    Keep(image, "timed_out.png");
     EXPECT_TRUE(InkIn(image, corner)) << "the time-out's text";
     EXPECT_FALSE(InkIn(image, margin));
     EXPECT_FALSE(LastPointsDrawn(*this, image)) << "the third series was never drawn";
@@ -178,7 +177,7 @@ TEST_F(GraphView, PagesAndCopiesAreNeverAbandoned)
     probe.slowness = 800;
     const standin::Image slow = Replayed(probe.RenderToMetafile());
     EXPECT_FALSE(probe.IsDrawingAbandoned());
-    if (const char* folder = std::getenv("VIEWS_PNG_DIR")) standin::save_png(slow, std::string(folder) + "/copy.png");
+    Keep(slow, "copy.png");
     EXPECT_EQ(slow.pixels, quick.pixels);
 }
 

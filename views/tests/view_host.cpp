@@ -1,5 +1,6 @@
 #include "views/tests/view_host.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "document/loopdata/tavrin_data.h"
@@ -120,6 +121,31 @@ standin::Image DrawnInMemory(int width, int height, const std::function<void(HDC
     return image;
 }
 
+void Keep(const standin::Image& image, const std::string& name)
+{
+    if (const char* folder = std::getenv("VIEWS_PNG_DIR")) standin::save_png(image, std::string(folder) + "/" + name);
+}
+
+RECT ChildRect(HWND child, HWND parent)
+{
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    POINT corner{rect.left, rect.top};
+    ScreenToClient(parent, &corner);
+    return {corner.x, corner.y, corner.x + rect.right - rect.left, corner.y + rect.bottom - rect.top};
+}
+
+bool InkNear(const standin::Image& image, POINT p, int radius, long colour)
+{
+    for (int y = p.y - radius; y <= p.y + radius; ++y)
+        for (int x = p.x - radius; x <= p.x + radius; ++x) {
+            if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
+            const COLORREF c = image.color(x, y);
+            if (colour < 0 ? c != RGB(255, 255, 255) : c == static_cast<COLORREF>(colour)) return true;
+        }
+    return false;
+}
+
 Tavrin::TavrinEvent Loop(std::int32_t tick, double ved, double dpdtMax, std::int32_t state)
 {
     Tavrin::TavrinEvent event = loopdata_tests::Loop(tick, state, 0.0);
@@ -208,11 +234,10 @@ ProbeView& GraphView::MakeProbe()
     return *probe;
 }
 
-void GraphView::NotifyChanged()
+void GraphView::NotifyChanged(ULONG flags)
 {
     ULONG id = 0;
     MsgIdClass<&TavrinDocumentGUID, Tavrin::MessageIndex::DocumentChanged>::GetMsgId(&id);
-    const ULONG flags = 8;
     view->DispatchObserverEvent(id, &flags);
 }
 

@@ -66,6 +66,12 @@ public:
 
 // What `draw` leaves on a white bitmap of the screen's kind, width × height.
 standin::Image DrawnInMemory(int width, int height, const std::function<void(HDC)>& draw);
+// Writes what a view shows as `name` when VIEWS_PNG_DIR names a folder, to be looked at.
+void Keep(const standin::Image& image, const std::string& name);
+// Where a window lies in the client area of `parent`.
+RECT ChildRect(HWND child, HWND parent);
+// Any pixel within `radius` of `p` of this colour (or, for a colour of -1, not white).
+bool InkNear(const standin::Image& image, POINT p, int radius, long colour = -1);
 
 // A loop record whose end-diastolic volume and dP/dt max are given.
 Tavrin::TavrinEvent Loop(std::int32_t tick, double ved, double dpdtMax, std::int32_t state = Tavrin::LoopIncluded);
@@ -135,8 +141,8 @@ protected:
     ProbeView& MakeProbe();
     // The window of a view of the view class, sized and shown.
     HWND CreateView(int width, int height, unsigned dpi);
-    // The document's change notification, as the host hands it to the view.
-    void NotifyChanged();
+    // The document's change notification of `flags`, as the host hands it to the view.
+    void NotifyChanged(ULONG flags = 8);
     // Pending messages handled and every window painted.
     void Paint();
     // The view's window and the graph's, as the host sees them.
@@ -151,7 +157,7 @@ protected:
     ComPtr<kymora::hostobjects::ViewSite> site;
     ComPtr<IDocViewClass> viewClass;
     ComPtr<IDocView2> docView;
-    Tavrin::TavrindPdTMaxEDVGraphView* view = nullptr;
+    Tavrin::TavrinGraphViewBase* view = nullptr;
     std::unique_ptr<OWL::TWindow> siteWindow;
     std::unique_ptr<ProbeView> probe;
 };
