@@ -244,7 +244,9 @@ void TavrinAnalysisGraphView::AddGraphMenuItems()
 void TavrinAnalysisGraphView::LayOutStrip()
 {
     const auto [dpiX, dpiY] = VSK::GetWindowDpi(GetHandle());
-    const int sx = dpiX / 96, sy = dpiY / 96;
+    // Sizes scale by the screen's fraction of 96 dpi (1.5 at 144), each product truncated.
+    const auto sx = [dpiX](int size) { return static_cast<int>(static_cast<float>(size * dpiX) / 96.0f); };
+    const auto sy = [dpiY](int size) { return static_cast<int>(static_cast<float>(size * dpiY) / 96.0f); };
     // Each control's width and height; its right edge left of the control before it.
     const auto place = [&](OWL::TWindow& control, OWL::TWindow* rightOf, int gap, bool centred, int width, int height,
                            OWL::TMeasurementUnits heightUnits) {
@@ -284,14 +286,14 @@ void TavrinAnalysisGraphView::LayOutStrip()
         for (int i = 0; i < box.GetCount(); ++i) widest = std::max(widest, textWidth(box.GetString(i)));
         return std::max(units(layoutUnits), widest + GetSystemMetrics(SM_CXVSCROLL) + 8);
     };
-    const int gap = 22 * sx;
-    place(*m_edpvrMethod, nullptr, 0, false, comboWidth(*m_edpvrMethod, 34 * sx), 24 * sy, OWL::lmLayoutUnits);
-    place(*m_showEDPVR, m_edpvrMethod.get(), 0, true, checkBoxWidth(*m_showEDPVR, 30 * sx), 24 * sy, OWL::lmLayoutUnits);
-    place(*m_esPointsKind, m_showEDPVR.get(), gap, false, comboWidth(*m_esPointsKind, 60 * sx), 24 * sy,
+    const int gap = sx(22);
+    place(*m_edpvrMethod, nullptr, 0, false, comboWidth(*m_edpvrMethod, sx(34)), sy(24), OWL::lmLayoutUnits);
+    place(*m_showEDPVR, m_edpvrMethod.get(), 0, true, checkBoxWidth(*m_showEDPVR, sx(30)), sy(24), OWL::lmLayoutUnits);
+    place(*m_esPointsKind, m_showEDPVR.get(), gap, false, comboWidth(*m_esPointsKind, sx(60)), sy(24),
           OWL::lmLayoutUnits);
-    place(*m_espvrMethod, m_esPointsKind.get(), gap / 2, false, comboWidth(*m_espvrMethod, 68 * sx), 24 * sy,
+    place(*m_espvrMethod, m_esPointsKind.get(), gap / 2, false, comboWidth(*m_espvrMethod, sx(68)), sy(24),
           OWL::lmLayoutUnits);
-    place(*m_showESPVR, m_espvrMethod.get(), 0, true, checkBoxWidth(*m_showESPVR, 30 * sx), 24 * sy, OWL::lmLayoutUnits);
+    place(*m_showESPVR, m_espvrMethod.get(), 0, true, checkBoxWidth(*m_showESPVR, sx(30)), sy(24), OWL::lmLayoutUnits);
     SelectObject(dc, previous);
     ReleaseDC(m_strip->GetHandle(), dc);
     // The icon keeps its bitmap's size, centred in the strip's height.
@@ -300,7 +302,7 @@ void TavrinAnalysisGraphView::LayOutStrip()
     OWL::TLayoutMetrics metrics;
     metrics.X.Set(OWL::lmRight, OWL::lmLeftOf, m_showESPVR.get(), OWL::lmLeft, 0);
     metrics.X.Units = OWL::lmPixels;
-    metrics.Y.Set(OWL::lmTop, OWL::lmSameAs, OWL::lmParent, OWL::lmTop, (24 * sy - iconHeight) / 2);
+    metrics.Y.Set(OWL::lmTop, OWL::lmSameAs, OWL::lmParent, OWL::lmTop, (sy(24) - iconHeight) / 2);
     metrics.Y.Units = OWL::lmPixels;
     metrics.Width.Absolute(OWL::lmWidth, iconWidth);
     metrics.Width.Units = OWL::lmPixels;

@@ -156,21 +156,25 @@ protected:
 TEST_F(LoopView, ListAndStripScaleWithTheScreen)
 {
     Analyse(0, OnTheRelations({20, 25, 30}));
-    for (const unsigned dpi : {96u, 192u}) {
+    for (const unsigned dpi : {96u, 144u, 192u}) {
         SCOPED_TRACE(dpi);
         MakeLoopView(900, 600, dpi);
-        const int s = static_cast<int>(dpi / 96);
+        // n × dpi / 96, truncated: 1.5 per pixel at 144 dpi.
+        const float s = static_cast<float>(dpi) / 96.0f;
+        const auto px = [s](float n) { return static_cast<LONG>(n * s); };
         const RECT client = loopView->GetClientRect();
         const RECT list = RectOf(loopView->GetLoopList());
         const RECT strip = RectOf(loopView->GetStrip());
-        EXPECT_EQ(list.left, 2 * s);
-        EXPECT_EQ(list.top, 24 * s + 2 * s);
-        EXPECT_EQ(list.right - list.left, 60 * s);
-        EXPECT_EQ(list.bottom, client.bottom - 2 * s - s);
-        EXPECT_EQ(strip.left, 2 * s);
-        EXPECT_EQ(strip.top, 2 * s);
-        EXPECT_EQ(strip.bottom - strip.top, 24 * s);
-        EXPECT_EQ(strip.right, client.right - 2 * s);
+        const LONG listTop = px(24) + px(2);
+        const LONG listBottom = static_cast<LONG>(static_cast<float>(client.bottom) - 2 * s);
+        EXPECT_EQ(list.left, px(2));
+        EXPECT_EQ(list.top, listTop);
+        EXPECT_EQ(list.right - list.left, px(60));
+        EXPECT_EQ(list.bottom, listTop + static_cast<LONG>(static_cast<float>(listBottom - listTop) - s));
+        EXPECT_EQ(strip.left, px(2));
+        EXPECT_EQ(strip.top, px(2));
+        EXPECT_EQ(strip.bottom - strip.top, px(24));
+        EXPECT_EQ(strip.right, static_cast<LONG>(static_cast<float>(client.right) - 2 * s));
 
         const RECT edpvrMethod = RectOf(loopView->GetEDPVRMethodBox());
         const RECT edpvr = RectOf(loopView->GetShowEDPVRBox());
@@ -181,9 +185,9 @@ TEST_F(LoopView, ListAndStripScaleWithTheScreen)
         EXPECT_EQ(edpvrMethod.right, strip.right);
         EXPECT_EQ(edpvrMethod.top, strip.top + 1);
         EXPECT_EQ(edpvr.right, edpvrMethod.left);
-        EXPECT_EQ(points.right, edpvr.left - 22 * s);
+        EXPECT_EQ(points.right, edpvr.left - px(22));
         EXPECT_EQ(points.top, strip.top + 1);
-        EXPECT_EQ(espvrMethod.right, points.left - 11 * s);
+        EXPECT_EQ(espvrMethod.right, points.left - px(22) / 2);
         EXPECT_EQ(espvr.right, espvrMethod.left);
         EXPECT_EQ(icon.right, espvr.left);
         // The check boxes centred on the strip.
@@ -191,9 +195,9 @@ TEST_F(LoopView, ListAndStripScaleWithTheScreen)
         EXPECT_LE(std::abs((espvr.top + espvr.bottom) / 2 - (strip.top + strip.bottom) / 2), 1);
         // The graph starts right of the list and below the strip.
         const RECT graph = RectOf(loopView->GetGraph());
-        EXPECT_EQ(graph.left, static_cast<LONG>(62 * s));
+        EXPECT_EQ(graph.left, px(62));
         // Below the header strip (19 × sy high, 7 × sy in) where that reaches further.
-        EXPECT_EQ(graph.top, std::max<LONG>(24 * s + 2, 26 * s));
+        EXPECT_EQ(graph.top, std::max<LONG>(static_cast<LONG>(24 * s + 2), px(19) + px(7)));
         docView->Close();
         docView = nullptr;
     }
