@@ -10,6 +10,7 @@
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
 #include "host/module_object.h"
+#include "host/simple_unknown.h"
 #include "host/tavrin_message_indices.h"
 #include "host/view_class.h"
 #include "host/view_interfaces.h"
@@ -22,30 +23,21 @@
 #include "platform/win32/window.h"
 #include "platform/win32/window_position.h"
 
+template <>
+struct InterfaceId<IHostChannelObject> {
+    static constexpr const IID& iid = IID_IHostChannelObject;
+};
+
 namespace views_tests {
 namespace {
 
 constexpr LONG End = 0x7FFFFFFF;
 
 // A channel object that gives its unit and delivers its values in it.
-class ChannelObject final : public IHostChannelObject {
+class ChannelObject final : public SimpleUnknownImp1<IHostChannelObject, 1> {
 public:
     explicit ChannelObject(std::wstring unit) : m_unit(std::move(unit)) {}
 
-    HRESULT QueryInterface(REFIID iid, void** object) override
-    {
-        *object = iid == IID_IUnknown || iid == IID_IHostChannelObject ? this : nullptr;
-        if (*object == nullptr) return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0) delete this;
-        return left;
-    }
     HRESULT GetUnits(IUnknown** units) override
     {
         *units = this;
@@ -66,7 +58,6 @@ public:
 
 private:
     std::wstring m_unit;
-    ULONG m_references = 0;
 };
 
 }  // namespace
@@ -100,7 +91,6 @@ HRESULT ViewHost::GetRangeObject(ULONG code, LONG record, LONG channel, IUnknown
     const auto unit = units.find(channel);
     if (unit == units.end()) return E_INVALIDARG;
     *range = new ChannelObject(unit->second);
-    (*range)->AddRef();
     return S_OK;
 }
 
