@@ -53,14 +53,14 @@ std::pair<bool, bool> ScaledUnits(std::int32_t id)
     return {pressure, volume || perVolume};
 }
 
-// The factors from the raw to the shown units of the channels asked for, the others 1.
-std::pair<double, double> UnitFactorsOf(TavrinDocument* document, bool pressureScaled, bool volumeScaled)
+// The factors from the raw to the shown units of the pressure and volume channels.
+std::pair<double, double> UnitFactorsOf(TavrinDocument* document)
 {
     double pressure = 1.0;
     double volume = 1.0;
     if (document != nullptr) {
-        if (pressureScaled) document->ToCalibratedValue(document->GetPressureChannel(), pressure);
-        if (volumeScaled) document->ToCalibratedValue(document->GetVolumeChannel(), volume);
+        document->ToCalibratedValue(document->GetPressureChannel(), pressure);
+        document->ToCalibratedValue(document->GetVolumeChannel(), volume);
     }
     return {pressure, volume};
 }
@@ -101,7 +101,8 @@ TavrinData::TavrinData(const TavrinData& other)
       m_displayRange(other.m_displayRange),
       m_channels(other.m_channels),
       m_summaries(other.m_summaries),
-      m_pvaSummaries(other.m_pvaSummaries)
+      m_pvaSummaries(other.m_pvaSummaries),
+      m_unitFactors(other.m_unitFactors)
 {
 }
 
@@ -254,6 +255,7 @@ void TavrinData::Reset()
 {
     m_bounds = DataBounds();
     m_summaries.clear();
+    m_unitFactors.reset();
     m_saline = SalineBounds{};
     m_tangent = TangentCache{};
 }
@@ -445,12 +447,17 @@ bool TavrinData::IsOnlineAnalysisActive()
     return m_document != nullptr && BoolSetting(m_document->FindSetupModel().get(), 35) && m_document->IsSampling();
 }
 
-std::pair<double, double> TavrinData::UnitFactors() { return UnitFactorsOf(m_document, true, true); }
+std::pair<double, double> TavrinData::UnitFactors()
+{
+    if (!m_unitFactors) m_unitFactors = UnitFactorsOf(m_document);
+    return *m_unitFactors;
+}
 
 std::pair<double, double> TavrinData::UnitFactors(std::int32_t id)
 {
     const auto [pressureScaled, volumeScaled] = ScaledUnits(id);
-    return UnitFactorsOf(m_document, pressureScaled, volumeScaled);
+    const auto [pressure, volume] = UnitFactors();
+    return {pressureScaled ? pressure : 1.0, volumeScaled ? volume : 1.0};
 }
 
 bool TavrinData::ReadSummary(std::unordered_map<std::int32_t, ParameterSummary>& map, std::int32_t id,

@@ -220,9 +220,10 @@ public:
 
     // The parameter's short name with its unit: "Ved (µL)".
     VSK::String ParameterTitle(std::int32_t id);
-    // The pressure and volume channels' factors from their raw to their shown units.
+    // The pressure and volume channels' factors from their raw to their shown units, asked of the
+    // host once per analysis (as the summaries, which are scaled by them, are kept).
     std::pair<double, double> UnitFactors();
-    // Only those a value of `id` scales with, the other 1: each ask makes a host channel object.
+    // Only those a value of `id` scales with, the other 1.
     std::pair<double, double> UnitFactors(std::int32_t id);
     const DataBounds& Bounds() const { return m_bounds; }
     std::pair<LONG, LONG> DisplayRange() const { return m_displayRange; }
@@ -291,6 +292,7 @@ private:
     std::vector<VChanData> m_channels;
     std::unordered_map<std::int32_t, ParameterSummary> m_summaries;
     std::unordered_map<std::int32_t, ParameterSummary> m_pvaSummaries;
+    std::optional<std::pair<double, double>> m_unitFactors;
     std::vector<float> m_plotX;
     std::vector<float> m_plotY;
     TangentCache m_tangent;
