@@ -47,16 +47,24 @@ bool FitModel(const std::vector<double>& t, const std::vector<double>& y,
 
         const auto pSize = static_cast<std::size_t>(p);
         const auto mSize = static_cast<std::size_t>(m);
-        std::vector<double> residuals(mSize), diag(pSize), jacobian(mSize * pSize), qtf(pSize);
-        std::vector<double> wa1(pSize), wa2(pSize), wa3(pSize), wa4(mSize);
+        // The minimiser's work arrays in one block: a fit per beat makes the allocations count.
+        std::vector<double> work(2 * mSize + mSize * pSize + 5 * pSize);
+        double* residuals = work.data();
+        double* wa4 = residuals + mSize;
+        double* jacobian = wa4 + mSize;
+        double* diag = jacobian + mSize * pSize;
+        double* qtf = diag + pSize;
+        double* wa1 = qtf + pSize;
+        double* wa2 = wa1 + pSize;
+        double* wa3 = wa2 + pSize;
         std::vector<int> pivots(pSize);
         int evaluations = 0;
         TPlugin plugin(t, y, model);
-        const int info = lmdif(&TPlugin::Evaluate, &plugin, m, p, params.data(), residuals.data(),
+        const int info = lmdif(&TPlugin::Evaluate, &plugin, m, p, params.data(), residuals,
                                kFtol, kXtol, kGtol, kEvaluationLimitFactor * (p + 1), kEpsilon,
-                               diag.data(), kInternalScaling, kStepBound, kNoPrintout,
-                               &evaluations, jacobian.data(), m, pivots.data(), qtf.data(),
-                               wa1.data(), wa2.data(), wa3.data(), wa4.data());
+                               diag, kInternalScaling, kStepBound, kNoPrintout,
+                               &evaluations, jacobian, m, pivots.data(), qtf,
+                               wa1, wa2, wa3, wa4);
         return Converged(info);
     } catch (const std::bad_alloc&) {
         return false;

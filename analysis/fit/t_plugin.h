@@ -24,6 +24,8 @@ private:
     const std::vector<double>& t_;
     const std::vector<double>& y_;
     const FunctionBase& model_;
+    // The minimiser's parameters as the model takes them, kept so that no evaluation allocates.
+    std::vector<double> parameters_;
 };
 
 }  // namespace ExtLib
