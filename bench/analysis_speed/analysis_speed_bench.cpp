@@ -198,7 +198,7 @@ void AnalyzeFromText(benchmark::State& state)
         figures.analyze_peak = run_child({KYMORA_PROGRAM, "analyze", hour_file().string(), "-o", out}).peak_bytes;
     });
 }
-BENCHMARK(AnalyzeFromText)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(AnalyzeFromText)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void InfoRead(benchmark::State& state)
 {
@@ -258,7 +258,7 @@ void AnalysisInMemory(benchmark::State& state)
     state.counters["loops"] = figures.loops;
     document->Detach();
 }
-BENCHMARK(AnalysisInMemory)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(AnalysisInMemory)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void Ratios(benchmark::State& state)
 {
