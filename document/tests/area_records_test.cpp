@@ -28,18 +28,8 @@ protected:
         if (!channel) return areas;
         const auto plan = engine.virtual_channel_plan(*channel);
         for (std::size_t record = 0; record < data->record_count(); ++record) {
-            ComPtr<IEnumEventEx> events;
-            engine.open(*plan, record)->QueryInterface(IID_IEnumEventEx,
-                                                       reinterpret_cast<void**>(events.ReleaseAndGetAddressOf()));
-            std::vector<PVAEvent> buffer(64);
-            for (;;) {
-                ULONG count = 0;
-                LONG position = 0;
-                const HRESULT result = events->Next(static_cast<ULONG>(buffer.size() * sizeof(PVAEvent)), CalcEndTick,
-                                                    buffer.data(), &count, &position);
-                areas.insert(areas.end(), buffer.begin(), buffer.begin() + count);
-                if (result != S_OK || count == 0) break;
-            }
+            const std::vector<PVAEvent> read = AllRecords<PVAEvent>(engine.open(*plan, record).Get());
+            areas.insert(areas.end(), read.begin(), read.end());
         }
         return areas;
     }
