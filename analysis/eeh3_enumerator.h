@@ -49,6 +49,8 @@ public:
 
     // For a calculation of this module that takes this one as its source.
     Params& Parameters() { return params_; }
+    // The record was started as one that may still grow.
+    bool StartedOnline() const noexcept { return online_; }
 
     // ICalcEnum
     HRESULT GetClassId(ULONG* id) override { return CalcEnums::AnswerClassId(class_, id); }

@@ -60,6 +60,11 @@ public:
         return static_cast<W&>(Source(index));
     }
     void AppendSource(std::unique_ptr<eeh_SourceEnum> source);
+    // Only before the source is first read, and by one that gives the same items.
+    void ReplaceSource(std::size_t index, std::unique_ptr<eeh_SourceEnum> source)
+    {
+        sources_.at(index) = std::move(source);
+    }
     void DetachSources() noexcept { sources_.clear(); }
 
 private:

@@ -122,6 +122,15 @@ bool Params::AttachSources(ULONG count, IUnknown* const* sources, IUnknown*)
     return true;
 }
 
+bool Params::TakeLoopsFrom(IUnknown* loops)
+{
+    auto taken = std::make_unique<EEH3::EventWrapperEx<TavrinEvent>>(loops);
+    if (SourceListSize() == 0 || taken->Ended() || taken->RecordSize() != sizeof(TavrinEvent))
+        return false;
+    ReplaceSource(0, std::move(taken));
+    return true;
+}
+
 bool Enumerator::Step(State& state, Params& params, Record& out)
 {
     auto& loops = params.Loops();
@@ -175,3 +184,14 @@ bool Enumerator::Step(State& state, Params& params, Record& out)
 }
 
 }  // namespace Tavrin::Tavrin
+
+namespace Tavrin {
+
+bool LendLoopsToAreaCalculation(IUnknown* calculation, IUnknown* loops)
+{
+    const ComPtr<ICalcEnum> found = MOX::Query<ICalcEnum>(calculation, IID_ICalcEnum);
+    auto* area = dynamic_cast<PvaCalcEnum*>(found.Get());
+    return area != nullptr && !area->StartedOnline() && area->Parameters().TakeLoopsFrom(loops);
+}
+
+}  // namespace Tavrin

@@ -27,6 +27,10 @@ public:
     // The loop events, the pressure, the volume. False for loop events of another size than a
     // loop record's.
     bool AttachSources(ULONG count, IUnknown* const* sources, IUnknown* extra);
+    // Reads the loops from `loops` instead of the loop events Start gave: the same analysis's
+    // records of the record, all of them, kept by whoever read them. Only before the first read.
+    // False, the loop events kept, for records of another size than a loop record's.
+    bool TakeLoopsFrom(IUnknown* loops);
 
     EEH3::EventWrapperEx<TavrinEvent>& Loops() const { return SourceAs<EEH3::EventWrapperEx<TavrinEvent>>(0); }
     EEH3::FloatExWrapper& Pressure() const { return SourceAs<EEH3::FloatExWrapper>(1); }
@@ -61,5 +65,9 @@ struct Enumerator {
 namespace Tavrin {
 
 using PvaCalcEnum = EEH3::EEH3Enumerator<Tavrin::Enumerator, 8>;
+
+// When `calculation` is this module's area calculation, started on a record that has ended and
+// not yet read, it takes its loops from `loops` (see Params::TakeLoopsFrom); false otherwise.
+bool LendLoopsToAreaCalculation(IUnknown* calculation, IUnknown* loops);
 
 }  // namespace Tavrin

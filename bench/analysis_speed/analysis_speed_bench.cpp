@@ -8,13 +8,17 @@
 //   AnalysisInMemory the module's document analysing the samples already in a host document:
 //                    its Analyze installs the analyzer (pressure end-diastole, the default
 //                    tau fit) on its virtual channel and reads the loops record by record in
-//                    blocks of 10,000 ticks into its loop data.
+//                    blocks of 10,000 ticks into its loop data, then fits the relations and
+//                    reads every loop's pressure-volume area from its area channel.
 // Ratios then gives the ratios between them, loops per second in memory, and the peak memory
 // of `kymora info` and `kymora analyze` per sample row.
 
 #include "analysis/calc_descriptors.h"
 #include "analysis/detector_class_objects.h"
 #include "analysis/loop_analyzer_class_object.h"
+#include "analysis/pva_calc_descriptor.h"
+#include "analysis/pva_event.h"
+#include "analysis/relation_class_objects.h"
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/model_base_no_tpl.h"
 #include "host/tavrin_document.h"
@@ -233,6 +237,7 @@ ComPtr<Tavrin::TavrinDocument> document_over(const ComPtr<kymora::hostobjects::H
     auto& registry = kymora::calc::CalcRegistry::instance();
     registry.register_class(Tavrin::PVEdpDetGUID, &Tavrin::PVEdpDetClass());
     registry.register_class(Tavrin::TavrinAnalyzerGUID, static_cast<ICalcEnumClass2*>(&Tavrin::TavrinAnalyzerClass()));
+    registry.register_class(Tavrin::PvaCalcGUID, static_cast<ICalcEnumClass2*>(&Tavrin::PvaCalcClass()));
     ComPtr<Tavrin::TavrinDocument> document(
         new Tavrin::TavrinDocument(nullptr, nullptr, static_cast<IVazorDocument*>(host.Get())));
     document->OnHostViewsBound();
@@ -256,6 +261,9 @@ void AnalysisInMemory(benchmark::State& state)
     figures.in_memory = timed(state, [&] { document->Analyze(true); });
     figures.loops = static_cast<double>(document->LoopData().CountedLoops());
     state.counters["loops"] = figures.loops;
+    Tavrin::PVAEvent area;
+    if (!document->LoopData().MainChannels().FindPvaEventAt(0, &area))
+        state.SkipWithError("the document read no pressure-volume areas");
     document->Detach();
 }
 BENCHMARK(AnalysisInMemory)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -6,12 +6,18 @@ namespace Tavrin {
 
 bool EventRecordCache::Find(LONG index, void* record, std::size_t bytes) const
 {
-    if (bytes != m_size || index < 0 || static_cast<std::size_t>(index) >= m_kept.size() ||
-        !m_kept[static_cast<std::size_t>(index)])
-        return false;
-    const auto at = static_cast<std::size_t>(index);
-    std::memcpy(record, m_blocks[at / BlockRecords].get() + at % BlockRecords * m_size, bytes);
+    const std::byte* kept = At(index);
+    if (bytes != m_size || kept == nullptr) return false;
+    std::memcpy(record, kept, bytes);
     return true;
+}
+
+const std::byte* EventRecordCache::At(LONG index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_kept.size() || !m_kept[static_cast<std::size_t>(index)])
+        return nullptr;
+    const auto at = static_cast<std::size_t>(index);
+    return m_blocks[at / BlockRecords].get() + at % BlockRecords * m_size;
 }
 
 void EventRecordCache::Keep(LONG index, const void* record, std::size_t bytes)

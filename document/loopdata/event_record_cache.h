@@ -16,6 +16,9 @@ class EventRecordCache {
 public:
     // Copies event `index` into `record`; false when it is not kept at that size.
     bool Find(LONG index, void* record, std::size_t bytes) const;
+    // Event `index` as kept; null when it is not.
+    const std::byte* At(LONG index) const;
+    std::size_t RecordSize() const { return m_size; }
     // Keeps event `index`; a record of another size than those kept replaces them all.
     void Keep(LONG index, const void* record, std::size_t bytes);
     void Clear();

@@ -338,10 +338,11 @@ LONG TavrinData::ReadLoops(LONG endTick)
     if (!m_enumeratorOpen) return 0;
     std::vector<std::byte> buffer(m_eventSize);
     LONG read = 0;
+    HRESULT result = S_OK;
     for (;;) {
         ULONG count = 0;
         LONG position = 0;
-        const HRESULT result = m_events->Next(m_eventSize, endTick, buffer.data(), &count, &position);
+        result = m_events->Next(m_eventSize, endTick, buffer.data(), &count, &position);
         if (FAILED(result) || count == 0) break;
         TavrinEvent event;
         std::memcpy(&event, buffer.data(), sizeof event);
@@ -368,7 +369,19 @@ LONG TavrinData::ReadLoops(LONG endTick)
         ++read;
         if (result == S_FALSE) break;
     }
+    if (result == S_FALSE) KeepRecordEnd();
     return read;
+}
+
+void TavrinData::KeepRecordEnd()
+{
+    // While sampling a record may still grow, and what was read of it need not be all.
+    if (!m_openAtRecordStart || (m_document != nullptr && m_document->IsSampling())) return;
+    EventStreamTraits traits;
+    if (FAILED(m_events->GetTimeBase(&traits.timeBase))) traits.timeBase = CalcStreamInfo{};
+    if (FAILED(m_events->GetEventTypeId(&traits.typeId))) traits.typeId = 0;
+    for (VChanData& channels : m_channels)
+        if (channels.Channel(VChan::Analysis) == m_openSource) channels.KeepAnalysisRecordEnd(m_record, traits);
 }
 
 void TavrinData::AddToSummaries(const TavrinEvent& event)

@@ -266,6 +266,8 @@ private:
     // tangent point (NaN without one) while those stand for the end-systolic points.
     double LoopValue(const TavrinEvent& event, LONG record, std::int32_t id, double pressureFactor,
                      double volumeFactor);
+    // The open record has given its last event: the loops kept of it are the whole record's.
+    void KeepRecordEnd();
     // Updates the summaries already computed with a loop just read.
     void AddToSummaries(const TavrinEvent& event);
     bool ReadSummary(std::unordered_map<std::int32_t, ParameterSummary>& map, std::int32_t id, double* minimum,

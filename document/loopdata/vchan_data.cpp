@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "analysis/pva_calc.h"
 #include "analysis/pva_event.h"
 #include "analysis/record_tags.h"
 #include "analysis/tavrin_event.h"
@@ -46,6 +47,7 @@ VChanData::VChanData(const VChanData& other)
       m_hostDocument(other.m_hostDocument),
       m_echo(other.m_echo),
       m_channels(other.m_channels),
+      m_expressions(other.m_expressions),
       m_installed(other.m_installed != 0 ? -1 : 0)
 {
 }
@@ -86,6 +88,8 @@ bool VChanData::SendExpression(VChan which, const VSK::String& expression)
 {
     ForgetReadEvents(which);
     const CalcChannelRef& channel = Channel(which);
+    // What the host holds is compared with this text before the channel's records are reused.
+    m_expressions[static_cast<std::size_t>(which)] = expression.CStr();
     return MOX::SendStringPairMessage(m_hostDocument, expression, VSK::String(),
                                       static_cast<LONG>(channel.index), channel.kind);
 }
@@ -177,8 +181,12 @@ void VChanData::AddEvent(LONG record, std::uint32_t state)
 void VChanData::KeepAnalysisEvent(const TavrinEvent& event)
 {
     if (m_eventStats == nullptr || m_eventStats->TotalEvents() == 0) return;
-    m_records[CursorOf(VChan::Analysis)].Keep(static_cast<LONG>(m_eventStats->TotalEvents() - 1), &event,
-                                               sizeof event);
+    Kept(VChan::Analysis).Keep(static_cast<LONG>(m_eventStats->TotalEvents() - 1), &event, sizeof event);
+}
+
+void VChanData::KeepAnalysisRecordEnd(LONG record, const EventStreamTraits& traits)
+{
+    m_wholeRecords[record] = traits;
 }
 
 void VChanData::ResetCaches()
@@ -200,8 +208,45 @@ void VChanData::ForgetReadEvents(VChan changed)
         cursor.iterator.reset();
         cursor.cachedIndex = -2;
         cursor.cachedRecord = -2;
-        m_records[CursorOf(which)].Clear();
+        m_records[CursorOf(which)].reset();
     }
+    if (changed == VChan::Analysis) m_wholeRecords.clear();
+}
+
+EventRecordCache& VChanData::Kept(VChan which)
+{
+    std::shared_ptr<EventRecordCache>& kept = m_records[CursorOf(which)];
+    if (!kept) kept = std::make_shared<EventRecordCache>();
+    return *kept;
+}
+
+bool VChanData::HoldsExpressionsGiven()
+{
+    const ComPtr<IDocumentData> data = MOX::Query<IDocumentData>(m_hostDocument, IID_IDocumentData);
+    if (!data) return false;
+    for (const VChan which : {VChan::Analysis, VChan::Pva}) {
+        const std::wstring& given = m_expressions[static_cast<std::size_t>(which)];
+        BSTR text = nullptr;
+        const bool same = SUCCEEDED(data->GetChannelText(0, Channel(which), &text)) && text != nullptr &&
+                          !given.empty() && given == text;
+        SysFreeString(text);
+        if (!same) return false;
+    }
+    CalcChannelRef named;
+    return SUCCEEDED(data->ResolveChannel(0, ChannelName(VChan::Analysis, false).c_str(), &named)) &&
+           named == Channel(VChan::Analysis);
+}
+
+void VChanData::LendKeptLoops(IUnknown* stream, LONG record)
+{
+    const auto whole = m_wholeRecords.find(record);
+    if (m_echo || whole == m_wholeRecords.end() || m_eventStats == nullptr || record >= m_eventStats->RecordCount() ||
+        !HoldsExpressionsGiven())
+        return;
+    const EventStats::RecordStats& stats = m_eventStats->Record(record);
+    const ComPtr<IEnumEventEx> loops = KeptEventStream::Create(m_records[CursorOf(VChan::Analysis)],
+                                                               stats.firstEventIndex, stats.eventCount, whole->second);
+    if (loops) LendLoopsToAreaCalculation(stream, loops.Get());
 }
 
 LONG VChanData::EventIndexOfLoop(LONG loopIndex) const
@@ -221,8 +266,7 @@ bool VChanData::ReadEvent(VChan which, LONG eventIndex, void* record, std::size_
         return false;
     LONG offset = 0;
     const LONG r = m_eventStats->RecordOfEvent(eventIndex, &offset);
-    EventRecordCache& kept = m_records[CursorOf(which)];
-    if (kept.Find(eventIndex, record, bytes)) {
+    if (const auto& kept = m_records[CursorOf(which)]; kept && kept->Find(eventIndex, record, bytes)) {
         if (recordIndex != nullptr) *recordIndex = r;
         return true;
     }
@@ -239,6 +283,7 @@ bool VChanData::ReadEvent(VChan which, LONG eventIndex, void* record, std::size_
                                               r, 0, CalcEndTick, stream.ReleaseAndGetAddressOf())) ||
             !stream)
             return false;
+        if (which == VChan::Pva) LendKeptLoops(stream.Get(), r);
         cursor.iterator.emplace();
         cursor.iterator->Attach(stream.Get());
         cursor.iterator->Refill();
@@ -250,7 +295,7 @@ bool VChanData::ReadEvent(VChan which, LONG eventIndex, void* record, std::size_
     const std::byte* current = cursor.iterator->Current();
     if (current == nullptr || cursor.iterator->RecordSize() < bytes) return false;
     std::memcpy(record, current, bytes);
-    kept.Keep(eventIndex, record, bytes);
+    Kept(which).Keep(eventIndex, record, bytes);
     if (recordIndex != nullptr) *recordIndex = r;
     return true;
 }

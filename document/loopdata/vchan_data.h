@@ -8,12 +8,15 @@
 
 #include <array>
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "analysis/const_event_iter.h"
 #include "document/loopdata/event_record_cache.h"
 #include "document/loopdata/event_stats.h"
+#include "document/loopdata/kept_event_stream.h"
 #include "foundation/wide_string.h"
 #include "kymora/calc/calc_interfaces.h"
 
@@ -46,8 +49,12 @@ protected:
     // Of channels 0, 1 and 3.
     std::array<EventCursor, 3> m_cursors;
     // The records read through those cursors or given by the analysis, until the events are
-    // counted again or an expression changes.
-    std::array<EventRecordCache, 3> m_records;
+    // counted again or an expression changes; then let go, not cleared, as a stream of them
+    // lent to a calculation may still read them.
+    std::array<std::shared_ptr<EventRecordCache>, 3> m_records;
+    // The records whose analysis events were all given by the analysis, from the first to the
+    // record's end, and what their stream answered of itself.
+    std::map<LONG, EventStreamTraits> m_wholeRecords;
 };
 
 class VChanData final : public VChanDataInit {
@@ -68,6 +75,7 @@ public:
     // others. False when the host refuses channel 0's.
     bool SetExpressions(const VSK::String& analysisExpression, const VSK::String& volumeExpression,
                         const VSK::String& eventExpression);
+    // The area expression reads the main set's analysis channel ("tavrin") as its loops.
     void SetPvaExpression(const VSK::String& expression);
     void SetVolumeWithoutVpExpression(const VSK::String& expression);
     void SetEventWithoutVpExpression(const VSK::String& expression);
@@ -83,6 +91,9 @@ public:
     void AddEvent(LONG record, std::uint32_t state);
     // Keeps the analysis channel's record of the event just added, as the analysis read it.
     void KeepAnalysisEvent(const TavrinEvent& event);
+    // The analysis, which read the record from its first tick, offline, has had its last event:
+    // the events kept of it are all the analysis channel gives there.
+    void KeepAnalysisRecordEnd(LONG record, const EventStreamTraits& traits);
     // Statistics, cursors and kept records dropped.
     void ResetCaches();
 
@@ -112,6 +123,12 @@ private:
     // kept records go.
     bool SendExpression(VChan which, const VSK::String& expression);
     void ForgetReadEvents(VChan changed);
+    EventRecordCache& Kept(VChan which);
+    // The area calculation behind `stream`, opened on the record, takes the kept loops of the
+    // record instead of analysing it again, where they are the ones its own analyzer would give:
+    // the main set's, the whole record's, with the host holding the expressions this set gave.
+    void LendKeptLoops(IUnknown* stream, LONG record);
+    bool HoldsExpressionsGiven();
     // The event of the channel at the event index into `record` (at least `bytes` bytes); false
     // for a negative index.
     bool ReadEvent(VChan which, LONG eventIndex, void* record, std::size_t bytes, LONG* recordIndex);
@@ -123,6 +140,8 @@ private:
     IUnknown* m_hostDocument;
     bool m_echo;
     std::array<CalcChannelRef, 4> m_channels{};
+    // The expression this set last gave each channel.
+    std::array<std::wstring, 4> m_expressions{};
     LONG m_installed = 0;
 };
 

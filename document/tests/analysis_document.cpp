@@ -126,18 +126,8 @@ std::vector<Tavrin::TavrinEvent> AnalysisDocument::OnePass(const std::wstring& e
     const auto plan = engine.bind(expression).plan;
     std::vector<Tavrin::TavrinEvent> events;
     for (std::size_t record = 0; record < data->record_count(); ++record) {
-        ComPtr<IEnumEventEx> stream;
-        engine.open(*plan, record)->QueryInterface(IID_IEnumEventEx,
-                                                   reinterpret_cast<void**>(stream.ReleaseAndGetAddressOf()));
-        std::vector<Tavrin::TavrinEvent> buffer(64);
-        for (;;) {
-            ULONG count = 0;
-            LONG position = 0;
-            const HRESULT result = stream->Next(static_cast<ULONG>(buffer.size() * sizeof(Tavrin::TavrinEvent)),
-                                                CalcEndTick, buffer.data(), &count, &position);
-            events.insert(events.end(), buffer.begin(), buffer.begin() + count);
-            if (result != S_OK || count == 0) break;
-        }
+        const std::vector<Tavrin::TavrinEvent> read = AllRecords<Tavrin::TavrinEvent>(engine.open(*plan, record).Get());
+        events.insert(events.end(), read.begin(), read.end());
     }
     return events;
 }

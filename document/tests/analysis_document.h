@@ -14,10 +14,29 @@
 #include "host/message_interfaces.h"
 #include "host/tavrin_document.h"
 #include "kymora/document.h"
+#include "kymora/calc/calc_interfaces.h"
 #include "kymora/hostobjects/host_document.h"
 #include "platform/com/com_ptr.h"
 
 namespace document_tests {
+
+// Every record of an event stream of `Record`s, read 64 at a time.
+template <class Record>
+std::vector<Record> AllRecords(IUnknown* stream)
+{
+    ComPtr<IEnumEventEx> events;
+    stream->QueryInterface(IID_IEnumEventEx, reinterpret_cast<void**>(events.ReleaseAndGetAddressOf()));
+    std::vector<Record> all;
+    std::vector<Record> buffer(64);
+    for (;;) {
+        ULONG count = 0;
+        LONG position = 0;
+        const HRESULT result = events->Next(static_cast<ULONG>(buffer.size() * sizeof(Record)), CalcEndTick,
+                                            buffer.data(), &count, &position);
+        all.insert(all.end(), buffer.begin(), buffer.begin() + count);
+        if (result != S_OK || count == 0) return all;
+    }
+}
 
 // Pressure (mmHg), volume (µL) and ECG (mV) of a simulated mouse at 1 kHz, one record per
 // duration, each its own simulation.

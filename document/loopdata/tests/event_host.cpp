@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "analysis/relation_class_objects.h"
+#include "foundation/wide_string.h"
 #include "platform/com/bstr.h"
+#include "platform/com/com_ptr.h"
 
 namespace loopdata_tests {
 namespace {
@@ -13,7 +16,7 @@ constexpr std::uint32_t FirstReference = 0x10000;
 // Whole records from the position up to the end tick.
 class EventStream final : public IEnumEventEx {
 public:
-    EventStream(const RecordEvents& events, LONG start) : m_events(events)
+    EventStream(const RecordEvents& events, LONG start, int* reads = nullptr) : m_events(events), m_reads(reads)
     {
         while (m_next < Count() && TickAt(m_next) < start) ++m_next;
     }
@@ -34,6 +37,7 @@ public:
     }
     HRESULT Next(ULONG bufferBytes, LONG end, void* buffer, ULONG* count, LONG* position) override
     {
+        if (m_reads != nullptr) ++*m_reads;
         ULONG written = 0;
         while (m_next < Count() && TickAt(m_next) < end && (written + 1) * m_events.size <= bufferBytes) {
             std::memcpy(static_cast<std::byte*>(buffer) + written * m_events.size,
@@ -81,6 +85,7 @@ private:
     }
 
     const RecordEvents m_events;
+    int* m_reads;
     std::size_t m_next = 0;
     ULONG m_references = 0;
 };
@@ -154,10 +159,17 @@ HRESULT EventHost::CreateChannel(ULONG, WORD, const wchar_t* name, BSTR* created
     return S_OK;
 }
 
-HRESULT EventHost::GetChannelText(ULONG, CalcChannelRef, BSTR* text)
+HRESULT EventHost::GetChannelText(ULONG, CalcChannelRef channel, BSTR* text)
 {
-    *text = nullptr;
+    const auto found = texts.find(channel.index);
+    *text = found != texts.end() ? SysAllocString(found->second.c_str()) : nullptr;
     return S_OK;
+}
+
+HRESULT EventHost::ResolveChannel(ULONG, const wchar_t* name, CalcChannelRef* channel)
+{
+    *channel = Channel(name);
+    return *channel != CalcChannelRef{} ? S_OK : E_INVALIDARG;
 }
 
 HRESULT EventHost::OpenChannel(ULONG, LONG channel, ULONG kind, LONG record, LONG start, LONG, IUnknown** stream)
@@ -170,11 +182,39 @@ HRESULT EventHost::OpenChannel(ULONG, LONG channel, ULONG kind, LONG record, LON
         (*stream)->AddRef();
         return S_OK;
     }
+    if (!m_areas.first.empty() && static_cast<std::uint32_t>(channel) == Channel(m_areas.first).index)
+        return OpenAreas(record, stream);
     const auto found = m_events.find({static_cast<std::uint32_t>(channel), record});
     if (found == m_events.end()) return E_INVALIDARG;
     ++opens;
     *stream = new EventStream(found->second, start);
     (*stream)->AddRef();
+    return S_OK;
+}
+
+void EventHost::ServeAreas(const std::wstring& area, const std::wstring& loops) { m_areas = {area, loops}; }
+
+HRESULT EventHost::OpenAreas(LONG record, IUnknown** stream)
+{
+    const auto loops = m_events.find({Channel(m_areas.second).index, record});
+    if (loops == m_events.end()) return E_INVALIDARG;
+    ComPtr<IUnknown> sources[3];
+    sources[0].Attach(static_cast<IEnumEventEx*>(new EventStream(loops->second, 0, &areaLoopReads)));
+    sources[0]->AddRef();
+    for (LONG channel : {0, 1})
+        if (const auto samples = m_samples.find({channel, record}); samples != m_samples.end()) {
+            sources[channel + 1].Attach(static_cast<IEnumFloatEx*>(new SampleStream(samples->second, 0)));
+            sources[channel + 1]->AddRef();
+        }
+    ComPtr<ICalcEnum> areas;
+    if (Tavrin::PvaCalcClass().CreateEnum(0, areas.ReleaseAndGetAddressOf()) != S_OK) return E_FAIL;
+    IVSKString* settings = VSK::String(L"0\t0\t0\t0\t0\t0\t1\t0\t0\t0").GetInterface();
+    ULONG kind = 0;
+    areas->LoadSettings(settings, &kind);
+    settings->Release();
+    IUnknown* const given[3] = {sources[0].Get(), sources[1].Get(), sources[2].Get()};
+    if (FAILED(areas->Start(record, 3, given, nullptr, 0.001, sampling ? CalcStartOnline : 0))) return E_FAIL;
+    *stream = areas.Detach();
     return S_OK;
 }
 

@@ -3,7 +3,8 @@
 // A host document whose channels hold event records given per record, for the loop data's
 // tests: it makes channels by name (references from 0x10000) and opens their events as the
 // engine's document-data interface does, counting the opens. Recorded channels (by index) hold
-// samples given per record; it says whether it samples.
+// samples given per record; it says whether it samples. A channel may be served as the module's
+// area calculation over another's loops, as the engine runs an area expression.
 
 #include <cstddef>
 #include <map>
@@ -30,14 +31,16 @@ public:
     ULONG Release() override { return 1; }
 
     HRESULT CreateChannel(ULONG, WORD, const wchar_t* name, BSTR* createdName, CalcChannelRef* channel) override;
-    HRESULT GetChannelText(ULONG, CalcChannelRef, BSTR* text) override;
+    // The channel's text as set in `texts`; none when it has none.
+    HRESULT GetChannelText(ULONG, CalcChannelRef channel, BSTR* text) override;
     HRESULT SetChannelText(ULONG, CalcChannelRef, const wchar_t*) override { return E_NOTIMPL; }
     HRESULT SetChannelProperty(ULONG, const wchar_t*, LONG) override { return S_OK; }
     HRESULT SetChannelTitle(ULONG, const wchar_t*, const wchar_t*) override { return S_OK; }
     HRESULT EnumItems(ULONG, LONG, ULONG, ULONG, CalcChannelItem*, ULONG*) override { return E_NOTIMPL; }
     HRESULT AddItem(ULONG, LONG, ULONG, const CalcChannelItem*) override { return E_NOTIMPL; }
     HRESULT RemoveItem(ULONG, LONG, ULONG, const CalcChannelItem*) override { return E_NOTIMPL; }
-    HRESULT ResolveChannel(ULONG, const wchar_t*, CalcChannelRef*) override { return E_NOTIMPL; }
+    // A channel made by that name.
+    HRESULT ResolveChannel(ULONG, const wchar_t* name, CalcChannelRef* channel) override;
     // Events of the channel's record from `start`, each fetch up to its end tick; for the
     // sample kind, the samples of a recorded channel's record from `start`.
     HRESULT OpenChannel(ULONG flags, LONG channel, ULONG kind, LONG record, LONG start, LONG end,
@@ -60,15 +63,24 @@ public:
     void SetLoops(const std::wstring& channel, LONG record, const std::vector<Tavrin::TavrinEvent>& loops);
     void SetRecords(const std::wstring& channel, LONG record, RecordEvents events);
     void SetSamples(LONG channel, LONG record, std::vector<float> samples);
+    // Opening `area` gives the module's area calculation (linear relations through the origin),
+    // started on the record's events of `loops` and the samples of recorded channels 0 and 1.
+    void ServeAreas(const std::wstring& area, const std::wstring& loops);
 
     int opens = 0;
     int creations = 0;
     bool sampling = false;
+    std::map<std::uint32_t, std::wstring> texts;
+    // Reads of the loops by the area calculations served.
+    int areaLoopReads = 0;
 
 private:
+    HRESULT OpenAreas(LONG record, IUnknown** stream);
+
     std::vector<std::wstring> m_names;
     std::map<std::pair<std::uint32_t, LONG>, RecordEvents> m_events;
     std::map<std::pair<LONG, LONG>, std::vector<float>> m_samples;
+    std::pair<std::wstring, std::wstring> m_areas;
 };
 
 // A loop record of the given tick, state and stroke work; its other values derived from them.

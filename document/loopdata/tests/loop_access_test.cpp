@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <initializer_list>
+#include <vector>
 
+#include "analysis/pva_event.h"
 #include "document/loopdata/loop_parameter_names.h"
 #include "document/loopdata/tavrin_data.h"
 #include "document/loopdata/tests/event_host.h"
@@ -235,6 +239,148 @@ TEST_F(LoopAccess, SummariesLeaveOutExcludedLoopsAndAreKept)
     ASSERT_TRUE(data.GetParameterSummaryOf(1, &minimum, &maximum, &average, &count));
     EXPECT_EQ(host.opens, opens) << "the summary is kept";
     EXPECT_EQ(count, 7);
+}
+
+// The area channel reads the analysis channel's loops: the loop data hands the area
+// calculation the loops it kept of a record it read whole instead of letting it read them again.
+class AreaLoops : public LoopAccess {
+protected:
+    AreaLoops()
+    {
+        host.ServeAreas(L"pva", L"tavrin");
+        Give(L"tavrin", L"analysis", [this](const VSK::String& text) { data.MainChannels().SetExpressions(text, {}, {}); });
+        Give(L"pva", L"areas", [this](const VSK::String& text) { data.MainChannels().SetPvaExpression(text); });
+    }
+    // The set gives the channel its expression, which the host then holds.
+    template <class Send>
+    void Give(const std::wstring& channel, const std::wstring& text, Send send)
+    {
+        send(VSK::String(text.c_str()));
+        host.texts[host.Channel(channel).index] = text;
+    }
+    // The area records of every loop, as the loop data reads them.
+    std::vector<Tavrin::PVAEvent> Areas(Tavrin::VChanData& channels)
+    {
+        std::vector<Tavrin::PVAEvent> areas;
+        for (LONG loop = 0; loop < data.CountedLoops(); ++loop) {
+            Tavrin::PVAEvent area;
+            EXPECT_TRUE(channels.FindPvaEventAt(loop, &area)) << loop;
+            areas.push_back(area);
+        }
+        return areas;
+    }
+    // The records the area channel gives of each record, its calculation on its own loop source.
+    std::vector<Tavrin::PVAEvent> OwnAreas(const std::wstring& channel, LONG records)
+    {
+        std::vector<Tavrin::PVAEvent> areas;
+        for (LONG record = 0; record < records; ++record) {
+            ComPtr<IUnknown> opened;
+            EXPECT_EQ(host.OpenChannel(0, static_cast<LONG>(host.Channel(channel).index), CalcKindEventSource, record,
+                                       0, End, opened.ReleaseAndGetAddressOf()),
+                      S_OK);
+            ComPtr<IEnumEventEx> events;
+            opened->QueryInterface(IID_IEnumEventEx, reinterpret_cast<void**>(events.ReleaseAndGetAddressOf()));
+            std::vector<Tavrin::PVAEvent> buffer(16);
+            ULONG count = 0;
+            LONG position = 0;
+            events->Next(static_cast<ULONG>(buffer.size() * sizeof(Tavrin::PVAEvent)), End, buffer.data(), &count,
+                         &position);
+            areas.insert(areas.end(), buffer.begin(), buffer.begin() + count);
+        }
+        return areas;
+    }
+    static bool Same(const std::vector<Tavrin::PVAEvent>& a, const std::vector<Tavrin::PVAEvent>& b)
+    {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Tavrin::PVAEvent)) == 0;
+    }
+};
+
+TEST_F(AreaLoops, ARecordReadWholeLendsItsLoopsAndTheAreasAreThoseOfTheChannel)
+{
+    TwoRecords();
+    const std::vector<Tavrin::PVAEvent> own = OwnAreas(L"pva", 2);
+    ASSERT_EQ(own.size(), 8u);
+    host.areaLoopReads = 0;
+    const std::vector<Tavrin::PVAEvent> areas = Areas(data.MainChannels());
+    EXPECT_TRUE(Same(areas, own));
+    EXPECT_EQ(areas[5].sw, 11.0);
+    EXPECT_EQ(host.areaLoopReads, 0) << "the loops kept were lent";
+}
+
+// Where the loops kept need not be those the area calculation would read, it reads its own.
+TEST_F(AreaLoops, TheAreaCalculationReadsItsOwnLoopsWhereTheKeptOnesMayDiffer)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> analyse;
+    };
+    const Case cases[] = {
+        {"read from inside the record",
+         [this] {
+             host.SetLoops(L"tavrin", 0, {Loop(100, 0, 1), Loop(200, 0, 2), Loop(300, LoopTerminal, 3)});
+             ASSERT_TRUE(data.OpenRecord(0, 50, host.Channel(L"tavrin"), 0));
+             data.ReadLoops(End);
+             data.CloseRecord();
+         }},
+        {"not read to its end",
+         [this] {
+             host.SetLoops(L"tavrin", 0, {Loop(100, 0, 1), Loop(200, 0, 2), Loop(300, LoopTerminal, 3)});
+             ASSERT_TRUE(data.OpenRecord(0, 0, host.Channel(L"tavrin"), 0));
+             data.ReadLoops(250);
+             data.CloseRecord();
+         }},
+        {"read while sampling",
+         [this] {
+             host.sampling = true;
+             Record(0, {0, 0, LoopTerminal});
+             host.sampling = false;
+         }},
+        {"the areas opened while sampling",
+         [this] {
+             Record(0, {0, 0, LoopTerminal});
+             host.sampling = true;
+         }},
+        {"the analysis expression changed in the host",
+         [this] {
+             Record(0, {0, 0, LoopTerminal});
+             host.texts[host.Channel(L"tavrin").index] = L"another analysis";
+         }},
+        {"the area expression changed in the host",
+         [this] {
+             Record(0, {0, 0, LoopTerminal});
+             host.texts[host.Channel(L"pva").index] = L"other areas";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data.ClearLoops();
+        host.sampling = false;
+        host.texts[host.Channel(L"tavrin").index] = L"analysis";
+        host.texts[host.Channel(L"pva").index] = L"areas";
+        c.analyse();
+        const std::vector<Tavrin::PVAEvent> own = OwnAreas(L"pva", 1);
+        host.areaLoopReads = 0;
+        EXPECT_TRUE(Same(Areas(data.MainChannels()), own));
+        EXPECT_GT(host.areaLoopReads, 0);
+        // Each case opens the area channel anew.
+        Give(L"pva", L"areas", [this](const VSK::String& text) { data.MainChannels().SetPvaExpression(text); });
+    }
+}
+
+// The echo set's area channel would read the main set's analysis: its kept loops are not lent.
+TEST_F(AreaLoops, TheEchoSetLendsNoLoops)
+{
+    host.ServeAreas(L"pva_echo", L"tavrin_echo");
+    Give(L"tavrin_echo", L"echo", [this](const VSK::String& text) { data.EchoChannels().SetExpressions(text, {}, {}); });
+    Give(L"pva_echo", L"echo areas", [this](const VSK::String& text) { data.EchoChannels().SetPvaExpression(text); });
+    host.SetLoops(L"tavrin_echo", 0, {Loop(100, 0, 1), Loop(200, 0, 2), Loop(300, LoopTerminal, 3)});
+    ASSERT_TRUE(data.OpenRecord(0, 0, host.Channel(L"tavrin_echo"), 0));
+    data.ReadLoops(End);
+    data.CloseRecord();
+    const std::vector<Tavrin::PVAEvent> own = OwnAreas(L"pva_echo", 1);
+    host.areaLoopReads = 0;
+    EXPECT_TRUE(Same(Areas(data.EchoChannels()), own));
+    EXPECT_GT(host.areaLoopReads, 0);
 }
 
 TEST(LoopParameterNames, ShortAndLongFromTheStringTable)
