@@ -1,5 +1,6 @@
 #include "analysis/loop_analyzer.h"
 
+#include "host/com_helpers.h"
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
 #include "host/tavrin_message_indices.h"
@@ -205,6 +206,13 @@ bool DetEx_Enumerator::Step(State& state, Params& params, Record& out)
     out.beatStartTick = last.tick;
     state.resume_tick = EEH3::EndTick;
     return true;
+}
+
+void SpareTauFits(IUnknown* calculation)
+{
+    const ComPtr<ICalcEnum> found = MOX::Query<ICalcEnum>(calculation, IID_ICalcEnum);
+    if (auto* analyzer = dynamic_cast<TavrinAnalyzerEnum*>(found.Get()))
+        analyzer->Parameters().FitsTau = false;
 }
 
 }  // namespace Tavrin

@@ -72,4 +72,8 @@ struct DetEx_Enumerator {
 
 using TavrinAnalyzerEnum = EEH3::EEH3Enumerator<DetEx_Enumerator, 0>;
 
+// When `calculation` is this module's analyzer, it fits no tau from now on: for a channel whose
+// loops are read only for their volumes and pressures.
+void SpareTauFits(IUnknown* calculation);
+
 }  // namespace Tavrin

@@ -75,15 +75,6 @@ EndSystolicPoint EndSystoleOf(const TavrinEvent& loop, const Params& params)
     return {loop.endSystolicTick, static_cast<float>(loop.ves), static_cast<float>(loop.pes)};
 }
 
-// No area value reads the relaxation: the loop source, when it is this module's analyzer (the
-// host builds one for this calculation alone), is spared every tau fit.
-void SpareTauFits(IUnknown* loops)
-{
-    const ComPtr<ICalcEnum> calculation = MOX::Query<ICalcEnum>(loops, IID_ICalcEnum);
-    if (auto* analyzer = dynamic_cast<TavrinAnalyzerEnum*>(calculation.Get()))
-        analyzer->Parameters().FitsTau = false;
-}
-
 }  // namespace
 
 void Params::Read(std::wistream& in)
@@ -110,6 +101,8 @@ void Params::Write(EEH3::SettingsTextWriter& out) const
 
 bool Params::AttachSources(ULONG count, IUnknown* const* sources, IUnknown*)
 {
+    // No area value reads the relaxation: the loop source (the host builds one for this
+    // calculation alone) fits no tau.
     if (count > 0)
         SpareTauFits(sources[0]);
     auto loops = std::make_unique<EEH3::EventWrapperEx<TavrinEvent>>(count > 0 ? sources[0] : nullptr);

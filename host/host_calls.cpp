@@ -52,8 +52,9 @@ bool PostMessageAbout(IUnknown* document, IUnknown* message, LONG first = 0, ULO
         return false;
     ComPtr<IUnknown> result;
     if (results->Post(item.Get(), message, 0, result.ReleaseAndGetAddressOf()) != S_OK) return false;
-    const ComPtr<IHostResult> waitable = Query<IHostResult>(result.Get(), IID_IHostResult);
-    return waitable && waitable->Wait(0, 0xFFFF) == S_OK;
+    // The service hands its result out as IUnknown and need not answer a query for IHostResult:
+    // it is waited on as it was handed out.
+    return result && static_cast<IHostResult*>(result.Get())->Wait(0, 0xFFFF) == S_OK;
 }
 
 template <class Set>

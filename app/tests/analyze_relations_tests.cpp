@@ -257,10 +257,31 @@ TEST_F(AnalyzeRelations, TheOptionsChooseTheRelationsThatMeet)
     EXPECT_NE(run.out.find("relations: ESPVR perpendicular, EDPVR exponential"), std::string::npos) << run.out;
     const Relations relations = ReadRelations(Out("chosen") + "/relations.csv");
     EXPECT_EQ(relations.count("Intersection Perpendicular/Exponential volume"), 1u);
-    // Without the volume free of the parallel volume there are no saline points: no rows, and
-    // standard error says so.
-    EXPECT_EQ(relations.count("Saline Linear slope"), 0u);
-    EXPECT_NE(run.err.find("Saline Linear: the loops give no fit"), std::string::npos) << run.err;
+    // With no volume calibration the volume free of the parallel volume is the volume itself: the
+    // saline line is the least-squares line of the loops' Ves on their Ved, within the bound of a
+    // line of single-precision points and the printed digits.
+    const auto loops = Table(Out("chosen") + "/loops.csv");
+    const std::size_t ved = Column(loops, "Ved "), ves = Column(loops, "Ves ");
+    std::vector<double> x, y;
+    for (std::size_t row = 1; row < loops.size(); ++row) {
+        x.push_back(std::stod(loops[row][ved]));
+        y.push_back(std::stod(loops[row][ves]));
+    }
+    double xMean = 0, yMean = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        xMean += x[i] / static_cast<double>(x.size());
+        yMean += y[i] / static_cast<double>(x.size());
+    }
+    double sxx = 0, sxy = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        sxx += (x[i] - xMean) * (x[i] - xMean);
+        sxy += (x[i] - xMean) * (y[i] - yMean);
+    }
+    const double slope = sxy / sxx;
+    const double bound = FloatLineBound(x, y) + 4 * printed;
+    EXPECT_NEAR(relations.at("Saline Linear slope"), slope, bound * std::fabs(slope));
+    EXPECT_NEAR(relations.at("Saline Linear intercept"), yMean - slope * xMean,
+                bound * (std::fabs(slope) * xMean + std::fabs(yMean)));
     for (const char* option : {"--espvr", "--edpvr"})
         EXPECT_EQ(kymora({"analyze", path, "-o", Out("refused"), option, "cubic"}).status, 2) << option;
 }

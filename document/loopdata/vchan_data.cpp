@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "analysis/loop_analyzer.h"
 #include "analysis/pva_calc.h"
 #include "analysis/pva_event.h"
 #include "analysis/record_tags.h"
@@ -284,6 +285,8 @@ bool VChanData::ReadEvent(VChan which, LONG eventIndex, void* record, std::size_
             !stream)
             return false;
         if (which == VChan::Pva) LendKeptLoops(stream.Get(), r);
+        // The loops without the parallel volume are read for their volumes alone.
+        if (which == VChan::EventWithoutVp) SpareTauFits(stream.Get());
         cursor.iterator.emplace();
         cursor.iterator->Attach(stream.Get());
         cursor.iterator->Refill();

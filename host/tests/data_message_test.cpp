@@ -104,10 +104,9 @@ class Results final : public IResultService, public IHostResult {
 public:
     HRESULT QueryInterface(REFIID iid, void** object) override
     {
+        // As the host's: the result of a post answers no query for IHostResult.
         if (iid == IID_IUnknown || iid == IID_IResultService)
             *object = static_cast<IResultService*>(this);
-        else if (iid == IID_IHostResult)
-            *object = static_cast<IHostResult*>(this);
         else
             *object = nullptr;
         return *object != nullptr ? S_OK : E_NOINTERFACE;
