@@ -1,6 +1,7 @@
 #include "analysis/edp_corner.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -8,24 +9,50 @@
 
 namespace Tavrin {
 
+namespace {
+
+// The slopes are reduced in interleaved lanes, so that the divisions of neighbouring samples
+// overlap instead of each waiting on one running extreme.
+constexpr LONG lanes = 4;
+
+}  // namespace
+
 double LargestSecantSlope(std::span<const double> y, LONG tmin, LONG from, LONG to, LONG j,
                           double yA)
 {
-    double largest = 0.0;
-    for (LONG i = from; i < to; ++i)
-        largest = std::max(largest, (y[static_cast<std::size_t>(i - tmin)] - yA) / (i - j));
-    return largest;
+    const auto slope = [&](LONG i) { return (y[static_cast<std::size_t>(i - tmin)] - yA) / (i - j); };
+    // The largest of numbers that are not NaN, never below +0, is one and the same double
+    // whatever order it is taken in: the lanes' maxima combine to what one pass gives.
+    std::array<double, lanes> largest{};
+    LONG i = from;
+    for (; to - i >= lanes; i += lanes)
+        for (LONG lane = 0; lane < lanes; ++lane)
+            largest[lane] = std::max(largest[lane], slope(i + lane));
+    for (; i < to; ++i)
+        largest[0] = std::max(largest[0], slope(i));
+    return *std::max_element(largest.begin(), largest.end());
 }
 
 double SmallestSecantSlope(std::span<const double> y, LONG tmin, LONG from, LONG to)
 {
-    double smallest = DBL_MAX;
-    for (LONG i = std::max(from, tmin); i < to; ++i) {
-        const double slope = (y[static_cast<std::size_t>(i - tmin)] - y[0]) / (i - tmin);
-        if (slope < smallest)
-            smallest = slope;
-    }
-    return smallest;
+    const auto slope = [&](LONG i) { return (y[static_cast<std::size_t>(i - tmin)] - y[0]) / (i - tmin); };
+    std::array<double, lanes> smallest;
+    smallest.fill(DBL_MAX);
+    const LONG first = std::max(from, tmin);
+    LONG i = first;
+    for (; to - i >= lanes; i += lanes)
+        for (LONG lane = 0; lane < lanes; ++lane)
+            smallest[lane] = std::min(smallest[lane], slope(i + lane));
+    for (; i < to; ++i)
+        smallest[0] = std::min(smallest[0], slope(i));
+    const double least = *std::min_element(smallest.begin(), smallest.end());
+    // Apart from zero the smallest is one double whatever the order; zeros come in both signs
+    // (a sample of -0 after a trough of +0), and of those the first in tick order counts.
+    if (least == 0.0)
+        for (i = first; i < to; ++i)
+            if (slope(i) == 0.0)
+                return slope(i);
+    return least;
 }
 
 EdpCorner FindEdpCorner(std::span<const double> y, LONG tmin, double vpk)
