@@ -11,45 +11,53 @@ namespace Tavrin {
 
 namespace {
 
-// The slopes are reduced in interleaved lanes, so that the divisions of neighbouring samples
-// overlap instead of each waiting on one running extreme.
-constexpr LONG lanes = 4;
+// Reduces slope(i) over [from, to) with pick(kept, candidate), in interleaved lanes so that the
+// divisions of neighbouring samples overlap instead of each waiting on one running extreme;
+// the lanes are then combined by the same pick, in lane order.
+template <class Slope, class Pick>
+double InLanes(LONG from, LONG to, double start, Slope slope, Pick pick)
+{
+    constexpr LONG lanes = 4;
+    std::array<double, lanes> kept;
+    kept.fill(start);
+    LONG i = from;
+    for (; to - i >= lanes; i += lanes)
+        for (LONG lane = 0; lane < lanes; ++lane)
+            kept[lane] = pick(kept[lane], slope(i + lane));
+    for (; i < to; ++i)
+        kept[0] = pick(kept[0], slope(i));
+    double result = kept[0];
+    for (LONG lane = 1; lane < lanes; ++lane)
+        result = pick(result, kept[lane]);
+    return result;
+}
 
 }  // namespace
 
 double LargestSecantSlope(std::span<const double> y, LONG tmin, LONG from, LONG to, LONG j,
                           double yA)
 {
-    const auto slope = [&](LONG i) { return (y[static_cast<std::size_t>(i - tmin)] - yA) / (i - j); };
     // The largest of numbers that are not NaN, never below +0, is one and the same double
-    // whatever order it is taken in: the lanes' maxima combine to what one pass gives.
-    std::array<double, lanes> largest{};
-    LONG i = from;
-    for (; to - i >= lanes; i += lanes)
-        for (LONG lane = 0; lane < lanes; ++lane)
-            largest[lane] = std::max(largest[lane], slope(i + lane));
-    for (; i < to; ++i)
-        largest[0] = std::max(largest[0], slope(i));
-    return *std::max_element(largest.begin(), largest.end());
+    // whatever order it is taken in: the lanes give what one pass in tick order gives.
+    return InLanes(
+        from, to, 0.0,
+        [&](LONG i) { return (y[static_cast<std::size_t>(i - tmin)] - yA) / (i - j); },
+        [](double kept, double candidate) { return std::max(kept, candidate); });
 }
 
 double SmallestSecantSlope(std::span<const double> y, LONG tmin, LONG from, LONG to)
 {
-    const auto slope = [&](LONG i) { return (y[static_cast<std::size_t>(i - tmin)] - y[0]) / (i - tmin); };
-    std::array<double, lanes> smallest;
-    smallest.fill(DBL_MAX);
+    const auto slope = [&](LONG i) {
+        return (y[static_cast<std::size_t>(i - tmin)] - y[0]) / (i - tmin);
+    };
     const LONG first = std::max(from, tmin);
-    LONG i = first;
-    for (; to - i >= lanes; i += lanes)
-        for (LONG lane = 0; lane < lanes; ++lane)
-            smallest[lane] = std::min(smallest[lane], slope(i + lane));
-    for (; i < to; ++i)
-        smallest[0] = std::min(smallest[0], slope(i));
-    const double least = *std::min_element(smallest.begin(), smallest.end());
+    const double least = InLanes(first, to, DBL_MAX, slope, [](double kept, double candidate) {
+        return std::min(kept, candidate);
+    });
     // Apart from zero the smallest is one double whatever the order; zeros come in both signs
     // (a sample of -0 after a trough of +0), and of those the first in tick order counts.
     if (least == 0.0)
-        for (i = first; i < to; ++i)
+        for (LONG i = first; i < to; ++i)
             if (slope(i) == 0.0)
                 return slope(i);
     return least;
