@@ -1,6 +1,7 @@
 #include "analysis/edp_corner.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -8,24 +9,58 @@
 
 namespace Tavrin {
 
+namespace {
+
+// Reduces slope(i) over [from, to) with pick(kept, candidate), in interleaved lanes so that the
+// divisions of neighbouring samples overlap instead of each waiting on one running extreme;
+// the lanes are then combined by the same pick, in lane order.
+template <class Slope, class Pick>
+double InLanes(LONG from, LONG to, double start, Slope slope, Pick pick)
+{
+    constexpr LONG lanes = 4;
+    std::array<double, lanes> kept;
+    kept.fill(start);
+    LONG i = from;
+    for (; to - i >= lanes; i += lanes)
+        for (LONG lane = 0; lane < lanes; ++lane)
+            kept[lane] = pick(kept[lane], slope(i + lane));
+    for (; i < to; ++i)
+        kept[0] = pick(kept[0], slope(i));
+    double result = kept[0];
+    for (LONG lane = 1; lane < lanes; ++lane)
+        result = pick(result, kept[lane]);
+    return result;
+}
+
+}  // namespace
+
 double LargestSecantSlope(std::span<const double> y, LONG tmin, LONG from, LONG to, LONG j,
                           double yA)
 {
-    double largest = 0.0;
-    for (LONG i = from; i < to; ++i)
-        largest = std::max(largest, (y[static_cast<std::size_t>(i - tmin)] - yA) / (i - j));
-    return largest;
+    // The largest of numbers that are not NaN, never below +0, is one and the same double
+    // whatever order it is taken in: the lanes give what one pass in tick order gives.
+    return InLanes(
+        from, to, 0.0,
+        [&](LONG i) { return (y[static_cast<std::size_t>(i - tmin)] - yA) / (i - j); },
+        [](double kept, double candidate) { return std::max(kept, candidate); });
 }
 
 double SmallestSecantSlope(std::span<const double> y, LONG tmin, LONG from, LONG to)
 {
-    double smallest = DBL_MAX;
-    for (LONG i = std::max(from, tmin); i < to; ++i) {
-        const double slope = (y[static_cast<std::size_t>(i - tmin)] - y[0]) / (i - tmin);
-        if (slope < smallest)
-            smallest = slope;
-    }
-    return smallest;
+    const auto slope = [&](LONG i) {
+        return (y[static_cast<std::size_t>(i - tmin)] - y[0]) / (i - tmin);
+    };
+    const LONG first = std::max(from, tmin);
+    const double least = InLanes(first, to, DBL_MAX, slope, [](double kept, double candidate) {
+        return std::min(kept, candidate);
+    });
+    // Apart from zero the smallest is one double whatever the order; zeros come in both signs
+    // (a sample of -0 after a trough of +0), and of those the first in tick order counts.
+    if (least == 0.0)
+        for (LONG i = first; i < to; ++i)
+            if (slope(i) == 0.0)
+                return slope(i);
+    return least;
 }
 
 EdpCorner FindEdpCorner(std::span<const double> y, LONG tmin, double vpk)

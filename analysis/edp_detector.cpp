@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace Tavrin {
@@ -102,11 +104,24 @@ bool EdpEnumerator::TroughSearch(EEH3::FloatExWrapper& cursor, LONG from, LONG e
         return false;
     float minimum = cursor.Value();
     LONG minimumTick = cursor.Position();
-    for (bool valid = cursor.Next(); valid && cursor.Position() < end; valid = cursor.Next()) {
-        if (cursor.Value() < minimum) {
-            minimum = cursor.Value();
-            minimumTick = cursor.Position();
+    // A buffered block at a time, reading what a Next() per sample would read.
+    for (bool valid = cursor.Next(); valid;) {
+        const LONG at = cursor.Position();
+        if (at >= end)
+            break;
+        const std::span<const float> ahead = cursor.Ahead();
+        const auto count = static_cast<std::size_t>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(ahead.size()), std::int64_t{end} - at));
+        for (std::size_t k = 0; k < count; ++k) {
+            if (ahead[k] < minimum) {
+                minimum = ahead[k];
+                minimumTick = at + static_cast<LONG>(k);
+            }
         }
+        if (count < ahead.size())
+            break;
+        cursor.Advance(static_cast<ULONG>(count - 1));
+        valid = cursor.Next();
     }
     cursor.SeekTo(minimumTick);
     return cursor.IsValid();
@@ -127,10 +142,17 @@ bool EdpEnumerator::CornerSearch(State& state, Params& params)
     const LONG n = tpk - tmin;
     if (n <= 0)
         return false;
-    std::vector<double> y;
-    y.reserve(static_cast<std::size_t>(n));
-    for (bool valid = true; valid && static_cast<LONG>(y.size()) < n; valid = b.Next())
-        y.push_back(b.Value());
+    std::vector<double>& y = params.UpstrokeSamples;
+    y.clear();
+    // A buffered block at a time, with a Next() after the last sample taken, as a loop of
+    // Next() per sample would leave the cursor.
+    for (bool valid = true; valid && static_cast<LONG>(y.size()) < n;) {
+        const std::span<const float> ahead = b.Ahead();
+        const auto count = std::min<std::size_t>(ahead.size(), static_cast<std::size_t>(n) - y.size());
+        y.insert(y.end(), ahead.begin(), ahead.begin() + static_cast<std::ptrdiff_t>(count));
+        b.Advance(static_cast<ULONG>(count - 1));
+        valid = b.Next();
+    }
     if (static_cast<LONG>(y.size()) < n)
         return false;
     const EdpCorner corner = FindEdpCorner(y, tmin, vpk);

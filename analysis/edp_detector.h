@@ -11,6 +11,7 @@
 #include "analysis/tavrin_edp_event.h"
 
 #include <cstddef>
+#include <vector>
 
 namespace Tavrin {
 
@@ -31,6 +32,8 @@ public:
     std::size_t EventsIndex() const noexcept { return e_; }
 
     float MinimumPeakHeight = 0.0f;
+    // The corner search's samples of one upstroke, kept to spare an allocation per beat.
+    std::vector<double> UpstrokeSamples;
 
 private:
     std::size_t a_ = 0;

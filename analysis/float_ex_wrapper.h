@@ -4,6 +4,7 @@
 #include "platform/com/com_ptr.h"
 
 #include <array>
+#include <span>
 
 namespace EEH3 {
 
@@ -35,6 +36,14 @@ public:
 
     // The current sample; only while IsValid().
     float Value() const noexcept { return buffer_[index_]; }
+    // The current sample and those buffered after it, for loops that run over a block at a
+    // time; only while IsValid().
+    std::span<const float> Ahead() const noexcept
+    {
+        return {buffer_.data() + index_, count_ - index_};
+    }
+    // Moves on by count samples, fewer than Ahead() holds: as many calls of Next() would.
+    void Advance(ULONG count) noexcept { index_ += count; }
 
 private:
     static constexpr ULONG BlockSize = 1024;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 namespace Tavrin {
 namespace {
@@ -48,6 +49,8 @@ void PlaceAt(double position, TavrinEvent& out)
 }
 
 // Both signals of [s, e) into the state's buffers; false (stall word set) when one runs dry.
+// The samples are taken a stretch buffered by both cursors at a time, the cursors read and
+// left as with a check of each and a Next() of each per sample.
 bool BufferCycle(DetEx_DetectorState& state, const DetEx_EventDetectorParams& params, LONG s, LONG e)
 {
     EEH3::FloatExWrapper& pressure = params.Pressure();
@@ -57,7 +60,7 @@ bool BufferCycle(DetEx_DetectorState& state, const DetEx_EventDetectorParams& pa
     const auto length = static_cast<std::size_t>(e - s);
     state.pressure.resize(length);
     state.volume.resize(length);
-    for (std::size_t i = 0; i < length; ++i) {
+    for (std::size_t i = 0; i < length;) {
         if (!pressure.IsValid()) {
             state.stall_source = 0;
             return false;
@@ -66,8 +69,15 @@ bool BufferCycle(DetEx_DetectorState& state, const DetEx_EventDetectorParams& pa
             state.stall_source = 1;
             return false;
         }
-        state.pressure[i] = pressure.Value();
-        state.volume[i] = volume.Value();
+        const std::span<const float> p = pressure.Ahead();
+        const std::span<const float> v = volume.Ahead();
+        const std::size_t count = std::min({p.size(), v.size(), length - i});
+        const auto at = static_cast<std::ptrdiff_t>(i);
+        std::copy_n(p.begin(), count, state.pressure.begin() + at);
+        std::copy_n(v.begin(), count, state.volume.begin() + at);
+        i += count;
+        pressure.Advance(static_cast<ULONG>(count - 1));
+        volume.Advance(static_cast<ULONG>(count - 1));
         pressure.Next();
         volume.Next();
     }

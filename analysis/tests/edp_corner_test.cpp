@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cfloat>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace Tavrin {
@@ -65,6 +69,35 @@ TEST(EdpCornerTest, SecantSlopes)
     // From the trough (0, 1): 2, 1.5, 3; the trough itself never counts.
     EXPECT_EQ(SmallestSecantSlope(y, 0, 0, 4), 1.5);
     EXPECT_EQ(SmallestSecantSlope(y, 0, 3, 3), DBL_MAX);
+}
+
+// The slopes are taken in interleaved lanes: the extremes are those of one pass in tick order,
+// bit for bit, over every range of a beat with NaN samples, repeated values and zeros of both
+// signs, the first of equal zeros deciding the sign (a -0 sample after a +0 trough).
+TEST(EdpCornerTest, SecantSlopesAreThoseOfOnePassInTickOrder)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> y{0.0, 3.0, -1.0, 2.0, -0.0, 0.0, nan, 3.0, 5.0, -0.0, 1.0, nan, 2.0, 0.0, 4.0};
+    const LONG tmin = 100;
+    const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+    const LONG end = tmin + static_cast<LONG>(y.size());
+    for (LONG from = tmin; from <= end; ++from) {
+        for (LONG to = from; to <= end; ++to) {
+            double smallest = DBL_MAX;
+            for (LONG i = from; i < to; ++i)
+                if (const double slope = (y[std::size_t(i - tmin)] - y[0]) / (i - tmin); slope < smallest)
+                    smallest = slope;
+            EXPECT_EQ(bits(SmallestSecantSlope(y, tmin, from, to)), bits(smallest)) << from << ".." << to;
+            for (LONG j : {to, end + 3}) {
+                const double yA = j < end ? y[std::size_t(j - tmin)] : 6.0;
+                double largest = 0.0;
+                for (LONG i = from; i < to; ++i)
+                    largest = std::max(largest, (y[std::size_t(i - tmin)] - yA) / (i - j));
+                EXPECT_EQ(bits(LargestSecantSlope(y, tmin, from, to, j, yA)), bits(largest))
+                    << from << ".." << to << " from " << j;
+            }
+        }
+    }
 }
 
 }  // namespace

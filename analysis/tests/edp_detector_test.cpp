@@ -1,12 +1,16 @@
 #include "detector_harness.h"
 #include "detector_sources.h"
+#include "memory_sources.h"
 
 #include "analysis/detector_class_objects.h"
+#include "analysis/edp_detector.h"
 #include "analysis/float_ex_wrapper.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace tavrin_test {
@@ -30,6 +34,62 @@ struct EdpRun {
     ComPtr<IEnumFloatEx> samples;
     ComPtr<IEnumEventEx> peaks;
 };
+
+// The trough search runs over the cursor's buffered blocks: it finds the first lowest sample
+// of [from, end) and leaves the cursor, and the source behind it, as a walk of one Next() per
+// sample does, across block boundaries, at an end limit and past the source's end, with ties
+// and NaN samples (a NaN at the start is a minimum nothing goes below).
+TEST(EdpDetectorTest, TheTroughSearchLeavesItsCursorAsAWalkSampleBySampleDoes)
+{
+    std::vector<float> samples(3000);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<float>((i * 7919) % 997 % 50);
+    samples[1023] = std::numeric_limits<float>::quiet_NaN();
+    samples[2100] = std::numeric_limits<float>::quiet_NaN();
+    const auto walk = [](EEH3::FloatExWrapper& cursor, LONG from, LONG end) {
+        cursor.SeekTo(from);
+        if (!cursor.IsValid())
+            return false;
+        float minimum = cursor.Value();
+        LONG minimumTick = cursor.Position();
+        for (bool valid = cursor.Next(); valid && cursor.Position() < end; valid = cursor.Next()) {
+            if (cursor.Value() < minimum) {
+                minimum = cursor.Value();
+                minimumTick = cursor.Position();
+            }
+        }
+        cursor.SeekTo(minimumTick);
+        return cursor.IsValid();
+    };
+    for (LONG limit : {EndTick, LONG{2500}}) {
+        for (LONG from : {0, 5, 1000, 1023, 1024, 2000, 2100, 2990}) {
+            for (LONG length : {1, 24, 25, 1100, 3000}) {
+                SCOPED_TRACE(testing::Message() << limit << " " << from << " " << length);
+                ComPtr<VectorFloatSource> mine, theirs;
+                mine.Attach(VectorFloatSource::Create(samples));
+                theirs.Attach(VectorFloatSource::Create(samples));
+                EEH3::FloatExWrapper searched(mine.Get()), walked(theirs.Get());
+                searched.SetEndLimit(limit);
+                walked.SetEndLimit(limit);
+                const bool found = Tavrin::EdpEnumerator::TroughSearch(searched, from, from + length);
+                ASSERT_EQ(found, walk(walked, from, from + length));
+                EXPECT_EQ(searched.Position(), walked.Position());
+                EXPECT_EQ(searched.Finished(), walked.Finished());
+                EXPECT_EQ(searched.Ended(), walked.Ended());
+                if (found) {
+                    EXPECT_EQ(std::bit_cast<std::uint32_t>(searched.Value()),
+                              std::bit_cast<std::uint32_t>(walked.Value()));
+                }
+                EXPECT_EQ(mine->reads, theirs->reads);
+                EXPECT_EQ(mine->skips, theirs->skips);
+                EXPECT_EQ(mine->delivered, theirs->delivered);
+                // Both go on alike.
+                EXPECT_EQ(searched.Next(), walked.Next());
+                EXPECT_EQ(searched.Position(), walked.Position());
+            }
+        }
+    }
+}
 
 TEST(EdpDetectorTest, GivesEachBeatsFootWithItsPressureAndItsPeakUnchanged)
 {

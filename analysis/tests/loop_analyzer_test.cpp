@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -271,6 +272,43 @@ TEST(LoopAnalyzerTest, OnlineACycleWaitsForBothSignalsToReachItsEnd)
     EXPECT_EQ(rest[0].tick, r.ed[2]);
     EXPECT_NEAR(rest[0].sw, 2000.0, 1e-3);
     EXPECT_EQ(rest[1].state, LoopTerminal);
+}
+
+// Cycles cut from sources read in blocks that straddle the cycles and arrive at different
+// paces for pressure and volume, so that the two cursors' buffers end at different ticks:
+// every loop has the rectangle's values.
+TEST(LoopAnalyzerTest, CyclesAcrossReadBlocksOfPressureAndVolumeThatDoNotLineUp)
+{
+    const Rectangles r(40, 20);
+    Sources sources(r.p, r.v, EdEvents(r.ed, r.p));
+    sources.p->growing = sources.v->growing = true;
+    Analyzer analyzer(L"0\t3\t1\t-1\t-1\t-1\t-1");
+    analyzer.Start(sources.All(), CalcStartOnline);
+    const auto size = static_cast<LONG>(r.p.size());
+    std::vector<TavrinEvent> loops;
+    for (LONG p = 0, v = 0; p < size || v < size;) {
+        p = std::min(p + 333, size);
+        v = std::min(v + 517, size);
+        sources.p->available = p;
+        sources.v->available = v;
+        const auto got = analyzer.Next();
+        loops.insert(loops.end(), got.begin(), got.end());
+    }
+    sources.p->growing = sources.v->growing = false;
+    const auto rest = analyzer.All();
+    loops.insert(loops.end(), rest.begin(), rest.end());
+    ASSERT_EQ(loops.size(), 41u);
+    for (std::size_t k = 0; k < 40; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(loops[k].tick, r.ed[k]);
+        EXPECT_EQ(loops[k].endTick, r.ed[k + 1]);
+        EXPECT_NEAR(loops[k].sw, 2000.0, 1e-3);
+        EXPECT_DOUBLE_EQ(loops[k].sv, 20.0);
+        EXPECT_EQ(loops[k].endSystolicTick, r.ed[k] + 40);
+        EXPECT_DOUBLE_EQ(loops[k].pes, 110.0);
+        EXPECT_DOUBLE_EQ(loops[k].ves, 10.0);
+    }
+    EXPECT_EQ(loops.back().state, LoopTerminal);
 }
 
 // Beats of 250 ms over three and a half chunks of the state cache, with a clear upstroke for

@@ -13,6 +13,7 @@
 #include <map>
 #include <new>
 #include <optional>
+#include <span>
 
 namespace kymora::calc {
 
@@ -369,8 +370,12 @@ private:
     {
         float block[scan_block];
         const ULONG got = source_->read(block, scan_block);
-        for (ULONG i = 0; i < got; ++i) {
-            scan_->push(block[i], emitted_);
+        for (ULONG done = 0; done < got;) {
+            const auto to_checkpoint =
+                static_cast<ULONG>(checkpoint_interval - scan_->next_tick() % checkpoint_interval);
+            const ULONG part = std::min(got - done, to_checkpoint);
+            scan_->push(std::span<const float>(block + done, part), emitted_);
+            done += part;
             if (scan_->next_tick() % checkpoint_interval == 0)
                 checkpoints_.try_emplace(scan_->next_tick(), *scan_);
         }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "kymora/calc/builtins/sliding_maximum.h"
+
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace kymora::calc {
@@ -37,6 +40,8 @@ public:
 
     // Feeds the sample of tick next_tick(); peaks that became final are appended to `out`.
     void push(float sample, std::vector<PeakEvent>& out);
+    // Feeds the samples of the next ticks, as one push each.
+    void push(std::span<const float> samples, std::vector<PeakEvent>& out);
 
     // The record has ended: reports what its last samples still held back.
     void finish(std::vector<PeakEvent>& out);
@@ -50,8 +55,9 @@ public:
 private:
     enum class Phase { seeking_rise, seeking_fall };
 
-    float raw_at(std::int32_t tick) const noexcept;
-    void smoothed(std::int32_t tick, double value, std::vector<PeakEvent>& out);
+    // `mark` is the raw maximum around the smoothed tick; only read when value is a number.
+    void smoothed(std::int32_t tick, double value, const SlidingMaximum::Entry& mark,
+                  std::vector<PeakEvent>& out);
     void confirm(const PeakEvent& peak, std::vector<PeakEvent>& out);
     void release_final(std::int32_t earliest_next_tick, std::vector<PeakEvent>& out);
 
@@ -60,13 +66,15 @@ private:
     std::int32_t width_;
     std::int32_t half_;
 
-    // The raw samples of ticks [raw_count_ - ring_.size(), raw_count_), NaN where absent.
+    // The raw samples of the last 2 * half_ + 2 ticks, the next tick's at ring_[next_]; NaN
+    // where absent (the slots of ticks before the record are never written).
     std::vector<float> ring_;
+    std::size_t next_ = 0;
     std::int32_t raw_count_ = 0;
     double window_sum_ = 0.0;
     std::int32_t window_valid_ = 0;
-    // Ticks of the raw window around the next smoothed tick, their values decreasing.
-    std::deque<std::int32_t> window_max_;
+    // The raw maximum over the window around the latest smoothed tick.
+    SlidingMaximum window_max_;
 
     Phase phase_ = Phase::seeking_rise;
     double low_ = 0.0;

@@ -7,6 +7,7 @@
 #include "simulator/beat_simulator.h"
 #include "simulator/recording_document.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -117,6 +118,51 @@ TEST(PeakDetection, SeeksGiveTheEventsOfOnePass)
         LONG position = 0;
         events->GetPosition(&position);
         EXPECT_EQ(position, before->tick) << from;
+    }
+}
+
+// A growing record read as it comes, in pieces that do not divide the detector's interval
+// of kept states: the events are those of one pass, and so are those found again from a seek,
+// which resumes from the state kept at the last multiple of 65536 ticks before it.
+TEST(PeakDetection, KeptStatesOfAGrowingRecordResumeItsPass)
+{
+    std::vector<float> signal(200000);
+    for (std::size_t i = 0; i < signal.size(); ++i)
+        signal[i] = static_cast<float>(std::sin(i * 0.01) + random_value(13, 0, LONG(i)));
+    const std::wstring settings = L"0\t0.5\t0.2\t30";
+    const auto whole = peaks_of(signal, settings);
+    ASSERT_GT(whole.size(), 100u);
+
+    ComPtr<VectorSource> source;
+    source.Attach(VectorSource::create({}, 0, true));
+    const auto detector = detector_on(source.Get(), settings);
+    std::vector<PeakRecord> grown;
+    for (std::size_t at = 0; at < signal.size(); at += 777) {
+        const std::size_t end = std::min(at + 777, signal.size());
+        source->append(std::vector<float>(signal.begin() + static_cast<std::ptrdiff_t>(at),
+                                          signal.begin() + static_cast<std::ptrdiff_t>(end)));
+        const auto more = test_support::events_of(detector.Get());
+        grown.insert(grown.end(), more.begin(), more.end());
+    }
+    source->stop_growing();
+    const auto last = test_support::events_of(detector.Get());
+    grown.insert(grown.end(), last.begin(), last.end());
+    ASSERT_EQ(grown.size(), whole.size());
+    for (std::size_t i = 0; i < whole.size(); ++i)
+        EXPECT_EQ(grown[i].tick, whole[i].tick);
+
+    for (LONG from : {65537, 131073, 140000}) {
+        const int reads_before = source->reads();
+        ASSERT_EQ(detector->SetPosition(from), S_OK);
+        const auto rest = test_support::events_of(detector.Get());
+        const auto first = std::find_if(whole.begin(), whole.end(),
+                                        [&](const PeakRecord& peak) { return peak.tick >= from; });
+        ASSERT_EQ(rest.size(), static_cast<std::size_t>(whole.end() - first)) << from;
+        for (std::size_t i = 0; i < rest.size(); ++i)
+            EXPECT_EQ(rest[i].tick, first[static_cast<std::ptrdiff_t>(i)].tick) << from;
+        // Read in 128-sample pieces from the kept state to the end, and a last empty read.
+        const LONG kept = from / 65536 * 65536;
+        EXPECT_LE(source->reads() - reads_before, (LONG(signal.size()) - kept) / 128 + 2) << from;
     }
 }
 

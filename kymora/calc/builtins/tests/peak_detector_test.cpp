@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <numbers>
 #include <vector>
 
@@ -121,6 +123,35 @@ TEST(PeakDetector, CheckpointsResumeTheSamePass)
     resumed.finish(after);
     before.insert(before.end(), after.begin(), after.end());
     EXPECT_EQ(before, whole);
+}
+
+// Blocks of any size carry the window's running sum and maximum from one block to the next:
+// the events are those of a sample-by-sample pass, for odd and even widths, NaN gaps, plateaus
+// and a checkpoint copied between blocks.
+TEST(PeakDetector, BlocksOfAnySizeGiveTheSamplePass)
+{
+    std::vector<float> samples(5000);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = std::round(4 * static_cast<float>(std::sin(i * 0.03) + random_value(5, 0, int(i)))) / 4;
+    for (std::size_t i = 700; i < 760; ++i)
+        samples[i] = nan;
+    samples[2000] = nan;
+    for (std::int32_t width : {0, 2, 3, 4, 21, 120}) {
+        const auto whole = detect(samples, 0.5, 10, width);
+        ASSERT_GT(whole.size(), 10u) << width;
+        for (std::size_t block : {2u, 3u, 7u, 64u, 1000u, 5000u}) {
+            PeakDetector detector(0.5, 10, width);
+            std::vector<PeakEvent> events;
+            for (std::size_t i = 0; i < samples.size(); i += block) {
+                const std::size_t n = std::min(block, samples.size() - i);
+                detector.push(std::span<const float>(samples.data() + i, n), events);
+                if (i == 2 * block)
+                    detector = PeakDetector(detector);
+            }
+            detector.finish(events);
+            EXPECT_EQ(events, whole) << "width " << width << ", blocks of " << block;
+        }
+    }
 }
 
 }  // namespace
