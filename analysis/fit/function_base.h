@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +15,14 @@ public:
     virtual void InitialGuess(const std::vector<double>& t, const std::vector<double>& y,
                               std::vector<double>& params) const = 0;
     virtual double Value(double t, const std::vector<double>& params) const = 0;
+    // y[i] - Value(t[i]) for every point: the minimiser's call-back. A model may override it to
+    // share work between the minimiser's evaluations, with the same values.
+    virtual void Residuals(const std::vector<double>& t, const std::vector<double>& y,
+                           const std::vector<double>& params, double* residuals) const
+    {
+        for (std::size_t i = 0; i < y.size(); ++i)
+            residuals[i] = y[i] - Value(t[i], params);
+    }
     // `gradient` is already sized to NumParams().
     virtual void Gradient(double t, const std::vector<double>& params,
                           std::vector<double>& gradient) const = 0;

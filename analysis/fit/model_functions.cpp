@@ -3,6 +3,7 @@
 #include "foundation/number_format.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -64,6 +65,31 @@ void ExponFunc::InitialGuess(const std::vector<double>& t, const std::vector<dou
 double ExponFunc::Value(double t, const std::vector<double>& params) const
 {
     return params[1] * std::exp(params[0] * t);
+}
+
+void ExponFunc::Residuals(const std::vector<double>& t, const std::vector<double>& y,
+                          const std::vector<double>& params, double* residuals) const
+{
+    const auto exponentBits = std::bit_cast<std::uint64_t>(params[0]);
+    const auto holds = [&](const Exponentials& kept) {
+        return kept.t == t.data() && kept.count == t.size() && kept.exponentBits == exponentBits &&
+               !kept.values.empty();
+    };
+    if (!holds(kept_[newest_])) {
+        newest_ = 1 - newest_;
+        Exponentials& kept = kept_[newest_];
+        if (!holds(kept)) {
+            kept.t = t.data();
+            kept.count = t.size();
+            kept.exponentBits = exponentBits;
+            kept.values.resize(t.size());
+            for (std::size_t i = 0; i < t.size(); ++i)
+                kept.values[i] = std::exp(params[0] * t[i]);
+        }
+    }
+    const std::vector<double>& e = kept_[newest_].values;
+    for (std::size_t i = 0; i < y.size(); ++i)
+        residuals[i] = y[i] - params[1] * e[i];
 }
 
 void ExponFunc::Gradient(double t, const std::vector<double>& params,

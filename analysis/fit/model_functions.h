@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "analysis/fit/function_base.h"
 
 namespace ExtLib {
@@ -11,8 +13,22 @@ public:
     void InitialGuess(const std::vector<double>& t, const std::vector<double>& y,
                       std::vector<double>& params) const override;
     double Value(double t, const std::vector<double>& params) const override;
+    // The minimiser's difference step in the amplitude keeps the exponent of the point before
+    // it: the exponentials of the last two exponents are kept, so that step computes none.
+    void Residuals(const std::vector<double>& t, const std::vector<double>& y,
+                   const std::vector<double>& params, double* residuals) const override;
     void Gradient(double t, const std::vector<double>& params,
                   std::vector<double>& gradient) const override;
+
+private:
+    struct Exponentials {
+        const double* t = nullptr;
+        std::size_t count = 0;
+        std::uint64_t exponentBits = 0;
+        std::vector<double> values;
+    };
+    mutable std::array<Exponentials, 2> kept_;
+    mutable std::size_t newest_ = 0;
 };
 
 // c2·t² + c1·t + c0, parameters (c0, c1, c2): the quadratic ESPVR.

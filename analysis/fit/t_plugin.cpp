@@ -2,7 +2,7 @@
 
 namespace ExtLib {
 
-int TPlugin::Evaluate(void* plugin, int m, int n, const double* params, double* residuals,
+int TPlugin::Evaluate(void* plugin, int, int n, const double* params, double* residuals,
                       int flag)
 {
     // Flag 0 asks for a progress printout, which a fit does not give.
@@ -13,8 +13,7 @@ int TPlugin::Evaluate(void* plugin, int m, int n, const double* params, double* 
     // stops the fit instead, which then reports failure.
     try {
         self.parameters_.assign(params, params + n);
-        for (int i = 0; i < m; ++i)
-            residuals[i] = self.y_[i] - self.model_.Value(self.t_[i], self.parameters_);
+        self.model_.Residuals(self.t_, self.y_, self.parameters_, residuals);
     } catch (...) {
         return -1;
     }

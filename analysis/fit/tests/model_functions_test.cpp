@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -117,6 +118,34 @@ TEST(TwoPointInitialGuesses, FewerThanTwoPointsGiveNaNInsteadOfReadingPastTheDat
                                  Guess(ExtLib::LogisticFunc(), {}, {})})
         for (double value : params)
             EXPECT_TRUE(std::isnan(value));
+}
+
+// The residuals an exponential keeps exponentials for are, bit for bit, y - Value whatever the
+// order of the exponents asked: repeated, alternating, a third one, +0 and -0, and the same
+// exponent over other abscissae of the same count.
+TEST(ExponFuncResiduals, AreThoseOfTheValuesInAnyOrderOfExponents)
+{
+    const ExponFunc model;
+    const Vector t1 = {0.0, 0.001, 0.002, 0.003, 0.004};
+    const Vector t2 = {0.0, 0.002, 0.004, 0.006, 0.008};
+    const Vector y = {100.0, 80.0, 64.0, 51.0, 41.0};
+    const struct {
+        const Vector* t;
+        Vector params;
+    } asks[] = {
+        {&t1, {-200.0, 100.0}}, {&t1, {-200.000003, 100.0}}, {&t1, {-200.0, 100.000001}}, {&t1, {-190.0, 99.0}},
+        {&t1, {-200.0, 98.0}},  {&t1, {-190.0, 97.0}},       {&t1, {-180.0, 96.0}},       {&t1, {0.0, 95.0}},
+        {&t1, {-0.0, 94.0}},    {&t2, {-0.0, 94.0}},         {&t2, {-180.0, 93.0}},       {&t1, {-180.0, 92.0}},
+    };
+    for (const auto& ask : asks) {
+        SCOPED_TRACE(ask.params[0]);
+        Vector residuals(y.size(), NAN);
+        model.Residuals(*ask.t, y, ask.params, residuals.data());
+        for (std::size_t i = 0; i < y.size(); ++i) {
+            const double expected = y[i] - model.Value((*ask.t)[i], ask.params);
+            EXPECT_EQ(std::memcmp(&residuals[i], &expected, sizeof expected), 0) << i;
+        }
+    }
 }
 
 }  // namespace
