@@ -188,6 +188,7 @@ void VChanData::KeepAnalysisEvent(const TavrinEvent& event)
 void VChanData::KeepAnalysisRecordEnd(LONG record, const EventStreamTraits& traits)
 {
     m_wholeRecords[record] = traits;
+    m_sharesAskedRecord = -2;
 }
 
 void VChanData::ResetCaches()
@@ -212,6 +213,7 @@ void VChanData::ForgetReadEvents(VChan changed)
         m_records[CursorOf(which)].reset();
     }
     if (changed == VChan::Analysis) m_wholeRecords.clear();
+    m_sharesAskedRecord = -2;
 }
 
 EventRecordCache& VChanData::Kept(VChan which)
@@ -221,33 +223,68 @@ EventRecordCache& VChanData::Kept(VChan which)
     return *kept;
 }
 
-bool VChanData::HoldsExpressionsGiven()
+bool VChanData::HoldsExpressionsGiven(std::initializer_list<VChan> given, VChan named)
 {
     const ComPtr<IDocumentData> data = MOX::Query<IDocumentData>(m_hostDocument, IID_IDocumentData);
     if (!data) return false;
-    for (const VChan which : {VChan::Analysis, VChan::Pva}) {
-        const std::wstring& given = m_expressions[static_cast<std::size_t>(which)];
+    for (const VChan which : given) {
+        const std::wstring& expression = m_expressions[static_cast<std::size_t>(which)];
         BSTR text = nullptr;
         const bool same = SUCCEEDED(data->GetChannelText(0, Channel(which), &text)) && text != nullptr &&
-                          !given.empty() && given == text;
+                          !expression.empty() && expression == text;
         SysFreeString(text);
         if (!same) return false;
     }
-    CalcChannelRef named;
-    return SUCCEEDED(data->ResolveChannel(0, ChannelName(VChan::Analysis, false).c_str(), &named)) &&
-           named == Channel(VChan::Analysis);
+    CalcChannelRef resolved;
+    return SUCCEEDED(data->ResolveChannel(0, ChannelName(named, false).c_str(), &resolved)) &&
+           resolved == Channel(named);
+}
+
+const EventStreamTraits* VChanData::KeptWholeRecord(LONG record, std::initializer_list<VChan> given, VChan named)
+{
+    const auto whole = m_wholeRecords.find(record);
+    if (m_echo || whole == m_wholeRecords.end() || m_eventStats == nullptr || record >= m_eventStats->RecordCount() ||
+        !HoldsExpressionsGiven(given, named))
+        return nullptr;
+    return &whole->second;
 }
 
 void VChanData::LendKeptLoops(IUnknown* stream, LONG record)
 {
-    const auto whole = m_wholeRecords.find(record);
-    if (m_echo || whole == m_wholeRecords.end() || m_eventStats == nullptr || record >= m_eventStats->RecordCount() ||
-        !HoldsExpressionsGiven())
-        return;
+    const EventStreamTraits* traits = KeptWholeRecord(record, {VChan::Analysis, VChan::Pva}, VChan::Analysis);
+    if (traits == nullptr) return;
     const EventStats::RecordStats& stats = m_eventStats->Record(record);
     const ComPtr<IEnumEventEx> loops = KeptEventStream::Create(m_records[CursorOf(VChan::Analysis)],
-                                                               stats.firstEventIndex, stats.eventCount, whole->second);
+                                                               stats.firstEventIndex, stats.eventCount, *traits);
     if (loops) LendLoopsToAreaCalculation(stream, loops.Get());
+}
+
+bool VChanData::SharesAnalysisLoops(LONG eventIndex)
+{
+    if (m_eventStats == nullptr || eventIndex < 0 ||
+        static_cast<std::uint32_t>(eventIndex) >= m_eventStats->TotalEvents())
+        return false;
+    LONG offset = 0;
+    const LONG record = m_eventStats->RecordOfEvent(eventIndex, &offset);
+    if (record == m_sharesAskedRecord) return m_sharesAnalysisLoops;
+    m_sharesAskedRecord = record;
+    m_sharesAnalysisLoops = false;
+    LONG sampling = 0;
+    const ComPtr<IHostSampling> host = MOX::Query<IHostSampling>(m_hostDocument, IID_IHostSampling);
+    if ((host && SUCCEEDED(host->GetSamplingState(0, -1, &sampling)) && sampling != 0) ||
+        KeptWholeRecord(record, {VChan::Analysis, VChan::VolumeWithoutVp, VChan::EventWithoutVp},
+                        VChan::VolumeWithoutVp) == nullptr)
+        return false;
+    // The event analyzer reads the volume channel by name; in its place the volume channel's own
+    // expression must make it the analysis expression, which it does only when that is the
+    // plain channel the analysis reads.
+    std::wstring analyzer = m_expressions[static_cast<std::size_t>(VChan::EventWithoutVp)];
+    const std::wstring volume = ChannelName(VChan::VolumeWithoutVp, false);
+    const std::size_t at = analyzer.find(volume);
+    if (at == std::wstring::npos) return false;
+    analyzer.replace(at, volume.size(), m_expressions[static_cast<std::size_t>(VChan::VolumeWithoutVp)]);
+    m_sharesAnalysisLoops = analyzer == m_expressions[static_cast<std::size_t>(VChan::Analysis)];
+    return m_sharesAnalysisLoops;
 }
 
 LONG VChanData::EventIndexOfLoop(LONG loopIndex) const
@@ -331,14 +368,23 @@ bool VChanData::FindPvaEventAt(LONG loopIndex, PVAEvent* event)
     return ReadEvent(VChan::Pva, EventIndexOfLoop(loopIndex), event, sizeof *event, nullptr);
 }
 
+bool VChanData::ReadVpLoopEvent(LONG eventIndex, TavrinEvent* event)
+{
+    if (!SharesAnalysisLoops(eventIndex)) return ReadLoopEvent(VChan::EventWithoutVp, eventIndex, event, nullptr);
+    if (!ReadLoopEvent(VChan::Analysis, eventIndex, event, nullptr)) return false;
+    // As that channel's analyzer, which fits no tau, gives it; a terminal record has no values.
+    if (event->state != LoopTerminal) event->tau = UnsetValue;
+    return true;
+}
+
 bool VChanData::FindVpEventByEventIndex(LONG eventIndex, TavrinEvent* event)
 {
-    return ReadLoopEvent(VChan::EventWithoutVp, eventIndex, event, nullptr);
+    return ReadVpLoopEvent(eventIndex, event);
 }
 
 bool VChanData::FindVpEventAt(LONG loopIndex, TavrinEvent* event)
 {
-    return ReadLoopEvent(VChan::EventWithoutVp, EventIndexOfLoop(loopIndex), event, nullptr);
+    return ReadVpLoopEvent(EventIndexOfLoop(loopIndex), event);
 }
 
 std::pair<LONG, LONG> VChanData::GetLoopPosition(LONG loopIndex)

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -104,6 +105,9 @@ public:
     bool FindLoopEventAt(LONG loopIndex, TavrinEvent* event, LONG* record);
     bool FindPvaEventByEventIndex(LONG eventIndex, PVAEvent* event);
     bool FindPvaEventAt(LONG loopIndex, PVAEvent* event);
+    // Where the loops without the parallel volume are the analysis's own (no volume calibration,
+    // the expressions this set gave, the record read whole offline), they are the kept loops
+    // with no tau, and that channel is not opened.
     bool FindVpEventByEventIndex(LONG eventIndex, TavrinEvent* event);
     bool FindVpEventAt(LONG loopIndex, TavrinEvent* event);
 
@@ -128,7 +132,16 @@ private:
     // record instead of analysing it again, where they are the ones its own analyzer would give:
     // the main set's, the whole record's, with the host holding the expressions this set gave.
     void LendKeptLoops(IUnknown* stream, LONG record);
-    bool HoldsExpressionsGiven();
+    // What the analysis's stream answered of the record when it kept all its loops, where the
+    // host holds the expressions this set gave the `given` channels and the name of `named`
+    // stands for this set's channel; null otherwise.
+    const EventStreamTraits* KeptWholeRecord(LONG record, std::initializer_list<VChan> given, VChan named);
+    bool HoldsExpressionsGiven(std::initializer_list<VChan> given, VChan named);
+    // Whether the loops without the parallel volume of the event's record are the analysis's:
+    // their analyzer is the analysis's own on a volume channel that is the analysis's volume.
+    // Asked once a record.
+    bool SharesAnalysisLoops(LONG eventIndex);
+    bool ReadVpLoopEvent(LONG eventIndex, TavrinEvent* event);
     // The event of the channel at the event index into `record` (at least `bytes` bytes); false
     // for a negative index.
     bool ReadEvent(VChan which, LONG eventIndex, void* record, std::size_t bytes, LONG* recordIndex);
@@ -143,6 +156,9 @@ private:
     // The expression this set last gave each channel.
     std::array<std::wstring, 4> m_expressions{};
     LONG m_installed = 0;
+    // The record SharesAnalysisLoops last answered (-2: none) and its answer.
+    LONG m_sharesAskedRecord = -2;
+    bool m_sharesAnalysisLoops = false;
 };
 
 }  // namespace Tavrin

@@ -43,6 +43,14 @@ protected:
         data.ReadLoops(End);
         data.CloseRecord();
     }
+    // Record 0's two loops (stroke work 1 and 2), read from tick 50.
+    void RecordReadFromInside()
+    {
+        host.SetLoops(L"tavrin", 0, {Loop(100, 0, 1), Loop(200, 0, 2), Loop(300, LoopTerminal, 3)});
+        ASSERT_TRUE(data.OpenRecord(0, 50, host.Channel(L"tavrin"), 0));
+        data.ReadLoops(End);
+        data.CloseRecord();
+    }
     // Records 0 and 1 of five events each, the last of each terminal: events 0-4 and 5-9,
     // loops 0-3 and 4-7.
     void TwoRecords()
@@ -315,13 +323,7 @@ TEST_F(AreaLoops, TheAreaCalculationReadsItsOwnLoopsWhereTheKeptOnesMayDiffer)
         std::function<void()> analyse;
     };
     const Case cases[] = {
-        {"read from inside the record",
-         [this] {
-             host.SetLoops(L"tavrin", 0, {Loop(100, 0, 1), Loop(200, 0, 2), Loop(300, LoopTerminal, 3)});
-             ASSERT_TRUE(data.OpenRecord(0, 50, host.Channel(L"tavrin"), 0));
-             data.ReadLoops(End);
-             data.CloseRecord();
-         }},
+        {"read from inside the record", [this] { RecordReadFromInside(); }},
         {"not read to its end",
          [this] {
              host.SetLoops(L"tavrin", 0, {Loop(100, 0, 1), Loop(200, 0, 2), Loop(300, LoopTerminal, 3)});
@@ -381,6 +383,85 @@ TEST_F(AreaLoops, TheEchoSetLendsNoLoops)
     host.areaLoopReads = 0;
     EXPECT_TRUE(Same(Areas(data.EchoChannels()), own));
     EXPECT_GT(host.areaLoopReads, 0);
+}
+
+// The loops without the parallel volume: with no volume calibration their analyzer is the
+// analysis's own on the same samples, and the loop data gives the loops it kept instead of
+// opening that channel; wherever they may differ it reads the channel.
+class VpLoops : public LoopAccess {
+protected:
+    VpLoops() { Give(L"ch2", L"TavrinAnalyzer(ch1, pvvolumewithoutvp, d)"); }
+    // The set gives the three channels their expressions, which the host then holds; the event
+    // channel holds loops of its own (stroke work 100 + the loop's place).
+    void Give(const std::wstring& volume, const std::wstring& event)
+    {
+        const std::wstring analysis = L"TavrinAnalyzer(ch1, ch2, d)";
+        // This host answers no message: the set gives each expression on its own.
+        data.MainChannels().SetExpressions(VSK::String(analysis.c_str()), {}, {});
+        data.MainChannels().SetVolumeWithoutVpExpression(VSK::String(volume.c_str()));
+        data.MainChannels().SetEventWithoutVpExpression(VSK::String(event.c_str()));
+        host.texts[host.Channel(L"tavrin").index] = analysis;
+        host.texts[host.Channel(L"pvvolumewithoutvp").index] = volume;
+        host.texts[host.Channel(L"pveventwithoutvp").index] = event;
+        host.SetLoops(L"pveventwithoutvp", 0, {Loop(100, 0, 100), Loop(200, 0, 101), Loop(300, LoopTerminal, 102)});
+    }
+    // The stroke work of the loops without the parallel volume; opens of the host counted.
+    std::vector<double> StrokeWork()
+    {
+        std::vector<double> work;
+        for (LONG loop = 0; loop < data.CountedLoops(); ++loop) {
+            TavrinEvent event;
+            EXPECT_TRUE(data.MainChannels().FindVpEventAt(loop, &event)) << loop;
+            work.push_back(event.sw);
+            if (work.back() < 100.0) {
+                EXPECT_TRUE(std::isnan(event.tau)) << "as their analyzer fits no tau";
+            }
+        }
+        return work;
+    }
+};
+
+TEST_F(VpLoops, TheKeptLoopsOfARecordReadWholeAreGivenAndTheChannelIsNotOpened)
+{
+    Record(0, {0, 0, LoopTerminal});
+    const int opens = host.opens;
+    EXPECT_EQ(StrokeWork(), (std::vector<double>{0.0, 1.0}));
+    TavrinEvent event;
+    ASSERT_TRUE(data.MainChannels().FindVpEventByEventIndex(1, &event));
+    EXPECT_EQ(event.sw, 1.0);
+    EXPECT_EQ(host.opens, opens);
+}
+
+TEST_F(VpLoops, TheChannelIsReadWhereItsLoopsMayDiffer)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> analyse;
+    };
+    const auto whole = [this] { Record(0, {0, 0, LoopTerminal}); };
+    const Case cases[] = {
+        {"a volume calibration", [&] { Give(L"ch(2, \"base\") * 2 + 1", L"TavrinAnalyzer(ch1, pvvolumewithoutvp, d)"); whole(); }},
+        {"another analyzer", [&] { Give(L"ch2", L"TavrinAnalyzer(ch1, pvvolumewithoutvp, e)"); whole(); }},
+        {"the volume expression changed in the host",
+         [&] { whole(); host.texts[host.Channel(L"pvvolumewithoutvp").index] = L"ch3"; }},
+        {"the event expression changed in the host",
+         [&] { whole(); host.texts[host.Channel(L"pveventwithoutvp").index] = L"TavrinAnalyzer(ch1, ch2, e)"; }},
+        {"the analysis expression changed in the host",
+         [&] { whole(); host.texts[host.Channel(L"tavrin").index] = L"TavrinAnalyzer(ch1, ch2, e)"; }},
+        {"read from inside the record", [this] { RecordReadFromInside(); }},
+        {"read while sampling", [&] { host.sampling = true; whole(); host.sampling = false; }},
+        {"the loops read while sampling", [&] { whole(); host.sampling = true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data.ClearLoops();
+        host.sampling = false;
+        Give(L"ch2", L"TavrinAnalyzer(ch1, pvvolumewithoutvp, d)");
+        c.analyse();
+        const int opens = host.opens;
+        EXPECT_EQ(StrokeWork(), (std::vector<double>{100.0, 101.0}));
+        EXPECT_GT(host.opens, opens);
+    }
 }
 
 TEST(LoopParameterNames, ShortAndLongFromTheStringTable)
