@@ -175,7 +175,10 @@ int TavrinAnalysisGraphView::GetHeaderWidth()
     if (m_warning == nullptr || m_warning->GetHandle() == nullptr) return 0;
     RECT icon = m_warning->GetWindowRect();
     const POINT left = ScreenToClient({icon.left, icon.top});
-    return left.x >= 247 ? 245 : 0;
+    // The strip is scaled by the screen's dpi, and so is its room: unscaled, at 144 dpi and more
+    // it covered the icon and the ESPVR box.
+    const int dpiX = VSK::GetWindowDpi(GetHandle()).first;
+    return left.x >= static_cast<int>(static_cast<float>(247 * dpiX) / 96.0f) ? 245 : 0;
 }
 
 GraphInsets TavrinAnalysisGraphView::GetGraphInsets()

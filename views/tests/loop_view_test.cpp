@@ -14,6 +14,7 @@
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/model_messages.h"
 #include "document/models/setting_reads.h"
+#include "foundation/static_text.h"
 #include "graph/function_plotter.h"
 #include "graph/graph2d_window.h"
 #include "graph/graph_messages.h"
@@ -156,9 +157,9 @@ protected:
 TEST_F(LoopView, ListAndStripScaleWithTheScreen)
 {
     Analyse(0, OnTheRelations({20, 25, 30}));
-    for (const unsigned dpi : {96u, 144u, 192u}) {
-        SCOPED_TRACE(dpi);
-        MakeLoopView(900, 600, dpi);
+    for (const auto& [dpi, width] : {std::pair{96u, 900}, {144u, 900}, {192u, 900}, {96u, 1800}, {192u, 1800}}) {
+        SCOPED_TRACE(testing::Message() << dpi << " dpi, " << width << " wide");
+        MakeLoopView(width, 600, dpi);
         // n × dpi / 96, truncated: 1.5 per pixel at 144 dpi.
         const float s = static_cast<float>(dpi) / 96.0f;
         const auto px = [s](float n) { return static_cast<LONG>(n * s); };
@@ -190,6 +191,11 @@ TEST_F(LoopView, ListAndStripScaleWithTheScreen)
         EXPECT_EQ(espvrMethod.right, points.left - px(22) / 2);
         EXPECT_EQ(espvr.right, espvrMethod.left);
         EXPECT_EQ(icon.right, espvr.left);
+        // The header strip, where it shows, hides no control of the strip.
+        const RECT header = RectOf(*loopView->GetHeaderStrip());
+        if (header.right > header.left) EXPECT_LE(header.right, espvr.left);
+        // With room left of the icon it shows, 245 × sx wide.
+        if (width == 1800) EXPECT_EQ(header.right - header.left, px(245));
         // The check boxes centred on the strip.
         EXPECT_LE(std::abs((edpvr.top + edpvr.bottom) / 2 - (strip.top + strip.bottom) / 2), 1);
         EXPECT_LE(std::abs((espvr.top + espvr.bottom) / 2 - (strip.top + strip.bottom) / 2), 1);
