@@ -2,7 +2,8 @@
 
 namespace VSK {
 
-DCFontSelector::DCFontSelector(HDC dc, HGDIOBJ object) : m_dc(dc), m_previous(SelectObject(dc, object))
+DCFontSelector::DCFontSelector(HDC dc, HGDIOBJ object)
+    : m_dc(dc), m_previous(SelectObject(dc, object))
 {
 }
 

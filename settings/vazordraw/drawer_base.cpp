@@ -29,13 +29,14 @@ HRESULT DrawerBase::SetPane(IUnknown* pane)
     HighlightOn = false;
     DataSource.Reset();
     if (pane == nullptr) return S_OK;
-    ComPtr<IVazorDrawerPane> drawerPane;
+    IVazorDrawerPane* drawerPane = nullptr;
+    if (FAILED(pane->QueryInterface(IID_IVazorDrawerPane, reinterpret_cast<void**>(&drawerPane))))
+        return S_OK;
     ComPtr<IUnknown> source;
-    if (SUCCEEDED(pane->QueryInterface(IID_IVazorDrawerPane,
-                                       reinterpret_cast<void**>(drawerPane.ReleaseAndGetAddressOf()))) &&
-        SUCCEEDED(drawerPane->GetDataSource(source.ReleaseAndGetAddressOf())) && source)
+    if (SUCCEEDED(drawerPane->GetDataSource(source.ReleaseAndGetAddressOf())) && source)
         source->QueryInterface(IID_IHostTestObject,
                                reinterpret_cast<void**>(DataSource.ReleaseAndGetAddressOf()));
+    drawerPane->Release();
     return S_OK;
 }
 

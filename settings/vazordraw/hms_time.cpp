@@ -53,7 +53,10 @@ std::wstring TwoDigits(long long value)
 }  // namespace
 
 HMSTime::HMSTime(ULONG format, ULONG display, int decimals)
-    : Format(format), Display(display), Decimals(decimals), RoundStep(0.51 * std::pow(10.0, -decimals))
+    : Format(format),
+      Display(display),
+      Decimals(decimals),
+      RoundStep(0.51 * std::pow(10.0, -decimals))
 {
 }
 
@@ -229,7 +232,8 @@ void HMSTime::Write(std::wostream& stream, ULONG display) const
     text += number;
     if ((flags & UnitLetters) != 0) text += L"s";
     if ((flags & TwelveHour) != 0)
-        text += std::wstring(L" ") + (hours24 % 24 < 12 ? locale.AMDesignator() : locale.PMDesignator());
+        text += std::wstring(L" ") +
+                (hours24 % 24 < 12 ? locale.AMDesignator() : locale.PMDesignator());
     if ((flags & AppendUnit) != 0) {
         if (milliseconds)
             text += L" ms";

@@ -14,7 +14,8 @@ constexpr UWide Largest = static_cast<UWide>(std::numeric_limits<std::int64_t>::
 
 UWide Magnitude(Wide value)
 {
-    return value < 0 ? static_cast<UWide>(0) - static_cast<UWide>(value) : static_cast<UWide>(value);
+    return value < 0 ? static_cast<UWide>(0) - static_cast<UWide>(value)
+                     : static_cast<UWide>(value);
 }
 
 // Euclid on magnitudes; the divisor of x and 0 is |x|.

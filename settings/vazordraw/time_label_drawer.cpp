@@ -92,7 +92,8 @@ HRESULT TimeLabelDrawer::Draw(HDC dc, LONGLONG x0, LONGLONG x1, LONGLONG first, 
             }
             if (updating && x >= update->left && x < update->right) {
                 MoveToEx(dc, static_cast<int>(x), area.top, nullptr);
-                LineTo(dc, static_cast<int>(x), area.top + (tick.major ? ticks.major : ticks.minor));
+                const int length = tick.major ? ticks.major : ticks.minor;
+                LineTo(dc, static_cast<int>(x), area.top + length);
             }
         }
         SetTextAlign(dc, align);

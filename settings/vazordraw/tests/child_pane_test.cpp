@@ -57,7 +57,8 @@ TEST(ChildPane, PaintsTheLayersInKindWordOrderWhateverTheOrderOfAddition)
     const std::array<ULONG, 3> kinds{GridKindWord, TraceKindWord, EventsKindWord};
     std::array<int, 3> order{0, 1, 2};
     do {
-        SCOPED_TRACE(std::to_string(order[0]) + std::to_string(order[1]) + std::to_string(order[2]));
+        SCOPED_TRACE(std::to_string(order[0]) + std::to_string(order[1]) +
+                     std::to_string(order[2]));
         TestOwner owner;
         TestPane* pane = Hold(new TestPane(&owner));
         pane->SetPaneRect(0, {}, Area);
@@ -186,7 +187,9 @@ TEST(ChildPane, ComposesCachedLayersOpaqueWhiteKeyedAndBlended)
     EXPECT_EQ(pane->Layer(4).LayerFlags & (LayerOverlay | LayerWhiteKey), LayerOverlay);
     pane->Invalidate(0, Width, 0, PaneLayerCount, true);
     pane->Paint(canvas.dc(), WholeRecord, Everything, 0, AllLayers);
-    const auto blend = [](int over, int under) { return over * alpha / 255.0 + under * (255 - alpha) / 255.0; };
+    const auto blend = [](int over, int under) {
+        return over * alpha / 255.0 + under * (255 - alpha) / 255.0;
+    };
     for (const auto& [row, under] : {std::pair{2, Grey}, std::pair{7, Blue}}) {
         const COLORREF got = canvas.at(20, row);
         EXPECT_NEAR(GetRValue(got), blend(GetRValue(Red), GetRValue(under)), 1.0) << row;
