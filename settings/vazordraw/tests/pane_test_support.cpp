@@ -2,25 +2,6 @@
 
 namespace vazordraw_test {
 
-Canvas::Canvas(int width, int height)
-{
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    m_bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    m_dc = CreateCompatibleDC(nullptr);
-    m_previous = SelectObject(m_dc, m_bitmap);
-    const RECT all{0, 0, width, height};
-    FillRect(m_dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-}
-
-Canvas::~Canvas()
-{
-    SelectObject(m_dc, m_previous);
-    DeleteDC(m_dc);
-    DeleteObject(m_bitmap);
-}
-
 FillDrawer::FillDrawer(ULONG kindWord, COLORREF colour, int top, int bottom, int* destroyed,
                        ULONG requirement)
     : DrawerBase(kindWord, VazorDraw::RecordDrawFlags, {2, VazorDraw::HostChannelKind}),

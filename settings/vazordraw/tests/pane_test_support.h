@@ -1,15 +1,17 @@
 #pragma once
 
-// What the vazor-drawing tests draw with: an owner of child panes, a canvas to paint on, and a
-// drawer that fills a band of rows in one colour.
+// What the vazor-drawing tests draw with: an owner of child panes and a drawer that fills a
+// band of rows in one colour; they paint on test_support::Canvas.
 
 #include <vector>
 
-#include "platform/win32/standin_image.h"
+#include "platform/win32/tests/gdi_test_support.h"
 #include "settings/vazordraw/child_pane_owner.h"
 #include "settings/vazordraw/drawer_base.h"
 
 namespace vazordraw_test {
+
+using test_support::Canvas;
 
 class TestOwner : public VazorDraw::ChildPaneOwner {
 public:
@@ -38,24 +40,6 @@ public:
     int relayouts = 0;
     std::vector<RECT> repaints;
     std::vector<int> scrolls;
-};
-
-// A white 32-bit bitmap in a memory DC.
-class Canvas {
-public:
-    Canvas(int width, int height);
-    ~Canvas();
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-
-    HDC dc() const { return m_dc; }
-    standin::Image image() const { return standin::bitmap_image(m_bitmap); }
-    COLORREF at(int x, int y) const { return GetPixel(m_dc, x, y); }
-
-private:
-    HBITMAP m_bitmap;
-    HDC m_dc;
-    HGDIOBJ m_previous;
 };
 
 // Fills the rows [top, bottom) of the columns it is asked to update. Counts its destruction

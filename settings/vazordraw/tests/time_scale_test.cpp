@@ -172,16 +172,17 @@ TEST_F(ScaleFixture, TicksStandWhereTheLayoutPutsThem)
     ASSERT_TRUE(Draw(canvas, 0.01));
     // A 2 s step of 200 pixels: ticks every 0.5 s (50 pixels), longer at every step.
     ASSERT_EQ(owner.axis.labels.MinorPixels, 50);
+    const standin::Image image = canvas.image();
     for (int x = 0; x < Width; ++x) {
         SCOPED_TRACE(x);
-        EXPECT_EQ(canvas.at(x, 0), x % 50 == 0 ? Black : White);
-        EXPECT_EQ(canvas.at(x, 3), x % 200 == 0 ? Black : White);
+        EXPECT_EQ(image.color(x, 0), x % 50 == 0 ? Black : White);
+        EXPECT_EQ(image.color(x, 3), x % 200 == 0 ? Black : White);
     }
     // Labels: ink below the ticks, centred on the steps at 200 and 400 ("2" and "4").
     int left = Width, right = 0;
     for (int y = 5; y < height; ++y)
         for (int x = 150; x < 250; ++x)
-            if (canvas.at(x, y) != White) {
+            if (image.color(x, y) != White) {
                 left = std::min(left, x);
                 right = std::max(right, x);
             }
