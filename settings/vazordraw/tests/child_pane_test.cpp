@@ -164,6 +164,35 @@ TEST(ChildPane, DirtySpansGrowWithInvalidationAndClearAsTheyArePainted)
     pane->Release();
 }
 
+TEST(ChildPane, NewDataRedrawsTheTraceAndEventLayersAndFramesThePane)
+{
+    TestOwner owner;
+    owner.scale = 4.0;
+    TestPane* pane = Hold(new TestPane(&owner));
+    pane->SetPaneRect(0, {}, Area);
+    Canvas canvas(Width, Height);
+    pane->Paint(canvas.dc(), WholeRecord, Everything, 0, AllLayers);
+    pane->DataChanged(10, 20, 0);
+    for (int layer = 0; layer < PaneLayerCount; ++layer) {
+        EXPECT_EQ(pane->Layer(layer).Dirty.left, 10);
+        EXPECT_EQ((pane->Layer(layer).LayerFlags & LayerDirty) != 0, layer >= 2 && layer <= 4);
+    }
+    ASSERT_EQ(owner.repaints.size(), 1u);
+    EXPECT_EQ(owner.repaints[0].left, 10);
+    EXPECT_EQ(owner.repaints[0].right, 20);
+    pane->DataChanged(30, 40, -10);
+    EXPECT_EQ(owner.repaints.size(), 2u) << "not layered and not wider: the owner repaints";
+
+    // A black frame 0.3 x 4 + 0.5 = 1 pixel wide round a light grey fill.
+    const RECT frame{5, 5, 25, 20};
+    ASSERT_EQ(pane->DrawFrame(canvas.dc(), &frame), S_OK);
+    EXPECT_EQ(canvas.at(5, 5), RGB(0, 0, 0));
+    EXPECT_EQ(canvas.at(24, 12), RGB(0, 0, 0));
+    EXPECT_EQ(canvas.at(15, 12), RGB(195, 195, 195));
+    EXPECT_EQ(canvas.at(15, 21), RGB(255, 255, 255));
+    pane->Release();
+}
+
 // The owner renders layered: the grid is composed opaque, the trace with white as the
 // transparent colour, and an overlay is blended at its alpha.
 TEST(ChildPane, ComposesCachedLayersOpaqueWhiteKeyedAndBlended)
