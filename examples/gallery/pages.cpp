@@ -45,6 +45,13 @@ const std::vector<Page>& Pages()
          "Grid printout: the first page of a 300-row, 20-column table printed at 100 dpi with "
          "titles and row labels",
          &GridPrintoutPage},
+        {"vazor-time-scale",
+         "Vazor time scale: milliseconds with \"(ms)\", a 12-hour clock across noon, a day step",
+         &VazorTimeScalePage},
+        {"vazor-layers",
+         "Vazor layers: grid, trace and events composed opaque, white-keyed and blended",
+         &VazorLayersPage},
+        {"vazor-hatch", "Vazor hatch: the stripes before a record's trigger point", &VazorHatchPage},
         {"dpdt-view",
          "dP/dt max vs EDV view: the bundled occlusion's loops and their regression, as kymora "
          "render draws the module's view",

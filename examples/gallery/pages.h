@@ -56,6 +56,11 @@ standin::Image GridPage(const PageOptions& options);
 // Grid printout: the first of the pages that print a 300-row, 20-column table at 100 dpi with
 // titles and row labels.
 standin::Image GridPrintoutPage(const PageOptions& options);
+// The vazor-drawing library of the settings preview (vazor_pages.h): the time scale in three
+// layouts, a child pane's layers and how they are composed, the pre-trigger hatch.
+standin::Image VazorTimeScalePage(const PageOptions& options);
+standin::Image VazorLayersPage(const PageOptions& options);
+standin::Image VazorHatchPage(const PageOptions& options);
 // The dP/dt max vs EDV view of the bundled occlusion recording as `kymora render` draws it: the
 // module's view over its analysis, as the host shows it.
 standin::Image DpdtViewPage(const PageOptions& options);

@@ -26,6 +26,8 @@ public:
     // A one-pixel frame just outside `rect`, to show where a window lies.
     void Outline(const RECT& rect, COLORREF colour);
     standin::Image Picture() const;
+    // The page's memory DC, for a drawing straight onto the page.
+    HDC Context() const { return m_dc; }
 
 private:
     HDC m_dc;
