@@ -3,6 +3,7 @@
 // relations.
 
 #include "app/tests/analyze_fixture.h"
+#include "app/tests/render_picture.h"
 #include "app/tests/run_kymora.h"
 
 #include "simulator/beat_simulator.h"
@@ -13,8 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -24,6 +23,7 @@ namespace app {
 namespace {
 
 using testing::Column;
+using testing::FileText;
 using testing::kymora;
 using testing::Outcome;
 using testing::Table;
@@ -248,13 +248,6 @@ TEST_F(AnalyzeRelations, ChannelsOfLoopParametersWithinHalfACount)
     }
     EXPECT_EQ(kymora({"analyze", path, "-o", Out("refused"), "--channel", "SW,Bogus"}).status, 2);
     EXPECT_EQ(kymora({"analyze", path, "-o", Out("refused"), "--channel", "SW,,Ved"}).status, 2);
-}
-
-// The text of a file.
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // A constant of a simulation's truth file: its line "# NAME,VALUE,UNIT".
