@@ -221,9 +221,9 @@ std::string analysis_options_help()
                "                          through the module's menu (1.35), then the recording\n"
                "                          played into an empty document BLOCK ticks at a time,\n"
                "                          record by record; the results equal an offline run's\n"
-               "  --exclude LIST          leave loops out of the statistics, relations, views and\n"
-               "                          channels, as unchecking them in the Loop View's list does:\n"
-               "                          their numbers as loops.csv counts them, and ranges (3-5,17);\n"
+               "  --exclude LIST          leave loops out of the statistics, relations and views, as\n"
+               "                          unchecking them in the Loop View's list does: their\n"
+               "                          numbers as loops.csv counts them, and ranges (3-5,17);\n"
                "                          loops.csv marks them in State, --save keeps them (8.61)\n") +
            rate_option_help;
 }
