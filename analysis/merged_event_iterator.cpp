@@ -57,8 +57,9 @@ std::vector<LONG> ShownChannels(IDocumentData& data)
 // One source's events, one at a time.
 class MergedEventIterator::SourceReader {
 public:
-    SourceReader(ComPtr<IEnumEventEx> stream, LONG start, LONG end, Direction direction)
+    SourceReader(ComPtr<IEnumEventEx> stream, LONG channel, LONG start, LONG end, Direction direction)
         : m_stream(std::move(stream)),
+          m_channel(channel),
           m_start(start),
           m_end(end),
           m_direction(direction),
@@ -71,6 +72,7 @@ public:
     }
 
     IEnumEventEx* Stream() const { return m_stream.Get(); }
+    LONG Channel() const { return m_channel; }
     bool Ended() const { return m_ended; }
 
     // The next event into `event`; false when there is none now.
@@ -125,6 +127,7 @@ private:
     }
 
     ComPtr<IEnumEventEx> m_stream;
+    LONG m_channel;
     ULONG m_recordSize = 0;
     LONG m_start;
     LONG m_end;
@@ -150,7 +153,7 @@ MergedEventIterator::MergedEventIterator(IUnknown* document, LONG record, LONG s
             continue;
         ComPtr<IEnumEventEx> stream = Query<IEnumEventEx>(opened.Get(), IID_IEnumEventEx);
         if (!stream) continue;
-        m_sources.Add(new SourceReader(std::move(stream), start, end, direction));
+        m_sources.Add(new SourceReader(std::move(stream), channel, start, end, direction));
     }
     m_current.resize(static_cast<std::size_t>(m_sources.GetSize()));
 }
@@ -197,6 +200,11 @@ HRESULT MergedEventIterator::GetCurrentSource(IEnumEventEx** source, ULONG* inde
     (*source)->AddRef();
     *index = static_cast<ULONG>(at);
     return S_OK;
+}
+
+LONG MergedEventIterator::CurrentChannel() const
+{
+    return m_last == 0 ? NoChannel : m_sources[static_cast<int>(m_last - 1)]->Channel();
 }
 
 }  // namespace Tavrin

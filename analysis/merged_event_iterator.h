@@ -33,6 +33,9 @@ public:
     // The source of the last event returned, with a reference, and its index. S_OK with null
     // before any event; E_FAIL when the index is not that of a source.
     HRESULT GetCurrentSource(IEnumEventEx** source, ULONG* index) const;
+    // The channel whose events the last event's source shows; NoChannel before any event.
+    LONG CurrentChannel() const;
+    static constexpr LONG NoChannel = static_cast<LONG>(0x80000000);
     int SourceCount() const { return m_sources.GetSize(); }
 
 private:

@@ -1,5 +1,6 @@
 #include "app/command.h"
 
+#include "app/analysis_methods.h"
 #include "app/channel_table.h"
 #include "app/document_file_io.h"
 #include "app/loop_plausibility.h"
@@ -41,12 +42,13 @@ std::string help()
                "beat, between consecutive end-diastolic points. Writes DIR/loops.csv (one row per\n"
                "loop, every parameter in the channels' units, EF in per cent; an empty cell is a\n"
                "value that could not be computed), DIR/summary.csv (per parameter: minimum,\n"
-               "maximum, mean, standard deviation and count over the loops; its first lines say how\n"
-               "the loops were analysed) and DIR/relations.csv (the ESPVR, EDPVR, PRSW, dP/dt max and\n"
-               "PVA relations fitted across the loops, a row per coefficient with its standard error\n"
-               "and 95 % limits). docs/loop-parameters.md says how each column is measured. The tables\n"
-               "are replaced only when all are complete. It warns when pressure and volume look\n"
-               "swapped.\n"
+               "maximum, mean, standard deviation and count over the loops) and DIR/relations.csv\n"
+               "(the ESPVR, EDPVR, PRSW, dP/dt max and PVA relations fitted across the loops, a row\n"
+               "per coefficient with its standard error and 95 % limits); the first lines of both say\n"
+               "how the loops were analysed, from the document's settings. docs/loop-parameters.md\n"
+               "says how each column is measured. The tables are replaced only when all are complete.\n"
+               "It warns when pressure and volume look swapped, when a relation's loops span less\n"
+               "than 10 % of their mean, and when the ESPVR and EDPVR meet where no heart works.\n"
                "\n"
                "The analysis is the module's: kymora makes its document for the recording, gives it\n"
                "the settings below (KIND.ID names the setting, as kymora settings lists them) and\n"
@@ -108,7 +110,7 @@ int run(const Arguments& arguments)
     const ModuleDocument& module = *analysis.module;
     const AnalyzerSetup& setup = analysis.setup;
     const bool document_file = analysis.document_file;
-    std::vector<std::string>& comments = analysis.comments;
+    const std::vector<std::string>& comments = analysis.comments;
     const LoopTables tables = read_loop_tables(*module.loop_data().Get(), module.recording());
     if (tables.rows.empty()) {
         check_analysis_ran(analysis, path);
@@ -119,12 +121,13 @@ int run(const Arguments& arguments)
                                            : swapped_channels_warning(setup, module.recording(), tables.columns, tables.rows))
         std::fprintf(stderr, "kymora analyze: warning: %s\n", warning->c_str());
 
-    const RelationTable relations = read_relation_table(*module.loop_data().Get(), setup.espvr_kind, setup.edpvr_kind);
+    const RelationKinds kinds = relation_kinds(module);
+    const RelationTable relations = read_relation_table(*module.loop_data().Get(), kinds.espvr, kinds.edpvr);
     for (const std::string& relation : relations.unfitted)
         std::fprintf(stderr, "kymora analyze: %s: the loops give no fit; relations.csv has no row of it\n",
                      relation.c_str());
-
-    comments.push_back("expression: " + utf8(analysis_expression(module)));
+    for (const std::string& warning : relations.warnings)
+        std::fprintf(stderr, "kymora analyze: warning: %s\n", warning.c_str());
     const std::filesystem::path folder(wide(*output));
     make_folder(folder);
     OutputFiles files;
@@ -132,7 +135,7 @@ int run(const Arguments& arguments)
     files.write(folder / "loops.csv", [&](std::ostream& out) { write_loops_csv(out, tables.columns, tables.rows); });
     files.write(folder / "summary.csv",
                 [&](std::ostream& out) { write_summary_csv(out, tables.columns, tables.summaries, comments); });
-    files.write(folder / "relations.csv", [&](std::ostream& out) { write_relations_csv(out, relations); });
+    files.write(folder / "relations.csv", [&](std::ostream& out) { write_relations_csv(out, relations, comments); });
     if (!channel_ids.empty()) {
         const ChannelTable channels = read_channel_table(module, channel_ids);
         files.write(folder / "channels.csv", [&](std::ostream& out) { write_channels_csv(out, channels); });

@@ -19,6 +19,8 @@ inline constexpr LONG SetupKind = 1;
 inline constexpr LONG TauKind = 13;
 inline constexpr LONG PressureCalibrationKind = 2;
 inline constexpr LONG LoopViewKind = 8;
+// The loop-view model's set of excluded loops (indices from 0).
+inline constexpr LONG ExcludedLoopsId = 61;
 
 // `pressure` and `volume` are the channels the analysis reads: the set-up's, or the smoothed
 // channels made from them.

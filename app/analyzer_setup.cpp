@@ -1,5 +1,6 @@
 #include "app/analyzer_setup.h"
 
+#include "app/analysis_methods.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
 
@@ -140,16 +141,6 @@ std::optional<std::size_t> ecg_channel(const kymora::Document& document, const A
     return std::nullopt;
 }
 
-std::string channel_in_words(const kymora::Document& document, std::size_t channel, int smoothing)
-{
-    const kymora::Channel& c = document.channel(channel);
-    std::string text = "channel " + std::to_string(channel + 1) + " (" + utf8(c.title()) +
-                       (c.unit().empty() ? "" : ", " + utf8(c.unit())) + ")";
-    if (smoothing > 0)
-        text += ", smoothed over " + std::to_string(smoothing) + " samples";
-    return text;
-}
-
 }  // namespace
 
 bool is_pressure_unit(const std::wstring& unit)
@@ -195,37 +186,10 @@ AnalyzerSetup analyzer_setup(const Arguments& arguments, const kymora::Document&
 std::string end_diastole_in_words(const AnalyzerSetup& setup, const kymora::Document& document)
 {
     if (setup.ecg_channel)
-        return "end-diastole: R waves of channel " + std::to_string(*setup.ecg_channel + 1) + " (" +
-               utf8(document.channel(*setup.ecg_channel).title()) + ")";
+        return ecg_end_diastole_words(document, *setup.ecg_channel);
     const std::string unit =
         setup.pressure_calibration ? std::string("mmHg") : utf8(document.channel(setup.pressure_channel).unit());
-    return "end-diastole: foot of the pressure upstroke before each peak of " + number_text(setup.peak_height) + " " +
-           unit + " or more";
-}
-
-std::vector<std::string> setup_in_words(const AnalyzerSetup& setup, const kymora::Document& document)
-{
-    static const char* const tau[] = {"Weiss (exponential) fit", "Glantz fit", "logistic fit", "not fitted"};
-    static const char* const sv[] = {"volumes averaged around the isovolumic phases", "Vmax - Vmin"};
-    static const char* const es[] = {"largest P/V", "isovolumic sine model"};
-    static const char* const ef[] = {"SV / V at dP/dt max", "SV / Ved"};
-    static const char* const espvr[] = {"linear", "quadratic", "perpendicular", "tangent"};
-    static const char* const edpvr[] = {"linear", "exponential"};
-    std::string pressure = "pressure: " + channel_in_words(document, setup.pressure_channel, setup.pressure_smoothing);
-    if (setup.pressure_calibration) {
-        const auto& [first, second] = *setup.pressure_calibration;
-        const std::string unit = utf8(document.channel(setup.pressure_channel).unit());
-        pressure += ", calibrated " + number_text(first.raw) + " " + unit + " = " + number_text(first.mmhg) +
-                    " mmHg, " + number_text(second.raw) + " " + unit + " = " + number_text(second.mmhg) + " mmHg";
-    }
-    return {pressure,
-            "volume: " + channel_in_words(document, setup.volume_channel, setup.volume_smoothing),
-            end_diastole_in_words(setup, document),
-            std::string("end-systole: ") + es[setup.end_systolic_mode],
-            std::string("tau: ") + tau[setup.tau_type],
-            std::string("SV: ") + sv[setup.stroke_volume_mode],
-            std::string("EF: ") + ef[setup.ejection_fraction_method],
-            std::string("relations: ESPVR ") + espvr[setup.espvr_kind] + ", EDPVR " + edpvr[setup.edpvr_kind]};
+    return pressure_end_diastole_words(setup.peak_height, unit);
 }
 
 }  // namespace app

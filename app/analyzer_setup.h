@@ -48,9 +48,6 @@ AnalyzerSetup analyzer_setup(const Arguments& arguments, const kymora::Document&
 // "end-diastole: R waves of channel 3 (ECG)" or "end-diastole: foot of the pressure upstroke ...".
 std::string end_diastole_in_words(const AnalyzerSetup& setup, const kymora::Document& document);
 
-// One "name: what" per choice of the set-up: channels, end-diastole, end-systole, tau, SV, EF.
-std::vector<std::string> setup_in_words(const AnalyzerSetup& setup, const kymora::Document& document);
-
 // Whether a unit is one of pressure (mmHg, kPa, cmH2O), as a volume channel's should not be.
 bool is_pressure_unit(const std::wstring& unit);
 

@@ -1,8 +1,10 @@
 #include "app/module_analysis.h"
 
+#include "app/analysis_methods.h"
 #include "app/analysis_region.h"
 #include "app/analyzer_settings.h"
 #include "app/document_file_io.h"
+#include "app/loop_list.h"
 #include "app/module_errors.h"
 #include "app/progress.h"
 #include "app/settings_calls.h"
@@ -135,6 +137,25 @@ void sample_online(const ModuleDocument& module, const kymora::Document& recordi
                                         [&](double played) { progress.update(played); });
 }
 
+// The loops of --exclude left out as unchecking them in the Loop View's list does: the loop-view
+// model's excluded loops, which the document applies to its loop data.
+void exclude_loops(const std::optional<LoopList>& excluded, const ModuleDocument& module)
+{
+    if (!excluded)
+        return;
+    const ComPtr<ITavrinLoopData> loops = module.loop_data();
+    std::size_t count = 0;
+    Tavrin::TavrinEvent event;
+    for (LONG record = 0; loops->FindLoopEventAt(static_cast<LONG>(count), &event, &record) == S_OK;)
+        ++count;
+    std::wstring ids;
+    for (const long loop : loop_indices(*excluded, count, "--exclude"))
+        ids += (ids.empty() ? L"" : L" ") + std::to_wstring(loop);
+    const ComPtr<ITavrinSettings> settings = settings_of(module);
+    store_setting(*settings.Get(), {"--exclude", LoopViewKind, ExcludedLoopsId, ids});
+    commit_settings(*settings.Get(), LoopViewKind, "--exclude");
+}
+
 // Over a document file the module's own settings hold, except where an option was given.
 std::vector<SettingChange> given_settings(const Arguments& arguments, std::vector<SettingChange> changes)
 {
@@ -199,7 +220,11 @@ std::string analysis_options_help()
                "  --online BLOCK          analyse as the host samples: online mode switched on\n"
                "                          through the module's menu (1.35), then the recording\n"
                "                          played into an empty document BLOCK ticks at a time,\n"
-               "                          record by record; the results equal an offline run's\n") +
+               "                          record by record; the results equal an offline run's\n"
+               "  --exclude LIST          leave loops out of the statistics, relations and views, as\n"
+               "                          unchecking them in the Loop View's list does: their\n"
+               "                          numbers as loops.csv counts them, and ranges (3-5,17);\n"
+               "                          loops.csv marks them in State, --save keeps them (8.61)\n") +
            rate_option_help;
 }
 
@@ -229,11 +254,11 @@ ModuleAnalysis analyse_recording(const Arguments& arguments, const std::string& 
     const AnalyzerSetup& setup = analysis.setup;
     const AnalysisRegion region = analysis_region(arguments, recording);
     const std::optional<std::int64_t> block = online_block(arguments, region);
+    const std::optional<std::string> exclude = arguments.value("--exclude");
+    const std::optional<LoopList> excluded =
+        exclude ? std::optional<LoopList>(read_loop_list(*exclude, "--exclude")) : std::nullopt;
     analysis.end_diastole = analysis.document_file ? "end-diastole as the document's settings say"
                                                    : end_diastole_in_words(setup, recording);
-    analysis.comments = analysis.document_file
-                            ? std::vector<std::string>{"settings: those of " + path + ", with the options given"}
-                            : setup_in_words(setup, recording);
     const std::size_t pressure = setup.pressure_smoothing > 0
                                      ? add_smoothed_channel(recording, setup.pressure_channel, setup.pressure_smoothing)
                                      : setup.pressure_channel;
@@ -260,6 +285,8 @@ ModuleAnalysis analyse_recording(const Arguments& arguments, const std::string& 
         run_module_analysis(module, changes, pressure, path, command);
         if (sampled)
             sample_online(module, *sampled, *block, path);
+        exclude_loops(excluded, module);
+        analysis.comments = analysis_methods(module);
     });
     return analysis;
 }

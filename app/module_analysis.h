@@ -25,7 +25,7 @@ inline constexpr OptionSpec analysis_options[] = {
     {"--es", "", true},              {"--ef", "", true},            {"--smooth-pressure", "", true},
     {"--smooth-volume", "", true},   {"--from", "", true},          {"--to", "", true},
     {"--pressure-cal", "", true},    {"--espvr", "", true},         {"--edpvr", "", true},
-    {"--online", "", true},          rate_option,
+    {"--online", "", true},          {"--exclude", "", true},       rate_option,
 };
 
 // The help lines of analysis_options.
@@ -50,13 +50,15 @@ struct ModuleAnalysis {
     bool document_file = false;
     // "end-diastole: ..." as the analysis found it.
     std::string end_diastole;
-    // How the loops were analysed, a line per choice.
+    // How the loops were analysed, a line per choice, read from the document's settings after
+    // the analysis (analysis_methods).
     std::vector<std::string> comments;
     std::unique_ptr<ModuleDocument> module;
 };
 
 // Reads FILE (a recording or a document file), makes the module's document for it, gives it the
-// settings the options say and lets it analyse, offline or, with --online, as the host samples;
+// settings the options say and lets it analyse, offline or, with --online, as the host samples,
+// then leaves out the loops of --exclude;
 // its progress and message boxes go to standard error as "kymora COMMAND: ...". `prepared` is
 // called with the document before it analyses. UsageError for options that name no valid
 // analysis; std::runtime_error (or kymora::RecordingError) when the file cannot be read or the

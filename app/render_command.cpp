@@ -1,5 +1,6 @@
 #include "app/command.h"
 
+#include "app/analysis_methods.h"
 #include "app/analyzer_settings.h"
 #include "app/hosted_view.h"
 #include "app/macro_commands.h"
@@ -8,6 +9,7 @@
 #include "app/module_errors.h"
 #include "app/module_views.h"
 #include "app/output_files.h"
+#include "app/relation_table.h"
 #include "app/settings_calls.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
@@ -368,6 +370,9 @@ int run(const Arguments& arguments)
         std::fprintf(stderr, "kymora render: %s: no loops (%s): the view is empty\n", path.c_str(),
                      analysis.end_diastole.c_str());
     }
+    const RelationKinds kinds = relation_kinds(module);
+    for (const std::string& warning : read_relation_table(*module.loop_data().Get(), kinds.espvr, kinds.edpvr).warnings)
+        std::fprintf(stderr, "kymora render: warning: %s\n", warning.c_str());
 
     OutputFiles files;
     files.protect(path);

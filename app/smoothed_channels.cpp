@@ -2,16 +2,25 @@
 
 #include "kymora/calc/calc_document.h"
 
+#include <cwchar>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace app {
 
+namespace {
+
+std::wstring smoothing_text(std::size_t channel, int window)
+{
+    return L"SGDeriv(ch" + std::to_wstring(channel + 1) + L", " + std::to_wstring(window) + L", 0)";
+}
+
+}  // namespace
+
 std::size_t add_smoothed_channel(kymora::Document& document, std::size_t channel, int window)
 {
-    const std::wstring text =
-        L"SGDeriv(ch" + std::to_wstring(channel + 1) + L", " + std::to_wstring(window) + L", 0)";
+    const std::wstring text = smoothing_text(channel, window);
     std::vector<std::vector<float>> records(document.record_count());
     {
         kymora::calc::CalcDocument engine(document);
@@ -34,6 +43,20 @@ std::size_t add_smoothed_channel(kymora::Document& document, std::size_t channel
     for (std::size_t record = 0; record < records.size(); ++record)
         document.append_samples(record, index, records[record]);
     return index;
+}
+
+std::optional<SmoothedSource> smoothed_source(const kymora::Channel& channel)
+{
+    const std::wstring& title = channel.title();
+    const std::size_t open = title.rfind(L" (SGDeriv(ch");
+    if (open == std::wstring::npos)
+        return std::nullopt;
+    std::size_t source = 0;
+    int window = 0;
+    if (std::swscanf(title.c_str() + open, L" (SGDeriv(ch%zu, %d, 0))", &source, &window) != 2 || source < 1 ||
+        title.substr(open) != L" (" + smoothing_text(source - 1, window) + L")")
+        return std::nullopt;
+    return SmoothedSource{source - 1, window};
 }
 
 }  // namespace app

@@ -1,4 +1,6 @@
+#include "analysis/merged_event_iterator.h"
 #include "analysis/tavrin_event.h"
+#include "document/event_comments.h"
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/setting_reads.h"
@@ -6,6 +8,7 @@
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
 #include "host/message_sender.h"
+#include "host/show_comment2_msg.h"
 #include "host/tavrin_document.h"
 
 namespace Tavrin {
@@ -18,6 +21,9 @@ constexpr std::uint32_t LoopSelected = 0x04;
 constexpr std::uint32_t LoopChosenInTable = 32;
 constexpr std::uint32_t HostSelectionChanged = 128;
 constexpr LONG NoPosition = 0x7FFFFFFF;
+// The host message that shows a comment on the vazor, and the flags it carries.
+constexpr ULONG ShowCommentCode = 0x800C005A;
+constexpr ULONG ShowCommentFlags = 0x60000000;
 
 // The record of message 268: the loop the table chose.
 struct ChosenLoop {
@@ -98,10 +104,14 @@ void TavrinDocument::OnHostSelection()
 
 void TavrinDocument::ShowLoopComment(std::pair<LONG, LONG> position)
 {
-    if (!m_hostSelectionSeen || position.second == NoPosition || !BoolSetting(FindSetupModel().get(), LoopMarkersId))
+    const auto [tick, record] = position;
+    if (!m_hostSelectionSeen || record == NoPosition || !BoolSetting(FindSetupModel().get(), LoopMarkersId))
         return;
-    // Posting the first event comment at the position to the vazor waits for the vazor's
-    // event comments (the merged iterator over the channels' event sources).
+    MergedEventIterator events(HostDocument(), record, tick, tick + 1, MergedEventIterator::Direction::Forward);
+    ComPtr<IVazorCommentEx> comment;
+    if (NextEventComment(events, record, comment.ReleaseAndGetAddressOf()) != S_OK) return;
+    const ComPtr<ShowComment2Msg> message(new ShowComment2Msg(ShowCommentCode, comment.Get(), {ShowCommentFlags, 0, 0}));
+    Send(Target(), message.Get());
 }
 
 }  // namespace Tavrin

@@ -129,13 +129,17 @@ struct LoopRelationValue {
     double upper;
 };
 
-// A fitted relation: its terms, r² (NaN where the fit has none) and the points it used (0
-// where it used none of its own).
+// A fitted relation: its terms, r² (NaN where the fit has none), the points it used (0
+// where it used none of its own) and the smallest, largest and mean of their x values (for the
+// intersection: of the volumes the included loops pass through, the mean NaN).
 struct LoopRelation {
     LONG termCount;
     LoopRelationValue terms[4];
     double rSquared;
     LONG points;
+    double xLow;
+    double xHigh;
+    double xMean;
 };
 
 // The module's loop data as the event marks and a host's tables read it.

@@ -119,12 +119,14 @@ TEST_F(MergedEvents, TheCurrentSourceIsTheOneTheLastEventCameFrom)
     ULONG index = 99;
     EXPECT_EQ(events.GetCurrentSource(&source, &index), S_OK);
     EXPECT_EQ(source, nullptr) << "nothing returned yet";
+    EXPECT_EQ(events.CurrentChannel(), MergedEventIterator::NoChannel);
 
     MergedEventIterator::EventRecord event;
     ASSERT_EQ(events.Next(event), S_OK);
     ASSERT_EQ(events.Next(event), S_OK);
     ASSERT_EQ(events.GetCurrentSource(&source, &index), S_OK);
     EXPECT_EQ(index, 1u) << "20 came from channel 2";
+    EXPECT_EQ(events.CurrentChannel(), 2);
     ASSERT_NE(source, nullptr);
     ULONG size = 0;
     EXPECT_EQ(source->GetRecordSize(&size), S_OK);

@@ -82,15 +82,18 @@ TEST_F(AnalyzeCommand, TheBundledExampleGivesOneRowPerBeatAndTheSummary)
     EXPECT_EQ(std::stod(first[4 + 13]), 600.0);
     EXPECT_EQ(first[4 + 29], "");
     EXPECT_EQ(first[4 + 30], "");
-    // The set-up in words and the expression, then the table. The example has an ECG: its R
-    // waves are the end-diastoles.
-    ASSERT_EQ(summary.size(), 9u + 1u + 31u);
+    // The set-up in words and the expression, as one quoted cell, then the table. The example
+    // has an ECG: its R waves are the end-diastoles.
+    ASSERT_EQ(summary.size(), 10u + 1u + 31u);
     EXPECT_EQ(summary[0], "# pressure: channel 1 (Pressure, mmHg)");
     EXPECT_EQ(summary[2], "# end-diastole: R waves of channel 3 (ECG)");
     EXPECT_EQ(summary[7], "# relations: ESPVR linear, EDPVR linear");
-    EXPECT_EQ(summary[8].rfind("# expression: TavrinAnalyzer(ch1, ch2, PVEcgEdpDet(CMPeakDet(ch3, ", 0), 0u) << summary[8];
-    EXPECT_EQ(summary[9], "Parameter,Min,Max,Mean,SD,Count");
-    EXPECT_EQ(summary[9 + 14], "HR (bpm),600,600,600,0,39");
+    EXPECT_EQ(summary[8], "# region: the whole recording");
+    EXPECT_EQ(summary[9].rfind("# expression:,\"TavrinAnalyzer(ch1, ch2, PVEcgEdpDet(CMPeakDet(ch3, ", 0), 0u)
+        << summary[9];
+    EXPECT_TRUE(summary[9].ends_with(")\"")) << summary[9];
+    EXPECT_EQ(summary[10], "Parameter,Min,Max,Mean,SD,Count");
+    EXPECT_EQ(summary[10 + 14], "HR (bpm),600,600,600,0,39");
     EXPECT_EQ(summary.back(), "Piso (mmHg),,,,,0");
     EXPECT_NE(run.err.find("end-diastole: R waves of channel 3 (ECG)"), std::string::npos) << run.err;
     EXPECT_NE(run.out.find("  end-diastole: R waves of channel 3 (ECG)\n"), std::string::npos) << run.out;
@@ -115,9 +118,9 @@ TEST_F(AnalyzeCommand, TheMethodOptionsReachTheAnalysis)
                                 "--es", "sine", "--ef", "edv", "--ecg", "3"});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto summary = Lines(folder / "summary.csv");
-    ASSERT_GT(summary.size(), 9u);
-    EXPECT_NE(summary[8].find("PVEcgEdpDet(CMPeakDet(ch3, "), std::string::npos) << summary[8];
-    EXPECT_NE(summary[8].find("), 3, 1, 0, 0, 2147483647, 2147483647, 1, 1)"), std::string::npos) << summary[8];
+    ASSERT_GT(summary.size(), 10u);
+    EXPECT_NE(summary[9].find("PVEcgEdpDet(CMPeakDet(ch3, "), std::string::npos) << summary[9];
+    EXPECT_NE(summary[9].find("), 3, 1, 0, 0, 2147483647, 2147483647, 1, 1)"), std::string::npos) << summary[9];
     for (const char* words : {"# end-systole: isovolumic sine model", "# tau: not fitted", "# SV: Vmax - Vmin",
                               "# EF: SV / Ved"})
         EXPECT_NE(std::find(summary.begin(), summary.end(), words), summary.end()) << words;

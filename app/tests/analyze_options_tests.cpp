@@ -72,7 +72,7 @@ TEST_F(AnalyzeOptions, EndDiastoleIsAtTheRWavesUnlessThePressureIsAskedFor)
     EXPECT_TRUE(Contains(pressure.err, "end-diastole: foot of the pressure upstroke")) << pressure.err;
     std::ifstream summary(Out("pressure") + "/summary.csv");
     const std::string text((std::istreambuf_iterator<char>(summary)), std::istreambuf_iterator<char>());
-    EXPECT_TRUE(Contains(text, "expression: TavrinAnalyzer(ch1, ch2, PVEdpDet(ch1, CMPeakDet(ch1, 20, 0), 20")) << text;
+    EXPECT_TRUE(Contains(text, "expression:,\"TavrinAnalyzer(ch1, ch2, PVEdpDet(ch1, CMPeakDet(ch1, 20, 0), 20")) << text;
     const auto foot = Table(Out("pressure") + "/loops.csv");
     ASSERT_GE(foot.size(), s.beats.size());
     // The pressure detector's noise-free bound: from 2 samples before to 1 after the onset.

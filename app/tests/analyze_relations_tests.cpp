@@ -3,6 +3,7 @@
 // relations.
 
 #include "app/tests/analyze_fixture.h"
+#include "app/tests/render_picture.h"
 #include "app/tests/run_kymora.h"
 
 #include "simulator/beat_simulator.h"
@@ -22,6 +23,7 @@ namespace app {
 namespace {
 
 using testing::Column;
+using testing::FileText;
 using testing::kymora;
 using testing::Outcome;
 using testing::Table;
@@ -246,6 +248,122 @@ TEST_F(AnalyzeRelations, ChannelsOfLoopParametersWithinHalfACount)
     }
     EXPECT_EQ(kymora({"analyze", path, "-o", Out("refused"), "--channel", "SW,Bogus"}).status, 2);
     EXPECT_EQ(kymora({"analyze", path, "-o", Out("refused"), "--channel", "SW,,Ved"}).status, 2);
+}
+
+// A constant of a simulation's truth file: its line "# NAME,VALUE,UNIT".
+double TruthConstant(const std::string& truth, const std::string& name)
+{
+    const std::string text = FileText(truth);
+    const std::size_t at = text.find("# " + name + ",");
+    EXPECT_NE(at, std::string::npos) << name;
+    return at == std::string::npos ? NAN : std::stod(text.substr(at + name.size() + 3));
+}
+
+// Recordings of `kymora simulate`, each analysed:
+//  - a steady mouse (600 bpm at 1 kHz): every loop the same, so no relation fits and the
+//    pressure-volume area, which needs them, stays empty;
+//  - a steady rat (350 bpm at 1 kHz): its loops differ by the sampling's phase alone, far less
+//    than 10 % of their values; every relation that fits is told to span too narrow a range;
+//  - a mouse through a vena cava occlusion: its end-systoles lie on the model's
+//    P = Ees (V - V0) but for the sample nearest peak activation (within 0.1 % of it, at 35 ms
+//    from onset sampled every ms), so the linear ESPVR is within 2 % of the truth's Ees, and
+//    its volumes span 40 % of their mean: no warning of it.
+// In each, r² lies within [0, 1]; PE is not negative and CE not above 1 unless the ESPVR and
+// EDPVR meet where relations.csv warns that the area is closed.
+TEST_F(AnalyzeRelations, SimulatedSteadyAndOcclusionRecordings)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> simulate;
+        bool fits;
+        bool narrow;
+    };
+    const Case cases[] = {
+        {"steady mouse", {"--duration", "3"}, false, false},
+        {"steady rat", {"--species", "rat", "--duration", "4"}, true, true},
+        {"occlusion", {"--duration", "4", "--ecg", "--occlusion", "1,3.5"}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string recording = Out(std::string(c.name) + ".csv");
+        std::vector<std::string> simulate = {"simulate", "-o", recording};
+        simulate.insert(simulate.end(), c.simulate.begin(), c.simulate.end());
+        ASSERT_EQ(kymora(simulate).status, 0);
+        const Outcome run = kymora({"analyze", recording, "-o", Out(c.name)});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string text = FileText(Out(c.name) + "/relations.csv");
+        const auto relations = Table(Out(c.name) + "/relations.csv");
+        EXPECT_EQ(relations.size() > 1, c.fits);
+        for (std::size_t row = 1; row < relations.size(); ++row) {
+            if (relations[row][7].empty()) continue;
+            EXPECT_GE(std::stod(relations[row][7]), 0.0) << relations[row][0];
+            EXPECT_LE(std::stod(relations[row][7]), 1.0) << relations[row][0];
+        }
+        for (const char* relation : {"ESPVR", "EDPVR", "PRSW", "dPdtmax-EDV", "PVA-EDV", "PVA-ESP", "Saline"}) {
+            const bool warned = text.find(std::string("\n# warning: ") + relation + ": the loops' ") != std::string::npos;
+            EXPECT_EQ(warned, c.narrow) << relation;
+            EXPECT_EQ(run.err.find(std::string("warning: ") + relation + ": the loops' ") != std::string::npos, c.narrow);
+        }
+        const bool closedAway = text.find("\n# warning: Intersection: ") != std::string::npos;
+        const auto loops = Table(Out(c.name) + "/loops.csv");
+        const std::size_t pe = Column(loops, "PE "), ce = Column(loops, "CE");
+        for (std::size_t row = 1; row < loops.size(); ++row) {
+            EXPECT_EQ(loops[row][pe].empty(), !c.fits);
+            if (loops[row][pe].empty() || closedAway) continue;
+            EXPECT_GE(std::stod(loops[row][pe]), 0.0) << row;
+            EXPECT_LE(std::stod(loops[row][ce]), 1.0) << row;
+        }
+    }
+    const double ees = TruthConstant(Out("occlusion.csv") + ".truth.csv", "Ees");
+    EXPECT_NEAR(ReadRelations(Out("occlusion") + "/relations.csv").at("ESPVR Linear slope"), ees, 0.02 * ees);
+}
+
+// An artefact beat among loops made by hand (PolygonLoops): a short loop of 100 samples (HR 600
+// at 1 kHz) whose end-systole lies off the ESPVR. Left out with --exclude 3, the statistics are
+// those of the other five beats by hand (HR 60000 / their samples, SW their rectangles' areas)
+// and the ESPVR their line, P = 5 (V - 10), exactly; loops.csv marks it and the method lines
+// name it.
+TEST_F(AnalyzeRelations, AnExcludedArtefactBeatLeavesTheStatisticsAndTheEspvr)
+{
+    PolygonLoops polygons;
+    std::vector<testing::LoopSamples::Rectangle> rectangles;
+    for (const PolygonLoops::Beat& b : polygons.beats) rectangles.push_back({b.ved, b.Ped(), b.ves, b.Pes()});
+    rectangles.insert(rectangles.begin() + 2, {44, 20, 30, 56});
+    testing::LoopSamples samples;
+    samples.add_rectangles(rectangles);
+    const std::string path = Write("artefact.csv", samples.Recording(L"mmHg"));
+
+    const Outcome all = kymora({"analyze", path, "-o", Out("all")});
+    ASSERT_EQ(all.status, 0) << all.err;
+    EXPECT_NE(ReadRelations(Out("all") + "/relations.csv").at("ESPVR Linear slope"), 5.0);
+    const Outcome run = kymora({"analyze", path, "-o", Out("excluded"), "--exclude", "3"});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    double hr = 0, sw = 0;
+    for (const PolygonLoops::Beat& b : polygons.beats) {
+        const double pressure = b.Pes() - b.Ped(), volume = b.ved - b.ves;
+        hr += 60000 / (2 * pressure + 2 * volume) / 5;
+        sw += pressure * volume / 5;
+    }
+    const auto summary = Table(Out("excluded") + "/summary.csv");
+    const auto row = [&](const std::string& name) {
+        return *std::find_if(summary.begin(), summary.end(), [&](const auto& r) { return r[0].starts_with(name); });
+    };
+    EXPECT_NEAR(std::stod(row("HR ")[3]), hr, printed * hr);
+    EXPECT_EQ(row("HR ")[5], "5");
+    EXPECT_NEAR(std::stod(row("SW ")[3]), sw, printed * sw);
+    const Relations relations = ReadRelations(Out("excluded") + "/relations.csv");
+    EXPECT_EQ(relations.at("ESPVR Linear slope"), 5.0);
+    EXPECT_EQ(relations.at("ESPVR Linear intercept"), -50.0);
+    EXPECT_EQ(relations.at("ESPVR Linear slope n"), 5.0);
+
+    const auto loops = Table(Out("excluded") + "/loops.csv");
+    ASSERT_EQ(loops.size(), 1 + rectangles.size());
+    for (std::size_t k = 1; k < loops.size(); ++k) EXPECT_EQ(loops[k][3], k == 3 ? "1" : "0") << k;
+    EXPECT_NE(FileText(Out("excluded") + "/summary.csv").find("\n# excluded: loops 3\n"), std::string::npos);
+    // A loop past the last, or a list that does not read, is a usage error.
+    for (const char* list : {"7", "2-9", "0", "3-", "2,,4", "5-3"})
+        EXPECT_EQ(kymora({"analyze", path, "-o", Out("refused"), "--exclude", list}).status, 2) << list;
 }
 
 TEST_F(AnalyzeRelations, TheOptionsChooseTheRelationsThatMeet)

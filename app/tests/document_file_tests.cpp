@@ -94,6 +94,32 @@ TEST_F(DocumentFileThroughKymora, ReopensWithTheSettingsAndCalibrationOfTheRunTh
     EXPECT_EQ(file.recording.record(0).channel(0).calibrated_unit, L"mmHg");
 }
 
+// A document saved with relations, a region, a smoothed volume and excluded loops away from the
+// defaults: analysed again without options it writes the same relations.csv and summary.csv,
+// method lines included, and names the intersection by the document's kinds.
+TEST_F(DocumentFileThroughKymora, AnalysedAgainItWritesTheMethodsAndRelationsOfTheRunThatSavedIt)
+{
+    simulator::SimulationOptions options;
+    options.duration = 3.0;
+    options.ecg = true;
+    options.occlusion = simulator::Occlusion{0.5, 2.5, 2.0};
+    const std::string occlusion = Write("occlusion.csv", simulator::recording_document(simulator::simulate(options)));
+    const Outcome saved = kymora({"analyze", occlusion, "-o", Out("saved"), "--espvr", "quadratic", "--edpvr",
+                                  "exponential", "--from", "0.3", "--to", "2.9", "--smooth-volume", "5", "--exclude",
+                                  "2,4-5", "--save", Out("relations.kyd")});
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    const Outcome again = kymora({"analyze", Out("relations.kyd"), "-o", Out("again")});
+    ASSERT_EQ(again.status, 0) << again.err;
+    for (const char* table : {"/relations.csv", "/summary.csv", "/loops.csv"})
+        EXPECT_EQ(bytes_of(Out("again") + table), bytes_of(Out("saved") + table)) << table;
+    const std::string relations = bytes_of(Out("again") + "/relations.csv");
+    for (const char* line : {"\n# volume: channel 2 (Volume, \u00B5L), smoothed over 5 samples\n",
+                             "\n# relations: ESPVR quadratic, EDPVR exponential\n",
+                             "\n# region: from record 1 at 0.3 s to record 1 at 2.9 s\n", "\n# excluded: loops 2,4-5\n",
+                             "\n# expression:,\"TavrinAnalyzer(", "\nIntersection,Quadratic/Exponential,volume,"})
+        EXPECT_NE(relations.find(line), std::string::npos) << line;
+}
+
 TEST_F(DocumentFileThroughKymora, OptionsOverrideTheDocumentsSettings)
 {
     ASSERT_EQ(kymora({"analyze", document, "-o", Out("maxpv"), "--es", "maxpv"}).status, 0);

@@ -133,7 +133,13 @@ TEST(AnalyzeOnline, WritesTheLoopsOfTheOfflineRun)
     const Outcome online = kymora({"analyze", example, "-o", (folder / "online").string(), "--online", "64"});
     ASSERT_EQ(online.status, 0) << online.err;
     EXPECT_EQ(Contents(folder / "online" / "loops.csv"), Contents(folder / "offline" / "loops.csv"));
-    EXPECT_EQ(Contents(folder / "online" / "relations.csv"), Contents(folder / "offline" / "relations.csv"));
+    // The expression online reads as far as the host has sampled; the rest is the same.
+    const auto withoutExpression = [](std::string text) {
+        const std::size_t at = text.find("# expression:");
+        return at == std::string::npos ? text : text.erase(at, text.find('\n', at) - at);
+    };
+    EXPECT_EQ(withoutExpression(Contents(folder / "online" / "relations.csv")),
+              withoutExpression(Contents(folder / "offline" / "relations.csv")));
     std::filesystem::remove_all(folder);
 
     EXPECT_EQ(kymora({"analyze", example, "-o", folder.string(), "--online", "2.5"}).status, 2);

@@ -8,6 +8,7 @@
 #include "app/tests/run_kymora.h"
 #include "foundation/number_format.h"
 #include "kymora/graphservices/graph_services.h"
+#include "simulator/animal_presets.h"
 #include "simulator/beat_simulator.h"
 #include "simulator/recording_document.h"
 
@@ -200,31 +201,45 @@ TEST_F(RenderLoopView, RefusesOptionsItDoesNotTakeAsUsageErrors)
     EXPECT_EQ(tangent.status, 0) << tangent.err;
 }
 
-// The simulated occlusion: the copied ESPVR's slope and intercept are relations.csv's to the
-// digits the view shows.
-TEST_F(RenderLoopView, TheOcclusionsEspvrIsTheAnalysisOwn)
+// A steady rat, whose loops differ by the sampling's phase alone, and a mouse through an
+// occlusion: the copied ESPVR and EDPVR lines are relations.csv's to the digits the view shows,
+// r² included (one correlation serves both).
+TEST_F(RenderLoopView, TheCopiedLinesAreTheAnalysisOwn)
 {
-    simulator::SimulationOptions options;
-    options.ecg = true;
-    options.occlusion = simulator::Occlusion{3.0, 8.0, 2.0};
-    const std::string occlusion = Write("occlusion.csv", simulator::recording_document(simulator::simulate(options)));
-    const Outcome analysed = kymora({"analyze", occlusion, "-o", Out("analysis")});
-    ASSERT_EQ(analysed.status, 0) << analysed.err;
-    double slope = 0, intercept = 0, r2 = 0;
-    for (const auto& row : testing::Table(Out("analysis") + "/relations.csv")) {
-        if (row.size() < 8 || row[0] != "ESPVR" || row[1] != "Linear") continue;
-        if (row[2] == "slope") slope = std::stod(row[3]), r2 = std::stod(row[7]);
-        if (row[2] == "intercept") intercept = std::stod(row[3]);
+    struct Case {
+        const char* name;
+        simulator::SimulationOptions options;
+    };
+    Case cases[] = {{"steady", simulator::animal_preset(simulator::Animal::rat)}, {"occlusion", {}}};
+    cases[0].options.duration = 4.0;
+    cases[1].options.ecg = true;
+    cases[1].options.occlusion = simulator::Occlusion{3.0, 8.0, 2.0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string recording =
+            Write(std::string(c.name) + ".csv", simulator::recording_document(simulator::simulate(c.options)));
+        const Outcome analysed = kymora({"analyze", recording, "-o", Out(c.name)});
+        ASSERT_EQ(analysed.status, 0) << analysed.err;
+        std::string expected;
+        for (const char* relation : {"ESPVR", "EDPVR"}) {
+            double slope = NAN, intercept = NAN, r2 = NAN;
+            for (const auto& row : testing::Table(Out(c.name) + "/relations.csv")) {
+                if (row.size() < 8 || row[0] != relation || row[1] != "Linear") continue;
+                if (row[2] == "slope") slope = std::stod(row[3]), r2 = std::stod(row[7]);
+                if (row[2] == "intercept") intercept = std::stod(row[3]);
+            }
+            ASSERT_FALSE(std::isnan(slope)) << relation;
+            const std::string axis = relation == std::string("ESPVR") ? "es" : "ed";
+            expected += (expected.empty() ? "" : "\r\n") + std::string(relation) + ": P" + axis + " = " +
+                        utf8(Tavrin::FormatDouble(slope).CStr()) + " * V" + axis + " " + (intercept < 0 ? "- " : "+ ") +
+                        utf8(Tavrin::FormatDouble(std::fabs(intercept)).CStr()) + ", r\u00B2 = " +
+                        utf8(Tavrin::FormatDouble(r2).CStr());
+        }
+        const Outcome run = kymora({"render", recording, "--view", "loop", "-o", Out("loop.png"),
+                                    "--copy-regression", Out("lines.txt")});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(FileText(Out("lines.txt")), expected);
     }
-    ASSERT_GT(slope, 0);
-    const Outcome run = kymora({"render", occlusion, "--view", "loop", "-o", Out("occlusion.png"), "--copy-regression",
-                                Out("occlusion.txt")});
-    ASSERT_EQ(run.status, 0) << run.err;
-    const std::string text = FileText(Out("occlusion.txt"));
-    const std::string expected = "ESPVR: Pes = " + utf8(Tavrin::FormatDouble(slope).CStr()) + " * Ves " +
-                                 (intercept < 0 ? "- " : "+ ") + utf8(Tavrin::FormatDouble(std::fabs(intercept)).CStr()) +
-                                 ", r\u00B2 = " + utf8(Tavrin::FormatDouble(r2).CStr());
-    EXPECT_EQ(text.substr(0, text.find('\r')), expected);
 }
 
 }  // namespace

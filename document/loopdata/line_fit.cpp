@@ -1,22 +1,26 @@
 #include "document/loopdata/line_fit.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <limits>
 
 #include "analysis/fit/student_t.h"
+#include "document/loopdata/value_resolution.h"
 
 namespace Tavrin {
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-bool Spread(double centred) { return std::fabs(centred) > DBL_EPSILON; }
-
 CoefficientStatistics Limits(double value, double standardError, double t)
 {
     return {standardError, value - t * standardError, value + t * standardError};
+}
+
+// Rounding in the centred sums can put the squared correlation a hair beyond 1.
+double Correlation(double sxy, double sxx, double syy)
+{
+    return std::clamp(sxy / std::sqrt(sxx * syy), -1.0, 1.0);
 }
 
 }  // namespace
@@ -27,54 +31,54 @@ void LineSums::Add(double x, double y)
     const auto fy = static_cast<float>(y);
     if (!std::isfinite(fx) || !std::isfinite(fy))
         return;
-    ++n_;
     x_.push_back(fx);
     y_.push_back(fy);
-    sx_ += fx;
-    sy_ += fy;
-    sxx_ += fx * fx;
-    syy_ += fy * fy;
-    sxy_ += fx * fy;
 }
 
-double LineSums::CentredXX() const
+LineSums::Centred LineSums::Centre() const
 {
-    const double mean = sx_ / static_cast<double>(n_);
-    return sxx_ - static_cast<double>(n_) * mean * mean;
+    const double n = static_cast<double>(x_.size());
+    Centred c{0.0, 0.0, 0.0, 0.0, 0.0};
+    for (std::size_t i = 0; i < x_.size(); ++i) {
+        c.xMean += x_[i];
+        c.yMean += y_[i];
+    }
+    c.xMean /= n;
+    c.yMean /= n;
+    for (std::size_t i = 0; i < x_.size(); ++i) {
+        const double dx = x_[i] - c.xMean, dy = y_[i] - c.yMean;
+        c.sxx += dx * dx;
+        c.syy += dy * dy;
+        c.sxy += dx * dy;
+    }
+    return c;
 }
 
-double LineSums::CentredYY() const
+bool LineSums::Spread() const
 {
-    const double mean = sy_ / static_cast<double>(n_);
-    return syy_ - static_cast<double>(n_) * mean * mean;
-}
-
-double LineSums::CentredXY() const
-{
-    return sxy_ - static_cast<double>(n_) * (sx_ / static_cast<double>(n_)) * (sy_ / static_cast<double>(n_));
+    return x_.size() >= 2 && TakesResolvedValues(x_, 2) && TakesResolvedValues(y_, 2);
 }
 
 std::optional<LineFit> LineSums::Fit() const
 {
-    if (n_ < 2)
+    if (!Spread())
         return std::nullopt;
-    const double sxx = CentredXX(), syy = CentredYY(), sxy = CentredXY();
-    if (!Spread(sxx) || !Spread(syy))
-        return std::nullopt;
+    const Centred c = Centre();
     LineFit fit;
-    fit.slope = sxy / sxx;
-    fit.intercept = sy_ / static_cast<double>(n_) - fit.slope * sx_ / static_cast<double>(n_);
-    fit.rSquared = sxy * sxy / (sxx * syy);
+    fit.slope = c.sxy / c.sxx;
+    fit.intercept = c.yMean - fit.slope * c.xMean;
+    const double r = Correlation(c.sxy, c.sxx, c.syy);
+    fit.rSquared = r * r;
     return fit;
 }
 
 std::optional<PerpendicularFit> LineSums::FitPerpendicular() const
 {
-    if (n_ < 2)
+    if (!Spread())
         return std::nullopt;
-    const double n = static_cast<double>(n_);
-    const double a = (sxx_ - sx_ * sx_ / n) - (syy_ - sy_ * sy_ / n);
-    const double b = 2.0 * (sxy_ - sx_ * sy_ / n);
+    const Centred c = Centre();
+    const double a = c.sxx - c.syy;
+    const double b = 2.0 * c.sxy;
     PerpendicularFit fit;
     if (b == 0.0) {
         // Uncorrelated points: the line runs along the wider spread, which must be x's.
@@ -87,12 +91,10 @@ std::optional<PerpendicularFit> LineSums::FitPerpendicular() const
         if (!(fit.slope * b > 0.0))
             fit.slope = (-a - s) / b;
     }
-    fit.intercept = (sy_ - fit.slope * sx_) / n;
-    const double d1 = n * sxx_ - sx_ * sx_;
-    const double d2 = n * syy_ - sy_ * sy_;
-    if (!Spread(d1) || !Spread(d2) || !std::isfinite(fit.slope))
+    if (!std::isfinite(fit.slope))
         return std::nullopt;
-    fit.r = (n * sxy_ - sx_ * sy_) / std::sqrt(d1 * d2);
+    fit.intercept = c.yMean - fit.slope * c.xMean;
+    fit.r = Correlation(c.sxy, c.sxx, c.syy);
     return fit;
 }
 
@@ -100,35 +102,25 @@ LineStatistics LineSums::Statistics(double intercept, double slope) const
 {
     const CoefficientStatistics undefined{NaN, NaN, NaN};
     LineStatistics statistics{undefined, undefined, NaN, NaN};
-    if (n_ < 2)
+    if (x_.size() < 2)
         return statistics;
-    const double n = static_cast<double>(n_);
-    double xMean = 0.0, yMean = 0.0;
+    const double n = static_cast<double>(x_.size());
+    const Centred c = Centre();
+    double residuals = 0.0;
     for (std::size_t i = 0; i < x_.size(); ++i) {
-        xMean += x_[i];
-        yMean += y_[i];
-    }
-    xMean /= n;
-    yMean /= n;
-    double sxx = 0.0, syy = 0.0, sxy = 0.0, residuals = 0.0;
-    for (std::size_t i = 0; i < x_.size(); ++i) {
-        const double dx = x_[i] - xMean, dy = y_[i] - yMean;
         const double residual = y_[i] - (slope * x_[i] + intercept);
-        sxx += dx * dx;
-        syy += dy * dy;
-        sxy += dx * dy;
         residuals += residual * residual;
     }
-    statistics.r = sxy / std::sqrt(sxx * syy);
+    statistics.r = Correlation(c.sxy, c.sxx, c.syy);
     statistics.rSquared = statistics.r * statistics.r;
-    if (n_ < 3 || !(sxx > 0.0))
+    if (x_.size() < 3 || !(c.sxx > 0.0))
         return statistics;
     const double s = std::sqrt(residuals / (n - 2.0));
-    const double t = ExtLib::StudentT975(static_cast<int>(std::min<std::int64_t>(n_ - 2, 1 << 30)));
+    const double t = ExtLib::StudentT975(static_cast<int>(std::min<std::size_t>(x_.size() - 2, 1 << 30)));
     if (!std::isfinite(s) || !std::isfinite(t))
         return statistics;
-    statistics.intercept = Limits(intercept, s * std::sqrt(1.0 / n + xMean * xMean / sxx), t);
-    statistics.slope = Limits(slope, s / std::sqrt(sxx), t);
+    statistics.intercept = Limits(intercept, s * std::sqrt(1.0 / n + c.xMean * c.xMean / c.sxx), t);
+    statistics.slope = Limits(slope, s / std::sqrt(c.sxx), t);
     return statistics;
 }
 

@@ -3,6 +3,8 @@
 // Straight lines through loop values: the least-squares line, the perpendicular (orthogonal)
 // line, and the standard errors and 95 % confidence limits of a line's coefficients.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -37,16 +39,39 @@ struct LineStatistics {
     double rSquared;
 };
 
-// The sums of a line through points taken in single precision: each product is formed in
-// single precision and added to a double sum.
+// The smallest, largest and mean of values; NaN for none.
+struct ValueSpan {
+    double low;
+    double high;
+    double mean;
+};
+
+template <class Value>
+ValueSpan SpanOf(const std::vector<Value>& values)
+{
+    ValueSpan span{NAN, NAN, NAN};
+    double sum = 0.0;
+    for (const Value value : values) {
+        span.low = std::isnan(span.low) ? value : std::min<double>(span.low, value);
+        span.high = std::isnan(span.high) ? value : std::max<double>(span.high, value);
+        sum += value;
+    }
+    if (!values.empty()) span.mean = sum / static_cast<double>(values.size());
+    return span;
+}
+
+// A line through points taken in single precision. The points are kept and centred on their
+// means in double precision (two passes), so that a spread far below the values' magnitude is
+// not lost in the sums and r² stays within [0, 1].
 class LineSums {
 public:
     // A point whose coordinates are not both finite in single precision is left out.
     void Add(double x, double y);
-    std::int64_t Count() const { return n_; }
+    std::int64_t Count() const { return static_cast<std::int64_t>(x_.size()); }
+    ValueSpan XSpan() const { return SpanOf(x_); }
 
-    // The least-squares line of y on x; none for fewer than two points or points spread along
-    // one axis only (a centred sum of squares at most DBL_EPSILON).
+    // The least-squares line of y on x; none for fewer than two points, or points whose x or y
+    // values do not spread beyond their single-precision rounding (value_resolution.h).
     std::optional<LineFit> Fit() const;
     // The line that minimises the perpendicular distances. None as the least-squares line, and
     // for points with no direction of largest spread (uncorrelated, spread equally) or spread
@@ -54,18 +79,17 @@ public:
     std::optional<PerpendicularFit> FitPerpendicular() const;
     // The coefficients' standard errors from the vertical residuals around the line, with the
     // 97.5 % quantile of Student's t for n - 2 degrees of freedom (NaN below three points),
-    // and the points' correlation (NaN below two). Computed in double precision from the
-    // points as they were taken, where the single-precision sums would leave residuals below
-    // their rounding.
+    // and the points' correlation (NaN below two).
     LineStatistics Statistics(double intercept, double slope) const;
 
 private:
-    double CentredXX() const;
-    double CentredYY() const;
-    double CentredXY() const;
+    // The means and the sums of squares and products about them.
+    struct Centred {
+        double xMean, yMean, sxx, syy, sxy;
+    };
+    Centred Centre() const;
+    bool Spread() const;
 
-    std::int64_t n_ = 0;
-    double sx_ = 0.0, sy_ = 0.0, sxx_ = 0.0, syy_ = 0.0, sxy_ = 0.0;
     std::vector<float> x_, y_;
 };
 

@@ -11,6 +11,7 @@
 #include "analysis/tavrin_event.h"
 #include "document/loopdata/relation_fits.h"
 #include "document/loopdata/tangent_espvr.h"
+#include "document/loopdata/value_resolution.h"
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/setting_reads.h"
 #include "host/com_helpers.h"
@@ -55,9 +56,15 @@ LoopRelationValue Term(LoopRelationTerm term, double value, const CoefficientSta
     return {term, value, statistics.standardError, statistics.lower, statistics.upper};
 }
 
+void PutSpan(LoopRelation& fit, const ValueSpan& x)
+{
+    fit.xLow = x.low;
+    fit.xHigh = x.high;
+    fit.xMean = x.mean;
+}
+
 // A line's slope and intercept with their statistics, and, for the ESPVR and PRSW, where it
 // meets the volume axis.
-// r² in double precision too: the single-precision sums can put it a little above 1.
 LineStatistics PutLineRelation(LoopRelation& fit, const LineSums& sums, double intercept, double slope,
                                bool volumeIntercept)
 {
@@ -67,6 +74,7 @@ LineStatistics PutLineRelation(LoopRelation& fit, const LineSums& sums, double i
     if (volumeIntercept) fit.terms[fit.termCount++] = Term(LoopRelationTerm::VolumeIntercept, -intercept / slope);
     fit.points = static_cast<LONG>(sums.Count());
     fit.rSquared = statistics.rSquared;
+    PutSpan(fit, sums.XSpan());
     return statistics;
 }
 
@@ -330,7 +338,10 @@ bool TavrinData::GetESPVREDPVRIntersection(double* pressure, double* volume)
             root = SolveBySecant([&](double v) { return relation(v) - amplitude * std::exp(exponent * v); }, 0.0,
                                  upperStart);
         } else {
-            if (!FitEDPVRLinear(&edIntercept, &edSlope, nullptr) || slope == edSlope) return false;
+            // Lines whose slopes differ only by rounding meet anywhere along them.
+            if (!FitEDPVRLinear(&edIntercept, &edSlope, nullptr) ||
+                std::fabs(slope - edSlope) <= ResolvedDistance(std::max(std::fabs(slope), std::fabs(edSlope))))
+                return false;
             root = (intercept - edIntercept) / (edSlope - slope);
         }
     } else if (espvr == 1) {
@@ -359,9 +370,23 @@ bool TavrinData::GetESPVREDPVRIntersection(double* pressure, double* volume)
     return true;
 }
 
+ValueSpan TavrinData::IncludedVolumes()
+{
+    std::vector<double> ends;
+    for (LONG loop = 0; loop < CountedLoops(); ++loop) {
+        TavrinEvent event;
+        if (!MainChannels().FindLoopEventAt(loop, &event, nullptr) || event.state != LoopIncluded) continue;
+        for (const double volume : {event.vmin, event.vmax})
+            if (std::isfinite(volume)) ends.push_back(volume);
+    }
+    ValueSpan span = SpanOf(ends);
+    span.mean = NaN;
+    return span;
+}
+
 bool TavrinData::FitRelation(LONG relation, LoopRelation& fit)
 {
-    fit = LoopRelation{0, {}, NaN, 0};
+    fit = LoopRelation{0, {}, NaN, 0, NaN, NaN, NaN};
     const auto endSystole = [](const TavrinEvent& e, LONG) { return std::pair(e.ves, e.pes); };
     const auto endDiastole = [](const TavrinEvent& e, LONG) { return std::pair(e.ved, e.ped); };
     const auto line = [&](const LineSums& sums, bool volumeIntercept) {
@@ -378,6 +403,7 @@ bool TavrinData::FitRelation(LONG relation, LoopRelation& fit)
             fit.terms[fit.termCount++] = Term(term, modelFit->params[index], modelFit->statistics[index]);
         fit.rSquared = modelFit->rSquared;
         fit.points = static_cast<LONG>(modelFit->points);
+        PutSpan(fit, modelFit->x);
         return true;
     };
     switch (static_cast<LoopRelationKind>(relation)) {
@@ -431,6 +457,7 @@ bool TavrinData::FitRelation(LONG relation, LoopRelation& fit)
         if (!GetESPVREDPVRIntersection(&pressure, &volume)) return false;
         fit.terms[fit.termCount++] = Term(LoopRelationTerm::Volume, volume);
         fit.terms[fit.termCount++] = Term(LoopRelationTerm::Pressure, pressure);
+        PutSpan(fit, IncludedVolumes());
         return true;
     }
     }

@@ -7,6 +7,7 @@
 
 #include "analysis/fit/least_squares.h"
 #include "analysis/fit/model_functions.h"
+#include "document/loopdata/value_resolution.h"
 
 namespace Tavrin {
 namespace {
@@ -23,7 +24,7 @@ std::optional<ModelFit> FitRelationModel(const ExtLib::FunctionBase& model, cons
                                          bool& rated)
 {
     try {
-        ModelFit fit{{}, NaN, {}, points.Count()};
+        ModelFit fit{{}, NaN, {}, points.Count(), points.XSpan()};
         if (!ExtLib::FitModel(points.X(), points.Y(), fit.params, model) || !AllFinite(fit.params))
             return std::nullopt;
         const std::size_t count = fit.params.size();
@@ -57,7 +58,7 @@ void RelationPoints::Add(double x, double y)
 
 std::optional<ModelFit> FitQuadraticRelation(const RelationPoints& points, bool withRSquared)
 {
-    if (points.Count() < 3)
+    if (points.Count() < 3 || !TakesResolvedValues(points.X(), 3) || !TakesResolvedValues(points.Y(), 2))
         return std::nullopt;
     bool rated = false;
     auto fit = FitRelationModel(ExtLib::QuadraticFunc(), points, rated);
@@ -68,7 +69,7 @@ std::optional<ModelFit> FitQuadraticRelation(const RelationPoints& points, bool 
 
 std::optional<ModelFit> FitExponentialRelation(const RelationPoints& points)
 {
-    if (points.Count() < 2)
+    if (points.Count() < 2 || !TakesResolvedValues(points.X(), 2) || !TakesResolvedValues(points.Y(), 2))
         return std::nullopt;
     bool rated = false;
     auto fit = FitRelationModel(ExtLib::ExponFunc(), points, rated);

@@ -85,7 +85,7 @@ std::optional<TangentEspvr> FitTangentEspvr(std::vector<TangentCandidate> candid
         TangentTouches touches;
         if (!FitTangentLine(line, curves, unconstrained, &touches))
             return std::nullopt;
-        TangentEspvr fit{line[0], line[1], std::numeric_limits<double>::quiet_NaN(), {}};
+        TangentEspvr fit{line[0], line[1], 0.0, {}};
         LineSums sums;
         for (std::size_t i = 0; i < candidates.size(); ++i) {
             if (touches.index[i] < 0)
@@ -95,8 +95,11 @@ std::optional<TangentEspvr> FitTangentEspvr(std::vector<TangentCandidate> candid
             fit.points.push_back(point);
             sums.Add(point.volume, point.pressure);
         }
-        if (const auto regression = sums.Fit())
-            fit.rSquared = regression->rSquared;
+        // Loops that touch the line at one point leave it free to turn about that point.
+        const auto regression = sums.Fit();
+        if (!regression)
+            return std::nullopt;
+        fit.rSquared = regression->rSquared;
         return fit;
     } catch (const std::bad_alloc&) {
         return std::nullopt;

@@ -52,15 +52,16 @@ struct TangentPoint {
 struct TangentEspvr {
     double slope;
     double intercept;
-    // Of the tangent points' pressures on their volumes; NaN when they give no line.
+    // Of the tangent points' pressures on their volumes.
     double rSquared;
     // One per candidate, in order.
     std::vector<TangentPoint> points;
 };
 
 // The line touching every candidate, started 1000 times as steep as the first corner's
-// direction, through that corner. None for fewer than two candidates, a fit that fails, or a
-// candidate it touches nowhere. The fit takes the candidates' samples.
+// direction, through that corner. None for fewer than two candidates, a fit that fails, a
+// candidate it touches nowhere, or tangent points that give no line (LineSums::Fit). The fit
+// takes the candidates' samples.
 std::optional<TangentEspvr> FitTangentEspvr(std::vector<TangentCandidate> candidates);
 
 }  // namespace Tavrin

@@ -245,6 +245,8 @@ private:
     void CollectModelPoints(Value value, bool calibrated, RelationPoints& points);
     std::optional<ModelFit> QuadraticEspvr(bool calibrated, bool withRSquared);
     std::optional<ModelFit> ExponentialEdpvr(bool calibrated);
+    // The smallest and largest volume the included loops pass through (the mean NaN).
+    ValueSpan IncludedVolumes();
     // The loops' pressure-volume areas on x.
     LineSums SumAreas(const std::function<double(const TavrinEvent& loop, LONG record)>& x);
     // Fills the series buffers from the included loops of the window.

@@ -1,5 +1,7 @@
 #include "document/tests/analysis_document.h"
 
+#include "host/show_comment2_msg.h"
+
 #include "analysis/calc_descriptors.h"
 #include "analysis/detector_class_objects.h"
 #include "analysis/loop_analyzer_class_object.h"
@@ -34,6 +36,16 @@ ULONG MessageRecorder::HandleMessage(IMessage* message)
         message->GetData(&data);
         chosenLoops.push_back(static_cast<const LONG*>(data)[2]);
     }
+    ComPtr<IShowComment2Message> shown;
+    if (SUCCEEDED(message->QueryInterface(IID_IShowComment2Message,
+                                          reinterpret_cast<void**>(shown.ReleaseAndGetAddressOf())))) {
+        ComPtr<IVazorCommentEx> comment;
+        ShownComment at{-1, -1, 0};
+        ULONG second = 0, third = 0;
+        shown->GetValues(&at.flags, &second, &third);
+        if (shown->GetComment(comment.ReleaseAndGetAddressOf()) == S_OK) comment->GetRecordAndTick(&at.record, &at.tick);
+        comments.push_back(at);
+    }
     return 1;
 }
 
@@ -43,7 +55,7 @@ HRESULT MessageRecorder::GetTarget(IMessageHandler** target)
     return S_OK;
 }
 
-kymora::Document SimulatedRecording(std::vector<double> durations)
+kymora::Document SimulatedRecording(std::vector<double> durations, bool occluded)
 {
     kymora::Document recording;
     recording.add_channel(L"Pressure", L"mmHg");
@@ -54,6 +66,7 @@ kymora::Document SimulatedRecording(std::vector<double> durations)
         options.duration = durations[r];
         options.ecg = true;
         options.seed = r + 1;
+        if (occluded) options.occlusion = simulator::Occlusion{durations[r] / 4, durations[r] * 3 / 4, 2.0};
         const simulator::Simulation s = simulator::simulate(options);
         recording.add_record(0.0, s.sample_interval);
         recording.append_samples(r, 0, s.recorded.pressure);

@@ -39,11 +39,12 @@ std::vector<Record> AllRecords(IUnknown* stream)
 }
 
 // Pressure (mmHg), volume (µL) and ECG (mV) of a simulated mouse at 1 kHz, one record per
-// duration, each its own simulation.
-kymora::Document SimulatedRecording(std::vector<double> durations);
+// duration, each its own simulation: steady, every loop the same, or `occluded` over the middle
+// half of each record, so that the loops span the loads the relations need.
+kymora::Document SimulatedRecording(std::vector<double> durations, bool occluded = false);
 
-// The root of the document's message tree: the ids it is sent, and the loops it reports chosen
-// in the table.
+// The root of the document's message tree: the ids it is sent, the loops it reports chosen in
+// the table and the comments it shows.
 class MessageRecorder final : public IMessageHandler {
 public:
     HRESULT QueryInterface(REFIID iid, void** object) override;
@@ -58,6 +59,13 @@ public:
 
     std::vector<ULONG> ids;
     std::vector<LONG> chosenLoops;
+    // The comments it asks the host to show: where each stands and the message's first value.
+    struct ShownComment {
+        LONG record;
+        LONG tick;
+        ULONG flags;
+    };
+    std::vector<ShownComment> comments;
 };
 
 class AnalysisDocument : public testing::Test {

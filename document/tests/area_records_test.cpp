@@ -60,7 +60,7 @@ TEST_F(AreaRecords, TheDocumentsAreasAreTheAreaChannelsOwn)
     };
     for (const Case& c : {Case{"linear", 0, 0}, Case{"quadratic, exponential", 1, 1}, Case{"tangent", 3, 0}}) {
         SCOPED_TRACE(c.name);
-        Open(SimulatedRecording({20.0, 24.0}));
+        Open(SimulatedRecording({20.0, 24.0}, true));
         SetUp();
         ModelOf(8).SetEnumSetting(23, c.espvr);
         ModelOf(8).SetEnumSetting(24, c.edpvr);
@@ -80,7 +80,7 @@ TEST_F(AreaRecords, TheDocumentsAreasAreTheAreaChannelsOwn)
 // were read with: the areas are those of the channel, which analyses only the first 10 s now.
 TEST_F(AreaRecords, AnAnalysisChangedInTheHostIsAnalysedAgainForTheAreas)
 {
-    Open(SimulatedRecording({20.0, 24.0}));
+    Open(SimulatedRecording({20.0, 24.0}, true));
     SetUp();
     Attach();
     kymora::calc::CalcDocument& engine = host->engine();

@@ -68,6 +68,44 @@ TEST_F(DocumentHandlers, LoopsAreSelectedByIndexAndByPosition)
     EXPECT_EQ(Loops().DisplayRange(), std::make_pair(LONG{0x7FFFFFFF}, LONG{0x7FFFFFFF}));
 }
 
+// A loop selected (by the Loop View, the table, a macro) shows its event's comment on the host's
+// vazor once the host has selected in it, while the loop markers show: the pending-update flush
+// finds the analysis's event at the loop's start and posts it with the flags 0x60000000. The
+// host's own selection of a loop shows none.
+TEST_F(DocumentHandlers, ASelectedLoopShowsItsEventsCommentAfterAHostSelection)
+{
+    ListenToTheDocument();
+    const auto start = [&](LONG loop) {
+        TavrinEvent event;
+        LONG record = 0;
+        EXPECT_TRUE(Loops().MainChannels().FindLoopEventAt(loop, &event, &record));
+        return std::make_pair(record, event.tick);
+    };
+    document->SelectLoopIndex(5);
+    EXPECT_TRUE(messages.comments.empty()) << "no host selection seen";
+    const auto [record, tick] = start(Loops().MainChannels().Stats()->Record(0).loopCount + 2);
+    data->set_current_position({record, tick});
+    document->OnHostSelection();
+    EXPECT_EQ(SelectedLoop(), Loops().MainChannels().Stats()->Record(0).loopCount + 2);
+    EXPECT_TRUE(messages.comments.empty()) << "the host's own selection";
+
+    for (const LONG loop : {LONG{5}, Loops().MainChannels().Stats()->Record(0).loopCount + 4}) {
+        document->SelectLoopIndex(loop);
+        ASSERT_FALSE(messages.comments.empty()) << loop;
+        const auto [loopRecord, loopTick] = start(loop);
+        EXPECT_EQ(messages.comments.back().record, loopRecord);
+        EXPECT_EQ(messages.comments.back().tick, loopTick);
+        EXPECT_EQ(messages.comments.back().flags, 0x60000000u);
+    }
+    const std::size_t shown = messages.comments.size();
+    document->SelectLoopIndex(-1);
+    Tavrin::ModelBaseNoTpl& setup = ModelOf(1);
+    setup.SetBoolSetting(36, false);
+    setup.Commit();
+    document->SelectLoopIndex(6);
+    EXPECT_EQ(messages.comments.size(), shown) << "no selection, then no loop markers";
+}
+
 // The table's columns are kind 12's parameters in id order, the area's only where the workflow
 // lists them; each cell is the loop's parameter, NaN for a loop the user excluded.
 TEST_F(DocumentHandlers, TheHemodynamicsTableHasTheConfiguredColumns)

@@ -60,7 +60,7 @@ protected:
 // volume calibration their volumes are the loops' own.
 TEST_F(LoopsWithoutParallelVolume, AreInstalledAndReadWithoutTau)
 {
-    Open(SimulatedRecording({20.0}));
+    Open(SimulatedRecording({20.0}, true));
     SetUp();
     Attach();
     Tavrin::TavrinData& loops = document->LoopData();

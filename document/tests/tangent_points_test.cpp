@@ -13,14 +13,16 @@ namespace {
 
 using TangentPoints = AnalysisDocument;
 
-// Two records of one simulated mouse, the second's volume 40 µL larger: their loops start at
-// the same ticks. Each loop's tangent end-systolic point is its own record's, and the areas,
-// closed through them, are computed for every loop.
+// Two records of one simulated mouse through an occlusion, the second's volume 40 µL larger:
+// their loops start at the same ticks. Each loop's tangent end-systolic point is its own
+// record's, and the areas, closed through them, are computed for every loop.
 TEST_F(TangentPoints, EachLoopsPointIsItsOwnRecordsAtTheSameTick)
 {
     simulator::SimulationOptions options;
     options.duration = 2.0;
     options.ecg = true;
+    // Loops that differ, so that the tangent line is one.
+    options.occlusion = simulator::Occlusion{0.5, 1.5, 2.0};
     const simulator::Simulation s = simulator::simulate(options);
     kymora::Document recording;
     recording.add_channel(L"Pressure", L"mmHg");

@@ -140,12 +140,31 @@ TEST_F(LoopRelations, StraightRelationsOfLoopsOnTheirLines)
     ASSERT_EQ(espvr.termCount, 3);
     EXPECT_EQ(espvr.terms[2].term, ::LoopRelationTerm::VolumeIntercept);
     EXPECT_EQ(espvr.terms[2].value, 10.0);
+    EXPECT_EQ(espvr.xLow, 20.0);
+    EXPECT_EQ(espvr.xHigh, 26.0);
+    EXPECT_EQ(espvr.xMean, 23.0);
     // Points on the line: nothing left for the standard errors.
     EXPECT_EQ(espvr.terms[0].standardError, 0.0);
     ::LoopRelation prsw{};
     ASSERT_EQ(data.GetRelation(static_cast<LONG>(::LoopRelationKind::Prsw), &prsw), S_OK);
     EXPECT_EQ(prsw.terms[2].value, 12.0);
     EXPECT_EQ(data.GetRelation(99, &prsw), E_INVALIDARG);
+}
+
+// A steady heart: every loop the same. No relation of any kind can be told from them, nor where
+// two relations meet; the area's text is the inert placeholder.
+TEST_F(LoopRelations, IdenticalLoopsGiveNoRelation)
+{
+    Record(0, std::vector<Beat>(6, OnTheLines(33.97, 14.0025)), std::vector<double>(6, 900.0));
+    for (const auto& [espvr, edpvr] : {std::pair{0, 0}, {1, 1}, {2, 0}, {0, 1}}) {
+        SCOPED_TRACE(espvr * 10 + edpvr);
+        SetLoopView(espvr, edpvr);
+        data.RefreshPVAData();
+        for (LONG relation = 0; relation < LoopRelationKinds; ++relation) {
+            ::LoopRelation fit{};
+            EXPECT_EQ(data.GetRelation(relation, &fit), S_FALSE) << relation;
+        }
+    }
 }
 
 // End-systole on P = -0.05 V² + 8 V - 78.8, end-diastole on 10 e^(0.05 (V - 12)): both pass

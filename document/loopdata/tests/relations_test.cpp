@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "analysis/tavrin_event.h"
@@ -95,6 +96,91 @@ TEST(LineFitTest, NoLineWithoutTwoPointsSpreadOnBothAxes)
     EXPECT_EQ(Sums({1, NAN, 1e39, 2, 3}, {3, 4, 5, INFINITY, 7}).Count(), 2);
 }
 
+// Neighbouring single-precision numbers of a value, `steps` apart upwards.
+double FloatSteps(double value, int steps)
+{
+    auto f = static_cast<float>(value);
+    for (int i = 0; i < steps; ++i)
+        f = std::nextafter(f, INFINITY);
+    return f;
+}
+
+// The lines of point sets a fit across loops meets, each worked out by hand or none. Values that
+// differ by no more than 4 FLT_EPSILON of their magnitude (four to eight single-precision steps)
+// are one value: a fit through them would fit their rounding.
+//  - identical loops, and loops equal but for one or two steps of rounding: no line;
+//  - two volumes: the line through the mean pressures at each, (10, 51) and (20, 92): slope 4.1,
+//    intercept 10, r² = Sxy'² / (Sxx' Syy') = 410² / (100 · 1691); the perpendicular line the
+//    principal axis of the centred sums, slope (s − A) / B with A = 100 − 1691, B = 820 and
+//    s = √(A² + B²). Every sum is exact: only the last divisions round (1e-14 is a few ulps);
+//  - volumes near 1e4 spread over 3/256 (about 1e-2, ten single-precision steps there), on
+//    P = 2 (V − 1e4) + 5: every value is a float and every centred sum exact, so the lines are
+//    exactly slope 2, intercept −19995, r² 1;
+//  - an occlusion's end-systoles on P = 8 (V − 2), taken in single precision: each point lies off
+//    the line by at most e = ε (|P| + 8 |V|) (ε = 2⁻²⁴, half a step of each conversion), which
+//    moves the slope by at most e Σ|V − V̄| / Sxx', the line at the mean volume by e and so the
+//    intercept by e + V̄ times the slope's bound, and leaves 1 − r² below n e² / Syy' (the
+//    residuals about the true line bound the least-squares line's). The perpendicular line moves
+//    as the least-squares one to first order in e; twice the bound covers the rest.
+TEST(LineFitTest, LinesOfLoopsThatSpreadBeyondTheirRoundingAndNoneOfThoseThatDoNot)
+{
+    struct Line {
+        double slope, intercept, rSquared, perpendicularSlope;
+        double slopeBound, interceptBound, rSquaredBound;
+    };
+    struct Case {
+        const char* name;
+        std::vector<double> x, y;
+        std::optional<Line> line;
+    };
+    const double a = 100.0 - 1691.0, b = 820.0, s = std::sqrt(a * a + b * b);
+    std::vector<double> volumes, pressures;
+    for (double v = 14.0; v > 7.9; v -= 0.73) {
+        volumes.push_back(v);
+        pressures.push_back(8 * (v - 2));
+    }
+    const auto n = static_cast<double>(volumes.size());
+    double mean = 0, sxx = 0, spread = 0, e = 0;
+    for (double v : volumes) mean += v / n;
+    for (double v : volumes) {
+        sxx += (v - mean) * (v - mean);
+        spread += std::fabs(v - mean);
+        e = std::max(e, FloatEpsilon * (8 * (v - 2) + 8 * v));
+    }
+    const double slopeBound = e * spread / sxx;
+    const Case cases[] = {
+        {"identical", {12.5, 12.5, 12.5, 12.5}, {80, 80, 80, 80}, std::nullopt},
+        {"equal but for rounding", {12.3, FloatSteps(12.3, 1), FloatSteps(12.3, 2), 12.3},
+            {81.7, FloatSteps(81.7, 2), 81.7, FloatSteps(81.7, 1)}, std::nullopt},
+        {"equal volumes, spread pressures", {33.9, FloatSteps(33.9, 1), 33.9}, {5, 6, 7}, std::nullopt},
+        {"two volumes", {10, 10, 20, 20}, {50, 52, 90, 94},
+            Line{4.1, 10, 410.0 * 410.0 / (100.0 * 1691.0), (s - a) / b, 1e-14, 1e-13, 1e-15}},
+        {"a spread of 1e-2 at 1e4", {1e4, 1e4 + 1.0 / 256, 1e4 + 2.0 / 256, 1e4 + 3.0 / 256},
+            {5, 5 + 2.0 / 256, 5 + 4.0 / 256, 5 + 6.0 / 256}, Line{2, -19995, 1, 2, 0, 0, 0}},
+        {"an occlusion", volumes, pressures,
+            Line{8, -16, 1, 8, slopeBound, e + mean * slopeBound, n * e * e / (64 * sxx)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LineSums sums = Sums(c.x, c.y);
+        const auto fit = sums.Fit();
+        const auto perpendicular = sums.FitPerpendicular();
+        ASSERT_EQ(fit.has_value(), c.line.has_value());
+        ASSERT_EQ(perpendicular.has_value(), c.line.has_value());
+        if (!c.line) continue;
+        EXPECT_NEAR(fit->slope, c.line->slope, c.line->slopeBound);
+        EXPECT_NEAR(fit->intercept, c.line->intercept, c.line->interceptBound);
+        EXPECT_NEAR(fit->rSquared, c.line->rSquared, c.line->rSquaredBound);
+        EXPECT_GE(fit->rSquared, 0.0);
+        EXPECT_LE(fit->rSquared, 1.0);
+        EXPECT_NEAR(perpendicular->slope, c.line->perpendicularSlope, 2 * c.line->slopeBound);
+        EXPECT_LE(std::fabs(perpendicular->r), 1.0);
+        // One correlation serves the Loop View's equation and relations.csv.
+        EXPECT_EQ(perpendicular->r * perpendicular->r, fit->rSquared);
+        EXPECT_EQ(sums.Statistics(fit->intercept, fit->slope).rSquared, fit->rSquared);
+    }
+}
+
 TEST(LineFitTest, PerpendicularLines)
 {
     // Anti-correlated points on P = -2 V + 10: the slope exactly, and r = -1, not its square.
@@ -178,6 +264,64 @@ TEST(RelationFitsTest, WhatTheModelFitsRefuse)
     ASSERT_TRUE(two);
     EXPECT_NEAR(two->params[0], std::log(2.0) / 10, 1e-9);
     EXPECT_TRUE(std::isnan(two->rSquared));
+}
+
+// The curved relations of the same kinds of point sets. The minimiser stops once the parameters'
+// relative change falls below its 1e-8: with a margin of 100 they come within 1e-6 of
+// themselves. Where a set was not made for a curve, a fit it gives still has r² in [0, 1].
+//  - identical loops and loops equal but for rounding: no curve;
+//  - volumes 1/256 apart near 1e4 take two values apart there, not the quadratic's three;
+//  - two volumes: no quadratic (three terms, two values of x); the exponential through the
+//    mean pressures (10, 51) and (20, 92): exponent ln(92 / 51) / 10, amplitude 51² / 92, whose
+//    residuals are the spread about those means: r² = 1 − 10 / 1691;
+//  - an occlusion: the quadratic through end-systoles on P = −0.05 V² + 8 V − 78.8 and the
+//    exponential through end-diastoles on P = 0.5 e^(0.06 V).
+TEST(RelationFitsTest, CurvesOfLoopsThatSpreadBeyondTheirRoundingAndNoneOfThoseThatDoNot)
+{
+    struct Expected {
+        enum { None, Fits, Unchecked } kind;
+        std::vector<double> params;
+        double rSquared;
+    };
+    const Expected none{Expected::None, {}, 0}, unchecked{Expected::Unchecked, {}, 0};
+    struct Case {
+        const char* name;
+        std::vector<double> x, y;
+        Expected quadratic, exponential;
+    };
+    std::vector<double> v, quadratic, exponential;
+    for (double volume = 14.0; volume > 7.9; volume -= 0.73) {
+        v.push_back(volume);
+        quadratic.push_back(-0.05 * volume * volume + 8 * volume - 78.8);
+        exponential.push_back(0.5 * std::exp(0.06 * volume));
+    }
+    const double exponent = std::log(92.0 / 51.0) / 10;
+    const Case cases[] = {
+        {"identical", {12.5, 12.5, 12.5, 12.5}, {80, 80, 80, 80}, none, none},
+        {"equal but for rounding", {12.3, FloatSteps(12.3, 1), FloatSteps(12.3, 2), 12.3},
+            {81.7, FloatSteps(81.7, 2), 81.7, FloatSteps(81.7, 1)}, none, none},
+        {"two volumes", {10, 10, 20, 20}, {50, 52, 90, 94}, none,
+            {Expected::Fits, {exponent, 51.0 * 51.0 / 92.0}, 1 - 10.0 / 1691.0}},
+        {"a spread of 1e-2 at 1e4", {1e4, 1e4 + 1.0 / 256, 1e4 + 2.0 / 256, 1e4 + 3.0 / 256},
+            {5, 5 + 2.0 / 256, 5 + 4.0 / 256, 5 + 6.0 / 256}, none, unchecked},
+        {"quadratic occlusion", v, quadratic, {Expected::Fits, {-78.8, 8, -0.05}, 1}, unchecked},
+        {"exponential occlusion", v, exponential, unchecked, {Expected::Fits, {0.06, 0.5}, 1}},
+    };
+    const auto check = [](const std::optional<ModelFit>& fit, const Expected& expected) {
+        if (expected.kind != Expected::Unchecked) ASSERT_EQ(fit.has_value(), expected.kind == Expected::Fits);
+        if (!fit) return;
+        EXPECT_GE(fit->rSquared, 0.0);
+        EXPECT_LE(fit->rSquared, 1.0);
+        if (expected.kind != Expected::Fits) return;
+        for (std::size_t i = 0; i < expected.params.size(); ++i)
+            EXPECT_NEAR(fit->params[i], expected.params[i], 1e-6 * std::fabs(expected.params[i])) << i;
+        EXPECT_NEAR(fit->rSquared, expected.rSquared, 1e-9);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(FitQuadraticRelation(Points(c.x, c.y), true), c.quadratic);
+        check(FitExponentialRelation(Points(c.x, c.y)), c.exponential);
+    }
 }
 
 TEST(RelationFitsTest, TheSecantMethodFindsARoot)
@@ -281,6 +425,8 @@ TEST(TangentEspvrTest, TheLineTouchingEveryLoopsCandidate)
     ASSERT_EQ(fit->points.size(), 3u);
     EXPECT_NEAR(fit->rSquared, 1.0, 1e-6);
     EXPECT_FALSE(FitTangentEspvr({candidates[0]}));
+    // Identical loops touch a line at one point, about which it is free to turn.
+    EXPECT_FALSE(FitTangentEspvr({candidates[1], candidates[1], candidates[1]}));
 }
 
 }  // namespace

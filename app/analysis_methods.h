@@ -1,0 +1,33 @@
+#pragma once
+
+// How the module's document analysed its loops, in words read from its own settings: the first
+// lines of summary.csv and relations.csv, the same for a recording analysed with options and for
+// a document file that keeps them.
+
+#include "app/module_document.h"
+
+#include <string>
+#include <vector>
+
+namespace app {
+
+// One "name: what" per choice: the pressure and volume channels (with their smoothing and
+// calibration), end-diastole, end-systole, tau, SV, EF, the relations, the region, the loops
+// excluded when there are any; then "expression:," and the analysis's calculation expression
+// quoted as one CSV cell.
+std::vector<std::string> analysis_methods(const ModuleDocument& module);
+
+// The ESPVR kind (0 linear, 1 quadratic, 2 perpendicular, 3 tangent) and the EDPVR kind (0
+// linear, 1 exponential) the document's loop-view settings hold.
+struct RelationKinds {
+    int espvr;
+    int edpvr;
+};
+RelationKinds relation_kinds(const ModuleDocument& module);
+
+// "end-diastole: R waves of channel 3 (ECG)", or at the foot of the pressure upstroke before
+// peaks of `peak_height` `unit` or more.
+std::string ecg_end_diastole_words(const kymora::Document& recording, std::size_t channel);
+std::string pressure_end_diastole_words(double peak_height, const std::string& unit);
+
+}  // namespace app
