@@ -122,13 +122,13 @@ void save_document(OutputFiles& files, const std::filesystem::path& target, cons
                                      " cannot be saved: " + kymora::hresult_text(saved));
         streams.push_back({name, index, stream_bytes(*memory.Get())});
     }
-    std::string bytes;
-    try {
-        bytes = kymora::document_file_bytes(module.recording(), streams);
-    } catch (const kymora::DocumentFileError& refused) {
-        throw std::runtime_error(target.string() + ": " + refused.what());
-    }
-    files.write(target, [&](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); });
+    files.write_in_place(target, [&](int descriptor) {
+        try {
+            kymora::write_document_file(descriptor, module.recording(), streams);
+        } catch (const kymora::DocumentFileError& refused) {
+            throw std::runtime_error(target.string() + ": " + refused.what());
+        }
+    });
 }
 
 }  // namespace app
