@@ -11,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,30 @@ void write_samples(StreamWriter& out, const SampleStore& samples, std::size_t ro
     }
 }
 
+// The document of the channels and records read, its samples read a block at a time straight
+// into its sample stores.
+Document read_samples(StreamReader& in, std::vector<std::pair<std::wstring, std::wstring>>& titles,
+                      const std::vector<RecordHead>& heads)
+{
+    Document recording;
+    for (auto& [title, unit] : titles) recording.add_channel(std::move(title), std::move(unit));
+    std::vector<float> block(BlockSamples);
+    for (const RecordHead& head : heads) {
+        Record& record = recording.add_record(head.start_time, head.period);
+        for (std::size_t c = 0; c < record.channel_count(); ++c) {
+            SampleStore& store = record.channel(c).samples;
+            store.reserve(head.rows);
+            for (std::size_t done = 0; done < head.rows;) {
+                const std::size_t n = std::min<std::size_t>(block.size(), head.rows - done);
+                in.bytes(block.data(), n * sizeof(float));
+                store.append(std::span<const float>(block.data(), n));
+                done += n;
+            }
+        }
+    }
+    return recording;
+}
+
 Document read_samples_version(StreamReader& in)
 {
     const std::uint32_t channels = in.u32();
@@ -123,24 +148,11 @@ Document read_samples_version(StreamReader& in)
         throw DocumentFileError("the recording holds " + std::to_string(in.left()) + " bytes of samples, its records say " +
                                 std::to_string(samples * sizeof(float)));
 
-    Document recording;
-    for (auto& [title, unit] : titles) recording.add_channel(std::move(title), std::move(unit));
-    std::vector<float> block(BlockSamples);
-    for (const RecordHead& head : heads) {
-        const std::size_t r = recording.record_count();
-        recording.add_record(head.start_time, head.period);
-        for (std::size_t c = 0; c < channels; ++c) {
-            SampleStore& store = recording.record(r).channel(c).samples;
-            store.reserve(head.rows);
-            for (std::size_t done = 0; done < head.rows;) {
-                const std::size_t n = std::min<std::size_t>(block.size(), head.rows - done);
-                in.bytes(block.data(), n * sizeof(float));
-                store.append(std::span<const float>(block.data(), n));
-                done += n;
-            }
-        }
+    try {
+        return read_samples(in, titles, heads);
+    } catch (const std::bad_alloc&) {
+        throw DocumentFileError("not enough memory for the recording's " + std::to_string(samples) + " samples");
     }
-    return recording;
 }
 
 // The stream's bytes for the text reader, which reads them as often as it needs.
