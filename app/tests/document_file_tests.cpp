@@ -49,10 +49,15 @@ protected:
         options.duration = 3.0;
         recording = Write("mouse.csv", simulator::recording_document(simulator::simulate(options)));
         document = Out("doc.kyd");
-        const Outcome run = kymora({"analyze", recording, "-o", Out("first"), "--ed", "pressure", "--tau", "glantz",
-                                    "--es", "sine", "--peak-height", "150", "--pressure-cal", "0:-5,1:5", "--save",
-                                    document});
+        const Outcome run = kymora(saving("first", document));
         ASSERT_EQ(run.status, 0) << run.err;
+    }
+
+    // The run's command line with its outputs.
+    std::vector<std::string> saving(const std::string& folder, const std::string& target) const
+    {
+        return {"analyze", recording, "-o", Out(folder), "--ed", "pressure", "--tau", "glantz", "--es", "sine",
+                "--peak-height", "150", "--pressure-cal", "0:-5,1:5", "--save", target};
     }
 
     // The saved file with the module's stream `index` replaced.
@@ -132,7 +137,8 @@ TEST_F(DocumentFileThroughKymora, StorageDumpShowsTheDocumentsTree)
 }
 
 // A save that fails on the way (a file-size limit, as a full disk) fails the run, leaves the
-// old document as it was and nothing of the new: in the recording's samples, and at the end.
+// old document as it was and nothing of the new: in the recording's samples, and at the last
+// byte of the same run's file.
 TEST_F(DocumentFileThroughKymora, AFullDiskLeavesTheOldDocumentAndNoPartOfTheNew)
 {
     const rlim_t whole = bytes_of(document).size();
@@ -140,7 +146,7 @@ TEST_F(DocumentFileThroughKymora, AFullDiskLeavesTheOldDocumentAndNoPartOfTheNew
         SCOPED_TRACE(limit);
         const std::string target = Out("kept.kyd");
         put(target, "the old document");
-        const Outcome run = kymora_in_child({"analyze", recording, "-o", Out("full"), "--save", target}, [limit] {
+        const Outcome run = kymora_in_child(saving("full", target), [limit] {
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit size{limit, limit};
             setrlimit(RLIMIT_FSIZE, &size);

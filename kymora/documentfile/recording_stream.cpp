@@ -31,6 +31,7 @@ constexpr std::uint32_t HighestVersionWord = 0xFFFF;
 constexpr std::uint64_t LeastChannelBytes = 8;
 constexpr std::uint64_t LeastRecordBytes = 20;
 constexpr std::size_t BlockSamples = std::size_t{1} << 16;
+constexpr std::uint64_t TextPiece = std::uint64_t{1} << 20;
 constexpr const char* What = "the recording";
 
 struct RecordHead {
@@ -168,7 +169,7 @@ public:
     std::size_t read(char* out, std::size_t capacity) override
     {
         ULONG got = 0;
-        const auto count = static_cast<ULONG>(std::min<std::uint64_t>({capacity, size_ - position_, BlockSamples}));
+        const auto count = static_cast<ULONG>(std::min<std::uint64_t>({capacity, size_ - position_, TextPiece}));
         check(stream_.Read(out, count, &got));
         // A chain shorter than the stream's size would end the text early and unseen.
         if (got == 0 && count != 0) throw DocumentFileError("the recording ends before its size");
