@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,7 +24,7 @@ namespace app {
 namespace {
 
 using testing::kymora;
-using testing::kymora_in_child;
+using testing::kymora_program;
 using testing::Outcome;
 
 std::string bytes_of(const std::string& path)
@@ -136,9 +135,9 @@ TEST_F(DocumentFileThroughKymora, StorageDumpShowsTheDocumentsTree)
               "    1  stream  " + std::to_string(stream(1).size()) + " bytes\n");
 }
 
-// A save that fails on the way (a file-size limit, as a full disk) fails the run, leaves the
-// old document as it was and nothing of the new: in the recording's samples, and at the last
-// byte of the same run's file.
+// A save that fails on the way (the program under a file-size limit, as on a full disk) fails
+// the run, leaves the old document as it was and nothing of the new: in the recording's
+// samples, and at the last byte of the same run's file.
 TEST_F(DocumentFileThroughKymora, AFullDiskLeavesTheOldDocumentAndNoPartOfTheNew)
 {
     const rlim_t whole = bytes_of(document).size();
@@ -146,8 +145,7 @@ TEST_F(DocumentFileThroughKymora, AFullDiskLeavesTheOldDocumentAndNoPartOfTheNew
         SCOPED_TRACE(limit);
         const std::string target = Out("kept.kyd");
         put(target, "the old document");
-        const Outcome run = kymora_in_child(saving("full", target), [limit] {
-            std::signal(SIGXFSZ, SIG_IGN);
+        const Outcome run = kymora_program(saving("full", target), [limit] {
             const rlimit size{limit, limit};
             setrlimit(RLIMIT_FSIZE, &size);
         });
