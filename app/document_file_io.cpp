@@ -1,5 +1,6 @@
 #include "app/document_file_io.h"
 
+#include "app/progress.h"
 #include "app/settings_calls.h"
 #include "kymora/hresult_text.h"
 #include "kymora/utf8.h"
@@ -62,6 +63,7 @@ std::string stream_bytes(IStream& stream)
 
 kymora::DocumentFile read_document(const std::string& path)
 {
+    const Progress progress("reading " + path);
     try {
         return kymora::read_document_file(path);
     } catch (const kymora::DocumentFileError& refused) {
@@ -122,13 +124,14 @@ void save_document(OutputFiles& files, const std::filesystem::path& target, cons
                                      " cannot be saved: " + kymora::hresult_text(saved));
         streams.push_back({name, index, stream_bytes(*memory.Get())});
     }
-    std::string bytes;
-    try {
-        bytes = kymora::document_file_bytes(module.recording(), streams);
-    } catch (const kymora::DocumentFileError& refused) {
-        throw std::runtime_error(target.string() + ": " + refused.what());
-    }
-    files.write(target, [&](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); });
+    files.write_in_place(target, [&](int descriptor) {
+        const Progress progress("writing " + target.string());
+        try {
+            kymora::write_document_file(descriptor, module.recording(), streams);
+        } catch (const kymora::DocumentFileError& refused) {
+            throw std::runtime_error(target.string() + ": " + refused.what());
+        }
+    });
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include "kymora/hostobjects/host_objects_registration.h"
 #include "platform/win32/gdiplus.h"
 
+#include <csignal>
 #include <iostream>
 #include <malloc.h>
 
@@ -14,6 +15,9 @@ int main(int argc, char** argv)
     // allocator arena lets the analysis after them reuse what they freed, where one arena per
     // thread would keep it from the rest of the run.
     mallopt(M_ARENA_MAX, 1);
+    // Past a file-size limit the write fails (EFBIG) as on a full disk, and the run removes its
+    // partial files; the signal would end the run and leave them behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The host framework's class object is known to COM before the module could ask for it.
     VSK::MoxFrameworkHolder* framework = nullptr;
     try {

@@ -66,6 +66,7 @@ public:
         return error_ == 0;
     }
     int error() const noexcept { return error_; }
+    int descriptor() const noexcept { return fd_; }
 
 protected:
     int overflow(int c) override
@@ -107,7 +108,7 @@ int claim_partial(const std::filesystem::path& target, std::filesystem::path& pa
     for (int attempt = 0; attempt < 100; ++attempt) {
         partial = target;
         partial += attempt == 0 ? ".partial" : ".partial" + std::to_string(attempt);
-        const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd = ::open(partial.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0)
             return fd;
         if (errno != EEXIST)
@@ -193,6 +194,11 @@ void OutputFiles::write(const std::filesystem::path& target, const std::function
     }
     if (output.buffer.error() != 0)
         throw failure();
+}
+
+void OutputFiles::write_in_place(const std::filesystem::path& target, const std::function<void(int descriptor)>& write)
+{
+    write(open(target).buffer.descriptor());
 }
 
 void OutputFiles::commit()

@@ -27,6 +27,10 @@ public:
     // std::runtime_error when the file cannot be made or written, with the reason the system
     // gave (rather than the writer's complaint that its stream failed).
     void write(const std::filesystem::path& target, const std::function<void(std::ostream&)>& write);
+    // The same for a writer that places its bytes itself (a compound file): it is given the
+    // new file's descriptor, open for reading and writing, and throws std::runtime_error with
+    // its reason when it fails.
+    void write_in_place(const std::filesystem::path& target, const std::function<void(int descriptor)>& write);
     // Completes every file and moves each over its target; std::runtime_error when one could
     // not be written, leaving every target as it was.
     void commit();

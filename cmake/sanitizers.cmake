@@ -25,15 +25,16 @@ if(TAVRIN_FUZZ)
 endif()
 
 # The tests `make test-sanitize` builds and runs: those of the code that reads outside bytes
-# (recordings, binary stream records, bit-set text, the compound file, calculation expressions,
-# macro call text, the loading of the framework library and the module, the settings models and
-# calibration records), of the views (whose pages and copies draw through series of their own),
+# (recordings, binary stream records, bit-set text, the compound file, document files,
+# calculation expressions, macro call text, the loading of the framework library and the module,
+# the settings models and calibration records), of the views (whose pages and copies draw through series of their own),
 # of the graph library and of the commands that write outputs. The rest of the tree is left to
 # `make test`, which keeps a sanitized build within the time of a CI run.
 set(TAVRIN_SANITIZED_TESTS
   kymora_tests
   foundation_tests
   foundation_storage_tests
+  kymora_document_file_tests
   kymora_calc_tests
   kymora_calc_builtins_tests
   kymora_macro_tests

@@ -14,6 +14,8 @@
 
 namespace kymora {
 
+class ByteSource;
+
 // A recording file that cannot be read or written. line and column (from 1, column in
 // characters) say where, or are 0 when the fault has no place in the text.
 class KYMORA_API RecordingError : public std::runtime_error {
@@ -63,6 +65,9 @@ KYMORA_API Document read_recording_in_pieces(const std::filesystem::path& path, 
 KYMORA_API Document parse_recording(std::string_view bytes);
 KYMORA_API Document parse_recording(std::string_view bytes, const RecordingReadOptions& options,
     RecordingReadReport* report = nullptr);
+// The same for bytes that come block by block from elsewhere (a stream of a document file):
+// nothing of the text is kept.
+KYMORA_API Document read_recording(ByteSource& source);
 
 enum class Delimiter { comma, tab, semicolon };
 

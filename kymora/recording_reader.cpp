@@ -577,6 +577,15 @@ Document parse_recording(std::string_view bytes)
     return parse_recording(bytes, {});
 }
 
+Document read_recording(ByteSource& source)
+{
+    try {
+        return read_text(source, {}, nullptr);
+    } catch (const std::bad_alloc&) {
+        throw RecordingError("not enough memory to read the recording (" + size_text(source.size()) + ")");
+    }
+}
+
 Document read_recording(const std::filesystem::path& path, const RecordingReadOptions& options, RecordingReadReport* report)
 {
     std::error_code error;

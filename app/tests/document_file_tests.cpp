@@ -6,6 +6,8 @@
 #include "app/tests/run_kymora.h"
 
 #include "kymora/documentfile/document_file.h"
+#include "kymora/recording_file.h"
+#include "kymora/utf8.h"
 #include "simulator/beat_simulator.h"
 #include "simulator/recording_document.h"
 
@@ -15,12 +17,14 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace app {
 namespace {
 
 using testing::kymora;
+using testing::kymora_program;
 using testing::Outcome;
 
 std::string bytes_of(const std::string& path)
@@ -44,10 +48,15 @@ protected:
         options.duration = 3.0;
         recording = Write("mouse.csv", simulator::recording_document(simulator::simulate(options)));
         document = Out("doc.kyd");
-        const Outcome run = kymora({"analyze", recording, "-o", Out("first"), "--ed", "pressure", "--tau", "glantz",
-                                    "--es", "sine", "--peak-height", "150", "--pressure-cal", "0:-5,1:5", "--save",
-                                    document});
+        const Outcome run = kymora(saving("first", document));
         ASSERT_EQ(run.status, 0) << run.err;
+    }
+
+    // The run's command line with its outputs.
+    std::vector<std::string> saving(const std::string& folder, const std::string& target) const
+    {
+        return {"analyze", recording, "-o", Out(folder), "--ed", "pressure", "--tau", "glantz", "--es", "sine",
+                "--peak-height", "150", "--pressure-cal", "0:-5,1:5", "--save", target};
     }
 
     // The saved file with the module's stream `index` replaced.
@@ -78,11 +87,15 @@ protected:
     std::string document;
 };
 
+// The document's samples are those the run analysed, bit for bit: reopened, it gives the same
+// tables (the summary's comments say where its settings came from).
 TEST_F(DocumentFileThroughKymora, ReopensWithTheSettingsAndCalibrationOfTheRunThatSavedIt)
 {
     const Outcome reopened = kymora({"analyze", document, "-o", Out("second")});
     ASSERT_EQ(reopened.status, 0) << reopened.err;
     EXPECT_EQ(bytes_of(Out("second") + "/loops.csv"), bytes_of(Out("first") + "/loops.csv"));
+    EXPECT_EQ(bytes_of(Out("second") + "/relations.csv"), bytes_of(Out("first") + "/relations.csv"));
+    EXPECT_EQ(testing::Table(Out("second") + "/summary.csv"), testing::Table(Out("first") + "/summary.csv"));
     // Without the document's settings the same recording analyses otherwise.
     ASSERT_EQ(kymora({"analyze", recording, "-o", Out("plain")}).status, 0);
     EXPECT_NE(bytes_of(Out("plain") + "/loops.csv"), bytes_of(Out("first") + "/loops.csv"));
@@ -118,6 +131,56 @@ TEST_F(DocumentFileThroughKymora, AnalysedAgainItWritesTheMethodsAndRelationsOfT
                              "\n# region: from record 1 at 0.3 s to record 1 at 2.9 s\n", "\n# excluded: loops 2,4-5\n",
                              "\n# expression:,\"TavrinAnalyzer(", "\nIntersection,Quadratic/Exponential,volume,"})
         EXPECT_NE(relations.find(line), std::string::npos) << line;
+}
+
+// The file's tree: the Recording stream holds its header (the version, two counts, each
+// channel's title and unit, the record's start, period and rows) and 4 bytes a sample.
+TEST_F(DocumentFileThroughKymora, StorageDumpShowsTheDocumentsTree)
+{
+    const kymora::Document text = kymora::read_recording(recording);
+    std::size_t header = 12 + 20;
+    for (std::size_t c = 0; c < text.channel_count(); ++c) {
+        std::string title, unit;
+        kymora::append_utf8(title, text.channel(c).title());
+        kymora::append_utf8(unit, text.channel(c).unit());
+        header += 8 + title.size() + unit.size();
+    }
+    const std::size_t samples = text.record(0).channel(0).samples.size() * text.channel_count();
+    const Outcome dump = kymora({"storage-dump", document});
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    const std::string tree = dump.out.substr(dump.out.find("/  storage"));
+    const std::string host_state = "  Host state  stream  ";
+    ASSERT_NE(tree.find(host_state), std::string::npos) << tree;
+    const std::size_t host_state_end = tree.find('\n', tree.find(host_state));
+    EXPECT_EQ(tree.substr(0, tree.find(host_state)),
+              "/  storage\n"
+              "  Recording  stream  " + std::to_string(header + 4 * samples) + " bytes\n");
+    EXPECT_EQ(tree.substr(host_state_end + 1),
+              "  Tavrin Document/  storage\n"
+              "    0  stream  " + std::to_string(stream(0).size()) + " bytes\n"
+              "    1  stream  " + std::to_string(stream(1).size()) + " bytes\n");
+}
+
+// A save that fails on the way (the program under a file-size limit, as on a full disk) fails
+// the run, leaves the old document as it was and nothing of the new: in the recording's
+// samples, and at the last byte of the same run's file.
+TEST_F(DocumentFileThroughKymora, AFullDiskLeavesTheOldDocumentAndNoPartOfTheNew)
+{
+    const rlim_t whole = bytes_of(document).size();
+    for (const rlim_t limit : {rlim_t{16} << 10, whole - 1}) {
+        SCOPED_TRACE(limit);
+        const std::string target = Out("kept.kyd");
+        put(target, "the old document");
+        const Outcome run = kymora_program(saving("full", target), [limit] {
+            const rlimit size{limit, limit};
+            setrlimit(RLIMIT_FSIZE, &size);
+        });
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+        EXPECT_EQ(bytes_of(target), "the old document");
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            EXPECT_EQ(entry.path().filename().string().find(".partial"), std::string::npos) << entry.path();
+    }
 }
 
 TEST_F(DocumentFileThroughKymora, OptionsOverrideTheDocumentsSettings)

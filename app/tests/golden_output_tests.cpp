@@ -1,5 +1,6 @@
 // Guards the speed work on reading, fitting and writing: the tables of three recordings must
-// come out byte for byte as the code before it wrote them (app/tests/golden/).
+// come out byte for byte as the code before it wrote them (app/tests/golden/); and a document
+// file saved with its recording as text opens to the tables it gave then.
 
 #include "app/tests/run_kymora.h"
 
@@ -59,6 +60,25 @@ TEST(GoldenOutput, TablesAreByteForByteThoseKept)
         }
         std::filesystem::remove_all(out);
     }
+}
+
+// text_recording.kyd: two records of the noisy rat saved with the pressure calibrated and the
+// tau, ESPVR and EDPVR changed; the tables are what `kymora analyze` of the file gave when such
+// files were written. The summary names the file as it was given then.
+TEST(GoldenOutput, ADocumentWithItsRecordingAsTextOpensToTheTablesItGave)
+{
+    const std::filesystem::path out =
+        std::filesystem::path(::testing::TempDir()) / ("golden_text_recording_" + std::to_string(::getpid()));
+    const std::string document = (golden / "text_recording.kyd").string();
+    const testing::Outcome run = testing::kymora({"analyze", document, "-o", out.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* table : {"loops.csv", "summary.csv", "relations.csv"}) {
+        std::string made = file_text(out / table);
+        if (const std::size_t named = made.find(document); named != std::string::npos)
+            made.replace(named, document.size(), "text_recording.kyd");
+        EXPECT_TRUE(made == file_text(golden / "text_recording" / table)) << table << " differs";
+    }
+    std::filesystem::remove_all(out);
 }
 
 }  // namespace

@@ -37,7 +37,10 @@ Outcome kymora(const std::vector<std::string>& words)
     return {status, out, ::testing::internal::GetCapturedStderr()};
 }
 
-Outcome kymora_in_child(const std::vector<std::string>& words, const std::function<void()>& prepare)
+namespace {
+
+// `run` in a child process after `prepare`, its output taken.
+Outcome in_child(const std::function<int()>& run, const std::function<void()>& prepare)
 {
     std::string out_path = ::testing::TempDir() + "kymora_child_out_XXXXXX";
     std::string err_path = ::testing::TempDir() + "kymora_child_err_XXXXXX";
@@ -51,7 +54,7 @@ Outcome kymora_in_child(const std::vector<std::string>& words, const std::functi
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
         prepare();
-        const int status = run_command_line(words);
+        const int status = run();
         std::fflush(stderr);
         _exit(status);
     }
@@ -61,6 +64,29 @@ Outcome kymora_in_child(const std::vector<std::string>& words, const std::functi
     waitpid(child, &status, 0);
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return {code, take_file(out_path), take_file(err_path)};
+}
+
+}  // namespace
+
+Outcome kymora_in_child(const std::vector<std::string>& words, const std::function<void()>& prepare)
+{
+    return in_child([&] { return run_command_line(words); }, prepare);
+}
+
+Outcome kymora_program(const std::vector<std::string>& words, const std::function<void()>& prepare)
+{
+    std::vector<std::string> line = {KYMORA_PROGRAM};
+    line.insert(line.end(), words.begin(), words.end());
+    std::vector<char*> argv;
+    for (std::string& word : line) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return in_child(
+        [&] {
+            execv(argv[0], argv.data());
+            std::perror(KYMORA_PROGRAM);
+            return 127;
+        },
+        prepare);
 }
 
 }  // namespace app::testing

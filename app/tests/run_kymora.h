@@ -21,4 +21,7 @@ Outcome kymora(const std::vector<std::string>& words);
 // signal; one that runs for more than 60 s is killed.
 Outcome kymora_in_child(const std::vector<std::string>& words, const std::function<void()>& prepare);
 
+// The same with the built program itself, for what its main sets up before the command line.
+Outcome kymora_program(const std::vector<std::string>& words, const std::function<void()>& prepare);
+
 }  // namespace app::testing

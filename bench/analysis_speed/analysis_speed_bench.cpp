@@ -1,17 +1,21 @@
 // The analysis against the speed of reading, on one generated hour of a mouse's pressure and
-// volume (`kymora simulate --species mouse --duration 3600` into a temporary folder):
-//   ParseLimit       every number of the file read once with std::from_chars, nothing kept;
-//   InfoRead         the file read into a document on one thread;
+// volume (`kymora simulate --species mouse --duration 3600` into a temporary folder) and on two
+// hours (that hour followed by itself as a second record):
+//   ParseLimit       every number of the hour read once with std::from_chars, nothing kept;
+//   InfoRead         the hour read into a document on one thread;
 //   InfoReadInPieces the same with the rows parsed in pieces on every core, as `kymora info`
 //                    reads it when memory is ample;
-//   AnalyzeFromText  `kymora analyze` of the file, the whole program in a child process;
+//   AnalyzeFromText  `kymora analyze` of the one or two hours, the whole program in a child
+//                    process;
+//   SaveDocument     the same analysis saving its document file (`--save DOC`);
+//   OpenDocument     `kymora analyze` of that document file;
 //   AnalysisInMemory the module's document analysing the samples already in a host document:
 //                    its Analyze installs the analyzer (pressure end-diastole, the default
 //                    tau fit) on its virtual channel and reads the loops record by record in
 //                    blocks of 10,000 ticks into its loop data, then fits the relations and
 //                    reads every loop's pressure-volume area from its area channel.
 // Ratios then gives the ratios between them, loops per second in memory, and the peak memory
-// of `kymora info` and `kymora analyze` per sample row.
+// of `kymora info` and of each `kymora analyze` per sample row.
 
 #include "analysis/calc_descriptors.h"
 #include "analysis/detector_class_objects.h"
@@ -35,6 +39,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <spawn.h>
 #include <stdexcept>
@@ -83,7 +89,8 @@ ChildRun run_child(const std::vector<std::string>& words)
 
 // A child's peak counts the memory this process held when it started the child, so the peaks
 // are taken while this process holds little: `kymora info`'s as soon as the hour is made,
-// `kymora analyze`'s by the first benchmark after the parse limit.
+// those of `kymora analyze` by the benchmarks that follow the parse limit, before any
+// benchmark reads a recording into this process.
 double info_peak = 0.0;
 
 // A folder of its own under /tmp, removed with what it holds at exit.
@@ -103,12 +110,17 @@ struct TemporaryFolder {
     std::filesystem::path path;
 };
 
+const TemporaryFolder& work_folder()
+{
+    static const TemporaryFolder folder;
+    return folder;
+}
+
 // The hour, made once per run.
 const std::filesystem::path& hour_file()
 {
-    static const TemporaryFolder folder;
     static const std::filesystem::path path = [] {
-        const std::filesystem::path file = folder.path / "mouse_hour.csv";
+        const std::filesystem::path file = work_folder().path / "mouse_hour.csv";
         std::fprintf(stderr, "simulating an hour of a mouse into %s ...\n", file.c_str());
         run_child({KYMORA_PROGRAM, "simulate", "--species", "mouse", "--duration", "3600", "-o", file.string()});
         info_peak = run_child({KYMORA_PROGRAM, "info", file.string()}).peak_bytes;
@@ -117,18 +129,63 @@ const std::filesystem::path& hour_file()
     return path;
 }
 
+// The simulator makes an hour at most: two hours are the hour followed by itself as a second
+// record, its text copied without being parsed.
+const std::filesystem::path& two_hours_file()
+{
+    static const std::filesystem::path path = [] {
+        const std::filesystem::path file = work_folder().path / "mouse_two_hours.csv";
+        std::ifstream first(hour_file(), std::ios::binary);
+        std::ifstream second(hour_file(), std::ios::binary);
+        std::string header;
+        std::getline(second, header);
+        std::ofstream out(file, std::ios::binary);
+        out << first.rdbuf() << "# record\n" << second.rdbuf();
+        if (!out.flush())
+            throw std::runtime_error("cannot write " + file.string());
+        return file;
+    }();
+    return path;
+}
+
+const std::filesystem::path& recording_of(std::int64_t hours)
+{
+    return hours == 1 ? hour_file() : two_hours_file();
+}
+
+// The rows of a recording: its lines but the header and the record separators.
+double rows_of(std::int64_t hours)
+{
+    static std::map<std::int64_t, double> counted;
+    if (const auto found = counted.find(hours); found != counted.end())
+        return found->second;
+    std::ifstream in(recording_of(hours), std::ios::binary);
+    std::vector<char> block(std::size_t{1} << 20);
+    double lines = 0.0;
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
+        lines += static_cast<double>(std::count(block.data(), block.data() + in.gcount(), '\n'));
+    return counted[hours] = lines - static_cast<double>(hours);
+}
+
 // Seconds per run of each measure, for the ratios.
 struct Figures {
     double parse_limit = 0.0;
     double info_read = 0.0;
     double pieces_read = 0.0;
-    double analyze = 0.0;
     double in_memory = 0.0;
     double loops = 0.0;
     double rows = 0.0;
-    double analyze_peak = 0.0;
 };
 Figures figures;
+
+// A child run's mean time and highest peak, by the recording's hours.
+struct ChildFigures {
+    double seconds = 0.0;
+    double peak_bytes = 0.0;
+};
+std::map<std::int64_t, ChildFigures> analyze_figures;
+std::map<std::int64_t, ChildFigures> save_figures;
+std::map<std::int64_t, ChildFigures> open_figures;
 
 template <typename Work>
 double timed(benchmark::State& state, Work work)
@@ -195,14 +252,53 @@ void ParseLimit(benchmark::State& state)
 }
 BENCHMARK(ParseLimit)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// A child run three times: its mean time, its highest peak, and that peak per row.
+ChildFigures time_child(benchmark::State& state, const std::vector<std::string>& words)
+{
+    ChildFigures measured;
+    measured.seconds = timed(state, [&] {
+        measured.peak_bytes = std::max(measured.peak_bytes, run_child(words).peak_bytes);
+    });
+    state.counters["peak_bytes_per_row"] = measured.peak_bytes / rows_of(state.range(0));
+    return measured;
+}
+
+std::string document_of(std::int64_t hours)
+{
+    return (work_folder().path / ("mouse_" + std::to_string(hours) + "h.kyd")).string();
+}
+
 void AnalyzeFromText(benchmark::State& state)
 {
-    const std::string out = (hour_file().parent_path() / "analysis").string();
-    figures.analyze = timed(state, [&] {
-        figures.analyze_peak = run_child({KYMORA_PROGRAM, "analyze", hour_file().string(), "-o", out}).peak_bytes;
-    });
+    const std::int64_t hours = state.range(0);
+    const std::string file = recording_of(hours).string();
+    rows_of(hours);
+    analyze_figures[hours] =
+        time_child(state, {KYMORA_PROGRAM, "analyze", file, "-o", (work_folder().path / "analysis").string()});
 }
-BENCHMARK(AnalyzeFromText)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(AnalyzeFromText)->Arg(1)->Arg(2)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void SaveDocument(benchmark::State& state)
+{
+    const std::int64_t hours = state.range(0);
+    const std::string file = recording_of(hours).string();
+    save_figures[hours] = time_child(state, {KYMORA_PROGRAM, "analyze", file, "-o",
+                                             (work_folder().path / "saved").string(), "--save", document_of(hours)});
+    state.counters["vs_analyze"] = save_figures[hours].seconds / analyze_figures[hours].seconds;
+}
+BENCHMARK(SaveDocument)->Arg(1)->Arg(2)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void OpenDocument(benchmark::State& state)
+{
+    const std::int64_t hours = state.range(0);
+    if (!std::filesystem::exists(document_of(hours)))
+        run_child({KYMORA_PROGRAM, "analyze", recording_of(hours).string(), "-o",
+                   (work_folder().path / "saved").string(), "--save", document_of(hours)});
+    open_figures[hours] = time_child(
+        state, {KYMORA_PROGRAM, "analyze", document_of(hours), "-o", (work_folder().path / "opened").string()});
+    state.counters["vs_analyze"] = open_figures[hours].seconds / analyze_figures[hours].seconds;
+}
+BENCHMARK(OpenDocument)->Arg(1)->Arg(2)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void InfoRead(benchmark::State& state)
 {
@@ -274,11 +370,19 @@ void Ratios(benchmark::State& state)
         benchmark::DoNotOptimize(figures);
     state.counters["info_read/parse_limit"] = figures.info_read / figures.parse_limit;
     state.counters["pieces_read/parse_limit"] = figures.pieces_read / figures.parse_limit;
-    state.counters["analyze/parse_limit"] = figures.analyze / figures.parse_limit;
+    state.counters["analyze/parse_limit"] = analyze_figures[1].seconds / figures.parse_limit;
     state.counters["in_memory/parse_limit"] = figures.in_memory / figures.parse_limit;
     state.counters["loops_per_s_in_memory"] = figures.loops / figures.in_memory;
     state.counters["info_peak_bytes_per_row"] = info_peak / figures.rows;
-    state.counters["analyze_peak_bytes_per_row"] = figures.analyze_peak / figures.rows;
+    for (const std::int64_t hours : {1, 2}) {
+        const std::string suffix = "_" + std::to_string(hours) + "h";
+        const double rows = rows_of(hours);
+        state.counters["analyze_peak_bytes_per_row" + suffix] = analyze_figures[hours].peak_bytes / rows;
+        state.counters["save_peak_bytes_per_row" + suffix] = save_figures[hours].peak_bytes / rows;
+        state.counters["open_peak_bytes_per_row" + suffix] = open_figures[hours].peak_bytes / rows;
+        state.counters["save/analyze" + suffix] = save_figures[hours].seconds / analyze_figures[hours].seconds;
+        state.counters["open/analyze" + suffix] = open_figures[hours].seconds / analyze_figures[hours].seconds;
+    }
 }
 BENCHMARK(Ratios)->Iterations(1);
 

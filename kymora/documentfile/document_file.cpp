@@ -3,8 +3,11 @@
 #include "foundation/boot_log.h"
 #include "foundation/storage/compound_file.h"
 #include "foundation/storage/layout.h"
+#include "kymora/documentfile/file_store.h"
 #include "kymora/documentfile/host_state.h"
 #include "kymora/documentfile/memory_store.h"
+#include "kymora/documentfile/recording_stream.h"
+#include "kymora/documentfile/stream_fields.h"
 #include "kymora/hresult_text.h"
 #include "kymora/recording_file.h"
 #include "kymora/utf8.h"
@@ -12,9 +15,13 @@
 #include "platform/com/task_memory.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
-#include <iterator>
-#include <sstream>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kymora {
 
@@ -24,7 +31,6 @@ constexpr const wchar_t* RecordingStream = L"Recording";
 constexpr const wchar_t* HostStateStream = L"Host state";
 constexpr DWORD CreateMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE;
 constexpr DWORD ReadMode = STGM_READ | STGM_SHARE_EXCLUSIVE;
-constexpr ULONG Piece = 1 << 20;
 
 std::string narrow(std::wstring_view text)
 {
@@ -38,34 +44,42 @@ void check(HRESULT hr, const std::string& what)
     if (FAILED(hr)) throw DocumentFileError(what + ": " + hresult_text(hr), hr);
 }
 
-void write_stream(IStorage& storage, const std::wstring& name, const std::string& bytes)
+ComPtr<IStream> create_stream(IStorage& storage, const std::wstring& name)
 {
     ComPtr<IStream> stream;
     check(storage.CreateStream(name.c_str(), CreateMode, 0, 0, stream.ReleaseAndGetAddressOf()),
           "the stream " + narrow(name) + " cannot be made");
-    for (std::size_t at = 0; at < bytes.size();) {
-        const ULONG count = static_cast<ULONG>(std::min<std::size_t>(Piece, bytes.size() - at));
-        ULONG written = 0;
-        check(stream->Write(bytes.data() + at, count, &written), "the stream " + narrow(name) + " cannot be written");
-        at += written;
-    }
+    return stream;
 }
 
-std::string read_stream(IStorage& storage, const std::wstring& name)
+void write_stream(IStorage& storage, const std::wstring& name, const std::string& bytes)
+{
+    const ComPtr<IStream> stream = create_stream(storage, name);
+    StreamWriter out(*stream.Get(), "the stream " + narrow(name));
+    out.bytes(bytes.data(), bytes.size());
+    out.finish();
+}
+
+// A stream to read; refused when it claims more bytes than the whole file holds, which only a
+// damaged file can, so that nothing is made for them.
+ComPtr<IStream> open_stream(IStorage& storage, const std::wstring& name, std::uint64_t file_size)
 {
     ComPtr<IStream> stream;
     check(storage.OpenStream(name.c_str(), nullptr, ReadMode, 0, stream.ReleaseAndGetAddressOf()),
           "the stream " + narrow(name) + " cannot be opened");
     STATSTG stat{};
     check(stream->Stat(&stat, STATFLAG_NONAME), "the stream " + narrow(name) + " cannot be read");
-    std::string bytes(stat.cbSize.QuadPart, '\0');
-    for (std::size_t at = 0; at < bytes.size();) {
-        ULONG read = 0;
-        const ULONG count = static_cast<ULONG>(std::min<std::size_t>(Piece, bytes.size() - at));
-        check(stream->Read(bytes.data() + at, count, &read), "the stream " + narrow(name) + " cannot be read");
-        if (read == 0) throw DocumentFileError("the stream " + narrow(name) + " ends before its size");
-        at += read;
-    }
+    if (stat.cbSize.QuadPart > file_size)
+        throw DocumentFileError("the stream " + narrow(name) + " claims more bytes than the file holds");
+    return stream;
+}
+
+std::string read_stream(IStorage& storage, const std::wstring& name, std::uint64_t file_size)
+{
+    const ComPtr<IStream> stream = open_stream(storage, name, file_size);
+    StreamReader in(*stream.Get(), "the stream " + narrow(name));
+    std::string bytes(in.left(), '\0');
+    in.bytes(bytes.data(), bytes.size());
     return bytes;
 }
 
@@ -92,6 +106,84 @@ std::optional<unsigned> stream_index(const std::wstring& name)
     return static_cast<unsigned>(std::stoul(name));
 }
 
+void write_into(ILockBytes& store, const Document& recording, const std::vector<ModuleStream>& streams)
+{
+    const VSK::BootLogSilenced quiet;
+    ComPtr<IStorage> root;
+    check(VSK::CreateCompoundFile(&store, root.ReleaseAndGetAddressOf()), "the document file cannot be made");
+    write_recording_stream(*create_stream(*root.Get(), RecordingStream).Get(), recording);
+    const ComPtr<IStream> host_state = create_stream(*root.Get(), HostStateStream);
+    StreamWriter host_state_out(*host_state.Get(), "the host state");
+    write_host_state(host_state_out, recording);
+    std::vector<std::wstring> modules;
+    for (const ModuleStream& stream : streams)
+        if (std::find(modules.begin(), modules.end(), stream.module) == modules.end()) modules.push_back(stream.module);
+    for (const std::wstring& module : modules) {
+        // The storage would keep a longer name cut, and the streams would be found under no module.
+        if (module.empty() || module.size() > VSK::kNameUnits - 1)
+            throw DocumentFileError("the module " + narrow(module) + " cannot name a storage");
+        ComPtr<IStorage> storage;
+        check(root->CreateStorage(module.c_str(), CreateMode, 0, 0, storage.ReleaseAndGetAddressOf()),
+              "the module " + narrow(module) + " cannot name a storage");
+        for (const ModuleStream& stream : streams)
+            if (stream.module == module) write_stream(*storage.Get(), std::to_wstring(stream.index), stream.bytes);
+        check(storage->Commit(STGC_DEFAULT), "the module " + narrow(module) + "'s streams cannot be kept");
+    }
+    check(root->Commit(STGC_DEFAULT), "the document file cannot be completed");
+}
+
+// Every stream is read through the compound file from the store; a read past the store's end
+// (a cut file reads as zeros there) refuses the whole file at the end.
+template <class Store>
+DocumentFile read_from(Store& store)
+{
+    // The storage logs each failure it raises; the reason reaches the caller in the error.
+    const VSK::BootLogSilenced quiet;
+    STATSTG stat{};
+    check(store.Stat(&stat, STATFLAG_NONAME), "the file cannot be read");
+    const std::uint64_t file_size = stat.cbSize.QuadPart;
+    ComPtr<IStorage> root;
+    VSK::String reason;
+    const HRESULT opened = VSK::OpenCompoundFileReadOnly(&store, root.ReleaseAndGetAddressOf(), &reason);
+    if (FAILED(opened)) {
+        std::string why = narrow(reason.CStr());
+        why.erase(why.find_last_not_of("\r\n .") + 1);
+        throw DocumentFileError("not a readable document file, " + hresult_text(opened) + (why.empty() ? "" : ": " + why),
+                                opened);
+    }
+    DocumentFile file;
+    const auto cut = [&store] {
+        if (store.read_past_end()) throw DocumentFileError("the file is cut short");
+    };
+    try {
+        file.recording = read_recording_stream(*open_stream(*root.Get(), RecordingStream, file_size).Get());
+    } catch (const RecordingError& refused) {
+        cut();
+        throw DocumentFileError(std::string("its recording does not read: ") + refused.what());
+    } catch (const DocumentFileError&) {
+        cut();
+        throw;
+    }
+    const ComPtr<IStream> host_state = open_stream(*root.Get(), HostStateStream, file_size);
+    StreamReader host_state_in(*host_state.Get(), "the host state");
+    apply_host_state(host_state_in, file.recording);
+    for (const auto& [module, type] : entries(*root.Get())) {
+        if (type != STGTY_STORAGE) continue;
+        ComPtr<IStorage> storage;
+        check(root->OpenStorage(module.c_str(), nullptr, ReadMode, nullptr, 0, storage.ReleaseAndGetAddressOf()),
+              "the storage " + narrow(module) + " cannot be opened");
+        for (const auto& [name, kind] : entries(*storage.Get())) {
+            const std::optional<unsigned> index = stream_index(name);
+            if (kind != STGTY_STREAM || !index)
+                throw DocumentFileError("the storage " + narrow(module) + " holds " + narrow(name) +
+                                        ", which is no module's stream");
+            file.streams.push_back({module, *index, read_stream(*storage.Get(), name, file_size)});
+        }
+    }
+    cut();
+    return file;
+}
+
 }  // namespace
 
 bool is_document_file(const std::filesystem::path& path)
@@ -108,89 +200,45 @@ bool is_document_file(const std::filesystem::path& path)
     return true;
 }
 
+void write_document_file(int descriptor, const Document& recording, const std::vector<ModuleStream>& streams)
+{
+    FileStore store(descriptor);
+    try {
+        write_into(store, recording, streams);
+    } catch (const DocumentFileError& refused) {
+        if (store.system_error() == 0) throw;
+        throw DocumentFileError(std::string("the file cannot be written: ") + std::strerror(store.system_error()),
+                                refused.code());
+    }
+}
+
 std::string document_file_bytes(const Document& recording, const std::vector<ModuleStream>& streams)
 {
-    const VSK::BootLogSilenced quiet;
-    std::ostringstream text;
-    try {
-        write_recording(recording, text);
-    } catch (const RecordingError& refused) {
-        throw DocumentFileError(std::string("the recording cannot be kept: ") + refused.what());
-    }
     MemoryStore store;
-    {
-        ComPtr<IStorage> root;
-        check(VSK::CreateCompoundFile(&store, root.ReleaseAndGetAddressOf()), "the document file cannot be made");
-        write_stream(*root.Get(), RecordingStream, text.str());
-        write_stream(*root.Get(), HostStateStream, host_state_bytes(recording));
-        std::vector<std::wstring> modules;
-        for (const ModuleStream& stream : streams)
-            if (std::find(modules.begin(), modules.end(), stream.module) == modules.end()) modules.push_back(stream.module);
-        for (const std::wstring& module : modules) {
-            // The storage would keep a longer name cut, and the streams would be found under no module.
-            if (module.empty() || module.size() > VSK::kNameUnits - 1)
-                throw DocumentFileError("the module " + narrow(module) + " cannot name a storage");
-            ComPtr<IStorage> storage;
-            check(root->CreateStorage(module.c_str(), CreateMode, 0, 0, storage.ReleaseAndGetAddressOf()),
-                  "the module " + narrow(module) + " cannot name a storage");
-            for (const ModuleStream& stream : streams)
-                if (stream.module == module) write_stream(*storage.Get(), std::to_wstring(stream.index), stream.bytes);
-            check(storage->Commit(STGC_DEFAULT), "the module " + narrow(module) + "'s streams cannot be kept");
-        }
-        check(root->Commit(STGC_DEFAULT), "the document file cannot be completed");
-    }
+    write_into(store, recording, streams);
     return store.bytes();
 }
 
 DocumentFile read_document_file(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw DocumentFileError("the file cannot be opened");
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw DocumentFileError("the file cannot be read");
-    return parse_document_file(std::move(bytes));
+    // Not blocking: a FIFO that slipped past the caller's checks must not hang the open.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) throw DocumentFileError(std::string("the file cannot be opened: ") + std::strerror(errno));
+    struct Closer {
+        int descriptor;
+        ~Closer() { ::close(descriptor); }
+    } closer{descriptor};
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+        throw DocumentFileError("the file cannot be opened: it is not a regular file");
+    FileStore store(descriptor);
+    return read_from(store);
 }
 
 DocumentFile parse_document_file(std::string bytes)
 {
-    // The storage logs each failure it raises; the reason reaches the caller in the error.
-    const VSK::BootLogSilenced quiet;
     MemoryStore store(std::move(bytes));
-    ComPtr<IStorage> root;
-    VSK::String reason;
-    const HRESULT opened = VSK::OpenCompoundFileReadOnly(&store, root.ReleaseAndGetAddressOf(), &reason);
-    if (FAILED(opened)) {
-        std::string why = narrow(reason.CStr());
-        why.erase(why.find_last_not_of("\r\n .") + 1);
-        throw DocumentFileError("not a readable document file, " + hresult_text(opened) + (why.empty() ? "" : ": " + why),
-                                opened);
-    }
-    DocumentFile file;
-    const auto cut = [&store] {
-        if (store.read_past_end()) throw DocumentFileError("the file is cut short");
-    };
-    try {
-        file.recording = parse_recording(read_stream(*root.Get(), RecordingStream));
-    } catch (const RecordingError& refused) {
-        cut();
-        throw DocumentFileError(std::string("its recording does not read: ") + refused.what());
-    }
-    apply_host_state(read_stream(*root.Get(), HostStateStream), file.recording);
-    for (const auto& [module, type] : entries(*root.Get())) {
-        if (type != STGTY_STORAGE) continue;
-        ComPtr<IStorage> storage;
-        check(root->OpenStorage(module.c_str(), nullptr, ReadMode, nullptr, 0, storage.ReleaseAndGetAddressOf()),
-              "the storage " + narrow(module) + " cannot be opened");
-        for (const auto& [name, kind] : entries(*storage.Get())) {
-            const std::optional<unsigned> index = stream_index(name);
-            if (kind != STGTY_STREAM || !index)
-                throw DocumentFileError("the storage " + narrow(module) + " holds " + narrow(name) +
-                                        ", which is no module's stream");
-            file.streams.push_back({module, *index, read_stream(*storage.Get(), name)});
-        }
-    }
-    cut();
-    return file;
+    return read_from(store);
 }
 
 }  // namespace kymora

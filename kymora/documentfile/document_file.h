@@ -1,14 +1,13 @@
 #pragma once
 
-// The host's document file: one compound file holding a recording with what its text format
-// lacks, and the streams the documents of modules save themselves into. docs/document-file.md
+// The host's document file: one compound file holding a recording's samples, what the host
+// keeps beside them, and the streams the documents of modules save themselves into. docs/document-file.md
 // describes the layout.
 
 #include "kymora/document.h"
 #include "platform/com/hresult.h"
 
 #include <filesystem>
-#include <iosfwd>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,12 +41,16 @@ struct DocumentFile {
 // Whether the file starts as a compound file does (a recording text never does).
 bool is_document_file(const std::filesystem::path& path);
 
-// The document file's bytes. DocumentFileError when the recording cannot be written in its text
-// format or a module's name cannot name a storage.
+// Writes the document file into `descriptor`, a new empty file open for reading and writing:
+// the recording's samples and the streams go to it a block at a time. DocumentFileError when
+// the recording cannot be kept, a module's name cannot name a storage, or the file cannot be
+// written (with the system's reason).
+void write_document_file(int descriptor, const Document& recording, const std::vector<ModuleStream>& streams);
+// The same file's bytes, made in memory.
 std::string document_file_bytes(const Document& recording, const std::vector<ModuleStream>& streams);
 
-// Reads a document file whole. DocumentFileError, naming what does not read, for a file that is
-// not one, is cut or is inconsistent; nothing is half-read.
+// Reads a document file a block at a time. DocumentFileError, naming what does not read, for a
+// file that is not one, is cut or is inconsistent; nothing is half-read.
 DocumentFile read_document_file(const std::filesystem::path& path);
 DocumentFile parse_document_file(std::string bytes);
 

@@ -6,8 +6,8 @@
 
 namespace kymora {
 
-// A byte store over bytes in memory: a document file is composed here and written out whole,
-// or read here from the bytes of a file. Lives on the stack and outlives every storage opened
+// A byte store over bytes in memory: a document file composed or read whole in memory, as
+// tests and tools make and damage them. Lives on the stack and outlives every storage opened
 // on it (references are not counted).
 class MemoryStore final : public ILockBytes {
 public:
