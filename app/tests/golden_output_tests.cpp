@@ -63,8 +63,9 @@ TEST(GoldenOutput, TablesAreByteForByteThoseKept)
 }
 
 // text_recording.kyd: two records of the noisy rat saved with the pressure calibrated and the
-// tau, ESPVR and EDPVR changed; the tables are what `kymora analyze` of the file gave when such
-// files were written. The summary names the file as it was given then.
+// tau, ESPVR and EDPVR changed; its loops are what `kymora analyze` of the file gave when such
+// files were written, its summary and relations those of the same loops with the method lines
+// and the lines fitted in two passes.
 TEST(GoldenOutput, ADocumentWithItsRecordingAsTextOpensToTheTablesItGave)
 {
     const std::filesystem::path out =
@@ -73,10 +74,7 @@ TEST(GoldenOutput, ADocumentWithItsRecordingAsTextOpensToTheTablesItGave)
     const testing::Outcome run = testing::kymora({"analyze", document, "-o", out.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     for (const char* table : {"loops.csv", "summary.csv", "relations.csv"}) {
-        std::string made = file_text(out / table);
-        if (const std::size_t named = made.find(document); named != std::string::npos)
-            made.replace(named, document.size(), "text_recording.kyd");
-        EXPECT_TRUE(made == file_text(golden / "text_recording" / table)) << table << " differs";
+        EXPECT_TRUE(file_text(out / table) == file_text(golden / "text_recording" / table)) << table << " differs";
     }
     std::filesystem::remove_all(out);
 }
