@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -200,8 +201,8 @@ TEST_F(Controls, ADigitsOnlyEditRefusesTypedLettersButTakesAPaste)
 
     ASSERT_TRUE(OpenClipboard(m_parent));
     EmptyClipboard();
-    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 4 * sizeof(wchar_t));
-    std::wcscpy(static_cast<wchar_t*>(GlobalLock(block)), L"3b4");
+    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof u"3b4");
+    std::memcpy(GlobalLock(block), u"3b4", sizeof u"3b4");
     GlobalUnlock(block);
     SetClipboardData(CF_UNICODETEXT, block);
     CloseClipboard();
