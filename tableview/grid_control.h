@@ -87,6 +87,7 @@ public:
     bool SelectionSuppressed() const { return m_selectionSuppressed; }
     bool FollowLatest() const { return m_followLatest; }
     bool HorizontalBarShown() const { return m_horizontalBarShown; }
+    bool HorizontalBarAllowed() const { return m_horizontalBarAllowed; }
     bool VerticalBarShown() const { return m_verticalBarShown; }
 
     void SetRowBase(int base) { m_rowBase = base; }

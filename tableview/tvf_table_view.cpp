@@ -258,8 +258,16 @@ void TVF_TableView::Arrange()
 
 void TVF_TableView::RefreshColumns(LONG columnCount)
 {
-    const int mainTop = m_mainGrid->Pane().TopRow();
-    const int storedTop = m_storedGrid->Pane().TopRow();
+    struct Place {
+        EventGridControl* grid;
+        int top;
+        int firstColumn;
+    };
+    const Place places[] = {
+        {m_mainGrid.get(), m_mainGrid->Pane().TopRow(), m_mainGrid->Pane().FirstVisibleColumn()},
+        {m_storedGrid.get(), m_storedGrid->Pane().TopRow(),
+         m_storedGrid->Pane().FirstVisibleColumn()},
+    };
     const int storedRows = m_storedGrid->Pane().RowCount();
     const bool shrunk =
         m_mainRenderer != nullptr && m_mainRenderer->ClientColumnCount() > columnCount;
@@ -271,10 +279,14 @@ void TVF_TableView::RefreshColumns(LONG columnCount)
     for (EventGridControl* grid : {m_mainGrid.get(), m_storedGrid.get()})
         RedrawWindow(grid->GetHandle(), nullptr, nullptr,
                      RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-    if (!shrunk) {
-        m_mainGrid->ScrollRowsTo(mainTop + m_mainGrid->RowBase());
-        m_storedGrid->ScrollRowsTo(storedTop + m_storedGrid->RowBase());
-    }
+    // New columns start the grid at its first one: a table that did not shrink is shown where
+    // the user left it, across as well as down, since clients refresh on every change.
+    if (!shrunk)
+        for (const Place& place : places) {
+            place.grid->ScrollRowsTo(place.top + place.grid->RowBase());
+            place.grid->ScrollToColumn(place.firstColumn + place.grid->ColumnBase(),
+                                       place.grid->ColumnBase());
+        }
     // The stored grid is as tall as its rows.
     if (m_hasStoredGrid && m_storedGrid->Pane().RowCount() != storedRows) Arrange();
 }

@@ -96,12 +96,13 @@ public:
 
     static MOX::MOXEventTable& GetEventTable();
 
+    // Keys go to the main grid unless Ctrl is held, which leaves them to the host.
+    bool PreProcessMsg(MSG& message) override;
+
 protected:
     const wchar_t* GetClassName() override { return L"TVF_TableView"; }
     void GetWindowClass(WNDCLASSW& windowClass) override;
     void SetupWindow() override;
-    // Keys go to the main grid unless Ctrl is held, which leaves them to the host.
-    bool PreProcessMsg(MSG& message) override;
     void EvSize(UINT sizeType, const SIZE& size) override;
     bool EvEraseBkgnd(HDC dc);
     void EvMouseWheel(UINT modifiers, int delta, const POINT& point);
