@@ -45,6 +45,10 @@ const std::vector<Page>& Pages()
          "Grid printout: the first page of a 300-row, 20-column table printed at 100 dpi with "
          "titles and row labels",
          &GridPrintoutPage},
+        {"table-view",
+         "Table view: the manager's window over 120 loops with the statistics rows, the "
+         "follow-latest strip and a selected loop, and its first printed page with row labels",
+         &TableViewPage},
         {"dpdt-view",
          "dP/dt max vs EDV view: the bundled occlusion's loops and their regression, as kymora "
          "render draws the module's view",

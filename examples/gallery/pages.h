@@ -56,6 +56,9 @@ standin::Image GridPage(const PageOptions& options);
 // Grid printout: the first of the pages that print a 300-row, 20-column table at 100 dpi with
 // titles and row labels.
 standin::Image GridPrintoutPage(const PageOptions& options);
+// Table view: the table-view manager's window over 120 loops with the statistics rows, the
+// follow-latest strip and a selected loop, beside its first printed page with row labels.
+standin::Image TableViewPage(const PageOptions& options);
 // The dP/dt max vs EDV view of the bundled occlusion recording as `kymora render` draws it: the
 // module's view over its analysis, as the host shows it.
 standin::Image DpdtViewPage(const PageOptions& options);
