@@ -115,6 +115,12 @@ HRESULT TwoSectionClient::OnFollowLatestToggled(LONG reserved, LONG pressed)
     return S_OK;
 }
 
+HRESULT TwoSectionClient::GetItemCount(LONG, LONG, LONG, LONG* count)
+{
+    *count = 0;
+    return S_OK;
+}
+
 TableViewHarness::TableViewHarness(const HarnessSetup& setup)
     : recording(std::make_shared<kymora::Document>()),
       node(MOXProxyEventHandler::Create()),
@@ -133,7 +139,7 @@ TableViewHarness::TableViewHarness(const HarnessSetup& setup)
         setup.hostContext ? static_cast<IMOXWindowService*>(document.Get()) : nullptr;
     m_manager->CreateView(setup.options, m_frame->GetHandle(), context,
                           static_cast<IMessageHandler*>(node.Get()), &client, &client, &client,
-                          nullptr);
+                          &client);
     m_manager->SetLayout(0, 0, 0, setup.width, setup.height, 60, 100, 100);
     standin::pump_messages();
     client.calls.clear();

@@ -21,11 +21,12 @@
 
 namespace table_tests {
 
-// Main section (8): headers "H1".. in row 0 (flag 0x10), labels "L1".. in column 0, cells
+// It is also the grids' menu-item source. Main section (8): headers "H1".. in row 0 (flag 0x10), labels "L1".. in column 0, cells
 // "rRcC"; stored section (0x10): labels "S1".., cells "sRcC". Texts set in `texts` replace them.
 class TwoSectionClient final : public ITableDataManager,
                                public ITableStoredRowInfo,
-                               public ITableUserActionHandler {
+                               public ITableUserActionHandler,
+                               public IListGenerator {
 public:
     HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override { return 1; }
@@ -42,6 +43,9 @@ public:
     HRESULT OnCellValue(LONG section, LONG row, LONG column, IVSKString* value) override;
     HRESULT OnCellState(LONG section, LONG value, LONG row, LONG column, LONG state) override;
     HRESULT OnFollowLatestToggled(LONG reserved, LONG pressed) override;
+    // No popup items.
+    HRESULT GetItemCount(LONG, LONG, LONG, LONG* count) override;
+    HRESULT GetItemText(LONG, LONG, LONG, LONG, IVSKString**) override { return E_INVALIDARG; }
 
     std::wstring Text(LONG section, LONG row, LONG column) const;
 

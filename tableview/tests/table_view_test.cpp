@@ -79,6 +79,7 @@ TEST(TableView, TheOptionWordSetsBothGridsAndTheStoredGridsPlace)
             EXPECT_EQ(grid->ColumnsDraggable(), c.draggable);
             EXPECT_TRUE(grid->ColumnsResizable());
             EXPECT_EQ(grid->SelectionSuppressed(), c.suppressed);
+            EXPECT_EQ(grid->MenuItemSource(), &h.client) << "CreateView's last argument";
         }
         // While the stored grid shows, only it scrolls sideways.
         EXPECT_EQ(h.mainGrid().HorizontalBarAllowed(), !c.stored && !c.noBars);

@@ -295,6 +295,11 @@ TEST(TableText, EachGridPrintsAsItsOwnJobWithTheClientsTitle)
         EXPECT_EQ(service.last_title(), c.lastTitle);
         EXPECT_EQ(standin::printed_pages(), 1);
     }
+    // Selections not for output: both whole grids print, the stored rows last.
+    h.manager().SetOptions(Shown | 0x100);
+    h.manager().SelectRows(8, 1, 2);
+    ASSERT_EQ(h.view().FireCommand(PrintCommand), S_OK);
+    EXPECT_EQ(service.last_title(), L"Statistics");
     // The host's preview is not there: nothing is printed.
     service.set_output((folder / "preview.pdf").wstring(), "", 100);
     ASSERT_EQ(h.view().FireCommand(PreviewCommand), S_OK);
