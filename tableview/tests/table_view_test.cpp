@@ -68,6 +68,8 @@ TEST(TableView, TheOptionWordSetsBothGridsAndTheStoredGridsPlace)
         {632 | 0x2, false, true, true, false, false, true, true},
         {0x1, true, false, false, false, false, false, false},
         {0x1A2, false, false, false, true, true, false, true},
+        // No horizontal bars, also for a main grid alone.
+        {0x80, false, false, false, true, false, false, false},
     };
     for (const auto& c : cases) {
         TableViewHarness h(HarnessSetup{.options = c.options});
