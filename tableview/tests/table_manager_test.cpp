@@ -63,7 +63,7 @@ std::vector<int> Widths(TVF_Grid::EventGridControl& grid)
 
 TEST(TableViewManager, TranslatesColumnsBothWaysAndInWhatTheGridsReport)
 {
-    TableViewHarness h;
+    TableViewHarness h(HarnessSetup{.options = 0x210});  // cells, not whole rows
     TVF_TableViewMgr& manager = h.manager();
     // Display column 1 dragged behind column 3: the window shows data columns 0, 2, 3, 1.
     ASSERT_EQ(manager.MoveColumn(0, 1, 3), S_OK);
@@ -93,6 +93,13 @@ TEST(TableViewManager, TranslatesColumnsBothWaysAndInWhatTheGridsReport)
     EXPECT_EQ(manager.DataToDisplay(0, 5, 9, &unknown), S_OK);
     EXPECT_EQ(unknown.row, 0);
     EXPECT_EQ(unknown.column, 0);
+
+    // A client's column is selected where the window shows it: data column 1 at display 3.
+    ASSERT_EQ(manager.SelectColumnCells(8, 1, 2, 4), S_OK);
+    const TVF_Grid::GridBlock& block = h.mainGrid().Selection().Block;
+    EXPECT_EQ((std::vector<int>{block.RowStart, block.RowEnd, block.ColumnStart, block.ColumnEnd}),
+              (std::vector<int>{1, 3, 2, 3}));
+    h.client.calls.clear();
 
     // The renderers read, and the client hears, its own columns.
     VSK::String text;
