@@ -1,6 +1,9 @@
 #include "foundation/utf16_text.h"
 
 #include <cstdint>
+#include <cstring>
+
+#include "platform/win32/global_memory.h"
 
 namespace VSK {
 namespace {
@@ -49,6 +52,18 @@ void AppendUtf16LE(std::vector<BYTE>& out, const wchar_t* text, std::size_t coun
             AppendUnit(out, 0xFFFD);
         }
     }
+}
+
+HGLOBAL NewUnicodeTextBlock(const wchar_t* text, std::size_t count)
+{
+    std::vector<BYTE> bytes;
+    AppendUtf16LE(bytes, text, count);
+    bytes.insert(bytes.end(), {0, 0});
+    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    if (block == nullptr) return nullptr;
+    std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+    GlobalUnlock(block);
+    return block;
 }
 
 } // namespace VSK

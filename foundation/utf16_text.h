@@ -14,5 +14,8 @@ namespace VSK {
 std::wstring DecodeUtf16LE(const BYTE* bytes, std::size_t units);
 // A character above U+10FFFF, which UTF-16 cannot hold, is written as U+FFFD.
 void AppendUtf16LE(std::vector<BYTE>& out, const wchar_t* text, std::size_t count);
+// The text as the clipboard's CF_UNICODETEXT takes it: a movable global block of its UTF-16LE
+// units and a 0 unit, (units + 1) × 2 bytes; null when the memory cannot be had.
+HGLOBAL NewUnicodeTextBlock(const wchar_t* text, std::size_t count);
 
 } // namespace VSK

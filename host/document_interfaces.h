@@ -139,11 +139,59 @@ protected:
     ~IDocumentPartnerFactory() = default;
 };
 
+// {BB6170C3-440C-4F41-B58F-EB5B7AB3297A}
+inline constexpr IID IID_IHostDocumentObject = {0xBB6170C3, 0x440C, 0x4F41,
+                                                {0xB5, 0x8F, 0xEB, 0x5B, 0x7A, 0xB3, 0x29, 0x7A}};
+
+// A host document as its window service hands it out: it answers the document's other
+// interfaces (its channels as IDataDocument, its name as IHostDocumentName) and keeps host
+// objects by key.
+struct IHostDocumentObject : IUnknown {
+    virtual HRESULT Reserved3() { return E_NOTIMPL; }
+    virtual HRESULT Reserved4() { return E_NOTIMPL; }
+    virtual HRESULT Reserved5() { return E_NOTIMPL; }
+    virtual HRESULT Reserved6() { return E_NOTIMPL; }
+    virtual HRESULT Reserved7() { return E_NOTIMPL; }
+    virtual HRESULT Reserved8() { return E_NOTIMPL; }
+    virtual HRESULT Reserved9() { return E_NOTIMPL; }
+    virtual HRESULT Reserved10() { return E_NOTIMPL; }
+    virtual HRESULT Reserved11() { return E_NOTIMPL; }
+    virtual HRESULT Reserved12() { return E_NOTIMPL; }
+    virtual HRESULT Reserved13() { return E_NOTIMPL; }
+    virtual HRESULT Reserved14() { return E_NOTIMPL; }
+    virtual HRESULT Reserved15() { return E_NOTIMPL; }
+    virtual HRESULT Reserved16() { return E_NOTIMPL; }
+    virtual HRESULT Reserved17() { return E_NOTIMPL; }
+    virtual HRESULT Reserved18() { return E_NOTIMPL; }
+    virtual HRESULT Reserved19() { return E_NOTIMPL; }
+    virtual HRESULT Reserved20() { return E_NOTIMPL; }
+    virtual HRESULT Reserved21() { return E_NOTIMPL; }
+    virtual HRESULT Reserved22() { return E_NOTIMPL; }
+    virtual HRESULT Reserved23() { return E_NOTIMPL; }
+    virtual HRESULT Reserved24() { return E_NOTIMPL; }
+    // The object the document keeps under `key` (a host message id: index 0 of
+    // DavoRazKeyGUID's class is its Davo Raz), made first when `create` is non-zero; one
+    // reference for the caller. Null and S_FALSE when it keeps none.
+    virtual HRESULT GetKeyedObject(ULONG key, LONG create, IUnknown** object) = 0;
+
+protected:
+    ~IHostDocumentObject() = default;
+};
+
 // The window side of a host document or view.
 struct IMOXWindowService : IUnknown {
     virtual HRESULT GetWindowHandle(HWND* window) = 0;
     // The host application object, one reference for the caller.
     virtual HRESULT GetApplicationObject(IUnknown** application) = 0;
+    virtual HRESULT Reserved5() { return E_NOTIMPL; }
+    virtual HRESULT Reserved6() { return E_NOTIMPL; }
+    // The host document the service belongs to, one reference for the caller; E_NOTIMPL (null)
+    // for a service of none.
+    virtual HRESULT GetHostDocument(IHostDocumentObject** document)
+    {
+        if (document != nullptr) *document = nullptr;
+        return E_NOTIMPL;
+    }
 
 protected:
     ~IMOXWindowService() = default;

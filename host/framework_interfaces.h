@@ -48,6 +48,20 @@ inline constexpr ULONG MessageCreatorKey = 0x80000007;
 inline constexpr ULONG HostServicesKey = 0x80000013;
 inline constexpr ULONG HostObject8000001AKey = 0x8000001A;
 
+// The host object under HostObject8000001AKey. The table views call its eighth operation with 0
+// before they open the clipboard; what it does with it is the host's.
+struct IHostObject8000001A : IUnknown {
+    virtual HRESULT Reserved3() { return E_NOTIMPL; }
+    virtual HRESULT Reserved4() { return E_NOTIMPL; }
+    virtual HRESULT Reserved5() { return E_NOTIMPL; }
+    virtual HRESULT Reserved6() { return E_NOTIMPL; }
+    virtual HRESULT Reserved7() { return E_NOTIMPL; }
+    virtual HRESULT Operation8(LONG value) = 0;
+
+protected:
+    ~IHostObject8000001A() = default;
+};
+
 // The process's registry of class objects: the module registers its classes with it, and it
 // hands out the host's own objects under their keys.
 struct IMOXClassObjectRegistry : IUnknown {

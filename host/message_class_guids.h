@@ -42,3 +42,7 @@ inline constexpr GUID HostProgressKeyGUID = {0xC45726F8, 0x3F4E, 0x473F,
 // {C3397303-5AAD-11D3-AB07-00A0CC40B4CE}: the host's generic messages and result service.
 inline constexpr GUID HostMsgGUID_C3397303 = {0xC3397303, 0x5AAD, 0x11D3,
                                               {0xAB, 0x07, 0x00, 0xA0, 0xCC, 0x40, 0xB4, 0xCE}};
+// {F27F875B-433B-4938-874D-D5142ED9D97B}: index 0 is the key under which a host document
+// keeps its Davo Raz.
+inline constexpr GUID DavoRazKeyGUID = {0xF27F875B, 0x433B, 0x4938,
+                                        {0x87, 0x4D, 0xD5, 0x14, 0x2E, 0xD9, 0xD9, 0x7B}};

@@ -80,3 +80,36 @@ public:
         return SimpleUnknownImp1<I1, Initial>::InternalQueryInterface(iid, object);
     }
 };
+
+// As SimpleUnknownImp1, with four further interfaces, each answered by its own part.
+template <class I1, class I2, class I3, class I4, class I5, ULONG Initial>
+class SimpleUnknownImp5 : public SimpleUnknownImp1<I1, Initial>,
+                          public I2,
+                          public I3,
+                          public I4,
+                          public I5 {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        return SimpleUnknownImp1<I1, Initial>::QueryInterface(iid, object);
+    }
+    ULONG AddRef() override { return SimpleUnknownImp1<I1, Initial>::AddRef(); }
+    ULONG Release() override { return SimpleUnknownImp1<I1, Initial>::Release(); }
+
+    HRESULT InternalQueryInterface(REFIID iid, void** object) override
+    {
+        if (Answers<I2>(iid, object) || Answers<I3>(iid, object) || Answers<I4>(iid, object) ||
+            Answers<I5>(iid, object))
+            return S_OK;
+        return SimpleUnknownImp1<I1, Initial>::InternalQueryInterface(iid, object);
+    }
+
+private:
+    template <class I>
+    bool Answers(REFIID iid, void** object)
+    {
+        if (iid != InterfaceId<I>::iid) return false;
+        *object = static_cast<I*>(this);
+        return true;
+    }
+};

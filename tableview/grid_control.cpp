@@ -77,12 +77,24 @@ int GridControl::LastColumn() const { return m_columnBase - 1 + ColumnCount(); }
 void GridControl::SetupWindow()
 {
     OWL::TWindow::SetupWindow();
-    if (m_hasButtonStrip) {
-        m_buttonStrip = std::make_unique<SnapGadgetWindowBase>(this);
-        m_buttonStrip->Create();
-        m_buttonStrip->SetToggle(m_followLatest);
-    }
+    if (m_hasButtonStrip) CreateButtonStrip();
     UpdateVerticalRange();
+}
+
+void GridControl::SetHasButtonStrip(bool on)
+{
+    m_hasButtonStrip = on;
+    if (!on || m_buttonStrip != nullptr || GetHandle() == nullptr) return;
+    CreateButtonStrip();
+    m_buttonStrip->ShowWindow(m_verticalBarShown ? SW_SHOW : SW_HIDE);
+    Layout();
+}
+
+void GridControl::CreateButtonStrip()
+{
+    m_buttonStrip = std::make_unique<SnapGadgetWindowBase>(this);
+    m_buttonStrip->Create();
+    m_buttonStrip->SetToggle(m_followLatest);
 }
 
 ULONG GridControl::CellFlags(int row, int column) const

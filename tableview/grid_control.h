@@ -68,7 +68,14 @@ public:
     void SetAutoSizeColumns(bool on) { m_autoSizeColumns = on; }
     void SetEditable(bool on) { m_editable = on; }
     void SetReplaceSelectionTyping(bool on) { m_replaceSelection = on; }
-    void SetHasButtonStrip(bool on) { m_hasButtonStrip = on; }
+    // Read when the window is set up; switched on later, it makes the strip at once.
+    void SetHasButtonStrip(bool on);
+    // Whether the title bar lets the user resize columns by their dividers and drag a column
+    // onto another; both on unless the owner says otherwise.
+    void SetColumnsResizable(bool on) { m_columnsResizable = on; }
+    void SetColumnsDraggable(bool on) { m_columnsDraggable = on; }
+    bool ColumnsResizable() const { return m_columnsResizable; }
+    bool ColumnsDraggable() const { return m_columnsDraggable; }
     void SetSelectionSuppressed(bool suppressed) { m_selectionSuppressed = suppressed; }
     void SetFollowLatest(bool follow) { m_followLatest = follow; }
     bool RowNumbers() const { return m_rowNumbers; }
@@ -80,6 +87,7 @@ public:
     bool SelectionSuppressed() const { return m_selectionSuppressed; }
     bool FollowLatest() const { return m_followLatest; }
     bool HorizontalBarShown() const { return m_horizontalBarShown; }
+    bool HorizontalBarAllowed() const { return m_horizontalBarAllowed; }
     bool VerticalBarShown() const { return m_verticalBarShown; }
 
     void SetRowBase(int base) { m_rowBase = base; }
@@ -128,6 +136,10 @@ public:
     void SelectColumns(int column, unsigned bits);
     void ExtendColumnSelection(int column);
     void ResetPressedCell() { m_selection.Pressed = {}; }
+    // Scrolls a zero-based row into view: the last visible row when it lies below the view,
+    // the top row when above. A column becomes the first visible one unless it is in full view.
+    void RevealRow(int row);
+    void RevealColumn(int column);
     // The mouse report (slot 4) with the cookie or-ed with `kind`.
     void ReportMouse(int kind, int row, int column);
 
@@ -145,6 +157,7 @@ public:
     GridHScrollBar& HorizontalBar() const { return *m_horizontalBar; }
     SnapGadgetWindowBase* ButtonStrip() const { return m_buttonStrip.get(); }
     HFONT BodyFont() const { return m_bodyFont.Font(); }
+    const TEXTMETRICW& BodyFontMetrics() const { return m_bodyFont.Metrics(); }
     HFONT TitleFont() const { return m_titleFont.Font(); }
     int TitleBandHeight() const { return m_titleBand; }
     int RowNumberWidth() const { return m_rowNumberWidth; }
@@ -204,10 +217,9 @@ protected:
     // The selection moved to a single cell, or grown to include one (the anchor stays).
     void MoveTo(int row, int column);
     void ExtendTo(int row, int column);
-    void RevealRow(int row);
-    void RevealColumn(int column);
 
 private:
+    void CreateButtonStrip();
     bool VerticalBarNeeded() const;
     bool HorizontalBarNeeded() const;
     void RepaintSelection();
@@ -256,6 +268,8 @@ private:
     GridSelection m_selection;
     std::unique_ptr<SnapGadgetWindowBase> m_buttonStrip;
     bool m_hasButtonStrip = false;
+    bool m_columnsResizable = true;
+    bool m_columnsDraggable = true;
 
     DECLARE_RESPONSE_TABLE(GridControl);
 };

@@ -14,6 +14,7 @@ namespace TVF_Grid {
 namespace {
 
 constexpr COLORREF GridLineColour = RGB(16, 16, 16);
+constexpr int GridLineWidth = 4;
 
 int ScreenPixelsPerInch(int index)
 {
@@ -163,10 +164,12 @@ void GridPrintout::DrawPage(LONG page, OWL::TDC& dc, const RECT& rect)
     const int printed = PrintedColumns();
     const PageColumnSpan& span = m_pageColumns[static_cast<std::size_t>(pageColumn)];
     const int labelWidth = pageColumn == 0 ? m_rowLabelWidth : 0;
+    const int contentLeft = rect.left + labelWidth;
     const int bodyTop = rect.top + titleBand;
+    const int bodyBottom = bodyTop + (endRow - firstRow) * m_lineHeight;
     const HDC hdc = dc.GetHDC();
 
-    const HPEN linePen = CreatePen(PS_DOT, 4, GridLineColour);
+    const HPEN linePen = CreatePen(PS_DOT, GridLineWidth, GridLineColour);
     const HPEN framePen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
     const HGDIOBJ originalPen = SelectObject(hdc, linePen);
     const HGDIOBJ originalBrush = SelectObject(hdc, GetStockObject(NULL_BRUSH));
@@ -175,59 +178,81 @@ void GridPrintout::DrawPage(LONG page, OWL::TDC& dc, const RECT& rect)
     const bool lastDisabled = LastColumnDisabled();
     const int rowBase = m_grid->RowBase();
     const int columnBase = m_grid->ColumnBase();
+    // The rules are centred on the cells' edges: texts keep clear of them.
+    const int ruleHalf = GridLineWidth / 2;
+    const int textLeft = GridLineWidth + inset;
 
+    // The columns' titles and cells first, left to right, each clipped to its column.
+    struct Span {
+        int left;
+        int right;
+    };
+    std::vector<Span> columns;
     int x = rect.left + span.offset;
-    int right = x;
     for (int display = span.first; display < std::min(span.end, printed); ++display) {
         const GridColumn& column = *m_grid->Pane().ColumnAt(display);
-        const int width = m_columnWidths[static_cast<std::size_t>(display)];
         const int left = x;
-        right = left + width;
+        const int right = left + m_columnWidths[static_cast<std::size_t>(display)];
         const int clippedLeft = std::max(left, static_cast<int>(rect.left));
         const int clippedRight = std::min(right, static_cast<int>(rect.right));
+        columns.push_back({left, right});
         if (m_printTitles && titleBand > 0) {
             SaveDC(hdc);
             IntersectClipRect(hdc, clippedLeft, rect.top, clippedRight, bodyTop);
             SelectObject(hdc, fonts.title);
             SetTextColor(hdc, RGB(0, 0, 0));
             SetTextAlign(hdc, TA_BASELINE);
-            TextOutW(hdc, left + inset, rect.top + titleBand / 2, column.Title.CStr(),
+            TextOutW(hdc, left + textLeft, rect.top + titleBand / 2, column.Title.CStr(),
                      static_cast<int>(column.Title.Length()));
-            SelectObject(hdc, framePen);
-            Rectangle(hdc, clippedLeft, rect.top, clippedRight, bodyTop);
             RestoreDC(hdc, -1);
         }
         SaveDC(hdc);
         IntersectClipRect(hdc, clippedLeft, bodyTop, clippedRight, rect.bottom);
-        SetWindowOrgEx(hdc, -left, -bodyTop, nullptr);
+        SetWindowOrgEx(hdc, -(left + textLeft), -(bodyTop + ruleHalf), nullptr);
         UniformRowPosCursor rows(firstRow + rowBase, rowBase, endRow + rowBase, rowBase, firstRow,
                                  m_lineHeight);
         int widest = 0;
         int furthest = 0;
-        m_renderer->DrawCells(hdc, RECT{0, 0, width, rect.bottom - bodyTop}, rows,
+        m_renderer->DrawCells(hdc, RECT{0, 0, right - left, rect.bottom - bodyTop}, rows,
                               column.Index + columnBase, columnBase, &widest, &furthest);
         RestoreDC(hdc, -1);
-        if (!lastDisabled) {
-            MoveToEx(hdc, right, bodyTop, nullptr);
-            LineTo(hdc, right, bodyTop + (endRow - firstRow) * m_lineHeight);
-        }
         x = right;
     }
+    const int right = columns.empty() ? contentLeft : columns.back().right;
 
+    // Then the rules, over every cell: a column's rule drawn with it was half covered by the
+    // next column's cells.
+    SelectObject(hdc, linePen);
+    if (!lastDisabled)
+        for (const Span& column : columns) {
+            MoveToEx(hdc, column.right, bodyTop, nullptr);
+            LineTo(hdc, column.right, bodyBottom);
+        }
     for (int row = firstRow; row < endRow; ++row) {
         const int bottom = bodyTop + (row - firstRow + 1) * m_lineHeight;
-        MoveToEx(hdc, rect.left, bottom, nullptr);
-        LineTo(hdc, lastDisabled ? std::max(right, static_cast<int>(rect.left) + labelWidth)
-                                 : right,
-               bottom);
-        if (m_showRowLabels && pageColumn == 0) {
+        // From the cells' left edge: the row labels have boxes of their own.
+        MoveToEx(hdc, contentLeft + ruleHalf, bottom, nullptr);
+        LineTo(hdc, lastDisabled ? std::max(right, contentLeft) : right, bottom);
+    }
+
+    // The title frames on the rules' centres, and the labels' boxes one unit inside their cells.
+    SelectObject(hdc, framePen);
+    if (m_printTitles && titleBand > 0)
+        for (const Span& column : columns) {
+            SaveDC(hdc);
+            IntersectClipRect(hdc, rect.left, rect.top, rect.right, bodyTop + 1);
+            Rectangle(hdc, column.left, rect.top, column.right + 1, bodyTop + 1);
+            RestoreDC(hdc, -1);
+        }
+    if (m_showRowLabels && pageColumn == 0) {
+        SetTextColor(hdc, RGB(0, 0, 0));
+        SetTextAlign(hdc, TA_CENTER | TA_BOTTOM);
+        for (int row = firstRow; row < endRow; ++row) {
+            const int top = bodyTop + (row - firstRow) * m_lineHeight;
+            const int bottom = top + m_lineHeight;
+            Rectangle(hdc, rect.left + 1, top + 1, contentLeft - 1, bottom - 1);
             const std::wstring label = LabelText(*m_grid, row);
-            SelectObject(hdc, framePen);
-            Rectangle(hdc, rect.left + 1, bottom - m_lineHeight + 1, rect.left + labelWidth - 1,
-                      bottom - 1);
-            SelectObject(hdc, linePen);
-            SetTextAlign(hdc, TA_CENTER | TA_BOTTOM);
-            TextOutW(hdc, rect.left + labelWidth / 2, bottom - inset, label.c_str(),
+            TextOutW(hdc, rect.left + labelWidth / 2, bottom - ruleHalf - inset, label.c_str(),
                      static_cast<int>(label.size()));
         }
     }

@@ -25,6 +25,8 @@ public:
 
     int LineHeight() const { return m_lineHeight; }
     int TitleHeight() const { return m_titleHeight; }
+    // The row labels' column on the first page column; 0 without labels.
+    int LabelColumnWidth() const { return m_rowLabelWidth; }
     const std::vector<int>& ColumnWidths() const { return m_columnWidths; }
     int PagesAcross() const { return static_cast<int>(m_pageColumns.size()); }
     const PageRows& Rows() const { return m_rows; }

@@ -152,7 +152,7 @@ bool GridTitleBar::EvSetCursor(HWND window, UINT hitTest, UINT)
         SetCursor(nullptr);
         return true;
     }
-    const bool onDivider = ColumnOnDivider(point.x) >= 0;
+    const bool onDivider = m_grid->ColumnsResizable() && ColumnOnDivider(point.x) >= 0;
     SetCursor(LoadCursorW(nullptr, onDivider ? IDC_SIZEWE : IDC_ARROW));
     return true;
 }
@@ -160,7 +160,7 @@ bool GridTitleBar::EvSetCursor(HWND window, UINT hitTest, UINT)
 void GridTitleBar::EvLButtonDown(UINT, const POINT& point)
 {
     SetFocus();
-    const int divider = ColumnOnDivider(point.x);
+    const int divider = m_grid->ColumnsResizable() ? ColumnOnDivider(point.x) : -1;
     m_pressed = divider >= 0 ? divider : ColumnAt(point.x, &m_distance);
     if (divider >= 0)
         m_distance = m_pane->ColumnAt(divider)->Right() - m_pane->HorizontalOffset() - point.x;
@@ -176,7 +176,7 @@ void GridTitleBar::EvLButtonDown(UINT, const POINT& point)
         for (int k = 0; k < m_pressed; ++k) m_minimumDrag += m_pane->ColumnAt(k)->MinWidth;
         m_resizing = true;
         SetCapture();
-    } else {
+    } else if (m_grid->ColumnsDraggable()) {
         m_dragging = true;
         DrawFloatingTitle(point.x);
         SetCapture();

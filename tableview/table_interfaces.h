@@ -4,9 +4,11 @@
 // with it. Every call carries the table's section as its first argument (8 the main rows, 0x10
 // the stored rows); row 0 of a section is its header row and column 0 its label column.
 
+#include "foundation/ibin_stream.h"
 #include "foundation/ivsk_string.h"
 #include "platform/com/guid.h"
 #include "platform/com/unknown.h"
+#include "platform/win32/windows_types.h"
 
 // {D7C72AF1-1E93-4968-B949-DA7E6AE623F2}
 inline constexpr IID IID_ITableDataManager = {0xD7C72AF1, 0x1E93, 0x4968,
@@ -99,6 +101,76 @@ struct ITableViewMgrInternal : IUnknown {
 
 protected:
     ~ITableViewMgrInternal() = default;
+};
+
+// {8A779BF5-DA9B-429A-8739-866103E59002}
+inline constexpr IID IID_ITableViewManager = {0x8A779BF5, 0xDA9B, 0x429A,
+                                              {0x87, 0x39, 0x86, 0x61, 0x03, 0xE5, 0x90, 0x02}};
+// {F9014F50-6246-49EE-80D5-9B86896A6D4F}
+inline constexpr IID IID_ITableViewManagerMac = {
+    0xF9014F50, 0x6246, 0x49EE, {0x80, 0xD5, 0x9B, 0x86, 0x89, 0x6A, 0x6D, 0x4F}};
+
+// Sections as the manager's callers name them: 0x10 is the stored rows, anything else the main
+// rows.
+inline constexpr LONG MainSection = 8;
+inline constexpr LONG StoredSection = 0x10;
+
+// How a client shows its table in a window and drives it. Columns are the client's own (data
+// columns); the user may reorder and resize them in the window.
+struct ITableViewManager : IUnknown {
+    // A table window as a child of `parent` (an OWL window) over the client's interfaces,
+    // replacing any earlier one; the grids offer `menuItems` (or none) in their popup menus.
+    // Without a host context the window is made but not connected to the data.
+    virtual HRESULT CreateView(ULONG options, HWND parent, IUnknown* hostContext,
+                               IUnknown* hostSubject, ITableDataManager* data,
+                               ITableStoredRowInfo* storedRows, ITableUserActionHandler* actions,
+                               IListGenerator* menuItems) = 0;
+    // The window's place; the row-number width where a grid has none yet, the default column
+    // width (a new one lays the columns out afresh) and a value the window keeps.
+    virtual HRESULT SetLayout(LONG reserved, LONG x, LONG y, LONG width, LONG height,
+                              LONG rowNumberWidth, LONG columnWidth, LONG viewValue) = 0;
+    virtual HRESULT DestroyView(LONG reserved) = 0;
+    // Reads the client's columns and rows again.
+    virtual HRESULT Refresh(LONG reserved) = 0;
+    virtual HRESULT RedrawCell(LONG reserved, LONG row, LONG dataColumn) = 0;
+    // Whole rows [firstRow, endRow) of a section, put in view; an empty range clears the
+    // section's selection.
+    virtual HRESULT SelectRows(LONG section, LONG firstRow, LONG endRow) = 0;
+    virtual HRESULT SelectColumnCells(LONG section, LONG dataColumn, LONG firstRow,
+                                      LONG endRow) = 0;
+    virtual HRESULT SetOptions(ULONG options) = 0;
+    // The selected rows, or the whole table, below what the host's Davo Raz holds.
+    virtual HRESULT AddToDataPad(LONG reserved) = 0;
+    // The column order and widths, as SaveLayout writes them.
+    virtual HRESULT LoadLayout(IBinInStream* stream) = 0;
+    virtual HRESULT SaveLayout(IBinOutStream* stream) = 0;
+    // E_NOTIMPL.
+    virtual HRESULT Reserved14(LONG a, LONG b, LONG c, LONG d) = 0;
+    // Scrolls a row into view (a negative row: the last); nothing while following the latest.
+    virtual HRESULT ShowRow(LONG section, LONG row) = 0;
+    virtual HRESULT SetFollowLatest(LONG reserved, LONG state) = 0;
+    // The table as a CSV file at `path`; a save dialog asks for it when the path is null.
+    virtual HRESULT ExportCsv(LONG reserved, IVSKString* path) = 0;
+
+protected:
+    ~ITableViewManager() = default;
+};
+
+// A cell in the window's (display) or the client's (data) column numbering.
+struct TableCellPosition {
+    LONG row;
+    LONG column;
+};
+
+struct ITableViewManagerMac : IUnknown {
+    virtual HRESULT DisplayToData(LONG reserved, LONG row, LONG displayColumn,
+                                  TableCellPosition* cell) = 0;
+    // {0, 0} for a data column the window does not show.
+    virtual HRESULT DataToDisplay(LONG reserved, LONG row, LONG dataColumn,
+                                  TableCellPosition* cell) = 0;
+
+protected:
+    ~ITableViewManagerMac() = default;
 };
 
 // {ACDB7226-F88C-45E4-8394-87543571F4EF}

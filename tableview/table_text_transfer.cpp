@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "host/com_helpers.h"
 #include "host/host_progress.h"
@@ -94,6 +95,24 @@ bool ReportRowsDone(IHostProgressIndicator* progress, LONG done, LONG rowCount, 
     return true;
 }
 
+// A field as RFC 4180 writes it: in quotes, its quotes doubled, when it holds the separator, a
+// quote or a line break; as it is otherwise.
+void WriteCsvField(std::wostream& out, std::wstring_view field, std::wstring_view separator)
+{
+    const bool quoted = (!separator.empty() && field.find(separator) != std::wstring_view::npos) ||
+                        field.find_first_of(L"\"\r\n") != std::wstring_view::npos;
+    if (!quoted) {
+        out << field;
+        return;
+    }
+    out << L'"';
+    for (const wchar_t character : field) {
+        if (character == L'"') out << L'"';
+        out << character;
+    }
+    out << L'"';
+}
+
 }  // namespace
 
 TVF_Renderer::Transfer TVF_Renderer::PlanTransfer(bool leadingColumns, const RowRange& rows) const
@@ -144,17 +163,18 @@ VSK::String TVF_Renderer::HeaderText(LONG column) const
 }
 
 void TVF_Renderer::CopyAsText(std::wostream& out, bool leadingColumns, bool headerLine,
-                              const VSK::String& separator, const RowRange& rows)
+                              const VSK::String& separator, const RowRange& rows,
+                              FieldQuoting quoting)
 {
     ComPtr<IUnknown> progress;
     Tavrin::CreateHostProgress(progress.ReleaseAndGetAddressOf(), VSK::String(),
                                VSK::String(L"Copying"), VSK::String());
-    CopyAsText(out, leadingColumns, headerLine, separator, rows, progress.Get());
+    CopyAsText(out, leadingColumns, headerLine, separator, rows, progress.Get(), quoting);
 }
 
 void TVF_Renderer::CopyAsText(std::wostream& out, bool leadingColumns, bool headerLine,
                               const VSK::String& separator, const RowRange& rows,
-                              IUnknown* progressObject)
+                              IUnknown* progressObject, FieldQuoting quoting)
 {
     static LONG lastPercent = -1;
     const Transfer plan = PlanTransfer(leadingColumns, rows);
@@ -162,9 +182,14 @@ void TVF_Renderer::CopyAsText(std::wostream& out, bool leadingColumns, bool head
         MOX::Query<IHostProgressIndicator>(progressObject, IID_IHostProgressIndicator);
     auto writeLine = [&](auto textOf) {
         std::wostringstream line;
-        for (LONG c = plan.columnStart; c < plan.columnEnd; ++c)
-            line << textOf(plan.firstColumn + c).CStr()
-                 << (c + 1 < plan.columnEnd ? separator.CStr() : L"\r\n");
+        for (LONG c = plan.columnStart; c < plan.columnEnd; ++c) {
+            const VSK::String text = textOf(plan.firstColumn + c);
+            if (quoting == FieldQuoting::Csv)
+                WriteCsvField(line, text.CStr(), separator.CStr());
+            else
+                line << text.CStr();
+            line << (c + 1 < plan.columnEnd ? separator.CStr() : L"\r\n");
+        }
         out << line.str();
     };
     if (headerLine) writeLine([&](LONG column) { return HeaderText(column); });

@@ -258,7 +258,7 @@ void TVF_Renderer::RebuildColumns()
     }
     if (shown == 0)
         pane.AppendColumn(std::make_unique<TVF_Grid::UniformGridColumn>(
-            VSK::String(), 0, static_cast<std::uint32_t>(DefaultColumnWidth), font));
+            VSK::String(), 0, static_cast<std::uint32_t>(m_defaultColumnWidth), font));
 
     std::int64_t extent = 0;
     if (m_rowMap != nullptr) {

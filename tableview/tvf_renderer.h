@@ -17,6 +17,10 @@
 
 struct IRecordDataPixMap;
 
+// The width a column takes when its width source gives none, and the placeholder's until the
+// table view sets it.
+inline constexpr LONG DefaultColumnWidth = 100;
+
 class TVF_Renderer : public TVF_Grid::GridRenderer, public VSK::CComObjectRoot {
 public:
     // One shown column's draw cache.
@@ -61,12 +65,17 @@ public:
         LONG end = -1;
         LONG endOffset = -1;
     };
+    // How fields are written: as they are, or quoted as a CSV file needs them (a field holding
+    // the separator, a quote, CR or LF in quotes, its quotes doubled).
+    enum class FieldQuoting { Plain, Csv };
     // The section's cells as lines of separated text, each ended by CR LF, with the host's
     // progress display; `progress` null runs without one.
     void CopyAsText(std::wostream& out, bool leadingColumns, bool headerLine,
-                    const VSK::String& separator, const RowRange& rows);
+                    const VSK::String& separator, const RowRange& rows,
+                    FieldQuoting quoting = FieldQuoting::Plain);
     void CopyAsText(std::wostream& out, bool leadingColumns, bool headerLine,
-                    const VSK::String& separator, const RowRange& rows, IUnknown* progress);
+                    const VSK::String& separator, const RowRange& rows, IUnknown* progress,
+                    FieldQuoting quoting = FieldQuoting::Plain);
 
     // The section's cells written into the Davo Raz below what it holds, one empty row
     // between; E_OUTOFMEMORY when the process lacks 20 bytes a cell, nothing written then.
@@ -76,6 +85,10 @@ public:
                          const RowRange& rows, IUnknown* progress);
 
     void SetKeepRowCursors(bool keep) { m_keepRowCursors = keep; }
+    // The width of the placeholder column shown when the client has none.
+    void SetDefaultColumnWidth(LONG width) { m_defaultColumnWidth = width; }
+    // The client's columns as the last rebuild found them.
+    LONG ClientColumnCount() const { return m_clientColumns; }
     LONG RowOffset() const { return m_rowOffset; }
     LONG LeadingColumns() const { return m_leadingColumns; }
     LONG Section() const { return m_section; }
@@ -125,7 +138,5 @@ private:
     CArrayCtorInit<ColumnEntry> m_columns{8};
     LONG m_rememberedEnd = -1;
     LONG m_rememberedOffset = -1;
+    LONG m_defaultColumnWidth = DefaultColumnWidth;
 };
-
-// The width a column takes when its width source gives none, and the placeholder's.
-inline constexpr LONG DefaultColumnWidth = 100;

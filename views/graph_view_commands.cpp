@@ -1,8 +1,6 @@
 // The graph views' host events: the minimum size, refreshes and colour changes, copy, print,
 // copy regression and help.
 
-#include <cstring>
-
 #include "graph/graph2d_window.h"
 #include "host/command_builders.h"
 #include "host/com_helpers.h"
@@ -14,6 +12,7 @@
 #include "host/tavrin_message_indices.h"
 #include "host/view_context_interfaces.h"
 #include "foundation/string_streams.h"
+#include "foundation/utf16_text.h"
 #include "platform/owl/clipboard.h"
 #include "platform/owl/dc.h"
 #include "platform/owl/font.h"
@@ -102,12 +101,8 @@ bool TavrinGraphViewBase::CopyRegressionText()
 {
     VSK::String text;
     if (!GetRegressionText(text)) return false;
-    // The text with its terminator, in the clipboard's wide characters.
-    const SIZE_T bytes = (text.Length() + 1) * sizeof(wchar_t);
-    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    const HGLOBAL block = VSK::NewUnicodeTextBlock(text.CStr(), text.Length());
     if (block == nullptr) return false;
-    std::memcpy(GlobalLock(block), text.CStr(), bytes);
-    GlobalUnlock(block);
     const OWL::TClipboard clipboard(GetHandle());
     if (!clipboard) {
         GlobalFree(block);

@@ -197,6 +197,7 @@ Printed PrintGrid(const Arguments& arguments, const PrintOptions& options)
     printed.pagesDown = printout->Rows().pagesDown;
     printed.lineHeight = printout->LineHeight();
     printed.titleHeight = printout->TitleHeight();
+    printed.labelWidth = printout->LabelColumnWidth();
     printed.columnWidths = printout->ColumnWidths();
     printout->Release();
     service.set_output(L"", "", 600);

@@ -51,6 +51,7 @@ struct Printed {
     int pagesDown = 0;
     int lineHeight = 0;             // printer units a row
     int titleHeight = 0;            // and the title font's height
+    int labelWidth = 0;             // the row labels' column
     std::vector<int> columnWidths;  // printer units a column
 };
 

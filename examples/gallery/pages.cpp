@@ -52,6 +52,10 @@ const std::vector<Page>& Pages()
          "Vazor layers: grid, trace and events composed opaque, white-keyed and blended",
          &VazorLayersPage},
         {"vazor-hatch", "Vazor hatch: the stripes before a record's trigger point", &VazorHatchPage},
+        {"table-view",
+         "Table view: the manager's window over 120 loops with the statistics rows, the "
+         "follow-latest strip and a selected loop, and its first printed page with row labels",
+         &TableViewPage},
         {"dpdt-view",
          "dP/dt max vs EDV view: the bundled occlusion's loops and their regression, as kymora "
          "render draws the module's view",

@@ -1,7 +1,9 @@
 #include "kymora/hostobjects/host_document.h"
 
 #include "host/framework_interfaces.h"
+#include "host/message_class_guids.h"
 #include "kymora/calc/calc_class_object.h"
+#include "kymora/calc/calc_registry.h"
 #include "kymora/calc/calc_document.h"
 #include "kymora/calc/document_data.h"
 #include "kymora/calc/expression_error.h"
@@ -269,6 +271,10 @@ HRESULT HostDocument::QueryInterface(REFIID iid, void** object)
         *object = static_cast<IMOXWindowService*>(this);
     else if (iid == IID_IHostSamplingUnits)
         *object = static_cast<IHostSamplingUnits*>(this);
+    else if (iid == IID_IHostDocumentObject)
+        *object = static_cast<IHostDocumentObject*>(this);
+    else if (iid == IID_IHostDocumentName)
+        *object = static_cast<IHostDocumentName*>(this);
     else if (iid == IID_IOnlineDataService)
         return online_.QueryInterface(iid, object);
     else if (iid == IID_IHostViewNode)
@@ -644,6 +650,36 @@ HRESULT HostDocument::GetApplicationObject(IUnknown** application)
     if (application == nullptr) return E_POINTER;
     *application = application_object();
     (*application)->AddRef();
+    return S_OK;
+}
+
+HRESULT HostDocument::GetHostDocument(IHostDocumentObject** document)
+{
+    if (document == nullptr) return E_POINTER;
+    *document = this;
+    AddRef();
+    return S_OK;
+}
+
+HRESULT HostDocument::GetKeyedObject(ULONG key, LONG create, IUnknown** object)
+{
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    const ULONG davoRazKey = ULONG{calc::CalcRegistry::instance().class_id(DavoRazKeyGUID)} << 16;
+    if (key != davoRazKey) return S_FALSE;
+    if (!davo_raz_ && create != 0) davo_raz_.Attach(new DavoRazSheet);
+    if (!davo_raz_) return S_FALSE;
+    *object = davo_raz_.Get();
+    (*object)->AddRef();
+    return S_OK;
+}
+
+HRESULT HostDocument::GetName(BSTR* name)
+{
+    if (name == nullptr) return E_POINTER;
+    ++name_requests_;
+    SysFreeString(*name);
+    *name = name_.empty() ? nullptr : SysAllocString(name_.c_str());
     return S_OK;
 }
 

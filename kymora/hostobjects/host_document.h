@@ -4,6 +4,8 @@
 #include "host/document_interfaces.h"
 #include "host/units_interfaces.h"
 #include "host/vazor_interfaces.h"
+#include "host/view_context_interfaces.h"
+#include "kymora/hostobjects/davo_raz_sheet.h"
 #include "kymora/hostobjects/host_views.h"
 #include "kymora/hostobjects/hostobjects_api.h"
 #include "kymora/services/document_calc.h"
@@ -56,6 +58,10 @@ namespace kymora::hostobjects {
 // Its online-data service (IOnlineDataService) keeps the sinks that hear it sample
 // (recording_player.h); while it samples, its sampling state is 1 and its record count asked
 // with SampledRecordKind is the index of the record being recorded.
+//
+// Its window service hands out the document itself (IHostDocumentObject), which names it
+// (IHostDocumentName, each request counted) and keeps its Davo Raz, made on first request,
+// under the key of DavoRazKeyGUID.
 class KYMORA_HOSTOBJECTS_API HostDocument final
     : public IVazorDocument,
       public IDataDocument,
@@ -64,7 +70,9 @@ class KYMORA_HOSTOBJECTS_API HostDocument final
       public IChannelContainer,
       public IHostSampling,
       public IMOXWindowService,
-      public IHostSamplingUnits {
+      public IHostSamplingUnits,
+      public IHostDocumentObject,
+      public IHostDocumentName {
 public:
     static ComPtr<HostDocument> create(std::shared_ptr<kymora::Document> document);
 
@@ -126,6 +134,13 @@ public:
 
     HRESULT GetWindowHandle(HWND* window) override;
     HRESULT GetApplicationObject(IUnknown** application) override;
+    HRESULT GetHostDocument(IHostDocumentObject** document) override;
+
+    // The Davo Raz for its key; S_FALSE (null) for any other key, or before one is made
+    // without `create`.
+    HRESULT GetKeyedObject(ULONG key, LONG create, IUnknown** object) override;
+    // The name set_name gave; null for none.
+    HRESULT GetName(BSTR* name) override;
 
     HRESULT GetSamplingChannelUnits(ULONG reserved, LONG channel, IUnknown** units) override;
 
@@ -152,6 +167,10 @@ public:
     };
     const Refusal* refusal(std::size_t virtualChannel) const;
     void set_refusal(std::size_t virtualChannel, std::optional<Refusal> refusal);
+    void set_name(std::wstring name) { name_ = std::move(name); }
+    ULONG name_requests() const { return name_requests_; }
+    // Null until something asks for it with `create`.
+    DavoRazSheet* davo_raz() const { return davo_raz_.Get(); }
     // While busy, the host recalculates the document itself.
     void set_busy(bool busy) { busy_ = busy; }
     ULONG view_updates() const { return view_updates_; }
@@ -180,6 +199,9 @@ private:
     ULONG view_updates_ = 0;
     services::OnlineDataService online_;
     ComPtr<HostViews> views_ = HostViews::create();
+    std::wstring name_;
+    ULONG name_requests_ = 0;
+    ComPtr<DavoRazSheet> davo_raz_;
 };
 
 }  // namespace kymora::hostobjects

@@ -27,6 +27,7 @@ IUnknown* host_service(ULONG key)
     case HostServicesKey: return commands;
     case HostObjectServiceKey: return objects;
     case CalcContextsKey: return &calc_contexts();
+    case HostObject8000001AKey: return &host_object_8000001a();
     default: return nullptr;
     }
 }

@@ -171,6 +171,31 @@ HostProgressService& progress_service()
     return *service;
 }
 
+HRESULT HostObject8000001A::Operation8(LONG value)
+{
+    std::lock_guard lock(mutex_);
+    calls_.push_back(value);
+    return S_OK;
+}
+
+std::vector<LONG> HostObject8000001A::operation8_calls() const
+{
+    std::lock_guard lock(mutex_);
+    return calls_;
+}
+
+void HostObject8000001A::clear()
+{
+    std::lock_guard lock(mutex_);
+    calls_.clear();
+}
+
+HostObject8000001A& host_object_8000001a()
+{
+    static HostObject8000001A* const object = new HostObject8000001A;
+    return *object;
+}
+
 HRESULT CalcContexts::GetDocument(ULONG context, IUnknown** document)
 {
     if (document == nullptr) return E_POINTER;

@@ -2,6 +2,7 @@
 
 #include "host/data_document_interfaces.h"
 #include "host/document_interfaces.h"
+#include "host/framework_interfaces.h"
 #include "host/vazor_interfaces.h"
 #include "kymora/services/document_calc.h"
 #include "kymora/hostobjects/commands.h"
@@ -45,6 +46,22 @@ public:
     // ViewItemCode: the item of the view type (host_views.h); E_INVALIDARG for another code.
     HRESULT FindItem(ULONG code, ULONG typeId, ULONG flag, REFIID iid, void** item) override;
 };
+
+// The host object under key 0x8000001A: it keeps the values its eighth operation was called with.
+class KYMORA_HOSTOBJECTS_API HostObject8000001A final
+    : public ProcessObject<IHostObject8000001A, IID_IHostObject8000001A> {
+public:
+    HRESULT Operation8(LONG value) override;
+
+    std::vector<LONG> operation8_calls() const;
+    void clear();
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<LONG> calls_;
+};
+
+KYMORA_HOSTOBJECTS_API HostObject8000001A& host_object_8000001a();
 
 // The documents behind the calculation contexts (key CalcContextsKey): each host document
 // stands behind its engine's context while it lives.

@@ -1,11 +1,11 @@
 #include "platform/win32/clipboard.h"
 
-#include <cwchar>
 #include <map>
 #include <mutex>
 
 #include "platform/win32/global_memory.h"
 #include "platform/win32/last_error.h"
+#include "platform/win32/utf16_codec.h"
 
 namespace {
 
@@ -121,11 +121,7 @@ std::optional<std::wstring> clipboard_text()
     const std::lock_guard lock(all.mutex);
     const auto found = all.data.find(CF_UNICODETEXT);
     if (found == all.data.end()) return std::nullopt;
-    const auto* text = static_cast<const wchar_t*>(GlobalLock(found->second));
-    const std::size_t units = GlobalSize(found->second) / sizeof(wchar_t);
-    std::wstring copy(text, wcsnlen(text, units));
-    GlobalUnlock(found->second);
-    return copy;
+    return win32_detail::read_utf16_block(found->second);
 }
 
 HENHMETAFILE clipboard_metafile()
@@ -143,10 +139,7 @@ void set_clipboard_text(const std::optional<std::wstring>& text)
     const std::lock_guard lock(all.mutex);
     empty(all);
     if (!text) return;
-    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text->size() + 1) * sizeof(wchar_t));
-    std::wmemcpy(static_cast<wchar_t*>(GlobalLock(block)), text->c_str(), text->size() + 1);
-    GlobalUnlock(block);
-    all.data[CF_UNICODETEXT] = block;
+    if (const HGLOBAL block = win32_detail::make_utf16_block(*text)) all.data[CF_UNICODETEXT] = block;
 }
 
 }  // namespace standin

@@ -1,7 +1,7 @@
 #pragma once
 
-// The clipboard, in this process only: CF_UNICODETEXT (a global block of wide text with its
-// terminator) and CF_ENHMETAFILE (a metafile handle). Tests read and preset it.
+// The clipboard, in this process only: CF_UNICODETEXT (a global block of UTF-16LE text with its
+// terminator, as on Windows) and CF_ENHMETAFILE (a metafile handle). Tests read and preset it.
 
 #include <optional>
 #include <string>

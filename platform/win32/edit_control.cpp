@@ -15,6 +15,7 @@
 #include "platform/win32/painting.h"
 #include "platform/win32/window_position.h"
 #include "platform/win32/system_colors.h"
+#include "platform/win32/utf16_codec.h"
 
 namespace win32_detail {
 namespace {
@@ -321,14 +322,8 @@ private:
         if (start == end || (style_of(window) & ES_PASSWORD) != 0) return;
         if (OpenClipboard(window) == FALSE) return;
         EmptyClipboard();
-        const std::wstring part = text.substr(start, end - start);
-        const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (part.size() + 1) * sizeof(wchar_t));
-        if (block != nullptr) {
-            auto* units = static_cast<wchar_t*>(GlobalLock(block));
-            std::copy(part.c_str(), part.c_str() + part.size() + 1, units);
-            GlobalUnlock(block);
+        if (const HGLOBAL block = win32_detail::make_utf16_block(text.substr(start, end - start)))
             SetClipboardData(CF_UNICODETEXT, block);
-        }
         CloseClipboard();
     }
 
@@ -336,12 +331,8 @@ private:
     {
         if (read_only() || OpenClipboard(window) == FALSE) return;
         std::wstring pasted;
-        if (const HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
-            if (const auto* units = static_cast<const wchar_t*>(GlobalLock(block))) {
-                pasted = units;
-                GlobalUnlock(block);
-            }
-        }
+        if (const HANDLE block = GetClipboardData(CF_UNICODETEXT))
+            pasted = win32_detail::read_utf16_block(block);
         CloseClipboard();
         if (!pasted.empty()) replace_selection(pasted);
     }

@@ -9,6 +9,7 @@
 
 #include "platform/win32/module.h"
 #include "platform/win32/module_base.h"
+#include "platform/win32/utf16_codec.h"
 
 namespace win32_detail {
 namespace {
@@ -32,26 +33,6 @@ Registry& registry()
 {
     static Registry instance;
     return instance;
-}
-
-std::u16string to_utf16(const std::wstring& text)
-{
-    std::u16string units;
-    units.reserve(text.size());
-    for (const wchar_t character : text) {
-        auto code_point = static_cast<char32_t>(character);
-        if ((code_point >= 0xD800 && code_point <= 0xDFFF) || code_point > 0x10FFFF) {
-            code_point = 0xFFFD;
-        }
-        if (code_point >= 0x10000) {
-            code_point -= 0x10000;
-            units.push_back(static_cast<char16_t>(0xD800 + (code_point >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + (code_point & 0x3FF)));
-        } else {
-            units.push_back(static_cast<char16_t>(code_point));
-        }
-    }
-    return units;
 }
 
 void append_word(std::vector<BYTE>& data, unsigned word)

@@ -1,11 +1,15 @@
-// "msctls_updown32": two arrows that step a position through a range. Each step asks the parent
-// first (WM_NOTIFY, UDN_DELTAPOS; a non-zero answer refuses it), then moves, writes the position
-// into the buddy window (UDS_SETBUDDYINT, with thousands separators unless UDS_NOTHOUSANDS) and
-// tells the parent with WM_VSCROLL (WM_HSCROLL for UDS_HORZ) SB_THUMBPOSITION. With
+// "msctls_updown32": two arrows that step a position through a range. Each step starts from the
+// buddy's number when the control sets the buddy's integer (UDS_SETBUDDYINT) and the buddy
+// holds one (held within the range), asks the parent first (WM_NOTIFY, UDN_DELTAPOS; a non-zero
+// answer refuses it), then moves, writes the position into the buddy window (UDS_SETBUDDYINT,
+// with thousands separators unless UDS_NOTHOUSANDS) and tells the parent with WM_VSCROLL
+// (WM_HSCROLL for UDS_HORZ) SB_THUMBPOSITION. With
 // UDS_AUTOBUDDY the buddy is the window made just before it; UDS_ALIGNRIGHT or UDS_ALIGNLEFT
 // puts the arrows inside the buddy's edge.
 
 #include <algorithm>
+#include <climits>
+#include <cwchar>
 #include <string>
 
 #include "platform/win32/common_controls.h"
@@ -129,6 +133,7 @@ private:
 
     void step(int direction)
     {
+        read_buddy();
         int delta = upper >= lower ? direction : -direction;
         int next = position + delta;
         const int low = std::min(lower, upper);
@@ -148,6 +153,20 @@ private:
         write_buddy();
         SendMessageW(parent, (style() & UDS_HORZ) != 0 ? WM_HSCROLL : WM_VSCROLL,
                      MAKEWPARAM(SB_THUMBPOSITION, position), reinterpret_cast<LPARAM>(window));
+    }
+
+    void read_buddy()
+    {
+        if (buddy == nullptr || (style() & UDS_SETBUDDYINT) == 0) return;
+        const int length = GetWindowTextLengthW(buddy);
+        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+        GetWindowTextW(buddy, text.data(), length + 1);
+        text.resize(static_cast<std::size_t>(length));
+        std::erase(text, L',');
+        wchar_t* end = nullptr;
+        const long value = std::wcstol(text.c_str(), &end, 10);
+        if (end != text.c_str() && *end == L'\0')
+            position = clamp(static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX)));
     }
 
     void write_buddy()

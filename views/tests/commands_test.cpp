@@ -72,10 +72,11 @@ TEST_F(GraphView, CopyRegressionPutsTheTextWithItsTerminatorOnTheClipboard)
     const std::wstring expected = L"dP/dt max = " + std::wstring(Tavrin::FormatDouble(20.0).CStr()) + L" * Ved - " +
                                   Tavrin::FormatDouble(300.0).CStr() + L", r\u00B2 = " +
                                   Tavrin::FormatDouble(1.0).CStr();
-    EXPECT_EQ(GlobalSize(block), (expected.size() + 1) * sizeof(wchar_t));
-    const auto* text = static_cast<const wchar_t*>(GlobalLock(block));
-    EXPECT_EQ(std::wstring(text), expected);
-    EXPECT_EQ(text[expected.size()], L'\0');
+    // UTF-16 units with their terminator: every character here is one unit.
+    EXPECT_EQ(GlobalSize(block), (expected.size() + 1) * 2);
+    const auto* text = static_cast<const char16_t*>(GlobalLock(block));
+    EXPECT_EQ(std::wstring(text, text + expected.size()), expected);
+    EXPECT_EQ(text[expected.size()], u'\0');
     GlobalUnlock(block);
     CloseClipboard();
 }

@@ -68,6 +68,68 @@ bool HasColour(const standin::Image& image, int x0, int x1, int y0, int y1, COLO
     return false;
 }
 
+// The printed rules lie over the cells, whole, and the texts and the labels' boxes keep clear
+// of them; the title frames stand on the columns' edges.
+TEST(GridPrintoutPage, RulesLieOverTheCellsAndClearOfTextsAndLabels)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("grid-rules-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    for (const bool labels : {false, true}) {
+        gallery::grid::Arguments arguments;
+        arguments.table = gallery::grid::SampleTable(6, 3);
+        arguments.rowLabels = labels;
+        gallery::grid::PrintOptions options;
+        options.dpi = 100;
+        options.rowLabels = labels;
+        options.pdf = (folder / "rules.pdf").wstring();
+        options.pngPrefix = (folder / "rules").string();
+        const gallery::grid::Printed printed = gallery::grid::PrintGrid(arguments, options);
+        ASSERT_EQ(printed.result, 0);
+        standin::Image image;
+        ASSERT_TRUE(standin::load_png(options.pngPrefix + "-1.png", image));
+        const int line = printed.lineHeight;
+        const int bodyTop = 39 + 2 * printed.titleHeight;
+        const auto dark = [&](int x, int y) { return Dark(image.color(x, y), 64); };
+        // The page's content starts after the 10 mm margin (39 units) and the labels.
+        const int left = 39 + printed.labelWidth;
+        const int right = left + printed.columnWidths[0];
+        SCOPED_TRACE(labels ? "row labels" : "no row labels");
+
+        // The rule between columns 1 and 2 is whole, 4 units centred on the edge, in mid-row
+        // and in the title band's frame line above.
+        const int middle = bodyTop + line / 2;
+        for (int x = right - 1; x <= right + 2; ++x) EXPECT_TRUE(dark(x, middle)) << x;
+        EXPECT_TRUE(dark(right, 39 + printed.titleHeight)) << "the title frame's edge";
+
+        // Under the first row's rule a white line, then the second row's text: the rule does
+        // not cover its top. Right of the texts the rule gives its rows.
+        const int away = right - 15;
+        int ruleEnd = bodyTop + line - 4;
+        while (ruleEnd < bodyTop + line + 4 && !dark(away, ruleEnd)) ++ruleEnd;
+        ASSERT_TRUE(dark(away, ruleEnd)) << "a rule at the row's bottom";
+        while (dark(away, ruleEnd + 1)) ++ruleEnd;
+        bool gap = true;
+        bool inked = false;
+        for (int x = left + 2; x < left + 40; ++x) {
+            gap = gap && !dark(x, ruleEnd + 1);
+            for (int y = ruleEnd + 2; y < ruleEnd + line; ++y) inked = inked || dark(x, y);
+        }
+        EXPECT_TRUE(gap) << "white under the rule at " << ruleEnd + 1;
+        EXPECT_TRUE(inked) << "the next row's text below it";
+
+        if (labels) {
+            // The row rules start at the cells: between two label boxes the page stays white.
+            const int labelMiddle = (39 + left) / 2;
+            const int boundary = bodyTop + line;
+            EXPECT_FALSE(dark(labelMiddle, boundary)) << "no rule across the labels";
+            EXPECT_TRUE(dark(labelMiddle, boundary - 2)) << "a box's bottom, one unit in";
+            EXPECT_TRUE(dark(labelMiddle, boundary + 1)) << "the next box's top";
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+
 TEST(GridPrintoutPage, ATableOf300RowsAnd20ColumnsAt100Dpi)
 {
     const std::filesystem::path folder =

@@ -8,6 +8,7 @@
 #include "host/view_context_interfaces.h"
 #include "host/view_interfaces.h"
 #include "foundation/wide_string.h"
+#include "kymora/calc/calc_registry.h"
 #include "kymora/document.h"
 #include "host/message_class_guids.h"
 #include "kymora/hostobjects/application_object.h"
@@ -427,6 +428,57 @@ TEST(HostDocuments, KeepChildDataByTypeIdAndHandOutTheirVazorParts)
     }
     ASSERT_EQ(vazor->GetPart65(0, &part), S_OK);
     part->Release();
+}
+
+TEST(HostDocuments, TheirWindowServiceHandsOutTheDocumentWithItsNameAndItsDavoRaz)
+{
+    const ComPtr<HostDocument> document = HostDocument::create(std::make_shared<Document>());
+    document->set_name(L"Rat 4");
+    IHostDocumentObject* self = nullptr;
+    ASSERT_EQ(static_cast<IMOXWindowService*>(document.Get())->GetHostDocument(&self), S_OK);
+    EXPECT_EQ(self, static_cast<IHostDocumentObject*>(document.Get()));
+    const auto channels = query<IDataDocument>(self, IID_IDataDocument);
+    EXPECT_EQ(channels.Get(), static_cast<IDataDocument*>(document.Get()));
+
+    const auto name = query<IHostDocumentName>(self, IID_IHostDocumentName);
+    ASSERT_NE(name, nullptr);
+    VSK::String asked;
+    EXPECT_EQ(name->GetName(asked.OutParam()), S_OK);
+    EXPECT_EQ(asked, VSK::String(L"Rat 4"));
+    EXPECT_EQ(document->name_requests(), 1u);
+
+    // The Davo Raz lives under index 0 of its key's class, made when first asked to be.
+    const ULONG key = ULONG{calc::CalcRegistry::instance().class_id(DavoRazKeyGUID)} << 16;
+    IUnknown* object = reinterpret_cast<IUnknown*>(1);
+    EXPECT_EQ(self->GetKeyedObject(key, 0, &object), S_FALSE);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(self->GetKeyedObject(key + 1, 1, &object), S_FALSE);
+    EXPECT_EQ(object, nullptr);
+    ASSERT_EQ(self->GetKeyedObject(key, 1, &object), S_OK);
+    ASSERT_NE(document->davo_raz(), nullptr);
+    EXPECT_EQ(query<IDavoRazSheet>(object, IID_IDavoRazSheet).Get(), document->davo_raz());
+    object->Release();
+    ASSERT_EQ(self->GetKeyedObject(key, 0, &object), S_OK) << "kept";
+    object->Release();
+    self->Release();
+
+    // Other window services belong to no document.
+    const ComPtr<ViewSite> site = ViewSite::create();
+    self = reinterpret_cast<IHostDocumentObject*>(1);
+    EXPECT_EQ(static_cast<IMOXWindowService*>(site.Get())->GetHostDocument(&self), E_NOTIMPL);
+    EXPECT_EQ(self, nullptr);
+}
+
+TEST(HostServices, TheObjectUnderKey8000001AKeepsWhatItsEighthOperationWasCalledWith)
+{
+    IUnknown* service = host_service(HostObject8000001AKey);
+    ASSERT_NE(service, nullptr);
+    const auto object = query<IHostObject8000001A>(service, IID_IHostObject8000001A);
+    ASSERT_NE(object, nullptr);
+    host_object_8000001a().clear();
+    EXPECT_EQ(object->Operation8(0), S_OK);
+    EXPECT_EQ(object->Operation8(3), S_OK);
+    EXPECT_EQ(host_object_8000001a().operation8_calls(), (std::vector<LONG>{0, 3}));
 }
 
 // The module's document as a view site holds it: it answers ITavrinDocInterface and counts

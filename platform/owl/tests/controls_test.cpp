@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -229,8 +230,8 @@ TEST_F(OwlControls, TheClipboardIsOpenForTheObjectsLifetime)
         OWL::TClipboard clipboard(parent.GetHandle());
         ASSERT_TRUE(clipboard.IsOpen());
         clipboard.EmptyClipboard();
-        const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 4 * sizeof(wchar_t));
-        std::wcscpy(static_cast<wchar_t*>(GlobalLock(block)), L"Ved");
+        const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof u"Ved");
+        std::memcpy(GlobalLock(block), u"Ved", sizeof u"Ved");
         GlobalUnlock(block);
         clipboard.SetClipboardData(CF_UNICODETEXT, block);
         OWL::TClipboard second(parent.GetHandle());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -200,8 +201,8 @@ TEST_F(Controls, ADigitsOnlyEditRefusesTypedLettersButTakesAPaste)
 
     ASSERT_TRUE(OpenClipboard(m_parent));
     EmptyClipboard();
-    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 4 * sizeof(wchar_t));
-    std::wcscpy(static_cast<wchar_t*>(GlobalLock(block)), L"3b4");
+    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof u"3b4");
+    std::memcpy(GlobalLock(block), u"3b4", sizeof u"3b4");
     GlobalUnlock(block);
     SetClipboardData(CF_UNICODETEXT, block);
     CloseClipboard();
@@ -367,6 +368,22 @@ TEST_F(Controls, AnUpDownAsksTheParentMovesAndWritesItsBuddy)
     SendMessageW(spin, UDM_SETPOS32, 0, 1500);
     Click(spin, 8, 4);
     EXPECT_EQ(SendMessageW(spin, UDM_GETPOS32, 0, 0), 1500) << "no wrap without UDS_WRAP";
+
+    // A step starts from the number the user typed into the buddy, held within the range.
+    const struct {
+        const wchar_t* typed;
+        int y;  // the upper arrow at 4, the lower at 16
+        const wchar_t* shown;
+    } steps[] = {{L"1,204", 4, L"1,205"}, {L"7", 16, L"6"}, {L"2000", 16, L"1,499"},
+                 {L"-3", 16, L"-4"}, {L"x", 16, L"-5"}};  // no number: from the last position
+    SendMessageW(spin, UDM_SETRANGE32, -5, 1500);
+    SendMessageW(spin, UDM_SETPOS32, 0, 0);
+    for (const auto& s : steps) {
+        SetWindowTextW(buddy, s.typed);
+        Click(spin, 8, s.y);
+        GetWindowTextW(buddy, text, 16);
+        EXPECT_STREQ(text, s.shown) << s.typed;
+    }
 }
 
 TEST_F(Controls, AnOwnerDataListViewAsksForTextsAndTellsStateChanges)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cwchar>
+#include <cstring>
+#include <string>
 
 #include "platform/win32/clipboard.h"
 #include "platform/win32/common_dialogs.h"
@@ -35,8 +36,10 @@ TEST(GlobalMemory, MovableBlocksCountTheirLocks)
 TEST(Clipboard, TextAndMetafilesStayInProcessAndNeedTheClipboardOpen)
 {
     standin::set_clipboard_text(std::nullopt);
-    const HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, 6 * sizeof(wchar_t));
-    std::wmemcpy(static_cast<wchar_t*>(GlobalLock(text)), L"12.5\t", 6);
+    // UTF-16 units, as on Windows: a character beyond the BMP takes two.
+    const char16_t units[] = u"12.5\t\U0001D70F";
+    const HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, sizeof units);
+    std::memcpy(GlobalLock(text), units, sizeof units);
     GlobalUnlock(text);
     EXPECT_EQ(SetClipboardData(CF_UNICODETEXT, text), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_CLIPBOARD_NOT_OPEN);
@@ -49,7 +52,7 @@ TEST(Clipboard, TextAndMetafilesStayInProcessAndNeedTheClipboardOpen)
     Rectangle(recorder, 0, 0, 10, 10);
     EXPECT_NE(SetClipboardData(CF_ENHMETAFILE, CloseEnhMetaFile(recorder)), nullptr);
     ASSERT_TRUE(CloseClipboard());
-    EXPECT_EQ(standin::clipboard_text(), std::wstring(L"12.5\t"));
+    EXPECT_EQ(standin::clipboard_text(), std::wstring(L"12.5\t\U0001D70F"));
     const HENHMETAFILE copy = standin::clipboard_metafile();
     ENHMETAHEADER header{};
     ASSERT_EQ(GetEnhMetaFileHeader(copy, sizeof header, &header), sizeof header);
@@ -57,9 +60,10 @@ TEST(Clipboard, TextAndMetafilesStayInProcessAndNeedTheClipboardOpen)
     DeleteEnhMetaFile(copy);
     standin::set_clipboard_text(L"preset");
     ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_EQ(GlobalSize(GetClipboardData(CF_UNICODETEXT)), sizeof u"preset");
     EXPECT_EQ(
-        std::wstring(static_cast<const wchar_t*>(GlobalLock(GetClipboardData(CF_UNICODETEXT)))),
-        L"preset");
+        std::u16string(static_cast<const char16_t*>(GlobalLock(GetClipboardData(CF_UNICODETEXT)))),
+        u"preset");
     GlobalUnlock(GetClipboardData(CF_UNICODETEXT));
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_ENHMETAFILE));
     CloseClipboard();
