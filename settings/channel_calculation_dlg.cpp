@@ -152,7 +152,8 @@ void TavrinChannelCalculationDlg::AssignParameter()
     CalcChannelRef areas;
     VSK::String loopsTitle;
     VSK::String areasTitle;
-    if (m_loopData != nullptr) m_loopData->MainChannels().GetSourceChannelInfo(&loops, &loopsTitle, &areas, &areasTitle);
+    if (m_loopData != nullptr)
+        m_loopData->MainChannels().GetSourceChannelInfo(&loops, &loopsTitle, &areas, &areasTitle);
     m_settings.Assign(parameter, loops, areas, loopsTitle, areasTitle);
 }
 

@@ -74,6 +74,19 @@ std::int32_t StoredEnum(Model& model, std::int32_t id) { return EnumSetting(&mod
 
 void SetChecked(OWL::TCheckBox& box, bool checked) { box.SetCheck(checked ? BST_CHECKED : BST_UNCHECKED); }
 
+// The marker of a typed number: hidden while it is valid, else why it is not (the texts of
+// "not a number" are the title `notANumber` and the string after it).
+template <class Provider>
+void MarkTyped(Provider& provider, int status, UINT notANumber, const IdStringPair& outOfRange)
+{
+    if (status == Valid)
+        provider.SetError(false, VSK::String(), VSK::String());
+    else if (status == NotANumber)
+        provider.SetError(true, ModuleText(notANumber), ModuleText(notANumber + 1));
+    else
+        provider.SetError(true, outOfRange.title, outOfRange.message);
+}
+
 }  // namespace
 
 // clang-format off
@@ -333,35 +346,13 @@ void TavrinSetupDialog::EcgDetectionChosen()
 void TavrinSetupDialog::PeakHeightTyped()
 {
     if (m_updating) return;
-    switch (ParsePeakHeight().status) {
-    case Valid:
-        m_peakHeightUnit->SetError(false, VSK::String(), VSK::String());
-        break;
-    case NotANumber:
-        m_peakHeightUnit->SetError(true, ModuleText(22909), ModuleText(22910));
-        break;
-    default: {
-        const IdStringPair range = PeakHeightOutOfRange(PressureUnit());
-        m_peakHeightUnit->SetError(true, range.title, range.message);
-    }
-    }
+    MarkTyped(*m_peakHeightUnit, ParsePeakHeight().status, 22909, PeakHeightOutOfRange(PressureUnit()));
 }
 
 void TavrinSetupDialog::PeriodTyped()
 {
     if (m_updating) return;
-    switch (ParseMinimumPeriod().status) {
-    case Valid:
-        m_periodError->SetError(false, VSK::String(), VSK::String());
-        break;
-    case NotANumber:
-        m_periodError->SetError(true, ModuleText(22913), ModuleText(22914));
-        break;
-    default: {
-        const IdStringPair range = MinimumPeriodOutOfRange();
-        m_periodError->SetError(true, range.title, range.message);
-    }
-    }
+    MarkTyped(*m_periodError, ParseMinimumPeriod().status, 22913, MinimumPeriodOutOfRange());
 }
 
 void TavrinSetupDialog::PeakHeightLeft()

@@ -23,6 +23,11 @@ constexpr UINT HelpTooltip = 172;
 constexpr std::int32_t ShownParametersId = 55;
 constexpr std::int32_t SummaryPaneId = 56;
 
+bool Holds(const std::vector<std::int32_t>& ids, std::int32_t id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
 }  // namespace
 
 // clang-format off
@@ -92,7 +97,7 @@ void TableViewOptionsDialog::TransferIn()
     const std::vector<std::int32_t> unavailable = Unavailable();
     for (int i = 0; i < m_boxes.GetSize(); ++i) {
         const std::int32_t parameter = Rows()[static_cast<std::size_t>(i)].parameter;
-        const bool available = std::find(unavailable.begin(), unavailable.end(), parameter) == unavailable.end();
+        const bool available = !Holds(unavailable, parameter);
         m_boxes[i]->SetCheck(available && shown != nullptr && shown->contains(parameter) ? BST_CHECKED : BST_UNCHECKED);
         m_boxes[i]->EnableWindow(available);
     }
@@ -102,8 +107,7 @@ void TableViewOptionsDialog::CheckAvailable(bool check)
 {
     const std::vector<std::int32_t> unavailable = Unavailable();
     for (int i = 0; i < m_boxes.GetSize(); ++i)
-        if (std::find(unavailable.begin(), unavailable.end(), Rows()[static_cast<std::size_t>(i)].parameter) ==
-            unavailable.end())
+        if (!Holds(unavailable, Rows()[static_cast<std::size_t>(i)].parameter))
             m_boxes[i]->SetCheck(check ? BST_CHECKED : BST_UNCHECKED);
 }
 
@@ -123,9 +127,7 @@ bool TableViewOptionsDialog::CanClose()
     const std::vector<std::int32_t> unavailable = Unavailable();
     for (int i = 0; i < m_boxes.GetSize(); ++i) {
         const std::int32_t parameter = Rows()[static_cast<std::size_t>(i)].parameter;
-        if (!m_boxes[i]->IsWindow() ||
-            std::find(unavailable.begin(), unavailable.end(), parameter) != unavailable.end())
-            continue;
+        if (!m_boxes[i]->IsWindow() || Holds(unavailable, parameter)) continue;
         if (m_boxes[i]->IsChecked())
             shown.insert(parameter);
         else

@@ -13,16 +13,21 @@
 
 namespace settings_tests {
 
-void DialogHost::TearDown()
+void HostedDocument::Close()
 {
-    standin::clear_modal_answers();
     if (document) document->Detach();
     document = nullptr;
     host = nullptr;
+}
+
+void DialogHost::TearDown()
+{
+    standin::clear_modal_answers();
+    Close();
     ControlTest::TearDown();
 }
 
-void DialogHost::Open(const std::vector<ChannelSpec>& channels)
+void HostedDocument::Open(const std::vector<ChannelSpec>& channels)
 {
     kymora::Document recording;
     for (const ChannelSpec& channel : channels) recording.add_channel(channel.title, channel.unit);
@@ -41,12 +46,12 @@ void DialogHost::Open(const std::vector<ChannelSpec>& channels)
     document->OnHostViewsBound();
 }
 
-Tavrin::ModelBaseNoTpl& DialogHost::ModelOf(std::int32_t kind)
+Tavrin::ModelBaseNoTpl& HostedDocument::ModelOf(std::int32_t kind)
 {
     return dynamic_cast<Tavrin::ModelBaseNoTpl&>(*document->GetModel(kind));
 }
 
-std::wstring DialogHost::AddVirtualChannel(const std::wstring& title, const std::wstring& expression)
+std::wstring HostedDocument::AddVirtualChannel(const std::wstring& title, const std::wstring& expression)
 {
     kymora::calc::CalcDocument& engine = host->engine();
     const std::size_t channel = engine.create_virtual_channel();
@@ -86,6 +91,7 @@ void DialogHost::Type(HWND dialog, int id, const std::wstring& text)
     const HWND edit = GetDlgItem(dialog, id);
     SetFocus(edit);
     SendMessageW(edit, EM_SETSEL, 0, -1);
+    standin::press_key(VK_DELETE);
     standin::type_text(text);
     standin::pump_messages();
 }

@@ -28,15 +28,23 @@ struct ChannelSpec {
     int calibratedPrefix = 1;
 };
 
-class DialogHost : public controls_test::ControlTest {
-protected:
-    void TearDown() override;
-
+// A module document over its host document.
+struct HostedDocument {
     // One record of 1000 samples at 1 kHz of the channels.
     void Open(const std::vector<ChannelSpec>& channels);
+    void Close();
     Tavrin::ModelBaseNoTpl& ModelOf(std::int32_t kind);
     // A virtual channel the user made in the host: its name ("vch1", ...).
     std::wstring AddVirtualChannel(const std::wstring& title, const std::wstring& expression);
+
+    std::shared_ptr<kymora::Document> data;
+    ComPtr<kymora::hostobjects::HostDocument> host;
+    ComPtr<Tavrin::TavrinDocument> document;
+};
+
+class DialogHost : public controls_test::ControlTest, protected HostedDocument {
+protected:
+    void TearDown() override;
 
     // Runs `open` (which opens a modal dialog): the first dialog's loop is handed to `drive`,
     // whose answer then ends it unless it ended already; every other loop inside it (a warning
@@ -45,9 +53,9 @@ protected:
 
     // The user's hand on a control of the dialog.
     static void Click(HWND dialog, int id);
-    // Selects the edit's text and types over it.
+    // Selects the edit's text, deletes it and types.
     static void Type(HWND dialog, int id, const std::wstring& text);
-    // Keys to a combo box with the focus: the item `index` chosen from the first.
+    // Keys to a combo box with the focus: Home, then Down to item `index`.
     static void Choose(HWND dialog, int id, int index);
     static std::wstring Text(HWND dialog, int id);
     static bool Enabled(HWND dialog, int id);
@@ -59,9 +67,6 @@ protected:
     std::vector<std::wstring> nested;
     std::unique_ptr<kymora::hostobjects::HostObjectsRegistration> hostObjects =
         std::make_unique<kymora::hostobjects::HostObjectsRegistration>();
-    std::shared_ptr<kymora::Document> data;
-    ComPtr<kymora::hostobjects::HostDocument> host;
-    ComPtr<Tavrin::TavrinDocument> document;
 };
 
 }  // namespace settings_tests
