@@ -122,7 +122,7 @@ TEST_F(ChannelCalculationDialog, AutoScaleDisablesTheScale)
 }
 
 // The scale is shown in the parameter's unit and stored without its prefix: a top of 0.001 L
-// shows as 1 in mL; 2 typed in µL stores 2e-6.
+// shows as 1 in mL; 2 typed in µL stores 2e-6, and a text that is no number 0.
 TEST_F(ChannelCalculationDialog, TheScaleIsShownInTheParametersUnit)
 {
     OpenWithVolumeIn(L"mL", 7);
@@ -139,9 +139,11 @@ TEST_F(ChannelCalculationDialog, TheScaleIsShownInTheParametersUnit)
     OpenWithVolumeIn(L"\u00B5L", 6);
     Run([&](HWND dialog) {
         Type(dialog, Top, L"2");
+        Type(dialog, Bottom, L"abc");
         return IDOK;
     });
     EXPECT_FLOAT_EQ(settings->rangeTop, 2e-6f);
+    EXPECT_EQ(settings->rangeBottom, 0.0f) << "no range check: what is not a number is 0";
     EXPECT_EQ(settings->unit.GetText(), L"\u00B5L");
 }
 
