@@ -102,21 +102,35 @@ std::vector<LONG> parameter_ids(ITavrinLoopData& loops, const std::vector<std::s
     return ids;
 }
 
+ComPtr<IPersistObject> configure_channel(const ModuleDocument& module, LONG id, const standin::ModalHandler& answer)
+{
+    const ComPtr<ICalculationClass> calculation = channel_calculation_class();
+    const auto context = kymora::hostobjects::ChannelCalcContext::create(module.host_document());
+    ComPtr<IPersistObject> configured;
+    standin::set_modal_handler(answer);
+    const HRESULT result = calculation->Configure(nullptr, nullptr, settings_of(*calculation.Get(), id).Get(),
+                                                  context.Get(), configured.ReleaseAndGetAddressOf());
+    standin::set_modal_handler(nullptr);
+    if (FAILED(result))
+        throw std::runtime_error("the channel calculation refused to be configured");
+    return configured;
+}
+
 ChannelTable read_channel_table(const ModuleDocument& module, const std::vector<LONG>& ids)
 {
     ChannelTable table;
     const ComPtr<ITavrinLoopData> loops = module.loop_data();
     const ComPtr<ICalculationClass> calculation = channel_calculation_class();
     const auto context = kymora::hostobjects::ChannelCalcContext::create(module.host_document());
+    const auto press_ok = [](const standin::ModalLoop&) -> INT_PTR { return IDOK; };
     const kymora::Document& recording = module.recording();
     // Each beat's row, by record and position.
     std::map<std::pair<std::size_t, double>, std::size_t> row_of;
     for (std::size_t column = 0; column < ids.size(); ++column) {
         const LONG id = ids[column];
         table.headings.push_back(parameter_title(*loops.Get(), id));
-        ComPtr<IPersistObject> configured;
-        if (calculation->Configure(nullptr, nullptr, settings_of(*calculation.Get(), id).Get(), context.Get(),
-                                   configured.ReleaseAndGetAddressOf()) != S_OK)
+        const ComPtr<IPersistObject> configured = configure_channel(module, id, press_ok);
+        if (!configured)
             throw std::runtime_error("the channel calculation was not configured");
         ComPtr<IUnknown> made;
         const auto word = static_cast<ULONG>(recording.channel_count() + column);

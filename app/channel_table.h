@@ -5,6 +5,9 @@
 // stores.
 
 #include "app/module_document.h"
+#include "kymora/services/channel_calc.h"
+#include "platform/win32/message_box.h"
+#include "platform/win32/modal_loop.h"
 
 #include <ostream>
 #include <string>
@@ -26,8 +29,15 @@ struct ChannelTable {
 // for a name it does not know.
 std::vector<LONG> parameter_ids(ITavrinLoopData& loops, const std::vector<std::string>& names);
 
-// One calculated channel per parameter, scaled to its values' range; std::runtime_error when
-// the module has no channel calculation or it refuses one.
+// The calculation's settings for parameter `id`, configured in the module's document as the
+// host configures a new channel: through the calculation's dialog, which `answer` answers as
+// the user does. Null when the dialog was cancelled; std::runtime_error when the module has no
+// channel calculation or it refuses the settings.
+ComPtr<IPersistObject> configure_channel(const ModuleDocument& module, LONG id, const standin::ModalHandler& answer);
+
+// One calculated channel per parameter, configured with the dialog's OK and scaled to its
+// values' range; std::runtime_error when the module has no channel calculation or it refuses
+// one.
 ChannelTable read_channel_table(const ModuleDocument& module, const std::vector<LONG>& ids);
 
 // "Record,Time (s)" and the headings; UTF-8 with a byte-order mark.

@@ -1,5 +1,6 @@
 #include "app/document_file_io.h"
 
+#include "app/ecg_detector_item.h"
 #include "app/progress.h"
 #include "app/settings_calls.h"
 #include "kymora/hresult_text.h"
@@ -103,6 +104,7 @@ std::unique_ptr<ModuleDocument> open_module_document(const std::string& path, st
     auto module = std::make_unique<ModuleDocument>(std::move(file.recording), path);
     try {
         load_module_streams(*module, file.streams, path);
+        list_ecg_detector(*module);
     } catch (const std::runtime_error& refused) {
         if (refusal == nullptr) throw;
         *refusal = refused.what();

@@ -4,6 +4,7 @@
 #include "app/analysis_region.h"
 #include "app/analyzer_settings.h"
 #include "app/document_file_io.h"
+#include "app/ecg_detector_item.h"
 #include "app/loop_list.h"
 #include "app/module_errors.h"
 #include "app/progress.h"
@@ -285,6 +286,7 @@ ModuleAnalysis analyse_recording(const Arguments& arguments, const std::string& 
         run_module_analysis(module, changes, pressure, path, command);
         if (sampled)
             sample_online(module, *sampled, *block, path);
+        list_ecg_detector(module);
         exclude_loops(excluded, module);
         analysis.comments = analysis_methods(module);
     });

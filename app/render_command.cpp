@@ -6,6 +6,7 @@
 #include "app/macro_commands.h"
 #include "app/module_analysis.h"
 #include "app/module_document.h"
+#include "app/module_dialogs.h"
 #include "app/module_errors.h"
 #include "app/module_views.h"
 #include "app/output_files.h"
@@ -20,6 +21,7 @@
 #include "kymora/utf8.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/enhanced_metafile.h"
+#include "platform/win32/monitors.h"
 #include "platform/win32/painting.h"
 #include "platform/win32/printing.h"
 
@@ -43,7 +45,8 @@ namespace fs = std::filesystem;
 constexpr int PrinterDpi = 150;
 
 constexpr OptionSpec own_options[] = {
-    {"--output", "-o", true}, {"--view", "", true},  {"--size", "", true},
+    {"--output", "-o", true}, {"--view", "", true},  {"--dialog", "", true}, {"--channel", "", true},
+    {"--size", "", true},
     {"--dpi", "", true},      {"--copy", "", true},  {"--print", "", true},
     {"--copy-regression", "", true},
     {"--no-espvr", "", false},  {"--no-edpvr", "", false}, {"--es-points", "", true},
@@ -59,6 +62,7 @@ constexpr auto options = with_analysis_options(own_options);
 std::string help()
 {
     return "usage: kymora render FILE --view NAME -o OUT.png [--size WxH] [--dpi N] [options]\n"
+           "       kymora render FILE --dialog NAME -o OUT.png [--dpi N] [options]\n"
            "\n"
            "Analyses FILE as kymora analyze does (the same analysis options; FILE may be a\n"
            "document file), then opens one of the module's views on the analysis as the host\n"
@@ -84,6 +88,14 @@ std::string help()
            "                          view's printout to OUT.pdf (A4), each page also to\n"
            "                          OUT-N.png at " + std::to_string(PrinterDpi) + " dpi\n"
            "\n"
+           "--dialog NAME in place of --view: one of the module's dialogs, opened as a user opens\n"
+           "it in the analysed document, written to OUT.png as its window shows once it is up (at\n"
+           "--dpi), then cancelled, so that the document keeps its settings:\n"
+           "  settings                \"Tavrin|Settings...\"\n"
+           "  workflow-mode           \"Tavrin|Workflow Mode...\"\n"
+           "  channel-calculation     the \"Tavrin\" channel calculation configured for a new\n"
+           "                          channel of the loop parameter --channel NAME (\"Ved\")\n"
+           "\n"
            "Loop View (--view loop; the workflow mode is turned off, so the ESPVR and EDPVR show\n"
            "as --espvr and --edpvr choose them): each option goes to the document as the view's\n"
            "controls send it in the open view\n"
@@ -96,8 +108,8 @@ std::string help()
            analysis_options_help() +
            "\n"
            "Exit status 1 when the file cannot be read, the analysis cannot run, the view does\n"
-           "not take a command asked for or an output cannot be written; 2 for an unknown view\n"
-           "or option.\n";
+           "not take a command asked for, a dialog does not open or an output cannot be written;\n"
+           "2 for an unknown view or dialog, both or neither, or another option that is unknown.\n";
 }
 
 struct ViewSize {
@@ -329,14 +341,53 @@ bool has_loop(const ModuleDocument& module, LONG loop)
     return module.loop_data()->GetScaledParameter(loop, 1, &value) == S_OK;
 }
 
+// One of the module's dialogs opened in the analysed document and written as it shows.
+int render_dialog(const Arguments& arguments, const std::string& name)
+{
+    check_dialog_name(name);
+    for (const char* option : {"--size", "--copy", "--copy-regression", "--print"})
+        if (arguments.has(option))
+            throw UsageError(std::string(option) + " applies to a view (--view) only");
+    const std::optional<fs::path> output = path_option(arguments, "--output");
+    if (!output)
+        throw UsageError("give the picture's file with -o OUT.png");
+    if (arguments.has("--channel") && name != "channel-calculation")
+        throw UsageError("--channel names the parameter of --dialog channel-calculation only");
+    const int dpi = view_dpi(arguments);
+    const std::string& path = arguments.positional()[0];
+    const ModuleAnalysis analysis = analyse_recording(arguments, "render");
+    OutputFiles files;
+    files.protect(path);
+    standin::set_monitor_dpi(static_cast<UINT>(dpi));
+    standin::Image image;
+    try {
+        image = calling_module([&] { return draw_module_dialog(name, *analysis.module, arguments); });
+    } catch (...) {
+        standin::set_monitor_dpi(96);
+        throw;
+    }
+    standin::set_monitor_dpi(96);
+    write_png(files, *output, image);
+    files.commit();
+    std::printf("%s\n", output->string().c_str());
+    return 0;
+}
+
 int run(const Arguments& arguments)
 {
     if (arguments.positional().size() != 1)
         throw UsageError("give one recording file");
     const std::string& path = arguments.positional()[0];
     const auto view_name = arguments.value("--view");
+    const auto dialog_name = arguments.value("--dialog");
+    if (view_name && dialog_name)
+        throw UsageError("give --view NAME or --dialog NAME, not both");
+    if (dialog_name)
+        return render_dialog(arguments, *dialog_name);
     if (!view_name)
-        throw UsageError("name the view with --view NAME");
+        throw UsageError("name the view with --view NAME or the dialog with --dialog NAME");
+    if (arguments.has("--channel"))
+        throw UsageError("--channel names the parameter of --dialog channel-calculation only");
     const std::optional<fs::path> output = path_option(arguments, "--output");
     if (!output)
         throw UsageError("give the picture's file with -o OUT.png");

@@ -266,10 +266,16 @@ StaticTextErrorProvider::~StaticTextErrorProvider() = default;
 void StaticTextErrorProvider::SetupWindow()
 {
     OWL::TStatic::SetupWindow();
-    // The control may reach beyond its text, under the icon: it leaves the icon be.
-    ModifyStyle(0, WS_CLIPSIBLINGS);
     m_provider->Create();
     PlaceErrorProvider();
+}
+
+LRESULT StaticTextErrorProvider::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = OWL::TStatic::WindowProc(message, wParam, lParam);
+    if (message == WM_PAINT && m_provider->IsWindowVisible())
+        RedrawWindow(m_provider->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    return result;
 }
 
 void StaticTextErrorProvider::EvMove(const POINT&)

@@ -112,6 +112,9 @@ public:
 
 protected:
     void SetupWindow() override;
+    // The icon lies above the text's control, which may reach under it: once the text is
+    // painted, so is the icon.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void EvMove(const POINT& origin);
 
 private:

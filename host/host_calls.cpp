@@ -227,6 +227,17 @@ LONG ShowErrorMessageBox(const VSK::String& text, const VSK::String& caption, HW
     return button;
 }
 
+void ShowTavrinHelp(IUnknown* application, const VSK::String& topic)
+{
+    static const VSK::String helpKey = L"TavrinHelp";
+    const ComPtr<IMOXApplication> host = Query<IMOXApplication>(application, IID_IMOXApplication);
+    if (!host) return;
+    ComPtr<IVSKString> topicText, keyText;
+    topicText.Attach(topic.GetInterface());
+    keyText.Attach(helpKey.GetInterface());
+    host->ShowHelp(topicText.Get(), keyText.Get());
+}
+
 ULONG GetMessageIdBase()
 {
     ULONG base = 0;

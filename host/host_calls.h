@@ -44,6 +44,9 @@ ComPtr<IUnknown> CreateHostObject(ULONG a, ULONG b, ULONG c);
 LONG ShowErrorMessageBox(const VSK::String& text, const VSK::String& caption, HWND parent);
 // The class id of the host's generic message class << 16 (0 while it is unknown).
 ULONG GetMessageIdBase();
+// Opens the module's help topic under its help key "TavrinHelp" through the host application
+// object; nothing without one.
+void ShowTavrinHelp(IUnknown* application, const VSK::String& topic);
 
 }  // namespace MOX
 

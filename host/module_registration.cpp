@@ -16,6 +16,7 @@
 #include "host/tavrin_message_indices.h"
 #include "host/unit_test_base.h"
 #include "host/view_class.h"
+#include "settings/setup_dialogs.h"
 
 namespace Tavrin {
 namespace {
@@ -71,6 +72,7 @@ void RegisterStaticClassObjects()
 HRESULT RegisterModule(IUnknown* host)
 {
     if (host == nullptr) return E_FAIL;
+    InstallSettingsDialogs();
     RegisterStaticClassObjects();
     if (IMOXClassObjectRegistry* registry = MOX::GetClassObjectRegistry()) {
         RegisterClassObject(registry, static_cast<ICustomDocClass*>(

@@ -185,6 +185,8 @@ std::string text_of(const std::string& field)
     for (std::size_t at = text.find("\"\""); at != std::string::npos;
          at = text.find("\"\"", at + 1))
         text.erase(at, 1);
+    for (std::size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
+        text.replace(at, 2, "\n");
     return text;
 }
 

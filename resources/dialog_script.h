@@ -15,7 +15,7 @@
 // SS_, LBS_, CBS_, SBS_, UDS_, LVS_) and numbers with '|'; "NOT name" removes a bit. A CONTROL
 // has WS_CHILD | WS_VISIBLE unless its style says NOT; its id is a number from 0 to 65535 or -1;
 // the classes Button, Edit, Static, ListBox, ScrollBar and ComboBox are written as their
-// numbers. Texts are UTF-8; "" is a quote inside a text.
+// numbers. Texts are UTF-8; "" is a quote inside a text and \n a line break.
 
 #include <filesystem>
 

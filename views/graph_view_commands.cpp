@@ -6,6 +6,7 @@
 #include "host/com_helpers.h"
 #include "host/event_entry.h"
 #include "host/framework_interfaces.h"
+#include "host/host_calls.h"
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
 #include "host/tavrin_document.h"
@@ -146,15 +147,7 @@ void TavrinGraphViewBase::CmHelp() { ShowHelp(); }
 
 void TavrinGraphViewBase::ShowHelp(const VSK::String& topic)
 {
-    static const VSK::String helpKey = L"TavrinHelp";
-    if (GetDocument() == nullptr) return;
-    const auto application = MOX::Query<IMOXApplication>(GetDocument()->GetHostAppObject(), IID_IMOXApplication);
-    if (!application) return;
-    IVSKString* topicText = topic.GetInterface();
-    IVSKString* keyText = helpKey.GetInterface();
-    application->ShowHelp(topicText, keyText);
-    topicText->Release();
-    keyText->Release();
+    if (GetDocument() != nullptr) MOX::ShowTavrinHelp(GetDocument()->GetHostAppObject(), topic);
 }
 
 SIZE TavrinGraphViewBase::GetDlgItemTextExtent(int id)

@@ -46,6 +46,9 @@ struct FakeData final : IDocumentData {
     }
     HRESULT ResolveChannel(ULONG, const wchar_t*, CalcChannelRef*) override { return E_NOTIMPL; }
     HRESULT OpenChannel(ULONG, LONG, ULONG, LONG, LONG, LONG, IUnknown**) override { return E_NOTIMPL; }
+    HRESULT GetItemName(ULONG, LONG, ULONG, BSTR*) override { return E_NOTIMPL; }
+    HRESULT FindItem(ULONG, const wchar_t*, CalcChannelRef*) override { return E_NOTIMPL; }
+    HRESULT IsEventSource(ULONG, CalcChannelRef) override { return E_NOTIMPL; }
 };
 
 TEST(RecordTagsTest, ATagIsAnItemWithTheKeyAndTheTagType)

@@ -300,6 +300,10 @@ TEST_F(ErrorProviders, TheTextsIconFollowsTheEndOfItsText)
     const RECT frame = dialog.GetWindowRect();
     EXPECT_EQ(picture.color(client.x - frame.left, client.y - frame.top), RGB(200, 30, 30))
         << "the error icon's red";
+    dialog.figures.EnableWindow(false);
+    const standin::Image repainted = controls_test::Picture(dialog.GetHandle());
+    EXPECT_EQ(repainted.color(client.x - frame.left, client.y - frame.top), RGB(200, 30, 30))
+        << "the text repainted alone leaves the icon";
 
     dialog.figures.SetText(L"");
     const RECT corner = InParent(dialog.figures.GetErrorProvider());

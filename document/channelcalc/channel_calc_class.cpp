@@ -125,12 +125,14 @@ HRESULT CalcClass<TavrinChannelCalculation>::Configure(HWND parent, IUnknown* ho
     ComPtr<CalcSettings> made;
     made.Attach(given != nullptr ? new (std::nothrow) CalcSettings(*given) : new (std::nothrow) CalcSettings(-1));
     if (!made) return E_OUTOFMEMORY;
-    if (RunChannelCalculationDialog(parent, hostObjects, *made.Get()) == 2) return S_FALSE;
+    // The dialog works on the document of the channel being configured.
     const auto calcContext = MOX::Query<IChannelCalcContext>(context, IID_IChannelCalcContext);
+    ComPtr<IUnknown> hostDocument;
+    if (calcContext) calcContext->GetHostDocument(hostDocument.ReleaseAndGetAddressOf());
+    if (RunChannelCalculationDialog(parent, hostDocument ? hostDocument.Get() : hostObjects, *made.Get()) == 2)
+        return S_FALSE;
     if (made->autoScale && calcContext) {
         const auto [pressureFactor, volumeFactor] = TavrinChannelCalculation::PrefixFactors(context);
-        ComPtr<IUnknown> hostDocument;
-        calcContext->GetHostDocument(hostDocument.ReleaseAndGetAddressOf());
         ReadRange(*calcContext.Get(), hostDocument.Get(),
                   TavrinChannelCalculation::Expression(*made.Get(), pressureFactor, volumeFactor), *made.Get());
     }

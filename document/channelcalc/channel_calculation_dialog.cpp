@@ -5,20 +5,20 @@ namespace {
 
 constexpr int DialogOk = 1;
 
-TavrinChannelCalculationDlg& InstalledDialog()
+ChannelCalculationDialog& InstalledDialog()
 {
-    static TavrinChannelCalculationDlg dialog;
+    static ChannelCalculationDialog dialog;
     return dialog;
 }
 
 }  // namespace
 
-void SetChannelCalculationDialog(TavrinChannelCalculationDlg dialog) { InstalledDialog() = std::move(dialog); }
+void SetChannelCalculationDialog(ChannelCalculationDialog dialog) { InstalledDialog() = std::move(dialog); }
 
-int RunChannelCalculationDialog(HWND parent, IUnknown* hostObjects, TavrinChannelCalculationSettings& settings)
+int RunChannelCalculationDialog(HWND parent, IUnknown* hostDocument, TavrinChannelCalculationSettings& settings)
 {
-    const TavrinChannelCalculationDlg& dialog = InstalledDialog();
-    return dialog ? dialog(parent, hostObjects, settings) : DialogOk;
+    const ChannelCalculationDialog& dialog = InstalledDialog();
+    return dialog ? dialog(parent, hostDocument, settings) : DialogOk;
 }
 
 }  // namespace Tavrin

@@ -2,8 +2,8 @@
 
 // The dialog in which the user edits the channel calculation's settings (caption "Tavrin":
 // the parameter, the scale's top and bottom, decimal places, auto scale). It is the settings
-// dialogs' to build; until one is installed the settings stand as given, as when the user
-// confirms them unchanged.
+// dialogs' to install (the module does as it registers); until one is installed the settings
+// stand as given, as when the user confirms them unchanged.
 
 #include <functional>
 
@@ -13,11 +13,11 @@
 namespace Tavrin {
 
 // 1 (OK) with the settings as edited, or 2 (Cancel).
-using TavrinChannelCalculationDlg =
-    std::function<int(HWND parent, IUnknown* hostObjects, TavrinChannelCalculationSettings& settings)>;
+using ChannelCalculationDialog =
+    std::function<int(HWND parent, IUnknown* hostDocument, TavrinChannelCalculationSettings& settings)>;
 
 // Installs the dialog the configuration runs; an empty one takes the settings as given.
-void SetChannelCalculationDialog(TavrinChannelCalculationDlg dialog);
-int RunChannelCalculationDialog(HWND parent, IUnknown* hostObjects, TavrinChannelCalculationSettings& settings);
+void SetChannelCalculationDialog(ChannelCalculationDialog dialog);
+int RunChannelCalculationDialog(HWND parent, IUnknown* hostDocument, TavrinChannelCalculationSettings& settings);
 
 }  // namespace Tavrin

@@ -74,4 +74,15 @@ void TavrinChannelCalculationSettings::CopyFrom(const TavrinChannelCalculationSe
     decimalPlaces = other.decimalPlaces;
 }
 
+void TavrinChannelCalculationSettings::Assign(std::int32_t parameter, const CalcChannelRef& loops,
+                                              const CalcChannelRef& areas, const VSK::String& loopsTitle,
+                                              const VSK::String& areasTitle)
+{
+    calcIndex = parameter;
+    loopSource = loops;
+    pvaSource = areas;
+    loopSourceName = loopsTitle;
+    pvaSourceName = areasTitle;
+}
+
 }  // namespace Tavrin

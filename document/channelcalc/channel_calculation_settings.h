@@ -32,6 +32,9 @@ public:
 
     // Copies what a calculation takes over from another settings object.
     void CopyFrom(const TavrinChannelCalculationSettings& other);
+    // The parameter the channel shows, with the loop data's two source channels and titles.
+    void Assign(std::int32_t parameter, const CalcChannelRef& loops, const CalcChannelRef& areas,
+                const VSK::String& loopsTitle, const VSK::String& areasTitle);
 
     bool autoScale = true;
     VSK::PrefixedUnit unit;

@@ -1,5 +1,6 @@
 #include "document/loopdata/loop_parameter_units.h"
 
+#include "document/channel_lists.h"
 #include "document/loopdata/tavrin_data.h"
 #include "host/tavrin_document.h"
 
@@ -8,16 +9,16 @@ namespace Tavrin {
 VSK::PrefixedUnit GetLoopParameterUnits(TavrinData& data, std::int32_t id)
 {
     TavrinDocument* document = data.Document();
-    const auto unitText = [&](LONG (TavrinDocument::*channel)() const) {
-        return document != nullptr ? document->GetChannelUnit((document->*channel)()).GetText() : std::wstring();
+    const auto units = [&](LONG (TavrinDocument::*channel)() const) {
+        return document != nullptr ? GetChannelUnits(*document, (document->*channel)(), 1) : VSK::PrefixedUnit();
     };
-    const auto pressure = [&] { return unitText(&TavrinDocument::GetPressureChannel); };
-    const auto volume = [&] { return unitText(&TavrinDocument::GetVolumeChannel); };
+    const auto pressure = [&] { return units(&TavrinDocument::GetPressureChannel).GetText(); };
+    const auto volume = [&] { return units(&TavrinDocument::GetVolumeChannel).GetText(); };
     switch (id) {
     case 8: case 9: case 10: case 11: case 12: case 13: case 22: case 23: case 31:
-        return VSK::PrefixedUnit(pressure());
+        return units(&TavrinDocument::GetPressureChannel);
     case 3: case 4: case 5: case 6: case 7: case 24: case 25:
-        return VSK::PrefixedUnit(volume());
+        return units(&TavrinDocument::GetVolumeChannel);
     case 1: case 26: case 27:
         return VSK::PrefixedUnit(pressure() + L"*" + volume());
     case 16: case 30:

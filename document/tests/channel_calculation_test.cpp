@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "analysis/loop_data_lookup.h"
 #include "document/channelcalc/channel_calc_class.h"
 #include "document/channelcalc/channel_calculation_dialog.h"
 #include "document/loopdata/tavrin_data.h"
@@ -182,7 +183,9 @@ TEST_F(ChannelCalculation, TheDialogEditsACopyOfTheSettings)
     Tavrin::SetChannelCalculationDialog([](HWND, IUnknown*, Settings&) { return 2; });
     EXPECT_EQ(calcClass.Configure(nullptr, nullptr, SettingsOf(3).Get(), context.Get(), &edited), S_FALSE);
     EXPECT_EQ(edited, nullptr);
-    Tavrin::SetChannelCalculationDialog([](HWND, IUnknown*, Settings& settings) {
+    bool foundLoops = false;
+    Tavrin::SetChannelCalculationDialog([&foundLoops](HWND, IUnknown* hostDocument, Settings& settings) {
+        foundLoops = Tavrin::FindLoopData(hostDocument) != nullptr;
         settings.calcIndex = 14;
         settings.autoScale = false;
         settings.rangeBottom = 100;
@@ -198,6 +201,7 @@ TEST_F(ChannelCalculation, TheDialogEditsACopyOfTheSettings)
     EXPECT_EQ(result->rangeBottom, 100.0f);
     EXPECT_EQ(result->rangeTop, 900.0f);
     EXPECT_EQ(given->calcIndex, 3);
+    EXPECT_TRUE(foundLoops) << "the dialog is given the document of the channel";
 }
 
 }  // namespace

@@ -32,6 +32,11 @@
 #include "host/module_globals.h"
 #include "host/tavrin_views.h"
 #include "platform/win32/resource.h"
+#include "host/tavrin_document.h"
+#include "settings/channel_calculation_dlg.h"
+#include "settings/results_view_copy_dlg.h"
+#include "settings/settings_dialog.h"
+#include "settings/table_view_options_dialog.h"
 #include "tableview/cell_data.h"
 #include "tableview/event_grid_control.h"
 #include "tableview/grid_editors.h"
@@ -332,6 +337,36 @@ const std::vector<ResponseTableCase>& ResponseTables()
          {{WM_DRAWITEM, 0}, {WM_LBUTTONUP, 0}},
          [] { return std::make_unique<TVF_Grid::CheckBoxCellItem>(nullptr, ACell()); },
          WM_PAINT},
+        // The settings dialogs, made without a host.
+        {"Tavrin::TavrinChannelCalculationDlg",
+         Tavrin::TavrinChannelCalculationDlg::ResponseTable,
+         {{0, 9}, {UDN_DELTAPOS, 1051}, {EN_CHANGE, 1045}, {BN_CLICKED, 1046}, {CBN_SELCHANGE, 1058}},
+         [] {
+             static auto* settings = new Tavrin::TavrinChannelCalculationSettings(0);
+             return std::make_unique<Tavrin::TavrinChannelCalculationDlg>(nullptr, 0, nullptr, *settings);
+         },
+         WM_CLOSE},
+        {"Tavrin::TavrinSetupDialog",
+         Tavrin::TavrinSetupDialog::ResponseTable,
+         {{CBN_SELCHANGE, 1003}, {CBN_SELCHANGE, 1010}, {CBN_SELCHANGE, 1011}, {CBN_SELCHANGE, 1063},
+          {BN_CLICKED, 1001}, {BN_CLICKED, 1008}, {BN_CLICKED, 1009}, {BN_CLICKED, 1004}, {BN_CLICKED, 1005},
+          {BN_CLICKED, 1200}, {BN_CLICKED, 1201}, {BN_CLICKED, 1202}, {BN_CLICKED, 1203}, {BN_CLICKED, 1204},
+          {BN_CLICKED, 1205}, {EN_CHANGE, 1006}, {EN_CHANGE, 1007}, {EN_KILLFOCUS, 1006}, {EN_KILLFOCUS, 1007}},
+         [] {
+             static auto* document = new Tavrin::TavrinDocument(nullptr, nullptr, nullptr);
+             return std::make_unique<Tavrin::TavrinSetupDialog>(nullptr, *document, 1, nullptr, nullptr);
+         },
+         WM_CLOSE},
+        {"Tavrin::ResultsViewCopyDlg",
+         Tavrin::ResultsViewCopyDlg::ResponseTable,
+         {{BN_CLICKED, 1038}, {BN_CLICKED, 1039}, {0, 2}},
+         [] { return std::make_unique<Tavrin::ResultsViewCopyDlg>(nullptr, 121, 0); },
+         WM_CLOSE},
+        {"Tavrin::TableViewOptionsDialog",
+         Tavrin::TableViewOptionsDialog::ResponseTable,
+         {{0, 9}, {BN_CLICKED, 1065}, {BN_CLICKED, 1064}},
+         [] { return std::make_unique<Tavrin::TableViewOptionsDialog>(nullptr, nullptr, 1); },
+         WM_CLOSE},
     };
     return cases;
 }

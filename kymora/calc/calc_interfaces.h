@@ -27,6 +27,8 @@ inline constexpr ULONG CalcDataKindValues = 0x801B0001;
 inline constexpr ULONG CalcDataKindEvents = 0x801B0002;
 // Top bit of Start's flags: online mode, the data may still grow.
 inline constexpr ULONG CalcStartOnline = 0x80000000;
+// The channel argument of IDocumentData::GetItemName that asks for the items of every channel.
+inline constexpr LONG AllChannelItems = static_cast<LONG>(0x80000000);
 // The tick that stands for "the end" or "no limit".
 inline constexpr LONG CalcEndTick = 0x7FFFFFFF;
 
@@ -269,6 +271,14 @@ struct IDocumentData : IUnknown {
     // kind 0x40000000 an event stream (IEnumEventEx), 0x80000000 a sample stream.
     virtual HRESULT OpenChannel(ULONG flags, LONG channel, ULONG kind, LONG record, LONG start,
                                 LONG end, IUnknown** stream) = 0;
+    // Item `index` of the names of a channel's items, which are the virtual channels for
+    // AllChannelItems and none for another channel; S_FALSE past the last.
+    virtual HRESULT GetItemName(ULONG reserved, LONG channel, ULONG index, BSTR* name) = 0;
+    // The item of that name; E_INVALIDARG for none.
+    virtual HRESULT FindItem(ULONG reserved, const wchar_t* name, CalcChannelRef* item) = 0;
+    // S_OK when the item is a source of events the user can choose (a virtual channel with a
+    // title of its own whose calculation gives events), else S_FALSE.
+    virtual HRESULT IsEventSource(ULONG reserved, CalcChannelRef item) = 0;
 
 protected:
     ~IDocumentData() = default;

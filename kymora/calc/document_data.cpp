@@ -226,6 +226,41 @@ public:
         return S_OK;
     }
 
+    HRESULT GetItemName(ULONG, LONG channel, ULONG index, BSTR* name) override
+    {
+        if (name == nullptr)
+            return E_POINTER;
+        *name = nullptr;
+        if (channel != AllChannelItems || index >= engine_.virtual_channel_count())
+            return S_FALSE;
+        *name = SysAllocString(engine_.virtual_channel_name(index).c_str());
+        return *name != nullptr ? S_OK : E_OUTOFMEMORY;
+    }
+
+    HRESULT FindItem(ULONG, const wchar_t* name, CalcChannelRef* item) override
+    {
+        if (name == nullptr || item == nullptr)
+            return E_POINTER;
+        const auto index = engine_.find_virtual_channel(name);
+        if (!index)
+            return E_INVALIDARG;
+        *item = {VirtualChannelBase + static_cast<std::uint32_t>(*index), 0};
+        return S_OK;
+    }
+
+    HRESULT IsEventSource(ULONG, CalcChannelRef item) override
+    {
+        const auto index = virtual_index(item);
+        if (!index || engine_.virtual_channel_title(*index) == engine_.virtual_channel_name(*index) ||
+            engine_.virtual_channel_expression(*index).empty())
+            return S_FALSE;
+        try {
+            return (engine_.virtual_channel_plan(*index)->output_kind & CalcKindEventSource) != 0 ? S_OK : S_FALSE;
+        } catch (const ExpressionError&) {
+            return S_FALSE;
+        }
+    }
+
 private:
     friend class RefCounted<DocumentData>;
     ~DocumentData() = default;

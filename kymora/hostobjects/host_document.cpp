@@ -504,6 +504,11 @@ HRESULT HostDocument::GetChannelTitle(LONG channel, ULONG, IVSKString** title)
 {
     if (title == nullptr) return E_POINTER;
     *title = nullptr;
+    if (const auto index = static_cast<std::size_t>(static_cast<ULONG>(channel));
+        index >= calc::VirtualChannelBase && index - calc::VirtualChannelBase < engine_->virtual_channel_count()) {
+        *title = calc::make_string(engine_->virtual_channel_title(index - calc::VirtualChannelBase).c_str());
+        return S_OK;
+    }
     if (channel < 0 || static_cast<std::size_t>(channel) >= document_->channel_count())
         return E_INVALIDARG;
     *title = calc::make_string(document_->channel(static_cast<std::size_t>(channel)).title().c_str());

@@ -112,7 +112,8 @@ public:
     HRESULT UpdateViews(ULONG reserved) override;
     // set_channel_units.
     HRESULT SetChannelUnits(ULONG reserved, LONG channel, IUnknown* units) override;
-    // Whatever the flags ask, the channel's title.
+    // Whatever the flags ask, the channel's title; a virtual channel's reference
+    // (VirtualChannelBase + n) gives its title, or its name when it has none.
     HRESULT GetChannelTitle(LONG channel, ULONG flags, IVSKString** title) override;
 
     // Its engine's: the calculation contexts service finds the document by it.

@@ -8,6 +8,7 @@
 #include "platform/win32/dialogs.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/input.h"
+#include "platform/win32/monitors.h"
 #include "platform/win32/painting.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window.h"
@@ -75,6 +76,10 @@ public:
     DWORD GetExStyle() const { return static_cast<DWORD>(GetWindowLongW(m_hWnd, GWL_EXSTYLE)); }
     // Removes and adds style bits; true when the style changed.
     BOOL ModifyStyle(DWORD remove, DWORD add) const;
+    // Centres the window over `center`, or by default over its parent's client area (a child
+    // window) or its owner (a visible one; else the work area of the window's monitor), and
+    // keeps it inside that monitor's work area.
+    BOOL CenterWindow(HWND center = nullptr) const;
     void SetFont(HFONT font, BOOL redraw = TRUE) const
     {
         SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);

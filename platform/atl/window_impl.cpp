@@ -9,10 +9,11 @@
 namespace ATL {
 namespace {
 
+// Freed with the module that links this library: a module unloaded leaves nothing behind.
 std::unordered_map<HWND, CWindowImplRoot*>& joined()
 {
-    static auto* const table = new std::unordered_map<HWND, CWindowImplRoot*>;
-    return *table;
+    static std::unordered_map<HWND, CWindowImplRoot*> table;
+    return table;
 }
 
 // The object whose window is being made: it meets the window at the window's first message.

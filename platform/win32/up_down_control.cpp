@@ -131,25 +131,25 @@ private:
         }
     }
 
+    // The parent is asked first, also at an end of the range: it may step a value of its own.
     void step(int direction)
     {
         read_buddy();
-        int delta = upper >= lower ? direction : -direction;
-        int next = position + delta;
+        NMUPDOWN change{{window, static_cast<UINT_PTR>(GetDlgCtrlID(window)), UDN_DELTAPOS},
+                        position,
+                        upper >= lower ? direction : -direction};
+        const HWND parent = GetParent(window);
+        if (SendMessageW(parent, WM_NOTIFY, change.hdr.idFrom, reinterpret_cast<LPARAM>(&change)) !=
+            0)
+            return;
+        int next = change.iPos + change.iDelta;
         const int low = std::min(lower, upper);
         const int high = std::max(lower, upper);
         if (next < low || next > high) {
             if ((style() & UDS_WRAP) == 0) return;
             next = next < low ? high : low;
-            delta = next - position;
         }
-        NMUPDOWN change{
-            {window, static_cast<UINT_PTR>(GetDlgCtrlID(window)), UDN_DELTAPOS}, position, delta};
-        const HWND parent = GetParent(window);
-        if (SendMessageW(parent, WM_NOTIFY, change.hdr.idFrom, reinterpret_cast<LPARAM>(&change)) !=
-            0)
-            return;
-        position = clamp(change.iPos + change.iDelta);
+        position = next;
         write_buddy();
         SendMessageW(parent, (style() & UDS_HORZ) != 0 ? WM_HSCROLL : WM_VSCROLL,
                      MAKEWPARAM(SB_THUMBPOSITION, position), reinterpret_cast<LPARAM>(window));

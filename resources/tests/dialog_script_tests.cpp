@@ -47,7 +47,7 @@ TEST_F(DialogScript, CompilesToTheTemplateTheDialogManagerReads)
     const Bytes bytes = Compile(
         "DIALOG 1, 2, 30, 40\n"
         "STYLE WS_POPUP | WS_CAPTION\n"
-        "CAPTION \"Say \"\"hi\"\"\"\n"
+        "CAPTION \"Say \"\"hi\"\"\\nthere\"\n"
         "FONT 8, \"MS Shell Dlg\"\n"
         "CONTROL \"OK\", 1, \"Button\", BS_DEFPUSHBUTTON | NOT WS_VISIBLE, 5, 6, 7, 8\n"
         "CONTROL \"\", -1, \"Custom\", 0x10, 0, 0, 1, 1, WS_EX_CLIENTEDGE\n");
@@ -60,7 +60,7 @@ TEST_F(DialogScript, CompilesToTheTemplateTheDialogManagerReads)
     EXPECT_EQ(words[0], 0) << "no menu";
     EXPECT_EQ(words[1], 0) << "the dialog class";
     const std::u16string caption(reinterpret_cast<const char16_t*>(words + 2));
-    EXPECT_EQ(caption, u"Say \"hi\"");
+    EXPECT_EQ(caption, u"Say \"hi\"\nthere") << "\\n is a line break";
     const std::size_t face = 2 + caption.size() + 1 + 1;
     EXPECT_EQ(words[face - 1], 8) << "the point size";
     const std::size_t after_face =

@@ -45,6 +45,9 @@ public:
     // sample kind, the samples of a recorded channel's record from `start`.
     HRESULT OpenChannel(ULONG flags, LONG channel, ULONG kind, LONG record, LONG start, LONG end,
                         IUnknown** stream) override;
+    HRESULT GetItemName(ULONG, LONG, ULONG, BSTR*) override { return E_NOTIMPL; }
+    HRESULT FindItem(ULONG, const wchar_t*, CalcChannelRef*) override { return E_NOTIMPL; }
+    HRESULT IsEventSource(ULONG, CalcChannelRef) override { return E_NOTIMPL; }
 
     HRESULT GetBusyState(ULONG, WORD* busy) override
     {

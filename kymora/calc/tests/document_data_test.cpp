@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace kymora::calc {
 namespace {
 
@@ -76,6 +79,42 @@ TEST_F(DocumentDataTest, AnUnnamedChannelBecomesTheNextVirtualChannelThatExpress
     ASSERT_EQ(data->ResolveChannel(0, L"CMPeakDet(ch1, 0.5, 0)", &resolved), S_OK);
     EXPECT_EQ(resolved, (CalcChannelRef{0, 0}));
     EXPECT_EQ(data->ResolveChannel(0, L"CMPeakDet(ch9, 0.5, 0)", &resolved), E_INVALIDARG);
+}
+
+// The items a user chooses an event source among: every virtual channel by name; a source is
+// one the user titled whose calculation gives events.
+TEST_F(DocumentDataTest, TheItemsAreTheVirtualChannelsAndTitledEventCalculationsAreSources)
+{
+    const CalcChannelRef peaks = create(nullptr);
+    ASSERT_EQ(data->SetChannelText(0, peaks, L"CMPeakDet(ch1,0.1,0,120)"), S_OK);
+    const CalcChannelRef untitled = create(L"pva");
+    ASSERT_EQ(data->SetChannelText(0, untitled, L"CMPeakDet(ch1,0.1,0,120)"), S_OK);
+    const CalcChannelRef samples = create(L"doubled");
+    ASSERT_EQ(data->SetChannelText(0, samples, L"ch1"), S_OK);
+    const CalcChannelRef empty = create(L"empty");
+    for (const wchar_t* name : {L"vch1", L"doubled", L"empty"})
+        ASSERT_EQ(data->SetChannelTitle(0, name, L"Chosen"), S_OK);
+
+    std::vector<std::wstring> names;
+    BSTR name = nullptr;
+    for (ULONG index = 0; data->GetItemName(0, AllChannelItems, index, &name) == S_OK; ++index) {
+        names.emplace_back(name);
+        SysFreeString(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"vch1", L"pva", L"doubled", L"empty"}));
+    EXPECT_EQ(data->GetItemName(0, 0, 0, &name), S_FALSE) << "a recorded channel has no items";
+
+    CalcChannelRef found;
+    ASSERT_EQ(data->FindItem(0, L"PVA", &found), S_OK);
+    EXPECT_EQ(found, untitled);
+    EXPECT_EQ(data->FindItem(0, L"ch1", &found), E_INVALIDARG) << "a recorded channel is no item";
+
+    const struct {
+        CalcChannelRef item;
+        HRESULT source;
+    } cases[] = {{peaks, S_OK}, {untitled, S_FALSE}, {samples, S_FALSE}, {empty, S_FALSE}, {{0, 0}, S_FALSE}};
+    for (const auto& [item, source] : cases)
+        EXPECT_EQ(data->IsEventSource(0, item), source) << item.index;
 }
 
 // An empty ECG source setting yields "PVEcgEdpDet(" followed by the limits: the install

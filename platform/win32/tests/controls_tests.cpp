@@ -366,8 +366,10 @@ TEST_F(Controls, AnUpDownAsksTheParentMovesAndWritesItsBuddy)
     EXPECT_EQ(SendMessageW(spin, UDM_GETPOS32, 0, 0), 1000) << "the parent refused the step";
     m_notify = nullptr;
     SendMessageW(spin, UDM_SETPOS32, 0, 1500);
+    m_notes.clear();
     Click(spin, 8, 4);
     EXPECT_EQ(SendMessageW(spin, UDM_GETPOS32, 0, 0), 1500) << "no wrap without UDS_WRAP";
+    EXPECT_EQ(Codes(61), std::vector<int>{static_cast<int>(UDN_DELTAPOS)}) << "asked also at the end";
 
     // A step starts from the number the user typed into the buddy, held within the range.
     const struct {

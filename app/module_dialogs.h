@@ -1,0 +1,24 @@
+#pragma once
+
+// The module's dialogs as `kymora render --dialog NAME` draws them: each opened as a user opens
+// it, its window taken once it is up, then cancelled, so that the document keeps its settings.
+
+#include "app/arguments.h"
+#include "app/module_document.h"
+#include "platform/win32/standin_image.h"
+
+#include <string>
+
+namespace app {
+
+// "settings, workflow-mode, channel-calculation".
+std::string dialog_name_list();
+// UsageError for a name that is not one of them.
+void check_dialog_name(const std::string& name);
+
+// settings: "Tavrin|Settings...", workflow-mode: "Tavrin|Workflow Mode...", each after its
+// enabler; channel-calculation: the "Tavrin" calculation configured for the parameter of
+// --channel NAME. std::runtime_error when the item is disabled or the dialog does not open.
+standin::Image draw_module_dialog(const std::string& name, const ModuleDocument& module, const Arguments& arguments);
+
+}  // namespace app

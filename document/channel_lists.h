@@ -1,0 +1,25 @@
+#pragma once
+
+// What the dialogs and panes show of the host document's channels: their titles, and the unit
+// each channel's values are in.
+
+#include <vector>
+
+#include "foundation/si_prefix.h"
+#include "foundation/wide_string.h"
+#include "platform/win32/windows_types.h"
+
+namespace Tavrin {
+
+class TavrinDocument;
+
+// One title per channel of the host document, in channel order; none without one.
+void GetChannelTitleList(TavrinDocument& document, std::vector<VSK::String>& titles);
+
+// The channel's unit with its SI prefix, from the units of the record the document reads: with
+// `flag` 0 the recorded (raw) unit, with 1 the converted unit while a conversion is bound (the
+// unit the values are shown in), else the raw one. Empty text and no prefix when the host
+// cannot tell.
+VSK::PrefixedUnit GetChannelUnits(TavrinDocument& document, LONG channel, int flag);
+
+}  // namespace Tavrin

@@ -1,0 +1,41 @@
+#pragma once
+
+// The live preview of the settings dialog: the recorded pressure with the beats that the
+// settings being edited would find. The dialog makes it through CreateSettingsPreview, hands it
+// the set-up copy and the document, attaches it to the host document and to itself, places it
+// over its preview control and refreshes it after each change it applies.
+
+#include <memory>
+
+#include "platform/com/unknown.h"
+
+namespace OWL {
+class TWindow;
+}
+
+namespace Tavrin {
+
+class Model;
+class TavrinDocument;
+
+class IDataPreview {
+public:
+    virtual ~IDataPreview() = default;
+    // The host document, its data object of index 0 and the window the preview lives in.
+    virtual void Attach(IUnknown* hostDocument, IUnknown* hostData, OWL::TWindow* parent) = 0;
+    // Over the parent's control of that id.
+    virtual void Place(OWL::TWindow* parent, int controlId) = 0;
+    virtual void Refresh() = 0;
+};
+
+class ITavrinSetupDlgPreview {
+public:
+    virtual ~ITavrinSetupDlgPreview() = default;
+    // The set-up copy whose settings the preview shows, and its document.
+    virtual void SetModel(std::shared_ptr<Model> setup, TavrinDocument* document) = 0;
+};
+
+// A preview answering both interfaces.
+std::unique_ptr<IDataPreview> CreateSettingsPreview();
+
+}  // namespace Tavrin
