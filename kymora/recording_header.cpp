@@ -132,8 +132,6 @@ Header read_header(std::size_t line_number, std::string_view line)
     header.delimiter = detect_delimiter(line);
     const std::vector<Cell> cells = split_cells(line, header.delimiter);
     header.columns = cells.size();
-    // The text was made valid UTF-8 before it was split into lines.
-    const auto wide = [](std::string_view text) { return decode_utf8(text).value(); };
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const Cell& cell = cells[i];
         const ColumnHeading heading = split_column_heading(cell.text);
@@ -150,8 +148,8 @@ Header read_header(std::size_t line_number, std::string_view line)
         }
         if (heading.title.empty())
             refuse(line_number, line, cell.offset, "the column has no name");
-        header.titles.push_back(wide(heading.title));
-        header.units.push_back(wide(heading.unit));
+        header.titles.push_back(wide_cell_text(line_number, line, cell.offset, heading.title));
+        header.units.push_back(wide_cell_text(line_number, line, cell.offset, heading.unit));
         header.unit_from_header.push_back(!heading.unit.empty());
     }
     if (header.titles.empty())

@@ -365,7 +365,7 @@ bool Reader::read_units_row()
             header_.time_scale = *scale;
             continue;
         }
-        const std::wstring wide = decode_utf8(unit).value();
+        const std::wstring wide = wide_cell_text(lines_.number, line, cell.offset, unit);
         if (header_.unit_from_header[channel] && !wide.empty() && wide != header_.units[channel])
             refuse(lines_.number, line, cell.offset, "the unit differs from the one in the header");
         if (!wide.empty())

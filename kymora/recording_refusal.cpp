@@ -4,6 +4,8 @@
 #include "kymora/utf8.h"
 
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 namespace kymora {
 
@@ -12,6 +14,14 @@ void refuse(std::size_t line_number, std::string_view line, std::size_t offset, 
     const std::size_t column = count_code_points(line.substr(0, offset)) + 1;
     throw RecordingError(
         "line " + std::to_string(line_number) + ", column " + std::to_string(column) + ": " + why, line_number, column);
+}
+
+std::wstring wide_cell_text(std::size_t line_number, std::string_view line, std::size_t offset, std::string_view text)
+{
+    std::optional<std::wstring> wide = decode_utf8(text);
+    if (!wide)
+        refuse(line_number, line, offset, quoted(text) + " is not valid text");
+    return std::move(*wide);
 }
 
 std::string quoted(std::string_view text)
