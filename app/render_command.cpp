@@ -93,9 +93,9 @@ std::string help()
            "analysis options, as kymora analyze takes them:\n" +
            analysis_options_help() +
            "\n"
-           "Exit status 1 when the file cannot be read, the analysis cannot run, the view does\n"
-           "not take a command asked for or an output cannot be written; 2 for an unknown view\n"
-           "or option.\n";
+           "Exit status 1 when the view is not built yet, the file cannot be read, the analysis\n"
+           "cannot run, the view does not take a command asked for or an output cannot be\n"
+           "written; 2 for an unknown view or option.\n";
 }
 
 struct ViewSize {
@@ -349,7 +349,7 @@ int run(const Arguments& arguments)
     std::vector<std::wstring> calls;
     std::optional<LONG> selected;
     const ModuleAnalysis analysis = analyse_recording(arguments, "render", [&](const ModuleDocument& document) {
-        find_view_class(*view_name);
+        check_view_built(*find_view_class(*view_name).Get());
         loop_view = names_view(*view_name, Tavrin::MessageIndex::LoopView);
         calls = loop_view_calls(arguments, loop_view);
         selected = selected_loop(arguments);
