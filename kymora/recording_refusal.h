@@ -18,7 +18,14 @@ namespace kymora {
 std::wstring wide_cell_text(std::size_t line_number, std::string_view line, std::size_t offset, std::string_view text);
 
 // A cell's text in double quotes for a message: control characters (NUL included) escaped as
-// \xNN, cut after 40 characters.
+// \xNN, cut after 40 characters. A text already in double quotes keeps its own.
 std::string quoted(std::string_view text);
+
+// "CELL why", the cell quoted, and the reason when the cell is in quotes: cells are not unquoted.
+std::string cell_refusal(std::string_view text, const std::string& why);
+
+// "the row has more cells than the header's N", and with commas between cells what most often
+// makes them: decimal commas.
+std::string more_cells_than(std::size_t columns, char delimiter);
 
 }  // namespace kymora
