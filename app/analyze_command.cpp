@@ -113,7 +113,7 @@ int run(const Arguments& arguments)
     if (tables.rows.empty()) {
         check_analysis_ran(analysis, path);
         throw std::runtime_error("no beats found in " + path + " (" + analysis.end_diastole +
-                                 "): check the channels and --peak-height");
+                                 "): " + analysis.no_beats_advice);
     }
     if (const auto warning = document_file ? std::nullopt
                                            : swapped_channels_warning(setup, module.recording(), tables.columns, tables.rows))

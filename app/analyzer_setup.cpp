@@ -203,6 +203,14 @@ std::string end_diastole_in_words(const AnalyzerSetup& setup, const kymora::Docu
            unit + " or more";
 }
 
+std::string no_beats_advice(const AnalyzerSetup& setup)
+{
+    if (setup.ecg_channel)
+        return "check the channels and the R waves' least height (--ecg-height), or find end-diastole from the "
+               "pressure (--ed pressure)";
+    return "check the channels and the systolic peaks' least height (--peak-height)";
+}
+
 std::vector<std::string> setup_in_words(const AnalyzerSetup& setup, const kymora::Document& document)
 {
     static const char* const tau[] = {"Weiss (exponential) fit", "Glantz fit", "logistic fit", "not fitted"};

@@ -231,6 +231,9 @@ ModuleAnalysis analyse_recording(const Arguments& arguments, const std::string& 
     const std::optional<std::int64_t> block = online_block(arguments, region);
     analysis.end_diastole = analysis.document_file ? "end-diastole as the document's settings say"
                                                    : end_diastole_in_words(setup, recording);
+    analysis.no_beats_advice = own_end_diastole ? "check the channels and the end-diastole of the document's settings "
+                                                  "(--ed pressure with --peak-height, or --ecg N with --ecg-height)"
+                                                : no_beats_advice(setup);
     analysis.comments = analysis.document_file
                             ? std::vector<std::string>{"settings: those of " + path + ", with the options given"}
                             : setup_in_words(setup, recording);
@@ -251,7 +254,6 @@ ModuleAnalysis analyse_recording(const Arguments& arguments, const std::string& 
     const ModuleDocument& module = *analysis.module;
     calling_module([&] {
         load_module_streams(module, streams, path);
-        std::fprintf(stderr, "kymora %s: %s: %s\n", command.c_str(), path.c_str(), analysis.end_diastole.c_str());
         if (prepared)
             prepared(module);
         std::vector<SettingChange> changes = analyzer_settings(setup, region, pressure, volume);

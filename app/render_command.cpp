@@ -365,8 +365,8 @@ int run(const Arguments& arguments)
     }
     if (!has_loop(module, 0)) {
         check_analysis_ran(analysis, path);
-        std::fprintf(stderr, "kymora render: %s: no loops (%s): the view is empty\n", path.c_str(),
-                     analysis.end_diastole.c_str());
+        std::fprintf(stderr, "kymora render: %s: no loops (%s): the view is empty; %s\n", path.c_str(),
+                     analysis.end_diastole.c_str(), analysis.no_beats_advice.c_str());
     }
 
     OutputFiles files;
