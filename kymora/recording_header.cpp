@@ -95,7 +95,7 @@ std::optional<double> time_unit_scale(std::string_view unit) noexcept
     return std::nullopt;
 }
 
-std::size_t locate_header(Lines& lines)
+std::vector<std::string> locate_header(Lines& lines)
 {
     std::vector<Candidate> candidates;
     std::optional<std::string_view> numbers;
@@ -120,10 +120,13 @@ std::size_t locate_header(Lines& lines)
                 + (numbers ? " before its first row of numbers" : ""),
             number, 1);
     }
+    std::vector<std::string> skipped;
+    for (std::size_t i = 0; i < *chosen; ++i)
+        skipped.emplace_back(candidates[i].text);
     const Candidate& header = candidates[*chosen];
     lines.restart(header.offset, header.number);
     lines.line = header.text;
-    return *chosen;
+    return skipped;
 }
 
 Header read_header(std::size_t line_number, std::string_view line)

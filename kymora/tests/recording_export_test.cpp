@@ -35,7 +35,7 @@ TEST(RecordingExport, ADevicesExportLoadsAsItIs)
     const Document document = parse_recording(text, {}, &report);
 
     EXPECT_EQ(report.encoding, TextEncoding::windows_1252);
-    EXPECT_EQ(report.skipped_lines, 1u);
+    EXPECT_EQ(report.skipped_lines, std::vector<std::string>{"Filter: 25 Hz low pass,,,,,"});
     EXPECT_EQ(report.time_column, 1u);
     EXPECT_EQ(titles_of(document), (std::vector<std::wstring>{L"beat#", L"ECG", L"Pressure", L"Temperature", L"Volume"}));
     EXPECT_EQ(document.channel(0).unit(), L"");
@@ -69,7 +69,7 @@ TEST(RecordingExport, TheHeaderIsTheLastLineThatNamesEveryColumn)
         SCOPED_TRACE(c.what);
         RecordingReadReport report;
         const Document document = parse_recording(c.text, {}, &report);
-        EXPECT_EQ(report.skipped_lines, c.skipped);
+        EXPECT_EQ(report.skipped_lines.size(), c.skipped);
         EXPECT_EQ(titles_of(document), c.titles);
     }
     EXPECT_EQ(parse_recording("Time,P,V\ns,mmHg,uL\n0,1,2\n1,3,4\n").channel(1).unit(), L"uL");
