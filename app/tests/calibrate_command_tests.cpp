@@ -102,6 +102,8 @@ TEST_F(CalibrateCommand, TakesEveryValueInTheUnitTheChannelShows)
                             "--saline", "1000", "--alpha", "0.5"}, 1, L"\u00B5L", {3500, 6500, 9500, 12500}},
         // The workflow off: the channel's own mS into 500 x + 250 µL.
         {"mS, workflow off", {"--volume", "2", "--cuvette", "500,250"}, 1, L"\u00B5L", {750, 1250, 1750, 2250}},
+        // The admittance magnitude's calibrated values in mS, its default: 10 x mS.
+        {"magnitude", {"--magnitude", "2:1,10,2,20"}, 1, L"mS", {10, 20, 30, 40}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
