@@ -49,19 +49,19 @@ std::string help()
                "swapped.\n"
                "\n"
                "The analysis is the module's: kymora makes its document for the recording, gives it\n"
-               "the settings below (KIND.ID names the setting, as kymora settings lists them) and\n"
-               "lets it analyse.\n"
+               "the settings below (setting KIND.ID, as kymora settings lists them with their names)\n"
+               "and lets it analyse: it asks for the analysis through setting 1.39, the re-analysis\n"
+               "request, whatever the options.\n"
                "\n"
                "options:\n"
-               "  -o, --output DIR        where the two tables go (made when missing)\n"
+               "  -o, --output DIR        where the tables go (made when missing)\n"
                "  --channel NAME[,NAME]   also DIR/channels.csv: each beat's value of these loop\n"
                "                          parameters (short names: SW, Ved, dP/dt max, PVA, ...) as\n"
                "                          the module's channel calculation \"Tavrin\" puts them on a\n"
                "                          host channel, 16-bit counts scaled to the values' range\n"
                "  --save DOC              also the document file DOC: the recording with its\n"
                "                          calibrations and the module's settings (written beside\n"
-               "                          and moved over DOC when complete; never over FILE)\n"
-               "The analysis is set up (1.39) whatever the options.\n") +
+               "                          and moved over DOC when complete; never over FILE)\n") +
            analysis_options_help();
 }
 

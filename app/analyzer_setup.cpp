@@ -181,7 +181,11 @@ AnalyzerSetup analyzer_setup(const Arguments& arguments, const kymora::Document&
     else if (arguments.has("--ecg-height"))
         throw UsageError("--ecg-height needs an ECG channel: give --ecg N");
     setup.tau_type = choice_option(arguments, "--tau", {"weiss", "glantz", "logistic", "none"});
-    setup.stroke_volume_mode = choice_option(arguments, "--sv", {"edv-esv", "vmax-vmin"});
+    // "edv-esv" was the first name of the averaged volumes, which are not Ved - Ves.
+    if (arguments.value("--sv") == "edv-esv")
+        setup.stroke_volume_mode = 0;
+    else
+        setup.stroke_volume_mode = choice_option(arguments, "--sv", {"averaged", "vmax-vmin"});
     setup.end_systolic_mode = choice_option(arguments, "--es", {"maxpv", "sine"});
     setup.ejection_fraction_method = choice_option(arguments, "--ef", {"vdpdt", "edv"});
     setup.espvr_kind = choice_option(arguments, "--espvr", {"linear", "quadratic", "perpendicular", "tangent"});

@@ -196,10 +196,11 @@ TEST_F(MacroCalls, RunInOrderAndTheSavedDocumentHoldsTheirEffect)
     const Outcome settings = kymora({"settings", Out("after.kyd")});
     ASSERT_EQ(settings.status, 0) << settings.err;
     const std::string loop_view = settings.out.substr(settings.out.find("kind 8\n"));
-    EXPECT_NE(loop_view.find("\n  21  bool        false"), std::string::npos) << loop_view;
-    EXPECT_NE(loop_view.find("\n  23  enumerator  1"), std::string::npos) << loop_view;
+    EXPECT_NE(loop_view.find("\n  8.21   show the ESPVR line"), std::string::npos) << loop_view;
+    EXPECT_NE(loop_view.find("show the ESPVR line                  bool        false\n"), std::string::npos) << loop_view;
+    EXPECT_NE(loop_view.find("ESPVR regression type                enumerator  1\n"), std::string::npos) << loop_view;
     const Outcome before = kymora({"settings", document});
-    EXPECT_NE(before.out.substr(before.out.find("kind 8\n")).find("\n  21  bool        true"), std::string::npos);
+    EXPECT_NE(before.out.find("show the ESPVR line                  bool        true\n"), std::string::npos);
 }
 
 TEST_F(MacroCalls, AFailedCallStopsTheRunAndNothingIsSaved)
