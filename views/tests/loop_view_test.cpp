@@ -14,6 +14,7 @@
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/model_messages.h"
+#include "document/models/tests/message_recorder.h"
 #include "document/models/setting_reads.h"
 #include "foundation/static_text.h"
 #include "graph/function_plotter.h"
@@ -286,6 +287,22 @@ TEST_F(LoopView, EveryPartIsMadeForTheScreensResolution)
         docView->Close();
         docView = nullptr;
     }
+}
+
+// The end of a recalculation (message 38) goes out as the loop view model's change message
+// without changed ids: every listener of the model hears it, not the view alone.
+TEST_F(LoopView, TheEndOfARecalculationIsTheLoopViewModelsChange)
+{
+    Analyse(0, OnTheRelations({20, 25, 30}));
+    MakeLoopView();
+    Tavrin::Model& model = *document->GetModel(8);
+    models_tests::MessageRecorder listener(model);
+    ULONG id = 0;
+    MsgIdClass<&TavrinDocumentGUID, Tavrin::MessageIndex::DocumentRecalculated>::GetMsgId(&id);
+    loopView->DispatchObserverEvent(id, nullptr);
+    ASSERT_EQ(listener.Indices(), std::vector<unsigned>{34});
+    EXPECT_EQ(listener.messages[0].model, &model);
+    EXPECT_TRUE(listener.messages[0].changed.none());
 }
 
 TEST_F(LoopView, MethodItemsNameTheEndSystoleMethodAndKeepTheChoice)
