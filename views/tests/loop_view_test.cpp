@@ -289,6 +289,18 @@ TEST_F(LoopView, EveryPartIsMadeForTheScreensResolution)
     }
 }
 
+// A printed Loop View lays its ticks out for the page: at 150 and at 600 dpi no two texts on it
+// (tick labels, the relations' equations, the volume axis's title) overlap.
+TEST_F(LoopView, APrintedPageLaysItsLabelsOutForItsResolution)
+{
+    Analyse(0, OnTheRelations({20, 25, 30, 35, 40}));
+    MakeLoopView();
+    for (const int dpi : {150, 600}) {
+        SCOPED_TRACE(dpi);
+        ExpectApart(PrintedTexts(dpi), 10);
+    }
+}
+
 // The end of a recalculation (message 38) goes out as the loop view model's change message
 // without changed ids: every listener of the model hears it, not the view alone.
 TEST_F(LoopView, TheEndOfARecalculationIsTheLoopViewModelsChange)
