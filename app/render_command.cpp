@@ -21,6 +21,7 @@
 #include "platform/win32/painting.h"
 #include "platform/win32/printing.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -63,7 +64,8 @@ std::string help()
            "opens it in a document window, lays it out at the size and resolution given, paints\n"
            "it and writes what it shows to OUT.png. The view may also be copied and printed\n"
            "through the host's commands. Without loops the view is drawn empty and a note goes\n"
-           "to standard error. Every file is written only when all are complete.\n"
+           "to standard error, as does the text of each warning icon the view shows. Every file\n"
+           "is written only when all are complete.\n"
            "\n"
            "options:\n"
            "  --view NAME             the view: a type name 'kymora modules' lists (\"dP/dt Max vs\n"
@@ -383,6 +385,10 @@ int run(const Arguments& arguments)
             send_call(module, call);
         write_png(files, *output, view.paint());
         written.push_back(output->string());
+        for (std::wstring warning : view.warnings()) {
+            std::replace(warning.begin(), warning.end(), L'\n', L' ');
+            std::fprintf(stderr, "kymora render: %s: warning: %s\n", path.c_str(), utf8(warning).c_str());
+        }
         if (copy) {
             write_png(files, *copy, copied_picture(view, size));
             written.push_back(copy->string());

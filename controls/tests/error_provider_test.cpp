@@ -128,8 +128,10 @@ TEST_F(ErrorProviders, TheIconTakesItsBitmapsSizeKeepingItsBottomEdge)
     EXPECT_FALSE(error.IsWindowVisible()) << "hidden until an error is set";
     error.SetError(true, L"Invalid Value", L"Too many");
     EXPECT_TRUE(error.IsWindowVisible());
+    EXPECT_EQ(error.GetWindowText(), L"Invalid Value: Too many") << "its name while shown";
     error.SetError(false, L"", L"");
     EXPECT_FALSE(error.IsWindowVisible());
+    EXPECT_EQ(error.GetWindowText(), L"");
 }
 
 // The bitmaps whose corner colour their windows leave transparent (magenta for the error
