@@ -227,7 +227,7 @@ BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWS
                 const LONG left = reference.x + static_cast<LONG>(start);
                 const LONG top = reference.y + static_cast<LONG>(baseline) - font.metrics.tmAscent;
                 watcher({std::wstring(text, count), RECT{left, top, left + width, top + font.metrics.tmHeight},
-                         std::lround(font.escapement * 1800.0 / 3.14159265358979323846)});
+                         static_cast<LONG>(std::lround(font.escapement * 1800.0 / 3.14159265358979323846))});
             }
         }
     }

@@ -197,9 +197,13 @@ TEST_F(LoopView, ListAndStripScaleWithTheScreen)
         EXPECT_EQ(icon.right, espvr.left);
         // The header strip, where it shows, hides no control of the strip.
         const RECT header = RectOf(*loopView->GetHeaderStrip());
-        if (header.right > header.left) EXPECT_LE(header.right, espvr.left);
+        if (header.right > header.left) {
+            EXPECT_LE(header.right, espvr.left);
+        }
         // With room left of the icon it shows, 245 × sx wide.
-        if (width * 96 / static_cast<int>(dpi) == 1800) EXPECT_EQ(header.right - header.left, px(245));
+        if (width * 96 / static_cast<int>(dpi) == 1800) {
+            EXPECT_EQ(header.right - header.left, px(245));
+        }
         // The check boxes centred on the strip.
         EXPECT_LE(std::abs((edpvr.top + edpvr.bottom) / 2 - (strip.top + strip.bottom) / 2), 1);
         EXPECT_LE(std::abs((espvr.top + espvr.bottom) / 2 - (strip.top + strip.bottom) / 2), 1);
