@@ -51,19 +51,19 @@ std::string help()
                "than 10 % of their mean, and when the ESPVR and EDPVR meet where no heart works.\n"
                "\n"
                "The analysis is the module's: kymora makes its document for the recording, gives it\n"
-               "the settings below (KIND.ID names the setting, as kymora settings lists them) and\n"
-               "lets it analyse.\n"
+               "the settings below (setting KIND.ID, as kymora settings lists them with their names)\n"
+               "and lets it analyse: it asks for the analysis through setting 1.39, the re-analysis\n"
+               "request, whatever the options.\n"
                "\n"
                "options:\n"
-               "  -o, --output DIR        where the two tables go (made when missing)\n"
+               "  -o, --output DIR        where the tables go (made when missing)\n"
                "  --channel NAME[,NAME]   also DIR/channels.csv: each beat's value of these loop\n"
                "                          parameters (short names: SW, Ved, dP/dt max, PVA, ...) as\n"
                "                          the module's channel calculation \"Tavrin\" puts them on a\n"
                "                          host channel, 16-bit counts scaled to the values' range\n"
                "  --save DOC              also the document file DOC: the recording with its\n"
                "                          calibrations and the module's settings (written beside\n"
-               "                          and moved over DOC when complete; never over FILE)\n"
-               "The analysis is set up (1.39) whatever the options.\n") +
+               "                          and moved over DOC when complete; never over FILE)\n") +
            analysis_options_help();
 }
 
@@ -115,7 +115,7 @@ int run(const Arguments& arguments)
     if (tables.rows.empty()) {
         check_analysis_ran(analysis, path);
         throw std::runtime_error("no beats found in " + path + " (" + analysis.end_diastole +
-                                 "): check the channels and --peak-height");
+                                 "): " + analysis.no_beats_advice);
     }
     if (const auto warning = document_file ? std::nullopt
                                            : swapped_channels_warning(setup, module.recording(), tables.columns, tables.rows))

@@ -172,7 +172,11 @@ AnalyzerSetup analyzer_setup(const Arguments& arguments, const kymora::Document&
     else if (arguments.has("--ecg-height"))
         throw UsageError("--ecg-height needs an ECG channel: give --ecg N");
     setup.tau_type = choice_option(arguments, "--tau", {"weiss", "glantz", "logistic", "none"});
-    setup.stroke_volume_mode = choice_option(arguments, "--sv", {"edv-esv", "vmax-vmin"});
+    // "edv-esv" was the first name of the averaged volumes, which are not Ved - Ves.
+    if (arguments.value("--sv") == "edv-esv")
+        setup.stroke_volume_mode = 0;
+    else
+        setup.stroke_volume_mode = choice_option(arguments, "--sv", {"averaged", "vmax-vmin"});
     setup.end_systolic_mode = choice_option(arguments, "--es", {"maxpv", "sine"});
     setup.ejection_fraction_method = choice_option(arguments, "--ef", {"vdpdt", "edv"});
     setup.espvr_kind = choice_option(arguments, "--espvr", {"linear", "quadratic", "perpendicular", "tangent"});
@@ -190,6 +194,14 @@ std::string end_diastole_in_words(const AnalyzerSetup& setup, const kymora::Docu
     const std::string unit =
         setup.pressure_calibration ? std::string("mmHg") : utf8(document.channel(setup.pressure_channel).unit());
     return pressure_end_diastole_words(setup.peak_height, unit);
+}
+
+std::string no_beats_advice(const AnalyzerSetup& setup)
+{
+    if (setup.ecg_channel)
+        return "check the channels and the R waves' least height (--ecg-height), or find end-diastole from the "
+               "pressure (--ed pressure)";
+    return "check the channels and the systolic peaks' least height (--peak-height)";
 }
 
 }  // namespace app

@@ -48,6 +48,10 @@ AnalyzerSetup analyzer_setup(const Arguments& arguments, const kymora::Document&
 // "end-diastole: R waves of channel 3 (ECG)" or "end-diastole: foot of the pressure upstroke ...".
 std::string end_diastole_in_words(const AnalyzerSetup& setup, const kymora::Document& document);
 
+// What to check when no beat is found, by where end-diastole was looked for: the R waves'
+// least height or the pressure instead, or the systolic peaks' least height.
+std::string no_beats_advice(const AnalyzerSetup& setup);
+
 // Whether a unit is one of pressure (mmHg, kPa, cmH2O), as a volume channel's should not be.
 bool is_pressure_unit(const std::wstring& unit);
 

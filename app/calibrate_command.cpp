@@ -1,6 +1,8 @@
 #include "app/output_files.h"
 #include "app/command.h"
 
+#include "app/calibration_values.h"
+
 #include "app/module_document.h"
 #include "app/progress.h"
 #include "app/recording_input.h"
@@ -12,7 +14,9 @@
 #include "kymora/recording_file.h"
 #include "kymora/utf8.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -45,8 +49,12 @@ std::string help()
            "calibrated volume channel. OUT receives the recording with those channels\n"
            "converted into their new units.\n"
            "\n"
-           "Channels are numbered from 1. Raw values are in the channel's unit; the other\n"
-           "values are stored as the models hold them, in base units (S, L).\n"
+           "Channels are numbered from 1. Values are typed as a workflow step shows them: raw\n"
+           "values in the channel's unit, calibrated values in the unit of their step (U, or\n"
+           "its default), and the parallel volume in the unit the volume channel shows at the\n"
+           "end (that of its last step: uL after a cuvette step, else U of the step before,\n"
+           "else the channel's own unit), with the workflow on and off alike. A value may carry\n"
+           "its unit (0.1L, 250uL): it is turned into the unit shown.\n"
            "\n"
            "options:\n"
            "  -o, --output OUT             write the calibrated recording\n"
@@ -59,20 +67,24 @@ std::string help()
            "  --magnitude N:R1,C1,R2,C2[:U]  admittance magnitude channel, into siemens shown\n"
            "                               in U (default mS)\n"
            "  --volume N                   volume channel, calibrated by what follows\n"
-           "  --conductance R1,C1,R2,C2[:U]    its raw signal as conductance (default mS)\n"
-           "  --volume-points R1,C1,R2,C2[:U]  its raw signal as volume (default mL)\n"
-           "  --known-volume M:R1,C1,R2,C2[:U] from known volumes (default mL): mode M 0\n"
+           "  --conductance R1,C1,R2,C2[:U]    its raw signal as conductance in U (default mS)\n"
+           "  --volume-points R1,C1,R2,C2[:U]  its raw signal as volume in U (default mL)\n"
+           "  --known-volume M:R1,C1,R2,C2[:U] from known volumes in U (default mL): mode M 0\n"
            "                               end-systolic then end-diastolic, 1 end-systolic\n"
            "                               then stroke volume, 2 end-diastolic then stroke\n"
            "                               volume\n"
-           "  --cuvette SLOPE,INTERCEPT[:U]    the cuvette line (default uL)\n"
+           "  --cuvette SLOPE,INTERCEPT    the cuvette line into uL: uL per unit of the\n"
+           "                               conductance (U of --conductance, else the channel's),\n"
+           "                               and uL\n"
            "  --saline VP                  the parallel volume to subtract\n"
            "  --alpha A                    the alpha factor to divide by\n"
            "  --rho LENGTH,RHO             segment length and blood resistivity\n"
            "\n"
-           "Which steps apply depends on the workflow type: 1 and 5 conductance, cuvette,\n"
-           "saline, alpha; 2 volume points, saline, alpha; 3 known volumes; 4 volume points;\n"
-           "6 conductance, rho, saline, alpha; with the workflow off the cuvette and saline.\n";
+           "Which steps a workflow uses: 1 and 5 conductance, cuvette, saline, alpha; 2 volume\n"
+           "points, saline, alpha; 3 known volumes; 4 volume points; 6 conductance, rho,\n"
+           "saline, alpha; with the workflow off the cuvette and saline. An option the\n"
+           "workflow does not use is refused, as are the conductance, cuvette and rho steps on\n"
+           "a channel whose unit is already a volume.\n";
 }
 
 // A value to store: the model, the setting and its text.
@@ -91,7 +103,7 @@ std::wstring setting_text(double value)
 
 // The values of an option: "A,B,..." with an optional ":UNIT" after them.
 struct Values {
-    std::vector<double> numbers;
+    std::vector<TypedNumber> numbers;
     std::wstring unit;
 };
 
@@ -108,7 +120,7 @@ Values values_of(const std::string& option, const std::string& text, std::size_t
     std::size_t start = 0;
     while (start <= numbers.size()) {
         const std::size_t comma = std::min(numbers.find(',', start), numbers.size());
-        const auto number = parse_number(std::string_view(numbers).substr(start, comma - start));
+        const auto number = typed_number(std::string_view(numbers).substr(start, comma - start));
         if (!number) break;
         values.numbers.push_back(*number);
         start = comma + 1;
@@ -131,26 +143,51 @@ std::pair<LONG, std::string> channel_of(const std::string& option, const std::st
     return {static_cast<LONG>(*number) - 1, colon == std::string::npos ? std::string() : text.substr(colon + 1)};
 }
 
-// The settings of a calibration: its values under `ids`, then its applied flag (the last id),
-// then its unit when one was given.
-void add_values(std::vector<Setting>& settings, LONG kind, const std::vector<LONG>& ids,
-                const Values& values, LONG unit_id)
-{
-    for (std::size_t i = 0; i < values.numbers.size(); ++i)
-        settings.push_back({kind, ids[i], setting_text(values.numbers[i])});
-    settings.push_back({kind, ids.back(), L"true"});
-    if (!values.unit.empty()) settings.push_back({kind, unit_id, values.unit});
-}
+// The unit of an option's values: raw ones in the channel's unit, calibrated ones in the unit
+// shown after the step, or numbers without a unit.
+enum class Role { raw, calibrated, plain };
 
-// An option that calibrates: the model it sets, the ids of its values and flag, how many
-// values it takes, and the id of its unit (-1: none).
+// An option that calibrates: the model it sets, the ids of its values and then its applied
+// flag, the role of each value, and its unit record (-1: none) with that unit's base and
+// default.
 struct CalibrationOption {
     const char* option;
     LONG kind;
     std::vector<LONG> ids;
-    std::size_t count;
-    LONG unit_id;
+    std::vector<Role> roles;
+    LONG unit_id = -1;
+    const wchar_t* base = L"";
+    const wchar_t* default_unit = L"";
 };
+
+const std::vector<Role> two_points = {Role::raw, Role::calibrated, Role::raw, Role::calibrated};
+
+// Stores the option's values as the module holds them, then its applied flag, then its unit
+// when one was given. `calibrated` is the unit its calibrated values are shown in.
+void add_values(std::vector<Setting>& settings, const CalibrationOption& c, const Values& values,
+                const ShownUnit& raw, const ShownUnit& calibrated)
+{
+    for (std::size_t i = 0; i < values.numbers.size(); ++i) {
+        const TypedNumber& typed = values.numbers[i];
+        const Role role = c.roles[i];
+        if (role == Role::plain && !typed.unit.empty())
+            throw UsageError(std::string(c.option) + ": " + utf8(typed.unit) + ": this value takes no unit");
+        const double value = role == Role::plain ? typed.number
+                             : stored_value(c.option, typed, role == Role::raw ? raw : calibrated);
+        settings.push_back({c.kind, c.ids[i], setting_text(value)});
+    }
+    settings.push_back({c.kind, c.ids.back(), L"true"});
+    if (!values.unit.empty()) settings.push_back({c.kind, c.unit_id, values.unit});
+}
+
+// The unit of an option's calibrated values: its ":U", else its default.
+ShownUnit step_unit(const CalibrationOption& c, const Values& values)
+{
+    const std::wstring text = values.unit.empty() ? c.default_unit : values.unit;
+    if (!split_prefix(text, c.base))
+        throw UsageError(std::string(c.option) + ": " + utf8(text) + " is no unit of " + utf8(c.base));
+    return record_unit(text, c.base);
+}
 
 // Which calibrator calibrates which channel.
 struct Calibration {
@@ -166,6 +203,8 @@ struct Plan {
     std::map<LONG, std::vector<Setting>> models;
     std::vector<Calibration> calibrations;
     std::optional<LONG> volume_channel;
+    // The workflow type, 0 with the workflow off.
+    int workflow = 0;
 };
 
 void plan_workflow(const Arguments& arguments, Plan& plan)
@@ -179,6 +218,7 @@ void plan_workflow(const Arguments& arguments, Plan& plan)
     const auto type = parse_number(workflow);
     if (!type || *type != std::floor(*type) || *type < 1 || *type > 6)
         throw UsageError("--workflow: give off or a workflow type from 1 to 6");
+    plan.workflow = static_cast<int>(*type);
     setup.push_back({1, 34, L"true"});
     setup.push_back({1, 0, setting_text(*type)});
 }
@@ -187,9 +227,11 @@ void plan_workflow(const Arguments& arguments, Plan& plan)
 void plan_channels(const Arguments& arguments, const kymora::Document& recording, Plan& plan)
 {
     const std::pair<CalibrationOption, std::pair<LONG, LONG>> channels[] = {
-        {{"--pressure", 2, {3, 4, 5, 6, 7}, 4, -1}, {1, PressureCalibratorIndex}},
-        {{"--phase", 15, {77, 78, 79, 80, 81}, 4, -1}, {76, PhaseCalibratorIndex}},
-        {{"--magnitude", 16, {83, 84, 85, 86, 88}, 4, 87}, {82, MagnitudeCalibratorIndex}},
+        {{"--pressure", 2, {3, 4, 5, 6, 7}, {Role::raw, Role::plain, Role::raw, Role::plain}},
+         {1, PressureCalibratorIndex}},
+        {{"--phase", 15, {77, 78, 79, 80, 81}, {Role::raw, Role::plain, Role::raw, Role::plain}},
+         {76, PhaseCalibratorIndex}},
+        {{"--magnitude", 16, {83, 84, 85, 86, 88}, two_points, 87, L"S", L"mS"}, {82, MagnitudeCalibratorIndex}},
     };
     for (const auto& [c, channel_and_calibrator] : channels) {
         const auto value = arguments.value(c.option);
@@ -197,12 +239,66 @@ void plan_channels(const Arguments& arguments, const kymora::Document& recording
         const auto [channel_id, calibrator] = channel_and_calibrator;
         const auto [channel, rest] = channel_of(c.option, *value, recording);
         plan.models[1].push_back({1, channel_id, std::to_wstring(channel)});
-        add_values(plan.models[c.kind], c.kind, c.ids, values_of(c.option, rest, c.count, c.unit_id >= 0), c.unit_id);
+        const Values values = values_of(c.option, rest, c.roles.size(), c.unit_id >= 0);
+        const ShownUnit raw = channel_unit(recording.channel(static_cast<std::size_t>(channel)).unit());
+        add_values(plan.models[c.kind], c, values, raw, c.unit_id >= 0 ? step_unit(c, values) : raw);
         plan.calibrations.push_back({calibrator, channel, c.option + 2});
     }
 }
 
-// The volume channel and the calibrations of its signal.
+// The steps of the volume channel, and the workflows that use each (bit t for type t, bit 0
+// for the workflow off).
+const CalibrationOption conductance_step{"--conductance", 3, {8, 9, 10, 11, 12}, two_points, 13, L"S", L"mS"};
+const CalibrationOption volume_points_step{"--volume-points", 11, {50, 52, 51, 53, 54}, two_points, 49, L"L", L"mL"};
+const CalibrationOption cuvette_step{"--cuvette", 5, {15, 16, 17}, {}};
+const CalibrationOption saline_step{"--saline", 6, {18, 19}, {Role::calibrated}};
+const CalibrationOption alpha_step{"--alpha", 10, {42, 43}, {Role::plain}};
+const CalibrationOption rho_step{"--rho", 19, {89, 90, 91}, {Role::plain, Role::plain}};
+const CalibrationOption known_volume_step{"--known-volume", 14, {}, two_points, 64, L"L", L"mL"};
+
+struct StepUse {
+    const CalibrationOption* step;
+    unsigned workflows;
+    const char* which;
+};
+
+constexpr unsigned off = 1u << 0;
+const StepUse step_uses[] = {
+    {&conductance_step, 1u << 1 | 1u << 5 | 1u << 6, "workflows 1, 5 and 6"},
+    {&volume_points_step, 1u << 2 | 1u << 4, "workflows 2 and 4"},
+    {&known_volume_step, 1u << 3, "workflow 3"},
+    {&cuvette_step, off | 1u << 1 | 1u << 5, "workflows 1 and 5 and the workflow off"},
+    {&saline_step, off | 1u << 1 | 1u << 2 | 1u << 5 | 1u << 6, "workflows 1, 2, 5 and 6 and the workflow off"},
+    {&alpha_step, 1u << 1 | 1u << 2 | 1u << 5 | 1u << 6, "workflows 1, 2, 5 and 6"},
+    {&rho_step, 1u << 6, "workflow 6"},
+};
+
+// Refuses a step the workflow does not use, and a step into volume on a channel in a volume.
+void check_steps(const Arguments& arguments, const kymora::Document& recording, const Plan& plan)
+{
+    for (const StepUse& use : step_uses) {
+        const std::string option = use.step->option;
+        if (!arguments.has(option)) continue;
+        if ((use.workflows >> plan.workflow & 1u) == 0)
+            throw UsageError(option + ": " +
+                             (plan.workflow == 0 ? std::string("the workflow off")
+                                                 : "workflow " + std::to_string(plan.workflow)) +
+                             " does not use this step (" + use.which + " do)");
+    }
+    if (!plan.volume_channel) return;
+    const kymora::Channel& channel = recording.channel(static_cast<std::size_t>(*plan.volume_channel));
+    if (!is_volume_unit(channel.unit())) return;
+    for (const CalibrationOption* step : {&conductance_step, &cuvette_step, &rho_step})
+        if (arguments.has(step->option))
+            throw UsageError(std::string(step->option) + ": channel " + std::to_string(*plan.volume_channel + 1) +
+                             " (" + utf8(channel.title()) + ") is already in " + utf8(channel.unit()) +
+                             ", a volume: this step turns conductance into volume");
+}
+
+// The volume channel and the calibrations of its signal, each value turned from the unit shown
+// into what the module holds: the conductance, volume-point and known volumes in their step's
+// unit; the cuvette line's conductance in that of the conductance, its volume and the parallel
+// volume in the unit the channel shows at the end (as the volume calibrator names it).
 void plan_volume(const Arguments& arguments, const kymora::Document& recording, Plan& plan)
 {
     if (const auto value = arguments.value("--volume")) {
@@ -213,18 +309,26 @@ void plan_volume(const Arguments& arguments, const kymora::Document& recording, 
         plan.volume_channel = channel;
         plan.calibrations.push_back({VolumeCalibratorIndex, channel, "volume"});
     }
-    bool calibrated = false;
-    const CalibrationOption options[] = {
-        {"--conductance", 3, {8, 9, 10, 11, 12}, 4, 13},  {"--volume-points", 11, {50, 52, 51, 53, 54}, 4, 49},
-        {"--cuvette", 5, {15, 16, 17}, 2, 33},            {"--saline", 6, {18, 19}, 1, -1},
-        {"--alpha", 10, {42, 43}, 1, -1},                 {"--rho", 19, {89, 90, 91}, 2, -1},
-    };
-    for (const CalibrationOption& c : options)
-        if (const auto value = arguments.value(c.option)) {
-            add_values(plan.models[c.kind], c.kind, c.ids, values_of(c.option, *value, c.count, c.unit_id >= 0),
-                       c.unit_id);
-            calibrated = true;
-        }
+    check_steps(arguments, recording, plan);
+    const bool calibrated = std::any_of(std::begin(step_uses), std::end(step_uses),
+                                        [&](const StepUse& use) { return arguments.has(use.step->option); });
+    if (!calibrated) return;
+    if (!plan.volume_channel)
+        throw UsageError("the volume calibrations need the volume channel: give --volume N");
+    const ShownUnit raw = channel_unit(recording.channel(static_cast<std::size_t>(*plan.volume_channel)).unit());
+
+    // The unit of each two-point step's calibrated values; the one that takes the raw signal
+    // is what the channel shows before a cuvette or rho step.
+    ShownUnit shown = raw;
+    ShownUnit conductance = raw;
+    for (const CalibrationOption* step : {&conductance_step, &volume_points_step}) {
+        const auto value = arguments.value(step->option);
+        if (!value) continue;
+        const Values values = values_of(step->option, *value, 4, true);
+        shown = step_unit(*step, values);
+        if (step == &conductance_step) conductance = shown;
+        add_values(plan.models[step->kind], *step, values, raw, shown);
+    }
     if (const auto value = arguments.value("--known-volume")) {
         // By mode: which volumes the first and second points are.
         const std::vector<LONG> ids_of_mode[] = {{65, 68, 66, 69, 71}, {65, 68, 67, 70, 71}, {66, 69, 67, 70, 71}};
@@ -232,14 +336,34 @@ void plan_volume(const Arguments& arguments, const kymora::Document& recording, 
         const auto mode = parse_number(std::string_view(*value).substr(0, colon));
         if (!mode || (*mode != 0 && *mode != 1 && *mode != 2) || colon == std::string::npos)
             throw UsageError("--known-volume: give the mode 0, 1 or 2, then ':' and the values");
+        CalibrationOption step = known_volume_step;
+        step.ids = ids_of_mode[static_cast<std::size_t>(*mode)];
+        const Values values = values_of(step.option, value->substr(colon + 1), 4, true);
+        shown = step_unit(step, values);
         std::vector<Setting>& known = plan.models[14];
         known.push_back({14, 63, setting_text(*mode)});
-        add_values(known, 14, ids_of_mode[static_cast<std::size_t>(*mode)],
-                   values_of("--known-volume", value->substr(colon + 1), 4, true), 64);
-        calibrated = true;
+        add_values(known, step, values, raw, shown);
     }
-    if (calibrated && !plan.volume_channel)
-        throw UsageError("the volume calibrations need the volume channel: give --volume N");
+    if (arguments.has("--rho")) shown = record_unit(L"mL", L"L");
+    if (const auto value = arguments.value("--cuvette")) {
+        // The module's cuvette line takes the conductance in its base unit and gives litres,
+        // which the channel shows as µL: the slope is typed in µL per unit of conductance shown.
+        const ShownUnit microlitres = record_unit(L"\u00B5L", L"L");
+        const ShownUnit slope{microlitres.text + L" per " + conductance.text, microlitres.unit,
+                              microlitres.stored / conductance.stored};
+        const Values values = values_of(cuvette_step.option, *value, 2, false);
+        if (!values.numbers[0].unit.empty())
+            throw UsageError("--cuvette: give the slope in " + utf8(slope.text) + ", without a unit");
+        std::vector<Setting>& cuvette = plan.models[cuvette_step.kind];
+        cuvette.push_back({cuvette_step.kind, 15, setting_text(values.numbers[0].number * slope.stored)});
+        cuvette.push_back({cuvette_step.kind, 16, setting_text(stored_value("--cuvette", values.numbers[1], microlitres))});
+        cuvette.push_back({cuvette_step.kind, 17, L"true"});
+        shown = microlitres;
+    }
+    for (const CalibrationOption* step : {&saline_step, &alpha_step, &rho_step})
+        if (const auto value = arguments.value(step->option))
+            add_values(plan.models[step->kind], *step, values_of(step->option, *value, step->roles.size(), false), raw,
+                       shown);
 }
 
 // Stores the model's settings and commits them; a model that then says what is wrong refuses.

@@ -18,6 +18,8 @@ std::string help()
            "Reads the recording INPUT (any delimiter and encoding) and writes it to OUTPUT with\n"
            "the delimiter given, in UTF-8, with a time column; the samples are kept bit for bit.\n"
            "A delimiter that a channel's heading holds is refused (docs/recording-format.md).\n"
+           "The lines an export holds before its header (a device's banner) are kept, as\n"
+           "comments before the header.\n"
            "OUTPUT may be INPUT: it is replaced, keeping its permissions, only once the new\n"
            "file is complete. An OUTPUT that is not a regular file is refused.\n"
            "\n"
@@ -46,9 +48,13 @@ int run(const Arguments& arguments)
         throw UsageError("give the INPUT and OUTPUT recordings");
     const std::string& input = arguments.positional()[0];
     const std::string& output = arguments.positional()[1];
-    const kymora::Document document = read_recording_input(arguments, input).document;
+    const RecordingInput read = read_recording_input(arguments, input);
     Progress progress("writing " + output);
-    write_output_file(output, [&](std::ostream& out) { kymora::write_recording(document, out, to); });
+    write_output_file(output, [&](std::ostream& out) {
+        for (const std::string& line : read.report.skipped_lines)
+            out << "# " << line << '\n';
+        kymora::write_recording(read.document, out, to);
+    });
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/win32/messages.h"
 #include "platform/win32/monitors.h"
 #include "platform/win32/painting.h"
+#include "platform/win32/controls.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_position.h"
 
@@ -84,6 +85,27 @@ bool HostedView::fire(ULONG command) const
     const bool taken = commands_ && commands_->FireCommand(command) == S_OK;
     standin::pump_messages();
     return taken;
+}
+
+std::vector<std::wstring> HostedView::warnings() const
+{
+    std::vector<std::wstring> found;
+    EnumChildWindows(
+        window_,
+        [](HWND child, LPARAM data) -> BOOL {
+            wchar_t name[16] = {};
+            GetClassNameW(child, name, 16);
+            const int length = GetWindowTextLengthW(child);
+            if (std::wstring(name) != L"Static" || length == 0 || IsWindowVisible(child) == FALSE ||
+                (GetWindowLongPtrW(child, GWL_STYLE) & SS_NOTIFY) == 0)
+                return TRUE;
+            std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+            text.resize(static_cast<std::size_t>(GetWindowTextW(child, text.data(), length + 1)));
+            reinterpret_cast<std::vector<std::wstring>*>(data)->push_back(text);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
 }
 
 SIZE HostedView::minimum_size() const

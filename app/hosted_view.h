@@ -14,6 +14,7 @@
 #include "platform/win32/standin_image.h"
 
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -42,6 +43,9 @@ public:
     bool fire(ULONG command) const;
     // Whether the view's enabler of the command enables it; false when it has none.
     bool enabled(ULONG command) const;
+    // The texts of the warning icons the view shows: its visible static controls that notify
+    // their parent of clicks (SS_NOTIFY) and carry a name, as a reader of the screen finds them.
+    std::vector<std::wstring> warnings() const;
     // The smallest size the view may be given, as its answer to the host's size query
     // (0x80080002); 0 × 0 when it does not answer.
     SIZE minimum_size() const;

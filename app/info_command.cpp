@@ -96,7 +96,7 @@ int run(const Arguments& arguments)
     const std::vector<Row> channels = channel_rows(input.document);
     const double duration = total_duration(input.document);
     const std::size_t record_count = records.size() - 1;
-    const std::size_t skipped = input.report.skipped_lines;
+    const std::size_t skipped = input.report.skipped_lines.size();
     std::printf("recording: %s\n", path.c_str());
     std::printf("encoding:  %s\n", kymora::encoding_name(input.report.encoding));
     std::printf("skipped:   %zu line%s before the header\n", skipped, skipped == 1 ? "" : "s");

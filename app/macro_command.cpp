@@ -1,10 +1,12 @@
 #include "app/command.h"
 
+#include "app/document_file_io.h"
 #include "app/framework_service.h"
 #include "kymora/hresult_text.h"
 #include "app/macro_commands.h"
 #include "app/module_calculations.h"
 #include "app/module_document.h"
+#include "app/output_files.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
 #include "host/framework_interfaces.h"
@@ -17,9 +19,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -27,27 +31,34 @@ namespace {
 
 namespace macro = kymora::macro;
 
-constexpr OptionSpec options[] = {{"--list", "", false}, {"--describe", "", true}};
+constexpr OptionSpec options[] = {{"--list", "", false}, {"--describe", "", true}, {"--save", "", true}};
 
 std::string help()
 {
-    return "usage: kymora macro FILE CALL\n"
+    return "usage: kymora macro FILE CALL [CALL...] [--save DOC]\n"
            "       kymora macro --list\n"
            "       kymora macro --describe NAME\n"
            "\n"
-           "Runs one of the module's macro commands as the host's macro engine runs a line of a\n"
-           "macro: loads the module, makes its document for the recording FILE, reads CALL\n"
-           "(docs/macros.md), has the command make its message from the arguments and prints\n"
-           "the message's record (id, flags, type descriptor, values), the view type it is\n"
-           "addressed to and the call the command writes for it; then delivers the message to\n"
-           "the document and says whether the document handled it.\n"
+           "Runs the module's macro commands as the host's macro engine runs the lines of a\n"
+           "macro: loads the module, makes its document for FILE (a recording, or a document\n"
+           "file opened with the module's settings), reads each CALL (docs/macros.md) and, in\n"
+           "order, has its command make its message from the arguments, prints the message's\n"
+           "record (id, flags, type descriptor, values), the view type it is addressed to and\n"
+           "the call the command writes for it, then delivers the message to the document and\n"
+           "says whether the document handled it. With --save the document, after every call,\n"
+           "is written to DOC, so that the calls' effect can be seen ('kymora settings DOC').\n"
            "\n"
            "CALL is [Document.]Name(arguments): numbers, texts in double quotes, True, False;\n"
            "a command without parameters takes the name of a view type (\"Loop View\") as its\n"
-           "target. A call that does not read or names no command is a usage error; a command\n"
-           "that refuses its arguments is a failure, with its HRESULT.\n"
+           "target. Every call is read and its command found before FILE is opened: a call\n"
+           "that does not read or names no command is a usage error. A command that refuses\n"
+           "its arguments is a failure, with its HRESULT; the calls after it are not run and\n"
+           "nothing is saved.\n"
            "\n"
            "options:\n"
+           "  --save DOC        then write the document file DOC: the recording with its\n"
+           "                    calibrations and the module's settings after the calls (written\n"
+           "                    beside and moved over DOC when complete; never over FILE)\n"
            "  --list            the commands, in the order the host received them\n"
            "  --describe NAME   a command's help lines and its call with default values\n";
 }
@@ -164,20 +175,20 @@ int describe(const std::string& name)
     return 0;
 }
 
-int run_call(const std::string& file, const std::string& text)
+macro::MacroCall read_call(const std::string& text)
 {
     const std::optional<std::wstring> wide = kymora::decode_utf8(text);
-    if (!wide) throw UsageError("the call is not valid UTF-8");
-    macro::MacroCall call = [&] {
-        try {
-            return macro::read_macro_call(*wide);
-        } catch (const macro::MacroSyntaxError& error) {
-            throw UsageError("the call does not read at column " + std::to_string(error.column()) +
-                             ": " + error.what() + "\n  " + text + "\n  " +
-                             std::string(error.column() - 1, ' ') + "^");
-        }
-    }();
-    const ModuleDocument document(file);
+    if (!wide) throw UsageError("the call is not valid UTF-8: " + text);
+    try {
+        return macro::read_macro_call(*wide);
+    } catch (const macro::MacroSyntaxError& error) {
+        throw UsageError("the call does not read at column " + std::to_string(error.column()) + ": " + error.what() +
+                         "\n  " + text + "\n  " + std::string(error.column() - 1, ' ') + "^");
+    }
+}
+
+void run_call(const ModuleDocument& document, macro::MacroCall& call)
+{
     const ComPtr<IMsgIdMessageClassObject> command = command_named(call.name);
     const std::string name = utf8(command_name(command.Get()));
     ComPtr<IMessage> message;
@@ -191,6 +202,32 @@ int run_call(const std::string& file, const std::string& text)
 
     const HRESULT delivered = deliver_to_document(document.document(), message.Get());
     std::printf("document: %s\n", delivered == S_OK ? "handled" : "not handled");
+}
+
+int run_calls(const std::string& file, const std::vector<std::string>& texts, const std::optional<std::string>& save)
+{
+    std::optional<std::wstring> target;
+    if (save && !(target = kymora::decode_utf8(*save))) throw UsageError("--save: the file name is not valid UTF-8");
+    std::vector<macro::MacroCall> calls;
+    for (const std::string& text : texts) calls.push_back(read_call(text));
+    {
+        // Every command is found before the file is opened: a wrong name is told at once.
+        const ModuleCalculations module;
+        for (const macro::MacroCall& call : calls) command_named(call.name);
+    }
+
+    const std::unique_ptr<ModuleDocument> document = open_module_document(file);
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        if (i > 0) std::printf("\n");
+        run_call(*document, calls[i]);
+    }
+    if (target) {
+        OutputFiles files;
+        files.protect(file);
+        save_document(files, *target, *document);
+        files.commit();
+        std::printf("saved    %s\n", save->c_str());
+    }
     return 0;
 }
 
@@ -198,22 +235,22 @@ int run(const Arguments& arguments)
 {
     const std::vector<std::string>& words = arguments.positional();
     if (arguments.has("--list")) {
-        if (!words.empty() || arguments.has("--describe"))
+        if (!words.empty() || arguments.has("--describe") || arguments.has("--save"))
             throw UsageError("--list takes nothing else");
         return list();
     }
     if (const std::optional<std::string> name = arguments.value("--describe")) {
-        if (!words.empty()) throw UsageError("--describe takes nothing else");
+        if (!words.empty() || arguments.has("--save")) throw UsageError("--describe takes nothing else");
         return describe(*name);
     }
-    if (words.size() != 2) throw UsageError("give a recording file and a call");
-    return run_call(words[0], words[1]);
+    if (words.size() < 2) throw UsageError("give a recording file and one call or more");
+    return run_calls(words[0], {words.begin() + 1, words.end()}, arguments.value("--save"));
 }
 
 }  // namespace
 
-const Command macro_command{"macro", "macro FILE CALL",
-                            "run one of the module's macro commands (--list lists them)", options,
+const Command macro_command{"macro", "macro FILE CALL [CALL...]",
+                            "run the module's macro commands on a document (--list lists them)", options,
                             help, run};
 
 }  // namespace app

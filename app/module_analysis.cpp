@@ -185,47 +185,53 @@ std::string analysis_options_help()
 {
     return std::string(
                "  --pressure N            pressure channel (default: the channel in mmHg or kPa, else 1;\n"
-               "                          1.1)\n"
+               "                          setting 1.1)\n"
                "  --volume N              volume channel (default: the channel in uL, mL or RVU, else 2;\n"
-               "                          1.2)\n"
+               "                          setting 1.2)\n"
                "  --ecg N                 find end-diastole at the R waves of channel N (default: a\n"
-               "                          channel titled ECG, when the recording has one; 1.28, 1.29)\n"
+               "                          channel titled ECG, when the recording has one; settings\n"
+               "                          1.28, 1.29)\n"
                "  --ed pressure           find end-diastole at the foot of the pressure upstroke,\n"
-               "                          also when there is an ECG (1.28)\n"
+               "                          also when there is an ECG (setting 1.28)\n"
                "  --peak-height H         least height of a systolic peak, pressure units\n"
-               "                          (default 20, 1e-9 to 1000; 1.30)\n"
-               "  --min-period S          least time between peaks, s (default 0, 0 to 10000; 1.31)\n"
+               "                          (default 20, 1e-9 to 1000; setting 1.30)\n"
+               "  --min-period S          least time between peaks, s (default 0, 0 to 10000;\n"
+               "                          setting 1.31)\n"
                "  --ecg-height H          least R-wave height (default half the channel's range in\n"
-               "                          the first record; 1.29)\n"
-               "  --tau weiss|glantz|logistic|none   relaxation fit (default weiss; 13.62)\n"
-               "  --sv edv-esv|vmax-vmin  stroke volume: volumes averaged around the isovolumic\n"
-               "                          phases, or Vmax - Vmin (default edv-esv; 1.72)\n"
+               "                          the first record; setting 1.29)\n"
+               "  --tau weiss|glantz|logistic|none   relaxation fit (default weiss; setting 13.62)\n"
+               "  --sv averaged|vmax-vmin stroke volume: the end-diastolic volume averaged around the\n"
+               "                          steepest contraction less the end-systolic volume averaged\n"
+               "                          over relaxation (not Ved - Ves; 'edv-esv', its first name,\n"
+               "                          is read too), or Vmax - Vmin (default averaged; setting 1.72)\n"
                "  --es maxpv|sine         end-systole: largest P/V or the isovolumic sine model\n"
-               "                          (default maxpv; ESPVR and Piso need sine; 1.73)\n"
+               "                          (default maxpv; ESPVR and Piso need sine; setting 1.73)\n"
                "  --ef vdpdt|edv          ejection fraction relative to V@dP/dt max or to EDV\n"
-               "                          (default vdpdt; 1.75)\n"
+               "                          (default vdpdt; setting 1.75)\n"
                "  --smooth-pressure W     analyse the pressure smoothed by SGDeriv(chN, W, 0): a\n"
                "                          Savitzky-Golay filter over W samples (odd, 3 to 101;\n"
-               "                          default none), as a channel the host adds (1.1)\n"
-               "  --smooth-volume W       the same for the volume (1.2)\n"
+               "                          default none), as a channel the host adds (setting 1.1)\n"
+               "  --smooth-volume W       the same for the volume (setting 1.2)\n"
                "  --from [RECORD:]SECONDS analyse from there: RECORD from 1 (default 1), SECONDS\n"
                "                          from the record's start (default: the whole recording;\n"
-               "                          1.27, 1.59)\n"
-               "  --to [RECORD:]SECONDS   analyse up to there (1.27, 1.60)\n"
+               "                          settings 1.27, 1.59)\n"
+               "  --to [RECORD:]SECONDS   analyse up to there (settings 1.27, 1.60)\n"
                "  --pressure-cal RAW:MMHG,RAW:MMHG   calibrate the pressure channel through two points,\n"
-               "                          raw values in its unit (2.3-2.6, applied: 2.7); the values\n"
-               "                          are then in mmHg\n"
+               "                          raw values in its unit (settings 2.3 to 2.6, applied: 2.7);\n"
+               "                          the values are then in mmHg\n"
                "  --espvr linear|quadratic|perpendicular|tangent   the ESPVR that closes the\n"
-               "                          pressure-volume area and meets the EDPVR (default linear; 8.23)\n"
-               "  --edpvr linear|exponential   the EDPVR that does so (default linear; 8.24)\n"
+               "                          pressure-volume area and meets the EDPVR (default linear;\n"
+               "                          setting 8.23)\n"
+               "  --edpvr linear|exponential   the EDPVR that does so (default linear; setting 8.24)\n"
                "  --online BLOCK          analyse as the host samples: online mode switched on\n"
-               "                          through the module's menu (1.35), then the recording\n"
-               "                          played into an empty document BLOCK ticks at a time,\n"
-               "                          record by record; the results equal an offline run's\n"
+               "                          through the module's menu (setting 1.35), then the\n"
+               "                          recording played into an empty document BLOCK ticks at a\n"
+               "                          time, record by record; the results equal an offline run's\n"
                "  --exclude LIST          leave loops out of the statistics, relations and views, as\n"
                "                          unchecking them in the Loop View's list does: their\n"
                "                          numbers as loops.csv counts them, and ranges (3-5,17);\n"
-               "                          loops.csv marks them in State, --save keeps them (8.61)\n") +
+               "                          loops.csv marks them in State, --save keeps them\n"
+               "                          (setting 8.61)\n") +
            rate_option_help;
 }
 
@@ -260,6 +266,9 @@ ModuleAnalysis analyse_recording(const Arguments& arguments, const std::string& 
         exclude ? std::optional<LoopList>(read_loop_list(*exclude, "--exclude")) : std::nullopt;
     analysis.end_diastole = analysis.document_file ? "end-diastole as the document's settings say"
                                                    : end_diastole_in_words(setup, recording);
+    analysis.no_beats_advice = own_end_diastole ? "check the channels and the end-diastole of the document's settings "
+                                                  "(--ed pressure with --peak-height, or --ecg N with --ecg-height)"
+                                                : no_beats_advice(setup);
     const std::size_t pressure = setup.pressure_smoothing > 0
                                      ? add_smoothed_channel(recording, setup.pressure_channel, setup.pressure_smoothing)
                                      : setup.pressure_channel;
@@ -277,7 +286,6 @@ ModuleAnalysis analyse_recording(const Arguments& arguments, const std::string& 
     const ModuleDocument& module = *analysis.module;
     calling_module([&] {
         load_module_streams(module, streams, path);
-        std::fprintf(stderr, "kymora %s: %s: %s\n", command.c_str(), path.c_str(), analysis.end_diastole.c_str());
         if (prepared)
             prepared(module);
         std::vector<SettingChange> changes = analyzer_settings(setup, region, pressure, volume);

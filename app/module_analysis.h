@@ -50,6 +50,8 @@ struct ModuleAnalysis {
     bool document_file = false;
     // "end-diastole: ..." as the analysis found it.
     std::string end_diastole;
+    // What to check when the analysis finds no beat.
+    std::string no_beats_advice;
     // How the loops were analysed, a line per choice, read from the document's settings after
     // the analysis (analysis_methods).
     std::vector<std::string> comments;

@@ -2,10 +2,13 @@
 
 #include "app/framework_service.h"
 #include "app/module_document.h"
+#include "app/settings_calls.h"
 #include "app/usage_error.h"
 #include "host/framework_interfaces.h"
 #include "kymora/utf8.h"
 #include "platform/com/bstr.h"
+
+#include <stdexcept>
 
 namespace app {
 
@@ -47,6 +50,18 @@ ComPtr<IDocViewClass> find_view_class(const std::string& name)
         throw UsageError("--view: no view is called '" + name + "': give a view type 'kymora modules' lists or " +
                          view_short_name_list());
     return found;
+}
+
+void check_view_built(IDocViewClass& view)
+{
+    ULONG id = 0;
+    view.GetMessageId(&id);
+    for (const unsigned index : views_not_built)
+        if (id == document_message_id(index)) {
+            BSTR name = nullptr;
+            view.GetTypeName(&name);
+            throw std::runtime_error("the " + take(name) + " view is not built yet");
+        }
 }
 
 bool names_view(const std::string& name, unsigned index)

@@ -25,6 +25,7 @@
 #include "platform/win32/painting.h"
 #include "platform/win32/printing.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -69,7 +70,8 @@ std::string help()
            "opens it in a document window, lays it out at the size and resolution given, paints\n"
            "it and writes what it shows to OUT.png. The view may also be copied and printed\n"
            "through the host's commands. Without loops the view is drawn empty and a note goes\n"
-           "to standard error. Every file is written only when all are complete.\n"
+           "to standard error, as does the text of each warning icon the view shows. Every file\n"
+           "is written only when all are complete.\n"
            "\n"
            "options:\n"
            "  --view NAME             the view: a type name 'kymora modules' lists (\"dP/dt Max vs\n"
@@ -107,9 +109,10 @@ std::string help()
            "analysis options, as kymora analyze takes them:\n" +
            analysis_options_help() +
            "\n"
-           "Exit status 1 when the file cannot be read, the analysis cannot run, the view does\n"
-           "not take a command asked for, a dialog does not open or an output cannot be written;\n"
-           "2 for an unknown view or dialog, both or neither, or another option that is unknown.\n";
+           "Exit status 1 when the view is not built yet, the file cannot be read, the analysis\n"
+           "cannot run, the view does not take a command asked for, a dialog does not open or an\n"
+           "output cannot be written; 2 for an unknown view or dialog, both or neither, or another\n"
+           "option that is unknown.\n";
 }
 
 struct ViewSize {
@@ -402,7 +405,7 @@ int run(const Arguments& arguments)
     std::vector<std::wstring> calls;
     std::optional<LONG> selected;
     const ModuleAnalysis analysis = analyse_recording(arguments, "render", [&](const ModuleDocument& document) {
-        find_view_class(*view_name);
+        check_view_built(*find_view_class(*view_name).Get());
         loop_view = names_view(*view_name, Tavrin::MessageIndex::LoopView);
         calls = loop_view_calls(arguments, loop_view);
         selected = selected_loop(arguments);
@@ -418,8 +421,8 @@ int run(const Arguments& arguments)
     }
     if (!has_loop(module, 0)) {
         check_analysis_ran(analysis, path);
-        std::fprintf(stderr, "kymora render: %s: no loops (%s): the view is empty\n", path.c_str(),
-                     analysis.end_diastole.c_str());
+        std::fprintf(stderr, "kymora render: %s: no loops (%s): the view is empty; %s\n", path.c_str(),
+                     analysis.end_diastole.c_str(), analysis.no_beats_advice.c_str());
     }
     const RelationKinds kinds = relation_kinds(module);
     for (const std::string& warning : read_relation_table(*module.loop_data().Get(), kinds.espvr, kinds.edpvr).warnings)
@@ -439,6 +442,10 @@ int run(const Arguments& arguments)
             send_call(module, call);
         write_png(files, *output, view.paint());
         written.push_back(output->string());
+        for (std::wstring warning : view.warnings()) {
+            std::replace(warning.begin(), warning.end(), L'\n', L' ');
+            std::fprintf(stderr, "kymora render: %s: warning: %s\n", path.c_str(), utf8(warning).c_str());
+        }
         if (copy) {
             write_png(files, *copy, copied_picture(view, size));
             written.push_back(copy->string());

@@ -2,6 +2,7 @@
 
 #include "app/document_file_io.h"
 #include "app/module_document.h"
+#include "app/setting_names.h"
 #include "app/settings_calls.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
@@ -31,8 +32,10 @@ std::string help()
         "module's document loads; when it refuses one of them, the models are listed as the\n"
         "refusal left them, no --set is made, and the refusal ends the work (exit status 1).\n"
         "Each --set, in order, stores VALUE in setting ID of the model of kind KIND and\n"
-        "commits that model. Then prints, for each model kind, every setting's id, type and\n"
-        "value and the model's status (0, or 1 with its title and text).\n"
+        "commits that model. Then prints, for each model kind, every setting as KIND.ID with\n"
+        "its name, type and value (setting 1.30, the minimum peak height, is the one the\n"
+        "other commands' help calls so), and the model's status (0, or 1 with its title and\n"
+        "text).\n"
         "\n"
         "options:\n"
         "  --set KIND.ID=VALUE   a setting to change, e.g. --set 1.1=0 (pressure on the first\n"
@@ -45,8 +48,9 @@ std::string help()
         "a 0-based channel index, or none",
         "true or false",
         "a number, or blank; other text is stored as not-a-number, except for\n"
-        "                        the minimum peak height (1.30: 1e-9 to 1000, pressure unit)\n"
-        "                        and period (1.31: 0 to 10000 s), which must be in range",
+        "                        the minimum peak height (setting 1.30: 1e-9 to 1000, pressure\n"
+        "                        unit) and period (setting 1.31: 0 to 10000 s), which must be\n"
+        "                        in range",
         "the prefix letter and base unit: mS, uL, RVU",
         "any text",
         "numbers separated by spaces",
@@ -121,7 +125,8 @@ void print_kind(ITavrinSettings& settings, LONG kind, bool records)
         BSTR text = nullptr;
         settings.GetSettingType(id, &type);
         settings.GetSettingText(kind, id, &text);
-        std::printf("  %2ld  %-10s  %s\n", static_cast<long>(id),
+        const std::string key = std::to_string(kind) + "." + std::to_string(id);
+        std::printf("  %-6s %-36s %-10s  %s\n", key.c_str(), std::string(setting_name(id)).c_str(),
                     std::string(TavrinSettingTypeNames[static_cast<std::size_t>(type)]).c_str(),
                     take(text).c_str());
     }

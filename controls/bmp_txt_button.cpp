@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "controls/ux_theme_ui_face.h"
 #include "foundation/linking_utils.h"
 #include "foundation/module_instance.h"
 #include "foundation/system_version.h"
+#include "foundation/window_dpi.h"
 #include "platform/owl/ui_parts.h"
 #include "platform/win32/gdi_text.h"
 #include "platform/win32/cursor.h"
@@ -23,6 +25,27 @@ constexpr DWORD AddedStyle = 0x0E;
 constexpr int PushButtonPart = 1;
 
 VSKLinkingUtils::UxThemeDLL& UxTheme() { return VSKLinkingUtils::UxThemeDLL::Instance(); }
+
+// The glyph at the window's resolution: the resource's pixels are for 96 dpi. Stretched pixel
+// for pixel, never blended, so that the key colour of its corner stays the only transparent one.
+OWL::TBitmap* GlyphAtDpi(std::unique_ptr<OWL::TBitmap> glyph, int dpi)
+{
+    const int width = MulDiv(glyph->Width(), dpi, 96);
+    const int height = MulDiv(glyph->Height(), dpi, 96);
+    if (dpi == 96 || width <= 0 || height <= 0) return glyph.release();
+    auto scaled = std::make_unique<OWL::TBitmap>(nullptr, width, height);
+    const HDC source = CreateCompatibleDC(nullptr);
+    const HDC target = CreateCompatibleDC(nullptr);
+    const HGDIOBJ previousSource = SelectObject(source, glyph->GetHandle());
+    const HGDIOBJ previousTarget = SelectObject(target, scaled->GetHandle());
+    SetStretchBltMode(target, COLORONCOLOR);
+    StretchBlt(target, 0, 0, width, height, source, 0, 0, glyph->Width(), glyph->Height(), SRCCOPY);
+    SelectObject(target, previousTarget);
+    SelectObject(source, previousSource);
+    DeleteDC(target);
+    DeleteDC(source);
+    return scaled.release();
+}
 
 }  // namespace
 
@@ -77,7 +100,8 @@ void TBmpTxtButton::SetBitmap(int resourceId)
 {
     const HINSTANCE instance =
         GetModule() != nullptr ? GetModule()->GetInstance() : VSK::ModuleInstance();
-    SetGlyph(new OWL::TBtnBitmap(instance, MAKEINTRESOURCEW(static_cast<WORD>(resourceId))));
+    SetGlyph(GlyphAtDpi(std::make_unique<OWL::TBtnBitmap>(instance, MAKEINTRESOURCEW(static_cast<WORD>(resourceId))),
+                        VSK::GetWindowDpi(GetHandle()).second));
     if (GetHandle() != nullptr) Invalidate();
 }
 

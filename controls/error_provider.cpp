@@ -105,7 +105,7 @@ void ErrorProvider::SetupWindow()
     m_style = (m_style & ~0x3Fu) |
               FirstOf(m_style, {WarningIcon, ErrorIcon, InformationIcon}, ErrorIcon) |
               FirstOf(m_style, {ShowOnMove, ShowOnHover, ShowNever}, ShowOnMove);
-    ShowWindow(m_errorShown ? SW_SHOW : SW_HIDE);
+    ShowError();
     const OWL::TBitmap* sizing = SizingBitmap();
     if (sizing == nullptr) return;
     const RECT given = RectInParent(GetHandle());
@@ -119,8 +119,18 @@ void ErrorProvider::SetError(bool show, const VSK::String& title, const VSK::Str
     m_text = text;
     m_errorShown = show;
     if (GetHandle() == nullptr) return;
-    ShowWindow(show ? SW_SHOW : SW_HIDE);
+    ShowError();
     if (show) Invalidate();
+}
+
+void ErrorProvider::ShowError()
+{
+    // The icon's name, as a reader of the screen (or a host) takes it, is its error while shown.
+    std::wstring name;
+    if (m_errorShown)
+        name = m_title.IsEmpty() ? std::wstring(m_text.CStr()) : std::wstring(m_title.CStr()) + L": " + m_text.CStr();
+    SetWindowTextW(GetHandle(), name.c_str());
+    ShowWindow(m_errorShown ? SW_SHOW : SW_HIDE);
 }
 
 void ErrorProvider::SetLink(const VSK::String& text, std::function<void()> callback)

@@ -62,6 +62,9 @@ protected:
     virtual void ShowBalloon();
 
 private:
+    // Shows or hides the icon as the error is set, its window text the error's title and text
+    // while shown, empty while hidden.
+    void ShowError();
     void LoadBitmaps();
     // The bitmap that draws the icon of the style; the one that sizes it.
     OWL::TBitmap* StyleBitmap() const;

@@ -118,7 +118,9 @@ void StaticText::Paint(OWL::TDC& dc, bool, RECT&)
     SetBkColor(dc, m_backgroundColor.GetValue());
     SetTextAlign(dc, m_horizontal == TA_CENTER ? TA_CENTER | TA_TOP : TA_LEFT | TA_TOP);
     const RECT client = GetClientRect();
-    ExtTextOutW(dc, m_origin.x, m_origin.y, ETO_CLIPPED, &client, m_text.c_str(),
+    // Opaque: the background colour fills the whole control, behind the text and where there is
+    // none, whatever the window class would erase with.
+    ExtTextOutW(dc, m_origin.x, m_origin.y, ETO_OPAQUE | ETO_CLIPPED, &client, m_text.c_str(),
                 static_cast<UINT>(m_text.size()), nullptr);
     SelectObject(dc, previous);
 }

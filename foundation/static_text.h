@@ -10,7 +10,7 @@
 // line with its font (a shared gadget-window font when none is given), text and background
 // colours (black on white when monochrome). TA_CENTER centres it horizontally; a vertical
 // alignment of 6 centres the font's height; the offsets follow every size change. Painting is
-// one ExtTextOut clipped to the client area. The left button's presses and releases and the
+// one opaque ExtTextOut clipped to the client area, the background colour filling it. The left button's presses and releases and the
 // mouse's moves over it go on to the parent, at the same place in the parent's client area, so
 // that a label does not keep them from what it labels.
 class StaticText : public OWL::TWindow {

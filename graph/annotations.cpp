@@ -124,21 +124,23 @@ void BasicAnnotation::Draw(HDC dc, HDC, const RECT& plot, const RECT&)
     const int x = static_cast<int>(px);
     const int y = below || above ? 0 : static_cast<int>(py);
     const int previous = SetROP2(dc, m_rasterMode);
-    // Inverted, the cross drawn last goes when it is drawn again.
-    if (IsInvertMode() && m_drawn) DrawCross(dc, plot, m_lastX, m_lastY, m_lastBelow, m_lastAbove);
-    DrawCross(dc, plot, x, y, below, above);
-    m_lastX = x;
-    m_lastY = y;
-    m_lastBelow = below;
-    m_lastAbove = above;
-    m_drawn = true;
+    if (m_shape == Cross) {
+        // Inverted, the cross drawn last goes when it is drawn again.
+        if (IsInvertMode() && m_drawn) DrawCross(dc, plot, m_lastX, m_lastY, m_lastBelow, m_lastAbove);
+        DrawCross(dc, plot, x, y, below, above);
+        m_lastX = x;
+        m_lastY = y;
+        m_lastBelow = below;
+        m_lastAbove = above;
+        m_drawn = true;
+    }
     SetROP2(dc, previous);
 }
 
 void BasicAnnotation::DrawCross(HDC dc, const RECT& plot, int px, int py, bool below,
                                 bool above) const
 {
-    const int s = HalfSize;
+    const int s = m_halfSize;
     if (below) {
         // A chevron pointing down at the bottom edge.
         const int b = plot.bottom - 2;

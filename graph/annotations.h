@@ -68,7 +68,14 @@ public:
     bool IsInvertMode() override { return m_rasterMode == Invert; }
     bool HandleClick(LONG targetKey, const RECT& plot, UINT keys, POINT down, POINT up) override;
 
+    static constexpr int Cross = 1;
+
     void SetRasterMode(int mode) { m_rasterMode = mode; }
+    // The arm length of the cross, in pixels (3 when made).
+    void SetHalfSize(int pixels) { m_halfSize = pixels; }
+    int HalfSize() const { return m_halfSize; }
+    // The marker's shape: Cross, the one drawn; any other draws nothing.
+    void SetShape(int shape) { m_shape = shape; }
     bool HasPosition() const { return m_hasPosition; }
     double PositionX() const { return m_x; }
     double PositionY() const { return m_y; }
@@ -78,10 +85,9 @@ private:
     bool Resolve(GraphHint& query);
     void DrawCross(HDC dc, const RECT& plot, int px, int py, bool below, bool above) const;
 
-    // The arm length of the cross, in pixels.
-    static constexpr int HalfSize = 3;
-
     int m_rasterMode = CopyPen;
+    int m_halfSize = 3;
+    int m_shape = Cross;
     bool m_hasPosition = false;
     double m_x = -1.7976931348623157e308;
     double m_y = -1.7976931348623157e308;

@@ -177,6 +177,9 @@ public:
     // Property 5 of both axes; each answers the extent of its strip, then the graph is laid
     // out again in its frame.
     void SetAxesProperty5(LONG value);
+    // Both axes lay their ticks and labels out for a device of this resolution (a page's);
+    // set before property 5, which measures the labels.
+    void SetAxesResolution(LONG dpi);
     // 10 points, 12 under a Chinese or Japanese user interface; the x axis may answer another.
     LONG GetAxisFontSize() const;
     AxisDragGuard BeginXAxisDrag() { return AxisDragGuard(*this, true); }

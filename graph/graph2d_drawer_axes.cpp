@@ -208,6 +208,14 @@ void Graph2DDrawer::SetAxesProperty5(LONG value)
     Layout(m_frame, false);
 }
 
+void Graph2DDrawer::SetAxesResolution(LONG dpi)
+{
+    for (IGraphAxis* axis : {m_xAxis.Get(), m_yAxis.Get()}) {
+        LONG value = dpi;
+        if (axis != nullptr) axis->SetProperty(GraphAxisPropertyResolution, &value);
+    }
+}
+
 LONG Graph2DDrawer::GetAxisFontSize() const
 {
     LONG points = VSK::IsChineseOrJapanese(VSK::ApplicationLanguage()) ? 12 : 10;

@@ -48,6 +48,9 @@ inline constexpr LONG GraphAxisKindX = 0x43;
 inline constexpr LONG GraphAxisKindY = 0x40;
 // The axis property that is its extent across the strip, in pixels.
 inline constexpr LONG GraphAxisPropertyExtent = 5;
+// The axis property that is the resolution, in dots per inch, of the device it is laid out for:
+// the screen's until it is set (a page's, when a graph is rendered for one).
+inline constexpr LONG GraphAxisPropertyResolution = 6;
 // The option bit of an axis drawn inside the graph's back buffer.
 inline constexpr ULONG GraphAxisDrawnInBuffer = 0x8000;
 
@@ -89,7 +92,8 @@ struct IGraphAxis : IUnknown {
     // The data-to-pixel transform of the strip; `transform` comes in as {1.0, 0.0}.
     virtual HRESULT GetTransform(MGraph1::Transform* transform) = 0;
     // A numbered property: GraphAxisPropertyExtent takes the extent wanted and writes back
-    // the extent the axis took.
+    // the extent the axis took; GraphAxisPropertyResolution takes a resolution (0: the
+    // screen's) and writes back the one the axis lays out for.
     virtual HRESULT SetProperty(LONG id, LONG* value) = 0;
     virtual HRESULT SetTitle(const wchar_t* title) = 0;
     // VARIANT_TRUE shows the axis's labels and title, VARIANT_FALSE only its ticks.

@@ -44,7 +44,8 @@ ColumnHeading split_column_heading(std::string_view heading) noexcept
 std::string_view unit_cell_text(std::string_view cell) noexcept
 {
     cell = trim_blanks(cell);
-    if (cell.size() >= 2 && opening_of(cell.back()) == cell.front())
+    // A cell that begins with a NUL is no bracketed unit: NUL is also "no opening bracket".
+    if (cell.size() >= 2 && opening_of(cell.back()) != '\0' && opening_of(cell.back()) == cell.front())
         return trim_blanks(cell.substr(1, cell.size() - 2));
     return cell;
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace kymora {
@@ -44,8 +45,8 @@ struct RecordingReadOptions {
 // What reading found out about the text besides the document.
 struct RecordingReadReport {
     TextEncoding encoding = TextEncoding::utf8;
-    // Lines before the header that are neither blank nor comments (a device's banner).
-    std::size_t skipped_lines = 0;
+    // Lines before the header that are neither blank nor comments (a device's banner), as UTF-8.
+    std::vector<std::string> skipped_lines;
     // The time column's index among the columns; none when the file has none.
     std::optional<std::size_t> time_column;
 };

@@ -95,7 +95,7 @@ std::optional<double> time_unit_scale(std::string_view unit) noexcept
     return std::nullopt;
 }
 
-std::size_t locate_header(Lines& lines)
+std::vector<std::string> locate_header(Lines& lines)
 {
     std::vector<Candidate> candidates;
     std::optional<std::string_view> numbers;
@@ -120,10 +120,13 @@ std::size_t locate_header(Lines& lines)
                 + (numbers ? " before its first row of numbers" : ""),
             number, 1);
     }
+    std::vector<std::string> skipped;
+    for (std::size_t i = 0; i < *chosen; ++i)
+        skipped.emplace_back(candidates[i].text);
     const Candidate& header = candidates[*chosen];
     lines.restart(header.offset, header.number);
     lines.line = header.text;
-    return *chosen;
+    return skipped;
 }
 
 Header read_header(std::size_t line_number, std::string_view line)
@@ -132,8 +135,6 @@ Header read_header(std::size_t line_number, std::string_view line)
     header.delimiter = detect_delimiter(line);
     const std::vector<Cell> cells = split_cells(line, header.delimiter);
     header.columns = cells.size();
-    // The text was made valid UTF-8 before it was split into lines.
-    const auto wide = [](std::string_view text) { return decode_utf8(text).value(); };
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const Cell& cell = cells[i];
         const ColumnHeading heading = split_column_heading(cell.text);
@@ -150,8 +151,8 @@ Header read_header(std::size_t line_number, std::string_view line)
         }
         if (heading.title.empty())
             refuse(line_number, line, cell.offset, "the column has no name");
-        header.titles.push_back(wide(heading.title));
-        header.units.push_back(wide(heading.unit));
+        header.titles.push_back(wide_cell_text(line_number, line, cell.offset, heading.title));
+        header.units.push_back(wide_cell_text(line_number, line, cell.offset, heading.unit));
         header.unit_from_header.push_back(!heading.unit.empty());
     }
     if (header.titles.empty())

@@ -14,10 +14,10 @@ namespace kymora {
 
 // Finds the header: the last line before the first row of numbers that names every column of
 // that row, unless it is the units row under the line that does (see docs/recording-format.md).
-// Leaves `lines` on the header line, so that next() gives the line after it. Returns how many
-// lines before the header were neither blank nor comments: skipped. Throws RecordingError when
-// the text has no header.
-std::size_t locate_header(Lines& lines);
+// Leaves `lines` on the header line, so that next() gives the line after it. Returns the lines
+// before the header that were neither blank nor comments (a device's banner): skipped. Throws
+// RecordingError when the text has no header.
+std::vector<std::string> locate_header(Lines& lines);
 
 struct Header {
     char delimiter = ',';

@@ -361,11 +361,11 @@ bool Reader::read_units_row()
         if (header_.time_column == i) {
             const std::optional<double> scale = time_unit_scale(unit);
             if (!scale)
-                refuse(lines_.number, line, cell.offset, quoted(cell.text) + " is neither a time nor the time unit s or ms");
+                refuse(lines_.number, line, cell.offset, cell_refusal(cell.text, "is neither a time nor the time unit s or ms"));
             header_.time_scale = *scale;
             continue;
         }
-        const std::wstring wide = decode_utf8(unit).value();
+        const std::wstring wide = wide_cell_text(lines_.number, line, cell.offset, unit);
         if (header_.unit_from_header[channel] && !wide.empty() && wide != header_.units[channel])
             refuse(lines_.number, line, cell.offset, "the unit differs from the one in the header");
         if (!wide.empty())
@@ -408,7 +408,7 @@ void Reader::read_row()
                     quoted(cell_text_at(cell, end, header_.delimiter)) + " is too large for a time");
             case CellResult::not_a_number:
                 refuse(lines_.number, line, offset(cell),
-                    quoted(cell_text_at(cell, end, header_.delimiter)) + " is not a time");
+                    cell_refusal(cell_text_at(cell, end, header_.delimiter), "is not a time"));
             }
             time *= header_.time_scale;
             if (rows_ == 0)
@@ -434,7 +434,7 @@ void Reader::read_row()
             value = std::numeric_limits<float>::quiet_NaN();
             break;
         case CellResult::not_a_number:
-            refuse(lines_.number, line, offset(cell), quoted(cell_text_at(cell, end, header_.delimiter)) + " is not a number");
+            refuse(lines_.number, line, offset(cell), cell_refusal(cell_text_at(cell, end, header_.delimiter), "is not a number"));
         case CellResult::too_large:
             refuse(lines_.number, line, offset(cell),
                 quoted(cell_text_at(cell, end, header_.delimiter)) + " is too large for a sample");
@@ -442,7 +442,7 @@ void Reader::read_row()
         channels_[channel++].append(value);
     }
     if (p != end)
-        refuse(lines_.number, line, offset(p) + 1, "the row has more cells than the header's " + std::to_string(header_.columns));
+        refuse(lines_.number, line, offset(p) + 1, more_cells_than(header_.columns, header_.delimiter));
     ++rows_;
 }
 

@@ -189,7 +189,9 @@ void TavrinGraphViewBase::DrawGraph(HDC dc, HDC previewTarget, const RECT& rect)
         page.SetYAxisUnits(screen.GetYAxisUnits());
         page.SetXAxisSwitch(screen.GetXAxisSwitch());
         page.SetYAxisSwitch(screen.GetYAxisSwitch());
-        // The axes' strips hold labels of the page's own resolution.
+        // The axes lay their ticks out for the page, whose labels are of its own resolution, and
+        // their strips hold them.
+        page.SetAxesResolution(GetDeviceCaps(dc, LOGPIXELSY));
         page.SetAxesProperty5(AxisStripExtent * GetDeviceCaps(dc, LOGPIXELSX) / 96);
         RECT frame = page.GetFrame();
         if (rect.right >= rect.left && rect.bottom >= rect.top) {

@@ -6,6 +6,7 @@
 
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/setting_reads.h"
+#include "foundation/window_dpi.h"
 #include "graph/function_plotter.h"
 #include "graph/graph2d_window.h"
 #include "graph/graph_menu.h"
@@ -27,6 +28,8 @@ using namespace LoopViewSettings;
 constexpr LONG NoLimit = 0x7FFFFFFF;
 constexpr ULONG PointStyle = 1;
 constexpr ULONG LoopStyle = 4098;
+// The arm of the crosses that track the end-systolic and end-diastolic points, at 96 dpi.
+constexpr int TrackerHalfSize = 5;
 
 }  // namespace
 
@@ -139,6 +142,7 @@ void TavrinAnalysisGraphView::RebuildSeries(MGraph1::Graph2DDrawer& drawer)
         auto* marker = new MGraph1::BasicAnnotation;
         marker->SetTarget(static_cast<MGraph1::XYCPlotData*>(series), series->SeriesIndex(), false);
         marker->SetRasterMode(MGraph1::BasicAnnotation::Invert);
+        marker->SetHalfSize(static_cast<int>(TrackerHalfSize * VSK::GetWindowDpi(GetHandle()).first / 96));
         drawer.AddAnnotation(marker, true);
         drawer.AddAnnotation(static_cast<MGraph1::ClickAnnotation*>(series), false);
     }

@@ -231,7 +231,7 @@ void TavrinAnalysisGraphView::SetupWindow()
         window->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     AddGraphMenuItems();
     m_setUp = true;
-    OnSettingsChanged({});
+    OnRecalculated();
 }
 
 void TavrinAnalysisGraphView::AddGraphMenuItems()
@@ -384,6 +384,14 @@ void TavrinAnalysisGraphView::RefreshItemTexts()
 }
 
 void TavrinAnalysisGraphView::OnModelChanged(const ModelChangedData& change) { OnSettingsChanged(change.changed); }
+
+void TavrinAnalysisGraphView::OnRecalculated()
+{
+    if (const std::shared_ptr<Model>& model = GetWorkflowModel()) {
+        const ModelChangedData unchanged{model.get(), {}};
+        model->Notify(ModelChangedMessageId(), &unchanged);
+    }
+}
 
 void TavrinAnalysisGraphView::OnSettingsChanged(const SettingIdSet& changed)
 {

@@ -154,7 +154,9 @@ private:
     void OnESPointsKindChanged();
     void OnSettingsChanged(const SettingIdSet& changed);
     void OnModelChanged(const ModelChangedData& change);
-    void OnRecalculated() { OnSettingsChanged({}); }
+    // Re-sends the loop view model's change message, without changed ids, so that every listener
+    // of the model hears the end of a recalculation (this view among them).
+    void OnRecalculated();
     void DisableRegressionControls() { EnableRegressionControls(false); }
     void EnableRegressionControlsAgain() { EnableRegressionControls(true); }
 

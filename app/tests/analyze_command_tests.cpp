@@ -95,7 +95,6 @@ TEST_F(AnalyzeCommand, TheBundledExampleGivesOneRowPerBeatAndTheSummary)
     EXPECT_EQ(summary[10], "Parameter,Min,Max,Mean,SD,Count");
     EXPECT_EQ(summary[10 + 14], "HR (bpm),600,600,600,0,39");
     EXPECT_EQ(summary.back(), "Piso (mmHg),,,,,0");
-    EXPECT_NE(run.err.find("end-diastole: R waves of channel 3 (ECG)"), std::string::npos) << run.err;
     EXPECT_NE(run.out.find("  end-diastole: R waves of channel 3 (ECG)\n"), std::string::npos) << run.out;
 }
 
@@ -133,6 +132,37 @@ TEST_F(AnalyzeCommand, TheMethodOptionsReachTheAnalysis)
     EXPECT_NEAR(std::stod(row[4 + 14]), std::stod(row[4 + 2]) / std::stod(row[4 + 6]) * 100.0, 1e-6);
 }
 
+// The default stroke volume is named for what it computes; its first name reads the same.
+TEST_F(AnalyzeCommand, TheAveragedStrokeVolumeIsReadByBothItsNames)
+{
+    std::vector<std::string> tables;
+    for (const std::vector<std::string>& option : {std::vector<std::string>{}, {"--sv", "averaged"}, {"--sv", "edv-esv"}}) {
+        std::vector<std::string> words = {"analyze", example, "-o", folder.string()};
+        words.insert(words.end(), option.begin(), option.end());
+        ASSERT_EQ(kymora(words).status, 0);
+        std::ifstream in(folder / "loops.csv");
+        tables.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_EQ(tables[1], tables[0]);
+    EXPECT_EQ(tables[2], tables[0]);
+}
+
+// The help names a setting as "setting KIND.ID", never by the bare number.
+TEST_F(AnalyzeCommand, TheHelpNamesSettingsAsSettings)
+{
+    for (const char* command : {"analyze", "render"}) {
+        const Outcome help = kymora({command, "--help"});
+        ASSERT_EQ(help.status, 0);
+        for (const char* bare : {"(1.", "; 1.", "(2.", "; 8.", "; 13.", "(13."})
+            EXPECT_EQ(help.out.find(bare), std::string::npos) << command << ": " << bare;
+        EXPECT_NE(help.out.find("(default 20, 1e-9 to 1000; setting 1.30)"), std::string::npos) << command;
+    }
+    const std::string analyze = kymora({"analyze", "--help"}).out;
+    EXPECT_NE(analyze.find("-o, --output DIR        where the tables go"), std::string::npos);
+    EXPECT_NE(analyze.find("through setting 1.39, the re-analysis\nrequest, whatever the options."), std::string::npos)
+        << analyze;
+}
+
 TEST_F(AnalyzeCommand, RefusesWhatItCannotAnalyse)
 {
     struct Case {
@@ -145,6 +175,7 @@ TEST_F(AnalyzeCommand, RefusesWhatItCannotAnalyse)
         {{"--peak-height", "0"}, 2, "--peak-height: give a number from"},
         {{"--min-period", "-1"}, 2, "--min-period: give a number from"},
         {{"--tau", "fast"}, 2, "--tau: give one of weiss|glantz|logistic|none"},
+        {{"--sv", "ved-ves"}, 2, "--sv: give one of averaged|vmax-vmin"},
         {{"--ed", "pressure", "--ecg-height", "1"}, 2, "--ecg-height needs an ECG channel"},
         {{"--ed", "ecg"}, 2, "--ed: give pressure"},
         {{"--ed", "pressure", "--ecg", "3"}, 2, "two sources of end-diastole"},

@@ -58,7 +58,9 @@ TEST_F(AnalyzeOptions, EndDiastoleIsAtTheRWavesUnlessThePressureIsAskedFor)
 
     const Outcome ecg = kymora({"analyze", recording, "-o", Out("ecg")});
     ASSERT_EQ(ecg.status, 0) << ecg.err;
-    EXPECT_TRUE(Contains(ecg.err, "end-diastole: R waves of channel 3 (ECG)")) << ecg.err;
+    // The source of end-diastole is one of the method lines on standard output, not an error.
+    EXPECT_TRUE(Contains(ecg.out, "\n  end-diastole: R waves of channel 3 (ECG)\n")) << ecg.out;
+    EXPECT_FALSE(Contains(ecg.err, "end-diastole")) << ecg.err;
     const auto loops = Table(Out("ecg") + "/loops.csv");
     ASSERT_GE(loops.size(), 1 + s.beats.size());
     for (std::size_t k = 0; k < s.beats.size(); ++k) {
@@ -69,7 +71,8 @@ TEST_F(AnalyzeOptions, EndDiastoleIsAtTheRWavesUnlessThePressureIsAskedFor)
 
     const Outcome pressure = kymora({"analyze", recording, "-o", Out("pressure"), "--ed", "pressure"});
     ASSERT_EQ(pressure.status, 0) << pressure.err;
-    EXPECT_TRUE(Contains(pressure.err, "end-diastole: foot of the pressure upstroke")) << pressure.err;
+    EXPECT_TRUE(Contains(pressure.out, "\n  end-diastole: foot of the pressure upstroke")) << pressure.out;
+    EXPECT_FALSE(Contains(pressure.err, "end-diastole")) << pressure.err;
     std::ifstream summary(Out("pressure") + "/summary.csv");
     const std::string text((std::istreambuf_iterator<char>(summary)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(Contains(text, "expression:,\"TavrinAnalyzer(ch1, ch2, PVEdpDet(ch1, CMPeakDet(ch1, 20, 0), 20")) << text;
@@ -104,13 +107,17 @@ TEST_F(AnalyzeOptions, WarnsWhenPressureAndVolumeLookSwapped)
     struct Case {
         const char* what;
         kymora::Document recording;
+        bool swapped;
         const char* warning;  // nullptr: none
     };
     Case cases[] = {
-        {"as recorded", document(L"Pressure", L"mmHg", p, L"Volume", L"\u00B5L", v), nullptr},
-        {"swapped samples", document(L"Pressure", L"mmHg", v, L"Volume", L"\u00B5L", p),
+        {"as recorded", document(L"Pressure", L"mmHg", p, L"Volume", L"\u00B5L", v), false, nullptr},
+        {"swapped samples", document(L"Pressure", L"mmHg", v, L"Volume", L"\u00B5L", p), true,
          "loops have a negative stroke work); to analyse channel 2 as the pressure, give --pressure 2 --volume 1"},
-        {"a volume in mmHg", document(L"Left", L"mmHg", p, L"Volume", L"mmHg", v), "the volume channel is in mmHg"},
+        {"a volume in mmHg", document(L"Left", L"mmHg", p, L"Volume", L"mmHg", v), true, "the volume channel is in mmHg"},
+        // Loops the wrong way round over a channel in °C: the unit is named, no swap is suggested.
+        {"a pressure in degrees C", document(L"Pressure", L"\u00B0" L"C", v, L"Volume", L"\u00B5L", p), false,
+         "warning: the pressure channel 1 (Pressure) is in \u00B0C, not in a unit of pressure ("},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,10 +125,44 @@ TEST_F(AnalyzeOptions, WarnsWhenPressureAndVolumeLookSwapped)
         const Outcome run = kymora({"analyze", recording, "-o", Out(c.what)});
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(std::filesystem::exists(Out(c.what) + "/loops.csv"));
-        EXPECT_EQ(Contains(run.err, "warning: pressure and volume look swapped"), c.warning != nullptr) << run.err;
+        EXPECT_EQ(Contains(run.err, "warning: pressure and volume look swapped"), c.swapped) << run.err;
+        EXPECT_EQ(Contains(run.err, "warning:"), c.warning != nullptr) << run.err;
         if (c.warning) {
             EXPECT_TRUE(Contains(run.err, c.warning)) << run.err;
         }
+    }
+}
+
+// Without a beat the failure says what to check for the end-diastole it looked for: the R
+// waves' height or the pressure instead, never the pressure peaks' height it did not use.
+TEST_F(AnalyzeOptions, NoBeatsNamesTheOptionsOfTheEndDiastoleLookedFor)
+{
+    kymora::Document flat;
+    flat.add_channel(L"Pressure", L"mmHg");
+    flat.add_channel(L"Volume", L"\u00B5L");
+    flat.add_channel(L"ECG", L"mV");
+    flat.add_record(0.0, 0.001);
+    // One R wave: an end-diastole, but no beat that ends at a second one.
+    std::vector<float> ecg(2000, 0.0f);
+    ecg[1000] = 1.0f;
+    flat.append_samples(0, 0, std::vector<float>(2000, 10.0f));
+    flat.append_samples(0, 1, std::vector<float>(2000, 30.0f));
+    flat.append_samples(0, 2, ecg);
+    const std::string recording = Write("flat.csv", flat);
+    struct Case {
+        std::vector<std::string> options;
+        const char* named;
+        const char* not_named;
+    };
+    for (const Case& c : {Case{{}, "(--ecg-height), or find end-diastole from the pressure (--ed pressure)", "--peak-height"},
+                          Case{{"--ed", "pressure"}, "least height (--peak-height)", "--ecg-height"}}) {
+        std::vector<std::string> words = {"analyze", recording, "-o", Out("none")};
+        words.insert(words.end(), c.options.begin(), c.options.end());
+        const Outcome run = kymora(words);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_TRUE(Contains(run.err, "no beats found in")) << run.err;
+        EXPECT_TRUE(Contains(run.err, c.named)) << run.err;
+        EXPECT_FALSE(Contains(run.err, c.not_named)) << run.err;
     }
 }
 
@@ -231,7 +272,7 @@ TEST_F(AnalyzeOptions, ADevicesExportLoadsAndAnalysesWithoutEditing)
 
     const Outcome run = kymora({"analyze", recording, "-o", Out("export")});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(Contains(run.err, "R waves of channel 2 (ECG)")) << run.err;
+    EXPECT_TRUE(Contains(run.out, "R waves of channel 2 (ECG)")) << run.out;
     const auto loops = Table(Out("export") + "/loops.csv");
     EXPECT_GE(loops.size(), 1 + s.beats.size());
     EXPECT_NE(std::find(loops[0].begin(), loops[0].end(), "Ved (ml)"), loops[0].end());

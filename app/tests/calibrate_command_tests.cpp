@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -68,24 +69,84 @@ TEST_F(CalibrateCommand, TurnsMillivoltsIntoMillimetresOfMercury)
     EXPECT_EQ(unit, L"mS");
 }
 
-TEST_F(CalibrateCommand, TakesAVolumeThroughTheStepsOfItsWorkflow)
+// Every value is typed in the unit the channel shows at its step (or with its own unit), the
+// workflow on or off. Channels: 2 in mS, 3 in mL, 4 in µL; samples x. Each expected value is
+// worked out by hand from the steps' lines: a two-point line, the cuvette line in µL per unit of
+// conductance shown, the parallel volume subtracted, alpha divided by.
+TEST_F(CalibrateCommand, TakesEveryValueInTheUnitTheChannelShows)
 {
-    const Outcome run = kymora({"calibrate", recording, "--workflow", "1", "--pressure", "1:0.5,0,10.5,100",
-                                "--volume", "2", "--conductance", "1,5,3,11", "--cuvette", "0.5,0.25",
-                                "--saline", "0.004", "--alpha", "0.5", "-o", output});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(Has(run.out, "volume channel 2 \"Conductance\": mS -> \u00B5L\n")) << run.out;
-    EXPECT_TRUE(Has(run.out, "volume expression  (0.5 * (3 * ch(2, \"base\") + 2) + 0.25)\n")) << run.out;
-    // By hand: conductance 3 x + 2 in mS (d = 1e-3), cuvette 0.5 L/S and 0.25 L in µL
-    // (c = 1e-6), saline 0.004 L and alpha 0.5 in µL (m = 1e-6):
-    // ((0.5 / 1e-6 × 1e-3 × (3 x + 2) / 1e-3 + 0.25 / 1e-6) - 0.004 / 1e-6) / 0.5.
-    std::wstring unit;
-    const std::vector<float> volume = Channel(1, &unit);
-    EXPECT_EQ(unit, L"\u00B5L");
-    const double expected[] = {5492000, 8492000, 11492000, 14492000};
-    ASSERT_EQ(volume.size(), 4u);
-    for (std::size_t i = 0; i < 4; ++i)  // written as floats: within 2^-24
-        EXPECT_NEAR(volume[i], expected[i], expected[i] * std::ldexp(1.0, -24)) << i;
+    std::ofstream(recording) << "Time (ms),Pressure (mV),Conductance (mS),Volume (mL),Volume (uL)\n"
+                                "0,0.5,1,116.81,100\n1,10.5,2,50,200\n2,2.25,3,20,300\n3,-1.5,4,10,400\n";
+    const std::vector<std::string> setup = {"--pressure", "1:0.5,0,10.5,100"};
+    const struct {
+        const char* what;
+        std::vector<std::string> options;
+        std::size_t channel;
+        std::wstring unit;
+        std::vector<double> expected;
+    } cases[] = {
+        // (x - 40) / 1.2 mL: 116.81 mL gives 76.81 / 1.2 = 64.0083 mL.
+        {"mL, workflow 2", {"--workflow", "2", "--volume", "3", "--volume-points", "0,0,100,100", "--saline", "40",
+                            "--alpha", "1.2"}, 2, L"mL", {76.81 / 1.2, 10.0 / 1.2, -20.0 / 1.2, -25.0}},
+        {"mL, workflow 2, units typed", {"--workflow", "2", "--volume", "3", "--volume-points", "0,0,100,0.1L",
+                                         "--saline", "40000uL", "--alpha", "1.2"}, 2, L"mL",
+         {76.81 / 1.2, 10.0 / 1.2, -20.0 / 1.2, -25.0}},
+        // The workflow off: x - 40 in the channel's own mL.
+        {"mL, workflow off", {"--volume", "3", "--saline", "40"}, 2, L"mL", {76.81, 10, -20, -30}},
+        // 1000 µL = 1 mL: x / 1000 mL, less 0.02 mL, halved.
+        {"uL into mL, workflow 2", {"--workflow", "2", "--volume", "4", "--volume-points", "0,0,1000,1:mL",
+                                    "--saline", "0.02", "--alpha", "2"}, 3, L"mL", {0.04, 0.09, 0.14, 0.19}},
+        {"uL, workflow off", {"--volume", "4", "--saline", "25"}, 3, L"uL", {75, 175, 275, 375}},
+        // Conductance 3 x + 2 mS, then 500 µL per mS + 250 µL, less 1000 µL, over 0.5.
+        {"mS, workflow 1", {"--workflow", "1", "--volume", "2", "--conductance", "1,5,3,11", "--cuvette", "500,250",
+                            "--saline", "1000", "--alpha", "0.5"}, 1, L"\u00B5L", {3500, 6500, 9500, 12500}},
+        // The workflow off: the channel's own mS into 500 x + 250 µL.
+        {"mS, workflow off", {"--volume", "2", "--cuvette", "500,250"}, 1, L"\u00B5L", {750, 1250, 1750, 2250}},
+        // The admittance magnitude's calibrated values in mS, its default: 10 x mS.
+        {"magnitude", {"--magnitude", "2:1,10,2,20"}, 1, L"mS", {10, 20, 30, 40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> words = {"calibrate", recording, "-o", output};
+        words.insert(words.end(), setup.begin(), setup.end());
+        words.insert(words.end(), c.options.begin(), c.options.end());
+        const Outcome run = kymora(words);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::wstring unit;
+        const std::vector<float> volume = Channel(c.channel, &unit);
+        EXPECT_EQ(unit, c.unit);
+        ASSERT_EQ(volume.size(), c.expected.size());
+        // Samples read and written as floats (2^-24 relative each) and a few operations in
+        // double: far within a millionth.
+        for (std::size_t i = 0; i < volume.size(); ++i)
+            EXPECT_NEAR(volume[i], c.expected[i], 1e-6 * std::max(1.0, std::abs(c.expected[i]))) << i;
+    }
+}
+
+// A step the workflow does not use, a step into volume on a channel already in one and a value
+// in a unit of another kind are usage errors, and nothing is written.
+TEST_F(CalibrateCommand, RefusesStepsAndUnitsThatDoNotFitTheChannel)
+{
+    std::ofstream(recording) << "Time (ms),Pressure (mV),Conductance (mS),Volume (mL)\n0,0.5,1,10\n1,10.5,2,20\n";
+    const struct {
+        std::vector<std::string> options;
+        std::string said;
+    } refused[] = {
+        {{"--volume", "3", "--alpha", "1.2"}, "--alpha: the workflow off does not use this step"},
+        {{"--workflow", "2", "--volume", "3", "--cuvette", "1,2"}, "--cuvette: workflow 2 does not use this step"},
+        {{"--volume", "3", "--cuvette", "1,2"}, "--cuvette: channel 3 (Volume) is already in mL, a volume"},
+        {{"--workflow", "1", "--volume", "3", "--conductance", "1,2,3,4"}, "--conductance: channel 3 (Volume) is"},
+        {{"--volume", "3", "--saline", "4S"}, "--saline: S is no unit of L: give the value in mL"},
+        {{"--workflow", "2", "--volume", "3", "--volume-points", "1,2,3,4:mS"}, "--volume-points: mS is no unit of L"},
+    };
+    for (const auto& c : refused) {
+        std::vector<std::string> words = {"calibrate", recording, "-o", output, "--pressure", "1:0.5,0,10.5,100"};
+        words.insert(words.end(), c.options.begin(), c.options.end());
+        const Outcome run = kymora(words);
+        EXPECT_EQ(run.status, 2) << c.said;
+        EXPECT_TRUE(Has(run.err, c.said)) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(output)) << c.said;
+    }
 }
 
 TEST_F(CalibrateCommand, RefusesAModelThatSaysWhatIsWrong)
@@ -98,7 +159,9 @@ TEST_F(CalibrateCommand, RefusesAModelThatSaysWhatIsWrong)
          "Invalid Calibration Value: The base pressure values cannot be equal."},
         {{"--workflow", "1", "--pressure", "1:0.5,0,10.5,100"},
          "Can't Apply Calibration: Complete the setup step before applying pressure calibration."},
-        {{"--volume", "2", "--alpha", "0"}, "Out of Range: Alpha can not be exactly 0.0"},
+        {{"--workflow", "2", "--pressure", "1:0.5,0,10.5,100", "--volume", "2", "--volume-points", "0,0,1,1",
+          "--alpha", "0"},
+         "Out of Range: Alpha can not be exactly 0.0"},
         {{"--volume", "2", "--pressure", "2:1,2,3,4"},
          "Invalid Channel Selection: The pressure and volume source channels are the same."},
     };

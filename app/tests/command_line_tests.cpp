@@ -141,5 +141,32 @@ TEST_F(CommandLine, ConvertChangesTheDelimiterAndKeepsTheSamples)
     }
 }
 
+// A device's export converted in place keeps its banner lines, as comments before the header,
+// and reads back to the same channels and samples.
+TEST_F(CommandLine, ConvertInPlaceKeepsTheBannerLines)
+{
+    const std::string recording = file("export.csv");
+    std::ofstream(recording) << "Filter: 25 Hz low pass,,,\n"
+                                "Subject 12\n"
+                                "Time,Pressure,Volume\n"
+                                "s,mmHg,uL\n"
+                                "0,1.5,20\n"
+                                "0.001,2.5,21\n";
+    const Outcome o = kymora({"convert", "-d", "semicolon", recording, recording});
+    ASSERT_EQ(o.status, 0) << o.err;
+    std::ifstream in(recording);
+    std::string first, second, header;
+    std::getline(in, first);
+    std::getline(in, second);
+    std::getline(in, header);
+    EXPECT_EQ(first, "# Filter: 25 Hz low pass,,,");
+    EXPECT_EQ(second, "# Subject 12");
+    EXPECT_EQ(header, "Time (s);Pressure (mmHg);Volume (uL)");
+    const kymora::Document after = kymora::read_recording(recording);
+    ASSERT_EQ(after.channel_count(), 2u);
+    EXPECT_EQ(after.record(0).channel(0).samples[1], 2.5f);
+    EXPECT_EQ(after.record(0).channel(1).samples[1], 21.0f);
+}
+
 }  // namespace
 }  // namespace app

@@ -47,13 +47,12 @@ std::string SettingLines(const std::string& listing, int kind)
 std::string Listed(const std::string& listing, int kind, int id)
 {
     const std::string block = SettingLines(listing, kind);
-    char head[16];
-    std::snprintf(head, sizeof head, "\n  %2d  ", id);
-    const std::size_t at = block.find(head);
-    if (at == std::string::npos) return "(no setting " + std::to_string(kind) + "." + std::to_string(id) + ")";
-    // "  ID  TYPE        VALUE": the value from column 18.
+    const std::string key = std::to_string(kind) + "." + std::to_string(id);
+    const std::size_t at = block.find("\n  " + key + " ");
+    if (at == std::string::npos) return "(no setting " + key + ")";
+    // "  KIND.ID NAME TYPE  VALUE" in columns of 6, 36 and 10: the value from column 58.
     const std::string line = block.substr(at + 1, block.find('\n', at + 1) - at - 1);
-    return line.size() > 18 ? line.substr(18) : "";
+    return line.size() > 58 ? line.substr(58) : "";
 }
 
 double ListedNumber(const std::string& listing, int kind, int id) { return std::stod(Listed(listing, kind, id)); }

@@ -1,10 +1,17 @@
+#include "app/tests/analyze_fixture.h"
 #include "app/tests/run_kymora.h"
 
 #include "foundation/mox_framework_loader.h"
+#include "kymora/documentfile/document_file.h"
+#include "simulator/beat_simulator.h"
+#include "simulator/recording_document.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -78,6 +85,12 @@ TEST_F(MacroCommand, RefusalsAreFailuresAndCallsThatDoNotReadAreUsageErrors)
 
     const Outcome missing = kymora({"macro", example + ".missing", "SelectATavrin(1)"});
     EXPECT_EQ(missing.status, 1);
+    // Every call is read and its command found before the file is opened.
+    for (const char* call : {"Frobnicate(1)", "SelectATavrin(1"}) {
+        const Outcome first = kymora({"macro", example + ".missing", "SelectATavrin(1)", call});
+        EXPECT_EQ(first.status, 2) << call << "\n" << first.err;
+        EXPECT_EQ(first.err.find(".missing"), std::string::npos) << first.err;
+    }
     EXPECT_EQ(kymora({"macro", example}).status, 2);
     EXPECT_EQ(kymora({"macro", "--list", example}).status, 2);
 }
@@ -144,6 +157,75 @@ TEST_F(MacroCommand, TheCallEachCommandWritesMakesTheSameRecordAgain)
         EXPECT_EQ(field(again.out, "record"), field(first.out, "record")) << call;
         EXPECT_EQ(field(again.out, "target"), field(first.out, "target")) << call;
         EXPECT_EQ(field(again.out, "call"), written) << call;
+    }
+}
+
+// Several calls on a document file, in order, the document saved after them: their effect is
+// read back from the saved file. A call that fails stops the run and nothing is saved; a
+// document file that does not read gives kymora's one message.
+class MacroCalls : public testing::AnalysisFolder {
+protected:
+    void SetUp() override
+    {
+        simulator::SimulationOptions options;
+        options.duration = 2.0;
+        recording = Write("mouse.csv", simulator::recording_document(simulator::simulate(options)));
+        document = Out("doc.kyd");
+        const Outcome run = kymora({"analyze", recording, "-o", Out("first"), "--save", document});
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+
+    std::string recording;
+    std::string document;
+};
+
+TEST_F(MacroCalls, RunInOrderAndTheSavedDocumentHoldsTheirEffect)
+{
+    const Outcome run = kymora({"macro", document, "ShowESPVRegression(False)", "SetESPVRegressionType(\"Quadratic\")",
+                                "--save", Out("after.kyd")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::size_t show = run.out.find("command:  ShowESPVRegression\n");
+    const std::size_t type = run.out.find("\ncommand:  SetESPVRegressionType\n");
+    ASSERT_NE(show, std::string::npos) << run.out;
+    ASSERT_NE(type, std::string::npos) << run.out;
+    EXPECT_LT(show, type);
+    EXPECT_NE(run.out.find("saved    " + Out("after.kyd")), std::string::npos) << run.out;
+
+    // The Loop View's model (kind 8): ESPVR shown (21) off, its method (23) 1, quadratic.
+    const Outcome settings = kymora({"settings", Out("after.kyd")});
+    ASSERT_EQ(settings.status, 0) << settings.err;
+    const std::string loop_view = settings.out.substr(settings.out.find("kind 8\n"));
+    EXPECT_NE(loop_view.find("\n  8.21   show the ESPVR line"), std::string::npos) << loop_view;
+    EXPECT_NE(loop_view.find("show the ESPVR line                  bool        false\n"), std::string::npos) << loop_view;
+    EXPECT_NE(loop_view.find("ESPVR regression type                enumerator  1\n"), std::string::npos) << loop_view;
+    const Outcome before = kymora({"settings", document});
+    EXPECT_NE(before.out.find("show the ESPVR line                  bool        true\n"), std::string::npos);
+}
+
+TEST_F(MacroCalls, AFailedCallStopsTheRunAndNothingIsSaved)
+{
+    const Outcome run = kymora({"macro", document, "SelectATavrin(1, 2)", "ShowESPVRegression(False)", "--save",
+                                Out("after.kyd")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out.find("ShowESPVRegression"), std::string::npos) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(Out("after.kyd")));
+}
+
+TEST_F(MacroCalls, ADocumentFileThatDoesNotReadGivesOneMessage)
+{
+    std::ifstream in(document, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(Out("cut.kyd"), std::ios::binary).write(bytes.data(), 3000);
+    kymora::DocumentFile file = kymora::read_document_file(document);
+    for (kymora::ModuleStream& stream : file.streams) stream.bytes.resize(3);
+    const std::string streams = kymora::document_file_bytes(file.recording, file.streams);
+    std::ofstream(Out("streams.kyd"), std::ios::binary).write(streams.data(), static_cast<std::streamsize>(streams.size()));
+    for (const std::string& refused : {Out("cut.kyd"), Out("streams.kyd")}) {
+        const Outcome run = kymora({"macro", refused, "ShowESPVRegression(False)"});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.err.rfind("kymora macro: " + refused + ": ", 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one message, kymora's own: " << run.err;
     }
 }
 

@@ -182,6 +182,22 @@ TEST_F(RenderLoopView, DrawsTheRelationsAndTheSelectedLoopWhereTheLimitsPutThem)
     EXPECT_GT(labelInk, 100);
 }
 
+// The warning icon the view shows is told on standard error, its text on one line: the same
+// loops 10 mmHg lower have negative end-diastolic pressures (Ped at most 0.5 exp(2.6) = 6.7).
+TEST_F(RenderLoopView, TellsTheTextOfTheWarningIconItDraws)
+{
+    const Outcome calibrated = Render(recording);
+    ASSERT_EQ(calibrated.status, 0) << calibrated.err;
+    EXPECT_EQ(calibrated.err.find("warning"), std::string::npos) << calibrated.err;
+    const Outcome low = Render(Write("low.csv", loops.Recording(1, -10)));
+    ASSERT_EQ(low.status, 0) << low.err;
+    EXPECT_NE(low.err.find("kymora render: " + Out("low.csv") +
+                           ": warning: Negative Pressure Values: The analysis contains negative end-diastolic "
+                           "pressures. Please ensure that the pressure signal has been correctly calibrated.\n"),
+              std::string::npos)
+        << low.err;
+}
+
 TEST_F(RenderLoopView, RefusesOptionsItDoesNotTakeAsUsageErrors)
 {
     const std::vector<std::vector<std::string>> calls = {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -31,18 +32,48 @@ bool Has(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
+// The line of setting KIND.ID: its name, and its type and value as "type  value".
+struct Listed {
+    std::string name;
+    std::string value;
+};
+
+Listed Setting(const std::string& out, const std::string& key)
+{
+    const std::size_t at = out.find("\n  " + key + " ");
+    if (at == std::string::npos) return {};
+    const std::string line = out.substr(at + 1, out.find('\n', at + 1) - at - 1);
+    const auto trimmed = [](std::string text) { return text.erase(text.find_last_not_of(' ') + 1); };
+    return {trimmed(line.substr(9, 36)), line.size() > 46 ? line.substr(46) : std::string()};
+}
+
 TEST_F(SettingsCommand, ListsTheDefaultsOfTheNineteenKinds)
 {
     const Outcome outcome = kymora({"settings"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     for (int kind = 1; kind <= 19; ++kind)
         EXPECT_TRUE(Has(outcome.out, "kind " + std::to_string(kind) + "\n")) << kind;
-    for (const char* line :
-         {"   1  channel     none\n", "  30  double      20\n", "  59  word pair   0 0\n",
-          "  13  unit        mS\n", "   3  double      blank\n", "  94  enumerator  94\n",
-          "  61  id set      \n"})
-        EXPECT_TRUE(Has(outcome.out, line)) << line;
-    EXPECT_TRUE(Has(outcome.out, "kind 1\n   0  enumerator  0\n")) << outcome.out;
+    const struct {
+        const char* key;
+        const char* name;
+        const char* value;
+    } listed[] = {
+        {"1.1", "pressure source channel", "channel     none"},
+        {"1.30", "minimum peak height", "double      20"},
+        {"1.39", "re-analysis request", "bool        false"},
+        {"1.59", "analysis region start", "word pair   0 0"},
+        {"3.13", "conductance unit", "unit        mS"},
+        {"2.3", "pressure: first base value", "double      blank"},
+        {"17.94", "dual-channel change signal", "enumerator  94"},
+        {"8.61", "loops selected in the Loop View", "id set      "},
+        {"8.21", "show the ESPVR line", "bool        true"},
+    };
+    for (const auto& line : listed) {
+        const Listed found = Setting(outcome.out, line.key);
+        EXPECT_EQ(found.name, line.name) << line.key;
+        EXPECT_EQ(found.value, line.value) << line.key;
+    }
+    EXPECT_TRUE(Has(outcome.out, "kind 1\n  1.0    workflow type  ")) << outcome.out;
     EXPECT_FALSE(Has(outcome.out, "primary record")) << "records only when asked";
 }
 
@@ -51,10 +82,9 @@ TEST_F(SettingsCommand, SetsAndCommitsEachChangeInTurn)
     const Outcome outcome = kymora({"settings", example, "--set", "1.1=0", "--set", "1.2=1",
                                     "--set", "1.0=3", "--set", "1.31=0.25", "--set", "8.61=9 4"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    for (const char* line :
-         {"   0  enumerator  3\n", "   1  channel     0\n", "   2  channel     1\n",
-          "  31  double      0.25\n", "  61  id set      4 9\n"})
-        EXPECT_TRUE(Has(outcome.out, line)) << line;
+    for (const auto& [key, value] : {std::pair{"1.0", "enumerator  3"}, {"1.1", "channel     0"},
+                                     {"1.2", "channel     1"}, {"1.31", "double      0.25"}, {"8.61", "id set      4 9"}})
+        EXPECT_EQ(Setting(outcome.out, key).value, value) << key;
     // The set-up is complete now: a workflow and both channels.
     const std::size_t kind1 = outcome.out.find("kind 1\n");
     const std::size_t kind2 = outcome.out.find("kind 2\n");

@@ -1,12 +1,14 @@
 // The error providers, the text with an error icon, the range validator that reports through a
 // provider, and the integer edit.
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "controls/error_provider.h"
+#include "foundation/module_instance.h"
 #include "controls/tests/control_test_support.h"
 #include "controls/validating_edit.h"
 #include "platform/owl/dialog.h"
@@ -126,8 +128,50 @@ TEST_F(ErrorProviders, TheIconTakesItsBitmapsSizeKeepingItsBottomEdge)
     EXPECT_FALSE(error.IsWindowVisible()) << "hidden until an error is set";
     error.SetError(true, L"Invalid Value", L"Too many");
     EXPECT_TRUE(error.IsWindowVisible());
+    EXPECT_EQ(error.GetWindowText(), L"Invalid Value: Too many") << "its name while shown";
     error.SetError(false, L"", L"");
     EXPECT_FALSE(error.IsWindowVisible());
+    EXPECT_EQ(error.GetWindowText(), L"");
+}
+
+// The bitmaps whose corner colour their windows leave transparent (magenta for the error
+// marker and the error providers' icons, light grey for the help glyph) hold no edge pixel
+// blended into that key, which would show as a ring of its tint: no pixel lies strictly between
+// the key and the colour of the icon's outer shape (within the rounding of a blend).
+TEST(ControlImages, TheKeyedIconsEdgesHoldNoKeyColour)
+{
+    const struct {
+        int id;
+        COLORREF outer;
+    } icons[] = {{201, RGB(200, 30, 30)},
+                 {206, RGB(200, 30, 30)},
+                 {207, RGB(176, 122, 0)},
+                 {208, RGB(30, 90, 190)},
+                 {1002, RGB(40, 96, 168)}};
+    for (const auto& icon : icons) {
+        SCOPED_TRACE(icon.id);
+        const OWL::TBitmap bitmap(VSK::ModuleInstance(), MAKEINTRESOURCEW(static_cast<WORD>(icon.id)));
+        const HDC dc = CreateCompatibleDC(nullptr);
+        const HGDIOBJ previous = SelectObject(dc, bitmap.GetHandle());
+        const COLORREF key = GetPixel(dc, 0, 0);
+        const auto channel = [](COLORREF colour, int shift) { return static_cast<double>((colour >> shift) & 0xFF); };
+        int blended = 0;
+        for (int y = 0; y < bitmap.Height(); ++y)
+            for (int x = 0; x < bitmap.Width(); ++x) {
+                const COLORREF pixel = GetPixel(dc, x, y);
+                if (pixel == key) continue;
+                // The share of the outer colour that the red channel (the widest apart) gives.
+                const double t = (channel(pixel, 0) - channel(key, 0)) / (channel(icon.outer, 0) - channel(key, 0));
+                bool between = t > 0.02 && t < 0.98;
+                for (const int shift : {0, 8, 16})
+                    between = between && std::abs(channel(key, shift) + t * (channel(icon.outer, shift) - channel(key, shift)) -
+                                                  channel(pixel, shift)) <= 2.0;
+                blended += between;
+            }
+        EXPECT_EQ(blended, 0);
+        SelectObject(dc, previous);
+        DeleteDC(dc);
+    }
 }
 
 // An error provider that counts the balloons it shows.

@@ -66,13 +66,14 @@ RECT OnPage(const RECT& rect, int x, int y)
 Picture DrawGadgetStrip(const PageOptions& options)
 {
     const PageScope scope(options);
+    const auto scaled = [&](int pixels) { return MulDiv(pixels, static_cast<int>(options.dpi), 96); };
     // The pulse at the top of its swing: the highlight at its strongest.
     standin::set_system_time({2026, 12, 6, 12, 18, 0, 3, 750});
-    Owner owner(560, 50);
+    Owner owner(scaled(560), scaled(50));
     owner.Create();
     VSKControls::UxGadgetWindow strip(&owner);
-    strip.Attr.W = 560;
-    strip.Attr.H = 50;
+    strip.Attr.W = scaled(560);
+    strip.Attr.H = scaled(50);
     auto* normal = ImageGadget(1, HeaderButton, L"Normal");
     auto* hot = ImageGadget(2, TipMarker, L"Hot");
     auto* pressed = new UxSizableButtonGadget(3, OWL::TResId(DoneMark),
@@ -89,7 +90,7 @@ Picture DrawGadgetStrip(const PageOptions& options)
         false, 8, L"1 s / div");
     split->SetSplit(true);
     // It keeps the width its owner gives it.
-    split->SetBounds({0, 0, 90, 0});
+    split->SetBounds({0, 0, scaled(90), 0});
     for (OWL::TGadget* gadget : std::initializer_list<OWL::TGadget*>{
              normal, hot, pressed, disabled, pulsing, menu, split})
         strip.Insert(*gadget);

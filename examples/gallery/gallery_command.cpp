@@ -43,8 +43,8 @@ int UsageError(std::ostream& err, const std::string& message)
 
 int RunGallery(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
 {
-    std::filesystem::path folder = "gallery";
     PageOptions options;
+    std::filesystem::path& folder = options.folder;
     std::vector<const Page*> chosen;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];

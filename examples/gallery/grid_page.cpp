@@ -4,6 +4,7 @@
 #include <string>
 
 #include "examples/gallery/pages.h"
+#include "examples/gallery/page_scope.h"
 #include "kymora/hostobjects/print_service.h"
 #include "platform/win32/printing.h"
 #include "platform/win32/gdi_text.h"
@@ -74,9 +75,11 @@ private:
     const std::vector<std::vector<std::wstring>>& m_table;
 };
 
-// Every column 100 pixels wide, as a table view's manager gives them before the user sizes one.
+// Every column 100 pixels wide at 96 dpi, as a table view's manager gives them before the user
+// sizes one.
 class ColumnWidths final : public ITableViewMgrInternal {
 public:
+    explicit ColumnWidths(int width) : m_width(width) {}
     HRESULT QueryInterface(REFIID, void** object) override
     {
         *object = nullptr;
@@ -87,10 +90,13 @@ public:
     HRESULT MoveColumn(LONG, LONG, LONG) override { return E_NOTIMPL; }
     HRESULT GetColumnWidth(LONG, LONG, LONG* width) override
     {
-        *width = DefaultColumnWidth;
+        *width = m_width;
         return S_OK;
     }
     HRESULT SetColumnWidth(LONG, LONG, LONG) override { return E_NOTIMPL; }
+
+private:
+    int m_width;
 };
 
 }  // namespace
@@ -112,24 +118,28 @@ std::vector<std::vector<std::wstring>> SampleTable(int rows, int columns)
 
 namespace {
 
+int Scaled(int pixels, unsigned dpi) { return MulDiv(pixels, static_cast<int>(dpi), 96); }
+
 // A grid in a window over the table's client, drawn by a table renderer with 100-pixel columns.
 class GridScene {
 public:
     explicit GridScene(const Arguments& arguments)
-        : frame(nullptr, L"Grid"), grid(&frame), client(arguments.table)
+        : frame(nullptr, L"Grid"), grid(&frame), client(arguments.table),
+          widths(Scaled(DefaultColumnWidth, arguments.dpi))
     {
         frame.Attr.Style = WS_POPUP | WS_VISIBLE;
         frame.Attr.X = frame.Attr.Y = 0;
-        frame.Attr.W = arguments.width;
-        frame.Attr.H = arguments.height;
-        grid.Attr.W = arguments.width;
-        grid.Attr.H = arguments.height;
+        frame.Attr.W = Scaled(arguments.width, arguments.dpi);
+        frame.Attr.H = Scaled(arguments.height, arguments.dpi);
+        grid.Attr.W = frame.Attr.W;
+        grid.Attr.H = frame.Attr.H;
         grid.SetHasButtonStrip(arguments.buttonStrip);
         grid.SetWholeRowMode(arguments.wholeRows);
         grid.SetDataSource(&client);
         grid.SetDataCookie(8);
         grid.SetRowLabelsFromRenderer(arguments.rowLabels);
-        grid.RowNumbersWindow().SetWidth(60);
+        grid.RowNumbersWindow().SetWidth(Scaled(60, arguments.dpi));
+        grid.Pane().SetRowHeight(Scaled(16, arguments.dpi));
         frame.Create();
 
         // The grid shows the client's rows and columns from 1: its headers are the titles.
@@ -207,10 +217,11 @@ Printed PrintGrid(const Arguments& arguments, const PrintOptions& options)
 
 }  // namespace grid
 
-standin::Image GridPrintoutPage(const PageOptions&)
+standin::Image GridPrintoutPage(const PageOptions& page)
 {
-    // The pages go to a folder of their own; the gallery shows the first.
-    const std::string folder = std::filesystem::temp_directory_path() / "gallery-grid-printout";
+    // The pages go to a folder of their own beside the gallery's; the gallery shows the first.
+    const PageScope scope(page);
+    const std::string folder = page.folder / "grid-printout";
     std::filesystem::create_directories(folder);
     grid::Arguments arguments;
     arguments.table = grid::SampleTable(300, 20);
@@ -226,9 +237,11 @@ standin::Image GridPrintoutPage(const PageOptions&)
     return first;
 }
 
-standin::Image GridPage(const PageOptions&)
+standin::Image GridPage(const PageOptions& options)
 {
+    const PageScope scope(options);
     grid::Arguments arguments;
+    arguments.dpi = options.dpi;
     arguments.table = grid::SampleTable(200, 12);
     arguments.rowStart = 52;
     arguments.rowEnd = 55;

@@ -24,6 +24,9 @@ struct Arguments {
     int leftColumn = 0;  // and column
     bool buttonStrip = false;
     bool rowLabels = false;  // the row numbers show column 0's texts
+    // The screen's resolution the grid's owner sizes it for: the window, the 16-pixel rows, the
+    // 100-pixel columns and the 60-pixel row numbers scale with it.
+    unsigned dpi = 96;
 };
 
 struct Picture {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "controls/ux_button_gadget.h"
 #include "platform/win32/input.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/monitors.h"
@@ -14,6 +15,9 @@ namespace gallery {
 PageScope::PageScope(const PageOptions& options)
 {
     standin::set_monitor_dpi(options.dpi);
+    // The button gadgets keep the screen's resolution as a process keeps the system's: each page
+    // is a screen of its own.
+    UxSizableButtonGadget::ForgetScreenDpi();
     standin::reset_test_theme();
     if (options.themed) standin::set_test_theme(true);
     standin::reset_input();
@@ -27,6 +31,7 @@ PageScope::~PageScope()
     standin::reset_test_theme();
     standin::reset_input();
     standin::set_monitor_dpi(96);
+    UxSizableButtonGadget::ForgetScreenDpi();
 }
 
 standin::Image WindowPicture(HWND window)

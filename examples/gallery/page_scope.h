@@ -1,7 +1,8 @@
 #pragma once
 
-// What a control page sets while it draws: the monitor's DPI and the test theme or none, put
-// back as they were (96 DPI, no theme) when the page is done; the mouse parked in a corner.
+// What a page sets while it draws: the monitor's DPI (the button gadgets forgetting the one they
+// kept) and the test theme or none, put back as they were (96 DPI, no theme) when the page is
+// done; the mouse parked in a corner.
 
 #include "examples/gallery/pages.h"
 

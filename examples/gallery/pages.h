@@ -2,6 +2,7 @@
 
 // The gallery's pages: each draws one sheet of what the libraries show into a picture.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace gallery {
 struct PageOptions {
     unsigned dpi = 96;    // the monitor's DPI while the page is drawn
     bool themed = false;  // drawn with the test theme of the visual-styles library
+    // Where the gallery writes: a page that prints puts its printed pages there.
+    std::filesystem::path folder = "gallery";
 };
 
 struct Page {
@@ -54,7 +57,7 @@ standin::Image SeriesPage(const PageOptions& options);
 // Grid: a table's grid with titles, row numbers, scroll bars, a selection and the button strip.
 standin::Image GridPage(const PageOptions& options);
 // Grid printout: the first of the pages that print a 300-row, 20-column table at 100 dpi with
-// titles and row labels.
+// titles and row labels; the PDF and every page's picture go to FOLDER/grid-printout/.
 standin::Image GridPrintoutPage(const PageOptions& options);
 // The vazor-drawing library of the settings preview (vazor_pages.h): the time scale in three
 // layouts, a child pane's layers and how they are composed, the pre-trigger hatch.

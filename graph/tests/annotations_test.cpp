@@ -75,6 +75,28 @@ TEST(BasicAnnotation, ACrossAtThePixelOfTheFoundPoint)
     EXPECT_EQ(Count(image, Whole, Black), 13);
 }
 
+// The cross's arms are the half size s long each way: a vertical and a horizontal stroke of
+// 2s + 1 pixels (each line stops short of its end point) sharing one, 4s + 1 in all. Any shape
+// but the cross draws nothing.
+TEST(BasicAnnotation, TheHalfSizeSetsTheArmsAndOnlyTheCrossIsDrawn)
+{
+    for (const int s : {3, 5, 10}) {
+        SCOPED_TRACE(s);
+        Marked marked(10.0, 30.0);
+        marked.annotation.SetHalfSize(s);
+        const standin::Image image = marked.Drawn();
+        EXPECT_EQ(image.color(40, 50 - s), Black);
+        EXPECT_EQ(image.color(40, 50 + s + 1), White);
+        EXPECT_EQ(image.color(40, 50 - s - 1), White);
+        EXPECT_EQ(image.color(40 - s, 50), Black);
+        EXPECT_EQ(image.color(40 - s - 1, 50), White);
+        EXPECT_EQ(Count(image, Whole, Black), 4 * s + 1);
+    }
+    Marked square(10.0, 30.0);
+    square.annotation.SetShape(2);
+    EXPECT_EQ(Count(square.Drawn(), Whole, Black), 0);
+}
+
 TEST(BasicAnnotation, AFarPointGivesTheChevronOfItsSideAtTheEdge)
 {
     // Far below: the point's pixel is beyond any integer; the chevron sits on the bottom edge,

@@ -148,8 +148,12 @@ DocumentFile read_from(Store& store)
     if (FAILED(opened)) {
         std::string why = narrow(reason.CStr());
         why.erase(why.find_last_not_of("\r\n .") + 1);
-        throw DocumentFileError("not a readable document file, " + hresult_text(opened) + (why.empty() ? "" : ": " + why),
-                                opened);
+        // The storage's reason ends with the code's own text, which the message gives once.
+        const std::string code = hresult_text(opened);
+        if (const std::size_t last = why.rfind('\n');
+            last != std::string::npos && code.find("(" + why.substr(last + 1) + ")") != std::string::npos)
+            why.erase(why.find_last_not_of("\r\n .", last) + 1);
+        throw DocumentFileError("not a readable document file, " + code + (why.empty() ? "" : ": " + why), opened);
     }
     DocumentFile file;
     const auto cut = [&store] {

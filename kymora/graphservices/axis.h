@@ -29,6 +29,8 @@ struct AxisState {
     double minimumSpan = 0.0;
     ULONG options = 0;
     LONG labelPoints = 10;
+    // The dots per inch the ticks and labels are laid out for; 0 for the screen's.
+    LONG resolution = 0;
     MGraph1::Transform transform;  // the last transform the view and the strip gave
 };
 

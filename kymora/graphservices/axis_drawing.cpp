@@ -18,12 +18,13 @@ constexpr int SpacingY = 30;
 
 int Scaled(int pixels, int dpi) { return MulDiv(pixels, dpi, 96); }
 
-// The labels' font on a DC, selected for as long as the object lives.
+// The labels' font on a DC, selected for as long as the object lives, at the DC's resolution
+// or the one given.
 class LabelFont {
 public:
-    LabelFont(HDC dc, LONG points, bool upright)
+    LabelFont(HDC dc, LONG points, bool upright, int dpi = 0)
         : m_dc(dc),
-          m_font(CreateFontW(-MulDiv(points, GetDeviceCaps(dc, LOGPIXELSY), 72), 0,
+          m_font(CreateFontW(-MulDiv(points, dpi != 0 ? dpi : GetDeviceCaps(dc, LOGPIXELSY), 72), 0,
                              upright ? 900 : 0, upright ? 900 : 0, FW_NORMAL, FALSE, FALSE,
                              FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                              DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Shell Dlg 2")),
@@ -51,7 +52,7 @@ private:
     HGDIOBJ m_previous;
 };
 
-// The screen's DC, where ticks are laid out.
+// The screen's DC, where ticks are measured.
 class ScreenDC {
 public:
     ScreenDC() : m_dc(GetDC(nullptr)) {}
@@ -78,13 +79,19 @@ int WidestLabel(const LabelFont& font, const std::vector<Tick>& ticks)
     return widest;
 }
 
+// The resolution the axis lays out for: its own, else the screen's.
+int LayoutDpi(const AxisState& state, HDC screen)
+{
+    return state.resolution > 0 ? static_cast<int>(state.resolution) : GetDeviceCaps(screen, LOGPIXELSY);
+}
+
 }  // namespace
 
 TickLayout Axis::Ticks() const
 {
     const ScreenDC screen;
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    const LabelFont font(screen, m_state.labelPoints, false);
+    const int dpi = LayoutDpi(m_state, screen);
+    const LabelFont font(screen, m_state.labelPoints, false, dpi);
     const bool horizontal = m_state.horizontal;
     const bool labels = m_state.labelsShown;
     const auto fits = [&](const std::vector<Tick>& ticks, double pixels) {
@@ -100,10 +107,18 @@ TickLayout Axis::Ticks() const
 HRESULT Axis::SetProperty(LONG id, LONG* value)
 {
     if (value == nullptr) return E_POINTER;
+    if (id == GraphAxisPropertyResolution) {
+        if (*value < 0) return E_INVALIDARG;
+        m_state.resolution = *value;
+        OnChanged(false);
+        const ScreenDC screen;
+        *value = LayoutDpi(m_state, screen);
+        return S_OK;
+    }
     if (id != GraphAxisPropertyExtent) return E_INVALIDARG;
     const ScreenDC screen;
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    const LabelFont font(screen, m_state.labelPoints, false);
+    const int dpi = LayoutDpi(m_state, screen);
+    const LabelFont font(screen, m_state.labelPoints, false, dpi);
     int least = Scaled(TickLength + Gap, dpi);
     if (m_state.labelsShown) {
         const int lineHeight = font.Extent(L"0").cy;

@@ -35,7 +35,7 @@ TEST(RecordingExport, ADevicesExportLoadsAsItIs)
     const Document document = parse_recording(text, {}, &report);
 
     EXPECT_EQ(report.encoding, TextEncoding::windows_1252);
-    EXPECT_EQ(report.skipped_lines, 1u);
+    EXPECT_EQ(report.skipped_lines, std::vector<std::string>{"Filter: 25 Hz low pass,,,,,"});
     EXPECT_EQ(report.time_column, 1u);
     EXPECT_EQ(titles_of(document), (std::vector<std::wstring>{L"beat#", L"ECG", L"Pressure", L"Temperature", L"Volume"}));
     EXPECT_EQ(document.channel(0).unit(), L"");
@@ -69,7 +69,7 @@ TEST(RecordingExport, TheHeaderIsTheLastLineThatNamesEveryColumn)
         SCOPED_TRACE(c.what);
         RecordingReadReport report;
         const Document document = parse_recording(c.text, {}, &report);
-        EXPECT_EQ(report.skipped_lines, c.skipped);
+        EXPECT_EQ(report.skipped_lines.size(), c.skipped);
         EXPECT_EQ(titles_of(document), c.titles);
     }
     EXPECT_EQ(parse_recording("Time,P,V\ns,mmHg,uL\n0,1,2\n1,3,4\n").channel(1).unit(), L"uL");
@@ -90,6 +90,25 @@ TEST(RecordingExport, BytesThatAreNotUtf8AreCodePage1252ForTheWholeFile)
     EXPECT_EQ(report.encoding, TextEncoding::utf8);
     parse_recording("\xEF\xBB\xBFTime,V\n0,1\n1,2\n", {}, &report);
     EXPECT_EQ(report.encoding, TextEncoding::utf8_with_mark);
+}
+
+// A units cell that begins with a NUL and ends in a character of two bytes is no bracketed unit:
+// it reads whole as code page 1252, and a clash with the header's unit is refused in its place
+// (the fuzzer's input that once let the reader throw bad_optional_access).
+TEST(RecordingExport, AUnitsCellBeginningWithNulReadsWholeOrIsRefusedInPlace)
+{
+    RecordingReadReport report;
+    const Document document = parse_recording(std::string("Time,P\n,\0ab\xFF\n0,1\n1,2\n", 21), {}, &report);
+    EXPECT_EQ(report.encoding, TextEncoding::windows_1252);
+    EXPECT_EQ(document.channel(0).unit(), std::wstring(L"\0ab\u00FF", 4));
+
+    std::string found;
+    try {
+        parse_recording("T ,ieCG0e (s)\n," + std::string(104, '\0') + "Tim\xFF\xFF\r\r\r\r\x17\r");
+    } catch (const RecordingError& error) {
+        found = error.what();
+    }
+    EXPECT_EQ(found, "line 2, column 2: the unit differs from the one in the header");
 }
 
 std::string utf16(std::u16string_view text, bool big_endian)

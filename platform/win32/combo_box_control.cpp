@@ -1,8 +1,8 @@
 // "ComboBox": a face showing the chosen item (CBS_DROPDOWNLIST) or an edit child, id 1001,
 // the user types into (CBS_DROPDOWN and CBS_SIMPLE; CBN_EDITCHANGE and CBN_EDITUPDATE tell of
 // the user's changes, not of a text the program sets), and a list dropped below it in a popup of
-// class "ComboLBox". The window keeps the face's height; the height it was made with, less the
-// face, is the dropped list's. A choice by the user notifies CBN_SELCHANGE (then CBN_SELENDOK
+// class "ComboLBox". The window keeps the face's height; the height it was made or last sized
+// with, less the face, is the dropped list's. A choice by the user notifies CBN_SELCHANGE (then CBN_SELENDOK
 // and CBN_CLOSEUP when made in the dropped list); one made by a message does not notify.
 // Owner-drawn combo boxes (CBS_OWNERDRAWFIXED) are measured once (item -1, the face, and item 0)
 // and draw the face with ODS_COMBOBOXEDIT. As on Windows, the dropped list's items are measured
@@ -65,6 +65,16 @@ public:
         case WM_PAINT: paint(reinterpret_cast<HDC>(wParam)); return 0;
         case WM_ERASEBKGND: return 1;
         case WM_SIZE: place_edit(); return 0;
+        case WM_WINDOWPOSCHANGING: {
+            // As on Windows, a height given to the combo box is its dropped list's; the window
+            // stays as tall as its face.
+            auto* position = reinterpret_cast<WINDOWPOS*>(lParam);
+            if ((position->flags & SWP_NOSIZE) == 0 && position->cy != face_window_height()) {
+                made_height = position->cy;
+                position->cy = face_window_height();
+            }
+            return 0;
+        }
         case WM_ENABLE:
             if (edit != nullptr) EnableWindow(edit, static_cast<BOOL>(wParam));
             InvalidateRect(window, nullptr, TRUE);
@@ -274,13 +284,15 @@ private:
     {
         RECT rect;
         GetWindowRect(window, &rect);
-        const int face = face_height + 2 * Edge + 2;
+        const int face = face_window_height();
         if (rect.bottom - rect.top != face)
             SetWindowPos(window, nullptr, 0, 0, rect.right - rect.left, face,
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         place_edit();
         InvalidateRect(window, nullptr, TRUE);
     }
+
+    int face_window_height() const { return face_height + 2 * Edge + 2; }
 
     void place_edit()
     {

@@ -84,6 +84,8 @@ GdiObject* object_of(HGDIOBJ handle);
 Pen* pen_of(HGDIOBJ handle);
 Brush* brush_of(HGDIOBJ handle);
 Font* font_of(HGDIOBJ handle);
+// Gives the stock fonts made so far their heights at the screen's resolution, after it changed.
+void scale_stock_fonts();
 Bitmap* bitmap_of(HGDIOBJ handle);
 Region* region_of(HGDIOBJ handle);
 // Adds a new object to the table and answers its handle.

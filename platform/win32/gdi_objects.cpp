@@ -10,6 +10,7 @@
 #include "platform/win32/gdi_internal.h"
 #include "platform/win32/gdi_text.h"
 #include "platform/win32/last_error.h"
+#include "platform/win32/monitors.h"
 
 namespace win32_detail {
 namespace {
@@ -59,10 +60,32 @@ T* typed(HGDIOBJ handle, GdiKind kind)
     return static_cast<T*>(object);
 }
 
-std::unique_ptr<GdiObject> stock_font(const wchar_t* face, LONG height, LONG weight)
+// The stock fonts' sizes in points, negative for a character height (positive: a cell height).
+// The system makes them for the screen's resolution, as it does its other interface fonts:
+// 16 pixels for the 12 points of the system font at 96 dpi.
+int stock_font_points(int index)
+{
+    switch (index) {
+    case OEM_FIXED_FONT:
+    case ANSI_FIXED_FONT:
+    case SYSTEM_FIXED_FONT:
+    case ANSI_VAR_FONT: return 9;
+    case SYSTEM_FONT:
+    case DEVICE_DEFAULT_FONT: return 12;
+    case DEFAULT_GUI_FONT: return -8;
+    default: return 0;
+    }
+}
+
+LONG stock_font_height(int index)
+{
+    return MulDiv(stock_font_points(index), static_cast<int>(standin::monitor_dpi()), 72);
+}
+
+std::unique_ptr<GdiObject> stock_font(const wchar_t* face, int index, LONG weight)
 {
     auto font = std::make_unique<Font>();
-    font->logfont.lfHeight = height;
+    font->logfont.lfHeight = stock_font_height(index);
     font->logfont.lfWeight = weight;
     font->logfont.lfCharSet = DEFAULT_CHARSET;
     std::wcsncpy(font->logfont.lfFaceName, face, LF_FACESIZE - 1);
@@ -95,11 +118,11 @@ std::unique_ptr<GdiObject> make_stock(int index)
     case NULL_PEN: return pen(0, PS_NULL);
     case OEM_FIXED_FONT:
     case ANSI_FIXED_FONT:
-    case SYSTEM_FIXED_FONT: return stock_font(L"Courier", 12, FW_NORMAL);
-    case ANSI_VAR_FONT: return stock_font(L"MS Sans Serif", 12, FW_NORMAL);
+    case SYSTEM_FIXED_FONT: return stock_font(L"Courier", index, FW_NORMAL);
+    case ANSI_VAR_FONT: return stock_font(L"MS Sans Serif", index, FW_NORMAL);
     case SYSTEM_FONT:
-    case DEVICE_DEFAULT_FONT: return stock_font(L"System", 16, FW_BOLD);
-    case DEFAULT_GUI_FONT: return stock_font(L"MS Shell Dlg", -11, FW_NORMAL);
+    case DEVICE_DEFAULT_FONT: return stock_font(L"System", index, FW_BOLD);
+    case DEFAULT_GUI_FONT: return stock_font(L"MS Shell Dlg", index, FW_NORMAL);
     case DC_BRUSH: {
         auto made = brush(RGB(255, 255, 255), BS_SOLID);
         made->dc_brush = true;
@@ -114,7 +137,27 @@ std::unique_ptr<GdiObject> make_stock(int index)
     }
 }
 
+struct StockObjects {
+    std::mutex mutex;
+    HGDIOBJ handles[DC_PEN + 1] = {};
+};
+
+StockObjects& stock_objects()
+{
+    static StockObjects* const stock = new StockObjects;
+    return *stock;
+}
+
 }  // namespace
+
+void scale_stock_fonts()
+{
+    StockObjects& stock = stock_objects();
+    const std::lock_guard lock(stock.mutex);
+    for (int index = 0; index <= DC_PEN; ++index)
+        if (stock.handles[index] != nullptr && stock_font_points(index) != 0)
+            if (Font* font = font_of(stock.handles[index])) font->logfont.lfHeight = stock_font_height(index);
+}
 
 Brush::~Brush()
 {
@@ -156,17 +199,16 @@ using namespace win32_detail;
 
 HGDIOBJ GetStockObject(int index)
 {
-    static std::mutex mutex;
-    static HGDIOBJ stock[DC_PEN + 1] = {};
+    StockObjects& stock = stock_objects();
     if (index < 0 || index > DC_PEN) return nullptr;
-    const std::lock_guard lock(mutex);
-    if (stock[index] == nullptr) {
+    const std::lock_guard lock(stock.mutex);
+    if (stock.handles[index] == nullptr) {
         auto made = make_stock(index);
         if (made == nullptr) return nullptr;
         made->stock = true;
-        stock[index] = add_object(std::move(made));
+        stock.handles[index] = add_object(std::move(made));
     }
-    return stock[index];
+    return stock.handles[index];
 }
 
 BOOL DeleteObject(HGDIOBJ handle)

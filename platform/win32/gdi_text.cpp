@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/font_faces.h"
@@ -14,6 +15,12 @@
 using namespace win32_detail;
 
 namespace {
+
+std::function<void(const standin::DrawnText&)>& text_watcher()
+{
+    static std::function<void(const standin::DrawnText&)> watcher;
+    return watcher;
+}
 
 bool realize(const DeviceContext& dc, RealizedFont& font)
 {
@@ -216,6 +223,12 @@ BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWS
                                                             : font.metrics.tmAscent;
             draw_run(painter, *dc, font, reference, start, baseline, text, count, used,
                      dc->state.bk_mode == OPAQUE && (options & ETO_OPAQUE) == 0);
+            if (const auto& watcher = text_watcher(); watcher && count > 0) {
+                const LONG left = reference.x + static_cast<LONG>(start);
+                const LONG top = reference.y + static_cast<LONG>(baseline) - font.metrics.tmAscent;
+                watcher({std::wstring(text, count), RECT{left, top, left + width, top + font.metrics.tmHeight},
+                         static_cast<LONG>(std::lround(font.escapement * 1800.0 / 3.14159265358979323846))});
+            }
         }
     }
     if (clip != nullptr) cairo_region_destroy(clip);
@@ -382,3 +395,9 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format)
     if (clip != nullptr) cairo_region_destroy(clip);
     return to_logical_height(*dc, height);
 }
+
+namespace standin {
+
+void set_text_watcher(std::function<void(const DrawnText&)> watcher) { text_watcher() = std::move(watcher); }
+
+}  // namespace standin

@@ -5,6 +5,9 @@
 #include "platform/platform_api.h"
 #include "platform/win32/gdi.h"
 
+#include <functional>
+#include <string>
+
 constexpr UINT DT_TOP = 0x00000000;
 constexpr UINT DT_LEFT = 0x00000000;
 constexpr UINT DT_CENTER = 0x00000001;
@@ -36,3 +39,17 @@ PLATFORM_API BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* re
 // DT_SINGLELINE or lines broken at line feeds (and at words with DT_WORDBREAK); '&' marks the
 // next character unless DT_NOPREFIX ("&&" is one '&'). Answers the height of the text.
 PLATFORM_API int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format);
+
+namespace standin {
+
+// A text a text-out call drew, for tests that check where texts lie: the text, its box in the
+// device's pixels before any turn, and its font's escapement in tenths of a degree.
+struct DrawnText {
+    std::wstring text;
+    RECT box;
+    LONG escapement;
+};
+// Called with each text drawn from now on; an empty function stops the calls.
+STANDIN_API void set_text_watcher(std::function<void(const DrawnText&)> watcher);
+
+}  // namespace standin

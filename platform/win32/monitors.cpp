@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "platform/win32/gdi_internal.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/window_position.h"
 
@@ -68,7 +69,11 @@ RECT primary_work_area() { return {0, 0, screen_width, screen_height - 40}; }
 
 UINT monitor_dpi() { return dpi.load(); }
 
-void set_monitor_dpi(UINT value) { dpi = value; }
+void set_monitor_dpi(UINT value)
+{
+    dpi = value;
+    win32_detail::scale_stock_fonts();
+}
 
 int screen_bits_per_pixel() { return screen_bits.load(); }
 

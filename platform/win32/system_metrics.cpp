@@ -12,7 +12,8 @@ namespace {
 LOGFONTW interface_font(LONG weight)
 {
     LOGFONTW font{};
-    font.lfHeight = -12;
+    // 9 points, made for the screen's resolution as the system makes its interface fonts.
+    font.lfHeight = -MulDiv(9, static_cast<int>(standin::monitor_dpi()), 72);
     font.lfWeight = weight;
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfQuality = CLEARTYPE_QUALITY;

@@ -122,10 +122,14 @@ TEST(GridEditors, AChannelCellChoosesFromTheChannelNamesInIndexOrder)
     EXPECT_EQ(list->GetString(0), L"LV Pressure");
     EXPECT_EQ(list->GetString(2), L"ECG");
     EXPECT_EQ(list->GetSelIndex(), 2);
-    // Five cells tall: the list drops below the cell.
+    // Given five cells' height: as on Windows the window is as tall as its face, and the rest is
+    // the dropped list's, which holds the three names a cell tall each (and its border).
     RECT cell{};
     ASSERT_TRUE(h.pane().CellRect(1, 1, cell));
-    EXPECT_EQ(list->GetWindowRect().bottom - list->GetWindowRect().top, 5 * (cell.bottom - cell.top));
+    RECT dropped{};
+    list->SendMessage(CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    EXPECT_EQ(dropped.top, list->GetWindowRect().bottom);
+    EXPECT_EQ(dropped.bottom - dropped.top, 3 * (cell.bottom - cell.top) + 2);
     list->SetSelIndex(1);
     h.client.Clear();
     Key(h, VK_RETURN);

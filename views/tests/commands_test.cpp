@@ -203,6 +203,18 @@ TEST_F(GraphView, PrintingTitlesTheJobWithTheDocumentAndTheView)
     std::filesystem::remove_all(folder);
 }
 
+// The ticks of a page are laid out for its resolution: at 150 and at 600 dpi no two of the
+// texts on it overlap, the wide labels of a dP/dt axis in the thousands among them.
+TEST_F(GraphView, APrintedPageLaysItsLabelsOutForItsResolution)
+{
+    Analyse(0, Loops({{18.4, 5020.0}, {24.0, 6710.0}, {30.1, 8520.0}, {33.9, 9610.0}}));
+    MakeView();
+    for (const int dpi : {150, 600}) {
+        SCOPED_TRACE(dpi);
+        ExpectApart(PrintedTexts(dpi), 10);
+    }
+}
+
 // A page rectangle that is not one (right < left) leaves the page's drawer at its own size:
 // the graph is still drawn.
 TEST_F(GraphView, AnInvalidPageRectangleStillDraws)

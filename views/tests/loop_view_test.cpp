@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "controls/bmp_txt_button.h"
 #include "controls/error_provider.h"
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/model_messages.h"
+#include "document/models/tests/message_recorder.h"
 #include "document/models/setting_reads.h"
 #include "foundation/static_text.h"
 #include "graph/function_plotter.h"
@@ -157,7 +159,9 @@ protected:
 TEST_F(LoopView, ListAndStripScaleWithTheScreen)
 {
     Analyse(0, OnTheRelations({20, 25, 30}));
-    for (const auto& [dpi, width] : {std::pair{96u, 900}, {144u, 900}, {192u, 900}, {96u, 1800}, {192u, 1800}}) {
+    // The strip's fonts scale with the screen as its sizes do: a view twice as wide at 192 dpi
+    // lays out as at 96.
+    for (const auto& [dpi, width] : {std::pair{96u, 900}, {144u, 900}, {192u, 900}, {96u, 1800}, {192u, 3600}}) {
         SCOPED_TRACE(testing::Message() << dpi << " dpi, " << width << " wide");
         MakeLoopView(width, 600, dpi);
         // n × dpi / 96, truncated: 1.5 per pixel at 144 dpi.
@@ -193,9 +197,13 @@ TEST_F(LoopView, ListAndStripScaleWithTheScreen)
         EXPECT_EQ(icon.right, espvr.left);
         // The header strip, where it shows, hides no control of the strip.
         const RECT header = RectOf(*loopView->GetHeaderStrip());
-        if (header.right > header.left) EXPECT_LE(header.right, espvr.left);
+        if (header.right > header.left) {
+            EXPECT_LE(header.right, espvr.left);
+        }
         // With room left of the icon it shows, 245 × sx wide.
-        if (width == 1800) EXPECT_EQ(header.right - header.left, px(245));
+        if (width * 96 / static_cast<int>(dpi) == 1800) {
+            EXPECT_EQ(header.right - header.left, px(245));
+        }
         // The check boxes centred on the strip.
         EXPECT_LE(std::abs((edpvr.top + edpvr.bottom) / 2 - (strip.top + strip.bottom) / 2), 1);
         EXPECT_LE(std::abs((espvr.top + espvr.bottom) / 2 - (strip.top + strip.bottom) / 2), 1);
@@ -207,6 +215,110 @@ TEST_F(LoopView, ListAndStripScaleWithTheScreen)
         docView->Close();
         docView = nullptr;
     }
+}
+
+// At 96, 144 and 192 dpi, each part of the view is made for the screen: the empty read-out
+// header shows the strip's button face, the combo boxes (as tall as their faces) lie within the
+// strip, the fonts are 8 points at the screen's resolution, the help glyph and the trackers'
+// crosses are as many pixels as their 96-dpi sizes scaled.
+TEST_F(LoopView, EveryPartIsMadeForTheScreensResolution)
+{
+    Analyse(0, OnTheRelations({20, 25, 30}));
+    // 8 points = 8/72 inch: 10.67, 16 and 21.33 pixels, rounded.
+    const struct {
+        unsigned dpi;
+        LONG fontHeight;
+        int glyphBlue;  // the glyph's 14 blue pixels across
+        int halfSize;   // the tracker's 5 pixels
+    } cases[] = {{96, -11, 14, 5}, {144, -16, 21, 7}, {192, -21, 28, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dpi << " dpi");
+        MakeLoopView(static_cast<int>(1800 * c.dpi / 96), static_cast<int>(600 * c.dpi / 96), c.dpi);
+        const standin::Image before = ViewImage();
+
+        const RECT header = RectOf(*loopView->GetHeaderStrip());
+        ASSERT_GT(header.right, header.left);
+        int notFace = 0;
+        for (LONG y = header.top; y < header.bottom; ++y)
+            for (LONG x = header.left; x < header.right; ++x) notFace += before.color(x, y) != GetSysColor(COLOR_BTNFACE);
+        EXPECT_EQ(notFace, 0) << "the empty header shows the strip's face";
+
+        const RECT strip = RectOf(loopView->GetStrip());
+        for (OWL::TComboBox* box :
+             {&loopView->GetESPVRMethodBox(), &loopView->GetEDPVRMethodBox(), &loopView->GetESPointsKindBox()}) {
+            const RECT face = RectOf(*box);
+            EXPECT_GE(face.top, strip.top) << box->GetId();
+            EXPECT_LE(face.bottom, strip.bottom) << box->GetId();
+        }
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(loopView->GetLoopList().GetHandle(), WM_GETFONT, 0, 0)),
+                   sizeof font, &font);
+        EXPECT_EQ(font.lfHeight, c.fontHeight);
+
+        // Drawn pixel for pixel: the glyph's blue stretched by the scale, give or take the
+        // pixel a stretch by 1.5 rounds.
+        const RECT help = RectOf(loopView->GetHelpButton());
+        LONG left = help.right, right = help.left, top = help.bottom, bottom = help.top;
+        for (LONG y = help.top; y < help.bottom; ++y)
+            for (LONG x = help.left; x < help.right; ++x)
+                if (before.color(x, y) == RGB(40, 96, 168))
+                    left = std::min(left, x), right = std::max(right, x + 1), top = std::min(top, y),
+                    bottom = std::max(bottom, y + 1);
+        EXPECT_NEAR(right - left, c.glyphBlue, 1);
+        EXPECT_NEAR(bottom - top, c.glyphBlue, 1);
+
+        // The mouse on the end-systolic point (25, 37.5): the tracker inverts a cross at its
+        // pixel (truncated), 2 × half size + 1 pixels each way, the crossing inverted twice.
+        const MGraph1::Graph2DDrawer& drawer = loopView->GetGraph();
+        const RECT plot = PlotRect();
+        const POINT point{
+            static_cast<LONG>((25 + drawer.XPixelTransform().offset) * drawer.XPixelTransform().scale + plot.left),
+            static_cast<LONG>((37.5 + drawer.YPixelTransform().offset) * drawer.YPixelTransform().scale + plot.top)};
+        const RECT graph = RectOf(loopView->GetGraph());
+        SendMessageW(loopView->GetGraph().GetHandle(), WM_MOUSEMOVE, 0,
+                     MAKELPARAM(point.x - graph.left, point.y - graph.top));
+        // Repainted as it stands: a document change would make the trackers anew.
+        RedrawWindow(loopView->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        standin::pump_messages();
+        const standin::Image after = standin::window_image(loopView->GetHandle());
+        int across = 0, down = 0;
+        for (LONG d = -20; d <= 20; ++d) {
+            across += before.color(point.x + d, point.y) != after.color(point.x + d, point.y);
+            down += before.color(point.x, point.y + d) != after.color(point.x, point.y + d);
+        }
+        EXPECT_EQ(across, 2 * c.halfSize);
+        EXPECT_EQ(down, 2 * c.halfSize);
+        docView->Close();
+        docView = nullptr;
+    }
+}
+
+// A printed Loop View lays its ticks out for the page: at 150 and at 600 dpi no two texts on it
+// (tick labels, the relations' equations, the volume axis's title) overlap.
+TEST_F(LoopView, APrintedPageLaysItsLabelsOutForItsResolution)
+{
+    Analyse(0, OnTheRelations({20, 25, 30, 35, 40}));
+    MakeLoopView();
+    for (const int dpi : {150, 600}) {
+        SCOPED_TRACE(dpi);
+        ExpectApart(PrintedTexts(dpi), 10);
+    }
+}
+
+// The end of a recalculation (message 38) goes out as the loop view model's change message
+// without changed ids: every listener of the model hears it, not the view alone.
+TEST_F(LoopView, TheEndOfARecalculationIsTheLoopViewModelsChange)
+{
+    Analyse(0, OnTheRelations({20, 25, 30}));
+    MakeLoopView();
+    Tavrin::Model& model = *document->GetModel(8);
+    models_tests::MessageRecorder listener(model);
+    ULONG id = 0;
+    MsgIdClass<&TavrinDocumentGUID, Tavrin::MessageIndex::DocumentRecalculated>::GetMsgId(&id);
+    loopView->DispatchObserverEvent(id, nullptr);
+    ASSERT_EQ(listener.Indices(), std::vector<unsigned>{34});
+    EXPECT_EQ(listener.messages[0].model, &model);
+    EXPECT_TRUE(listener.messages[0].changed.none());
 }
 
 TEST_F(LoopView, MethodItemsNameTheEndSystoleMethodAndKeepTheChoice)

@@ -1,7 +1,9 @@
 #include "views/tests/view_host.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
+#include <unistd.h>
 
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/model_base_no_tpl.h"
@@ -15,8 +17,10 @@
 #include "host/view_class.h"
 #include "host/view_interfaces.h"
 #include "kymora/graphservices/graph_services.h"
+#include "kymora/hostobjects/print_service.h"
 #include "platform/com/bstr.h"
 #include "platform/win32/messages.h"
+#include "platform/win32/gdi_text.h"
 #include "platform/win32/painting.h"
 #include "platform/win32/monitors.h"
 #include "platform/win32/timers.h"
@@ -242,6 +246,38 @@ void GraphView::Paint()
 HWND GraphView::ViewWindow() const { return view->GetHandle(); }
 
 HWND GraphView::GraphWindow() const { return view->GetGraph().GetHandle(); }
+
+std::vector<standin::DrawnText> GraphView::PrintedTexts(int dpi)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("views_texts_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    auto& service = kymora::hostobjects::print_service();
+    service.set_output((folder / "page.pdf").wstring(), "", dpi);
+    std::vector<standin::DrawnText> texts;
+    standin::set_text_watcher([&](const standin::DrawnText& text) {
+        if (text.escapement == 0) texts.push_back(text);
+    });
+    EXPECT_EQ(view->FireCommand(0x8001000B), S_OK);
+    standin::set_text_watcher({});
+    service.set_output(L"", "", 600);
+    std::filesystem::remove_all(folder);
+    return texts;
+}
+
+void GraphView::ExpectApart(const std::vector<standin::DrawnText>& texts, std::size_t least)
+{
+    EXPECT_GE(texts.size(), least);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            const RECT& a = texts[i].box;
+            const RECT& b = texts[j].box;
+            // The axes are drawn again over the scene: a text again at its place is the same.
+            if (texts[i].text == texts[j].text && EqualRect(&a, &b)) continue;
+            const bool apart = a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+            EXPECT_TRUE(apart) << std::string(texts[i].text.begin(), texts[i].text.end()) << " and "
+                               << std::string(texts[j].text.begin(), texts[j].text.end());
+        }
+}
 
 void GraphView::MoveMouse(POINT point)
 {

@@ -21,6 +21,7 @@
 #include "host/tavrin_document.h"
 #include "kymora/hostobjects/view_site.h"
 #include "platform/com/com_ptr.h"
+#include "platform/win32/gdi_text.h"
 #include "platform/win32/standin_image.h"
 #include "host/module_object.h"
 #include "host/view_class.h"
@@ -148,6 +149,12 @@ protected:
     // The view's window and the graph's, as the host sees them.
     HWND ViewWindow() const;
     HWND GraphWindow() const;
+    // The view printed through its Print command on a printer of `dpi`: the texts drawn on the
+    // page, none turned (the upright axis title left out).
+    std::vector<standin::DrawnText> PrintedTexts(int dpi);
+    // Fails for each two texts whose boxes overlap (but a text drawn again at its place), and for
+    // fewer texts than `least`.
+    static void ExpectApart(const std::vector<standin::DrawnText>& texts, std::size_t least);
     // A mouse move or click at a point of the graph window's client area.
     void MoveMouse(POINT point);
     void Click(POINT point);

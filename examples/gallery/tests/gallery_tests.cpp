@@ -402,6 +402,32 @@ TEST(GalleryCommand, EveryPageByDefault)
     EXPECT_TRUE(fs::exists(folder.path() / "index.md"));
 }
 
+// --dpi reaches every page, also one drawn after another: the grid and the gadget strip at
+// 192 dpi are twice their 96-dpi sizes (the grid's 800 x 400 window; the strip's 560 x 50
+// window below a 20-pixel caption, 16-pixel margins around), and the strip is drawn the same
+// after the grid as alone. A printout's pages go into the gallery's folder.
+TEST(GalleryCommand, TheDpiReachesEveryPageAndPrintedPagesStayInTheFolder)
+{
+    Folder folder;
+    const fs::path after = folder.path() / "after";
+    const fs::path alone = folder.path() / "alone";
+    ASSERT_EQ(RunCommand({"-o", after.string(), "--dpi", "192", "grid", "gadget-strip"}), 0);
+    ASSERT_EQ(RunCommand({"-o", alone.string(), "--dpi", "192", "gadget-strip"}), 0);
+    standin::Image grid, strip, stripAlone;
+    ASSERT_TRUE(standin::load_png((after / "grid.png").string(), grid));
+    ASSERT_TRUE(standin::load_png((after / "gadget-strip.png").string(), strip));
+    ASSERT_TRUE(standin::load_png((alone / "gadget-strip.png").string(), stripAlone));
+    EXPECT_EQ(grid.width, 1600);
+    EXPECT_EQ(grid.height, 800);
+    EXPECT_EQ(strip.width, 2 * 16 + 1120);
+    EXPECT_EQ(strip.height, 2 * 16 + 20 + 100);
+    EXPECT_EQ(strip.pixels, stripAlone.pixels) << "the strip after the grid as alone";
+
+    ASSERT_EQ(RunCommand({"-o", folder.path().string(), "grid-printout"}), 0);
+    EXPECT_TRUE(fs::exists(folder.path() / "grid-printout" / "grid.pdf"));
+    EXPECT_TRUE(fs::exists(folder.path() / "grid-printout" / "page-1.png"));
+}
+
 // The view page is kymora's picture of the module's view at the gallery's DPI: its size scales,
 // and it holds the loops' black marks and the grey regression line.
 TEST(ViewPages, TheDpdtViewAtBothDpis)

@@ -170,6 +170,35 @@ TEST(GraphAxis, TicksAndRegularTicksAgree)
         << "no strip yet";
 }
 
+// Laid out for a page of 600 dpi, the strip of 530 pixels at 96 dpi is 3312 pixels long and its
+// ticks keep the same inches apart: 50 × 600 / 96 = 312 pixels at least, so (0, 10) keeps the
+// step 1 (331 pixels); laid out for the screen the same strip took steps of 0.2. The property
+// answers the resolution it lays out for, the screen's after 0.
+TEST(GraphAxis, LaysItsTicksOutForTheResolutionItIsGiven)
+{
+    const ComPtr<IGraphAxis> x = NewAxis(GraphAxisKindX);
+    const RECT strip{0, 0, 3312, 200};
+    x->SetRect(&strip);
+    x->SetView(10.0, 0.0);
+    const auto geometry = As<IGraphAxisGeometry>(x.Get(), IID_IGraphAxisGeometry);
+    LONG count = 0;
+    geometry->GetTickCount(&count);
+    EXPECT_EQ(count, 51) << "the screen's spacing";
+    LONG dpi = 600;
+    ASSERT_EQ(x->SetProperty(GraphAxisPropertyResolution, &dpi), S_OK);
+    EXPECT_EQ(dpi, 600);
+    geometry->GetTickCount(&count);
+    ASSERT_EQ(count, 11);
+    std::vector<GraphAxisTick> ticks(11);
+    geometry->GetTicks(count, ticks.data());
+    EXPECT_EQ(ticks[1].offset, 331);
+    LONG screen = 0;
+    x->SetProperty(GraphAxisPropertyResolution, &screen);
+    EXPECT_EQ(screen, 96);
+    LONG negative = -1;
+    EXPECT_EQ(x->SetProperty(GraphAxisPropertyResolution, &negative), E_INVALIDARG);
+}
+
 TEST(GraphAxis, TakesTheExtentAskedOrTheLeastItsLabelsNeed)
 {
     const ComPtr<IGraphAxis> y = NewAxis(GraphAxisKindY);

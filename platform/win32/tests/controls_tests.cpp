@@ -262,7 +262,15 @@ TEST_F(Controls, ADropDownListDropsChoosesAndClosesWithItsNotifications)
         SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
     RECT rect;
     GetWindowRect(combo, &rect);
-    EXPECT_LT(rect.bottom - rect.top, 40) << "the window keeps the face's height";
+    const int face = rect.bottom - rect.top;
+    EXPECT_LT(face, 40) << "the window keeps the face's height";
+    // Sized again, as a layout sizes it: the height is the dropped list's, the face stays.
+    SetWindowPos(combo, nullptr, 0, 0, 120, 24, SWP_NOMOVE | SWP_NOZORDER);
+    GetWindowRect(combo, &rect);
+    EXPECT_EQ(rect.bottom - rect.top, face);
+    SetWindowPos(combo, nullptr, 0, 0, 120, 200, SWP_NOMOVE | SWP_NOZORDER);
+    GetWindowRect(combo, &rect);
+    EXPECT_EQ(rect.bottom - rect.top, face);
     RECT client;
     GetClientRect(combo, &client);
     EXPECT_EQ(client.right, 120) << "the scroll bar style is the dropped list's";

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "platform/win32/gdi.h"
 #include "platform/win32/last_error.h"
+#include "platform/win32/monitors.h"
+#include "platform/win32/system_metrics.h"
 #include "platform/win32/painting.h"
 #include "platform/win32/tests/gdi_test_support.h"
 
@@ -77,6 +81,28 @@ TEST(GdiObjects, MadeAndDeletedAreCountedByTypeStockObjectsNot)
     EXPECT_EQ(standin::gdi_objects_deleted(OBJ_PEN), pensGone + 1);
     EXPECT_EQ(standin::gdi_objects_made(OBJ_FONT), fonts);
     EXPECT_EQ(standin::gdi_objects_made(999), 0);
+}
+
+// The stock and interface fonts are made for the screen's resolution, also those taken before it
+// changed: the 8-point GUI font is 11, 16 and 21 pixels high at 96, 144 and 192 dpi, the
+// 12-point system font's cell 16, 24 and 32, the 9-point message font 12, 18 and 24.
+TEST(GdiObjects, StockAndSystemFontsFollowTheScreensResolution)
+{
+    const HGDIOBJ gui = GetStockObject(DEFAULT_GUI_FONT);
+    for (const auto& [dpi, guiHeight, systemHeight, messageHeight] :
+         {std::tuple{96u, -11, 16, -12}, {144u, -16, 24, -18}, {192u, -21, 32, -24}}) {
+        standin::set_monitor_dpi(dpi);
+        LOGFONTW font{};
+        GetObjectW(gui, sizeof font, &font);
+        EXPECT_EQ(font.lfHeight, guiHeight) << dpi;
+        GetObjectW(GetStockObject(SYSTEM_FONT), sizeof font, &font);
+        EXPECT_EQ(font.lfHeight, systemHeight) << dpi;
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof metrics;
+        ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+        EXPECT_EQ(metrics.lfMessageFont.lfHeight, messageHeight) << dpi;
+    }
+    standin::set_monitor_dpi(96);
 }
 
 TEST(GdiPixels, FillsLeaveOutTheirRightAndBottomEdges)
