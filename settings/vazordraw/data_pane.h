@@ -319,8 +319,10 @@ private:
         DataPane& m_pane;
     };
 
-    void PlaceTimeScale(LONG bottom);
-    // Where the lanes end: above the time scale and the scroll bar's strip.
+    void PlaceTimeScale();
+    LONG ScaleHeight() const;
+    // The time scale's bottom, above the scroll bar's strip, and the lanes' (the scale's top).
+    LONG ScaleBottom() const;
     LONG LanesBottom() const;
     void PlaceLanes(const std::vector<int>& tops, const std::vector<int>& heights);
     void ShiftView(LONGLONG columns);

@@ -33,20 +33,25 @@ void DataPane::SetClientSize(LONG width, LONG height)
     UpdateScrollBar();
 }
 
-// The band of the time scale at the bottom, above the scroll bar's strip.
-void DataPane::PlaceTimeScale(LONG bottom)
+LONG DataPane::ScaleHeight() const
 {
-    const LONG height = (Flags & PaneNoControls) != 0 ? 0 : m_timeScale->PreferredHeight();
-    m_timeScale->SetPaneRect(Flags, {0, 0},
-                             {MarginWidth(), std::max<LONG>(bottom - height, 0),
-                              ClientWidth - MarginWidth(), std::max<LONG>(bottom, 0)});
+    return (Flags & PaneNoControls) != 0 ? 0 : m_timeScale->PreferredHeight();
 }
 
-LONG DataPane::LanesBottom() const
+// The time scale's band at the bottom, above the scroll bar's strip.
+LONG DataPane::ScaleBottom() const
 {
     const LONG strip = m_scrollBar ? GetSystemMetrics(SM_CYHSCROLL) : 0;
-    const LONG scale = (Flags & PaneNoControls) != 0 ? 0 : m_timeScale->PreferredHeight();
-    return std::max<LONG>(ClientHeight - strip - scale, 0);
+    return std::max<LONG>(ClientHeight - strip, 0);
+}
+
+LONG DataPane::LanesBottom() const { return std::max<LONG>(ScaleBottom() - ScaleHeight(), 0); }
+
+void DataPane::PlaceTimeScale()
+{
+    m_timeScale->SetPaneRect(Flags, {0, 0},
+                             {MarginWidth(), LanesBottom(), ClientWidth - MarginWidth(),
+                              ScaleBottom()});
 }
 
 void DataPane::DefaultLaneLayout()
@@ -89,8 +94,9 @@ void DataPane::PlaceLanes(const std::vector<int>& tops, const std::vector<int>& 
         const int count = static_cast<int>(std::min(tops.size(), heights.size()));
         for (int lane = 0; lane < std::min(count, ChannelPaneCount()); ++lane) {
             ChannelPane& pane = *Lane(lane);
-            const LONG top = tops[static_cast<std::size_t>(lane)];
-            LONG end = top + heights[static_cast<std::size_t>(lane)];
+            // Lanes stay above the time scale, however small the client.
+            const LONG top = std::min<LONG>(tops[static_cast<std::size_t>(lane)], bottom);
+            LONG end = std::clamp<LONG>(top + heights[static_cast<std::size_t>(lane)], top, bottom);
             // The last lane reaches down to the time scale.
             if (lane == ChannelPaneCount() - 1)
                 end = heights[static_cast<std::size_t>(lane)] == 0 ? top
@@ -100,9 +106,7 @@ void DataPane::PlaceLanes(const std::vector<int>& tops, const std::vector<int>& 
             pane.SetRect(rect, ValueAxisWidth(), 0);
             if (end > top && end - top > before) LaneRepaintHook(rect, true);
         }
-        PlaceTimeScale(LanesBottom() + ((Flags & PaneNoControls) != 0
-                                            ? 0
-                                            : m_timeScale->PreferredHeight()));
+        PlaceTimeScale();
         PendingChanges |= 0x80000000;
     }
     RepaintRect(ClientRect());

@@ -115,6 +115,10 @@ public:
     double maximum = 0;
     COLORREF colour = RGB(0, 0, 200);
 
+    using DrawerBase::DataSource;
+    using DrawerBase::Pane;
+    using DrawerBase::TimeAxis;
+
 protected:
     VazorDraw::DrawerBase* MakeCopy(ULONG) const override { return new CountingDrawer(*this); }
 };
