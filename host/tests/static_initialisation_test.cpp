@@ -32,6 +32,7 @@
 #include "host/module_globals.h"
 #include "host/tavrin_views.h"
 #include "platform/win32/resource.h"
+#include "settings/vazordraw/data_pane.h"
 #include "tableview/cell_data.h"
 #include "tableview/event_grid_control.h"
 #include "tableview/grid_editors.h"
@@ -388,6 +389,7 @@ TEST(StaticInitialisation, HostEventTablesHoldTheirEntries)
         {"Tavrin::TavrinAnalysisGraphView", Tavrin::TavrinAnalysisGraphView::GetEventTable(), 4},
         {"Tavrin::TavrindPdTMaxEDVGraphView", Tavrin::TavrindPdTMaxEDVGraphView::GetEventTable(),
          0},
+        {"VazorDraw::DataPane", VazorDraw::DataPane::GetEventTable(), 0},
     };
     for (const auto& t : tables) EXPECT_EQ(EntriesOf(t.table), t.entries) << t.name;
 }
