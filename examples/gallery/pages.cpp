@@ -52,6 +52,10 @@ const std::vector<Page>& Pages()
          "Vazor layers: grid, trace and events composed opaque, white-keyed and blended",
          &VazorLayersPage},
         {"vazor-hatch", "Vazor hatch: the stripes before a record's trigger point", &VazorHatchPage},
+        {"vazor-data-pane",
+         "Vazor data pane: two lanes and the time scale over three records, after following "
+         "the sampled data, scrolled, at another compression and for a printer at 600 dpi",
+         &VazorDataPanePage},
         {"dpdt-view",
          "dP/dt max vs EDV view: the bundled occlusion's loops and their regression, as kymora "
          "render draws the module's view",

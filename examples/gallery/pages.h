@@ -61,6 +61,8 @@ standin::Image GridPrintoutPage(const PageOptions& options);
 standin::Image VazorTimeScalePage(const PageOptions& options);
 standin::Image VazorLayersPage(const PageOptions& options);
 standin::Image VazorHatchPage(const PageOptions& options);
+// The vazor's data pane (vazor_data_pane_page.h).
+standin::Image VazorDataPanePage(const PageOptions& options);
 // The dP/dt max vs EDV view of the bundled occlusion recording as `kymora render` draws it: the
 // module's view over its analysis, as the host shows it.
 standin::Image DpdtViewPage(const PageOptions& options);
