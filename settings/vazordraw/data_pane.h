@@ -332,6 +332,10 @@ private:
     IHostTestObject* DrawerDataSource() const;
     void ForEachPane(const std::function<void(ChildPaneBase&)>& action);
     void FillBackgrounds(HDC dc, const RECT& clip);
+    // Each record's piece of the positions [first, last) in record order, the last record
+    // running on to the right; false when the timeline has no record there.
+    bool WalkRecords(LONGLONG first, LONGLONG last,
+                     const std::function<void(const VazorRecordPiece&)>& paint);
     RECT ClientRect() const { return {0, 0, ClientWidth, ClientHeight}; }
     // The columns of the lanes and the time scale, from the top to the time scale's bottom.
     RECT DataArea() const;

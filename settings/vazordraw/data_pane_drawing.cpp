@@ -207,6 +207,31 @@ void DataPane::FillBackgrounds(HDC dc, const RECT& clip)
     DeleteObject(brush);
 }
 
+bool DataPane::WalkRecords(LONGLONG first, LONGLONG last,
+                           const std::function<void(const VazorRecordPiece&)>& paint)
+{
+    LONG record = -1;
+    LONGLONG offset = 0;
+    if (!m_timeline) return false;
+    m_timeline->Locate(first, &record, &offset);
+    if (record < 0) return false;
+    while (record >= 0 && first < last) {
+        VazorRecordInfo info;
+        if (FAILED(m_timeline->GetRecordInfo(record, &info))) break;
+        LONG next = -1;
+        m_timeline->NextRecord(record, &next);
+        const LONGLONG start = std::max(info.startColumn, first);
+        // The last record runs on to the right: what is yet to come is drawn there.
+        const LONGLONG end = next < 0 ? last : std::min(info.startColumn + info.columns, last);
+        if (end > start)
+            paint({record, static_cast<LONG>(PixelOfPosition(start)),
+                   static_cast<LONG>(PixelOfPosition(end)), start - info.startColumn});
+        first = std::max(first, end);
+        record = next;
+    }
+    return true;
+}
+
 void DataPane::DrawRange(HDC dc, const RECT& rect, LONGLONG x0, LONGLONG x1)
 {
     if (IsEmpty(rect)) return;
@@ -216,38 +241,20 @@ void DataPane::DrawRange(HDC dc, const RECT& rect, LONGLONG x0, LONGLONG x1)
         x0 -= first;
         first = 0;
     }
-    LONG record = -1;
-    LONGLONG offset = 0;
-    if (m_timeline && !m_lanes.empty()) m_timeline->Locate(first, &record, &offset);
-    if (record < 0) {
+    const RECT update{static_cast<LONG>(std::clamp<LONGLONG>(x0, rect.left, rect.right)), rect.top,
+                      rect.right, rect.bottom};
+    ULONG flags = RecordWalked | RecordFirstDrawn | ExtraRecordFlags |
+                  (OwnBackgroundMode() ? RecordOwnBackground : 0);
+    const bool walked = !m_lanes.empty() && WalkRecords(first, last, [&](const VazorRecordPiece& piece) {
+        ForEachPane([&](ChildPaneBase& pane) { pane.Paint(dc, piece, update, flags, 0xFF); });
+        flags &= ~RecordFirstDrawn;
+    });
+    if (!walked) {
         FillBackgrounds(dc, rect);
         return;
     }
     // Columns before the data show none.
-    if (x0 > rect.left)
-        FillBackgrounds(dc, {rect.left, rect.top, static_cast<LONG>(std::min<LONGLONG>(x0, rect.right)),
-                             rect.bottom});
-    const RECT update{static_cast<LONG>(std::max<LONGLONG>(x0, rect.left)), rect.top, rect.right,
-                      rect.bottom};
-    ULONG flags = RecordWalked | RecordFirstDrawn | ExtraRecordFlags |
-                  (OwnBackgroundMode() ? RecordOwnBackground : 0);
-    while (record >= 0 && first < last) {
-        VazorRecordInfo info;
-        if (FAILED(m_timeline->GetRecordInfo(record, &info))) break;
-        LONG next = -1;
-        m_timeline->NextRecord(record, &next);
-        const LONGLONG start = std::max(info.startColumn, first);
-        // The last record runs on to the right: what is yet to come is drawn there.
-        const LONGLONG end = next < 0 ? last : std::min(info.startColumn + info.columns, last);
-        if (end > start) {
-            const VazorRecordPiece piece{record, static_cast<LONG>(PixelOfPosition(start)),
-                                         static_cast<LONG>(PixelOfPosition(end)),
-                                         start - info.startColumn};
-            ForEachPane([&](ChildPaneBase& pane) { pane.Paint(dc, piece, update, flags, 0xFF); });
-            flags &= ~RecordFirstDrawn;
-        }
-        record = next;
-    }
+    if (update.left > rect.left) FillBackgrounds(dc, {rect.left, rect.top, update.left, rect.bottom});
     if (m_timeScale->Painted()) m_timeScale->CommitPainted();
     if (!Online)
         for (int at = 0; at < m_timeScale->DrawerCount(); ++at) m_timeScale->Drawer(at)->DropSource();
@@ -275,7 +282,7 @@ void DataPane::RedrawLayer(ULONG layerId, bool flag, ULONG recordFlags, HDC dc, 
 {
     const PaneLock lock(m_lock);
     const LONG m = MarginWidth();
-    LONGLONG first = std::max<LONGLONG>(PositionOfPixel(m), 0);
+    const LONGLONG first = std::max<LONGLONG>(PositionOfPixel(m), 0);
     const LONGLONG last = PositionOfPixel(ClientWidth - m);
     if (OwnBackgroundMode() && dc == nullptr) recordFlags |= RecordOwnBackground;
     if (!flag) recordFlags |= LayerNotShown;
@@ -287,32 +294,15 @@ void DataPane::RedrawLayer(ULONG layerId, bool flag, ULONG recordFlags, HDC dc, 
             lane->PaintBuffered(dc);
         return;
     }
-    if (layer >= PaneLayerCount || !m_timeline) return;
-    LONG record = -1;
-    LONGLONG offset = 0;
-    m_timeline->Locate(first, &record, &offset);
-    while (record >= 0 && first < last) {
-        VazorRecordInfo info;
-        if (FAILED(m_timeline->GetRecordInfo(record, &info))) break;
-        LONG next = -1;
-        m_timeline->NextRecord(record, &next);
-        const LONGLONG start = std::max(info.startColumn, first);
-        const LONGLONG end = next < 0 ? last : std::min(info.startColumn + info.columns, last);
-        if (end > start) {
-            const VazorRecordPiece piece{record, static_cast<LONG>(PixelOfPosition(start)),
-                                         static_cast<LONG>(PixelOfPosition(end)),
-                                         start - info.startColumn};
-            for (int lane = channel < 0 ? 0 : channel; lane < ChannelPaneCount(); ++lane) {
-                ChannelPane& pane = *Lane(lane);
-                const RECT& area = pane.DrawRect();
-                if (reset) pane.Invalidate(area.left, area.right, layer, layer + 1, false);
-                pane.Paint(dc, piece, area, recordFlags, 1u << layer);
-                if (channel >= 0) break;
-            }
+    if (layer >= PaneLayerCount) return;
+    WalkRecords(first, last, [&](const VazorRecordPiece& piece) {
+        for (int lane = channel < 0 ? 0 : channel; lane < ChannelPaneCount(); ++lane) {
+            ChannelPane& pane = *Lane(lane);
+            const RECT& area = pane.DrawRect();
+            if (reset) pane.Invalidate(area.left, area.right, layer, layer + 1, false);
+            pane.Paint(dc, piece, area, recordFlags, 1u << layer);
         }
-        first = end;
-        record = next;
-    }
+    });
 }
 
 void DataPane::PaintBuffered(HDC dc)
