@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "host/com_helpers.h"
 #include "platform/win32/input.h"
@@ -67,6 +68,8 @@ HRESULT DataPane::SetDataSource(ULONG flags, IUnknown* source, LONGLONG startCol
     m_source = ComPtr<IUnknown>(source);
     const auto vazor = MOX::Query<IVazorDataSource>(source, IID_IVazorDataSource);
     if (source == nullptr) {
+        // A timeline over the source let go of would go on showing its data.
+        m_timeline.Reset();
         RightEdge = 0;
     } else if ((flags & KeepTimeline) == 0) {
         m_timeline.Reset();
@@ -256,7 +259,8 @@ void DataPane::UpdateScrollBar()
         const LONGLONG granularity = ScrollGranularity;
         const LONGLONG page = DataWidth() / granularity;
         SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
-        info.nMax = static_cast<int>(std::max(newest, RightEdge) / granularity);
+        info.nMax = static_cast<int>(std::min<LONGLONG>(std::max(newest, RightEdge) / granularity,
+                                                        std::numeric_limits<int>::max()));
         info.nPage = static_cast<UINT>(std::max<LONGLONG>(page, 0));
         info.nPos = static_cast<int>(std::max<LONGLONG>((RightEdge - DataWidth()) / granularity, 0));
         m_scrollBar->SetScrollInfo(&info, true);

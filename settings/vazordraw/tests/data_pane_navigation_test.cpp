@@ -162,6 +162,30 @@ TEST(DataPaneScrolling, TheEndOfTheDataTurnsShowLatestOnAndScrollingBackOnlineTu
     EXPECT_EQ(pane.GetRightEdge(), 1700);
 }
 
+TEST(DataPaneSource, ANewSourceHearsThePaneAndGivesItANewTimeline)
+{
+    PaneOverRecording first(Recording({3000}), 1, 402, 200);
+    PaneOverRecording second(Recording({5000}), 1, 402, 200);
+    DataPane& pane = *first.pane;
+    pane.SetCompressionOnly({5, 1});
+    ASSERT_EQ(first.host->online().sink_count(), 1u);
+
+    pane.SetDataSource(0, static_cast<IVazorDataSource*>(second.source.Get()), 700);
+    EXPECT_EQ(first.host->online().sink_count(), 0u) << "the old source no longer tells it";
+    EXPECT_EQ(second.host->online().sink_count(), 2u);
+    EXPECT_EQ(pane.GetRightEdge(), 700);
+    LONGLONG newest = 0, numerator = 0, denominator = 0;
+    pane.Timeline()->GetNewestColumn(&newest);
+    EXPECT_EQ(newest, 1000) << "5000 ticks at the pane's 5 a column";
+    pane.Timeline()->GetCompression(&numerator, &denominator);
+    EXPECT_EQ(numerator, 5);
+
+    pane.SetDataSource(0, nullptr);
+    EXPECT_EQ(second.host->online().sink_count(), 1u);
+    EXPECT_EQ(pane.Timeline(), nullptr);
+    EXPECT_EQ(pane.GetRightEdge(), 400) << "no data: the data width";
+}
+
 TEST(DataPaneClamp, WithoutDataTheRightEdgeStaysAtTheDataWidth)
 {
     PaneOverRecording fixture(Recording({}), 1, 402, 200);
