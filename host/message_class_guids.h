@@ -15,6 +15,9 @@ inline constexpr GUID TavrinEventDrawGUID = {0x0D0E1186, 0xD51E, 0x4BDF,
 // {3A7D80F0-59D6-11D3-80AE-005004AD3C53}
 inline constexpr GUID HostMsgGUID_3A7D80F0 = {0x3A7D80F0, 0x59D6, 0x11D3,
                                               {0x80, 0xAE, 0x00, 0x50, 0x04, 0xAD, 0x3C, 0x53}};
+// {F525785A-CA60-4A47-89A3-97D42CBA98E9}: the vazor-drawing library's messages.
+inline constexpr GUID VazorDrawMsgGUID = {0xF525785A, 0xCA60, 0x4A47,
+                                          {0x89, 0xA3, 0x97, 0xD4, 0x2C, 0xBA, 0x98, 0xE9}};
 // {4EC14960-9464-11D2-B7E7-008048C36FE8}
 inline constexpr GUID HostMsgGUID_4EC14960 = {0x4EC14960, 0x9464, 0x11D2,
                                               {0xB7, 0xE7, 0x00, 0x80, 0x48, 0xC3, 0x6F, 0xE8}};

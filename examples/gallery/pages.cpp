@@ -56,6 +56,10 @@ const std::vector<Page>& Pages()
          "Table view: the manager's window over 120 loops with the statistics rows, the "
          "follow-latest strip and a selected loop, and its first printed page with row labels",
          &TableViewPage},
+        {"vazor-data-pane",
+         "Vazor data pane: two lanes and the time scale over three records, after following "
+         "the sampled data, scrolled, at another compression and for a printer at 600 dpi",
+         &VazorDataPanePage},
         {"dpdt-view",
          "dP/dt max vs EDV view: the bundled occlusion's loops and their regression, as kymora "
          "render draws the module's view",

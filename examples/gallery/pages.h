@@ -67,6 +67,8 @@ standin::Image VazorHatchPage(const PageOptions& options);
 // Table view: the table-view manager's window over 120 loops with the statistics rows, the
 // follow-latest strip and a selected loop, beside its first printed page with row labels.
 standin::Image TableViewPage(const PageOptions& options);
+// The vazor's data pane (vazor_data_pane_page.h).
+standin::Image VazorDataPanePage(const PageOptions& options);
 // The dP/dt max vs EDV view of the bundled occlusion recording as `kymora render` draws it: the
 // module's view over its analysis, as the host shows it.
 standin::Image DpdtViewPage(const PageOptions& options);

@@ -37,6 +37,7 @@
 #include "settings/results_view_copy_dlg.h"
 #include "settings/settings_dialog.h"
 #include "settings/table_view_options_dialog.h"
+#include "settings/vazordraw/data_pane.h"
 #include "tableview/cell_data.h"
 #include "tableview/event_grid_control.h"
 #include "tableview/grid_editors.h"
@@ -423,6 +424,7 @@ TEST(StaticInitialisation, HostEventTablesHoldTheirEntries)
         {"Tavrin::TavrinAnalysisGraphView", Tavrin::TavrinAnalysisGraphView::GetEventTable(), 4},
         {"Tavrin::TavrindPdTMaxEDVGraphView", Tavrin::TavrindPdTMaxEDVGraphView::GetEventTable(),
          0},
+        {"VazorDraw::DataPane", VazorDraw::DataPane::GetEventTable(), 0},
     };
     for (const auto& t : tables) EXPECT_EQ(EntriesOf(t.table), t.entries) << t.name;
 }

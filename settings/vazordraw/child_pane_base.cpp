@@ -243,6 +243,13 @@ void ChildPaneBase::Invalidate(LONG x0, LONG x1, int firstLayer, int lastLayer, 
     }
 }
 
+void ChildPaneBase::SetLayerColour(int layer, COLORREF colour)
+{
+    PaneLayer& target = m_layers[static_cast<std::size_t>(layer)];
+    target.Colour = colour;
+    if (colour != 255) target.LayerFlags &= ~LayerWhiteKey;
+}
+
 void ChildPaneBase::InvalidateHighlight(LONG x0, LONG x1)
 {
     m_owner->RepaintRect(Columns(x0, x1));

@@ -51,6 +51,7 @@ struct PaneLayer {
     int EndDrawer = -1;
     ULONG LayerFlags = LayerWhiteKey;
     BYTE Alpha = 255;
+    COLORREF Colour = 255;  // the layer's own colour; 255: none
     std::unique_ptr<ScreenBitMapDC> Bitmap;  // of the pane's size, its origin the pane's corner
 };
 
@@ -118,6 +119,8 @@ public:
     // drawn again there. With `all`, or a negative firstLayer, layer 0 too; a firstLayer of 8
     // or more without `all` does nothing.
     void Invalidate(LONG x0, LONG x1, int firstLayer, int lastLayer, bool all);
+    // A colour other than 255 makes the layer opaque: its white is no longer transparent.
+    void SetLayerColour(int layer, COLORREF colour);
     // The owner repaints the span and the highlight layers (5 and 6) are drawn again there.
     void InvalidateHighlight(LONG x0, LONG x1);
     // The view moved by dx columns: a layered pane moves its layer bitmaps and draws the

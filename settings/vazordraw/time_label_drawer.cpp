@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/win32/gdi_text.h"
+#include "settings/vazordraw/time_axis.h"
 #include "settings/vazordraw/dc_font_selector.h"
 #include "settings/vazordraw/time_scale.h"
 
@@ -36,6 +37,13 @@ TimeLabelDrawer::TimeLabelDrawer(const TimeLabelDrawer& other)
 }
 
 DrawerBase* TimeLabelDrawer::MakeCopy(ULONG) const { return new TimeLabelDrawer(*this); }
+
+bool TimeLabelDrawer::ReachesNextRecord(long long left, long long right) const
+{
+    LONGLONG boundary = 0;
+    ULONG flags = 0;
+    return TimeAxis != nullptr && TimeAxis->FindRecordBoundary(left + 1, right, &boundary, &flags) == S_OK;
+}
 
 HRESULT TimeLabelDrawer::GetRequirements(ULONG* mode, LONG* left, LONG* right, HDC dc)
 {
@@ -72,7 +80,10 @@ HRESULT TimeLabelDrawer::Draw(HDC dc, LONGLONG x0, LONGLONG x1, LONGLONG first, 
         const UINT align = SetTextAlign(dc, TA_CENTER | TA_TOP);
         PrepareLabels(m_layout, m_scale->TimeFormat(), axis,
                       static_cast<double>(first) * axis.secondsPerPixel, dc, m_scale->CharWidth());
-        // A label is drawn only clear of the one before it and inside the scale.
+        // A label is drawn only clear of the one before it, inside the scale and inside its
+        // record: one that would begin before the record begins with it, one that would
+        // reach into the next record is left out.
+        const long long recordStart = x0 - first;
         long long previousRight = LLONG_MIN;
         for (;;) {
             const TickMark tick = NextTick(m_layout);
@@ -82,10 +93,14 @@ HRESULT TimeLabelDrawer::Draw(HDC dc, LONGLONG x0, LONGLONG x1, LONGLONG first, 
                 SIZE size{};
                 GetTextExtentPoint32W(dc, tick.text.CStr(), static_cast<int>(tick.text.Length()),
                                       &size);
-                const long long left = x - size.cx / 2;
+                long long centre = x;
+                if (x >= recordStart && x - size.cx / 2 < recordStart)
+                    centre = recordStart + size.cx / 2;
+                const long long left = centre - size.cx / 2;
                 const long long right = left + size.cx;
-                if (left > previousRight && left >= area.left && right <= area.right) {
-                    TextOutW(dc, static_cast<int>(x), area.top + ticks.textOffset,
+                if (left > previousRight && left >= area.left && right <= area.right &&
+                    !ReachesNextRecord(left, right)) {
+                    TextOutW(dc, static_cast<int>(centre), area.top + ticks.textOffset,
                              tick.text.CStr(), static_cast<int>(tick.text.Length()));
                     previousRight = right;
                 }

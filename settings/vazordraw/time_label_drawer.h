@@ -30,6 +30,8 @@ protected:
 
 private:
     TimeLabelDrawer(const TimeLabelDrawer& other);
+    // A record other than the one drawn starts inside the pixels (left, right).
+    bool ReachesNextRecord(long long left, long long right) const;
 
     TimeLabelLayout m_layout;
     TimeScale* m_scale;  // the scale holds the drawer, not the other way round
