@@ -178,4 +178,65 @@ HRESULT TimeSource::Next(ULONG count, float* buffer, ULONG* fetched)
     return n == count || document_.record(record_).growing() ? S_OK : S_FALSE;
 }
 
+ClockSource* ClockSource::create(double tickPeriod)
+{
+    return new ClockSource(tickPeriod);
+}
+
+HRESULT ClockSource::QueryInterface(REFIID iid, void** object)
+{
+    return query_float_stream(this, iid, object);
+}
+
+HRESULT ClockSource::Clone(IEnumFloatEx** copy)
+{
+    if (copy == nullptr)
+        return E_POINTER;
+    auto* clone = create(period_);
+    clone->position_ = position_;
+    *copy = clone;
+    return S_OK;
+}
+
+HRESULT ClockSource::Skip(LONG count, LONG* skipped)
+{
+    return skip_within(position_, 0x7FFFFFFE, count, skipped);
+}
+
+HRESULT ClockSource::GetPosition(LONG* position)
+{
+    if (position == nullptr)
+        return E_POINTER;
+    *position = position_;
+    return S_OK;
+}
+
+HRESULT ClockSource::GetStatus(WORD* status)
+{
+    if (status == nullptr)
+        return E_POINTER;
+    *status = 0;
+    return S_OK;
+}
+
+HRESULT ClockSource::GetStreamInfo(CalcStreamInfo* info)
+{
+    if (info == nullptr)
+        return E_POINTER;
+    *info = CalcStreamInfo{};
+    return S_OK;
+}
+
+HRESULT ClockSource::Next(ULONG count, float* buffer, ULONG* fetched)
+{
+    if (buffer == nullptr && count != 0)
+        return E_POINTER;
+    const ULONG n = std::min<ULONG>(count, static_cast<ULONG>(0x7FFFFFFE - position_));
+    for (ULONG i = 0; i < n; ++i)
+        buffer[i] = static_cast<float>((position_ + static_cast<LONG>(i)) * period_);
+    position_ += static_cast<LONG>(n);
+    if (fetched) *fetched = n;
+    return n == count ? S_OK : S_FALSE;
+}
+
 }  // namespace kymora::calc

@@ -77,4 +77,30 @@ private:
     LONG position_ = 0;
 };
 
+// Seconds at every tick of a tick period of its own, from 0 and without end: the time of a
+// channel generated while it is recorded.
+class KYMORA_CALC_API ClockSource final : public IEnumFloatEx, public RefCounted<ClockSource> {
+public:
+    static ClockSource* create(double tickPeriod);
+
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+    ULONG AddRef() override { return add_ref(); }
+    ULONG Release() override { return release(); }
+
+    HRESULT Clone(IEnumFloatEx** copy) override;
+    HRESULT Skip(LONG count, LONG* skipped) override;
+    HRESULT GetPosition(LONG* position) override;
+    HRESULT GetStatus(WORD* status) override;
+    HRESULT GetStreamInfo(CalcStreamInfo* info) override;
+    HRESULT Next(ULONG count, float* buffer, ULONG* fetched) override;
+
+private:
+    friend class RefCounted<ClockSource>;
+    explicit ClockSource(double tickPeriod) : period_(tickPeriod) {}
+    ~ClockSource() = default;
+
+    double period_;
+    LONG position_ = 0;
+};
+
 }  // namespace kymora::calc

@@ -21,7 +21,7 @@ public:
     FrameworkClassObject()
     {
         calc::CalcRegistry& registry = calc::CalcRegistry::instance();
-        registry.register_class(ObjectFactoryKeyGUID, &object_factory_);
+        registry.register_class(ObjectFactoryKeyGUID, static_cast<IHostUnitsFactory*>(&object_factory_));
         registry.register_class(HostMsgGUID_C3397303, &hostobjects::result_service());
         registry.register_class(HostProgressKeyGUID, &hostobjects::progress_service());
         registry.register_object(ULONG{registry.class_id(HostDocMsgGUID)} << 16 | CalculatedChannelIndex,

@@ -270,6 +270,8 @@ HRESULT HostDocument::QueryInterface(REFIID iid, void** object)
         *object = static_cast<IHostSamplingUnits*>(this);
     else if (iid == IID_IOnlineDataService)
         return online_.QueryInterface(iid, object);
+    else if (iid == IID_IDocumentSampling)
+        return sampling_.QueryInterface(iid, object);
     else if (iid == IID_IHostViewNode)
         return views_->QueryInterface(iid, object);
     else

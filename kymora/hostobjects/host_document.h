@@ -4,6 +4,7 @@
 #include "host/document_interfaces.h"
 #include "host/units_interfaces.h"
 #include "host/vazor_interfaces.h"
+#include "kymora/hostobjects/document_sampling.h"
 #include "kymora/hostobjects/host_views.h"
 #include "kymora/hostobjects/hostobjects_api.h"
 #include "kymora/services/document_calc.h"
@@ -55,7 +56,8 @@ namespace kymora::hostobjects {
 //
 // Its online-data service (IOnlineDataService) keeps the sinks that hear it sample
 // (recording_player.h); while it samples, its sampling state is 1 and its record count asked
-// with SampledRecordKind is the index of the record being recorded.
+// with SampledRecordKind is the index of the record being recorded. Its sampling part
+// (IID_IDocumentSampling, document_sampling.h) records from a data source.
 class KYMORA_HOSTOBJECTS_API HostDocument final
     : public IVazorDocument,
       public IDataDocument,
@@ -180,6 +182,8 @@ private:
     ULONG view_updates_ = 0;
     services::OnlineDataService online_;
     ComPtr<HostViews> views_ = HostViews::create();
+    // Before the engine goes: the streams it reads may read the document.
+    DocumentSampling sampling_{*this};
 };
 
 }  // namespace kymora::hostobjects
