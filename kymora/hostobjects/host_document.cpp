@@ -9,6 +9,7 @@
 #include "kymora/document.h"
 #include "kymora/hostobjects/application_object.h"
 #include "kymora/hostobjects/counted_object.h"
+#include "kymora/hostobjects/host_test_object.h"
 #include "kymora/hostobjects/host_window.h"
 #include "kymora/hostobjects/services.h"
 #include "kymora/hostobjects/value_pair_message.h"
@@ -300,7 +301,7 @@ HRESULT HostDocument::GetPart8(IUnknown** object)
 
 HRESULT HostDocument::GetItem16(IUnknown** item)
 {
-    return hand_out<HostPart>(item, IID_IHostTestObject);
+    return hand_out<HostTestObject>(item);
 }
 
 HRESULT HostDocument::GetPart21(IUnknown** object)

@@ -379,6 +379,8 @@ PLATFORM_API COLORREF SetTextColor(HDC dc, COLORREF color);
 PLATFORM_API COLORREF GetTextColor(HDC dc);
 PLATFORM_API COLORREF SetBkColor(HDC dc, COLORREF color);
 PLATFORM_API COLORREF GetBkColor(HDC dc);
+// The colour the device shows for `color`: itself, or black or white on a monochrome bitmap.
+PLATFORM_API COLORREF GetNearestColor(HDC dc, COLORREF color);
 PLATFORM_API int SetBkMode(HDC dc, int mode);
 PLATFORM_API int GetBkMode(HDC dc);
 // R2_COPYPEN, R2_NOT, R2_XORPEN, R2_BLACK, R2_WHITE, R2_NOP, R2_MASKPEN and R2_MERGEPEN; others

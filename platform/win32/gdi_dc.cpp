@@ -609,6 +609,12 @@ COLORREF SetBkColor(HDC dc, COLORREF color)
 }
 COLORREF GetBkColor(HDC dc) { return read_state(dc, &DcState::bk_color, CLR_INVALID); }
 
+COLORREF GetNearestColor(HDC handle, COLORREF color)
+{
+    const DeviceContext* dc = dc_of(handle);
+    return dc == nullptr ? CLR_INVALID : device_color(*dc, color);
+}
+
 int SetBkMode(HDC dc, int mode)
 {
     if (mode != TRANSPARENT && mode != OPAQUE) {

@@ -1,6 +1,7 @@
 #include "host/data_document_interfaces.h"
 #include "host/document_interfaces.h"
 #include "host/framework_interfaces.h"
+#include "host/host_test_object.h"
 #include "host/message_interfaces.h"
 #include "host/observer_interfaces.h"
 #include "host/vazor_interfaces.h"
@@ -406,7 +407,15 @@ TEST(HostDocuments, KeepChildDataByTypeIdAndHandOutTheirVazorParts)
     EXPECT_NE(query<IUnknown>(part, IID_IVazorDocumentPart8), nullptr);
     part->Release();
     ASSERT_EQ(vazor->GetItem16(&part), S_OK);
-    EXPECT_NE(query<IUnknown>(part, IID_IHostTestObject), nullptr);
+    const auto testObject = query<IHostTestObject>(part, IID_IHostTestObject);
+    ASSERT_TRUE(testObject);
+    // No slot has a body yet: each answers E_NOTIMPL and hands out nothing.
+    TickPosition end(0x7FFFFFFF, 0x7FFFFFFF);
+    EXPECT_EQ(testObject->GetRecordEnd(0, &end), E_NOTIMPL);
+    EXPECT_EQ(end.mRecordOffset, 0x7FFFFFFF);
+    IUnknown* records = part;
+    EXPECT_EQ(testObject->GetRecords(0, 0, 0, &records), E_NOTIMPL);
+    EXPECT_EQ(records, nullptr);
     part->Release();
     ASSERT_EQ(vazor->GetPart21(&part), S_OK);
     EXPECT_NE(query<IUnknown>(part, IID_IVazorDocumentPart21), nullptr);

@@ -188,6 +188,10 @@ TEST(GdiPixels, AMonochromeBitmapBlitsInTheTextAndBackgroundColours)
     BitBlt(canvas.dc(), 0, 0, 2, 1, source, 0, 0, SRCCOPY);
     EXPECT_EQ(canvas.at(0, 0), red);
     EXPECT_EQ(canvas.at(1, 0), blue);
+    // The nearest colour the devices show: the colour itself, black or white on the bitmap.
+    EXPECT_EQ(GetNearestColor(canvas.dc(), RGB(255, 239, 210)), RGB(255, 239, 210));
+    EXPECT_EQ(GetNearestColor(source, RGB(255, 239, 210)), RGB(255, 255, 255));
+    EXPECT_EQ(GetNearestColor(source, RGB(100, 0, 0)), RGB(0, 0, 0));
     SelectObject(source, previous);
     DeleteDC(source);
     DeleteObject(mono);
