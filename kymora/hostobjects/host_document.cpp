@@ -273,6 +273,8 @@ HRESULT HostDocument::QueryInterface(REFIID iid, void** object)
         return online_.QueryInterface(iid, object);
     else if (iid == IID_IDocumentSampling)
         return sampling_.QueryInterface(iid, object);
+    else if (iid == IID_IHostTestObject)
+        return test_object_.QueryInterface(iid, object);
     else if (iid == IID_IHostViewNode)
         return views_->QueryInterface(iid, object);
     else

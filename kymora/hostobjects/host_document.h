@@ -5,6 +5,7 @@
 #include "host/units_interfaces.h"
 #include "host/vazor_interfaces.h"
 #include "kymora/hostobjects/document_sampling.h"
+#include "kymora/hostobjects/document_test_object.h"
 #include "kymora/hostobjects/host_views.h"
 #include "kymora/hostobjects/hostobjects_api.h"
 #include "kymora/services/document_calc.h"
@@ -57,7 +58,8 @@ namespace kymora::hostobjects {
 // Its online-data service (IOnlineDataService) keeps the sinks that hear it sample
 // (recording_player.h); while it samples, its sampling state is 1 and its record count asked
 // with SampledRecordKind is the index of the record being recorded. Its sampling part
-// (IID_IDocumentSampling, document_sampling.h) records from a data source.
+// (IID_IDocumentSampling, document_sampling.h) records from a data source; as the self-tests'
+// host test object it answers IID_IHostTestObject (document_test_object.h).
 class KYMORA_HOSTOBJECTS_API HostDocument final
     : public IVazorDocument,
       public IDataDocument,
@@ -184,6 +186,7 @@ private:
     ComPtr<HostViews> views_ = HostViews::create();
     // Before the engine goes: the streams it reads may read the document.
     DocumentSampling sampling_{*this};
+    DocumentTestObject test_object_{*this};
 };
 
 }  // namespace kymora::hostobjects
