@@ -69,8 +69,11 @@ HRESULT DocumentSampling::SetChannel(LONG channel, LONG enabled, VARIANT_BOOL, I
     if (record_) return E_UNEXPECTED;
     kymora::Document& document = owner_.document();
     const auto index = static_cast<std::size_t>(channel);
-    while (document.channel_count() <= index)
-        document.add_channel(L"Channel " + std::to_wstring(document.channel_count() + 1), unit_of(settings));
+    if (document.channel_count() <= index) {
+        while (document.channel_count() <= index)
+            document.add_channel(L"Channel " + std::to_wstring(document.channel_count() + 1), unit_of(settings));
+        owner_.install_refused_expressions();
+    }
     if (sampled_.size() <= index) sampled_.resize(index + 1, false);
     sampled_[index] = enabled != 0;
     return S_OK;

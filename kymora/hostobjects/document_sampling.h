@@ -18,7 +18,8 @@ class HostDocument;
 // other interfaces.
 //
 // - SetChannel makes the document's channel when it has none of that index ("ch<n>", with the
-//   settings' unit) and sets whether it samples. This host records every channel at the tick
+//   settings' unit; virtual channels refused for naming it then take their expressions) and
+//   sets whether it samples. This host records every channel at the tick
 //   rate: another channel period is E_INVALIDARG. E_UNEXPECTED while a record is open.
 // - StartRecord asks the source for the stream of every sampling channel first (a failure
 //   there adds nothing; what the source throws passes through), then adds the record, growing,

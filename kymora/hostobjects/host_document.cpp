@@ -603,6 +603,18 @@ const HostDocument::Refusal* HostDocument::refusal(std::size_t virtualChannel) c
     return found != refusals_.end() ? &found->second : nullptr;
 }
 
+void HostDocument::install_refused_expressions()
+{
+    for (auto refused = refusals_.begin(); refused != refusals_.end();) {
+        try {
+            engine_->set_expression(refused->first, refused->second.expression);
+            refused = refusals_.erase(refused);
+        } catch (const calc::ExpressionError&) {
+            ++refused;
+        }
+    }
+}
+
 void HostDocument::set_refusal(std::size_t virtualChannel, std::optional<Refusal> refusal)
 {
     if (refusal)

@@ -156,6 +156,10 @@ public:
     };
     const Refusal* refusal(std::size_t virtualChannel) const;
     void set_refusal(std::size_t virtualChannel, std::optional<Refusal> refusal);
+    // Each refused expression that binds now becomes its channel's, its refusal gone: sampling
+    // calls it when it gives the document new channels, which an expression may have named
+    // before they existed.
+    void install_refused_expressions();
     // While busy, the host recalculates the document itself.
     void set_busy(bool busy) { busy_ = busy; }
     ULONG view_updates() const { return view_updates_; }
