@@ -10,11 +10,12 @@ class ETB : public UnitTestBase {
 public:
     const EventEnumTestConfig& Config() const { return config; }
     LONG RecordSize() const { return recordSize; }
+    // Builds the configuration and the record size.
+    void SetUp() override = 0;
 
 protected:
     // The same contact for every self-test of the module.
     void FillAuthor() override { SetAuthor(L"selftest", false); }
-    void SetUp() override = 0;
 
     EventEnumTestConfig config;
     // Bytes of one record of the calculation's output.

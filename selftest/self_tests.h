@@ -55,7 +55,6 @@ class Tavrin_TestEdpDetector final
 public:
     Tavrin_TestEdpDetector() : EventEnumSelfTest("Tavrin_TestEdpDetector") {}
 
-protected:
     void SetUp() override;
 };
 
@@ -65,7 +64,6 @@ class Tavrin_TestEdpDetector_ECG final
 public:
     Tavrin_TestEdpDetector_ECG() : EventEnumSelfTest("Tavrin_TestEdpDetector_ECG") {}
 
-protected:
     void SetUp() override;
 };
 
@@ -75,7 +73,6 @@ class Tavrin_TestEventDetector final
 public:
     Tavrin_TestEventDetector() : EventEnumSelfTest("Tavrin_TestEventDetector") {}
 
-protected:
     void SetUp() override;
 };
 
@@ -84,7 +81,6 @@ class Tavrin_TestSelector final : public EventEnumSelfTest<VSKEventBase, stdtest
 public:
     Tavrin_TestSelector() : EventEnumSelfTest("Tavrin_TestSelector") {}
 
-protected:
     void SetUp() override;
 };
 
@@ -96,7 +92,6 @@ public:
     // The expression under test, as SetUp writes it.
     static std::wstring Expression();
 
-protected:
     void SetUp() override;
 };
 
