@@ -151,7 +151,8 @@ int run_tests(const Arguments& arguments)
         std::fflush(stdout);
     }
     const double total = std::chrono::duration<double>(Clock::now() - began).count();
-    std::printf("%zu cases: %zu passed, %zu failed (%.1f s)\n", cases.size(), cases.size() - failed, failed, total);
+    std::printf("%zu case%s: %zu passed, %zu failed (%.1f s)\n", cases.size(), cases.size() == 1 ? "" : "s",
+                cases.size() - failed, failed, total);
     return failed == 0 ? 0 : 1;
 }
 
