@@ -188,3 +188,27 @@ TEST(Routines, NeedEventsToCompare)
 }
 
 }  // namespace
+
+namespace {
+
+// Without a calculation of the class named, the checks the routines make of their own stop them
+// where they would use the enumerator, and a bounce trial reads no record.
+TEST(Routines, WithoutACalculationFailAtACheckNeverACrash)
+{
+    EventEnumTestConfig config = Scripted(Fault::None);
+    config.mEnumID = 0xFFFE0000;
+    const struct {
+        std::function<void()> routine;
+        const wchar_t* report;
+    } cases[] = {
+        {[&] { stdtests::EventEnumTestNextOffline(config, 16); }, L"TestStandardRoutines, Line 42 [theenum != NULL]"},
+        {[&] { stdtests::EventEnumTestNextOnline(config, 16); }, L"TestStandardRoutines, Line 42 [theenum != NULL]"},
+        {[&] { stdtests::EventEnumBounceTest<VSKEventBase, Helper>(config, true); },
+         L"UnitTestHelperLib/TestStandardRoutinescpp, Line 183 [edg.CreateEnum(config.mEnumID, config.mArithString)]"},
+        {[&] { stdtests::EventEnumTestSetSourcesSkolvane<VSKEventBase>(config); },
+         L"UnitTestHelperLib/TestStandardRoutinescpp, Line 34 [edg1.CreateEnum(config.mEnumID, config.mArithString)]"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FailureOf(c.routine), c.report);
+}
+
+}  // namespace
