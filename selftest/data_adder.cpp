@@ -6,6 +6,7 @@
 
 #include "foundation/wide_string.h"
 #include "host/channel_settings.h"
+#include "host/com_helpers.h"
 #include "host/host_getters.h"
 #include "host/host_test_object.h"
 #include "host/message_ids.h"
@@ -21,15 +22,6 @@ namespace {
 constexpr const char* Source = "TestDataAdder";
 using TChanIndex = LONG;
 
-template <class I>
-ComPtr<I> Query(IUnknown* object, REFIID iid)
-{
-    ComPtr<I> found;
-    if (object == nullptr ||
-        FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(found.ReleaseAndGetAddressOf()))))
-        return nullptr;
-    return found;
-}
 
 SamplingPeriod PeriodOf(double rate)
 {
@@ -42,7 +34,7 @@ ComPtr<IUnknown> ChannelSettings(bool bounded)
     constexpr float infinity = std::numeric_limits<float>::infinity();
     const ChannelSettingsRecord record{1.0, 0.0, bounded ? 10.0f : infinity, bounded ? -10.0f : -infinity,
                                        2, 1, 0};
-    const auto factory = Query<IHostChannelSettingsFactory>(MOX::GetObjectFactory(), IID_IHostChannelSettingsFactory);
+    const auto factory = MOX::Query<IHostChannelSettingsFactory>(MOX::GetObjectFactory(), IID_IHostChannelSettingsFactory);
     ComPtr<IUnknown> settings;
     if (!factory) return settings;
     ComPtr<IVSKString> unit;
@@ -89,7 +81,7 @@ void DataAdderBase::SetRecordOption(ULONG option)
 
 void DataAdderBase::StartSampling(double startTime)
 {
-    mSink = Query<ISamplingLink>(Query<IUnknown>(m_hostObject, IID_IDocumentSampling).Get(), IID_ISamplingLink);
+    mSink = MOX::Query<ISamplingLink>(MOX::Query<IUnknown>(m_hostObject, IID_IDocumentSampling).Get(), IID_ISamplingLink);
     if (startTime == 0.0) startTime = Tavrin::SelfTest::CalendarSeconds();
     CheckTest(static_cast<bool>(mSink), "mSink.IsValid()", Source, 391);
     CheckTest(mTicks != -1, "mTicks!=-1", Source, 392);
@@ -125,7 +117,7 @@ void DataAdderBase::AddTicks(LONG count)
     count = std::min(count, mTicks - mTicksAdded);
     mSink->TicksAvailable(count);
     mTicksAdded += count;
-    const auto recdata = Query<IHostTestObject>(m_hostObject, IID_IHostTestObject);
+    const auto recdata = MOX::Query<IHostTestObject>(m_hostObject, IID_IHostTestObject);
     CheckTest(static_cast<bool>(recdata), "recdata", Source, 494);
     TickPosition endpos(0x7FFFFFFF, 0x7FFFFFFF);
     recdata->GetRecordEnd(0, &endpos);
@@ -164,7 +156,7 @@ HRESULT FormulaDataAdder::CreateChannelCalculation(ULONG, LONG channel, IUnknown
 {
     if (samples == nullptr) return E_POINTER;
     *samples = nullptr;
-    const auto document = Query<IDocumentCalc>(HostObject(), IID_IDocumentCalc);
+    const auto document = MOX::Query<IDocumentCalc>(HostObject(), IID_IDocumentCalc);
     IMOXClassObjectRegistry* registry = MOX::GetClassObjectRegistry();
     CheckTest(registry != nullptr, "ObjectFactoryAccessor::Get()", Source, 92);
     ULONG calculations = 0;

@@ -244,7 +244,7 @@ ComPtr<IUnknown> CalcDocument::open(const CalcPlan& plan, std::size_t record, st
         return stream;
     case CalcPlan::Kind::Time:
         if (interval)
-            stream.Attach(ClockSource::create(*interval));
+            stream.Attach(TimeSource::create(*interval));
         else
             stream.Attach(TimeSource::create(document_, record));
         return stream;

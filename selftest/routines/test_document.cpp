@@ -1,6 +1,7 @@
 #include "selftest/routines/test_document.h"
 
 #include "foundation/wide_string.h"
+#include "host/com_helpers.h"
 #include "host/host_calls.h"
 #include "kymora/calc/calc_interfaces.h"
 #include "kymora/services/document_calc.h"
@@ -10,25 +11,12 @@
 #include "selftest/unit_test_exception.h"
 
 namespace stdtests {
-namespace {
-
-template <class I>
-ComPtr<I> Query(IUnknown* object, REFIID iid)
-{
-    ComPtr<I> found;
-    if (object == nullptr ||
-        FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(found.ReleaseAndGetAddressOf()))))
-        return nullptr;
-    return found;
-}
-
-}  // namespace
 
 void AddVirtualChannels(const std::vector<std::wstring>& expressions, IUnknown* hostObject)
 {
     if (expressions.empty()) return;
-    const auto data = Query<IDocumentData>(hostObject, IID_IDocumentData);
-    const auto calc = Query<IDocumentCalc>(hostObject, IID_IDocumentCalc);
+    const auto data = MOX::Query<IDocumentData>(hostObject, IID_IDocumentData);
+    const auto calc = MOX::Query<IDocumentCalc>(hostObject, IID_IDocumentCalc);
     for (const std::wstring& expression : expressions) {
         CalcChannelRef channel;
         channel.index = 0x80000000;
