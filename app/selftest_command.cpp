@@ -175,6 +175,6 @@ int run(const Arguments& arguments)
 }  // namespace
 
 const Command selftest_command{
-    "selftest", "selftest [--list] [NAME...]", "run the module's self-tests", options, help, run};
+    "selftest", "selftest [--list] [--clock S] [NAME...]", "run the module's self-tests", options, help, run};
 
 }  // namespace app

@@ -1,7 +1,6 @@
 #include "selftest/data_adder.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include "foundation/wide_string.h"
