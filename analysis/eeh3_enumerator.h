@@ -240,7 +240,7 @@ public:
         }
         const LONG tick = TickOf(event);
         // Only an event the search reported is kept for Next.
-        if (found && tick > 0 && tick >= start && tick < end)
+        if (found && tick >= start && tick < end)
             pending_ = std::make_shared<const Record>(event);
         resume_from_ = position_;
         return found ? S_OK : S_FALSE;

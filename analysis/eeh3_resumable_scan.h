@@ -97,13 +97,16 @@ public:
         LONG tick = from;
         LONG to = from;
         for (;;) {
+            // A tick no event has: an event at tick 0 is met like any other.
             out = Record{};
+            constexpr LONG noneMet = -1;
+            std::memcpy(&out, &noneMet, sizeof noneMet);
             const bool found = FindForward(params, online, tick, to, out);
             VSKEventBase head;
             std::memcpy(&head, &out, sizeof head);
-            if (head.tick > 0 && head.tick < from)
+            if (head.tick >= 0 && head.tick < from)
                 return head.tick >= start;
-            if (head.tick != 0)
+            if (head.tick != noneMet)
                 return found;
             // Nothing from where that scan began up to `from`: go on just before it, which
             // needs scanning only up to there. A scan that began at the record's window start

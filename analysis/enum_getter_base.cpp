@@ -6,6 +6,7 @@
 #include "kymora/services/document_calc.h"
 #include "kymora/services/source_object.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <string>
 
@@ -87,15 +88,15 @@ void EnumGetterBase::AddSource(IUnknown* source, bool first, bool second)
 
 void EnumGetterBase::ClearSources() { sources_.clear(); }
 
-bool EnumGetterBase::CreateEnum(bool withoutDocument, const GUID& clsid, std::wstring_view text)
+bool EnumGetterBase::CreateEnum(ULONG classId, bool withoutSource, std::wstring_view text)
 {
     Stop();
     calculation_ = nullptr;
-    const ComPtr<ICalcEnumClass2> calcClass = Tavrin::FindHostCalcClass(clsid);
+    const ComPtr<ICalcEnumClass2> calcClass = Tavrin::FindHostCalcClass(classId);
     if (!calcClass)
         return false;
     ULONG context = 0;
-    if (!withoutDocument) {
+    if (!withoutSource) {
         const auto calc = Query<IDocumentCalc>(document_.Get(), IID_IDocumentCalc);
         if (!calc || FAILED(calc->GetCalcContext(&context)))
             return false;
@@ -122,6 +123,14 @@ IEnumEventEx* EnumGetterBase::GetEnumInterface() const
     return Query<IEnumEventEx>(calculation_.Get(), IID_IEnumEventEx).Detach();
 }
 
+void EnumGetterBase::ReleaseCalculation()
+{
+    if (running_)
+        return;
+    calculation_ = nullptr;
+    sources_.clear();
+}
+
 bool EnumGetterBase::GetRecordData(LONG record, LONG start, LONG end)
 {
     if (running_ || !document_ || !calculation_)
@@ -129,7 +138,7 @@ bool EnumGetterBase::GetRecordData(LONG record, LONG start, LONG end)
     const auto calc = Query<IDocumentCalc>(document_.Get(), IID_IDocumentCalc);
     if (!calc)
         return false;
-    if (end < 0)
+    if (end < 0 || StartFlags() != 0)
         end = CalcEndTick;
 
     std::vector<ComPtr<IUnknown>> inputs;
@@ -178,14 +187,17 @@ bool EnumGetterBase::GetRecordData(LONG record, LONG start, LONG end)
     return true;
 }
 
-bool EnumGetterBase::GetRecordDataToEnd(LONG record, LONG start, LONG end)
+bool EnumGetterBase::SetSources(const TickPosition& position, double end)
 {
-    if (end == -1) {
+    LONG last = -1;
+    if (end == -1.0) {
         const auto calc = Query<IDocumentCalc>(document_.Get(), IID_IDocumentCalc);
-        if (!calc || FAILED(calc->GetRecordLength(record, &end)))
+        if (!calc || FAILED(calc->GetRecordLength(position.mRecord, &last)))
             return false;
+    } else if (end >= 0.0) {
+        last = static_cast<LONG>(std::min(end, static_cast<double>(CalcEndTick)));
     }
-    return GetRecordData(record, start, end);
+    return GetRecordData(position.mRecord, position.mRecordOffset, last);
 }
 
 void EnumGetterBase::Stop()

@@ -6,6 +6,7 @@
 // document (mode 0), it is told when a record ends.
 
 #include "analysis/calc_interface_ids.h"
+#include "host/host_test_object.h"
 #include "kymora/services/online_data.h"
 #include "platform/com/com_ptr.h"
 
@@ -32,17 +33,21 @@ public:
     void AddSource(IUnknown* source, bool first, bool second);
     void ClearSources();
 
-    // Creates the calculation of class `clsid` (with the document's calculation context unless
-    // `withoutDocument`) and gives it the text, lower-cased. A previous calculation goes first.
-    bool CreateEnum(bool withoutDocument, const GUID& clsid, std::wstring_view text);
+    // Creates the calculation of the class the host registers under the message id `classId`
+    // (with the document's calculation context unless `withoutSource`) and gives it the text,
+    // lower-cased. A previous calculation goes first; so does a running enumeration.
+    bool CreateEnum(ULONG classId, bool withoutSource, std::wstring_view text);
     // The calculation's event stream with one reference, or null.
     IEnumEventEx* GetEnumInterface() const;
+    // Releases the calculation and empties the sources; nothing while an enumeration runs.
+    void ReleaseCalculation();
 
-    // Opens the inputs on a record from `start` up to `end` (-1: no end), binds them and starts
-    // the calculation at `start`. False while an enumeration runs or when an input cannot open.
+    // Opens the inputs on a record from `start` up to `end` (-1: no end; online modes 0 and 2
+    // always follow the record until it ends), binds them and starts the calculation at `start`.
+    // False while an enumeration runs or when an input cannot open.
     bool GetRecordData(LONG record, LONG start, LONG end);
-    // As GetRecordData; an end of -1 is the record's length.
-    bool GetRecordDataToEnd(LONG record, LONG start, LONG end);
+    // GetRecordData at the position; an end of -1.0 is first the record's length.
+    bool SetSources(const TickPosition& position, double end = -1.0);
     void Stop();
 
     bool IsRegistered() const noexcept { return registered_; }

@@ -14,13 +14,18 @@ WORD HostCalcClassId(const GUID& clsid)
 
 ComPtr<ICalcEnumClass2> FindHostCalcClass(const GUID& clsid)
 {
+    const WORD classId = HostCalcClassId(clsid);
+    return classId == 0 ? nullptr : FindHostCalcClass(MOX::MakeMsgId(classId, 0));
+}
+
+ComPtr<ICalcEnumClass2> FindHostCalcClass(ULONG messageId)
+{
     ComPtr<ICalcEnumClass2> calcClass;
     IMOXClassObjectRegistry* registry = MOX::GetClassObjectRegistry();
-    const WORD classId = HostCalcClassId(clsid);
-    if (registry == nullptr || classId == 0)
-        return calcClass;
-    registry->GetClassObject(MOX::MakeMsgId(classId, 0), IID_ICalcEnumClass2,
-                             reinterpret_cast<void**>(calcClass.ReleaseAndGetAddressOf()));
+    if (registry == nullptr ||
+        FAILED(registry->GetClassObject(messageId, IID_ICalcEnumClass2,
+                                        reinterpret_cast<void**>(calcClass.ReleaseAndGetAddressOf()))))
+        return nullptr;
     return calcClass;
 }
 

@@ -14,5 +14,7 @@ WORD HostCalcClassId(const GUID& clsid);
 
 // The host's class object of `clsid`; null when the host has none.
 ComPtr<ICalcEnumClass2> FindHostCalcClass(const GUID& clsid);
+// The host's calculation class registered under a message id; null when the host has none.
+ComPtr<ICalcEnumClass2> FindHostCalcClass(ULONG messageId);
 
 }  // namespace Tavrin

@@ -33,5 +33,6 @@ extern const Command calibrate_command;
 extern const Command menu_command;
 extern const Command run_command;
 extern const Command render_command;
+extern const Command selftest_command;
 
 }  // namespace app

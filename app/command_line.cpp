@@ -19,7 +19,8 @@ const Command* const commands[] = {&info_command,         &simulate_command,  &c
                                    &calc_command,         &analyze_command,   &render_command,
                                    &calibrate_command,
                                    &settings_command,     &storage_dump_command, &modules_command,
-                                   &macro_command,        &menu_command,      &run_command};
+                                   &macro_command,        &menu_command,      &run_command,
+                                   &selftest_command};
 
 std::string usage()
 {

@@ -14,8 +14,8 @@
 #include "host/module_object.h"
 #include "host/tavrin_document.h"
 #include "host/tavrin_message_indices.h"
-#include "host/unit_test_base.h"
 #include "host/view_class.h"
+#include "selftest/self_tests.h"
 #include "settings/setup_dialogs.h"
 
 namespace Tavrin {

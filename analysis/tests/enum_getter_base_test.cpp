@@ -1,5 +1,6 @@
 #include "analysis/calc_enum_class.h"
 #include "analysis/enum_getter_base.h"
+#include "analysis/host_calc_classes.h"
 #include "foundation/host_seams.h"
 #include "foundation/numeric_utilities.h"
 #include "foundation/wide_string.h"
@@ -88,6 +89,9 @@ const CalcEnums::CalcDescriptor recordingDescriptor = {
 CalcEnums::CalcEnumNumericParamsClass<RecordingCalc> recordingClass(recordingDescriptor);
 const kymora::calc::CalcRegistration registration(RecordingCalcGUID,
                                                   static_cast<ICalcEnumClass2*>(&recordingClass));
+
+// The message id the host registers the class under.
+ULONG RecordingCalcId() { return ULONG{Tavrin::HostCalcClassId(RecordingCalcGUID)} << 16; }
 
 // A source object that opens a marker object per request (or refuses).
 struct FakeSource final : ISourceObject {
@@ -196,15 +200,15 @@ TEST_F(EnumGetterBaseTest, OnlyModeZeroRegistersAndItsDestructionUnregisters)
 TEST_F(EnumGetterBaseTest, TheTextReachesTheCalculationLowerCased)
 {
     auto* getter = new ExtLib::EnumGetterBase(&document, 1);
-    ASSERT_TRUE(getter->CreateEnum(false, RecordingCalcGUID, L"PVEdpDet(CH1, 0.5)"));
+    ASSERT_TRUE(getter->CreateEnum(RecordingCalcId(), false, L"PVEdpDet(CH1, 0.5)"));
     EXPECT_EQ(calcLog.settings, L"pvedpdet(ch1, 0.5)");
     IEnumEventEx* events = getter->GetEnumInterface();
     ASSERT_NE(events, nullptr);
     events->Release();
     // A second calculation replaces the first; an unknown class leaves none.
-    ASSERT_TRUE(getter->CreateEnum(true, RecordingCalcGUID, L"X"));
+    ASSERT_TRUE(getter->CreateEnum(RecordingCalcId(), true, L"X"));
     EXPECT_EQ(calcLog.alive, 1);
-    EXPECT_FALSE(getter->CreateEnum(false, IID_IUnknown, L"x"));
+    EXPECT_FALSE(getter->CreateEnum(RecordingCalcId() | 0xFFFF, false, L"x"));
     EXPECT_EQ(calcLog.alive, 0);
     EXPECT_EQ(getter->GetEnumInterface(), nullptr);
     EXPECT_FALSE(getter->GetRecordData(0, 0, -1));
@@ -218,7 +222,7 @@ TEST_F(EnumGetterBaseTest, InputsAreOpenedDescribedBoundAndStarted)
     getter->AddSource(&pressure, true, false);
     getter->AddSource(&volume, true, true);
     getter->AddSource(&events, false, false);
-    ASSERT_TRUE(getter->CreateEnum(false, RecordingCalcGUID, L"probe"));
+    ASSERT_TRUE(getter->CreateEnum(RecordingCalcId(), false, L"probe"));
     ASSERT_TRUE(getter->GetRecordData(3, 250, -1));
 
     ASSERT_EQ(pressure.opened.size(), 1u);
@@ -260,7 +264,7 @@ TEST_F(EnumGetterBaseTest, ACalculationSourceIsStartedAtTheTickAndAFailedSourceS
     auto* getter = new ExtLib::EnumGetterBase(&document, 1);
     getter->AddSource(&good, true, false);
     getter->AddSource(inner, false, false);
-    ASSERT_TRUE(getter->CreateEnum(true, RecordingCalcGUID, L"probe"));
+    ASSERT_TRUE(getter->CreateEnum(RecordingCalcId(), true, L"probe"));
     ASSERT_TRUE(getter->GetRecordData(0, 40, 500));
     EXPECT_EQ(calcLog.positions, (std::vector<LONG>{40, 40}));  // the source, then the calculation
     EXPECT_EQ(calcLog.sources.back(), static_cast<IUnknown*>(inner));
@@ -283,8 +287,8 @@ TEST_F(EnumGetterBaseTest, AnEmptySourceListDescribesNothingAndStartsOnTheRecord
 {
     // Mended: the first source was described even when there was none.
     auto* getter = new ExtLib::EnumGetterBase(&document, 1);
-    ASSERT_TRUE(getter->CreateEnum(false, RecordingCalcGUID, L"f(ch1)"));
-    ASSERT_TRUE(getter->GetRecordDataToEnd(2, 0, -1));
+    ASSERT_TRUE(getter->CreateEnum(RecordingCalcId(), false, L"f(ch1)"));
+    ASSERT_TRUE(getter->SetSources(TickPosition(2, 0)));
     EXPECT_TRUE(document.described.empty());
     EXPECT_TRUE(calcLog.sources.empty());
     EXPECT_EQ(calcLog.period, 0.004);
@@ -293,15 +297,34 @@ TEST_F(EnumGetterBaseTest, AnEmptySourceListDescribesNothingAndStartsOnTheRecord
     getter->Release();
 }
 
-TEST_F(EnumGetterBaseTest, ReadingToTheEndUsesTheRecordsLength)
+// Offline the default end is the record's length as it is now; online (modes 0 and 2) the
+// inputs follow the record until it ends, however long it was when they were bound.
+TEST_F(EnumGetterBaseTest, SetSourcesReadsToTheRecordsEndOrFollowsItOnline)
 {
-    FakeSource source;
-    auto* getter = new ExtLib::EnumGetterBase(&document, 1);
-    getter->AddSource(&source, true, false);
-    ASSERT_TRUE(getter->CreateEnum(false, RecordingCalcGUID, L"probe"));
-    ASSERT_TRUE(getter->GetRecordDataToEnd(5, 10, -1));
-    EXPECT_EQ(source.opened[0].end, 1005);
-    getter->Release();
+    const struct {
+        ULONG mode;
+        double end;
+        LONG opened;
+    } cases[] = {{1, -1.0, 1005}, {1, 700.0, 700}, {2, -1.0, CalcEndTick}, {0, 700.0, CalcEndTick}};
+    for (const auto& c : cases) {
+        FakeSource source;
+        auto* getter = new ExtLib::EnumGetterBase(&document, c.mode);
+        getter->AddSource(&source, true, false);
+        ASSERT_TRUE(getter->CreateEnum(RecordingCalcId(), false, L"probe"));
+        ASSERT_TRUE(getter->SetSources(TickPosition(5, 10), c.end));
+        ASSERT_EQ(source.opened.size(), 1u);
+        EXPECT_EQ(source.opened[0].record, 5);
+        EXPECT_EQ(source.opened[0].start, 10);
+        EXPECT_EQ(source.opened[0].end, c.opened) << c.mode << " " << c.end;
+        // The calculation is kept while it runs, and goes with the sources once it is stopped.
+        getter->ReleaseCalculation();
+        EXPECT_EQ(calcLog.alive, 1);
+        getter->Stop();
+        getter->ReleaseCalculation();
+        EXPECT_EQ(calcLog.alive, 0);
+        EXPECT_FALSE(getter->SetSources(TickPosition(5, 10)));
+        getter->Release();
+    }
 }
 
 TEST_F(EnumGetterBaseTest, ARecordsEndCallsTheCallbackAndStops)
@@ -310,7 +333,7 @@ TEST_F(EnumGetterBaseTest, ARecordsEndCallsTheCallbackAndStops)
     int completions = 0;
     auto* getter = new ExtLib::EnumGetterBase(&document, [&] { ++completions; }, 0);
     getter->AddSource(&source, true, false);
-    ASSERT_TRUE(getter->CreateEnum(false, RecordingCalcGUID, L"probe"));
+    ASSERT_TRUE(getter->CreateEnum(RecordingCalcId(), false, L"probe"));
     ASSERT_TRUE(getter->GetRecordData(0, 0, -1));
     document.online.tell([](IOnlineDataSink& sink) { sink.BlockEnded(0, 1000); });
     EXPECT_EQ(completions, 1);

@@ -139,18 +139,27 @@ TEST(ModuleRegistration, RegistersTheClassesMacroCommandsAndSelfTestsInOrder)
             EXPECT_EQ(id, 0x01230000u | commands[i]) << i;
         }
 
-        const std::wstring authors[] = {L"edp.detector@", L"edp.detector.ecg@", L"loop.analyzer@",
-                                        L"parameter.selector@", L"pva.events@"};
+        // The self-tests in their order, each with its cases once the registry initialises it.
+        const std::wstring selfTests[] = {L"Tavrin_TestEdpDetector", L"Tavrin_TestEdpDetector_ECG",
+                                          L"Tavrin_TestEventDetector", L"Tavrin_TestSelector",
+                                          L"Tavrin_TestPVAEvents"};
         ASSERT_EQ(tests.tests.size(), 5u);
         for (size_t i = 0; i < 5; ++i) {
             const auto test = As<IUnitTest>(tests.tests[i].Get(), IID_IUnitTest);
             IVSKString* author = nullptr;
             test->GetAuthor(&author);
-            EXPECT_EQ(std::wstring(author->GetText()).rfind(authors[i], 0), 0u);
+            EXPECT_EQ(std::wstring(author->GetText()), L"selftest@tavrin-selftest.invalid");
             author->Release();
             ULONG count = 1;
             EXPECT_EQ(test->GetTestCount(&count), S_OK);
             EXPECT_EQ(count, 0u);
+            test->Initialise();
+            EXPECT_EQ(test->GetTestCount(&count), S_OK);
+            EXPECT_EQ(count, 7u);
+            IVSKString* name = nullptr;
+            test->GetTestName(0, &name);
+            EXPECT_EQ(std::wstring(name->GetText()), selfTests[i] + L"::EventEnumBounceTest");
+            name->Release();
         }
         framework.registered.clear();
         tests.tests.clear();

@@ -14,6 +14,7 @@
 #include "kymora/utf8.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace kymora::calc {
@@ -220,7 +221,18 @@ std::vector<std::size_t> CalcDocument::virtual_channel_dependencies(std::size_t 
 
 ComPtr<IUnknown> CalcDocument::open(const CalcPlan& plan, std::size_t record) const
 {
-    const Record& block = document_.record(record);
+    return open(plan, record, std::nullopt);
+}
+
+ComPtr<IUnknown> CalcDocument::open_at_interval(const CalcPlan& plan, std::size_t record, double tickPeriod) const
+{
+    if (!(tickPeriod > 0.0) || !std::isfinite(tickPeriod))
+        throw std::invalid_argument("a tick period must be finite and positive");
+    return open(plan, record, tickPeriod);
+}
+
+ComPtr<IUnknown> CalcDocument::open(const CalcPlan& plan, std::size_t record, std::optional<double> interval) const
+{
     ComPtr<IUnknown> stream;
     switch (plan.kind) {
     case CalcPlan::Kind::Channel:
@@ -231,7 +243,10 @@ ComPtr<IUnknown> CalcDocument::open(const CalcPlan& plan, std::size_t record) co
         stream.Attach(ChannelSource::create(document_, record, static_cast<std::size_t>(plan.channel), plan.base));
         return stream;
     case CalcPlan::Kind::Time:
-        stream.Attach(TimeSource::create(document_, record));
+        if (interval)
+            stream.Attach(TimeSource::create(*interval));
+        else
+            stream.Attach(TimeSource::create(document_, record));
         return stream;
     case CalcPlan::Kind::Calculation:
         break;
@@ -251,17 +266,18 @@ ComPtr<IUnknown> CalcDocument::open(const CalcPlan& plan, std::size_t record) co
     std::vector<ComPtr<IUnknown>> sources;
     std::vector<IUnknown*> pointers;
     for (const auto& source : plan.sources) {
-        sources.push_back(source ? open(*source, record) : nullptr);
+        sources.push_back(source ? open(*source, record, interval) : nullptr);
         pointers.push_back(sources.back().Get());
     }
     // A calculation started on a record that grows reads it as the host records it.
-    const ULONG flags = block.growing() ? CalcStartOnline : 0;
+    const bool growing = record < document_.record_count() && document_.record(record).growing();
+    const double period = interval ? *interval : document_.record(record).tick_period();
     hr = calculation->Start(static_cast<LONG>(record), static_cast<ULONG>(pointers.size()), pointers.data(), nullptr,
-                            block.tick_period(), flags);
+                            period, growing ? CalcStartOnline : 0);
     if (FAILED(hr))
         throw calc_failure(plan.name, "the calculation could not start", hr);
     ComPtr<IEnumFloatEx> samples;
-    if (plan.output_kind == CalcKindSampleSource &&
+    if (!interval && plan.output_kind == CalcKindSampleSource &&
         SUCCEEDED(calculation->QueryInterface(IID_IEnumFloatEx, reinterpret_cast<void**>(samples.ReleaseAndGetAddressOf()))) &&
         samples) {
         stream.Attach(BoundedSamples::create(samples.Get(), document_, record));

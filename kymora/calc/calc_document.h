@@ -69,6 +69,11 @@ public:
     // channel's or t's stream. Throws std::runtime_error when a calculation
     // refuses to be created or started.
     ComPtr<IUnknown> open(const CalcPlan& plan, std::size_t record) const;
+    // The stream of a plan at a tick period of its own, without end, as a channel calculation
+    // generates a channel's samples while it is recorded: t counts ticks of `tickPeriod` from
+    // 0, random() draws as on `record`, a channel reads `record` (which must then exist).
+    // Throws as open does.
+    ComPtr<IUnknown> open_at_interval(const CalcPlan& plan, std::size_t record, double tickPeriod) const;
 
 private:
     struct VirtualChannel {
@@ -81,6 +86,8 @@ private:
     };
 
     BoundExpression bind(std::wstring_view text, std::vector<std::wstring>& binding) const;
+    // Bounded by the record and timed by it without an interval; endless at the interval with one.
+    ComPtr<IUnknown> open(const CalcPlan& plan, std::size_t record, std::optional<double> interval) const;
     std::shared_ptr<const CalcPlan> resolve(const std::wstring& name, int column,
                                             std::vector<std::wstring>& binding) const;
     bool reaches(const std::wstring& from, const std::wstring& target,

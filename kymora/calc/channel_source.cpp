@@ -112,7 +112,12 @@ HRESULT ChannelSource::Next(ULONG count, float* buffer, ULONG* fetched)
 
 TimeSource* TimeSource::create(const Document& document, std::size_t record)
 {
-    return new TimeSource(document, record);
+    return new TimeSource(&document, record, 0.0);
+}
+
+TimeSource* TimeSource::create(double tickPeriod)
+{
+    return new TimeSource(nullptr, 0, tickPeriod);
 }
 
 HRESULT TimeSource::QueryInterface(REFIID iid, void** object)
@@ -122,14 +127,24 @@ HRESULT TimeSource::QueryInterface(REFIID iid, void** object)
 
 LONG TimeSource::length() const
 {
-    return clamp_length(document_.record(record_).length());
+    return clamp_length(document_ != nullptr ? document_->record(record_).length() : 0x7FFFFFFE);
+}
+
+double TimeSource::period() const
+{
+    return document_ != nullptr ? document_->record(record_).tick_period() : period_;
+}
+
+bool TimeSource::growing() const
+{
+    return document_ != nullptr && document_->record(record_).growing();
 }
 
 HRESULT TimeSource::Clone(IEnumFloatEx** copy)
 {
     if (copy == nullptr)
         return E_POINTER;
-    auto* clone = create(document_, record_);
+    auto* clone = new TimeSource(document_, record_, period_);
     clone->position_ = position_;
     *copy = clone;
     return S_OK;
@@ -168,14 +183,14 @@ HRESULT TimeSource::Next(ULONG count, float* buffer, ULONG* fetched)
 {
     if (buffer == nullptr && count != 0)
         return E_POINTER;
-    const double period = document_.record(record_).tick_period();
+    const double tickPeriod = period();
     const LONG available = std::max<LONG>(length() - position_, 0);
     const ULONG n = std::min<ULONG>(count, static_cast<ULONG>(available));
     for (ULONG i = 0; i < n; ++i)
-        buffer[i] = static_cast<float>((position_ + static_cast<LONG>(i)) * period);
+        buffer[i] = static_cast<float>((position_ + static_cast<LONG>(i)) * tickPeriod);
     position_ += static_cast<LONG>(n);
     if (fetched) *fetched = n;
-    return n == count || document_.record(record_).growing() ? S_OK : S_FALSE;
+    return n == count || growing() ? S_OK : S_FALSE;
 }
 
 }  // namespace kymora::calc

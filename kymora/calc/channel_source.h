@@ -49,10 +49,13 @@ private:
     LONG position_ = 0;
 };
 
-// Seconds into the record at every tick, up to the record's length.
+// Seconds into the record at every tick, up to the record's length; or, of no record, at every
+// tick of a tick period of its own from 0 and without end: the time of a channel that is being
+// generated.
 class KYMORA_CALC_API TimeSource final : public IEnumFloatEx, public RefCounted<TimeSource> {
 public:
     static TimeSource* create(const Document& document, std::size_t record);
+    static TimeSource* create(double tickPeriod);
 
     HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override { return add_ref(); }
@@ -67,13 +70,19 @@ public:
 
 private:
     friend class RefCounted<TimeSource>;
-    TimeSource(const Document& document, std::size_t record) : document_(document), record_(record) {}
+    TimeSource(const Document* document, std::size_t record, double tickPeriod)
+        : document_(document), record_(record), period_(tickPeriod)
+    {
+    }
     ~TimeSource() = default;
 
     LONG length() const;
+    double period() const;
+    bool growing() const;
 
-    const Document& document_;
+    const Document* document_;
     std::size_t record_;
+    double period_;
     LONG position_ = 0;
 };
 

@@ -25,8 +25,8 @@
 //   keys (0x8000000A, 0x8000000F, 0x80000011 to 0x80000014) the host's services
 //   (kymora/hostobjects); a message id gives the object registered under it. The framework
 //   registers the host object factory (IID_IMOXObjectFactory, with the prefixed-unit factory)
-//   under ObjectFactoryKeyGUID; nothing is registered yet under TestDocumentKeyGUID, so that
-//   key answers null, as does every other key.
+//   under ObjectFactoryKeyGUID, the test-document class (kymora/hostobjects/
+//   test_document_class.h) under TestDocumentKeyGUID; every other key answers null.
 // - IMsgIdRegistry slot 3 gives one class id per GUID (1 upward); slot 4 is the reverse
 //   lookup class id -> GUID (S_FALSE and a zero GUID for an id never given). Slots 6 and 7
 //   name message ids: a view class registered through slot 6 of the class registry names its

@@ -9,6 +9,7 @@
 #include "kymora/framework/view_type_names.h"
 #include "kymora/hostobjects/calculated_channel.h"
 #include "kymora/hostobjects/services.h"
+#include "kymora/hostobjects/test_document_class.h"
 
 namespace kymora::framework {
 namespace {
@@ -21,13 +22,15 @@ public:
     FrameworkClassObject()
     {
         calc::CalcRegistry& registry = calc::CalcRegistry::instance();
-        registry.register_class(ObjectFactoryKeyGUID, &object_factory_);
+        registry.register_class(ObjectFactoryKeyGUID, static_cast<IHostUnitsFactory*>(&object_factory_));
         registry.register_class(HostMsgGUID_C3397303, &hostobjects::result_service());
         registry.register_class(HostProgressKeyGUID, &hostobjects::progress_service());
         registry.register_object(ULONG{registry.class_id(HostDocMsgGUID)} << 16 | CalculatedChannelIndex,
                                  &hostobjects::calculated_channel_factory());
         registry.register_object(ULONG{registry.class_id(ChannelCalcMessageGUID)} << 16,
                                  static_cast<ICalcEnumClass2*>(&hostobjects::calculated_channel_class()));
+        registry.register_object(ULONG{registry.class_id(TestDocumentKeyGUID)} << 16,
+                                 &hostobjects::test_document_class());
     }
 
     HRESULT QueryInterface(REFIID iid, void** object) override

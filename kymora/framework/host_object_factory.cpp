@@ -3,6 +3,7 @@
 #include "kymora/calc/prefixed_units.h"
 #include "kymora/framework/two_point_units.h"
 #include "kymora/framework/units_stream.h"
+#include "kymora/hostobjects/channel_settings_object.h"
 
 namespace kymora::framework {
 namespace {
@@ -15,6 +16,10 @@ HRESULT HostObjectFactory::QueryInterface(REFIID iid, void** object)
 {
     if (object == nullptr) return E_POINTER;
     if (iid == IID_IPrefixedUnitFactory) return calc::prefixed_unit_factory()->QueryInterface(iid, object);
+    if (iid == IID_IHostChannelSettingsFactory) {
+        *object = static_cast<IHostChannelSettingsFactory*>(this);
+        return S_OK;
+    }
     if (iid != IID_IUnknown && iid != IID_IMOXObjectFactory && iid != IID_IHostUnitsFactory) {
         *object = nullptr;
         return E_NOINTERFACE;
@@ -72,6 +77,14 @@ HRESULT HostObjectFactory::ReadUnits(IBinInStream* stream, IUnknown** units)
     }
     if (!read) return E_FAIL;
     return calc::make_units(std::move(*read), IID_IUnknown, reinterpret_cast<void**>(units));
+}
+
+HRESULT HostObjectFactory::CreateChannelSettings(ULONG, const ChannelSettingsRecord* record, IVSKString* unit,
+                                                 ULONG, ULONG, IUnknown** settings)
+{
+    if (settings != nullptr) *settings = nullptr;
+    if (record == nullptr || unit == nullptr || settings == nullptr) return E_POINTER;
+    return hostobjects::make_channel_settings(*record, unit->GetText(), settings);
 }
 
 }  // namespace kymora::framework

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/channel_settings.h"
 #include "host/framework_interfaces.h"
 #include "host/units_interfaces.h"
 #include "kymora/hostobjects/process_object.h"
@@ -8,8 +9,10 @@ namespace kymora::framework {
 
 // The host object factory the module fetches under the key MsgIdClass<&ObjectFactoryKeyGUID,0>:
 // it answers IID_IMOXObjectFactory with itself, makes, writes and reads units objects
-// (IHostUnitsFactory), and hands out the engine's prefixed-unit factory.
-class HostObjectFactory final : public IHostUnitsFactory {
+// (IHostUnitsFactory), makes the settings of channels about to be sampled
+// (IHostChannelSettingsFactory: on the real host its slot 3, which the units operations hold
+// here), and hands out the engine's prefixed-unit factory.
+class HostObjectFactory final : public IHostUnitsFactory, public IHostChannelSettingsFactory {
 public:
     HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override { return 1; }
@@ -26,6 +29,9 @@ public:
     HRESULT WriteUnits(IUnknown* units, IBinOutStream* stream) override;
     // E_FAIL, no object, when the stream holds no units.
     HRESULT ReadUnits(IBinInStream* stream, IUnknown** units) override;
+
+    HRESULT CreateChannelSettings(ULONG reserved, const ChannelSettingsRecord* record, IVSKString* unit,
+                                  ULONG reserved2, ULONG reserved3, IUnknown** settings) override;
 };
 
 }  // namespace kymora::framework

@@ -5,6 +5,7 @@
 #include "kymora/calc/expression_error.h"
 #include "kymora/calc/units_object.h"
 #include "kymora/document.h"
+#include "kymora/hostobjects/channel_formula.h"
 #include "kymora/hostobjects/host_document.h"
 #include "platform/com/bstr.h"
 
@@ -231,14 +232,20 @@ HRESULT CalculatedChannelClass::Reserved(ULONG, ULONG, ULONG, ULONG, ULONG, ULON
 
 HRESULT CalculatedChannelClass::CreateEnum(ULONG context, ICalcEnum** calculation)
 {
-    const auto constant = Constant();
-    return constant ? constant->CreateEnum(context, calculation) : E_FAIL;
+    if (calculation == nullptr) return E_POINTER;
+    *calculation = new (std::nothrow) ChannelFormula(this, context);
+    return *calculation != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT CalculatedChannelClass::CreateAggregatedEnum(IUnknown* outer, ULONG context, IUnknown** out)
 {
-    const auto constant = Constant();
-    return constant ? constant->CreateAggregatedEnum(outer, context, out) : E_FAIL;
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    if (outer != nullptr) return CLASS_E_NOAGGREGATION;
+    ICalcEnum* calculation = nullptr;
+    const HRESULT made = CreateEnum(context, &calculation);
+    *out = calculation;
+    return made;
 }
 
 CalculatedChannelClass& calculated_channel_class()

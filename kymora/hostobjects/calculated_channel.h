@@ -68,9 +68,9 @@ public:
 
 KYMORA_HOSTOBJECTS_API CalculatedChannelFactory& calculated_channel_factory();
 
-// The calculation a calculated channel is bound to (the module's channel-calculation message
-// class, index 0): it stands for the channel's data until its expression is evaluated, a
-// constant 0 of the engine.
+// The host's channel-calculation class (its message class, index 0): its calculations evaluate
+// the expression their settings give (channel_formula.h), as the self-tests' data adders and
+// data getters use them; without settings, as a calculated channel binds one, the constant 0.
 class KYMORA_HOSTOBJECTS_API CalculatedChannelClass final
     : public ProcessObject<ICalcEnumClass2, IID_ICalcEnumClass2> {
 public:
@@ -83,6 +83,7 @@ public:
     HRESULT GetFlags(ULONG* flags) override;
     HRESULT Reserved(ULONG, ULONG, ULONG, ULONG, ULONG, ULONG, ULONG, void** out) override;
     HRESULT CreateEnum(ULONG context, ICalcEnum** calculation) override;
+    // CLASS_E_NOAGGREGATION with an outer object.
     HRESULT CreateAggregatedEnum(IUnknown* outer, ULONG context, IUnknown** out) override;
 };
 

@@ -277,6 +277,10 @@ HRESULT HostDocument::QueryInterface(REFIID iid, void** object)
         *object = static_cast<IHostDocumentName*>(this);
     else if (iid == IID_IOnlineDataService)
         return online_.QueryInterface(iid, object);
+    else if (iid == IID_IDocumentSampling)
+        return sampling_.QueryInterface(iid, object);
+    else if (iid == IID_IHostTestObject)
+        return test_object_.QueryInterface(iid, object);
     else if (iid == IID_IHostViewNode)
         return views_->QueryInterface(iid, object);
     else
@@ -608,6 +612,18 @@ const HostDocument::Refusal* HostDocument::refusal(std::size_t virtualChannel) c
 {
     const auto found = refusals_.find(virtualChannel);
     return found != refusals_.end() ? &found->second : nullptr;
+}
+
+void HostDocument::install_refused_expressions()
+{
+    for (auto refused = refusals_.begin(); refused != refusals_.end();) {
+        try {
+            engine_->set_expression(refused->first, refused->second.expression);
+            refused = refusals_.erase(refused);
+        } catch (const calc::ExpressionError&) {
+            ++refused;
+        }
+    }
 }
 
 void HostDocument::set_refusal(std::size_t virtualChannel, std::optional<Refusal> refusal)

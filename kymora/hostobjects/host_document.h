@@ -6,6 +6,8 @@
 #include "host/vazor_interfaces.h"
 #include "host/view_context_interfaces.h"
 #include "kymora/hostobjects/davo_raz_sheet.h"
+#include "kymora/hostobjects/document_sampling.h"
+#include "kymora/hostobjects/document_test_object.h"
 #include "kymora/hostobjects/host_views.h"
 #include "kymora/hostobjects/hostobjects_api.h"
 #include "kymora/services/document_calc.h"
@@ -62,6 +64,9 @@ namespace kymora::hostobjects {
 // Its window service hands out the document itself (IHostDocumentObject), which names it
 // (IHostDocumentName, each request counted) and keeps its Davo Raz, made on first request,
 // under the key of DavoRazKeyGUID.
+//
+// Its sampling part (IID_IDocumentSampling, document_sampling.h) records from a data source;
+// as the self-tests' host test object it answers IID_IHostTestObject (document_test_object.h).
 class KYMORA_HOSTOBJECTS_API HostDocument final
     : public IVazorDocument,
       public IDataDocument,
@@ -172,6 +177,10 @@ public:
     ULONG name_requests() const { return name_requests_; }
     // Null until something asks for it with `create`.
     DavoRazSheet* davo_raz() const { return davo_raz_.Get(); }
+    // Each refused expression that binds now becomes its channel's, its refusal gone: sampling
+    // calls it when it gives the document new channels, which an expression may have named
+    // before they existed.
+    void install_refused_expressions();
     // While busy, the host recalculates the document itself.
     void set_busy(bool busy) { busy_ = busy; }
     ULONG view_updates() const { return view_updates_; }
@@ -203,6 +212,9 @@ private:
     std::wstring name_;
     ULONG name_requests_ = 0;
     ComPtr<DavoRazSheet> davo_raz_;
+    // Before the engine goes: the streams it reads may read the document.
+    DocumentSampling sampling_{*this};
+    DocumentTestObject test_object_{*this};
 };
 
 }  // namespace kymora::hostobjects

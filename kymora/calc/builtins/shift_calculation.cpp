@@ -61,13 +61,9 @@ private:
         end_.reset();
         if (delay_ <= 0) {
             const std::int64_t target = std::int64_t{tick} - delay_;
-            const LONG wanted = static_cast<LONG>(std::min<std::int64_t>(target, CalcEndTick));
-            const LONG reached = source.seek(wanted);
-            if (reached < wanted) {
-                end_ = reached;
-                return std::min(tick, reached);
-            }
-            return tick;
+            ahead_ = static_cast<LONG>(std::min<std::int64_t>(target, CalcEndTick));
+            behind_ = true;
+            return reach_ahead() && end_ ? std::min(tick, *end_) : tick;
         }
         const LONG first = std::max<LONG>(tick - delay_, 0);
         const LONG reached = source.seek(first);
@@ -110,6 +106,8 @@ private:
             return got;
         }
         ULONG got = 0;
+        if (!reach_ahead())
+            return 0;
         if (!end_) {
             got = source.read(out, count);
             if (got == count || !source.ended())
@@ -127,10 +125,35 @@ private:
 
     bool ended() const override { return ended_; }
 
+    // For an advance: moves the source to the tick the output's position reads. False while a
+    // growing record has not reached it yet; where the record has really ended short of it,
+    // that is its end.
+    bool reach_ahead()
+    {
+        if (!behind_)
+            return true;
+        SourceReader& source = sources()[0];
+        if (source.seek(ahead_) < ahead_) {
+            float probe = 0;
+            if (source.read(&probe, 1) == 1 && source.seek(ahead_) < ahead_)
+                return false;
+            if (source.position() < ahead_) {
+                if (!source.ended())
+                    return false;
+                end_ = source.position();
+            }
+        }
+        behind_ = false;
+        return true;
+    }
+
     double seconds_ = 0.0;
     LONG delay_ = 0;
-    // For an advance: the record's end, once the source has reached it.
+    // For an advance: the record's end, once the source has reached it, and the source's tick
+    // that the output's position reads.
     std::optional<LONG> end_;
+    LONG ahead_ = 0;
+    bool behind_ = false;
     // For a delay: the source's values not given out yet, and the ticks still to come whose
     // shifted tick lies before the record's start.
     std::deque<float> line_;

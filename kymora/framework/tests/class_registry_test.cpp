@@ -190,6 +190,7 @@ TEST_F(ClassRegistry, ServesTheHostsOwnObjectsUnderTheirKeysAndNothingElse)
         {0x80000014, &IID_IMOXKeyBindingService},
         {ULONG{calcRegistry.class_id(HostMsgGUID_C3397303)} << 16, &IID_IResultService},
         {ULONG{calcRegistry.class_id(HostProgressKeyGUID)} << 16, &IID_IHostProgress},
+        {ULONG{calcRegistry.class_id(TestDocumentKeyGUID)} << 16, &IID_IMOXClassObjectFactory},
     };
     for (const auto& [key, iid] : services) {
         IUnknown* service = nullptr;
@@ -199,8 +200,7 @@ TEST_F(ClassRegistry, ServesTheHostsOwnObjectsUnderTheirKeysAndNothingElse)
         if (service != nullptr) service->Release();
     }
 
-    const ULONG unknownKeys[] = {ULONG{calcRegistry.class_id(TestDocumentKeyGUID)} << 16,
-                                 0x80000010, factoryKey | 1};
+    const ULONG unknownKeys[] = {0x80000010, factoryKey | 1};
     for (ULONG key : unknownKeys) {
         void* object = reinterpret_cast<void*>(1);
         EXPECT_EQ(registry->GetClassObject(key, IID_IUnknown, &object), REGDB_E_CLASSNOTREG)

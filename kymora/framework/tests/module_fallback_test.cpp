@@ -10,6 +10,7 @@
 #include "host/proxy_event_handler.h"
 #include "host/subject.h"
 #include "kymora/calc/calc_registry.h"
+#include "kymora/services/document_calc.h"
 #include "platform/com/class_objects.h"
 #include "platform/com/ole_initialize.h"
 #include "platform/com/query_interface.h"
@@ -142,9 +143,19 @@ void FirstGetterLoadsTheFrameworkAndTheSecondAttemptSuppliesTheCache()
     EXPECT_NE(MOX::GetMessageCreator(), nullptr);
     EXPECT_NE((COMClassObjectAccessor<IMessageFactory, &CLSID_MOXFrameWork>::Get()), nullptr);
     EXPECT_NE(MOX::GetObjectFactory(), nullptr);
-    IUnknown* testObject = reinterpret_cast<IUnknown*>(1);
+    // Each call makes a new test document.
+    IUnknown* testObject = nullptr;
+    IUnknown* secondTestObject = nullptr;
     MOX::GetHostObjectAD6CD303(&testObject);
-    EXPECT_EQ(testObject, nullptr);  // no test-document class yet
+    MOX::GetHostObjectAD6CD303(&secondTestObject);
+    ASSERT_NE(testObject, nullptr);
+    ASSERT_NE(secondTestObject, nullptr);
+    EXPECT_NE(testObject, secondTestObject);
+    void* calc = nullptr;
+    EXPECT_EQ(testObject->QueryInterface(IID_IDocumentCalc, &calc), S_OK);
+    static_cast<IUnknown*>(calc)->Release();
+    secondTestObject->Release();
+    testObject->Release();
 
     // The foundation's units come from the engine's factory behind the host object factory.
     MOX::ConnectHostSeams();

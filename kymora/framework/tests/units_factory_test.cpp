@@ -2,14 +2,18 @@
 
 #include "foundation/bin_stream.h"
 #include "foundation/boot_log.h"
+#include "host/channel_settings.h"
 #include "host/framework_interfaces.h"
 #include "host/message_class_guids.h"
 #include "host/units_interfaces.h"
+#include "kymora/calc/calc_class_object.h"
 #include "kymora/calc/calc_registry.h"
+#include "platform/com/com_ptr.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <locale>
 #include <optional>
@@ -222,6 +226,36 @@ TEST_F(UnitsFactory, WritesAndReadsUnitsWhole)
     Counted<IUnknown>* foreign = new Counted<IUnknown>(IID_IUnknown);
     EXPECT_EQ(factory->WriteUnits(foreign, &stream), E_INVALIDARG) << "not this host's units";
     foreign->Release();
+}
+
+}  // namespace
+}  // namespace kymora::framework::testing
+
+namespace kymora::framework::testing {
+namespace {
+
+// The settings of a channel about to be sampled: what the object factory was given.
+TEST_F(UnitsFactory, MakesTheSettingsOfAChannelToBeSampled)
+{
+    IHostChannelSettingsFactory* channels = nullptr;
+    ASSERT_EQ(factory->QueryInterface(IID_IHostChannelSettingsFactory, reinterpret_cast<void**>(&channels)), S_OK);
+    const ChannelSettingsRecord record{1.0, 0.0, 10.0f, -10.0f, 2, 1, 0};
+    ComPtr<IVSKString> unit;
+    unit.Attach(calc::make_string(L"mmHg"));
+    ComPtr<IUnknown> settings;
+    ASSERT_EQ(channels->CreateChannelSettings(0, &record, unit.Get(), 0, 0, settings.ReleaseAndGetAddressOf()), S_OK);
+    ComPtr<IHostChannelSettings> made;
+    ASSERT_EQ(settings->QueryInterface(IID_IHostChannelSettings, reinterpret_cast<void**>(made.ReleaseAndGetAddressOf())),
+              S_OK);
+    ChannelSettingsRecord back{};
+    ASSERT_EQ(made->GetRecord(&back), S_OK);
+    EXPECT_EQ(std::memcmp(&back, &record, offsetof(ChannelSettingsRecord, reserved3) + sizeof record.reserved3), 0);
+    BSTR text = nullptr;
+    ASSERT_EQ(made->GetUnit(&text), S_OK);
+    EXPECT_EQ(take(text), L"mmHg");
+    IUnknown* none = reinterpret_cast<IUnknown*>(1);
+    EXPECT_EQ(channels->CreateChannelSettings(0, nullptr, unit.Get(), 0, 0, &none), E_POINTER);
+    EXPECT_EQ(none, nullptr);
 }
 
 }  // namespace

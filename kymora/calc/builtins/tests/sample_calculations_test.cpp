@@ -181,6 +181,37 @@ TEST(SampleCalculations, ShiftSeeksByTick)
     }
 }
 
+// A look-ahead on a growing record waits for the samples it reads: its values come as they are
+// added, NaN only past the record's final end, the same as a read of the finished record.
+TEST(SampleCalculations, ShiftAheadWaitsForAGrowingRecord)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    ComPtr<VectorSource> growing;
+    growing.Attach(VectorSource::create(ramp(10), 0, true));
+    const auto shift = test_support::started(L"shift", L"-0.1", {growing.Get()}, 0.001);
+    const auto stream = test_support::query<IEnumFloatEx>(shift.Get(), IID_IEnumFloatEx);
+    std::vector<float> values;
+    std::vector<float> block(300);
+    for (int added = 10; added < 1000; added += 10) {
+        ULONG fetched = 0;
+        ASSERT_EQ(stream->Next(300, block.data(), &fetched), S_OK) << added;
+        // Tick i reads i + 100: nothing is given before that tick has come.
+        EXPECT_EQ(values.size() + fetched, static_cast<std::size_t>(std::max(added - 100, 0))) << added;
+        values.insert(values.end(), block.begin(), block.begin() + fetched);
+        const std::vector<float> more = ramp(added + 10);
+        growing->append(std::vector<float>(more.end() - 10, more.end()));
+    }
+    growing->stop_growing();
+    ULONG fetched = 0;
+    EXPECT_EQ(stream->Next(300, block.data(), &fetched), S_FALSE);
+    values.insert(values.end(), block.begin(), block.begin() + fetched);
+    ASSERT_EQ(values.size(), 1000u);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const float want = i + 100 < 1000 ? static_cast<float>(i + 100) : nan;
+        EXPECT_TRUE(values[i] == want || (std::isnan(values[i]) && std::isnan(want))) << i;
+    }
+}
+
 TEST(SampleCalculations, RefuseMissingSourcesAndBadSettings)
 {
     ComPtr<ICalcEnum> calculation;
