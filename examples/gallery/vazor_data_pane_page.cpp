@@ -293,7 +293,7 @@ DataPanePicture DrawDataPanes(const PageOptions& options)
         kymora::hostobjects::HostDocument::create(document);
     const ComPtr<kymora::hostobjects::VazorDataSource> source(
         new kymora::hostobjects::VazorDataSource(*host.Get()));
-    IUnknown* const data = static_cast<IVazorDataSource*>(source.Get());
+    IUnknown* const data = static_cast<IVazorTimelineSource*>(source.Get());
 
     const auto width = static_cast<LONG>(DataPaneWidth * pageScale);
     const auto height = static_cast<LONG>(DataPaneHeight * pageScale);

@@ -13,8 +13,8 @@ HRESULT VazorDataSource::QueryInterface(REFIID iid, void** object)
     if (object == nullptr) return E_POINTER;
     if (iid == IID_IUnknown || iid == IID_IHostTestObject)
         *object = static_cast<IHostTestObject*>(this);
-    else if (iid == IID_IVazorDataSource)
-        *object = static_cast<IVazorDataSource*>(this);
+    else if (iid == IID_IVazorTimelineSource)
+        *object = static_cast<IVazorTimelineSource*>(this);
     else
         *object = nullptr;
     if (*object == nullptr) return E_NOINTERFACE;
@@ -36,7 +36,7 @@ HRESULT VazorDataSource::Unadvise(ULONG, IOnlineDataSink* sink)
 HRESULT VazorDataSource::CreateTimeline(ULONG flags, IVazorRecordTimeline** timeline)
 {
     if (timeline == nullptr) return E_POINTER;
-    auto* made = new (std::nothrow) VazorRecordTimeline(flags, static_cast<IVazorDataSource*>(this));
+    auto* made = new (std::nothrow) VazorRecordTimeline(flags, static_cast<IVazorTimelineSource*>(this));
     *timeline = made;
     if (made == nullptr) return E_OUTOFMEMORY;
     made->AddRef();

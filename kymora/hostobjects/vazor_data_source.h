@@ -16,7 +16,7 @@ namespace kymora::hostobjects {
 // document. Made with no reference.
 class KYMORA_HOSTOBJECTS_API VazorDataSource final
     : public CountedObject<HostTestObjectSlots>,
-      public IVazorDataSource {
+      public IVazorTimelineSource {
 public:
     explicit VazorDataSource(HostDocument& host);
 

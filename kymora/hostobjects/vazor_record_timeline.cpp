@@ -38,8 +38,8 @@ HRESULT VazorRecordTimeline::SetSource(ULONG flags, IUnknown* source)
 {
     VazorDataSource* data = nullptr;
     if (source != nullptr) {
-        ComPtr<IVazorDataSource> vazor;
-        if (FAILED(source->QueryInterface(IID_IVazorDataSource,
+        ComPtr<IVazorTimelineSource> vazor;
+        if (FAILED(source->QueryInterface(IID_IVazorTimelineSource,
                                           reinterpret_cast<void**>(vazor.ReleaseAndGetAddressOf()))))
             return E_INVALIDARG;
         data = dynamic_cast<VazorDataSource*>(vazor.Get());

@@ -15,7 +15,7 @@
 #include "kymora/services/online_data.h"
 
 // {C47AC054-C513-41B9-B1D1-BFDD20264311}
-inline constexpr IID IID_IVazorDataSource = {0xC47AC054, 0xC513, 0x41B9,
+inline constexpr IID IID_IVazorTimelineSource = {0xC47AC054, 0xC513, 0x41B9,
                                              {0xB1, 0xD1, 0xBF, 0xDD, 0x20, 0x26, 0x43, 0x11}};
 // {FE913931-DD28-46A8-B32A-B0838F5FAB98}
 inline constexpr IID IID_IVazorRecordTimeline = {
@@ -67,7 +67,7 @@ protected:
     ~IVazorRecordTimeline() = default;
 };
 
-struct IVazorDataSource : IUnknown {
+struct IVazorTimelineSource : IUnknown {
     // The sink hears the source's document sample (IOnlineDataSink), kept without a reference
     // until Unadvise; S_FALSE for a sink already advised (or not advised, to Unadvise).
     virtual HRESULT Advise(ULONG flags, IOnlineDataSink* sink) = 0;
@@ -77,5 +77,5 @@ struct IVazorDataSource : IUnknown {
     virtual HRESULT CreateTimeline(ULONG flags, IVazorRecordTimeline** timeline) = 0;
 
 protected:
-    ~IVazorDataSource() = default;
+    ~IVazorTimelineSource() = default;
 };

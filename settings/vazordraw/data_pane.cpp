@@ -43,7 +43,7 @@ DataPane::DataPane(IUnknown* source, ULONG constructionValue) : m_lastWheelTick(
 DataPane::~DataPane()
 {
     for (const auto& lane : m_lanes) lane->Detach();
-    if (const auto source = MOX::Query<IVazorDataSource>(m_source.Get(), IID_IVazorDataSource))
+    if (const auto source = MOX::Query<IVazorTimelineSource>(m_source.Get(), IID_IVazorTimelineSource))
         source->Unadvise(0, this);
     for (auto& [key, object] : m_objects) object->SetTimeline(nullptr);
     m_lanes.clear();

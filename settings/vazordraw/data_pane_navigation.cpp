@@ -63,10 +63,10 @@ HRESULT DataPane::SetDataSource(ULONG flags, IUnknown* source, LONGLONG startCol
 {
     BlockOpen = false;
     ScrollInProgress = false;
-    if (const auto old = MOX::Query<IVazorDataSource>(m_source.Get(), IID_IVazorDataSource))
+    if (const auto old = MOX::Query<IVazorTimelineSource>(m_source.Get(), IID_IVazorTimelineSource))
         old->Unadvise(0, this);
     m_source = ComPtr<IUnknown>(source);
-    const auto vazor = MOX::Query<IVazorDataSource>(source, IID_IVazorDataSource);
+    const auto vazor = MOX::Query<IVazorTimelineSource>(source, IID_IVazorTimelineSource);
     if (source == nullptr) {
         // A timeline over the source let go of would go on showing its data.
         m_timeline.Reset();

@@ -170,7 +170,7 @@ TEST(DataPaneSource, ANewSourceHearsThePaneAndGivesItANewTimeline)
     pane.SetCompressionOnly({5, 1});
     ASSERT_EQ(first.host->online().sink_count(), 1u);
 
-    pane.SetDataSource(0, static_cast<IVazorDataSource*>(second.source.Get()), 700);
+    pane.SetDataSource(0, static_cast<IVazorTimelineSource*>(second.source.Get()), 700);
     EXPECT_EQ(first.host->online().sink_count(), 0u) << "the old source no longer tells it";
     EXPECT_EQ(second.host->online().sink_count(), 2u);
     EXPECT_EQ(pane.GetRightEdge(), 700);

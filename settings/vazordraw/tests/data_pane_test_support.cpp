@@ -57,7 +57,7 @@ PaneOverRecording::PaneOverRecording(std::shared_ptr<kymora::Document> recording
     : document(std::move(recording)),
       host(kymora::hostobjects::HostDocument::create(document)),
       source(new kymora::hostobjects::VazorDataSource(*host.Get())),
-      pane(std::make_unique<TestPane>(static_cast<IVazorDataSource*>(source.Get())))
+      pane(std::make_unique<TestPane>(static_cast<IVazorTimelineSource*>(source.Get())))
 {
     pane->SetChannelPaneCount(lanes);
     pane->AttachWindow(nullptr, 0);
