@@ -49,7 +49,7 @@ void WorkflowHost::SetUp()
     DialogHost::SetUp();
     Tavrin::TavrinDocument::SetModelMaker(MakeModel);
     Tavrin::RegisterStepPaneFactories();
-    Open({{L"Pressure", L"mmHg"}, {L"Volume", L"V", L"L", 6}});
+    Open({{L"Pressure", L"mmHg"}, {L"Volume", L"V", L"\u00B5L", 6}});
     Tavrin::ModelBaseNoTpl& setup = ModelOf(1);
     setup.SetIntSetting(1, 0);
     setup.SetIntSetting(2, 1);
