@@ -40,7 +40,7 @@ bool BlocksShareUnits(TavrinDocument& document, LONG channel)
     std::optional<std::wstring> first;
     for (LONG record = 0; record < records; ++record) {
         VSK::String unit;
-        if (!GetRecordChannelUnitString(document.HostDocument(), record, channel, &unit)) continue;
+        if (!GetRecordChannelUnitString(document.HostDocument(), record, channel, &unit, 0)) continue;
         if (!first) first = unit.CStr();
         else if (*first != unit.CStr()) return false;
     }

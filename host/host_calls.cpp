@@ -365,14 +365,14 @@ bool GetChannelUnitString(IUnknown* document, IUnknown* view, LONG channel, VSK:
     return UnitTextOf(object.Get(), flag, text);
 }
 
-bool GetRecordChannelUnitString(IUnknown* document, LONG record, LONG channel, VSK::String* text)
+bool GetRecordChannelUnitString(IUnknown* document, LONG record, LONG channel, VSK::String* text, LONG flag)
 {
     if (text == nullptr) return false;
     const ComPtr<IDataDocument> data = Query<IDataDocument>(document, IID_IDataDocument);
     ComPtr<IUnknown> object;
     if (!data || FAILED(data->GetRangeObject(ChannelObjectCode, record, channel, object.ReleaseAndGetAddressOf())))
         return false;
-    return UnitTextOf(object.Get(), 0, text);
+    return UnitTextOf(object.Get(), flag, text);
 }
 
 bool CallCalculationItem(IUnknown* item, LONG argument)

@@ -81,9 +81,10 @@ bool GetSelectedOrCurrentRecord(IUnknown* document, IUnknown* view, LONG channel
 // "V").
 bool GetChannelUnitString(IUnknown* document, IUnknown* view, LONG channel, VSK::String* text,
                           LONG flag);
-// The unit text of the channel object of (record, channel) of the host document; false (text
-// left alone) when the host has no such object.
-bool GetRecordChannelUnitString(IUnknown* document, LONG record, LONG channel, VSK::String* text);
+// The unit text of the channel object of (record, channel) of the host document (flag 1: the
+// unit its values are shown in, 0: the recorded one); false (text left alone) when the host has
+// no such object.
+bool GetRecordChannelUnitString(IUnknown* document, LONG record, LONG channel, VSK::String* text, LONG flag);
 // Calls the calculation item of the item's owner with `argument`; true when the call
 // succeeds, false when an object is missing or the call fails.
 bool CallCalculationItem(IUnknown* item, LONG argument);
