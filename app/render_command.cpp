@@ -121,12 +121,14 @@ std::string help()
            "  --select N              select loop N, numbered as loops.csv and the loop list\n"
            "                          number them (a click on one of its points)\n"
            "\n"
-           "Workflow view (--view workflow; " + std::to_string(workflow_default_size.width) + "x" +
-           std::to_string(workflow_default_size.height) + " at 96 dpi, in proportion at another --dpi, unless --size\n"
-           "says otherwise): the guided workflow's steps, one pane each, as the document's set-up says\n"
+           "Workflow view (--view workflow): the guided workflow's steps, one pane each, as the\n"
+           "document's set-up says; " + std::to_string(workflow_default_size.width) + "x" +
+           std::to_string(workflow_default_size.height) + " at 96 dpi, in proportion at another --dpi, unless\n"
+           "--size says otherwise\n"
            "  --workflow-type T       the workflow on, of type T (set-up settings 1.34 and 1.0): 1 to 6,\n"
            "                          or 0 for the workflow off, which shows the set-up step alone\n"
-           "  --pane NAME             that step's pane open (setting 9.25, the current step): " + pane_name_list() + "\n"
+           "  --pane NAME             that step's pane open (setting 9.25, the current step):\n"
+           "                          " + pane_name_list("                          ") + "\n"
            "  --set KIND.ID=VALUE     a setting stored and published as kymora settings --set does,\n"
            "                          after the type; may be given more than once\n"
            "--pane NAME without --view: the step pane alone, as the Workflow view shows it open,\n"

@@ -49,11 +49,21 @@ std::string_view pane_of_step(int step)
                                                                     : std::string_view();
 }
 
-std::string pane_name_list()
+std::string pane_name_list(std::string_view indent)
 {
+    constexpr std::size_t line_width = 80;
     std::string list;
-    for (const std::string_view name : pane_names)
-        list += (list.empty() ? "" : ", ") + std::string(name);
+    std::size_t line_start = 0;
+    for (std::size_t i = 0; i < pane_names.size(); ++i) {
+        const std::string word = std::string(pane_names[i]) + (i + 1 < pane_names.size() ? "," : "");
+        if (!indent.empty() && i > 0 && list.size() - line_start + 1 + word.size() > line_width - indent.size()) {
+            list += "\n" + std::string(indent);
+            line_start = list.size();
+        } else if (i > 0) {
+            list += " ";
+        }
+        list += word;
+    }
     return list;
 }
 

@@ -56,27 +56,27 @@ RECT ControlRect(HWND dialog, int id)
     return rect;
 }
 
-void StretchToAnchor(HWND dialog, int id, int anchorId)
+namespace {
+
+// The control spans the anchor one pixel beyond it on each side, across or down.
+void Stretch(HWND dialog, int id, int anchorId, bool across)
 {
     const HWND control = GetDlgItem(dialog, id);
     if (control == nullptr || GetDlgItem(dialog, anchorId) == nullptr) return;
     const RECT anchor = ControlRect(dialog, anchorId);
     RECT rect = ControlRect(dialog, id);
-    rect.left = anchor.left - 1;
-    rect.right = anchor.right + 1;
+    LONG& low = across ? rect.left : rect.top;
+    LONG& high = across ? rect.right : rect.bottom;
+    low = (across ? anchor.left : anchor.top) - 1;
+    high = (across ? anchor.right : anchor.bottom) + 1;
     Place(control, rect);
 }
 
-void StretchDownToAnchor(HWND dialog, int id, int anchorId)
-{
-    const HWND control = GetDlgItem(dialog, id);
-    if (control == nullptr || GetDlgItem(dialog, anchorId) == nullptr) return;
-    const RECT anchor = ControlRect(dialog, anchorId);
-    RECT rect = ControlRect(dialog, id);
-    rect.top = anchor.top - 1;
-    rect.bottom = anchor.bottom + 1;
-    Place(control, rect);
-}
+}  // namespace
+
+void StretchToAnchor(HWND dialog, int id, int anchorId) { Stretch(dialog, id, anchorId, true); }
+
+void StretchDownToAnchor(HWND dialog, int id, int anchorId) { Stretch(dialog, id, anchorId, false); }
 
 HFONT CreateItalicFont(HWND control)
 {

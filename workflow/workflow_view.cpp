@@ -287,6 +287,9 @@ void WorkflowView::DestroyPanes(std::size_t keep)
 {
     for (std::size_t index = keep; index < m_panes.size(); ++index)
         if (m_panes[index]) ::DestroyWindow(m_panes[index]->m_hWnd);
+    // The layout forgets the wrappers that go.
+    for (int index = static_cast<int>(keep); index < m_paneWindows.GetSize(); ++index)
+        m_layout->RemoveChildLayoutMetrics(*m_paneWindows[index]);
     m_panes.resize(std::min(keep, m_panes.size()));
     m_paneWindows.SetSize(static_cast<int>(m_panes.size()));
 }
