@@ -34,5 +34,6 @@ extern const Command menu_command;
 extern const Command run_command;
 extern const Command render_command;
 extern const Command selftest_command;
+extern const Command workflow_command;
 
 }  // namespace app

@@ -20,7 +20,7 @@ const Command* const commands[] = {&info_command,         &simulate_command,  &c
                                    &calibrate_command,
                                    &settings_command,     &storage_dump_command, &modules_command,
                                    &macro_command,        &menu_command,      &run_command,
-                                   &selftest_command};
+                                   &selftest_command,     &workflow_command};
 
 std::string usage()
 {

@@ -49,6 +49,7 @@ public:
     // The smallest size the view may be given, as its answer to the host's size query
     // (0x80080002); 0 × 0 when it does not answer.
     SIZE minimum_size() const;
+    HWND window() const { return window_; }
 
 private:
     ComPtr<kymora::hostobjects::ViewSite> site_;

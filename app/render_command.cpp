@@ -3,6 +3,7 @@
 #include "app/analysis_methods.h"
 #include "app/analyzer_settings.h"
 #include "app/hosted_view.h"
+#include "app/hosted_workflow.h"
 #include "app/macro_commands.h"
 #include "app/module_analysis.h"
 #include "app/module_document.h"
@@ -12,8 +13,10 @@
 #include "app/output_files.h"
 #include "app/relation_table.h"
 #include "app/settings_calls.h"
+#include "app/settings_listing.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
+#include "app/workflow_steps.h"
 #include "host/tavrin_message_indices.h"
 #include "kymora/hostobjects/print_service.h"
 #include "kymora/hresult_text.h"
@@ -52,18 +55,30 @@ constexpr OptionSpec own_options[] = {
     {"--copy-regression", "", true},
     {"--no-espvr", "", false},  {"--no-edpvr", "", false}, {"--es-points", "", true},
     {"--select", "", true},
+    {"--workflow-type", "", true}, {"--pane", "", true}, {"--set", "", true, true},
 };
 // The Loop View's options, which its controls and a click on a loop send as macro commands.
 constexpr const char* loop_view_options[] = {"--no-espvr", "--no-edpvr", "--es-points", "--select"};
 // The set-up's workflow mode: the Loop View shows its relations only in the workflow's analysis
 // step while it is on.
 constexpr LONG WorkflowModeId = 34;
+// The Workflow view's options.
+constexpr const char* workflow_view_options[] = {"--workflow-type", "--pane", "--set"};
 constexpr auto options = with_analysis_options(own_options);
+
+struct ViewSize {
+    int width = 800;
+    int height = 600;
+};
+
+// The Workflow view is a column of panes.
+constexpr ViewSize workflow_default_size{360, 720};
 
 std::string help()
 {
     return "usage: kymora render FILE --view NAME -o OUT.png [--size WxH] [--dpi N] [options]\n"
            "       kymora render FILE --dialog NAME -o OUT.png [--dpi N] [options]\n"
+           "       kymora render FILE --pane NAME -o OUT.png [--workflow-type T] [--set KIND.ID=V]...\n"
            "\n"
            "Analyses FILE as kymora analyze does (the same analysis options; FILE may be a\n"
            "document file), then opens one of the module's views on the analysis as the host\n"
@@ -106,23 +121,32 @@ std::string help()
            "  --select N              select loop N, numbered as loops.csv and the loop list\n"
            "                          number them (a click on one of its points)\n"
            "\n"
+           "Workflow view (--view workflow): the guided workflow's steps, one pane each, as the\n"
+           "document's set-up says; " + std::to_string(workflow_default_size.width) + "x" +
+           std::to_string(workflow_default_size.height) + " at 96 dpi, in proportion at another --dpi, unless\n"
+           "--size says otherwise\n"
+           "  --workflow-type T       the workflow on, of type T (set-up settings 1.34 and 1.0): 1 to 6,\n"
+           "                          or 0 for the workflow off, which shows the set-up step alone\n"
+           "  --pane NAME             that step's pane open (setting 9.25, the current step):\n"
+           "                          " + pane_name_list("                          ") + "\n"
+           "  --set KIND.ID=VALUE     a setting stored and published as kymora settings --set does,\n"
+           "                          after the type; may be given more than once\n"
+           "--pane NAME without --view: the step pane alone, as the Workflow view shows it open,\n"
+           "written to OUT.png at --dpi; its workflow type is --workflow-type, else the first type\n"
+           "that has the step.\n"
+           "\n"
            "analysis options, as kymora analyze takes them:\n" +
            analysis_options_help() +
            "\n"
-           "Exit status 1 when the view is not built yet, the file cannot be read, the analysis\n"
-           "cannot run, the view does not take a command asked for, a dialog does not open or an\n"
-           "output cannot be written; 2 for an unknown view or dialog, both or neither, or another\n"
-           "option that is unknown.\n";
+           "Exit status 1 when the view or step pane is not built yet, the file cannot be read, the\n"
+           "analysis cannot run, the view does not take a command asked for, a dialog does not open, a\n"
+           "setting is refused or an output cannot be written; 2 for an unknown view, dialog or pane,\n"
+           "a workflow type without the pane's step, more than one or none of them, or another option\n"
+           "that is unknown.\n";
 }
 
-struct ViewSize {
-    int width = 800;
-    int height = 600;
-};
-
-ViewSize view_size(const Arguments& arguments)
+ViewSize view_size(const Arguments& arguments, ViewSize size = {})
 {
-    ViewSize size;
     const auto given = arguments.value("--size");
     if (!given)
         return size;
@@ -376,6 +400,25 @@ int render_dialog(const Arguments& arguments, const std::string& name)
     return 0;
 }
 
+// The step pane the request opened in the view; std::runtime_error when the view shows the
+// step's pane empty.
+HWND open_step_pane(const HostedView& view, const WorkflowRequest& request)
+{
+    run_host_loop();
+    const HWND pane = workflow_pane(view.window(), *pane_index(*request.type, *request.step));
+    const HWND step_pane = pane != nullptr ? step_pane_of(pane) : nullptr;
+    if (step_pane == nullptr)
+        throw std::runtime_error("the " + std::string(pane_of_step(*request.step)) + " pane is not built yet");
+    return step_pane;
+}
+
+standin::Image pane_picture(HWND step_pane)
+{
+    RedrawWindow(step_pane, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    run_host_loop();
+    return standin::window_image(step_pane);
+}
+
 int run(const Arguments& arguments)
 {
     if (arguments.positional().size() != 1)
@@ -383,12 +426,17 @@ int run(const Arguments& arguments)
     const std::string& path = arguments.positional()[0];
     const auto view_name = arguments.value("--view");
     const auto dialog_name = arguments.value("--dialog");
+    const bool pane_alone = !view_name && arguments.has("--pane");
     if (view_name && dialog_name)
         throw UsageError("give --view NAME or --dialog NAME, not both");
-    if (dialog_name)
+    if (dialog_name) {
+        for (const char* option : workflow_view_options)
+            if (arguments.has(option))
+                throw UsageError(std::string(option) + " applies to the Workflow view (--view workflow) only");
         return render_dialog(arguments, *dialog_name);
-    if (!view_name)
-        throw UsageError("name the view with --view NAME or the dialog with --dialog NAME");
+    }
+    if (!view_name && !pane_alone)
+        throw UsageError("name the view with --view NAME, the dialog with --dialog NAME or the step pane with --pane NAME");
     if (arguments.has("--channel"))
         throw UsageError("--channel names the parameter of --dialog channel-calculation only");
     const std::optional<fs::path> output = path_option(arguments, "--output");
@@ -397,36 +445,56 @@ int run(const Arguments& arguments)
     const std::optional<fs::path> copy = path_option(arguments, "--copy");
     const std::optional<fs::path> regression = path_option(arguments, "--copy-regression");
     const std::optional<fs::path> print = path_option(arguments, "--print");
-    const ViewSize size = view_size(arguments);
     const int dpi = view_dpi(arguments);
+    if (pane_alone)
+        for (const char* option : {"--size", "--copy", "--copy-regression", "--print"})
+            if (arguments.has(option))
+                throw UsageError(std::string(option) + " applies to a view (--view) only");
+    const WorkflowRequest request = workflow_request(arguments);
 
     // An unknown view, or an option the view does not take, is told before the analysis runs.
     bool loop_view = false;
+    bool workflow_view = pane_alone;
     std::vector<std::wstring> calls;
     std::optional<LONG> selected;
     const ModuleAnalysis analysis = analyse_recording(arguments, "render", [&](const ModuleDocument& document) {
-        check_view_built(*find_view_class(*view_name).Get());
-        loop_view = names_view(*view_name, Tavrin::MessageIndex::LoopView);
+        if (view_name) {
+            check_view_built(*find_view_class(*view_name).Get());
+            loop_view = names_view(*view_name, Tavrin::MessageIndex::LoopView);
+            workflow_view = names_view(*view_name, Tavrin::MessageIndex::WorkflowView);
+        }
         calls = loop_view_calls(arguments, loop_view);
         selected = selected_loop(arguments);
+        if (!workflow_view)
+            for (const char* option : workflow_view_options)
+                if (arguments.has(option))
+                    throw UsageError(std::string(option) + " applies to the Workflow view (--view workflow) only");
         if (loop_view)
             leave_workflow_mode(document);
+        if (workflow_view)
+            prepare_workflow(document, request);
     });
     const ModuleDocument& module = *analysis.module;
-    const ComPtr<IDocViewClass> view_class = find_view_class(*view_name);
+    const ViewSize size =
+        view_size(arguments, workflow_view ? ViewSize{workflow_default_size.width * dpi / 96,
+                                                      workflow_default_size.height * dpi / 96}
+                                           : ViewSize{});
+    const ComPtr<IDocViewClass> view_class = find_view_class(view_name ? *view_name : "workflow");
     if (selected) {
         if (!has_loop(module, *selected - 1))
             throw UsageError("--select: the analysis found no loop " + std::to_string(*selected));
         calls.push_back(L"SelectATavrin(" + std::to_wstring(*selected - 1) + L")");
     }
-    if (!has_loop(module, 0)) {
-        check_analysis_ran(analysis, path);
-        std::fprintf(stderr, "kymora render: %s: no loops (%s): the view is empty; %s\n", path.c_str(),
-                     analysis.end_diastole.c_str(), analysis.no_beats_advice.c_str());
+    if (!workflow_view) {
+        if (!has_loop(module, 0)) {
+            check_analysis_ran(analysis, path);
+            std::fprintf(stderr, "kymora render: %s: no loops (%s): the view is empty; %s\n", path.c_str(),
+                         analysis.end_diastole.c_str(), analysis.no_beats_advice.c_str());
+        }
+        const RelationKinds kinds = relation_kinds(module);
+        for (const std::string& warning : read_relation_table(*module.loop_data().Get(), kinds.espvr, kinds.edpvr).warnings)
+            std::fprintf(stderr, "kymora render: warning: %s\n", warning.c_str());
     }
-    const RelationKinds kinds = relation_kinds(module);
-    for (const std::string& warning : read_relation_table(*module.loop_data().Get(), kinds.espvr, kinds.edpvr).warnings)
-        std::fprintf(stderr, "kymora render: warning: %s\n", warning.c_str());
 
     OutputFiles files;
     files.protect(path);
@@ -440,7 +508,10 @@ int run(const Arguments& arguments)
         // The view's controls' commands, as a user works them in the open view.
         for (const std::wstring& call : calls)
             send_call(module, call);
-        write_png(files, *output, view.paint());
+        const HWND step_pane = request.step ? open_step_pane(view, request) : nullptr;
+        if (workflow_view && !request.step)
+            run_host_loop();
+        write_png(files, *output, pane_alone ? pane_picture(step_pane) : view.paint());
         written.push_back(output->string());
         for (std::wstring warning : view.warnings()) {
             std::replace(warning.begin(), warning.end(), L'\n', L' ');

@@ -2,15 +2,11 @@
 
 #include "app/document_file_io.h"
 #include "app/module_document.h"
-#include "app/setting_names.h"
 #include "app/settings_calls.h"
-#include "app/text_output.h"
+#include "app/settings_listing.h"
 #include "app/usage_error.h"
 #include "host/tavrin_settings_interface.h"
-#include "kymora/utf8.h"
-#include "platform/com/memory_stream.h"
 
-#include <charconv>
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
@@ -70,79 +66,11 @@ std::string help()
     return text;
 }
 
-std::optional<LONG> whole_number(std::string_view text)
-{
-    LONG value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
-SettingChange parse_change(const std::string& word)
-{
-    const std::size_t dot = word.find('.');
-    const std::size_t equals = word.find('=');
-    const auto kind = whole_number(std::string_view(word).substr(0, std::min(dot, word.size())));
-    const auto id = dot < equals
-                        ? whole_number(std::string_view(word).substr(dot + 1, equals - dot - 1))
-                        : std::nullopt;
-    if (equals == std::string::npos || !kind || !id)
-        throw UsageError("--set needs KIND.ID=VALUE, not '" + word + "'");
-    const auto value = kymora::decode_utf8(std::string_view(word).substr(equals + 1));
-    if (!value) throw UsageError("--set " + word + ": the value is not UTF-8 text");
-    return {"--set " + word, *kind, *id, *value};
-}
-
-std::string record_hex(ITavrinSettings& settings, LONG kind, LONG which)
-{
-    ComPtr<IStream> stream;
-    if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.ReleaseAndGetAddressOf())) ||
-        FAILED(settings.GetRecord(kind, which, stream.Get())))
-        throw std::runtime_error("the record of kind " + std::to_string(kind) +
-                                 " could not be written");
-    stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
-    std::string hex;
-    unsigned char byte = 0;
-    ULONG read = 0;
-    while (SUCCEEDED(stream->Read(&byte, 1, &read)) && read == 1) {
-        char pair[4];
-        std::snprintf(pair, sizeof pair, hex.empty() ? "%02x" : " %02x", byte);
-        hex += pair;
-    }
-    return hex.empty() ? "(empty)" : hex;
-}
-
-void print_kind(ITavrinSettings& settings, LONG kind, bool records)
-{
-    ULONGLONG words[2] = {};
-    if (FAILED(settings.GetSettingIds(kind, &words[0], &words[1])))
-        throw std::runtime_error("kind " + std::to_string(kind) + " has no model");
-    std::printf("kind %ld\n", static_cast<long>(kind));
-    for (LONG id = 0; id < 95; ++id) {
-        if ((words[id / 64] >> (id % 64) & 1) == 0) continue;
-        LONG type = 0;
-        BSTR text = nullptr;
-        settings.GetSettingType(id, &type);
-        settings.GetSettingText(kind, id, &text);
-        const std::string key = std::to_string(kind) + "." + std::to_string(id);
-        std::printf("  %-6s %-36s %-10s  %s\n", key.c_str(), std::string(setting_name(id)).c_str(),
-                    std::string(TavrinSettingTypeNames[static_cast<std::size_t>(type)]).c_str(),
-                    take(text).c_str());
-    }
-    const ModelStatus status = status_of(settings, kind);
-    std::printf("  status %ld%s%s\n", static_cast<long>(status.code), status.why.empty() ? "" : ": ",
-                status.why.c_str());
-    if (!records) return;
-    std::printf("  primary record    %s\n", record_hex(settings, kind, PrimaryRecord).c_str());
-    std::printf("  secondary record  %s\n", record_hex(settings, kind, SecondaryRecord).c_str());
-}
-
 int run(const Arguments& arguments)
 {
     if (arguments.positional().size() > 1) throw UsageError("settings takes at most one file");
     std::vector<SettingChange> changes;
-    for (const std::string& word : arguments.values("--set")) changes.push_back(parse_change(word));
+    for (const std::string& word : arguments.values("--set")) changes.push_back(parse_setting_change(word));
 
     std::string refusal;
     const std::unique_ptr<ModuleDocument> document =
@@ -155,11 +83,7 @@ int run(const Arguments& arguments)
             commit_settings(*settings.Get(), change.kind, change.word);
         }
 
-    LONG count = 0;
-    settings->GetModelKinds(0, nullptr, &count);
-    std::vector<LONG> kinds(static_cast<std::size_t>(count));
-    settings->GetModelKinds(count, kinds.data(), &count);
-    for (const LONG kind : kinds) print_kind(*settings.Get(), kind, arguments.has("--records"));
+    std::fputs(settings_listing(*settings.Get(), arguments.has("--records")).c_str(), stdout);
     if (!refusal.empty()) throw std::runtime_error(refusal + "; the models are listed as that left them");
     return 0;
 }

@@ -27,7 +27,8 @@ endif()
 # The tests `make test-sanitize` builds and runs: those of the code that reads outside bytes
 # (recordings, binary stream records, bit-set text, the compound file, document files,
 # calculation expressions, macro call text, the loading of the framework library and the module,
-# the settings models and calibration records), of the views (whose pages and copies draw through series of their own),
+# the settings models and calibration records), of the views (whose pages and copies draw through series of their own,
+# and the Workflow view, whose panes come and go with their windows),
 # of the graph library and of the commands that write outputs. The rest of the tree is left to
 # `make test`, which keeps a sanitized build within the time of a CI run.
 set(TAVRIN_SANITIZED_TESTS
@@ -43,6 +44,7 @@ set(TAVRIN_SANITIZED_TESTS
   settings_tests
   calibration_tests
   views_tests
+  workflow_tests
   app_tests
   graph_tests)
 add_custom_target(sanitized_tests DEPENDS ${TAVRIN_SANITIZED_TESTS})

@@ -94,7 +94,7 @@ VSK::PrefixedUnit TavrinDocument::GetChannelUnit(LONG channel)
     ComPtr<IUnknown> units;
     BSTR text = nullptr;
     if (!object || FAILED(object->GetUnits(units.ReleaseAndGetAddressOf())) ||
-        FAILED(object->GetUnitText(units.Get(), 0, &text)))
+        FAILED(object->GetUnitText(units.Get(), 1, &text)))
         return VSK::PrefixedUnit();
     VSK::PrefixedUnit unit(text != nullptr ? std::wstring(text) : std::wstring());
     SysFreeString(text);

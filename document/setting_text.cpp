@@ -221,7 +221,7 @@ VSK::PrefixedUnit PressureUnit(ModelBaseNoTpl& model)
     const std::int32_t* set = Field(model, PressureChannelId, &ModelBaseNoTpl::GetIntSetting);
     const std::int32_t channel = set != nullptr && *set != NoChannel ? *set : 0;
     if (TavrinDocument* owner = model.GetOwner())
-        GetChannelUnitString(owner->HostDocument(), owner->VazorDocument(), channel, &text, 0);
+        GetChannelUnitString(owner->HostDocument(), owner->VazorDocument(), channel, &text, 1);
     return VSK::PrefixedUnit(text.CStr());
 }
 

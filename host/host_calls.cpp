@@ -238,6 +238,35 @@ void ShowTavrinHelp(IUnknown* application, const VSK::String& topic)
     host->ShowHelp(topicText.Get(), keyText.Get());
 }
 
+namespace {
+
+ComPtr<IMOXApplication> Application()
+{
+    return Query<IMOXApplication>(GetApplicationObject(), IID_IMOXApplication);
+}
+
+}  // namespace
+
+void AddMessageFilter(WTL::CMessageFilter* filter)
+{
+    if (const auto application = Application()) application->AddMessageFilter(filter);
+}
+
+void RemoveMessageFilter(WTL::CMessageFilter* filter)
+{
+    if (const auto application = Application()) application->RemoveMessageFilter(filter);
+}
+
+void AddIdleHandler(WTL::CIdleHandler* handler)
+{
+    if (const auto application = Application()) application->AddIdleHandler(handler);
+}
+
+void RemoveIdleHandler(WTL::CIdleHandler* handler)
+{
+    if (const auto application = Application()) application->RemoveIdleHandler(handler);
+}
+
 ULONG GetMessageIdBase()
 {
     ULONG base = 0;
@@ -336,14 +365,14 @@ bool GetChannelUnitString(IUnknown* document, IUnknown* view, LONG channel, VSK:
     return UnitTextOf(object.Get(), flag, text);
 }
 
-bool GetRecordChannelUnitString(IUnknown* document, LONG record, LONG channel, VSK::String* text)
+bool GetRecordChannelUnitString(IUnknown* document, LONG record, LONG channel, VSK::String* text, LONG flag)
 {
     if (text == nullptr) return false;
     const ComPtr<IDataDocument> data = Query<IDataDocument>(document, IID_IDataDocument);
     ComPtr<IUnknown> object;
     if (!data || FAILED(data->GetRangeObject(ChannelObjectCode, record, channel, object.ReleaseAndGetAddressOf())))
         return false;
-    return UnitTextOf(object.Get(), 0, text);
+    return UnitTextOf(object.Get(), flag, text);
 }
 
 bool CallCalculationItem(IUnknown* item, LONG argument)

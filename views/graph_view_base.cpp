@@ -169,7 +169,7 @@ VSK::String TavrinGraphViewBase::UnitTextOf(LONG channel)
     LONG record = data->MainChannels().GetLoopPosition(0).second;
     if (record == 0x7FFFFFFF) record = 0;
     VSK::String text;
-    if (!GetRecordChannelUnitString(GetDocument()->HostDocument(), record, channel, &text)) return {};
+    if (!GetRecordChannelUnitString(GetDocument()->HostDocument(), record, channel, &text, 1)) return {};
     return text;
 }
 

@@ -83,8 +83,9 @@ private:
 // A channel object and its units object: the units of its record, or the channel's own unit.
 class HostChannelObject final : public CountedObject<IHostChannelObject> {
 public:
-    HostChannelObject(calc::UnitsDescription description, std::wstring unit)
-        : description_(std::move(description)), unit_(std::move(unit))
+    // `raw`: the recorded unit; `shown`: the unit a bound conversion shows, else the raw one.
+    HostChannelObject(calc::UnitsDescription description, std::wstring raw, std::wstring shown)
+        : description_(std::move(description)), raw_(std::move(raw)), shown_(std::move(shown))
     {
     }
 
@@ -109,12 +110,13 @@ public:
         (*units)->AddRef();
         return S_OK;
     }
-    HRESULT GetUnitText(IUnknown* units, LONG, BSTR* text) override
+    // Flag 1 asks for the unit shown, any other the recorded one.
+    HRESULT GetUnitText(IUnknown* units, LONG flag, BSTR* text) override
     {
         if (text == nullptr) return E_POINTER;
         *text = nullptr;
         if (units == nullptr || units != units_.Get()) return E_INVALIDARG;
-        *text = SysAllocString(unit_.c_str());
+        *text = SysAllocString((flag == 1 ? shown_ : raw_).c_str());
         return *text != nullptr ? S_OK : E_OUTOFMEMORY;
     }
     // A channel delivers its samples in the unit it shows: nothing is left to convert.
@@ -128,7 +130,8 @@ public:
 
 private:
     const calc::UnitsDescription description_;
-    const std::wstring unit_;
+    const std::wstring raw_;
+    const std::wstring shown_;
     ComPtr<IUnknown> units_;
 };
 
@@ -154,7 +157,7 @@ public:
         if (channel < 0 || static_cast<std::size_t>(channel) >= document_->channel_count())
             return E_INVALIDARG;
         const std::wstring& unit = document_->channel(static_cast<std::size_t>(channel)).unit();
-        return hand_out<HostChannelObject, IHostChannelObject>(object, channel_units(unit), unit);
+        return hand_out<HostChannelObject, IHostChannelObject>(object, channel_units(unit), unit, unit);
     }
 
 private:
@@ -192,7 +195,8 @@ HRESULT make_channel_object(const Document& document, LONG record, LONG channel,
     const RecordChannel& part = document.record(static_cast<std::size_t>(record))
                                     .channel(static_cast<std::size_t>(channel));
     return hand_out<HostChannelObject, IHostChannelObject>(
-        object, calc::units_of(part), part.calibrated_unit.empty() ? part.base_unit : part.calibrated_unit);
+        object, calc::units_of(part), part.base_unit,
+        part.calibrated_unit.empty() ? part.base_unit : part.calibrated_unit);
 }
 
 }  // namespace kymora::hostobjects

@@ -21,11 +21,14 @@
 #include "kymora/hostobjects/value_pair_message.h"
 #include "kymora/hostobjects/view_site.h"
 #include "platform/com/com_ptr.h"
+#include "platform/atl/message_filter.h"
+#include "platform/win32/messages.h"
 #include "platform/win32/window.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kymora::hostobjects::testing {
@@ -646,6 +649,61 @@ TEST(ApplicationObjects, WantNoPreReleaseNoticeAnswerMessageBoxesWithOkAndKeepHe
     EXPECT_EQ(shown[before + 1], L"help: pv_dp_dt_max_vs_edv_plot (TavrinHelp)");
     EXPECT_NE(err.find("kymora: Tavrin: No channels."), std::string::npos) << err;
     EXPECT_NE(err.find("kymora: help: pv_dp_dt_max_vs_edv_plot (TavrinHelp)"), std::string::npos) << err;
+}
+
+// A filter that records the messages it is offered and takes those of one number; it may
+// remove itself, or an idle handler, when it takes one.
+struct Filter final : WTL::CMessageFilter {
+    Filter(std::vector<std::string>& log, std::string name, UINT takes) : log(log), name(std::move(name)), takes(takes) {}
+    BOOL PreTranslateMessage(MSG* message) override
+    {
+        log.push_back(name + ":" + std::to_string(message->message));
+        if (message->message != takes) return FALSE;
+        if (leaves) application_object()->RemoveMessageFilter(this);
+        return TRUE;
+    }
+    std::vector<std::string>& log;
+    std::string name;
+    UINT takes;
+    bool leaves = false;
+};
+
+struct Idler final : WTL::CIdleHandler {
+    BOOL OnIdle() override
+    {
+        ++runs;
+        return FALSE;
+    }
+    int runs = 0;
+};
+
+TEST(ApplicationObjects, OfferEachMessageToTheirFiltersLatestFirstAndRunTheIdleHandlersOnceTheQueueIsEmpty)
+{
+    ApplicationObject& application = *application_object();
+    std::vector<std::string> log;
+    Filter first(log, "first", WM_USER + 1);
+    Filter second(log, "second", WM_USER + 2);
+    second.leaves = true;
+    Idler idler;
+    EXPECT_EQ(application.AddMessageFilter(nullptr), E_INVALIDARG);
+    ASSERT_EQ(application.AddMessageFilter(&first), S_OK);
+    ASSERT_EQ(application.AddMessageFilter(&second), S_OK);
+    ASSERT_EQ(application.AddIdleHandler(&idler), S_OK);
+    const HWND window = CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    for (const UINT message : {WM_USER + 1u, WM_USER + 2u, WM_USER + 2u}) PostMessageW(window, message, 0, 0);
+    EXPECT_EQ(application.pump(), 3);
+    const std::string one = std::to_string(WM_USER + 1);
+    const std::string two = std::to_string(WM_USER + 2);
+    // The second takes its first message and leaves: its next is offered to the first only.
+    EXPECT_EQ(log, (std::vector<std::string>{"second:" + one, "first:" + one, "second:" + two, "first:" + two}));
+    EXPECT_EQ(idler.runs, 1);
+    EXPECT_EQ(application.message_filter_count(), 1u);
+    EXPECT_EQ(application.RemoveMessageFilter(&second), S_FALSE);
+    EXPECT_EQ(application.RemoveMessageFilter(&first), S_OK);
+    EXPECT_EQ(application.RemoveIdleHandler(&idler), S_OK);
+    EXPECT_EQ(application.pump(), 0);
+    EXPECT_EQ(idler.runs, 1);
+    DestroyWindow(window);
 }
 
 }  // namespace

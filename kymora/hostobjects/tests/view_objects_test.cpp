@@ -25,14 +25,15 @@ ComPtr<Interface> take(IUnknown* object, REFIID iid)
     return result;
 }
 
-std::wstring unit_text(IUnknown* object)
+// The unit its values are shown in (flag 1), or the recorded one (0).
+std::wstring unit_text(IUnknown* object, LONG flag = 1)
 {
     const auto channel = take<IHostChannelObject>(object, IID_IHostChannelObject);
     if (!channel) return L"(no channel object)";
     IUnknown* units = nullptr;
     EXPECT_EQ(channel->GetUnits(&units), S_OK);
     BSTR text = nullptr;
-    EXPECT_EQ(channel->GetUnitText(units, 0, &text), S_OK);
+    EXPECT_EQ(channel->GetUnitText(units, flag, &text), S_OK);
     std::wstring result = text != nullptr ? text : L"";
     SysFreeString(text);
     units->Release();
@@ -86,6 +87,8 @@ TEST_F(ViewObjects, ChannelObjectsCarryTheRecordsUnitOrTheChannels)
     IUnknown* object = nullptr;
     ASSERT_EQ(dataDocument->GetRangeObject(ChannelObjectCode, 1, 1, &object), S_OK);
     EXPECT_EQ(unit_text(object), L"mL");
+    ASSERT_EQ(dataDocument->GetRangeObject(ChannelObjectCode, 1, 1, &object), S_OK);
+    EXPECT_EQ(unit_text(object, 0), L"uL") << "recorded in uL";
     ASSERT_EQ(dataDocument->GetRangeObject(ChannelObjectCode, 0, 1, &object), S_OK);
     EXPECT_EQ(unit_text(object), L"uL");
     EXPECT_EQ(dataDocument->GetRangeObject(ChannelObjectCode, 2, 0, &object), E_INVALIDARG);

@@ -1,0 +1,194 @@
+// The Workflow view in `kymora render` and `kymora workflow`: the view and a step pane drawn as
+// the host shows them, a walk played in it, and the commands' refusals.
+
+#include "app/tests/analyze_fixture.h"
+#include "app/tests/render_picture.h"
+#include "app/tests/run_kymora.h"
+#include "platform/win32/gdi.h"
+#include "platform/win32/gdi_text.h"
+#include "platform/win32/monitors.h"
+#include "platform/win32/painting.h"
+#include "platform/win32/system_metrics.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace app {
+namespace {
+
+using testing::kymora;
+using testing::Outcome;
+using testing::Picture;
+
+const std::string occlusion = (std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples" / "occlusion.csv").string();
+constexpr COLORREF band = 0xF0F0F0;
+constexpr COLORREF band_line = 0xDFDFDF;
+constexpr COLORREF white = 0xFFFFFF;
+
+// The height of the view's bands at `dpi`: two and a half ascents of the bold message font.
+int BandHeight(int dpi)
+{
+    standin::set_monitor_dpi(static_cast<UINT>(dpi));
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0);
+    metrics.lfMessageFont.lfWeight = FW_BOLD;
+    const HFONT bold = CreateFontIndirectW(&metrics.lfMessageFont);
+    const HDC screen = GetDC(nullptr);
+    const HGDIOBJ previous = SelectObject(screen, bold);
+    TEXTMETRICW text{};
+    GetTextMetricsW(screen, &text);
+    SelectObject(screen, previous);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(bold);
+    standin::set_monitor_dpi(96);
+    return static_cast<int>(2.5 * text.tmAscent);
+}
+
+bool Inked(const standin::Image& image)
+{
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.color(x, y) < 0x404040) return true;
+    return false;
+}
+
+class RenderWorkflow : public testing::AnalysisFolder {};
+
+TEST_F(RenderWorkflow, DrawsTheViewWithItsBandsAtTheComputedRows)
+{
+    for (const int dpi : {96, 144}) {
+        SCOPED_TRACE("dpi " + std::to_string(dpi));
+        const std::string png = Out("workflow-" + std::to_string(dpi) + ".png");
+        const Outcome run = kymora({"render", occlusion, "--view", "workflow", "--workflow-type", "6", "--pane", "rho",
+                                    "--dpi", std::to_string(dpi), "-o", png});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const standin::Image image = Picture(png);
+        ASSERT_EQ(image.width, 360 * dpi / 96);
+        ASSERT_EQ(image.height, 720 * dpi / 96);
+        EXPECT_TRUE(Inked(image));
+        const int h = BandHeight(dpi);
+        const int x = 3;
+        for (int y = 0; y < h - 1; ++y) EXPECT_EQ(image.color(x, y), band) << "title band row " << y;
+        EXPECT_EQ(image.color(x, h - 1), band_line);
+        EXPECT_EQ(image.color(x, h + 2), white) << "the panes' window";
+        EXPECT_EQ(image.color(x, image.height - h), band_line);
+        for (int y = image.height - h + 1; y < image.height; ++y)
+            EXPECT_EQ(image.color(x, y), band) << "bottom band row " << y;
+    }
+}
+
+TEST_F(RenderWorkflow, DrawsAStepPaneAloneAtThePanesWidth)
+{
+    for (const int dpi : {96, 144}) {
+        SCOPED_TRACE("dpi " + std::to_string(dpi));
+        const std::string png = Out("rho-" + std::to_string(dpi) + ".png");
+        const Outcome run = kymora({"render", occlusion, "--pane", "rho", "--dpi", std::to_string(dpi), "-o", png});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const standin::Image image = Picture(png);
+        // The view's width less the panes' margins of 10 and the scroll bar.
+        EXPECT_EQ(image.width, 360 * dpi / 96 - 20 - GetSystemMetrics(SM_CXVSCROLL));
+        EXPECT_GT(image.height, 100 * dpi / 96);
+        EXPECT_TRUE(Inked(image));
+        EXPECT_EQ(image.color(1, 1), white);
+        EXPECT_EQ(image.color(image.width - 2, image.height - 2), white);
+    }
+}
+
+TEST_F(RenderWorkflow, RefusesWhatItCannotShow)
+{
+    const std::string png = Out("refused.png");
+    struct Case {
+        std::vector<std::string> options;
+        int status;
+        std::string says;
+    };
+    const std::vector<Case> cases{
+        {{"--pane", "wings"}, 2, "no step pane is called 'wings'"},
+        {{"--pane", "rho", "--workflow-type", "1"}, 2, "workflow type 1 has no rho step"},
+        {{"--view", "workflow", "--workflow-type", "7"}, 2, "--workflow-type"},
+        {{"--view", "workflow", "--set", "1.34"}, 2, "KIND.ID=VALUE"},
+        {{"--view", "loop", "--pane", "rho"}, 2, "applies to the Workflow view"},
+        {{"--dialog", "settings", "--workflow-type", "6"}, 2, "applies to the Workflow view"},
+        {{"--pane", "setup"}, 1, "the setup pane is not built yet"},
+        {{"--view", "workflow", "--pane", "saline", "--workflow-type", "6"}, 1, "the saline pane is not built yet"},
+        {{"--view", "workflow", "--set", "19.91=maybe"}, 1, "--set 19.91=maybe"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words{"render", occlusion, "-o", png};
+        words.insert(words.end(), c.options.begin(), c.options.end());
+        const Outcome run = kymora(words);
+        EXPECT_EQ(run.status, c.status) << c.says << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(png)) << c.says;
+    }
+}
+
+class WorkflowWalk : public testing::AnalysisFolder {
+protected:
+    std::string Script(const std::string& text) const
+    {
+        const std::string path = Out("walk.txt");
+        std::ofstream(path) << text;
+        return path;
+    }
+    Outcome Play(const std::string& walk) const
+    {
+        return kymora({"workflow", occlusion, "--script", Script(walk), "-o", Out("walked"), "--workflow-type", "6",
+                       "--set", "1.1=0", "--set", "1.2=1"});
+    }
+};
+
+TEST_F(WorkflowWalk, EnteringRhoAndTickingItAppliesTheCalibration)
+{
+    const Outcome run = Play("# rho 2, applied\npane rho\nshot before\nenter 1266 2\nclick 1267\nshot applied\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string settings = testing::FileText(folder / "walked" / "settings.txt");
+    EXPECT_NE(settings.find("19.90  rho                                  double      2\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("19.91  rho calibration applied              bool        true\n"), std::string::npos);
+    for (const char* shot : {"before.png", "applied.png"}) EXPECT_TRUE(Inked(Picture((folder / "walked" / shot).string())));
+    EXPECT_FALSE(std::filesystem::exists(folder / "walked" / "loops.csv")) << "nothing was analysed";
+}
+
+TEST_F(WorkflowWalk, NamesTheLineThatCannotBePlayed)
+{
+    struct Case {
+        std::string walk;
+        int status;
+        std::string says;
+    };
+    const std::vector<Case> cases{
+        {"pane rho\nfly away\n", 2, "walk.txt:2: `fly away`: no action is called 'fly'"},
+        {"pane rho\nkey 1266 Hyper\n", 2, "walk.txt:2: `key 1266 Hyper`: no key is called 'Hyper'"},
+        {"select 2 1\n", 2, "walk.txt:1: `select 2 1`"},
+        {"shot ../out\n", 2, "walk.txt:1: `shot ../out`"},
+        {"pane rho\nclick 4321\n", 1, "walk.txt:2: `click 4321`: no control 4321 is shown"},
+        {"pane rho\nchoose 1268 Segment 1 20mm\n", 1, "walk.txt:2: `choose 1268 Segment 1 20mm`: control 1268 is disabled"},
+        {"pane volume\n", 1, "walk.txt:1: `pane volume`: workflow type 6 has no volume step"},
+        {"select 0 999\n", 1, "walk.txt:1: `select 0 999`: the recording has no sample at 999"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = Play(c.walk);
+        EXPECT_EQ(run.status, c.status) << c.walk << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(folder / "walked" / "settings.txt")) << c.walk;
+    }
+}
+
+TEST_F(WorkflowWalk, ChoosesACathetersSegmentWithTheKeys)
+{
+    const Outcome run = kymora({"workflow", occlusion, "--script", Script("pane rho\nchoose 1268 Segment 2 30mm\n"),
+                                "-o", Out("walked"), "--workflow-type", "6", "--set", "1.92=3"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string settings = testing::FileText(folder / "walked" / "settings.txt");
+    EXPECT_NE(settings.find("19.89  segment length                       double      0.03\n"), std::string::npos)
+        << settings;
+    EXPECT_NE(settings.find("19.93  rho calibration choice               enumerator  1\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace app
