@@ -12,6 +12,7 @@
 #include "host/view_interfaces.h"
 #include "platform/owl/window.h"
 #include "views/dpdt_max_edv_graph_view.h"
+#include "views/hemodynamics_table_view.h"
 #include "views/loop_view.h"
 
 namespace Tavrin {
@@ -45,7 +46,6 @@ private:
         }                                                                   \
     };
 
-TAVRIN_VIEW_WINDOW(TavrinHemodynamicsTableView)
 TAVRIN_VIEW_WINDOW(TavrinPRSWGraphView)
 TAVRIN_VIEW_WINDOW(TavrinSalineCalGraphView)
 TAVRIN_VIEW_WINDOW(TavrinPVAEDVView)

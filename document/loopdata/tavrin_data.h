@@ -216,6 +216,8 @@ public:
     // The Hemodynamics Table's columns (index 0: the row number) and cells.
     LONG GetTableParameterIds();
     VSK::String GetTableColumnTitle(LONG column);
+    // The parameter of a column as GetTableParameterIds last listed them; 0 outside them.
+    std::int32_t GetTableColumnId(LONG column) const;
     double GetTableCellValue(LONG column, LONG row);
 
     // The parameter's short name with its unit: "Ved (µL)".
