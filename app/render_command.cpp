@@ -118,6 +118,9 @@ std::string help()
            "  --select N              select loop N, numbered as loops.csv and the loop list\n"
            "                          number them (a click on one of its points)\n"
            "\n"
+           "The saline calibration (--view saline) is shown with the workflow mode turned off,\n"
+           "so that its controls show.\n"
+           "\n"
            "Hemodynamics Table (--view table):\n"
            "  --select N              select loop N, whose row the table selects\n"
            "  --export PATH           its \"Export...\" button, the save dialog answered with\n"
@@ -404,12 +407,13 @@ void send_call(const ModuleDocument& module, const std::wstring& text)
         throw std::runtime_error(utf8(text) + ": the document did not take it");
 }
 
-// The Loop View shows its relations at once: the workflow mode off.
+// The Loop View shows its relations at once, the saline view its controls: the workflow mode
+// off.
 void leave_workflow_mode(const ModuleDocument& module)
 {
     const ComPtr<ITavrinSettings> settings = settings_of(module);
-    store_setting(*settings.Get(), {"--view loop", SetupKind, WorkflowModeId, L"false"});
-    commit_settings(*settings.Get(), SetupKind, "--view loop");
+    store_setting(*settings.Get(), {"--view", SetupKind, WorkflowModeId, L"false"});
+    commit_settings(*settings.Get(), SetupKind, "--view");
 }
 
 // Whether the analysis found loop `loop`, numbered from 0.
@@ -494,7 +498,7 @@ int run(const Arguments& arguments)
         selected = selected_loop(arguments, loop_view || table_view);
         if (exported && !table_view)
             throw UsageError("--export applies to the table (--view table) only");
-        if (loop_view)
+        if (loop_view || names_view(*view_name, Tavrin::MessageIndex::SalineCalibrationView))
             leave_workflow_mode(document);
     });
     const ModuleDocument& module = *analysis.module;

@@ -1,6 +1,7 @@
 #include "document/channel_lists.h"
 
 #include "calibration/calibrator_host.h"
+#include "document/unit_prefix_scale.h"
 #include "host/com_helpers.h"
 #include "host/data_document_interfaces.h"
 #include "host/host_view_interfaces.h"
@@ -31,6 +32,18 @@ VSK::PrefixedUnit GetChannelUnits(TavrinDocument& document, LONG channel, int fl
     if (flag == 1 && query->HasConversion())
         return VSK::PrefixedUnit(query->convertedUnit, static_cast<int>(query->conversion.prefixIndex));
     return query->RawPrefixedUnit();
+}
+
+VSK::PrefixedUnit GetVolumeChannelUnits(TavrinDocument& document, int flag)
+{
+    return GetChannelUnits(document, document.GetVolumeChannel(), flag);
+}
+
+ScaledValue ScaleByUnitPrefixes(const ScaledValue& value, int p, int q)
+{
+    const double from = UnitPrefixScale(q);
+    const double to = UnitPrefixScale(p);
+    return {value.value / value.divisor * value.scale * from / to, to, from};
 }
 
 }  // namespace Tavrin

@@ -21,5 +21,17 @@ void GetChannelTitleList(TavrinDocument& document, std::vector<VSK::String>& tit
 // unit the values are shown in), else the raw one. Empty text and no prefix when the host
 // cannot tell.
 VSK::PrefixedUnit GetChannelUnits(TavrinDocument& document, LONG channel, int flag);
+// The same of the volume channel (set-up setting 2).
+VSK::PrefixedUnit GetVolumeChannelUnits(TavrinDocument& document, int flag);
+
+// A value with the scale it is in and a divisor it is over.
+struct ScaledValue {
+    double value;
+    double scale;
+    double divisor;
+};
+// value / divisor × scale re-expressed from prefix index q into prefix index p:
+// {value / divisor × scale × scale(q) / scale(p), scale(p), scale(q)}.
+ScaledValue ScaleByUnitPrefixes(const ScaledValue& value, int p, int q);
 
 }  // namespace Tavrin

@@ -1,9 +1,8 @@
 #pragma once
 
 // The module's nine view windows as far as the binding needs them: the views built in views/,
-// and for the others a window with the view class's name as its title, joined to the host
-// through its event-handler part, from which the analysis views, the calibration views and the
-// Workflow view grow.
+// and for the others (the cuvette calibration and the Workflow) a window with the view class's
+// name as its title, joined to the host through its event-handler part, from which they grow.
 
 #include "foundation/wide_string.h"
 #include "host/event_handler_base.h"
@@ -14,6 +13,9 @@
 #include "views/dpdt_max_edv_graph_view.h"
 #include "views/hemodynamics_table_view.h"
 #include "views/loop_view.h"
+#include "views/prsw_graph_view.h"
+#include "views/pva_graph_views.h"
+#include "views/saline_cal_graph_view.h"
 
 namespace Tavrin {
 
@@ -46,12 +48,21 @@ private:
         }                                                                   \
     };
 
-TAVRIN_VIEW_WINDOW(TavrinPRSWGraphView)
-TAVRIN_VIEW_WINDOW(TavrinSalineCalGraphView)
-TAVRIN_VIEW_WINDOW(TavrinPVAEDVView)
-TAVRIN_VIEW_WINDOW(TavrinPVAESPView)
-TAVRIN_VIEW_WINDOW(CuvetteView)
 TAVRIN_VIEW_WINDOW(WorkflowView)
+
+// The cuvette calibration view, of which the saline view asks whether the volume channel may
+// take a calibration: it may, until the view is built (as its check answers for a channel of
+// one unit without a channel calculation).
+class CuvetteView final : public MOX::MOXEventTableOwner<CuvetteView, TavrinViewWindow> {
+public:
+    using MOXEventTableOwner::MOXEventTableOwner;
+    static MOX::MOXEventTable& GetEventTable()
+    {
+        static MOX::MOXEventTable table{};
+        return table;
+    }
+    static bool CheckChannelReady(TavrinViewBase&) { return true; }
+};
 
 #undef TAVRIN_VIEW_WINDOW
 

@@ -170,6 +170,12 @@ bool TavrinData::GetSalineDataBounds(double* yMin, double* yMax, double* xMin, d
     return GetLoopCount() > 1;
 }
 
+bool TavrinData::GetPVAEDVBounds(double* pvaMin, double* pvaMax, double* volumeMin, double* volumeMax)
+{
+    PutBounds(m_bounds.pressureVolumeArea, m_bounds.endDiastolicVolume, pvaMin, pvaMax, volumeMin, volumeMax);
+    return CanFitPVA();
+}
+
 bool TavrinData::GetPVAESPBounds(double* pvaMin, double* pvaMax, double* espMin, double* espMax)
 {
     Put(pvaMin, m_bounds.pressureVolumeArea.minimum);

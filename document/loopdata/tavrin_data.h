@@ -191,6 +191,7 @@ public:
     bool GetPRSWBounds(double* workMin, double* workMax, double* volumeMin, double* volumeMax);
     bool GetdPdtMaxEDVBounds(double* dpdtMin, double* dpdtMax, double* volumeMin, double* volumeMax);
     bool GetSalineDataBounds(double* yMin, double* yMax, double* xMin, double* xMax);
+    bool GetPVAEDVBounds(double* pvaMin, double* pvaMax, double* volumeMin, double* volumeMax);
     bool GetPVAESPBounds(double* pvaMin, double* pvaMax, double* espMin, double* espMax);
     bool GetCuvetteDataBounds(double* xMin, double* xMax, double* yMin, double* yMax);
 
