@@ -72,6 +72,10 @@ HRESULT ViewHost::QueryInterface(REFIID iid, void** object)
         *object = static_cast<IDataDocument*>(this);
         return S_OK;
     }
+    if (iid == IID_IMOXWindowService) {
+        *object = static_cast<IMOXWindowService*>(this);
+        return S_OK;
+    }
     return events.QueryInterface(iid, object);
 }
 

@@ -18,6 +18,7 @@
 #include "analysis/tavrin_event.h"
 #include "document/loopdata/tests/event_host.h"
 #include "host/data_document_interfaces.h"
+#include "host/document_interfaces.h"
 #include "host/tavrin_document.h"
 #include "kymora/hostobjects/view_site.h"
 #include "platform/com/com_ptr.h"
@@ -30,8 +31,8 @@
 namespace views_tests {
 
 // The loop data's event host, with units for its channels (the channel objects of every record
-// give them).
-class ViewHost final : public IDataDocument {
+// give them); its window service lets a table view connect to its data.
+class ViewHost final : public IDataDocument, public IMOXWindowService {
 public:
     HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override { return 2; }
@@ -56,6 +57,16 @@ public:
     HRESULT UpdateViews(ULONG) override { return S_OK; }
     HRESULT SetChannelUnits(ULONG, LONG, IUnknown*) override { return E_NOTIMPL; }
     HRESULT GetChannelTitle(LONG, ULONG, IVSKString**) override { return E_NOTIMPL; }
+    HRESULT GetWindowHandle(HWND* window) override
+    {
+        *window = nullptr;
+        return S_OK;
+    }
+    HRESULT GetApplicationObject(IUnknown** application) override
+    {
+        *application = nullptr;
+        return E_NOTIMPL;
+    }
 
     loopdata_tests::EventHost events;
     // Units by channel; a channel without one has no channel object.
