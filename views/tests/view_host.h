@@ -30,6 +30,15 @@
 
 namespace views_tests {
 
+// What a channel's units object answers to the host's units query: the raw unit and its prefix
+// index, the converted unit (none: no conversion) and its prefix index.
+struct UnitsAnswer {
+    std::wstring raw;
+    std::uint32_t rawPrefix = 1;
+    std::wstring converted;
+    std::uint32_t convertedPrefix = 1;
+};
+
 // The loop data's event host, with units for its channels (the channel objects of every record
 // give them); its window service lets a table view connect to its data.
 class ViewHost final : public IDataDocument, public IMOXWindowService {
@@ -71,6 +80,8 @@ public:
     loopdata_tests::EventHost events;
     // Units by channel; a channel without one has no channel object.
     std::map<LONG, std::wstring> units;
+    // The units queries the channels' objects answer; none for a channel without one.
+    std::map<LONG, UnitsAnswer> unitsAnswers;
     LONG records = 1;
     // The records whose channel objects were asked for.
     std::vector<LONG> recordsAsked;
