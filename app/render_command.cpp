@@ -339,9 +339,11 @@ std::string exported_table(const HostedView& view, const fs::path& target)
     const std::size_t dot = name.rfind('.');
     const fs::path path = folder.path() / ("table" + (dot == std::string::npos ? "" : name.substr(dot)));
     standin::clear_message_boxes();
+    standin::clear_file_dialogs();
     standin::preset_save_file_name(path.wstring());
     const bool clicked = view.click(ExportButton);
-    standin::preset_save_file_name(std::nullopt);
+    // An answer the view did not ask for is not left for a later dialog.
+    standin::clear_file_dialogs();
     if (!clicked)
         throw std::runtime_error("--export: the view has no Export button");
     const std::vector<standin::MessageBoxRecord> boxes = standin::message_boxes();

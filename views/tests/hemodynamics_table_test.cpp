@@ -17,6 +17,9 @@
 #include "document/models/setting_reads.h"
 #include "foundation/locale_info.h"
 #include "host/view_class.h"
+#include "kymora/document.h"
+#include "kymora/hostobjects/davo_raz_sheet.h"
+#include "kymora/hostobjects/host_document.h"
 #include "kymora/hostobjects/services.h"
 #include "platform/owl/button.h"
 #include "platform/win32/clipboard.h"
@@ -29,6 +32,8 @@
 #include "settings/table_view_options_dialog.h"
 #include "platform/win32/common_dialogs.h"
 #include "platform/win32/dialogs.h"
+#include "platform/win32/input.h"
+#include "platform/win32/window_position.h"
 #include "platform/win32/shell.h"
 #include "tableview/grid_pane.h"
 #include "tableview/grid_title_bar.h"
@@ -407,6 +412,67 @@ TEST_F(HemodynamicsTable, CopyIsTheTableWindowsUnderTheView)
     ClickRow(3);
     EXPECT_EQ(commands->FireCommand(0x80010008), S_OK);
     EXPECT_EQ(standin::clipboard_text(), Cell(8, 0, 1) + L"\t" + Cell(8, 0, 2) + L"\r\n45.50\t0.0001235\r\n");
+}
+
+// With a loop chosen the table shows its row selected, yet Export writes every row: the CSV file
+// holds the cells as the grids show them, in the order the user dragged the columns to; the
+// chosen row stays selected, and Copy keeps to it.
+TEST_F(HemodynamicsTable, ExportWritesEveryRowInTheShownOrderWhateverIsSelected)
+{
+    AnalyseHandMadeLoops();
+    TavrinHemodynamicsTableView& view = MakeTable();
+    ClickRow(3);
+    const TVF_Grid::GridPane& pane = Window().MainGrid().Pane();
+    const HWND titles = Window().MainGrid().TitleBar().GetHandle();
+    const auto inTitles = [&](int column) {
+        POINT point{pane.ColumnAt(column)->Left + pane.ColumnAt(column)->Width / 2, 5};
+        ClientToScreen(titles, &point);
+        return point;
+    };
+    const POINT from = inTitles(0), to = inTitles(1);
+    standin::mouse_down(standin::MouseButton::left, from.x, from.y);
+    standin::mouse_move(to.x, to.y);
+    standin::mouse_up(standin::MouseButton::left, to.x, to.y);
+    standin::pump_messages();
+    ClickRow(3);
+    fs::create_directories(folder);
+    standin::set_folder_path(CSIDL_PERSONAL, folder.wstring());
+    standin::preset_save_file_name((folder / "table.csv").wstring());
+    view.GetButton(TavrinHemodynamicsTableView::ExportButtonId).Click();
+    standin::pump_messages();
+    std::ifstream in(folder / "table.csv", std::ios::binary);
+    const std::string csv{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::wstring ved = Cell(8, 0, 1), dpdt = Cell(8, 0, 2);
+    const std::string titleRow = "," + std::string(dpdt.begin(), dpdt.end()) + "," + std::string(ved.begin(), ved.end()) + "\r\n";
+    EXPECT_EQ(csv, titleRow + "1,1235,30.00\r\n2, , \r\n3,0.0001235,45.50\r\n4,2000, \r\n\n" + titleRow +
+                       "Avg,1078,37.75\r\nMin,0.0001235,30.00\r\nMax,2000,45.50\r\nCount,3,2\r\n");
+    const TVF_Grid::GridBlock selected = Window().MainGrid().Selection().Block;
+    EXPECT_EQ(selected.RowStart, 2);
+    EXPECT_EQ(selected.RowEnd, 3);
+    const auto commands = MOX::Query<IMOXCommandHandler>(docView.Get(), IID_IMOXCommandHandler);
+    EXPECT_EQ(commands->FireCommand(0x80010008), S_OK);
+    EXPECT_EQ(standin::clipboard_text(), dpdt + L"\t" + ved + L"\r\n0.0001235\t45.50\r\n");
+}
+
+// "Add to Davo Raz" has the document add the table to the host's sheet: below what it holds, so
+// into an empty sheet from row 1, the titles first, then each loop as the grid shows it.
+TEST_F(HemodynamicsTable, AddToDavoRazFillsTheHostsSheetFromRowOne)
+{
+    const ComPtr<kymora::hostobjects::HostDocument> sheetHost =
+        kymora::hostobjects::HostDocument::create(std::make_shared<kymora::Document>());
+    host.hostDocument = ComPtr<IHostDocumentObject>(static_cast<IHostDocumentObject*>(sheetHost.Get()));
+    AnalyseHandMadeLoops();
+    TavrinHemodynamicsTableView& view = MakeTable();
+    view.GetButton(TavrinHemodynamicsTableView::DavoRazButtonId).Click();
+    standin::pump_messages();
+    const kymora::hostobjects::DavoRazSheet& sheet = *sheetHost->davo_raz();
+    EXPECT_EQ(sheet.Cell(0, 1), L"");
+    EXPECT_EQ(sheet.Cell(1, 1), Cell(8, 0, 1));
+    EXPECT_EQ(sheet.Cell(2, 0), L"1");
+    EXPECT_EQ(sheet.Cell(2, 1), L"30.00");
+    EXPECT_EQ(sheet.Cell(2, 2), L"1235");
+    EXPECT_EQ(sheet.Cell(5, 2), L"2000");
+    host.hostDocument = nullptr;
 }
 
 // A parameter's title opens its significant figures; what the user enters is that column's,

@@ -76,6 +76,14 @@ public:
         *application = nullptr;
         return E_NOTIMPL;
     }
+    // The host document behind the window service, when a test gives one (its Davo Raz).
+    HRESULT GetHostDocument(IHostDocumentObject** document) override
+    {
+        *document = hostDocument.Get();
+        if (*document == nullptr) return E_NOTIMPL;
+        (*document)->AddRef();
+        return S_OK;
+    }
 
     loopdata_tests::EventHost events;
     // Units by channel; a channel without one has no channel object.
@@ -83,6 +91,7 @@ public:
     // The units queries the channels' objects answer; none for a channel without one.
     std::map<LONG, UnitsAnswer> unitsAnswers;
     LONG records = 1;
+    ComPtr<IHostDocumentObject> hostDocument;
     // The records whose channel objects were asked for.
     std::vector<LONG> recordsAsked;
 };
