@@ -33,6 +33,8 @@
 #include "platform/win32/common_dialogs.h"
 #include "platform/win32/dialogs.h"
 #include "platform/win32/input.h"
+#include "platform/win32/painting.h"
+#include "platform/win32/system_colors.h"
 #include "platform/win32/window_position.h"
 #include "platform/win32/shell.h"
 #include "tableview/grid_pane.h"
@@ -372,6 +374,25 @@ TEST_F(HemodynamicsTable, TheButtonsAreScaledByTheScreensResolution)
     EXPECT_EQ(davoRaz.left, options.right + 9);
     EXPECT_EQ(exportButton.bottom, 600 - 12);
     EXPECT_EQ(ChildRect(Window().GetHandle(), window).bottom, 600 - (12 + 34 + 8));
+}
+
+// What the view draws: the strip in the button face, the chosen loop's row in the highlight.
+TEST_F(HemodynamicsTable, TheStripIsButtonFaceAndTheChosenRowIsHighlighted)
+{
+    AnalyseHandMadeLoops();
+    TavrinHemodynamicsTableView& view = MakeTable(600, 400);
+    ClickRow(3);
+    RedrawWindow(view.GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    standin::pump_messages();
+    const standin::Image shown = standin::window_image(view.GetHandle());
+    Keep(shown, "hemodynamics_table.png");
+    const RECT davoRaz = ChildRect(view.GetButton(TavrinHemodynamicsTableView::DavoRazButtonId).GetHandle(), view.GetHandle());
+    EXPECT_EQ(shown.color(davoRaz.right + 20, davoRaz.top + 5), GetSysColor(COLOR_BTNFACE));
+    const TVF_Grid::GridPane& pane = Window().MainGrid().Pane();
+    const standin::Image body = standin::window_image(pane.GetHandle());
+    const int h = pane.RowHeight();
+    EXPECT_EQ(body.color(pane.ColumnAt(1)->Left + 2, 2 * h + 2), GetSysColor(COLOR_HIGHLIGHT)) << "row 3";
+    EXPECT_NE(body.color(pane.ColumnAt(1)->Left + 2, h + 2), GetSysColor(COLOR_HIGHLIGHT)) << "row 2";
 }
 
 // One row chosen chooses its loop through the document (row r, loop r − 1); more rows, or

@@ -134,6 +134,12 @@ TEST_F(PlotViews, PRSWIsTheLineOfStrokeWorkOnEDVInThePressureTimesVolumeUnit)
     EXPECT_EQ(std::wstring(view->GetYUnitText().CStr()), L"kPa*\u00B5L");
     EXPECT_EQ(view->GetYScale(), 1.0);
     EXPECT_EQ(view->GetGraph().GetYAxisTitle(), L"Stroke Work");
+    // Each loop's mark at its pixel, the grey line halfway between two loops.
+    Paint();
+    const standin::Image image = standin::window_image(GraphWindow());
+    Keep(image, "prsw_view.png");
+    for (const double volume : Volumes) EXPECT_TRUE(InkNear(image, PixelOf(volume, Work(volume)), 1)) << volume;
+    EXPECT_TRUE(InkNear(image, PixelOf(32.0, Work(32.0)), 1, 0x808080));
     VSK::String text;
     ASSERT_TRUE(view->GetRegressionText(text));
     EXPECT_EQ(std::wstring(text.CStr()), L"PRSW = " + std::wstring(Tavrin::FormatDouble(62.5).CStr()) + L" * Ved - " +
