@@ -237,17 +237,19 @@ standin::Image copied_picture(const HostedView& view, const ViewSize& size)
     return image;
 }
 
-// The text the table's Copy command put on the clipboard.
-std::wstring copied_text(const HostedView& view)
+// The text the view's command put on the clipboard, the command enabled by `enabler`; `option`
+// and `disabled` say what was asked and why it may not be offered.
+std::wstring copied_text(const HostedView& view, ULONG command, ULONG enabler, const std::string& option,
+                         const std::string& disabled)
 {
-    if (!view.enabled(CopyEnabler))
-        throw std::runtime_error("--copy: the view's Copy command is disabled");
+    if (!view.enabled(enabler))
+        throw std::runtime_error(option + ": " + disabled);
     clear_clipboard();
-    if (!view.fire(CopyCommand))
-        throw std::runtime_error("--copy: the view takes no Copy command");
+    if (!view.fire(command))
+        throw std::runtime_error(option + ": the view does not take the command");
     const std::optional<std::wstring> text = standin::clipboard_text();
     if (!text)
-        throw std::runtime_error("--copy: the view put no text on the clipboard");
+        throw std::runtime_error(option + ": the view put no text on the clipboard");
     return *text;
 }
 
@@ -255,16 +257,9 @@ std::wstring copied_text(const HostedView& view)
 std::wstring copied_regression(const HostedView& view)
 {
     const ULONG command = document_message_id(Tavrin::MessageIndex::CopyRegression);
-    if (!view.enabled(command))
-        throw std::runtime_error("--copy-regression: the view offers no regression to copy (it needs two loops or "
-                                 "more, and none while only the latest loops are shown)");
-    clear_clipboard();
-    if (!view.fire(command))
-        throw std::runtime_error("--copy-regression: the view takes no Copy Regression command");
-    const std::optional<std::wstring> text = standin::clipboard_text();
-    if (!text)
-        throw std::runtime_error("--copy-regression: the view put no text on the clipboard");
-    return *text;
+    return copied_text(view, command, command, "--copy-regression",
+                       "the view offers no regression to copy (it needs two loops or more, and none while only the "
+                       "latest loops are shown)");
 }
 
 // A folder of its own under the system's temporary folder, removed with it.
@@ -538,7 +533,9 @@ int run(const Arguments& arguments)
             std::fprintf(stderr, "kymora render: %s: warning: %s\n", path.c_str(), utf8(warning).c_str());
         }
         if (copy && table_view) {
-            const std::string text = "\xEF\xBB\xBF" + utf8(copied_text(view));
+            const std::string text =
+                "\xEF\xBB\xBF" +
+                utf8(copied_text(view, CopyCommand, CopyEnabler, "--copy", "the view's Copy command is disabled"));
             files.write(*copy, [&](std::ostream& out) { out << text; });
             written.push_back(copy->string());
         } else if (copy) {
