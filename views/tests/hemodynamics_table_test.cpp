@@ -496,8 +496,8 @@ TEST_F(HemodynamicsTable, AddToDavoRazFillsTheHostsSheetFromRowOne)
     host.hostDocument = nullptr;
 }
 
-// A parameter's title opens its significant figures; what the user enters is that column's,
-// or with the box checked every column's. The loop's number has no figures.
+// A double click on a parameter's title opens its significant figures; what the user enters is
+// that column's, or with the box checked every column's. The loop's number has no figures.
 TEST_F(HemodynamicsTable, AParametersTitleSetsItsSignificantFigures)
 {
     AnalyseHandMadeLoops();
@@ -519,10 +519,20 @@ TEST_F(HemodynamicsTable, AParametersTitleSetsItsSignificantFigures)
     });
     EXPECT_EQ(view.OnCellCommand(8 | 2, 0, 0), S_OK);
     EXPECT_EQ(opened, 0) << "no figures for the loop's number";
-    view.OnCellCommand(8 | 2, 0, 1);
+    // A double click on Ved's title.
+    const TVF_Grid::GridPane& pane = Window().MainGrid().Pane();
+    const HWND titles = Window().MainGrid().TitleBar().GetHandle();
+    POINT title{pane.ColumnAt(0)->Left + pane.ColumnAt(0)->Width / 2, 5};
+    ClientToScreen(titles, &title);
+    const auto doubleClick = [&] {
+        standin::click(standin::MouseButton::left, title.x, title.y);
+        standin::click(standin::MouseButton::left, title.x, title.y);
+        standin::pump_messages();
+    };
+    doubleClick();
     EXPECT_EQ(Cell(8, 1, 1), L"30");
     EXPECT_EQ(Cell(8, 1, 2), L"1235");
-    view.OnCellCommand(8 | 2, 0, 1);
+    doubleClick();
     standin::set_modal_handler(nullptr);
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(Cell(8, 1, 1), L"30.0000");
