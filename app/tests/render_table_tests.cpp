@@ -277,6 +277,18 @@ TEST_F(RenderTable, EveryViewIsDrawnAtBothResolutions)
         }
 }
 
+// An export to a folder that does not exist fails the command, naming the path; the picture
+// asked for beside it is not written either.
+TEST_F(RenderTable, AnExportThatCannotBeWrittenFailsAndWritesNothing)
+{
+    const std::string target = Out("missing/table.csv");
+    const Outcome run = Render({"--view", "table", "-o", Out("table.png"), "--export", target});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find(target), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(Out("table.png")));
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
 // What the table takes alone is refused elsewhere, before anything is analysed.
 TEST_F(RenderTable, TheTablesOptionsAreRefusedElsewhere)
 {
