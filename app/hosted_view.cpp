@@ -87,6 +87,16 @@ bool HostedView::fire(ULONG command) const
     return taken;
 }
 
+bool HostedView::click(int id) const
+{
+    const HWND control = GetDlgItem(window_, id);
+    if (control == nullptr)
+        return false;
+    SendMessageW(control, BM_CLICK, 0, 0);
+    standin::pump_messages();
+    return true;
+}
+
 std::vector<std::wstring> HostedView::warnings() const
 {
     std::vector<std::wstring> found;

@@ -41,6 +41,8 @@ public:
     standin::Image paint() const;
     // Fires a host command at the view; false when it does not take it.
     bool fire(ULONG command) const;
+    // Clicks the view's child control `id` (a button); false when there is none.
+    bool click(int id) const;
     // Whether the view's enabler of the command enables it; false when it has none.
     bool enabled(ULONG command) const;
     // The texts of the warning icons the view shows: its visible static controls that notify

@@ -2,20 +2,33 @@
 
 #include "app/channel_table.h"
 #include "app/command_enabler.h"
+#include "app/hosted_view.h"
+#include "app/module_views.h"
 #include "app/usage_error.h"
 #include "host/tavrin_message_indices.h"
+#include "platform/win32/gdi_text.h"
+#include "platform/win32/input.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/message_queue.h"
 #include "platform/win32/modal_loop.h"
+#include "platform/win32/painting.h"
+#include "platform/win32/window.h"
+#include "platform/win32/window_position.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace app {
 
 namespace {
 
-constexpr const char* dialog_names[] = {"settings", "workflow-mode", "channel-calculation"};
+constexpr const char* dialog_names[] = {"settings", "workflow-mode", "channel-calculation", "format-column",
+                                        "hemodynamics-options"};
+// The table's "Options..." button.
+constexpr int OptionsButton = 1001;
 
 // Takes the first dialog's window once it is up and cancels it; anything else is cancelled too.
 class DialogCapture {
@@ -56,6 +69,105 @@ void choose_item(const ModuleDocument& module, unsigned index, const char* path)
         throw std::runtime_error(std::string("the document did not take '") + path + "'");
 }
 
+// Column N of --column, from 1; 1 when not given.
+int column_number(const Arguments& arguments)
+{
+    const std::optional<double> n = arguments.number("--column");
+    if (!n && arguments.has("--column"))
+        throw UsageError("--column: give the column's number");
+    if (!n)
+        return 1;
+    if (*n < 1 || *n > 1000 || *n != static_cast<double>(static_cast<int>(*n)))
+        throw UsageError("--column: give the column's number, a whole number from 1");
+    return static_cast<int>(*n);
+}
+
+std::vector<HWND> descendants(HWND parent)
+{
+    std::vector<HWND> found;
+    EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM data) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(data)->push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+RECT screen_rect(HWND window)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+// The column titles of the table's upper grid: the widest of the grid's windows along its top.
+HWND column_titles(HWND view)
+{
+    HWND grid = nullptr;
+    for (const HWND window : descendants(view)) {
+        wchar_t name[32] = {};
+        GetClassNameW(window, name, 32);
+        if (std::wstring(name) == L"GridControl" &&
+            (grid == nullptr || screen_rect(window).top < screen_rect(grid).top))
+            grid = window;
+    }
+    if (grid == nullptr)
+        throw std::runtime_error("--dialog format-column: the table shows no grid");
+    HWND titles = nullptr;
+    const LONG top = screen_rect(grid).top;
+    for (const HWND window : descendants(grid)) {
+        const RECT rect = screen_rect(window);
+        if (GetParent(window) != grid || rect.top > top + 1)
+            continue;
+        if (titles == nullptr || rect.right - rect.left > screen_rect(titles).right - screen_rect(titles).left)
+            titles = window;
+    }
+    if (titles == nullptr)
+        throw std::runtime_error("--dialog format-column: the table shows no column titles");
+    return titles;
+}
+
+// Double-clicks the title of column `column` (from 1) as the table shows its titles.
+void double_click_column_title(HWND view, int column)
+{
+    const HWND titles = column_titles(view);
+    std::vector<standin::DrawnText> drawn;
+    standin::set_text_watcher([&](const standin::DrawnText& text) {
+        if (!text.text.empty())
+            drawn.push_back(text);
+    });
+    RedrawWindow(titles, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    standin::set_text_watcher(nullptr);
+    std::sort(drawn.begin(), drawn.end(),
+              [](const standin::DrawnText& a, const standin::DrawnText& b) { return a.box.left < b.box.left; });
+    if (static_cast<std::size_t>(column) > drawn.size())
+        throw std::runtime_error("--dialog format-column: the table shows no column " + std::to_string(column) +
+                                 " (it shows " + std::to_string(drawn.size()) + ")");
+    const RECT& box = drawn[static_cast<std::size_t>(column) - 1].box;
+    POINT point{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    ClientToScreen(titles, &point);
+    standin::click(standin::MouseButton::left, point.x, point.y);
+    standin::click(standin::MouseButton::left, point.x, point.y);
+    standin::pump_messages();
+}
+
+// The Hemodynamics Table opened in the document, wide enough to show column `column`, and what
+// a user does in it to open the dialog.
+void open_from_table(const std::string& name, const ModuleDocument& module, const Arguments& arguments, int dpi)
+{
+    const ComPtr<IDocViewClass> table = find_view_class("table");
+    const int column = name == "format-column" ? column_number(arguments) : 1;
+    const int width = std::min(std::max(800, 100 * (column + 2)) * dpi / 96, 8192);
+    const std::wstring document = std::filesystem::path(arguments.positional()[0]).filename().wstring();
+    const HostedView view(*table.Get(), module, document, width, 600 * dpi / 96, dpi);
+    if (name == "format-column")
+        double_click_column_title(view.window(), column);
+    else if (!view.click(OptionsButton))
+        throw std::runtime_error("--dialog hemodynamics-options: the table has no Options button");
+}
+
 }  // namespace
 
 std::string dialog_name_list()
@@ -74,7 +186,8 @@ void check_dialog_name(const std::string& name)
     throw UsageError("--dialog: no dialog is named '" + name + "'; give one of " + dialog_name_list());
 }
 
-standin::Image draw_module_dialog(const std::string& name, const ModuleDocument& module, const Arguments& arguments)
+standin::Image draw_module_dialog(const std::string& name, const ModuleDocument& module, const Arguments& arguments,
+                                  int dpi)
 {
     DialogCapture capture;
     if (name == "channel-calculation") {
@@ -89,8 +202,10 @@ standin::Image draw_module_dialog(const std::string& name, const ModuleDocument&
     try {
         if (name == "settings")
             choose_item(module, Tavrin::MessageIndex::OpenSettings, "Tavrin|Settings...");
-        else
+        else if (name == "workflow-mode")
             choose_item(module, Tavrin::MessageIndex::WorkflowMode, "Tavrin|Workflow Mode...");
+        else
+            open_from_table(name, module, arguments, dpi);
     } catch (...) {
         standin::set_modal_handler(nullptr);
         throw;

@@ -21,17 +21,20 @@ inline constexpr ViewShortName view_short_names[] = {
     {"dpdt", Tavrin::MessageIndex::DpDtMaxEDVPlotView},
     {"loop", Tavrin::MessageIndex::LoopView},
     {"workflow", Tavrin::MessageIndex::WorkflowView},
+    {"table", Tavrin::MessageIndex::HemodynamicsTableView},
+    {"prsw", Tavrin::MessageIndex::PRSWPlotView},
+    {"pva-edv", Tavrin::MessageIndex::PVAEDVPlotView},
+    {"pva-esp", Tavrin::MessageIndex::PVAESPPlotView},
+    {"saline", Tavrin::MessageIndex::SalineCalibrationView},
 };
 
 // The view types whose views the module registers but has not built yet: their windows draw
 // nothing. A view's issue takes its type off this list when it builds the view.
 inline constexpr unsigned views_not_built[] = {
-    Tavrin::MessageIndex::HemodynamicsTableView,  Tavrin::MessageIndex::PRSWPlotView,
-    Tavrin::MessageIndex::SalineCalibrationView,  Tavrin::MessageIndex::PVAEDVPlotView,
-    Tavrin::MessageIndex::PVAESPPlotView,         Tavrin::MessageIndex::CuvetteCalibrationView,
+    Tavrin::MessageIndex::CuvetteCalibrationView,
 };
 
-// The short names, "dpdt, loop".
+// The short names, "dpdt, loop, table, ...".
 std::string view_short_name_list();
 
 // The class the module registered for the view type; the module must be loaded. UsageError,

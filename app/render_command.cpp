@@ -23,7 +23,9 @@
 #include "kymora/macro/macro_call.h"
 #include "kymora/utf8.h"
 #include "platform/win32/clipboard.h"
+#include "platform/win32/common_dialogs.h"
 #include "platform/win32/enhanced_metafile.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/monitors.h"
 #include "platform/win32/painting.h"
 #include "platform/win32/printing.h"
@@ -47,6 +49,8 @@ namespace fs = std::filesystem;
 
 // The printer's resolution for --print: its pages' PNGs are A4 at this many dpi.
 constexpr int PrinterDpi = 150;
+// The table's "Export..." button.
+constexpr int ExportButton = 1000;
 
 constexpr OptionSpec own_options[] = {
     {"--output", "-o", true}, {"--view", "", true},  {"--dialog", "", true}, {"--channel", "", true},
@@ -54,11 +58,11 @@ constexpr OptionSpec own_options[] = {
     {"--dpi", "", true},      {"--copy", "", true},  {"--print", "", true},
     {"--copy-regression", "", true},
     {"--no-espvr", "", false},  {"--no-edpvr", "", false}, {"--es-points", "", true},
-    {"--select", "", true},
+    {"--select", "", true},   {"--export", "", true}, {"--column", "", true},
     {"--workflow-type", "", true}, {"--pane", "", true}, {"--set", "", true, true},
 };
-// The Loop View's options, which its controls and a click on a loop send as macro commands.
-constexpr const char* loop_view_options[] = {"--no-espvr", "--no-edpvr", "--es-points", "--select"};
+// The Loop View's options, which its controls send as macro commands.
+constexpr const char* loop_view_options[] = {"--no-espvr", "--no-edpvr", "--es-points"};
 // The set-up's workflow mode: the Loop View shows its relations only in the workflow's analysis
 // step while it is on.
 constexpr LONG WorkflowModeId = 34;
@@ -91,19 +95,23 @@ std::string help()
            "options:\n"
            "  --view NAME             the view: a type name 'kymora modules' lists (\"dP/dt Max vs\n"
            "                          EDV Plot\"), or " + view_short_name_list() + "\n"
+           "                          (table: the Hemodynamics Table; pva-edv, pva-esp: PVA vs\n"
+           "                          EDV and vs ESP; saline: the saline calibration)\n"
            "  -o, --output OUT.png    the view as the screen shows it\n"
            "  --size WxH              the view's size in pixels (default 800x600; up to 8192 each,\n"
            "                          and no smaller than the view says it may be)\n"
            "  --dpi N                 the screen's resolution (default 96, 48 to 480): the view\n"
            "                          scales its sizes and fonts by N / 96\n"
            "  --copy OUT.png          the view's Copy command: the picture it puts on the\n"
-           "                          clipboard, replayed at the view's size\n"
+           "                          clipboard, replayed at the view's size; the table's text\n"
+           "                          (tab-separated, UTF-8 with a byte-order mark, OUT.txt)\n"
            "  --copy-regression OUT.txt   the view's Copy Regression command: the equation text\n"
            "                          it puts on the clipboard, as UTF-8 (the view offers it once\n"
            "                          two loops or more are included)\n"
            "  --print OUT.pdf         the view's Print command: the host's printer prints the\n"
            "                          view's printout to OUT.pdf (A4), each page also to\n"
-           "                          OUT-N.png at " + std::to_string(PrinterDpi) + " dpi\n"
+           "                          OUT-N.png at " + std::to_string(PrinterDpi) + " dpi; a second print job (the\n"
+           "                          table's statistics) to OUT-job2.pdf and OUT-job2-N.png\n"
            "\n"
            "--dialog NAME in place of --view: one of the module's dialogs, opened as a user opens\n"
            "it in the analysed document, written to OUT.png as its window shows once it is up (at\n"
@@ -112,6 +120,10 @@ std::string help()
            "  workflow-mode           \"Tavrin|Workflow Mode...\"\n"
            "  channel-calculation     the \"Tavrin\" channel calculation configured for a new\n"
            "                          channel of the loop parameter --channel NAME (\"Ved\")\n"
+           "  format-column           the Hemodynamics Table's significant figures of column\n"
+           "                          --column N (default 1), as a double click on its title\n"
+           "                          opens them\n"
+           "  hemodynamics-options    the Hemodynamics Table's \"Options...\"\n"
            "\n"
            "Loop View (--view loop; the workflow mode is turned off, so the ESPVR and EDPVR show\n"
            "as --espvr and --edpvr choose them): each option goes to the document as the view's\n"
@@ -120,6 +132,16 @@ std::string help()
            "  --es-points per-beat|tangent   the end-systolic points shown with the tangent ESPVR\n"
            "  --select N              select loop N, numbered as loops.csv and the loop list\n"
            "                          number them (a click on one of its points)\n"
+           "\n"
+           "The saline calibration (--view saline) is shown with the workflow mode turned off,\n"
+           "so that its controls show.\n"
+           "\n"
+           "Hemodynamics Table (--view table):\n"
+           "  --select N              select loop N, whose row the table selects\n"
+           "  --export PATH           its \"Export...\" button, the save dialog answered with\n"
+           "                          PATH: a name ending \".csv\" gives the CSV file of every\n"
+           "                          row, any other the tab-separated text with the statistics\n"
+           "                          when the table shows them\n"
            "\n"
            "Workflow view (--view workflow): the guided workflow's steps, one pane each, as the\n"
            "document's set-up says; " + std::to_string(workflow_default_size.width) + "x" +
@@ -139,10 +161,10 @@ std::string help()
            analysis_options_help() +
            "\n"
            "Exit status 1 when the view or step pane is not built yet, the file cannot be read, the\n"
-           "analysis cannot run, the view does not take a command asked for, a dialog does not open, a\n"
-           "setting is refused or an output cannot be written; 2 for an unknown view, dialog or pane,\n"
-           "a workflow type without the pane's step, more than one or none of them, or another option\n"
-           "that is unknown.\n";
+           "analysis cannot run, the view does not take a command asked for or reports that it failed,\n"
+           "a dialog does not open, a setting is refused or an output cannot be written; 2 for an\n"
+           "unknown view, dialog or pane, a workflow type without the pane's step, more than one or\n"
+           "none of them, or another option that is unknown.\n";
 }
 
 ViewSize view_size(const Arguments& arguments, ViewSize size = {})
@@ -239,20 +261,29 @@ standin::Image copied_picture(const HostedView& view, const ViewSize& size)
     return image;
 }
 
+// The text the view's command put on the clipboard, the command enabled by `enabler`; `option`
+// and `disabled` say what was asked and why it may not be offered.
+std::wstring copied_text(const HostedView& view, ULONG command, ULONG enabler, const std::string& option,
+                         const std::string& disabled)
+{
+    if (!view.enabled(enabler))
+        throw std::runtime_error(option + ": " + disabled);
+    clear_clipboard();
+    if (!view.fire(command))
+        throw std::runtime_error(option + ": the view does not take the command");
+    const std::optional<std::wstring> text = standin::clipboard_text();
+    if (!text)
+        throw std::runtime_error(option + ": the view put no text on the clipboard");
+    return *text;
+}
+
 // The text the view's Copy Regression command put on the clipboard.
 std::wstring copied_regression(const HostedView& view)
 {
     const ULONG command = document_message_id(Tavrin::MessageIndex::CopyRegression);
-    if (!view.enabled(command))
-        throw std::runtime_error("--copy-regression: the view offers no regression to copy (it needs two loops or "
-                                 "more, and none while only the latest loops are shown)");
-    clear_clipboard();
-    if (!view.fire(command))
-        throw std::runtime_error("--copy-regression: the view takes no Copy Regression command");
-    const std::optional<std::wstring> text = standin::clipboard_text();
-    if (!text)
-        throw std::runtime_error("--copy-regression: the view put no text on the clipboard");
-    return *text;
+    return copied_text(view, command, command, "--copy-regression",
+                       "the view offers no regression to copy (it needs two loops or more, and none while only the "
+                       "latest loops are shown)");
 }
 
 // A folder of its own under the system's temporary folder, removed with it.
@@ -278,9 +309,10 @@ private:
     fs::path path_;
 };
 
-// The view printed through its Print command: the PDF and its pages' PNGs, written beside the
-// PDF as OUT-N.png. The page count.
-int print_view(const HostedView& view, OutputFiles& files, const fs::path& pdf)
+// The view printed through its Print command: each job's PDF and its pages' PNGs, the first
+// job's as OUT.pdf and OUT-N.png, a later job's with "-jobK" after OUT. What was printed, one
+// line a job.
+std::vector<std::string> print_view(const HostedView& view, OutputFiles& files, const fs::path& pdf)
 {
     if (!view.enabled(PrintEnabler))
         throw std::runtime_error("--print: the view's Print command is disabled");
@@ -288,21 +320,62 @@ int print_view(const HostedView& view, OutputFiles& files, const fs::path& pdf)
     kymora::hostobjects::PrintService& service = kymora::hostobjects::print_service();
     service.set_output((printed.path() / "printout.pdf").wstring(), (printed.path() / "page").string(), PrinterDpi);
     const bool taken = view.fire(PrintCommand);
+    const std::vector<kymora::hostobjects::PrintedJob> jobs = service.jobs();
     service.set_output(L"", "", 600);
     if (!taken)
         throw std::runtime_error("--print: the view takes no Print command");
-    const int pages = standin::printed_pages();
-    if (pages <= 0 || !fs::exists(printed.path() / "printout.pdf"))
+    if (jobs.empty())
         throw std::runtime_error("--print: the printer printed nothing");
-    const std::string document = file_bytes(printed.path() / "printout.pdf");
-    files.write(pdf, [&](std::ostream& out) { out << document; });
-    for (int page = 1; page <= pages; ++page) {
-        const std::string image = file_bytes(printed.path() / ("page-" + std::to_string(page) + ".png"));
+    std::vector<std::string> lines;
+    for (std::size_t k = 0; k < jobs.size(); ++k) {
+        const kymora::hostobjects::PrintedJob& job = jobs[k];
+        const std::string suffix = k == 0 ? "" : "-job" + std::to_string(k + 1);
+        if (job.pages <= 0 || !fs::exists(job.pdf))
+            throw std::runtime_error("--print: the printer printed nothing of job " + std::to_string(k + 1));
         fs::path target = pdf;
-        target.replace_filename(pdf.stem().string() + "-" + std::to_string(page) + ".png");
-        files.write(target, [&](std::ostream& out) { out << image; });
+        target.replace_filename(pdf.stem().string() + suffix + pdf.extension().string());
+        const std::string document = file_bytes(job.pdf);
+        files.write(target, [&](std::ostream& out) { out << document; });
+        for (int page = 1; page <= job.pages; ++page) {
+            const std::string image = file_bytes(job.pngPrefix + "-" + std::to_string(page) + ".png");
+            fs::path picture = pdf;
+            picture.replace_filename(pdf.stem().string() + suffix + "-" + std::to_string(page) + ".png");
+            files.write(picture, [&](std::ostream& out) { out << image; });
+        }
+        lines.push_back(target.string() + " (" + std::to_string(job.pages) + " page(s): " + utf8(job.title) + ")");
     }
-    return pages;
+    return lines;
+}
+
+// The table's Export button with the save dialog answered: the file it wrote, through a
+// folder of its own so that the target is replaced only when all is written. A message box
+// the view shows is its report that it could not export.
+std::string exported_table(const HostedView& view, const fs::path& target)
+{
+    const TemporaryFolder folder;
+    // The view reads the kind of file from the text after the last "." of the name.
+    const std::string name = target.filename().string();
+    const std::size_t dot = name.rfind('.');
+    const fs::path path = folder.path() / ("table" + (dot == std::string::npos ? "" : name.substr(dot)));
+    standin::clear_message_boxes();
+    standin::clear_file_dialogs();
+    standin::preset_save_file_name(path.wstring());
+    const bool clicked = view.click(ExportButton);
+    // An answer the view did not ask for is not left for a later dialog.
+    standin::clear_file_dialogs();
+    if (!clicked)
+        throw std::runtime_error("--export: the view has no Export button");
+    const std::vector<standin::MessageBoxRecord> boxes = standin::message_boxes();
+    if (!boxes.empty()) {
+        std::wstring text = boxes.back().text;
+        const std::wstring shown = path.wstring();
+        if (const std::size_t at = text.find(shown); at != std::wstring::npos)
+            text.replace(at, shown.size(), target.wstring());
+        throw std::runtime_error("--export: " + utf8(text));
+    }
+    if (!fs::exists(path))
+        throw std::runtime_error("--export: the view wrote no file");
+    return file_bytes(path);
 }
 
 // What the Loop View's controls would send for the options given, as macro calls.
@@ -326,8 +399,10 @@ std::vector<std::wstring> loop_view_calls(const Arguments& arguments, bool loop_
 }
 
 // Loop N of --select, numbered from 1; none when not given.
-std::optional<LONG> selected_loop(const Arguments& arguments)
+std::optional<LONG> selected_loop(const Arguments& arguments, bool selects)
 {
+    if (arguments.has("--select") && !selects)
+        throw UsageError("--select applies to the Loop View (--view loop) and the table (--view table) only");
     const std::optional<double> n = arguments.number("--select");
     if (!n && arguments.has("--select"))
         throw UsageError("--select: give the loop's number");
@@ -353,12 +428,13 @@ void send_call(const ModuleDocument& module, const std::wstring& text)
         throw std::runtime_error(utf8(text) + ": the document did not take it");
 }
 
-// The Loop View shows its relations at once: the workflow mode off.
+// The Loop View shows its relations at once, the saline view its controls: the workflow mode
+// off.
 void leave_workflow_mode(const ModuleDocument& module)
 {
     const ComPtr<ITavrinSettings> settings = settings_of(module);
-    store_setting(*settings.Get(), {"--view loop", SetupKind, WorkflowModeId, L"false"});
-    commit_settings(*settings.Get(), SetupKind, "--view loop");
+    store_setting(*settings.Get(), {"--view", SetupKind, WorkflowModeId, L"false"});
+    commit_settings(*settings.Get(), SetupKind, "--view");
 }
 
 // Whether the analysis found loop `loop`, numbered from 0.
@@ -372,7 +448,7 @@ bool has_loop(const ModuleDocument& module, LONG loop)
 int render_dialog(const Arguments& arguments, const std::string& name)
 {
     check_dialog_name(name);
-    for (const char* option : {"--size", "--copy", "--copy-regression", "--print"})
+    for (const char* option : {"--size", "--copy", "--copy-regression", "--print", "--export", "--select"})
         if (arguments.has(option))
             throw UsageError(std::string(option) + " applies to a view (--view) only");
     const std::optional<fs::path> output = path_option(arguments, "--output");
@@ -380,6 +456,8 @@ int render_dialog(const Arguments& arguments, const std::string& name)
         throw UsageError("give the picture's file with -o OUT.png");
     if (arguments.has("--channel") && name != "channel-calculation")
         throw UsageError("--channel names the parameter of --dialog channel-calculation only");
+    if (arguments.has("--column") && name != "format-column")
+        throw UsageError("--column names the column of --dialog format-column only");
     const int dpi = view_dpi(arguments);
     const std::string& path = arguments.positional()[0];
     const ModuleAnalysis analysis = analyse_recording(arguments, "render");
@@ -388,7 +466,7 @@ int render_dialog(const Arguments& arguments, const std::string& name)
     standin::set_monitor_dpi(static_cast<UINT>(dpi));
     standin::Image image;
     try {
-        image = calling_module([&] { return draw_module_dialog(name, *analysis.module, arguments); });
+        image = calling_module([&] { return draw_module_dialog(name, *analysis.module, arguments, dpi); });
     } catch (...) {
         standin::set_monitor_dpi(96);
         throw;
@@ -452,9 +530,14 @@ int run(const Arguments& arguments)
                 throw UsageError(std::string(option) + " applies to a view (--view) only");
     const WorkflowRequest request = workflow_request(arguments);
 
+    const std::optional<fs::path> exported = path_option(arguments, "--export");
+    if (arguments.has("--column"))
+        throw UsageError("--column names the column of --dialog format-column only");
+
     // An unknown view, or an option the view does not take, is told before the analysis runs.
     bool loop_view = false;
     bool workflow_view = pane_alone;
+    bool table_view = false;
     std::vector<std::wstring> calls;
     std::optional<LONG> selected;
     const ModuleAnalysis analysis = analyse_recording(arguments, "render", [&](const ModuleDocument& document) {
@@ -462,14 +545,17 @@ int run(const Arguments& arguments)
             check_view_built(*find_view_class(*view_name).Get());
             loop_view = names_view(*view_name, Tavrin::MessageIndex::LoopView);
             workflow_view = names_view(*view_name, Tavrin::MessageIndex::WorkflowView);
+            table_view = names_view(*view_name, Tavrin::MessageIndex::HemodynamicsTableView);
         }
         calls = loop_view_calls(arguments, loop_view);
-        selected = selected_loop(arguments);
+        selected = selected_loop(arguments, loop_view || table_view);
+        if (exported && !table_view)
+            throw UsageError("--export applies to the table (--view table) only");
         if (!workflow_view)
             for (const char* option : workflow_view_options)
                 if (arguments.has(option))
                     throw UsageError(std::string(option) + " applies to the Workflow view (--view workflow) only");
-        if (loop_view)
+        if (loop_view || (view_name && names_view(*view_name, Tavrin::MessageIndex::SalineCalibrationView)))
             leave_workflow_mode(document);
         if (workflow_view)
             prepare_workflow(document, request);
@@ -517,20 +603,29 @@ int run(const Arguments& arguments)
             std::replace(warning.begin(), warning.end(), L'\n', L' ');
             std::fprintf(stderr, "kymora render: %s: warning: %s\n", path.c_str(), utf8(warning).c_str());
         }
-        if (copy) {
+        if (copy && table_view) {
+            const std::string text =
+                "\xEF\xBB\xBF" +
+                utf8(copied_text(view, CopyCommand, CopyEnabler, "--copy", "the view's Copy command is disabled"));
+            files.write(*copy, [&](std::ostream& out) { out << text; });
+            written.push_back(copy->string());
+        } else if (copy) {
             write_png(files, *copy, copied_picture(view, size));
             written.push_back(copy->string());
+        }
+        if (exported) {
+            const std::string bytes = exported_table(view, *exported);
+            files.write(*exported, [&](std::ostream& out) { out << bytes; });
+            written.push_back(exported->string());
         }
         if (regression) {
             const std::string text = utf8(copied_regression(view));
             files.write(*regression, [&](std::ostream& out) { out << text; });
             written.push_back(regression->string());
         }
-        if (print) {
-            const int pages = print_view(view, files, *print);
-            written.push_back(print->string() + " (" + std::to_string(pages) + " page(s): " +
-                              utf8(kymora::hostobjects::print_service().last_title()) + ")");
-        }
+        if (print)
+            for (const std::string& job : print_view(view, files, *print))
+                written.push_back(job);
     });
     files.commit();
     for (const std::string& file : written)

@@ -181,6 +181,14 @@ double VolumeCalibrator::Evaluate(LONG channel, double x, double m)
     return r;
 }
 
+double VolumeCalibrator::GetDivisorBeforeSaline(LONG channel)
+{
+    const Workflow workflow = CurrentWorkflow();
+    if (workflow.CuvetteCounts() && Applied(m_cuvette, CuvetteApplied)) return Multiplier(m_cuvette, CuvetteUnit);
+    const auto base = BaseConversion(channel, workflow);
+    return base ? base->divisor : 1.0;
+}
+
 VSK::PrefixedUnit VolumeCalibrator::GetUnits(LONG channel)
 {
     const Workflow workflow = CurrentWorkflow();

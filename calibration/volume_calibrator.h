@@ -35,6 +35,10 @@ public:
 
     // The calibrated value of x (in base units), in the calibrated unit of prefix multiplier m.
     double Evaluate(LONG channel, double x, double m);
+    // What the channel's calibrated values before the saline step are divided by, which the
+    // calculation expression (BuildExpression) leaves out: the prefix multiplier of the base
+    // line's unit, the cuvette unit's once the cuvette step counts, 1 without either.
+    double GetDivisorBeforeSaline(LONG channel);
     Line GetConductanceLine() const;
     Line GetVolumeLine() const;
     // NaN for both for a mode without a line.

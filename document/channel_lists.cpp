@@ -1,6 +1,7 @@
 #include "document/channel_lists.h"
 
 #include "calibration/calibrator_host.h"
+#include "document/unit_prefix_scale.h"
 #include "host/com_helpers.h"
 #include "host/data_document_interfaces.h"
 #include "host/host_view_interfaces.h"
@@ -51,6 +52,13 @@ VSK::PrefixedUnit GetSetupChannelUnits76(TavrinDocument& document, int flag)
 VSK::PrefixedUnit GetSetupChannelUnits82(TavrinDocument& document, int flag)
 {
     return GetChannelUnits(document, document.GetMagnitudeChannel(), flag);
+}
+
+ScaledValue ScaleByUnitPrefixes(const ScaledValue& value, int p, int q)
+{
+    const double from = UnitPrefixScale(q);
+    const double to = UnitPrefixScale(p);
+    return {value.value / value.divisor * value.scale * from / to, to, from};
 }
 
 }  // namespace Tavrin

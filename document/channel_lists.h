@@ -28,4 +28,14 @@ VSK::PrefixedUnit GetVolumeChannelUnits(TavrinDocument& document, int flag);
 VSK::PrefixedUnit GetSetupChannelUnits76(TavrinDocument& document, int flag);
 VSK::PrefixedUnit GetSetupChannelUnits82(TavrinDocument& document, int flag);
 
+// A value with the scale it is in and a divisor it is over.
+struct ScaledValue {
+    double value;
+    double scale;
+    double divisor;
+};
+// value / divisor × scale re-expressed from prefix index q into prefix index p:
+// {value / divisor × scale × scale(q) / scale(p), scale(p), scale(q)}.
+ScaledValue ScaleByUnitPrefixes(const ScaledValue& value, int p, int q);
+
 }  // namespace Tavrin

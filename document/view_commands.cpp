@@ -11,8 +11,11 @@
 #include "host/message_ids.h"
 #include "host/tavrin_document.h"
 #include "host/tavrin_message_indices.h"
+#include "platform/win32/cursor.h"
 #include "platform/win32/menus.h"
 #include "platform/win32/window_position.h"
+#include "tableview/tvf_table_view_mgr.h"
+#include "views/hemodynamics_table_data.h"
 
 namespace Tavrin {
 namespace {
@@ -160,9 +163,30 @@ void TavrinDocument::ScrollToRegion(WordPair start, WordPair end)
     SendMessage(Target(), record, 0);
 }
 
-// The table view manager, the control software's launcher and the cuvette view are not built:
-// the commands are not handled.
-HRESULT TavrinDocument::ShowTableView() { return E_NOTIMPL; }
+ComPtr<TavrinHemodynamicsTableViewData> TavrinDocument::GetHemodynamicsTableViewData()
+{
+    if (!m_tableData) m_tableData = ComPtr<TavrinHemodynamicsTableViewData>(new TavrinHemodynamicsTableViewData(this));
+    return m_tableData;
+}
+
+ComPtr<ITableViewManager> TavrinDocument::GetTableViewManager()
+{
+    if (!m_tableViewManager && HostDocument() != nullptr)
+        TVF_TableViewMgr::CreateInstance(m_tableViewManager.ReleaseAndGetAddressOf());
+    return m_tableViewManager;
+}
+
+HRESULT TavrinDocument::ShowTableView()
+{
+    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    const ComPtr<ITableViewManager> manager = GetTableViewManager();
+    const HRESULT copied = manager ? manager->AddToDataPad(0) : E_FAIL;
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    return copied;
+}
+
+// The control software's launcher and the cuvette view are not built: the commands are not
+// handled.
 
 HRESULT TavrinDocument::OpenControlSoftware() { return E_NOTIMPL; }
 

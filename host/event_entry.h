@@ -61,8 +61,8 @@ struct EventEntry {
     WORD mode;
     IdGetter idGetter;
     IdGetter id2Getter;
-    // Calls the handler on the object that owns the table. Only a host message's result
-    // counts: S_OK when it was handled.
+    // Calls the handler on the object that owns the table. A host message's and a command's
+    // result counts: S_OK when it was handled.
     std::function<HRESULT(MOXEventHandlerBase& object, const EventCall& call)> dispatch;
     ULONG id = 0;
     ULONG id2 = 0;
@@ -137,6 +137,17 @@ EventEntry OnCommand(IdGetter id, void (Owner::*handler)())
             [handler](MOXEventHandlerBase& object, const EventCall&) {
                 (detail::OwnerOf<Owner>(object).*handler)();
                 return S_OK;
+            }};
+}
+
+// A command whose handler answers: S_OK when it took the command, anything else (1) to leave
+// it to the handlers below the owner in the host's handler tree.
+template <class Owner>
+EventEntry OnCommand(IdGetter id, HRESULT (Owner::*handler)())
+{
+    return {EventKind::Command, SingleId, id, nullptr,
+            [handler](MOXEventHandlerBase& object, const EventCall&) {
+                return (detail::OwnerOf<Owner>(object).*handler)();
             }};
 }
 

@@ -23,8 +23,7 @@ HRESULT MOXEventHandlerBase::FireCommand(ULONG commandId)
     const EventEntry* entry =
         FindEventEntry(MOX::CommandTrigger(commandId, EventKind::Command), &object);
     if (entry == nullptr) return S_FALSE;
-    entry->dispatch(*object, EventCall{});
-    return S_OK;
+    return entry->dispatch(*object, EventCall{});
 }
 
 HRESULT MOXEventHandlerBase::QueryCommandEnable(ULONG commandId, IMOXCommandEnabler* enabler)

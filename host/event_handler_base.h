@@ -23,7 +23,7 @@ public:
     // 1 when handled; here, by the object's tables.
     virtual ULONG HandleMessage(IMessage* message);
 
-    // S_OK when a command entry took it, S_FALSE when none did.
+    // S_OK when a command entry took it; S_FALSE when none did, else its handler's answer.
     HRESULT FireCommand(ULONG commandId);
     // An enabler entry is called; else a command entry enables the command; else S_FALSE and
     // the enabler is left alone.

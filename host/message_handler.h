@@ -28,6 +28,8 @@ public:
     void Disconnect() override;
 
     IMessageHandler* Parent() const { return m_parent; }
+    // The sub-handlers, in the order they were added.
+    std::vector<ComPtr<IMessageHandler>> Handlers() const { return m_handlers; }
     int HandlerCount() const { return static_cast<int>(m_handlers.size()); }
 
 private:

@@ -1,5 +1,6 @@
 #include "host/proxy_event_handler.h"
 
+#include "host/com_helpers.h"
 #include "host/host_getters.h"
 #include "platform/com/interlocked.h"
 #include "platform/com/query_interface.h"
@@ -80,7 +81,15 @@ ULONG MOXProxyEventHandler::Release()
 
 HRESULT MOXProxyEventHandler::FireCommand(ULONG commandId)
 {
-    return m_owner != nullptr ? m_owner->FireCommand(commandId) : S_OK;
+    if (m_owner == nullptr) return S_OK;
+    const HRESULT answer = m_owner->FireCommand(commandId);
+    if (answer == S_OK) return S_OK;
+    // A window under the owner in the handler tree (a table under its view) acts on what the
+    // owner leaves.
+    for (const ComPtr<IMessageHandler>& handler : Handlers())
+        if (const auto commands = MOX::Query<IMOXCommandHandler>(handler.Get(), IID_IMOXCommandHandler))
+            if (commands->FireCommand(commandId) == S_OK) return S_OK;
+    return answer;
 }
 
 HRESULT MOXProxyEventHandler::QueryCommandEnable(ULONG commandId, IMOXCommandEnabler* enabler)

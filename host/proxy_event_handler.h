@@ -48,8 +48,10 @@ public:
     ULONG AddRef() override;
     ULONG Release() override;
 
-    // The owner's answers; S_OK without an owner.
+    // The owner's answer; a command the owner does not take goes to the sub-handlers in turn
+    // until one takes it. S_OK without an owner.
     HRESULT FireCommand(ULONG commandId) override;
+    // The owner's answers; S_OK without an owner.
     HRESULT QueryCommandEnable(ULONG commandId, IMOXCommandEnabler* enabler) override;
     HRESULT FireEvent(ULONG id, ULONG kind, LONG x, LONG y) override;
 

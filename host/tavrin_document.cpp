@@ -8,6 +8,8 @@
 #include "host/com_helpers.h"
 #include "host/data_document_interfaces.h"
 #include "platform/com/query_interface.h"
+#include "tableview/table_interfaces.h"
+#include "views/hemodynamics_table_data.h"
 
 namespace Tavrin {
 namespace {
@@ -75,6 +77,9 @@ TavrinDocument::~TavrinDocument()
     m_workflowNames.reset();
     m_loopData->ForgetDocument();
     m_loopData->Release();
+    m_tableViewManager = nullptr;
+    if (m_tableData) m_tableData->ForgetDocument();
+    m_tableData = nullptr;
     for (ComPtr<PersistSettings>& persist : m_persist)
         if (persist) persist->ForgetDocument();
 }

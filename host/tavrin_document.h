@@ -31,6 +31,7 @@
 #include "kymora/services/online_data.h"
 
 struct IDocumentCalc;
+struct ITableViewManager;
 namespace MOX {
 struct CommandBuildContext;
 }
@@ -47,6 +48,7 @@ namespace Tavrin {
 class CalibratorBase;
 class Model;
 class TavrinData;
+class TavrinHemodynamicsTableViewData;
 class VolumeCalibrator;
 class WorkflowNames;
 struct ViewPlacement;
@@ -173,6 +175,12 @@ public:
     LONG GetChannelCount();
 
     TavrinData& LoopData() const { return *m_loopData; }
+    // The Hemodynamics Table's cells and figures, made on first request, one reference for the
+    // caller.
+    ComPtr<TavrinHemodynamicsTableViewData> GetHemodynamicsTableViewData();
+    // The manager of the Hemodynamics Table's window, made on first request; null without a
+    // host document.
+    ComPtr<ITableViewManager> GetTableViewManager();
     WorkflowNames& GetWorkflowNames() const { return *m_workflowNames; }
 
     // The analysis run.
@@ -277,9 +285,11 @@ public:
     HRESULT ArrangeWorkflowViews();
     // The host shows the region's middle (or its start, across records).
     void ScrollToRegion(WordPair start, WordPair end);
-    // Views that the module does not make yet: the table view manager, the control software,
-    // the cuvette view's selection; each fails cleanly (nothing happens).
+    // The Hemodynamics Table's rows added to the host's Davo Raz through the table view
+    // manager; the manager's failure when there is no table window to copy.
     HRESULT ShowTableView();
+    // What the module does not make yet: the control software, the cuvette view's selection;
+    // each fails cleanly (nothing happens).
     HRESULT OpenControlSoftware();
     HRESULT TakeCuvetteSelection();
 
@@ -426,6 +436,8 @@ private:
     bool m_persistRegistered = false;
     LONG m_lastChannel = static_cast<LONG>(0x80000000);
     TavrinData* m_loopData = nullptr;
+    ComPtr<TavrinHemodynamicsTableViewData> m_tableData;
+    ComPtr<ITableViewManager> m_tableViewManager;
     std::unique_ptr<WorkflowNames> m_workflowNames;
     bool m_setupPending = false;
     bool m_active = false;

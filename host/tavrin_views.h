@@ -1,9 +1,8 @@
 #pragma once
 
 // The module's nine view windows as far as the binding needs them: the views built in views/ and
-// workflow/, and for the others a window with the view class's name as its title, joined to the
-// host through its event-handler part, from which the analysis views and the calibration views
-// grow.
+// workflow/, and for the cuvette calibration a window with the view class's name as its title,
+// joined to the host through its event-handler part, from which it grows.
 
 #include "foundation/wide_string.h"
 #include "host/event_handler_base.h"
@@ -12,8 +11,12 @@
 #include "host/view_interfaces.h"
 #include "platform/owl/window.h"
 #include "views/dpdt_max_edv_graph_view.h"
+#include "views/hemodynamics_table_view.h"
 #include "views/loop_view.h"
 #include "workflow/workflow_view.h"
+#include "views/prsw_graph_view.h"
+#include "views/pva_graph_views.h"
+#include "views/saline_cal_graph_view.h"
 
 namespace Tavrin {
 
@@ -46,12 +49,20 @@ private:
         }                                                                   \
     };
 
-TAVRIN_VIEW_WINDOW(TavrinHemodynamicsTableView)
-TAVRIN_VIEW_WINDOW(TavrinPRSWGraphView)
-TAVRIN_VIEW_WINDOW(TavrinSalineCalGraphView)
-TAVRIN_VIEW_WINDOW(TavrinPVAEDVView)
-TAVRIN_VIEW_WINDOW(TavrinPVAESPView)
-TAVRIN_VIEW_WINDOW(CuvetteView)
+
+// The cuvette calibration view, of which the saline view asks whether the volume channel may
+// take a calibration: it may, until the view is built (as its check answers for a channel of
+// one unit without a channel calculation).
+class CuvetteView final : public MOX::MOXEventTableOwner<CuvetteView, TavrinViewWindow> {
+public:
+    using MOXEventTableOwner::MOXEventTableOwner;
+    static MOX::MOXEventTable& GetEventTable()
+    {
+        static MOX::MOXEventTable table{};
+        return table;
+    }
+    static bool CheckChannelReady(TavrinViewBase&) { return true; }
+};
 
 #undef TAVRIN_VIEW_WINDOW
 

@@ -1,8 +1,6 @@
 // The table view's output: its text on the clipboard and in a CSV file, its rows in the host's
 // Davo Raz, and its grids printed.
 
-#include <algorithm>
-#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,12 +16,11 @@
 #include "host/view_context_interfaces.h"
 #include "platform/com/com_ptr.h"
 #include "platform/win32/clipboard.h"
-#include "platform/win32/code_page.h"
 #include "platform/win32/common_dialogs.h"
 #include "platform/win32/cursor.h"
-#include "platform/win32/files.h"
 #include "platform/win32/global_memory.h"
 #include "platform/win32/message_box.h"
+#include "tableview/export_file.h"
 #include "tableview/grid_printout.h"
 #include "tableview/tvf_table_view.h"
 
@@ -41,39 +38,6 @@ TVF_Renderer::RowRange SelectedRows(const EventGridControl& grid)
 {
     const TVF_Grid::GridBlock& block = grid.Selection().Block;
     return {block.RowStart, 0, block.RowEnd, 0};
-}
-
-// ASCII text as it stands, a byte a character; any other as UTF-8 after a byte-order mark.
-std::string CsvBytes(const VSK::String& text)
-{
-    const std::wstring_view characters(text.CStr(), text.Length());
-    if (std::all_of(characters.begin(), characters.end(), [](wchar_t c) { return static_cast<std::uint32_t>(c) < 0x80; }))
-        return std::string(characters.begin(), characters.end());
-    const int count = WideCharToMultiByte(CP_UTF8, 0, characters.data(),
-                                          static_cast<int>(characters.size()), nullptr, 0, nullptr,
-                                          nullptr);
-    std::string bytes("\xEF\xBB\xBF");
-    const std::size_t start = bytes.size();
-    bytes.resize(start + static_cast<std::size_t>(count));
-    WideCharToMultiByte(CP_UTF8, 0, characters.data(), static_cast<int>(characters.size()),
-                        bytes.data() + start, count, nullptr, nullptr);
-    return bytes;
-}
-
-// The whole file or none: a file that cannot be written in full is removed.
-bool WriteWholeFile(const std::wstring& path, const std::string& bytes)
-{
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const bool whole = bytes.empty() || (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()),
-                                                   &written, nullptr) != FALSE &&
-                                         written == bytes.size());
-    const bool closed = CloseHandle(file) != FALSE;
-    if (whole && closed) return true;
-    DeleteFileW(path.c_str());
-    return false;
 }
 
 std::wstring AskForCsvPath(HWND owner)
@@ -159,7 +123,7 @@ HRESULT TVF_TableView::ExportCsv(IVSKString* path)
         VSK::String asked;
         name->GetName(asked.OutParam());
     }
-    return WriteWholeFile(target, CsvBytes(text)) ? S_OK : E_FAIL;
+    return TVF::WriteWholeFile(target, TVF::ExportFileBytes(text)) ? S_OK : E_FAIL;
 }
 
 HRESULT TVF_TableView::AddToDataPad()

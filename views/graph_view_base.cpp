@@ -173,6 +173,14 @@ VSK::String TavrinGraphViewBase::UnitTextOf(LONG channel)
     return text;
 }
 
+VSK::String TavrinGraphViewBase::PressureVolumeUnitText()
+{
+    if (GetAnalysedLoopCount() == 0 || GetDocument() == nullptr) return {};
+    const std::wstring pressure = UnitTextOf(GetDocument()->GetPressureChannel()).CStr();
+    const std::wstring volume = UnitTextOf(GetDocument()->GetVolumeChannel()).CStr();
+    return VSK::String(pressure + L"*" + volume);
+}
+
 VSK::String TavrinGraphViewBase::GetXUnitText() { return UnitTextOf(GetXUnitSource()); }
 
 VSK::String TavrinGraphViewBase::GetYUnitText() { return UnitTextOf(GetYUnitSource()); }

@@ -227,6 +227,9 @@ protected:
     void ApplyGraphColours(MGraph1::Graph2DDrawer& drawer);
     // The unit text and scale of a channel at the first analysed block.
     VSK::String UnitTextOf(LONG channel);
+    // The pressure's unit times the volume's at the first analysed block ("mmHg*µL"); empty
+    // without loops.
+    VSK::String PressureVolumeUnitText();
 
     // Host events.
     void OnHostRefresh();

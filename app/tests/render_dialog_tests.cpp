@@ -77,6 +77,9 @@ TEST_F(RenderDialog, EachDialogIsDrawnAtItsTemplatesSize)
         {"channel-calculation", {"--channel", "Ved"}, 0x80C810C8, 256, 127, 96},
         {"workflow-mode", {}, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 230, 104, 96},
         {"workflow-mode", {}, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 230, 104, 144},
+        {"format-column", {"--column", "3"}, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 186, 78, 96},
+        {"format-column", {}, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 186, 78, 144},
+        {"hemodynamics-options", {}, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 370, 293, 96},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + " at " + std::to_string(c.dpi));
@@ -114,6 +117,9 @@ TEST_F(RenderDialog, RefusesAnUnknownDialogOrOneWithAView)
         {"--dialog", "channel-calculation", "--channel", "Nope"},
         {"--dialog", "settings", "--channel", "Ved"},
         {"--dialog", "settings", "--size", "400x300"},
+        {"--dialog", "format-column", "--column", "0"},
+        {"--dialog", "settings", "--column", "2"},
+        {"--dialog", "hemodynamics-options", "--export", "table.csv"},
     };
     for (const auto& options : refused) {
         std::vector<std::string> words{"render", occlusion, "-o", png};
@@ -122,6 +128,16 @@ TEST_F(RenderDialog, RefusesAnUnknownDialogOrOneWithAView)
         EXPECT_EQ(run.status, 2) << options[1] << ": " << run.err;
         EXPECT_FALSE(std::filesystem::exists(png));
     }
+}
+
+// The table shows no column 99: the dialog of its title cannot open.
+TEST_F(RenderDialog, AColumnTheTableDoesNotShowOpensNoDialog)
+{
+    const std::string png = Out("dialog.png");
+    const Outcome run = kymora({"render", occlusion, "-o", png, "--dialog", "format-column", "--column", "99"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("no column 99"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(png));
 }
 
 // A document analysed with --ecg finds end-diastole from the R waves' detector: the settings

@@ -140,13 +140,13 @@ bool TavrinData::GetLoopViewBounds(double* pressureMin, double* pressureMax, dou
 bool TavrinData::GetPRSWBounds(double* workMin, double* workMax, double* volumeMin, double* volumeMax)
 {
     PutBounds(m_bounds.strokeWork, m_bounds.endDiastolicVolume, workMin, workMax, volumeMin, volumeMax);
-    return GetLoopCount() > 1;
+    return CountedLoops() > 1;
 }
 
 bool TavrinData::GetdPdtMaxEDVBounds(double* dpdtMin, double* dpdtMax, double* volumeMin, double* volumeMax)
 {
     PutBounds(m_bounds.dpdtMax, m_bounds.endDiastolicVolume, dpdtMin, dpdtMax, volumeMin, volumeMax);
-    return GetLoopCount() > 1;
+    return CountedLoops() > 1;
 }
 
 bool TavrinData::GetSalineDataBounds(double* yMin, double* yMax, double* xMin, double* xMax)
@@ -167,7 +167,13 @@ bool TavrinData::GetSalineDataBounds(double* yMin, double* yMax, double* xMin, d
     Put(yMax, m_saline.yMaximum);
     Put(xMin, m_saline.xMinimum);
     Put(xMax, m_saline.xMaximum);
-    return GetLoopCount() > 1;
+    return CountedLoops() > 1;
+}
+
+bool TavrinData::GetPVAEDVBounds(double* pvaMin, double* pvaMax, double* volumeMin, double* volumeMax)
+{
+    PutBounds(m_bounds.pressureVolumeArea, m_bounds.endDiastolicVolume, pvaMin, pvaMax, volumeMin, volumeMax);
+    return CanFitPVA();
 }
 
 bool TavrinData::GetPVAESPBounds(double* pvaMin, double* pvaMax, double* espMin, double* espMax)

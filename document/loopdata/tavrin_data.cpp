@@ -578,6 +578,12 @@ VSK::String TavrinData::GetTableColumnTitle(LONG column)
     return ParameterTitle(m_tableColumnIds[static_cast<std::size_t>(column)]);
 }
 
+std::int32_t TavrinData::GetTableColumnId(LONG column) const
+{
+    if (column < 0 || static_cast<std::size_t>(column) >= m_tableColumnIds.size()) return 0;
+    return m_tableColumnIds[static_cast<std::size_t>(column)];
+}
+
 double TavrinData::GetTableCellValue(LONG column, LONG row)
 {
     TavrinEvent event;

@@ -191,6 +191,7 @@ public:
     bool GetPRSWBounds(double* workMin, double* workMax, double* volumeMin, double* volumeMax);
     bool GetdPdtMaxEDVBounds(double* dpdtMin, double* dpdtMax, double* volumeMin, double* volumeMax);
     bool GetSalineDataBounds(double* yMin, double* yMax, double* xMin, double* xMax);
+    bool GetPVAEDVBounds(double* pvaMin, double* pvaMax, double* volumeMin, double* volumeMax);
     bool GetPVAESPBounds(double* pvaMin, double* pvaMax, double* espMin, double* espMax);
     bool GetCuvetteDataBounds(double* xMin, double* xMax, double* yMin, double* yMax);
 
@@ -216,6 +217,8 @@ public:
     // The Hemodynamics Table's columns (index 0: the row number) and cells.
     LONG GetTableParameterIds();
     VSK::String GetTableColumnTitle(LONG column);
+    // The parameter of a column as GetTableParameterIds last listed them; 0 outside them.
+    std::int32_t GetTableColumnId(LONG column) const;
     double GetTableCellValue(LONG column, LONG row);
 
     // The parameter's short name with its unit: "Ved (µL)".

@@ -91,6 +91,46 @@ TEST_F(ProxyEventHandlers, ASecondProxyTakesOverFromTheFirst)
     EXPECT_EQ(view.Target(), static_cast<IMessageHandler*>(second.Get()));
 }
 
+// A view that leaves command 710 (answering 1) to the window below it, as the table view
+// leaves copy and print to its table window.
+class PassingView : public MOX::MOXEventTableOwner<PassingView, MOXCppEventHandler> {
+public:
+    static MOX::MOXEventTable& GetEventTable()
+    {
+        static MOX::MOXEventTable table{MOX::OnCommand(FixedId<710>, &PassingView::Pass)};
+        return table;
+    }
+    HRESULT Pass()
+    {
+        ++passed;
+        return S_FALSE;
+    }
+    int passed = 0;
+};
+
+TEST_F(ProxyEventHandlers, ACommandTheOwnerLeavesGoesToTheHandlersBelowIt)
+{
+    PassingView view;
+    View below;
+    EXPECT_EQ(view.Proxy()->FireCommand(700), S_FALSE) << "no handler below yet";
+    view.Proxy()->AddHandler(below.Proxy());
+    const struct {
+        ULONG command;
+        HRESULT answer;
+        int passed, opened;
+    } cases[] = {
+        {710, S_FALSE, 1, 0},  // left by the owner, taken by none below
+        {700, S_OK, 1, 1},     // not the owner's: taken below
+        {999, S_FALSE, 1, 1},  // nobody's
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(view.Proxy()->FireCommand(c.command), c.answer) << c.command;
+        EXPECT_EQ(view.passed, c.passed) << c.command;
+        EXPECT_EQ(opened, c.opened) << c.command;
+    }
+    view.Proxy()->RemoveHandler(below.Proxy());
+}
+
 TEST_F(ProxyEventHandlers, SubjectsAddedBeforeAProxyAreAttachedWithIt)
 {
     host_tests::TestSubject earlier;

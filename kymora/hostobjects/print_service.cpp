@@ -11,6 +11,22 @@ namespace kymora::hostobjects {
 
 namespace {
 
+// The output of job `number` (from 1) of those set: the first as set, each later one with
+// "-jobN" after its stem.
+std::wstring NumberedPdf(const std::wstring& pdf, std::size_t number)
+{
+    if (number <= 1 || pdf.empty()) return pdf;
+    const std::size_t slash = pdf.find_last_of(L'/');
+    const std::size_t dot = pdf.rfind(L'.');
+    const std::size_t stemEnd = dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash) ? pdf.size() : dot;
+    return pdf.substr(0, stemEnd) + L"-job" + std::to_wstring(number) + pdf.substr(stemEnd);
+}
+
+std::string NumberedPrefix(const std::string& prefix, std::size_t number)
+{
+    return number <= 1 || prefix.empty() ? prefix : prefix + "-job" + std::to_string(number);
+}
+
 HRESULT LastPrinterError()
 {
     const DWORD error = GetLastError();
@@ -25,6 +41,13 @@ void PrintService::set_output(const std::wstring& pdf, const std::string& pngPre
     pdf_ = pdf;
     pngPrefix_ = pngPrefix;
     dpi_ = dpi;
+    jobs_.clear();
+}
+
+std::vector<PrintedJob> PrintService::jobs() const
+{
+    const std::lock_guard lock(mutex_);
+    return jobs_;
 }
 
 std::wstring PrintService::last_title() const
@@ -36,13 +59,15 @@ std::wstring PrintService::last_title() const
 HRESULT PrintService::Print(IMOXPrintout* printout, LONG)
 {
     if (printout == nullptr) return E_INVALIDARG;
-    std::wstring pdf;
+    PrintedJob job;
     {
         const std::lock_guard lock(mutex_);
-        pdf = pdf_;
+        job.pdf = NumberedPdf(pdf_, jobs_.size() + 1);
+        job.pngPrefix = NumberedPrefix(pngPrefix_, jobs_.size() + 1);
         standin::set_printer_dpi(dpi_);
-        standin::set_print_page_images(pngPrefix_);
+        standin::set_print_page_images(job.pngPrefix);
     }
+    const std::wstring& pdf = job.pdf;
     BSTR title = nullptr;
     printout->GetTitle(&title);
     const std::wstring titleText = title != nullptr ? title : L"";
@@ -80,6 +105,10 @@ HRESULT PrintService::Print(IMOXPrintout* printout, LONG)
     if (pages != nullptr) pages->Release();
     EndDoc(printer);
     DeleteDC(printer);
+    job.title = titleText;
+    job.pages = standin::printed_pages();
+    const std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
     return S_OK;
 }
 

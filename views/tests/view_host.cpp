@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <cstring>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include "document/models/model_base_no_tpl.h"
 #include "graph/graph2d_window.h"
 #include "host/host_view_interfaces.h"
+#include "host/units_interfaces.h"
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
 #include "host/module_object.h"
@@ -37,14 +39,53 @@ namespace {
 
 constexpr LONG End = 0x7FFFFFFF;
 
-// A channel object that gives its unit and delivers its values in it.
-class ChannelObject final : public SimpleUnknownImp1<IHostChannelObject, 1> {
+// A channel object that gives its unit and delivers its values in it; with a units answer
+// its units object also answers the host's units query.
+class ChannelObject final : public SimpleUnknownImp1<IHostChannelObject, 1>, public IHostUnits {
 public:
-    explicit ChannelObject(std::wstring unit) : m_unit(std::move(unit)) {}
+    ChannelObject(std::wstring unit, std::optional<UnitsAnswer> answer)
+        : m_unit(std::move(unit)), m_answer(std::move(answer))
+    {
+    }
+
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        return SimpleUnknownImp1<IHostChannelObject, 1>::QueryInterface(iid, object);
+    }
+    ULONG AddRef() override { return SimpleUnknownImp1<IHostChannelObject, 1>::AddRef(); }
+    ULONG Release() override { return SimpleUnknownImp1<IHostChannelObject, 1>::Release(); }
+    HRESULT InternalQueryInterface(REFIID iid, void** object) override
+    {
+        if (iid == IID_IHostUnits && m_answer) {
+            *object = static_cast<IHostUnits*>(this);
+            return S_OK;
+        }
+        return SimpleUnknownImp1<IHostChannelObject, 1>::InternalQueryInterface(iid, object);
+    }
+
+    HRESULT GetUnits(BSTR* rawUnit, UnitsRawRecord* raw, BSTR* convertedUnit,
+                     UnitsConversionRecord* conversion) override
+    {
+        *rawUnit = SysAllocString(m_answer->raw.c_str());
+        raw->prefixIndex = m_answer->rawPrefix;
+        *convertedUnit = SysAllocString(m_answer->converted.c_str());
+        *conversion = {1.0, 0.0, m_answer->convertedPrefix, m_answer->converted.empty() ? 0u : 1u};
+        return S_OK;
+    }
+    HRESULT GetConversionKind(ULONG* kind) override
+    {
+        *kind = 0;
+        return S_OK;
+    }
+    HRESULT GetPointTexts(ULONG*, LONG, BSTR*, LONG* count) override
+    {
+        *count = 0;
+        return S_OK;
+    }
 
     HRESULT GetUnits(IUnknown** units) override
     {
-        *units = this;
+        *units = static_cast<IHostChannelObject*>(this);
         AddRef();
         return S_OK;
     }
@@ -62,6 +103,7 @@ public:
 
 private:
     std::wstring m_unit;
+    std::optional<UnitsAnswer> m_answer;
 };
 
 }  // namespace
@@ -70,6 +112,10 @@ HRESULT ViewHost::QueryInterface(REFIID iid, void** object)
 {
     if (iid == IID_IDataDocument) {
         *object = static_cast<IDataDocument*>(this);
+        return S_OK;
+    }
+    if (iid == IID_IMOXWindowService) {
+        *object = static_cast<IMOXWindowService*>(this);
         return S_OK;
     }
     return events.QueryInterface(iid, object);
@@ -94,7 +140,9 @@ HRESULT ViewHost::GetRangeObject(ULONG code, LONG record, LONG channel, IUnknown
     recordsAsked.push_back(record);
     const auto unit = units.find(channel);
     if (unit == units.end()) return E_INVALIDARG;
-    *range = new ChannelObject(unit->second);
+    const auto answer = unitsAnswers.find(channel);
+    *range = static_cast<IHostChannelObject*>(new ChannelObject(
+        unit->second, answer != unitsAnswers.end() ? std::optional(answer->second) : std::nullopt));
     return S_OK;
 }
 

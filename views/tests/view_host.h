@@ -18,6 +18,7 @@
 #include "analysis/tavrin_event.h"
 #include "document/loopdata/tests/event_host.h"
 #include "host/data_document_interfaces.h"
+#include "host/document_interfaces.h"
 #include "host/tavrin_document.h"
 #include "kymora/hostobjects/view_site.h"
 #include "platform/com/com_ptr.h"
@@ -29,9 +30,18 @@
 
 namespace views_tests {
 
+// What a channel's units object answers to the host's units query: the raw unit and its prefix
+// index, the converted unit (none: no conversion) and its prefix index.
+struct UnitsAnswer {
+    std::wstring raw;
+    std::uint32_t rawPrefix = 1;
+    std::wstring converted;
+    std::uint32_t convertedPrefix = 1;
+};
+
 // The loop data's event host, with units for its channels (the channel objects of every record
-// give them).
-class ViewHost final : public IDataDocument {
+// give them); its window service lets a table view connect to its data.
+class ViewHost final : public IDataDocument, public IMOXWindowService {
 public:
     HRESULT QueryInterface(REFIID iid, void** object) override;
     ULONG AddRef() override { return 2; }
@@ -56,11 +66,32 @@ public:
     HRESULT UpdateViews(ULONG) override { return S_OK; }
     HRESULT SetChannelUnits(ULONG, LONG, IUnknown*) override { return E_NOTIMPL; }
     HRESULT GetChannelTitle(LONG, ULONG, IVSKString**) override { return E_NOTIMPL; }
+    HRESULT GetWindowHandle(HWND* window) override
+    {
+        *window = nullptr;
+        return S_OK;
+    }
+    HRESULT GetApplicationObject(IUnknown** application) override
+    {
+        *application = nullptr;
+        return E_NOTIMPL;
+    }
+    // The host document behind the window service, when a test gives one (its Davo Raz).
+    HRESULT GetHostDocument(IHostDocumentObject** document) override
+    {
+        *document = hostDocument.Get();
+        if (*document == nullptr) return E_NOTIMPL;
+        (*document)->AddRef();
+        return S_OK;
+    }
 
     loopdata_tests::EventHost events;
     // Units by channel; a channel without one has no channel object.
     std::map<LONG, std::wstring> units;
+    // The units queries the channels' objects answer; none for a channel without one.
+    std::map<LONG, UnitsAnswer> unitsAnswers;
     LONG records = 1;
+    ComPtr<IHostDocumentObject> hostDocument;
     // The records whose channel objects were asked for.
     std::vector<LONG> recordsAsked;
 };
