@@ -99,6 +99,36 @@ TEST_F(RenderWorkflow, DrawsAStepPaneAloneAtThePanesWidth)
     }
 }
 
+// The dual-channel panes with their groups' status icons (not applied: a grey disc) and the
+// greyed arrows of a group whose channel the set-up lacks (magnitude here; phase in the
+// conductance pane).
+TEST_F(RenderWorkflow, DrawsTheDualChannelPanes)
+{
+    const COLORREF disc = RGB(128, 128, 128);
+    const COLORREF greyArrow = RGB(160, 160, 160);
+    for (const std::string pane : {"duo-admittance", "duo-conductance"})
+        for (const int dpi : {96, 144}) {
+            SCOPED_TRACE(pane + " at " + std::to_string(dpi));
+            const std::string png = Out(pane + "-" + std::to_string(dpi) + ".png");
+            const Outcome run = kymora({"render", occlusion, "--pane", pane, "--set", "1.76=" +
+                                        std::string(pane == "duo-admittance" ? "2" : "-2147483648"),
+                                        "--dpi", std::to_string(dpi), "-o", png});
+            ASSERT_EQ(run.status, 0) << run.err;
+            const standin::Image image = Picture(png);
+            EXPECT_EQ(image.width, 360 * dpi / 96 - 20 - GetSystemMetrics(SM_CXVSCROLL));
+            EXPECT_GT(image.height, 400 * dpi / 96);
+            int discs = 0;
+            int arrows = 0;
+            for (int y = 0; y < image.height; ++y)
+                for (int x = 0; x < image.width / 10; ++x) discs += image.color(x, y) == disc ? 1 : 0;
+            for (int y = 0; y < image.height; ++y)
+                for (int x = image.width / 4; x < image.width / 2; ++x) arrows += image.color(x, y) == greyArrow ? 1 : 0;
+            // Three or four icons of at least a few fully covered pixels each.
+            EXPECT_GE(discs, 3 * 10);
+            EXPECT_GT(arrows, 0);
+        }
+}
+
 TEST_F(RenderWorkflow, RefusesWhatItCannotShow)
 {
     const std::string png = Out("refused.png");
