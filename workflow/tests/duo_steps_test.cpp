@@ -265,7 +265,7 @@ TEST_F(DuoStep, GroupsWithoutAChannelStayDisabled)
     EXPECT_FALSE(Enabled(pane, 1220));
 }
 
-TEST_F(DuoStep, ApplyingIncompleteValuesLeavesTheBoxUnticked)
+TEST_F(DuoStep, ApplyingChecksTheGroupsValues)
 {
     Open(4);
     const HANDLE notApplied = Icon(1290);
@@ -275,6 +275,36 @@ TEST_F(DuoStep, ApplyingIncompleteValuesLeavesTheBoxUnticked)
     EXPECT_FALSE(Checked(pane, 1231)) << "incomplete values";
     EXPECT_FALSE(Flag(2, 7));
     EXPECT_EQ(Icon(1287), notApplied);
+    // The balloon that says what is missing takes the next click, which closes it.
+    Click(pane, 1231);
+    Run();
+    EXPECT_FALSE(Checked(pane, 1231));
+
+    TypeInto(1079, L"0");
+    TypeInto(1081, L"1");
+    TypeInto(1080, L"100");
+    // With the workflow off the set-up step asks nothing of the pressure calibration.
+    ModelOf(1).SetBoolSetting(34, false);
+    ModelOf(1).Commit();
+    Run();
+    Click(pane, 1231);
+    Run();
+    EXPECT_TRUE(Checked(pane, 1231));
+    EXPECT_TRUE(Flag(2, 7));
+    EXPECT_NE(Icon(1287), notApplied);
+    // Equal sampled values fail the check: that group alone is withdrawn.
+    Tavrin::ModelBaseNoTpl& volume = ModelOf(11);
+    for (const auto& [id, value] : {std::pair{50, 1.0}, {51, 2.0}, {52, 1e-5}, {53, 4e-5}}) volume.SetDoubleSetting(id, value);
+    volume.SetBoolSetting(54, true);
+    volume.Commit();
+    Run();
+    ASSERT_TRUE(Checked(pane, 1232));
+    TypeInto(1081, L"0");
+    EXPECT_FALSE(Checked(pane, 1231));
+    EXPECT_FALSE(Flag(2, 7));
+    EXPECT_EQ(Icon(1287), notApplied);
+    EXPECT_TRUE(Checked(pane, 1232));
+    EXPECT_TRUE(Flag(11, 54));
 }
 
 TEST_F(DuoStep, AConductancePaneStartsInKnownMagnitudeUnitsAndWithoutTheVolumeCalibration)
