@@ -99,33 +99,41 @@ TEST_F(RenderWorkflow, DrawsAStepPaneAloneAtThePanesWidth)
     }
 }
 
-// The dual-channel panes with their groups' status icons (not applied: a grey disc) and the
-// greyed arrows of a group whose channel the set-up lacks (magnitude here; phase in the
-// conductance pane).
+// The dual-channel panes with their groups' status icons, applied (a green tick: the pressure
+// group of the admittance pane, given values and its flag) or not (a grey disc), and the greyed
+// arrows of a group whose channel the set-up lacks (magnitude in the admittance pane, phase in
+// the conductance pane).
 TEST_F(RenderWorkflow, DrawsTheDualChannelPanes)
 {
+    const COLORREF tick = RGB(46, 139, 62);
     const COLORREF disc = RGB(128, 128, 128);
     const COLORREF greyArrow = RGB(160, 160, 160);
+    const std::vector<std::string> admittance{"--set", "1.1=0", "--set", "1.2=1", "--set", "1.76=2",
+                                              "--set", "2.3=0", "--set", "2.4=0", "--set", "2.5=1",
+                                              "--set", "2.6=100", "--set", "2.7=true"};
+    const std::vector<std::string> conductance{"--set", "1.76=-2147483648"};
     for (const std::string pane : {"duo-admittance", "duo-conductance"})
         for (const int dpi : {96, 144}) {
             SCOPED_TRACE(pane + " at " + std::to_string(dpi));
             const std::string png = Out(pane + "-" + std::to_string(dpi) + ".png");
-            const Outcome run = kymora({"render", occlusion, "--pane", pane, "--set", "1.76=" +
-                                        std::string(pane == "duo-admittance" ? "2" : "-2147483648"),
-                                        "--dpi", std::to_string(dpi), "-o", png});
+            std::vector<std::string> words{"render", occlusion, "--pane", pane, "--dpi", std::to_string(dpi), "-o", png};
+            const std::vector<std::string>& sets = pane == "duo-admittance" ? admittance : conductance;
+            words.insert(words.end(), sets.begin(), sets.end());
+            const Outcome run = kymora(words);
             ASSERT_EQ(run.status, 0) << run.err;
             const standin::Image image = Picture(png);
             EXPECT_EQ(image.width, 360 * dpi / 96 - 20 - GetSystemMetrics(SM_CXVSCROLL));
             EXPECT_GT(image.height, 400 * dpi / 96);
-            int discs = 0;
-            int arrows = 0;
-            for (int y = 0; y < image.height; ++y)
-                for (int x = 0; x < image.width / 10; ++x) discs += image.color(x, y) == disc ? 1 : 0;
-            for (int y = 0; y < image.height; ++y)
-                for (int x = image.width / 4; x < image.width / 2; ++x) arrows += image.color(x, y) == greyArrow ? 1 : 0;
-            // Three or four icons of at least a few fully covered pixels each.
-            EXPECT_GE(discs, 3 * 10);
-            EXPECT_GT(arrows, 0);
+            const auto count = [&image](COLORREF colour, int left, int right) {
+                int found = 0;
+                for (int y = 0; y < image.height; ++y)
+                    for (int x = left; x < right; ++x) found += image.color(x, y) == colour ? 1 : 0;
+                return found;
+            };
+            // The icons stand in the left tenth, the arrows between a quarter and a half.
+            EXPECT_EQ(count(tick, 0, image.width / 10) > 0, pane == "duo-admittance");
+            EXPECT_GE(count(disc, 0, image.width / 10), 2 * 10);
+            EXPECT_GT(count(greyArrow, image.width / 4, image.width / 2), 0);
         }
 }
 
