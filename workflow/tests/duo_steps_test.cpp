@@ -15,7 +15,9 @@
 #include "controls/accordion.h"
 #include "controls/tests/control_test_support.h"
 #include "document/models/setting_reads.h"
+#include "document/models/tests/message_recorder.h"
 #include "foundation/marker_nan.h"
+#include "foundation/number_format.h"
 #include "foundation/si_prefix.h"
 #include "platform/win32/controls.h"
 #include "platform/win32/dialogs.h"
@@ -307,6 +309,30 @@ TEST_F(DuoStep, ApplyingChecksTheGroupsValues)
     EXPECT_TRUE(Flag(11, 54));
 }
 
+// The relay stays silent while a held model fails its check: the sampled value still reaches
+// its edit, through the warning's refresh.
+TEST_F(DuoStep, ASampledValueAppearsWhilePressureIsInvalid)
+{
+    Open(4);
+    TypeInto(1079, L"1");
+    TypeInto(1081, L"1");
+    ASSERT_NE(ModelOf(2).CheckSettings().code, 0) << "equal sampled pressures";
+    Click(pane, 1214);
+    Run();
+    EXPECT_TRUE(Tavrin::IsNoValueNaN(Stored(11, 50))) << "no selection: nothing sampled";
+    // The balloon that said so goes with the next click.
+    Click(pane, 1074);
+    Run();
+    data->selection().select_region({0, 100}, {0, 300});
+    Run();
+    Click(pane, 1214);
+    Run();
+    const double sampled = Stored(11, 50);
+    ASSERT_FALSE(std::isnan(sampled));
+    // Shown as text of at least six significant figures.
+    EXPECT_NEAR(Tavrin::ParseDouble(Text(pane, 1218)), sampled, std::abs(sampled) * 1e-5);
+}
+
 TEST_F(DuoStep, AConductancePaneStartsInKnownMagnitudeUnitsAndWithoutTheVolumeCalibration)
 {
     Tavrin::ModelBaseNoTpl& magnitude = ModelOf(3);
@@ -317,7 +343,12 @@ TEST_F(DuoStep, AConductancePaneStartsInKnownMagnitudeUnitsAndWithoutTheVolumeCa
     magnitude.Commit();
     ModelOf(11).SetBoolSetting(54, true);
     ModelOf(11).Commit();
+    models_tests::MessageRecorder magnitudeMessages(magnitude);
+    models_tests::MessageRecorder volumeMessages(ModelOf(11));
     Open(5);
+    // The start runs with both models quiet: its changes are not announced.
+    for (const models_tests::RecordedMessage& message : magnitudeMessages.messages) EXPECT_NE(message.index, 34U);
+    EXPECT_TRUE(volumeMessages.messages.empty());
     EXPECT_EQ(Unit(3, 13).GetText(), L"mS");
     ExpectNear(0.002, Stored(3, 9), "2 RVU as mS");
     ExpectNear(0.008, Stored(3, 11), "8 RVU as mS");
