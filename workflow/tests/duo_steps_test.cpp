@@ -236,19 +236,38 @@ TEST_F(DuoStep, CatheterDefaultsFillEveryGroup)
 
 TEST_F(DuoStep, ConductanceDefaultsTakeThePressurePhaseAndMagnitudeGroups)
 {
-    for (const std::int32_t id : {3, 4, 5, 6}) ModelOf(2).SetDoubleSetting(id, Tavrin::NoValueNaN);
-    for (const std::int32_t id : {8, 9, 10, 11}) ModelOf(3).SetDoubleSetting(id, Tavrin::NoValueNaN);
-    for (const std::int32_t id : {77, 78, 79, 80}) ModelOf(15).SetDoubleSetting(id, Tavrin::NoValueNaN);
-    Open(6);
-    // Type 6 lists catheters 2 to 7: catheter 3 is the second.
-    Select(1234, 1);
-    EXPECT_EQ(Tavrin::EnumSetting(&ModelOf(1), 92), 3);
-    const std::vector<std::tuple<std::int32_t, std::int32_t, double>> expected = {
-        {2, 3, 0.85}, {2, 4, 0}, {2, 5, 1.8}, {2, 6, 100}, {3, 8, 0}, {3, 9, 0}, {3, 10, 4.095}, {3, 11, 0.05},
-        {15, 77, 0}, {15, 78, 0}, {15, 79, 4.095}, {15, 80, 20}};
-    for (const auto& [kind, id, value] : expected) EXPECT_EQ(Stored(kind, id), value) << "setting " << id;
-    EXPECT_EQ(Unit(3, 13).GetPrefix(), L'm');
-    EXPECT_EQ(Unit(3, 13).GetBaseUnit(), L"S");
+    struct Case {
+        std::int32_t type;
+        int position;
+        std::int32_t catheter;
+        double magnitudeHighKnown;  // b, siemens
+        wchar_t prefix;
+    };
+    // Type 5 lists catheters 0, 1 and 7; type 6 lists 2 to 7.
+    const Case cases[] = {{5, 0, 0, 0.005, VSK::MicroSign}, {6, 1, 3, 0.05, L'm'}, {5, 2, 7, NAN, VSK::MicroSign}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("catheter " + std::to_string(c.catheter));
+        CloseView();
+        for (const std::int32_t id : {3, 4, 5, 6}) ModelOf(2).SetDoubleSetting(id, Tavrin::NoValueNaN);
+        for (const std::int32_t id : {8, 9, 10, 11}) ModelOf(3).SetDoubleSetting(id, Tavrin::NoValueNaN);
+        for (const std::int32_t id : {77, 78, 79, 80}) ModelOf(15).SetDoubleSetting(id, Tavrin::NoValueNaN);
+        Open(c.type);
+        standin::clear_message_boxes();
+        Select(1234, c.position);
+        EXPECT_TRUE(standin::message_boxes().empty());
+        EXPECT_EQ(Tavrin::EnumSetting(&ModelOf(1), 92), c.catheter);
+        const std::vector<std::tuple<std::int32_t, std::int32_t, double>> expected = {
+            {2, 3, 0.85}, {2, 4, 0}, {2, 5, 1.8}, {2, 6, 100}, {3, 8, 0}, {3, 9, 0}, {3, 10, 4.095},
+            {3, 11, c.magnitudeHighKnown}, {15, 77, 0}, {15, 78, 0}, {15, 79, 4.095}, {15, 80, 20}};
+        for (const auto& [kind, id, value] : expected) {
+            if (c.catheter == 7)
+                EXPECT_TRUE(Tavrin::IsNoValueNaN(Stored(kind, id))) << "setting " << id;
+            else
+                EXPECT_EQ(Stored(kind, id), value) << "setting " << id;
+        }
+        EXPECT_EQ(Unit(3, 13).GetPrefix(), c.prefix);
+        EXPECT_EQ(Unit(3, 13).GetBaseUnit(), L"S");
+    }
 }
 
 TEST_F(DuoStep, GroupsWithoutAChannelStayDisabled)
