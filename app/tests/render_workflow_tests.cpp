@@ -215,7 +215,7 @@ TEST_F(WorkflowWalk, TheDuoAdmittancePaneSamplesPlateausAndAppliesTheVolumeCalib
         for (int tick = 0; tick < 2000; ++tick) out << tick / 1000.0 << ",10," << (tick < 1000 ? "0.3" : "0.9") << "\n";
     }
     const Outcome run = kymora({"workflow", recording, "--script",
-                                Script("pane duo-admittance\nselect 0.2 0.8\nclick 1214\nselect 1.2 1.8\nclick 1215\n"
+                                Script("pane duo-admittance\nselect 0.2 0.8\nclick 1214\nselect 1.2 1.8\nclick 1215\nclick 1076\n"
                                        "choose 1106 mL\nenter 1127 0.01\nenter 1128 0.04\nclick 1232\nshot applied\n"),
                                 "-o", Out("walked"), "--workflow-type", "4", "--set", "1.1=0", "--set", "1.2=1"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -223,6 +223,8 @@ TEST_F(WorkflowWalk, TheDuoAdmittancePaneSamplesPlateausAndAppliesTheVolumeCalib
     // The samples are single precision: 0.3 and 0.9 to within a few parts in 10^8.
     EXPECT_NEAR(ListedValue(settings, "11.50"), 0.3, 1e-6) << settings;
     EXPECT_NEAR(ListedValue(settings, "11.51"), 0.9, 1e-6);
+    // The high pressure point, from the same selection: 10 mmHg throughout.
+    EXPECT_NEAR(ListedValue(settings, "2.5"), 10.0, 1e-6);
     // 0.01 mL and 0.04 mL in litres, products of a typed number and 0.001.
     EXPECT_NEAR(ListedValue(settings, "11.52"), 1e-5, 1e-17);
     EXPECT_NEAR(ListedValue(settings, "11.53"), 4e-5, 1e-17);

@@ -74,11 +74,16 @@ double Unscaled(double value, double factor) { return Rescaled(value, factor, 1.
 
 double PrefixFactorOf(const VSK::PrefixedUnit& unit) { return VSK::PrefixMultiplier(unit.GetPrefix()); }
 
-// A copy of an arrow bitmap with its key colour turned into the pane's face.
+// A copy of an arrow bitmap with its key colour turned into the pane's face; the keyed one is
+// deleted.
 HBITMAP OnFace(HBITMAP keyed)
 {
     BITMAP info{};
-    if (keyed == nullptr || GetObjectW(keyed, sizeof info, &info) == 0) return nullptr;
+    if (keyed == nullptr) return nullptr;
+    if (GetObjectW(keyed, sizeof info, &info) == 0) {
+        DeleteObject(keyed);
+        return nullptr;
+    }
     const HDC screen = GetDC(nullptr);
     const HBITMAP face = CreateCompatibleBitmap(screen, info.bmWidth, info.bmHeight);
     const HDC target = CreateCompatibleDC(screen);
@@ -95,6 +100,7 @@ HBITMAP OnFace(HBITMAP keyed)
     DeleteDC(source);
     DeleteDC(target);
     ReleaseDC(nullptr, screen);
+    DeleteObject(keyed);
     return face;
 }
 

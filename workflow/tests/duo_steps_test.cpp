@@ -216,6 +216,7 @@ TEST_F(DuoStep, CatheterDefaultsFillEveryGroup)
     Select(1234, 7);
     ASSERT_EQ(standin::message_boxes().size(), 1U);
     EXPECT_EQ(standin::message_boxes()[0].caption, L"Tavrin");
+    EXPECT_EQ(standin::message_boxes()[0].owner, document->MainWindow());
     EXPECT_EQ(standin::message_boxes()[0].text.rfind(L"Do you want to manually enter all calibration values?", 0), 0U);
     EXPECT_EQ(standin::message_boxes()[0].type, static_cast<UINT>(MB_YESNO | MB_ICONEXCLAMATION));
     EXPECT_EQ(Stored(2, 6), 100.0);
