@@ -1,6 +1,8 @@
 #include <initializer_list>
 
 #include "workflow/step_dlg_class_obj.h"
+#include "workflow/steps/duo_admittance_calibration_step.h"
+#include "workflow/steps/duo_conductance_calibration_step.h"
 #include "workflow/steps/duo_rho_calibration_step.h"
 
 namespace Tavrin {
@@ -11,8 +13,12 @@ namespace Tavrin {
 void RegisterStepPaneFactories()
 {
     static StepDlgClassObj<DuoRhoCalibrationStep> rho;
+    static StepDlgClassObj<DuoConductanceChanCalibrationStep> duoConductance;
+    static StepDlgClassObj<DuoAdmittanceChanCalibrationStep> duoAdmittance;
     static const bool linked = [] {
-        for (StepDlgClassObjBase* factory : std::initializer_list<StepDlgClassObjBase*>{&rho}) factory->Link();
+        for (StepDlgClassObjBase* factory :
+             std::initializer_list<StepDlgClassObjBase*>{&rho, &duoConductance, &duoAdmittance})
+            factory->Link();
         return true;
     }();
     (void)linked;

@@ -95,6 +95,8 @@ void StepPaneParts::InitControls(HWND dialog, const StepPaneLists& lists, Tavrin
         {lists.convertedVolumeUnitLabels, unitText(&GetVolumeChannelUnits, 1)},
         {lists.setup76UnitLabels, unitText(&GetSetupChannelUnits76, 0)},
         {lists.setup82UnitLabels, unitText(&GetSetupChannelUnits82, 0)},
+        {lists.convertedSetup76UnitLabels, unitText(&GetSetupChannelUnits76, 1)},
+        {lists.convertedSetup82UnitLabels, unitText(&GetSetupChannelUnits82, 1)},
     };
     for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
         const int id = GetDlgCtrlID(child);

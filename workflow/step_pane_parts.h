@@ -31,6 +31,9 @@ struct StepPaneLists {
     std::span<const int> convertedVolumeUnitLabels = {};
     std::span<const int> setup76UnitLabels = {};
     std::span<const int> setup82UnitLabels = {};
+    // The set-up channels 76 and 82 in the prefix of their conversion.
+    std::span<const int> convertedSetup76UnitLabels = {};
+    std::span<const int> convertedSetup82UnitLabels = {};
     // A control aligned with the height of another (a sample button with its edit).
     std::span<const std::pair<int, int>> anchors = {};
 };

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -99,6 +100,44 @@ TEST_F(RenderWorkflow, DrawsAStepPaneAloneAtThePanesWidth)
     }
 }
 
+// The dual-channel panes with their groups' status icons, applied (a green tick: the pressure
+// group of the admittance pane, given values and its flag) or not (a grey disc), and the greyed
+// arrows of a group whose channel the set-up lacks (magnitude in the admittance pane, phase in
+// the conductance pane).
+TEST_F(RenderWorkflow, DrawsTheDualChannelPanes)
+{
+    const COLORREF tick = RGB(46, 139, 62);
+    const COLORREF disc = RGB(128, 128, 128);
+    const COLORREF greyArrow = RGB(160, 160, 160);
+    const std::vector<std::string> admittance{"--set", "1.1=0", "--set", "1.2=1", "--set", "1.76=2",
+                                              "--set", "2.3=0", "--set", "2.4=0", "--set", "2.5=1",
+                                              "--set", "2.6=100", "--set", "2.7=true"};
+    const std::vector<std::string> conductance{"--set", "1.76=-2147483648"};
+    for (const std::string pane : {"duo-admittance", "duo-conductance"})
+        for (const int dpi : {96, 144}) {
+            SCOPED_TRACE(pane + " at " + std::to_string(dpi));
+            const std::string png = Out(pane + "-" + std::to_string(dpi) + ".png");
+            std::vector<std::string> words{"render", occlusion, "--pane", pane, "--dpi", std::to_string(dpi), "-o", png};
+            const std::vector<std::string>& sets = pane == "duo-admittance" ? admittance : conductance;
+            words.insert(words.end(), sets.begin(), sets.end());
+            const Outcome run = kymora(words);
+            ASSERT_EQ(run.status, 0) << run.err;
+            const standin::Image image = Picture(png);
+            EXPECT_EQ(image.width, 360 * dpi / 96 - 20 - GetSystemMetrics(SM_CXVSCROLL));
+            EXPECT_GT(image.height, 400 * dpi / 96);
+            const auto count = [&image](COLORREF colour, int left, int right) {
+                int found = 0;
+                for (int y = 0; y < image.height; ++y)
+                    for (int x = left; x < right; ++x) found += image.color(x, y) == colour ? 1 : 0;
+                return found;
+            };
+            // The icons stand in the left tenth, the arrows between a quarter and a half.
+            EXPECT_EQ(count(tick, 0, image.width / 10) > 0, pane == "duo-admittance");
+            EXPECT_GE(count(disc, 0, image.width / 10), 2 * 10);
+            EXPECT_GT(count(greyArrow, image.width / 4, image.width / 2), 0);
+        }
+}
+
 TEST_F(RenderWorkflow, RefusesWhatItCannotShow)
 {
     const std::string png = Out("refused.png");
@@ -152,6 +191,58 @@ TEST_F(WorkflowWalk, EnteringRhoAndTickingItAppliesTheCalibration)
     EXPECT_NE(settings.find("19.91  rho calibration applied              bool        true\n"), std::string::npos);
     for (const char* shot : {"before.png", "applied.png"}) EXPECT_TRUE(Inked(Picture((folder / "walked" / shot).string())));
     EXPECT_FALSE(std::filesystem::exists(folder / "walked" / "loops.csv")) << "nothing was analysed";
+}
+
+// The setting's value as settings.txt lists it ("  KIND.ID  name  type  value").
+double ListedValue(const std::string& settings, const std::string& setting)
+{
+    const std::size_t at = settings.find("  " + setting + "  ");
+    if (at == std::string::npos) return NAN;
+    const std::size_t end = settings.find('\n', at);
+    const std::string line = settings.substr(at, end - at);
+    return std::stod(line.substr(line.find_last_of(' ') + 1));
+}
+
+// The admittance workflow: the volume group sampled from two plateaus of the volume channel
+// (0.3 V and 0.9 V, held for a second each), the known volumes typed in mL, and the volume
+// calibration applied.
+TEST_F(WorkflowWalk, TheDuoAdmittancePaneSamplesPlateausAndAppliesTheVolumeCalibration)
+{
+    const std::string recording = Out("plateaus.csv");
+    {
+        std::ofstream out(recording);
+        out << "Time (s),Pressure (mmHg),Volume (V)\n";
+        for (int tick = 0; tick < 2000; ++tick) out << tick / 1000.0 << ",10," << (tick < 1000 ? "0.3" : "0.9") << "\n";
+    }
+    const Outcome run = kymora({"workflow", recording, "--script",
+                                Script("pane duo-admittance\nselect 0.2 0.8\nclick 1214\nselect 1.2 1.8\nclick 1215\nclick 1076\n"
+                                       "choose 1106 mL\nenter 1127 0.01\nenter 1128 0.04\nclick 1232\nshot applied\n"),
+                                "-o", Out("walked"), "--workflow-type", "4", "--set", "1.1=0", "--set", "1.2=1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string settings = testing::FileText(folder / "walked" / "settings.txt");
+    // The samples are single precision: 0.3 and 0.9 to within a few parts in 10^8.
+    EXPECT_NEAR(ListedValue(settings, "11.50"), 0.3, 1e-6) << settings;
+    EXPECT_NEAR(ListedValue(settings, "11.51"), 0.9, 1e-6);
+    // The high pressure point, from the same selection: 10 mmHg throughout.
+    EXPECT_NEAR(ListedValue(settings, "2.5"), 10.0, 1e-6);
+    // 0.01 mL and 0.04 mL in litres, products of a typed number and 0.001.
+    EXPECT_NEAR(ListedValue(settings, "11.52"), 1e-5, 1e-17);
+    EXPECT_NEAR(ListedValue(settings, "11.53"), 4e-5, 1e-17);
+    EXPECT_NE(settings.find("11.49  volume unit                          unit        mL\n"), std::string::npos);
+    EXPECT_NE(settings.find("11.54  volume calibration applied           bool        true\n"), std::string::npos);
+    const standin::Image shot = Picture((folder / "walked" / "applied.png").string());
+    bool tick = false;
+    for (int y = 0; y < shot.height && !tick; ++y)
+        for (int x = 0; x < shot.width / 10 && !tick; ++x) tick = shot.color(x, y) == RGB(46, 139, 62);
+    EXPECT_TRUE(tick) << "the volume group's applied tick";
+
+    // Without a selection a sample button only says so.
+    const Outcome unselected = kymora({"workflow", recording, "--script", Script("pane duo-admittance\nclick 1075\n"), "-o",
+                                       Out("unselected"), "--workflow-type", "4", "--set", "1.1=0", "--set", "1.2=1"});
+    ASSERT_EQ(unselected.status, 0) << unselected.err;
+    EXPECT_NE(testing::FileText(folder / "unselected" / "settings.txt")
+                  .find("  2.3    pressure: first base value           double      blank\n"),
+              std::string::npos);
 }
 
 TEST_F(WorkflowWalk, NamesTheLineThatCannotBePlayed)

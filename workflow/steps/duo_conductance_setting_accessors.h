@@ -9,23 +9,17 @@
 // refused.
 
 #include <cstdint>
-#include <memory>
 
 #include "foundation/si_prefix.h"
+#include "workflow/steps/duo_setting_accessors.h"
 
 namespace Tavrin {
 
-class Model;
-class ModelBaseNoTpl;
-class TavrinDocument;
-
-class DuoConductanceSettingAccessors {
+class DuoConductanceSettingAccessors : public DuoSettingAccessors {
 public:
     // Takes the document's models of the five kinds, made when absent.
-    explicit DuoConductanceSettingAccessors(TavrinDocument& document);
-
-    // The model an accessor of `kind` reaches; null when the document has none.
-    ModelBaseNoTpl* ModelOf(std::int32_t kind) const;
+    explicit DuoConductanceSettingAccessors(TavrinDocument& document) : DuoConductanceSettingAccessors(&document) {}
+    explicit DuoConductanceSettingAccessors(TavrinDocument* document);
 
     double GetPressureLowSampled() const { return GetDouble(2, 3); }
     bool SetPressureLowSampled(double value) { return SetDouble(2, 3, value); }
@@ -65,19 +59,6 @@ public:
     std::int32_t GetCatheterType() const;
     bool SetCatheterType(std::int32_t catheter);
 
-private:
-    double GetDouble(std::int32_t kind, std::int32_t id) const;
-    bool SetDouble(std::int32_t kind, std::int32_t id, double value);
-    bool GetBool(std::int32_t kind, std::int32_t id) const;
-    bool SetBool(std::int32_t kind, std::int32_t id, bool value);
-    // The id recorded in setting 94 of the own model after the model of `kind` took a value.
-    bool Record(bool taken, std::int32_t id);
-
-    std::shared_ptr<Model> m_setup;
-    std::shared_ptr<Model> m_pressure;
-    std::shared_ptr<Model> m_conductance;
-    std::shared_ptr<Model> m_phase;
-    std::shared_ptr<Model> m_own;
 };
 
 }  // namespace Tavrin

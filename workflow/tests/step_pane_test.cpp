@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -324,9 +325,12 @@ TEST_F(StepPaneTest, TheFactoryListFindsEachBuiltStepOnce)
     std::vector<int> steps;
     for (auto* factory = Tavrin::StepDlgClassObjBase::Head(); factory != nullptr; factory = factory->Next())
         steps.push_back(factory->GetStepNumber());
-    EXPECT_EQ(steps, std::vector<int>{13});
+    const std::vector<int> built{11, 12, 13};
+    EXPECT_EQ(steps, built);
     for (int step = 0; step <= 14; ++step)
-        EXPECT_EQ(Tavrin::StepDlgClassObjBase::Find(step) != nullptr, step == 13) << "step " << step;
+        EXPECT_EQ(Tavrin::StepDlgClassObjBase::Find(step) != nullptr,
+                  std::find(built.begin(), built.end(), step) != built.end())
+            << "step " << step;
 }
 
 }  // namespace

@@ -1,0 +1,477 @@
+#include "workflow/steps/duo_calibration_engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "controls/quiet_edit.h"
+#include "document/models/model_base_no_tpl.h"
+#include "document/models/setting_reads.h"
+#include "foundation/marker_nan.h"
+#include "foundation/module_instance.h"
+#include "foundation/number_format.h"
+#include "foundation/window_dpi.h"
+#include "foundation/window_text.h"
+#include "host/message_class_guids.h"
+#include "host/message_ids.h"
+#include "host/message_sender.h"
+#include "host/msg_data.h"
+#include "host/tavrin_document.h"
+#include "platform/win32/controls.h"
+#include "platform/win32/gdi.h"
+#include "platform/win32/gdi_text.h"
+#include "platform/win32/icons.h"
+#include "platform/win32/message_box.h"
+#include "platform/win32/messages.h"
+#include "platform/win32/msimg32.h"
+#include "platform/win32/resource.h"
+#include "platform/win32/window.h"
+#include "views/module_text.h"
+#include "workflow/catheter_presets.h"
+#include "workflow/step_balloons.h"
+
+namespace Tavrin {
+namespace {
+
+constexpr std::int32_t SetupKind = 1;
+constexpr std::int32_t WorkflowTypeId = 0;
+constexpr std::int32_t CatheterId = 92;
+constexpr std::int32_t ChangedSettingId = 94;
+constexpr std::int32_t PressureKind = 2;
+constexpr std::int32_t PressureAppliedId = 7;
+constexpr int PressureApplyBox = 1231;
+constexpr int PressureIcon = 1287;
+constexpr std::int32_t NoChannelSetting = static_cast<std::int32_t>(0x80000000);
+constexpr int CatheterCombo = 1234;
+// A template's -1, as a dialog item's 16-bit id.
+constexpr WORD NoId = 0xFFFF;
+constexpr int ArrowBitmap = 126;
+constexpr int GreyArrowBitmap = 140;
+constexpr int LargeNotAppliedBitmap = 141;
+constexpr int LargeAppliedBitmap = 142;
+constexpr int SmallAppliedBitmap = 143;
+constexpr int SmallNotAppliedBitmap = 144;
+// The arrow's key colour, left out where it shows on the pane's face.
+constexpr COLORREF ArrowKey = RGB(255, 0, 255);
+constexpr COLORREF PaneFace = RGB(255, 255, 255);
+constexpr double DropDownWidening = 1.05;
+constexpr int DropDownMargin = 8;
+constexpr UINT CaptionText = 174;
+constexpr UINT DefaultsQuestion = 1284;
+constexpr UINT ManualQuestion = 1285;
+
+bool Holds(const SettingIdSet& set, std::int32_t id)
+{
+    return id >= 0 && id < SettingIdCount && set.test(static_cast<std::size_t>(id));
+}
+
+void Add(SettingIdSet& set, std::int32_t id)
+{
+    if (id >= 0 && id < SettingIdCount) set.set(static_cast<std::size_t>(id));
+}
+
+double Scaled(double value, double factor) { return Rescaled(value, 1.0, factor); }
+double Unscaled(double value, double factor) { return Rescaled(value, factor, 1.0); }
+
+double PrefixFactorOf(const VSK::PrefixedUnit& unit) { return VSK::PrefixMultiplier(unit.GetPrefix()); }
+
+// A copy of an arrow bitmap with its key colour turned into the pane's face; the keyed one is
+// deleted.
+HBITMAP OnFace(HBITMAP keyed)
+{
+    BITMAP info{};
+    if (keyed == nullptr) return nullptr;
+    if (GetObjectW(keyed, sizeof info, &info) == 0) {
+        DeleteObject(keyed);
+        return nullptr;
+    }
+    const HDC screen = GetDC(nullptr);
+    const HBITMAP face = CreateCompatibleBitmap(screen, info.bmWidth, info.bmHeight);
+    const HDC target = CreateCompatibleDC(screen);
+    const HDC source = CreateCompatibleDC(screen);
+    const HGDIOBJ oldTarget = SelectObject(target, face);
+    const HGDIOBJ oldSource = SelectObject(source, keyed);
+    const RECT all{0, 0, info.bmWidth, info.bmHeight};
+    const HBRUSH brush = CreateSolidBrush(PaneFace);
+    FillRect(target, &all, brush);
+    DeleteObject(brush);
+    TransparentBlt(target, 0, 0, info.bmWidth, info.bmHeight, source, 0, 0, info.bmWidth, info.bmHeight, ArrowKey);
+    SelectObject(source, oldSource);
+    SelectObject(target, oldTarget);
+    DeleteDC(source);
+    DeleteDC(target);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(keyed);
+    return face;
+}
+
+HBITMAP LoadModuleBitmap(int id) { return LoadBitmapW(VSK::ModuleInstance(), MAKEINTRESOURCEW(id)); }
+
+const DuoEdit* FindEdit(const DuoGroup& group, int control)
+{
+    for (const DuoEdit* edit : {&group.lowSampled, &group.highSampled, &group.lowKnown, &group.highKnown})
+        if (edit->control == control) return edit;
+    return nullptr;
+}
+
+bool IsSampled(const DuoGroup& group, const DuoEdit& edit)
+{
+    return &edit == &group.lowSampled || &edit == &group.highSampled;
+}
+
+}  // namespace
+
+double Rescaled(double value, double from, double to) { return std::isnan(value) ? value : value / from * to; }
+
+template <unsigned N>
+void SendSampleCommand(MOXMessageSender& sender, TavrinDocument& document, LONG point)
+{
+    const auto target = MOX::Query<IMessageHandler>(static_cast<ITavrinDocInterface*>(&document), IID_IMessageHandler);
+    if (target) sender.SendMessage(target.Get(), VSK::MsgData1<MsgIdClass<&TavrinDocumentGUID, N>, LONG, 0>(point), 0);
+}
+
+template void SendSampleCommand<273>(MOXMessageSender&, TavrinDocument&, LONG);
+template void SendSampleCommand<274>(MOXMessageSender&, TavrinDocument&, LONG);
+template void SendSampleCommand<283>(MOXMessageSender&, TavrinDocument&, LONG);
+template void SendSampleCommand<288>(MOXMessageSender&, TavrinDocument&, LONG);
+template void SendSampleCommand<289>(MOXMessageSender&, TavrinDocument&, LONG);
+
+DuoCalibrationEngine::DuoCalibrationEngine(const DuoPaneTable& table, DuoSettingAccessors& settings,
+                                           TavrinDocument* document, MOXMessageSender& sender)
+    : m_table(table), m_settings(settings), m_document(document), m_sender(sender)
+{
+}
+
+DuoCalibrationEngine::~DuoCalibrationEngine()
+{
+    for (const HBITMAP bitmap : {m_arrow, m_greyArrow, m_applied, m_notApplied})
+        if (bitmap != nullptr) DeleteObject(bitmap);
+}
+
+std::int32_t DuoCalibrationEngine::WorkflowType() const
+{
+    const std::shared_ptr<Model> setup = m_document != nullptr ? m_document->FindSetupModel() : nullptr;
+    return EnumSetting(setup.get(), WorkflowTypeId, 0);
+}
+
+std::int32_t DuoCalibrationEngine::SetupChannel(std::int32_t id) const
+{
+    const std::shared_ptr<Model> setup = m_document != nullptr ? m_document->FindSetupModel() : nullptr;
+    return setup ? ChannelSetting(setup.get(), id, NoChannelSetting) : NoChannelSetting;
+}
+
+void DuoCalibrationEngine::Start(HWND pane)
+{
+    m_pane = pane;
+    for (const DuoGroup& group : m_table.groups) {
+        if (group.unitChoices == nullptr) continue;
+        for (const VSK::PrefixedUnit& unit : group.unitChoices())
+            SendDlgItemMessageW(pane, group.unitCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(unit.GetText().c_str()));
+    }
+
+    const HWND combo = GetDlgItem(pane, CatheterCombo);
+    m_catheters.SubclassWindow(combo);
+    auto dropped = static_cast<LONG>(static_cast<double>(SendMessageW(combo, CB_GETDROPPEDWIDTH, 0, 0)) * DropDownWidening);
+    SendMessageW(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(dropped), 0);
+    std::vector<VSK::String> names;
+    MakeCatheterChoices(WorkflowType(), names);
+    const HDC dc = GetDC(combo);
+    const HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    LONG widest = dropped;
+    for (const VSK::String& name : names) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, name.CStr(), static_cast<int>(name.Length()), &size);
+        if (size.cx > widest) {
+            SendMessageW(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(size.cx + DropDownMargin), 0);
+            widest = size.cx;
+        }
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.CStr()));
+    }
+    SelectObject(dc, oldFont);
+    ReleaseDC(combo, dc);
+
+    for (const int id : m_table.edits) SubclassQuietEdit(GetDlgItem(pane, id));
+
+    m_arrow = OnFace(LoadModuleBitmap(ArrowBitmap));
+    m_greyArrow = OnFace(LoadModuleBitmap(GreyArrowBitmap));
+    const bool large = static_cast<float>(VSK::GetWindowDpi(pane).second / 96.0) > 1.0F;
+    m_applied = LoadModuleBitmap(large ? LargeAppliedBitmap : SmallAppliedBitmap);
+    m_notApplied = LoadModuleBitmap(large ? LargeNotAppliedBitmap : SmallNotAppliedBitmap);
+    // The arrows of the rows the template leaves without an id.
+    for (HWND child = GetWindow(pane, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+        if (static_cast<WORD>(GetDlgCtrlID(child)) == NoId && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP)
+            SendMessageW(child, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_arrow));
+}
+
+void DuoCalibrationEngine::SetQuiet(bool quiet)
+{
+    for (const std::int32_t kind : m_table.modelKinds)
+        if (ModelBaseNoTpl* model = ModelOf(kind)) model->SetCommitSuppressed(quiet);
+    if (m_document == nullptr) return;
+    for (const std::int32_t kind : m_table.extraQuietKinds)
+        if (const std::shared_ptr<Model> model = m_document->GetModel(kind)) model->SetCommitSuppressed(quiet);
+}
+
+void DuoCalibrationEngine::FillAll()
+{
+    SettingIdSet all;
+    for (const std::int32_t kind : m_table.modelKinds)
+        if (ModelBaseNoTpl* model = ModelOf(kind)) all |= model->GetSettingIds();
+    UpdateChannelAvailability();
+    OnModelsChanged(all);
+}
+
+void DuoCalibrationEngine::SetItemImage(int id, HBITMAP image) const
+{
+    SendDlgItemMessageW(m_pane, id, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(image));
+}
+
+void DuoCalibrationEngine::SetArrows(std::span<const int> ids, HBITMAP image) const
+{
+    for (const int id : ids) SetItemImage(id, image);
+}
+
+// Disabled only here, at the start: a channel chosen later does not bring a group back.
+void DuoCalibrationEngine::UpdateChannelAvailability()
+{
+    for (const DuoGroup& group : m_table.groups) {
+        if (group.availabilityId == 0) continue;
+        const bool missing = SetupChannel(group.availabilityId) == NoChannelSetting;
+        if (missing)
+            for (const int id : group.groupControls) EnableWindow(GetDlgItem(m_pane, id), FALSE);
+        SetArrows(group.arrows, missing ? m_greyArrow : m_arrow);
+    }
+}
+
+void DuoCalibrationEngine::ShowApplied(const DuoGroup& group, bool applied)
+{
+    CheckDlgButton(m_pane, group.applyBox, applied ? BST_CHECKED : BST_UNCHECKED);
+    SetItemImage(group.icon, applied ? m_applied : m_notApplied);
+}
+
+double DuoCalibrationEngine::PrefixFactor(const DuoGroup& group, const DuoEdit& edit) const
+{
+    if (IsSampled(group, edit))
+        return m_document != nullptr ? PrefixFactorOf(group.channelUnits(*m_document, 0)) : 1.0;
+    return group.unitId != 0 ? PrefixFactorOf(m_settings.GetUnit(group.kind, group.unitId)) : 1.0;
+}
+
+void DuoCalibrationEngine::OnModelsChanged(const SettingIdSet& changed)
+{
+    if (m_updating || m_pane == nullptr) return;
+    SettingIdSet ids = changed;
+    if (Holds(ids, ChangedSettingId)) Add(ids, EnumSetting(m_settings.OwnModel(), ChangedSettingId, ChangedSettingId));
+    for (const DuoGroup& group : m_table.groups)
+        if (Holds(ids, group.appliedId)) ShowApplied(group, m_settings.GetBool(group.kind, group.appliedId));
+    for (const DuoGroup& group : m_table.groups) {
+        if (group.unitId != 0 && Holds(ids, group.unitId)) {
+            const VSK::PrefixedUnit unit = m_settings.GetUnit(group.kind, group.unitId);
+            SetDlgItemTextW(m_pane, group.unitLabel, unit.GetText().c_str());
+            const std::vector<VSK::PrefixedUnit> choices = group.unitChoices();
+            const auto found = std::find_if(choices.begin(), choices.end(), [&unit](const VSK::PrefixedUnit& choice) {
+                return choice.GetBaseUnit() == unit.GetBaseUnit() && choice.GetPrefix() == unit.GetPrefix();
+            });
+            SendDlgItemMessageW(m_pane, group.unitCombo, CB_SETCURSEL,
+                                static_cast<WPARAM>(found != choices.end() ? found - choices.begin() : -1), 0);
+        }
+        for (const DuoEdit* edit : {&group.lowSampled, &group.highSampled, &group.lowKnown, &group.highKnown})
+            if (Holds(ids, edit->id))
+                SetWindowTextDouble(GetDlgItem(m_pane, edit->control),
+                                    Unscaled(m_settings.GetDouble(group.kind, edit->id), PrefixFactor(group, *edit)));
+    }
+    if (Holds(ids, CatheterId))
+        SendDlgItemMessageW(m_pane, CatheterCombo, CB_SETCURSEL,
+                            static_cast<WPARAM>(CatheterIndexToListPosition(
+                                WorkflowType(), m_settings.GetEnum(SetupKind, CatheterId, ManualCatheter))),
+                            0);
+}
+
+void DuoCalibrationEngine::RefreshSampledValues()
+{
+    SettingIdSet sampled;
+    for (const DuoGroup& group : m_table.groups) {
+        Add(sampled, group.lowSampled.id);
+        Add(sampled, group.highSampled.id);
+    }
+    OnModelsChanged(sampled);
+}
+
+void DuoCalibrationEngine::RevertInvalidModels()
+{
+    for (const std::int32_t kind : m_table.modelKinds)
+        if (ModelBaseNoTpl* model = ModelOf(kind); model != nullptr && model->CheckSettings().code != 0) model->Revert();
+}
+
+void DuoCalibrationEngine::Publish(std::span<const std::int32_t> kinds)
+{
+    for (const std::int32_t kind : kinds)
+        if (ModelBaseNoTpl* model = ModelOf(kind)) model->Commit();
+    if (ModelBaseNoTpl* own = m_settings.OwnModel()) own->Commit();
+}
+
+bool DuoCalibrationEngine::OnEditChange(int id)
+{
+    const DuoGroup* group = nullptr;
+    const DuoEdit* edit = nullptr;
+    for (const DuoGroup& candidate : m_table.groups)
+        if ((edit = FindEdit(candidate, id)) != nullptr) {
+            group = &candidate;
+            break;
+        }
+    if (edit == nullptr) return false;
+    const bool wasUpdating = m_updating;
+    m_updating = true;
+    const double value = ParseDouble(VSK::GetWindowTextString(GetDlgItem(m_pane, id)));
+    // An emptied field withdraws the pressure calibration, whichever group it is in; the box
+    // and icon follow at once, as the notification that would move them is not taken now.
+    if (IsNoValueNaN(value)) {
+        m_settings.SetBool(PressureKind, PressureAppliedId, false);
+        CheckDlgButton(m_pane, PressureApplyBox, BST_UNCHECKED);
+        SetItemImage(PressureIcon, m_notApplied);
+    }
+    m_settings.SetDouble(group->kind, edit->id, Scaled(value, PrefixFactor(*group, *edit)));
+    for (const DuoGroup& checked : m_table.groups) {
+        ModelBaseNoTpl* model = ModelOf(checked.kind);
+        if (model == nullptr || model->CheckSettings().code == 0) continue;
+        m_settings.SetBool(checked.kind, checked.appliedId, false);
+        model->Commit();
+        ShowApplied(checked, false);
+    }
+    Publish(m_table.modelKinds);
+    m_updating = wasUpdating;
+    return true;
+}
+
+bool DuoCalibrationEngine::OnClicked(int id)
+{
+    for (const DuoGroup& group : m_table.groups) {
+        if (id == group.applyBox) {
+            OnApplyCheck(group);
+            return true;
+        }
+        if (id == group.lowButton || id == group.highButton) {
+            OnSample(group, id);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DuoCalibrationEngine::OnSelChange(int id)
+{
+    if (id == CatheterCombo) {
+        OnCatheterChange();
+        return true;
+    }
+    for (const DuoGroup& group : m_table.groups)
+        if (group.unitId != 0 && id == group.unitCombo) {
+            OnKnownUnitChange(group);
+            return true;
+        }
+    return false;
+}
+
+void DuoCalibrationEngine::OnApplyCheck(const DuoGroup& group)
+{
+    ModelBaseNoTpl* model = ModelOf(group.kind);
+    if (model == nullptr) return;
+    const HWND box = GetDlgItem(m_pane, group.applyBox);
+    const bool checked = IsDlgButtonChecked(m_pane, group.applyBox) == BST_CHECKED;
+    IdStringPair status = IdStringPair::Empty();
+    if (checked) {
+        status = model->CheckSettings();
+        if (status.code != 0) {
+            ShowApplied(group, false);
+            ShowBalloon(box, status);
+            return;
+        }
+    }
+    m_settings.SetBool(group.kind, group.appliedId, checked);
+    model->Commit();
+    SetItemImage(group.icon, checked ? m_applied : m_notApplied);
+    if (!checked) return;
+    status = model->CheckSettings();
+    if (status.code != 0) {
+        ShowApplied(group, false);
+    } else {
+        status = model->GetStatus();
+        if (status.code != 0) {
+            ShowApplied(group, false);
+            m_settings.SetBool(group.kind, group.appliedId, false);
+            model->Commit();
+        }
+    }
+    if (status.code == 0) {
+        SetItemImage(group.icon, m_applied);
+    } else {
+        SetItemImage(group.icon, m_notApplied);
+        ShowBalloon(box, status);
+    }
+}
+
+void DuoCalibrationEngine::OnSample(const DuoGroup& group, int button)
+{
+    const std::int32_t channel = SetupChannel(group.channelId);
+    if (m_document == nullptr || channel == NoChannelSetting || !m_document->HasSelectionInOneBlock(channel)) {
+        ShowWarningBalloonRes(GetDlgItem(m_pane, button), group.noSelectionTitle, group.noSelectionText);
+        return;
+    }
+    group.sample(m_sender, *m_document, button == group.lowButton ? 0 : 1);
+}
+
+void DuoCalibrationEngine::OnKnownUnitChange(const DuoGroup& group)
+{
+    const double oldFactor = PrefixFactorOf(m_settings.GetUnit(group.kind, group.unitId));
+    const double low = Unscaled(m_settings.GetDouble(group.kind, group.lowKnown.id), oldFactor);
+    const double high = Unscaled(m_settings.GetDouble(group.kind, group.highKnown.id), oldFactor);
+    const auto chosen = SendDlgItemMessageW(m_pane, group.unitCombo, CB_GETCURSEL, 0, 0);
+    const std::vector<VSK::PrefixedUnit> choices = group.unitChoices();
+    if (chosen < 0 || chosen >= static_cast<LRESULT>(choices.size())) return;
+    const VSK::PrefixedUnit& unit = choices[static_cast<std::size_t>(chosen)];
+    const double newFactor = PrefixFactorOf(unit);
+    m_settings.SetUnit(group.kind, group.unitId, unit);
+    m_settings.SetDouble(group.kind, group.lowKnown.id, Scaled(low, newFactor));
+    m_settings.SetDouble(group.kind, group.highKnown.id, Scaled(high, newFactor));
+    if (ModelBaseNoTpl* model = ModelOf(group.kind)) model->Commit();
+}
+
+bool DuoCalibrationEngine::AreAllValuesEmpty() const
+{
+    for (const DuoGroup& group : m_table.groups)
+        for (const DuoEdit* edit : {&group.lowSampled, &group.highSampled, &group.lowKnown, &group.highKnown})
+            if (!IsNoValueNaN(m_settings.GetDouble(group.kind, edit->id))) return false;
+    return true;
+}
+
+void DuoCalibrationEngine::OnCatheterChange()
+{
+    const auto position = static_cast<std::int32_t>(SendDlgItemMessageW(m_pane, CatheterCombo, CB_GETCURSEL, 0, 0));
+    const std::int32_t catheter = ListPositionToCatheterIndex(WorkflowType(), position);
+    m_settings.SetEnum(SetupKind, CatheterId, catheter);
+    if (AreAllValuesEmpty()) {
+        ApplyCatheterDefaults();
+        return;
+    }
+    const HWND owner = m_document != nullptr ? m_document->MainWindow() : nullptr;
+    const VSK::String& question = ModuleText(catheter == ManualCatheter ? ManualQuestion : DefaultsQuestion);
+    if (MessageBoxW(owner, question.CStr(), ModuleText(CaptionText).CStr(), MB_YESNO | MB_ICONEXCLAMATION) == IDYES)
+        ApplyCatheterDefaults();
+}
+
+void DuoCalibrationEngine::ApplyCatheterDefaults()
+{
+    CatheterPreset preset;
+    MakeCatheterPreset(m_settings.GetEnum(SetupKind, CatheterId, ManualCatheter), preset);
+    for (const DuoGroup& group : m_table.groups) m_settings.SetBool(group.kind, group.appliedId, false);
+    for (const DuoGroup& group : m_table.groups) {
+        const auto first = static_cast<std::size_t>(group.presetGroup) * 4;
+        const double sampledFactor = PrefixFactor(group, group.lowSampled);
+        m_settings.SetDouble(group.kind, group.lowSampled.id, Scaled(preset.values[first], sampledFactor));
+        m_settings.SetDouble(group.kind, group.lowKnown.id, preset.values[first + 1]);
+        m_settings.SetDouble(group.kind, group.highSampled.id, Scaled(preset.values[first + 2], sampledFactor));
+        m_settings.SetDouble(group.kind, group.highKnown.id, preset.values[first + 3]);
+        if (group.unitId != 0) m_settings.SetUnit(group.kind, group.unitId, VSK::PrefixedUnit(group.unitBase, preset.kind));
+    }
+    Publish(m_table.defaultsPublishOrder);
+}
+
+}  // namespace Tavrin

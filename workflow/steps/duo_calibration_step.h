@@ -1,0 +1,85 @@
+#pragma once
+
+// The base of the two dual-channel calibration steps: a step pane whose groups the engine runs
+// from the pane's table, with the model-handler slots and commands routed to it. T supplies
+// IDD, PaneLists(), Table(), its resize map and a WM_INITDIALOG handler that calls StartPane.
+
+#include <cstdint>
+#include <span>
+#include <utility>
+
+#include "document/models/model_base_no_tpl.h"
+#include "workflow/step_dlg_base.h"
+#include "workflow/steps/duo_calibration_engine.h"
+
+namespace Tavrin {
+
+template <class T, int N, class Accessors>
+class DuoCalibrationStep : public StepDlgBase<T, N> {
+public:
+    using Base = StepDlgBase<T, N>;
+
+    DuoCalibrationStep(TavrinDocument* document, std::int32_t modelKind, Accessors settings)
+        : Base(document, modelKind), m_settings(std::move(settings)), m_engine(T::Table(), m_settings, document, *this)
+    {
+    }
+
+    BEGIN_MSG_MAP(DuoCalibrationStep)
+        COMMAND_CODE_HANDLER(EN_CHANGE, OnValueEditChange)
+        COMMAND_CODE_HANDLER(BN_CLICKED, OnClicked)
+        COMMAND_CODE_HANDLER(CBN_SELCHANGE, OnSelChange)
+        CHAIN_MSG_MAP(Base)
+    END_MSG_MAP()
+
+    void OnModelChanged(const SettingIdSet& changed) override { m_engine.OnModelsChanged(changed); }
+    void OnWarningShown() override { m_engine.RefreshSampledValues(); }
+    void OnDestroy() override
+    {
+        m_engine.RevertInvalidModels();
+        Base::OnDestroy();
+    }
+    void RefreshFromModel() override
+    {
+        for (const std::int32_t kind : T::Table().modelKinds)
+            if (ModelBaseNoTpl* model = m_engine.ModelOf(kind)) this->ReplayModel(*model);
+        Base::RefreshFromModel();
+    }
+
+protected:
+    // The separators span the first description, the engine starts and fills the controls
+    // (`beforeFill` first, while the models are quiet), then the base's start.
+    template <class F>
+    LRESULT StartPane(std::span<const int> separators, F beforeFill, UINT message, WPARAM wParam, LPARAM lParam,
+                      BOOL& handled)
+    {
+        for (const int id : separators) this->StretchToAnchor(id);
+        m_engine.Start(this->m_hWnd);
+        m_engine.InitFromModels(beforeFill);
+        this->OnDocumentChanged(0);
+        return Base::OnInitDialog(message, wParam, lParam, handled);
+    }
+    Accessors& Settings() { return m_settings; }
+    DuoCalibrationEngine& Engine() { return m_engine; }
+
+private:
+    LRESULT OnValueEditChange(WORD, WORD id, HWND, BOOL& handled)
+    {
+        handled = m_engine.OnEditChange(id) ? TRUE : FALSE;
+        return 0;
+    }
+    LRESULT OnClicked(WORD, WORD id, HWND, BOOL& handled)
+    {
+        handled = m_engine.OnClicked(id) ? TRUE : FALSE;
+        return 0;
+    }
+    LRESULT OnSelChange(WORD, WORD id, HWND, BOOL& handled)
+    {
+        handled = m_engine.OnSelChange(id) ? TRUE : FALSE;
+        return 0;
+    }
+
+    Accessors m_settings;
+    DuoCalibrationEngine m_engine;
+};
+
+}  // namespace Tavrin
