@@ -20,6 +20,7 @@ struct ViewShortName {
 inline constexpr ViewShortName view_short_names[] = {
     {"dpdt", Tavrin::MessageIndex::DpDtMaxEDVPlotView},
     {"loop", Tavrin::MessageIndex::LoopView},
+    {"workflow", Tavrin::MessageIndex::WorkflowView},
 };
 
 // The view types whose views the module registers but has not built yet: their windows draw
@@ -28,7 +29,6 @@ inline constexpr unsigned views_not_built[] = {
     Tavrin::MessageIndex::HemodynamicsTableView,  Tavrin::MessageIndex::PRSWPlotView,
     Tavrin::MessageIndex::SalineCalibrationView,  Tavrin::MessageIndex::PVAEDVPlotView,
     Tavrin::MessageIndex::PVAESPPlotView,         Tavrin::MessageIndex::CuvetteCalibrationView,
-    Tavrin::MessageIndex::WorkflowView,
 };
 
 // The short names, "dpdt, loop".

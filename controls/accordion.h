@@ -52,6 +52,9 @@ public:
     int GetCollapsedHeight() const { return m_collapsedHeight; }
     int GetHeaderHeight() const { return m_headerHeight; }
     bool IsHot() const { return m_hot; }
+    // The done mark and the tip marker of the header (AccordionSetDone, AccordionSetTip).
+    bool IsDone() const { return m_done; }
+    bool HasTip() const { return m_hasTip; }
     // Collapsing keeps the content window instead of destroying it.
     void SetKeepContent(bool keep) { m_keepContent = keep; }
     void SetExpanderOnLeft(bool left) { m_expanderLeft = left; }

@@ -73,6 +73,14 @@ bool TavrinDocument::HasSelectionInOneBlock(LONG channel)
            start.record == end.record;
 }
 
+bool TavrinDocument::HasRangeSelectionInOneBlock()
+{
+    HostPosition start{NoPosition, NoPosition};
+    HostPosition end{NoPosition, NoPosition};
+    if (const ComPtr<IHostSelection> selection = HostSelection()) selection->GetRegion(0, &start, &end);
+    return start.tick != end.tick && start.record != NoPosition && start.record == end.record;
+}
+
 void TavrinDocument::CapturePoint(LONG channel, std::int32_t kind, std::int32_t firstId, std::int32_t secondId,
                                   LONG point)
 {

@@ -33,4 +33,24 @@ VSK::PrefixedUnit GetChannelUnits(TavrinDocument& document, LONG channel, int fl
     return query->RawPrefixedUnit();
 }
 
+VSK::PrefixedUnit GetPressureChannelUnits(TavrinDocument& document, int flag)
+{
+    return GetChannelUnits(document, document.GetPressureChannel(), flag);
+}
+
+VSK::PrefixedUnit GetVolumeChannelUnits(TavrinDocument& document, int flag)
+{
+    return GetChannelUnits(document, document.GetVolumeChannel(), flag);
+}
+
+VSK::PrefixedUnit GetSetupChannelUnits76(TavrinDocument& document, int flag)
+{
+    return GetChannelUnits(document, document.GetPhaseChannel(), flag);
+}
+
+VSK::PrefixedUnit GetSetupChannelUnits82(TavrinDocument& document, int flag)
+{
+    return GetChannelUnits(document, document.GetMagnitudeChannel(), flag);
+}
+
 }  // namespace Tavrin

@@ -9,6 +9,11 @@
 #include "platform/com/guid.h"
 #include "platform/com/unknown.h"
 
+namespace WTL {
+class CMessageFilter;
+class CIdleHandler;
+}  // namespace WTL
+
 // {3CAD4551-2F23-11D1-8CE9-00C0D1570D74}
 inline constexpr IID IID_IMOXClassObjectRegistry = {
     0x3CAD4551, 0x2F23, 0x11D1, {0x8C, 0xE9, 0x00, 0xC0, 0xD1, 0x57, 0x0D, 0x74}};
@@ -164,6 +169,13 @@ struct IMOXApplication : IUnknown {
     // *button: the button pressed.
     virtual HRESULT ShowMessageBox(HWND parent, IVSKString* text, IVSKString* caption,
                                    ULONG style, LONG* button) = 0;
+    // The filters its message loop offers each message to before translating it (slots 41 and
+    // 42); a filter is offered a message until it is removed. E_INVALIDARG for null.
+    virtual HRESULT AddMessageFilter(WTL::CMessageFilter* filter) = 0;
+    virtual HRESULT RemoveMessageFilter(WTL::CMessageFilter* filter) = 0;
+    // The handlers its loop runs each time its queue has emptied.
+    virtual HRESULT AddIdleHandler(WTL::CIdleHandler* handler) = 0;
+    virtual HRESULT RemoveIdleHandler(WTL::CIdleHandler* handler) = 0;
 
 protected:
     ~IMOXApplication() = default;

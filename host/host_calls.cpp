@@ -238,6 +238,35 @@ void ShowTavrinHelp(IUnknown* application, const VSK::String& topic)
     host->ShowHelp(topicText.Get(), keyText.Get());
 }
 
+namespace {
+
+ComPtr<IMOXApplication> Application()
+{
+    return Query<IMOXApplication>(GetApplicationObject(), IID_IMOXApplication);
+}
+
+}  // namespace
+
+void AddMessageFilter(WTL::CMessageFilter* filter)
+{
+    if (const auto application = Application()) application->AddMessageFilter(filter);
+}
+
+void RemoveMessageFilter(WTL::CMessageFilter* filter)
+{
+    if (const auto application = Application()) application->RemoveMessageFilter(filter);
+}
+
+void AddIdleHandler(WTL::CIdleHandler* handler)
+{
+    if (const auto application = Application()) application->AddIdleHandler(handler);
+}
+
+void RemoveIdleHandler(WTL::CIdleHandler* handler)
+{
+    if (const auto application = Application()) application->RemoveIdleHandler(handler);
+}
+
 ULONG GetMessageIdBase()
 {
     ULONG base = 0;

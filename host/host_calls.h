@@ -7,6 +7,11 @@
 #include "host/data_document_interfaces.h"
 #include "platform/com/com_ptr.h"
 
+namespace WTL {
+class CMessageFilter;
+class CIdleHandler;
+}  // namespace WTL
+
 namespace MOX {
 
 // The largest of the data document's channel count, record count and count of kind 0; each is
@@ -47,6 +52,12 @@ ULONG GetMessageIdBase();
 // Opens the module's help topic under its help key "TavrinHelp" through the host application
 // object; nothing without one.
 void ShowTavrinHelp(IUnknown* application, const VSK::String& topic);
+// A filter of the host application's message loop, or an idle handler it runs: added and
+// removed through the application object; nothing without one.
+void AddMessageFilter(WTL::CMessageFilter* filter);
+void RemoveMessageFilter(WTL::CMessageFilter* filter);
+void AddIdleHandler(WTL::CIdleHandler* handler);
+void RemoveIdleHandler(WTL::CIdleHandler* handler);
 
 }  // namespace MOX
 

@@ -17,6 +17,7 @@
 #include "host/view_class.h"
 #include "selftest/self_tests.h"
 #include "settings/setup_dialogs.h"
+#include "workflow/step_dlg_class_obj.h"
 
 namespace Tavrin {
 namespace {
@@ -73,6 +74,7 @@ HRESULT RegisterModule(IUnknown* host)
 {
     if (host == nullptr) return E_FAIL;
     InstallSettingsDialogs();
+    RegisterStepPaneFactories();
     RegisterStaticClassObjects();
     if (IMOXClassObjectRegistry* registry = MOX::GetClassObjectRegistry()) {
         RegisterClassObject(registry, static_cast<ICustomDocClass*>(

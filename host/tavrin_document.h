@@ -384,6 +384,8 @@ public:
     HWND MainWindow() const;
     // Whether the host has the channel and its selection lies in one record.
     bool HasSelectionInOneBlock(LONG channel);
+    // Whether the host's selection spans samples, from start to end in one record.
+    bool HasRangeSelectionInOneBlock();
     // The host's selection of the document's vazor; null without one.
     ComPtr<IHostSelection> HostSelection() const;
     // The position after the last recorded sample, {0, 0} when there is no data.

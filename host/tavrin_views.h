@@ -1,9 +1,9 @@
 #pragma once
 
-// The module's nine view windows as far as the binding needs them: the views built in views/,
-// and for the others a window with the view class's name as its title, joined to the host
-// through its event-handler part, from which the analysis views, the calibration views and the
-// Workflow view grow.
+// The module's nine view windows as far as the binding needs them: the views built in views/ and
+// workflow/, and for the others a window with the view class's name as its title, joined to the
+// host through its event-handler part, from which the analysis views and the calibration views
+// grow.
 
 #include "foundation/wide_string.h"
 #include "host/event_handler_base.h"
@@ -13,6 +13,7 @@
 #include "platform/owl/window.h"
 #include "views/dpdt_max_edv_graph_view.h"
 #include "views/loop_view.h"
+#include "workflow/workflow_view.h"
 
 namespace Tavrin {
 
@@ -51,7 +52,6 @@ TAVRIN_VIEW_WINDOW(TavrinSalineCalGraphView)
 TAVRIN_VIEW_WINDOW(TavrinPVAEDVView)
 TAVRIN_VIEW_WINDOW(TavrinPVAESPView)
 TAVRIN_VIEW_WINDOW(CuvetteView)
-TAVRIN_VIEW_WINDOW(WorkflowView)
 
 #undef TAVRIN_VIEW_WINDOW
 

@@ -37,8 +37,14 @@ VSK::PrefixedUnit GetLoopParameterUnits(TavrinData& data, std::int32_t id)
         return VSK::PrefixedUnit(L"%");
     case 29:
         return VSK::PrefixedUnit(L"ms");
-    default:
+    case 28:
         return VSK::PrefixedUnit();
+    default: {
+        // An id of no parameter keeps the volume's prefix for a caller that scales by it.
+        VSK::PrefixedUnit prefixOnly;
+        prefixOnly.SetPrefix(units(&TavrinDocument::GetVolumeChannel).GetPrefix());
+        return prefixOnly;
+    }
     }
 }
 

@@ -548,8 +548,8 @@ bool TavrinData::GetParameterSummaryOf(std::int32_t id, double* minimum, double*
 VSK::String TavrinData::ParameterTitle(std::int32_t id)
 {
     std::wstring title = GetLoopParameterName(id, true).CStr();
-    const std::wstring unit = GetLoopParameterUnits(*this, id).GetText();
-    if (!unit.empty()) title += L" (" + unit + L")";
+    const VSK::PrefixedUnit unit = GetLoopParameterUnits(*this, id);
+    if (!unit.GetBaseUnit().empty()) title += L" (" + unit.GetText() + L")";
     return VSK::String(title);
 }
 

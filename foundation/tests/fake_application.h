@@ -59,6 +59,10 @@ public:
         return has_options ? S_OK : E_NOTIMPL;
     }
     HRESULT ShowMessageBox(HWND, IVSKString*, IVSKString*, ULONG, LONG*) override { return S_OK; }
+    HRESULT AddMessageFilter(WTL::CMessageFilter*) override { return E_NOTIMPL; }
+    HRESULT RemoveMessageFilter(WTL::CMessageFilter*) override { return E_NOTIMPL; }
+    HRESULT AddIdleHandler(WTL::CIdleHandler*) override { return E_NOTIMPL; }
+    HRESULT RemoveIdleHandler(WTL::CIdleHandler*) override { return E_NOTIMPL; }
 
     // The host's settings: only whether the application is visible.
     struct Options final : IMOXOptions {

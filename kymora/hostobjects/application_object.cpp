@@ -4,7 +4,9 @@
 #include "kymora/hostobjects/graph_display.h"
 
 #include "kymora/calc/calc_registry.h"
+#include "platform/atl/message_filter.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace kymora::hostobjects {
@@ -122,6 +124,116 @@ HRESULT ApplicationObject::ShowMessageBox(HWND, IVSKString* text, IVSKString* ca
     show(calc::string_text(caption) + L": " + calc::string_text(text));
     if (button != nullptr) *button = IdOk;
     return S_OK;
+}
+
+namespace {
+
+template <class Item>
+HRESULT add_item(std::vector<Item*>& items, Item* item)
+{
+    if (item == nullptr) return E_INVALIDARG;
+    items.push_back(item);
+    return S_OK;
+}
+
+template <class Item>
+HRESULT remove_item(std::vector<Item*>& items, Item* item)
+{
+    const auto found = std::find(items.begin(), items.end(), item);
+    if (found == items.end()) return item == nullptr ? E_INVALIDARG : S_FALSE;
+    items.erase(found);
+    return S_OK;
+}
+
+template <class Item>
+bool holds(const std::vector<Item*>& items, Item* item)
+{
+    return std::find(items.begin(), items.end(), item) != items.end();
+}
+
+}  // namespace
+
+HRESULT ApplicationObject::AddMessageFilter(WTL::CMessageFilter* filter)
+{
+    std::lock_guard lock(mutex_);
+    return add_item(filters_, filter);
+}
+
+HRESULT ApplicationObject::RemoveMessageFilter(WTL::CMessageFilter* filter)
+{
+    std::lock_guard lock(mutex_);
+    return remove_item(filters_, filter);
+}
+
+HRESULT ApplicationObject::AddIdleHandler(WTL::CIdleHandler* handler)
+{
+    std::lock_guard lock(mutex_);
+    return add_item(idle_handlers_, handler);
+}
+
+HRESULT ApplicationObject::RemoveIdleHandler(WTL::CIdleHandler* handler)
+{
+    std::lock_guard lock(mutex_);
+    return remove_item(idle_handlers_, handler);
+}
+
+std::size_t ApplicationObject::message_filter_count() const
+{
+    std::lock_guard lock(mutex_);
+    return filters_.size();
+}
+
+std::size_t ApplicationObject::idle_handler_count() const
+{
+    std::lock_guard lock(mutex_);
+    return idle_handlers_.size();
+}
+
+// A filter or handler may remove itself, or another, while it runs: each is called only while
+// it is still registered.
+int ApplicationObject::pump()
+{
+    int taken = 0;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        ++taken;
+        bool filtered = false;
+        std::vector<WTL::CMessageFilter*> filters;
+        {
+            std::lock_guard lock(mutex_);
+            filters.assign(filters_.rbegin(), filters_.rend());
+        }
+        for (WTL::CMessageFilter* filter : filters) {
+            {
+                std::lock_guard lock(mutex_);
+                if (!holds(filters_, filter)) continue;
+            }
+            if (filter->PreTranslateMessage(&message) != FALSE) {
+                filtered = true;
+                break;
+            }
+        }
+        if (filtered) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    std::vector<WTL::CIdleHandler*> handlers;
+    {
+        std::lock_guard lock(mutex_);
+        handlers = idle_handlers_;
+    }
+    for (WTL::CIdleHandler* handler : handlers) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!holds(idle_handlers_, handler)) continue;
+        }
+        handler->OnIdle();
+    }
+    return taken;
 }
 
 std::vector<std::wstring> ApplicationObject::shown() const

@@ -34,6 +34,8 @@ private:
 // test sets one, speaks English (United States, 0x0409) unless a test sets another language,
 // and writes message boxes and help requests to standard error and keeps them, a message box
 // answering IDOK. Its settings say the application is visible unless a test sets otherwise.
+// Its message loop (pump) offers each message to the registered filters, the latest first, and
+// runs the idle handlers once its queue has emptied.
 // The application's colour scheme: every document's graphs show the application's display
 // settings (graph_display.h).
 class KYMORA_HOSTOBJECTS_API ApplicationColourScheme final
@@ -62,6 +64,17 @@ public:
     HRESULT GetOptions(IMOXOptions** options) override;
     HRESULT ShowMessageBox(HWND parent, IVSKString* text, IVSKString* caption, ULONG style,
                            LONG* button) override;
+    HRESULT AddMessageFilter(WTL::CMessageFilter* filter) override;
+    HRESULT RemoveMessageFilter(WTL::CMessageFilter* filter) override;
+    HRESULT AddIdleHandler(WTL::CIdleHandler* handler) override;
+    HRESULT RemoveIdleHandler(WTL::CIdleHandler* handler) override;
+
+    // One turn of the host's message loop: every message of the calling thread waiting now
+    // (paint messages included) that no filter takes is translated and dispatched, then the
+    // idle handlers run. Answers the messages taken.
+    int pump();
+    std::size_t message_filter_count() const;
+    std::size_t idle_handler_count() const;
 
     // "caption: text" of each message box, version text and help request, in order.
     std::vector<std::wstring> shown() const;
@@ -74,6 +87,8 @@ private:
 
     mutable std::mutex mutex_;
     std::vector<std::wstring> shown_;
+    std::vector<WTL::CMessageFilter*> filters_;
+    std::vector<WTL::CIdleHandler*> idle_handlers_;
     HWND main_window_ = nullptr;
     WORD language_ = 0x0409;
     ApplicationOptions options_;

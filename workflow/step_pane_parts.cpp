@@ -1,0 +1,107 @@
+#include "workflow/step_pane_parts.h"
+
+#include <algorithm>
+
+#include "document/channel_lists.h"
+#include "foundation/module_instance.h"
+#include "host/tavrin_document.h"
+#include "platform/win32/gdi.h"
+#include "platform/win32/icons.h"
+#include "platform/win32/messages.h"
+#include "platform/win32/resource.h"
+#include "platform/win32/window.h"
+#include "views/module_text.h"
+#include "workflow/step_pane_layout.h"
+
+namespace Tavrin {
+namespace {
+
+constexpr int ArrowBitmap = 126;
+constexpr int GreyArrowBitmap = 140;
+constexpr UINT StartSamplingText = 266;
+constexpr UINT StopSamplingText = 267;
+// The arrays grow by doubling, from 8.
+constexpr int GrowStep = 8;
+
+bool In(std::span<const int> ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+void SetText(HWND control, const std::wstring& text) { SetWindowTextW(control, text.c_str()); }
+
+}  // namespace
+
+StepPaneParts::StepPaneParts()
+    : m_buttons(GrowStep, true, true), m_bitmaps(GrowStep, true, true)
+{
+}
+
+StepPaneParts::~StepPaneParts()
+{
+    m_buttons.RemoveAll();
+    m_bitmaps.RemoveAll();
+    if (m_italicFont != nullptr) DeleteObject(m_italicFont);
+    if (m_arrow != nullptr) DeleteObject(m_arrow);
+    if (m_greyArrow != nullptr) DeleteObject(m_greyArrow);
+}
+
+WTLControls::CWtlBitmapButton& StepPaneParts::NewButton(HWND dialog, int id)
+{
+    auto* button = new WTLControls::CWtlBitmapButton;
+    m_buttons.Add(button);
+    button->SubclassWindow(GetDlgItem(dialog, id));
+    return *button;
+}
+
+void StepPaneParts::AddBitmapButton(HWND dialog, int id, int bitmapId)
+{
+    WTLControls::CWtlBitmapButton& button = NewButton(dialog, id);
+    auto* bitmap = new Gdiplus::Bitmap(VSK::ModuleInstance(), MAKEINTRESOURCEW(bitmapId));
+    m_bitmaps.Add(bitmap);
+    if (bitmap->GetLastStatus() == Gdiplus::Ok) button.SetBitmap(*bitmap);
+}
+
+void StepPaneParts::AttachBitmapButton(HWND dialog, int id)
+{
+    if (m_arrow == nullptr) m_arrow = LoadBitmapW(VSK::ModuleInstance(), MAKEINTRESOURCEW(ArrowBitmap));
+    if (m_greyArrow == nullptr) m_greyArrow = LoadBitmapW(VSK::ModuleInstance(), MAKEINTRESOURCEW(GreyArrowBitmap));
+    NewButton(dialog, id).SetBitmaps(m_arrow, m_greyArrow);
+}
+
+HFONT StepPaneParts::ItalicFont(HWND control)
+{
+    if (m_italicFont == nullptr) m_italicFont = CreateItalicFont(control);
+    return m_italicFont;
+}
+
+void StepPaneParts::InitControls(HWND dialog, const StepPaneLists& lists, TavrinDocument* document)
+{
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        const int id = GetDlgCtrlID(child);
+        if (In(lists.descriptions, id)) {
+            SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(ItalicFont(child)), TRUE);
+            FitTextControl(dialog, id);
+        }
+        if (In(lists.arrowButtons, id)) AttachBitmapButton(dialog, id);
+        for (const auto& [control, anchor] : lists.anchors)
+            if (control == id) StretchDownToAnchor(dialog, id, anchor);
+    }
+    const bool sampling = document != nullptr && document->IsSampling();
+    const VSK::String& samplingText = ModuleText(sampling ? StopSamplingText : StartSamplingText);
+    const auto unitText = [document](VSK::PrefixedUnit (*units)(TavrinDocument&, int), int flag) {
+        return document != nullptr ? units(*document, flag).GetText() : std::wstring();
+    };
+    const std::pair<std::span<const int>, std::wstring> unitLabels[] = {
+        {lists.pressureUnitLabels, unitText(&GetPressureChannelUnits, 0)},
+        {lists.volumeUnitLabels, unitText(&GetVolumeChannelUnits, 0)},
+        {lists.convertedVolumeUnitLabels, unitText(&GetVolumeChannelUnits, 1)},
+        {lists.setup76UnitLabels, unitText(&GetSetupChannelUnits76, 0)},
+        {lists.setup82UnitLabels, unitText(&GetSetupChannelUnits82, 0)},
+    };
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        const int id = GetDlgCtrlID(child);
+        if (In(lists.samplingLabels, id)) SetWindowTextW(child, samplingText.CStr());
+        for (const auto& [ids, text] : unitLabels)
+            if (In(ids, id)) SetText(child, text);
+    }
+}
+
+}  // namespace Tavrin

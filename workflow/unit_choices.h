@@ -1,0 +1,27 @@
+#pragma once
+
+// What the step panes' combo boxes offer: the units of known conductances, volumes and
+// magnitudes, each a base unit with an SI prefix, and the analysis types.
+
+#include <vector>
+
+#include "foundation/si_prefix.h"
+#include "foundation/wide_string.h"
+
+namespace Tavrin {
+
+// mS, RVU.
+std::vector<VSK::PrefixedUnit> GetConductanceUnitChoices();
+// µL, mL.
+std::vector<VSK::PrefixedUnit> GetVolumeUnitChoices();
+// µS, mS.
+std::vector<VSK::PrefixedUnit> GetMagnitudeUnitChoices();
+// The index of the choice with the unit's base text and prefix; -1 when none has both.
+int FindConductanceUnitChoice(const VSK::PrefixedUnit& unit);
+int FindVolumeUnitChoice(const VSK::PrefixedUnit& unit);
+int FindMagnitudeUnitChoice(const VSK::PrefixedUnit& unit);
+
+// "Baseline", "Occlusion".
+void MakeSampleKindChoices(std::vector<VSK::String>& choices);
+
+}  // namespace Tavrin
