@@ -18,6 +18,7 @@ struct ViewShortName {
 };
 
 inline constexpr ViewShortName view_short_names[] = {
+    {"cuvette", Tavrin::MessageIndex::CuvetteCalibrationView},
     {"dpdt", Tavrin::MessageIndex::DpDtMaxEDVPlotView},
     {"loop", Tavrin::MessageIndex::LoopView},
     {"workflow", Tavrin::MessageIndex::WorkflowView},
@@ -28,7 +29,7 @@ inline constexpr ViewShortName view_short_names[] = {
 inline constexpr unsigned views_not_built[] = {
     Tavrin::MessageIndex::HemodynamicsTableView,  Tavrin::MessageIndex::PRSWPlotView,
     Tavrin::MessageIndex::SalineCalibrationView,  Tavrin::MessageIndex::PVAEDVPlotView,
-    Tavrin::MessageIndex::PVAESPPlotView,         Tavrin::MessageIndex::CuvetteCalibrationView,
+    Tavrin::MessageIndex::PVAESPPlotView,
 };
 
 // The short names, "dpdt, loop".

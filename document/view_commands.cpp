@@ -1,6 +1,7 @@
 #include <array>
 #include <vector>
 
+#include "calibration/cuvette_view.h"
 #include "document/models/setting_reads.h"
 #include "document/workflow_names.h"
 #include "foundation/module_instance.h"
@@ -160,12 +161,30 @@ void TavrinDocument::ScrollToRegion(WordPair start, WordPair end)
     SendMessage(Target(), record, 0);
 }
 
-// The table view manager, the control software's launcher and the cuvette view are not built:
-// the commands are not handled.
+// The table view manager and the control software's launcher are not built: the commands are
+// not handled.
 HRESULT TavrinDocument::ShowTableView() { return E_NOTIMPL; }
 
 HRESULT TavrinDocument::OpenControlSoftware() { return E_NOTIMPL; }
 
-HRESULT TavrinDocument::TakeCuvetteSelection() { return E_NOTIMPL; }
+HRESULT TavrinDocument::TakeCuvetteSelection()
+{
+    if (auto* view = dynamic_cast<CuvetteView*>(FindView(ViewTypeId<MessageIndex::CuvetteCalibrationView>())))
+        view->TakeSelection();
+    return S_OK;
+}
+
+void TavrinDocument::RegisterView(ULONG typeId, TavrinViewBase* view) { m_views[typeId] = view; }
+
+void TavrinDocument::UnregisterView(ULONG typeId, const TavrinViewBase* view)
+{
+    if (const auto found = m_views.find(typeId); found != m_views.end() && found->second == view) m_views.erase(found);
+}
+
+TavrinViewBase* TavrinDocument::FindView(ULONG typeId) const
+{
+    const auto found = m_views.find(typeId);
+    return found != m_views.end() ? found->second : nullptr;
+}
 
 }  // namespace Tavrin

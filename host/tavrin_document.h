@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <map>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -46,6 +47,7 @@ namespace Tavrin {
 
 class CalibratorBase;
 class Model;
+class TavrinViewBase;
 class TavrinData;
 class VolumeCalibrator;
 class WorkflowNames;
@@ -277,11 +279,17 @@ public:
     HRESULT ArrangeWorkflowViews();
     // The host shows the region's middle (or its start, across records).
     void ScrollToRegion(WordPair start, WordPair end);
-    // Views that the module does not make yet: the table view manager, the control software,
-    // the cuvette view's selection; each fails cleanly (nothing happens).
+    // Views that the module does not make yet: the table view manager and the control
+    // software; each fails cleanly (nothing happens).
     HRESULT ShowTableView();
     HRESULT OpenControlSoftware();
+    // The open cuvette view takes the host's selection into its well table; nothing without one.
     HRESULT TakeCuvetteSelection();
+    // The open views that the document calls back, by view type id: a view registers while its
+    // window exists.
+    void RegisterView(ULONG typeId, TavrinViewBase* view);
+    void UnregisterView(ULONG typeId, const TavrinViewBase* view);
+    TavrinViewBase* FindView(ULONG typeId) const;
 
     // Calibration points from the selection, when it lies in one block: the mean of the
     // channel's selected samples as point 0 or 1 of the kind's model.
@@ -384,6 +392,14 @@ public:
     HWND MainWindow() const;
     // Whether the host has the channel and its selection lies in one record.
     bool HasSelectionInOneBlock(LONG channel);
+    // The mean of the channel's samples (in the unit it shows) over the host's selection, and
+    // the record it lies in; none unless the selection lies in one record and the host gives
+    // samples there.
+    struct SelectionMean {
+        double mean;
+        LONG record;
+    };
+    std::optional<SelectionMean> MeanOfSelection(LONG channel);
     // Whether the host's selection spans samples, from start to end in one record.
     bool HasRangeSelectionInOneBlock();
     // The host's selection of the document's vazor; null without one.
@@ -437,6 +453,7 @@ private:
     std::map<std::int32_t, std::shared_ptr<Model>> m_models;
     Calibrators m_calibrators;
     bool m_hostSelectionSeen = false;
+    std::map<ULONG, TavrinViewBase*> m_views;
 };
 
 }  // namespace Tavrin

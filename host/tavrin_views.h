@@ -1,8 +1,8 @@
 #pragma once
 
-// The module's nine view windows as far as the binding needs them: the views built in views/ and
-// workflow/, and for the others a window with the view class's name as its title, joined to the
-// host through its event-handler part, from which the analysis views and the calibration views
+// The module's nine view windows as far as the binding needs them: the views built in views/,
+// workflow/ and calibration/, and for the others a window with the view class's name as its
+// title, joined to the host through its event-handler part, from which the analysis views
 // grow.
 
 #include "foundation/wide_string.h"
@@ -10,6 +10,7 @@
 #include "host/event_table.h"
 #include "host/proxy_event_handler.h"
 #include "host/view_interfaces.h"
+#include "calibration/cuvette_view.h"
 #include "platform/owl/window.h"
 #include "views/dpdt_max_edv_graph_view.h"
 #include "views/loop_view.h"
@@ -51,7 +52,6 @@ TAVRIN_VIEW_WINDOW(TavrinPRSWGraphView)
 TAVRIN_VIEW_WINDOW(TavrinSalineCalGraphView)
 TAVRIN_VIEW_WINDOW(TavrinPVAEDVView)
 TAVRIN_VIEW_WINDOW(TavrinPVAESPView)
-TAVRIN_VIEW_WINDOW(CuvetteView)
 
 #undef TAVRIN_VIEW_WINDOW
 
