@@ -2,11 +2,14 @@
 
 #include "app/channel_table.h"
 #include "app/command_enabler.h"
+#include "app/hosted_view.h"
+#include "app/module_views.h"
 #include "app/usage_error.h"
 #include "host/tavrin_message_indices.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/message_queue.h"
 #include "platform/win32/modal_loop.h"
+#include "platform/win32/monitors.h"
 
 #include <optional>
 #include <stdexcept>
@@ -15,7 +18,10 @@ namespace app {
 
 namespace {
 
-constexpr const char* dialog_names[] = {"settings", "workflow-mode", "channel-calculation"};
+constexpr const char* dialog_names[] = {"settings", "workflow-mode", "channel-calculation", "copy-choice"};
+// The size the cuvette view is opened at for its copy dialog.
+constexpr int CuvetteViewWidth = 800;
+constexpr int CuvetteViewHeight = 600;
 
 // Takes the first dialog's window once it is up and cancels it; anything else is cancelled too.
 class DialogCapture {
@@ -83,6 +89,18 @@ standin::Image draw_module_dialog(const std::string& name, const ModuleDocument&
             throw UsageError("--dialog channel-calculation: name the channel's parameter with --channel NAME");
         const ComPtr<ITavrinLoopData> loops = module.loop_data();
         configure_channel(module, parameter_ids(*loops.Get(), names).front(), capture.handler());
+        return capture.take(name);
+    }
+    if (name == "copy-choice") {
+        // Copy in the cuvette calibration view asks what to copy.
+        const ComPtr<IDocViewClass> cuvette = find_view_class("cuvette");
+        const UINT dpi = standin::monitor_dpi();
+        const HostedView view(*cuvette.Get(), module, L"", CuvetteViewWidth, CuvetteViewHeight, static_cast<int>(dpi));
+        standin::set_modal_handler(capture.handler());
+        const bool taken = view.fire(CopyCommand);
+        standin::set_modal_handler(nullptr);
+        if (!taken)
+            throw std::runtime_error("--dialog copy-choice: the cuvette calibration view takes no Copy command");
         return capture.take(name);
     }
     standin::set_modal_handler(capture.handler());

@@ -11,14 +11,15 @@
 
 namespace app {
 
-// "settings, workflow-mode, channel-calculation".
+// "settings, workflow-mode, channel-calculation, copy-choice".
 std::string dialog_name_list();
 // UsageError for a name that is not one of them.
 void check_dialog_name(const std::string& name);
 
 // settings: "Tavrin|Settings...", workflow-mode: "Tavrin|Workflow Mode...", each after its
 // enabler; channel-calculation: the "Tavrin" calculation configured for the parameter of
-// --channel NAME. std::runtime_error when the item is disabled or the dialog does not open.
+// --channel NAME; copy-choice: what to copy, as Copy in the cuvette calibration view asks.
+// std::runtime_error when the item is disabled or the dialog does not open.
 standin::Image draw_module_dialog(const std::string& name, const ModuleDocument& module, const Arguments& arguments);
 
 }  // namespace app

@@ -106,25 +106,42 @@ bool CuvetteCalibData::IsInside(LONG row, LONG column) const
 HRESULT CuvetteCalibData::GetCellText(LONG, LONG row, LONG column, IVSKString** text)
 {
     if (!IsInside(row, column)) return E_FAIL;
-    if (row == 0 && column == 0) return HandOut(VSK::String(), text);
+    return HandOut(CellText(row, column), text);
+}
+
+VSK::String CuvetteCalibData::CellText(LONG row, LONG column) const
+{
+    if (row == 0 && column == 0) return VSK::String();
     if (row == 0 && column == 1) {
         VSK::OFormatStringStream header(VolumeHeader);
         header << GetVolumeUnit().GetText();
-        return HandOut(header.Str(), text);
+        return header.Str();
     }
     if (row == 0) {
         VSK::OFormatStringStream header(MeasurementHeader);
         header << column - 1 << m_conductanceUnit.GetText();
-        return HandOut(header.Str(), text);
+        return header.Str();
     }
-    if (column == 0) return HandOut(VSK::String(std::to_wstring(row).c_str()), text);
+    if (column == 0) return VSK::String(std::to_wstring(row).c_str());
     const std::size_t well = static_cast<std::size_t>(row - 1);
     if (column == 1) {
         const std::vector<double> volumes = Volumes();
-        const double volume = well < volumes.size() ? volumes[well] : NoValueNaN;
-        return HandOut(std::isnan(volume) ? VSK::String() : FormatDouble(volume / VolumeDivisor()), text);
+        return NumberText(well < volumes.size() ? volumes[well] / VolumeDivisor() : NoValueNaN);
     }
-    return HandOut(NumberText(Measurements().GetAt(column - 2, row - 1) / ConductanceDivisor()), text);
+    return NumberText(Measurements().GetAt(column - 2, row - 1) / ConductanceDivisor());
+}
+
+std::wstring CuvetteCalibData::CopyText() const
+{
+    std::wstring text;
+    for (LONG row = 0; row + 1 < RowCount(); ++row) {
+        for (LONG column = 0; column + 1 < ColumnCount(); ++column) {
+            if (column > 0) text += L'\t';
+            text += CellText(row, column).CStr();
+        }
+        text += L"\r\n";
+    }
+    return text;
 }
 
 HRESULT CuvetteCalibData::GetCellFlags(LONG, LONG row, LONG column, ULONG* flags)

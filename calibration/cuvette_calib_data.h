@@ -12,6 +12,7 @@
 // column at the right takes a new measurement.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "document/models/setting_values.h"
@@ -80,6 +81,11 @@ public:
     // holds no well.
     bool DeleteWell(LONG row);
 
+    // The table as text, tab-separated with CR LF line ends, the header row first: what the
+    // cells show of the wells and their measurements, without the empty row and column that
+    // take new ones.
+    std::wstring CopyText() const;
+
     // Every measurement that has a known volume, as (conductance, volume) in the shown units;
     // pairs with a value that is not a finite number are left out.
     struct Points {
@@ -100,6 +106,7 @@ private:
     ~CuvetteCalibData() override;
 
     bool IsInside(LONG row, LONG column) const;
+    VSK::String CellText(LONG row, LONG column) const;
     bool Store(LONG row, LONG column, double base);
     std::vector<double> Volumes() const;
     DoubleGrid Measurements() const;

@@ -190,6 +190,8 @@ CuvetteView::CuvetteView(OWL::TWindow* parent, IDocViewClass* viewClass, IDocVie
 
 CuvetteView::~CuvetteView()
 {
+    // The host deletes a view without destroying its window first.
+    DetachFromHost();
     // The manager refers to the data without a reference of its own: it goes first.
     if (m_tableManager != nullptr) m_tableManager->Release();
     if (m_tableData != nullptr) m_tableData->Release();
@@ -267,11 +269,17 @@ void CuvetteView::SetupWindow()
 
 void CuvetteView::CleanupWindow()
 {
+    DetachFromHost();
+    TavrinGraphViewBase::CleanupWindow();
+}
+
+void CuvetteView::DetachFromHost()
+{
+    if (!m_setUp) return;
+    m_setUp = false;
     if (m_tableManager != nullptr) m_tableManager->DestroyView(0);
     MOX::RemoveMessageFilter(&m_keyFilter);
     if (GetDocument() != nullptr) GetDocument()->UnregisterView(m_viewTypeId, this);
-    m_setUp = false;
-    TavrinGraphViewBase::CleanupWindow();
 }
 
 // The graph ------------------------------------------------------------------------------------
@@ -288,8 +296,7 @@ bool CuvetteView::GetRegression(double* intercept, double* slope, double* rSquar
     if (data == nullptr) return false;
     const CuvetteCalibData::Points points = data->GetPoints();
     double a = 0.0, b = 0.0, r2 = 0.0;
-    if (!VSK::LinearRegression(points.conductances, points.volumes, &a, &b, &r2) || b == 0.0 ||
-        std::fabs(b) < 1e-32)
+    if (!VSK::LinearRegression(points.conductances, points.volumes, &a, &b, &r2) || std::fabs(b) < 1e-32)
         return false;
     if (intercept != nullptr) *intercept = a;
     if (slope != nullptr) *slope = b;

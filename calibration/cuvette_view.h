@@ -16,6 +16,7 @@
 
 #include "document/models/model.h"
 #include "foundation/si_prefix.h"
+#include "host/selection_target.h"
 #include "platform/atl/message_filter.h"
 #include "tableview/table_interfaces.h"
 #include "views/graph_view_base.h"
@@ -40,7 +41,8 @@ struct ModelCheckFailedData;
 struct ModelApplyData;
 
 class CuvetteView final : public MOX::MOXEventTableOwner<CuvetteView, TavrinGraphViewBase>,
-                          public ITableUserActionHandler {
+                          public ITableUserActionHandler,
+                          public SelectionTarget {
 public:
     // Control ids.
     static constexpr int SetFromSelectionId = 3001;
@@ -120,7 +122,7 @@ public:
 
     // The vazor's selection into the selected cell of the table, as the document asks when it
     // takes the command of Set From Selection.
-    void TakeSelection();
+    void TakeSelection() override;
     // Whether the volume channel may take a volume calibration: always with the workflow on;
     // otherwise not when its channel calculation refuses it, nor when its blocks' units differ
     // and the user declines to go on (each told to the user).
@@ -166,6 +168,9 @@ private:
     private:
         CuvetteView& m_view;
     };
+
+    // Undoes what SetupWindow registered with the host and the document; once.
+    void DetachFromHost();
 
     // Model and host events.
     void OnModelChanged(const ModelChangedData& change);

@@ -11,16 +11,16 @@
 #include "document/volume_channel_checks.h"
 #include "foundation/marker_nan.h"
 #include "foundation/number_format.h"
+#include "foundation/utf16_text.h"
 #include "foundation/window_text.h"
 #include "host/tavrin_document.h"
 #include "platform/owl/button.h"
 #include "platform/owl/clipboard.h"
 #include "platform/owl/edit.h"
 #include "platform/owl/static.h"
+#include "platform/win32/global_memory.h"
 #include "platform/win32/message_box.h"
 #include "settings/results_view_copy_dlg.h"
-#include "tableview/tvf_table_view.h"
-#include "tableview/tvf_table_view_mgr.h"
 #include "views/module_text.h"
 
 namespace Tavrin {
@@ -135,16 +135,21 @@ bool CuvetteView::CopyGraph()
     ResultsViewCopyDlg dialog(this, ResultsViewCopyDlg::CuvetteCopyResource, m_copyChoice);
     if (dialog.Execute() != IDOK) return true;
     m_copyChoice = dialog.Choice;
-    if (m_copyChoice == CopyChoiceTable) {
-        // The table window tells the user itself when the clipboard cannot be had.
-        if (m_tableManager != nullptr && m_tableManager->View() != nullptr) m_tableManager->View()->CopyToClipboard();
-        return true;
-    }
-    if (!OWL::TClipboard(GetHandle())) {
+    const OWL::TClipboard clipboard(GetHandle());
+    if (!clipboard) {
         MessageBoxW(GetHandle(), L"Unable to copy to clipboard at present", ModuleText(Caption).CStr(), MB_OK);
         return true;
     }
-    return TavrinGraphViewBase::CopyGraph();
+    clipboard.EmptyClipboard();
+    if (m_copyChoice == CopyChoiceTable) {
+        const CuvetteCalibData* data = GetTableData();
+        const std::wstring text = data != nullptr ? data->CopyText() : std::wstring();
+        if (const HGLOBAL block = VSK::NewUnicodeTextBlock(text.c_str(), text.size()))
+            if (clipboard.SetClipboardData(CF_UNICODETEXT, block) == nullptr) GlobalFree(block);
+    } else if (const HENHMETAFILE picture = RenderToMetafile()) {
+        clipboard.SetClipboardData(CF_ENHMETAFILE, picture);
+    }
+    return true;
 }
 
 }  // namespace Tavrin

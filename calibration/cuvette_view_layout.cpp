@@ -142,12 +142,18 @@ void CuvetteView::LayoutResultBlock()
     const RECT client = GetClientRect();
     const int boxTop = client.bottom - 5 * m - 5 * h;
     const int boxHeight = 4 * m + 2 * h;
-    m_resultBox->MoveWindow(h, boxTop, client.right / 2 - 2 * h, boxHeight, true);
+    const int boxWidth = client.right / 2 - 2 * h;
+    m_resultBox->MoveWindow(h, boxTop, boxWidth, boxHeight, true);
     const SIZE fit = GetDlgItemTextExtent(FitTextId);
+    const int applyWidth = GetDlgItemTextExtent(ApplyId).cx + 2 * h;
+    // Apply stays inside the box: a fit text too long for the room beside it wraps onto a
+    // second line, half a line higher.
+    const int room = std::max(0, h + boxWidth - h - applyWidth - 2 * h);
+    const bool wraps = fit.cx + 3 * h > room;
+    const int fitWidth = wraps ? room : fit.cx + 3 * h;
     const int fitTop = boxTop + boxHeight / 2;
-    m_fitText->MoveWindow(2 * h, fitTop, fit.cx + 3 * h, fit.cy, true);
-    const SIZE apply = GetDlgItemTextExtent(ApplyId);
-    m_apply->MoveWindow(2 * h + fit.cx + 3 * h, fitTop - h, apply.cx + 2 * h, 2 * m, true);
+    m_fitText->MoveWindow(2 * h, wraps ? fitTop - fit.cy / 2 : fitTop, fitWidth, wraps ? 2 * fit.cy : fit.cy, true);
+    m_apply->MoveWindow(2 * h + fitWidth, fitTop - h, applyWidth, 2 * m, true);
     m_apply->ShowWindow(m_fitValid && !IsWorkflowOn() ? SW_SHOW : SW_HIDE);
 }
 

@@ -90,7 +90,8 @@ HRESULT CuvetteView::OnCellValue(LONG, LONG row, LONG column, IVSKString* value)
 {
     if (row < 1 || column < 1) return 0;
     VSK::String text;
-    if (value != nullptr) text.AssignFromInterface(value);
+    // The grid hands the text over with a reference for the receiver.
+    if (value != nullptr) text.AttachInterface(value);
     EditCell(row, column, text.CStr());
     return 0;
 }

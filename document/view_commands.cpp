@@ -1,7 +1,6 @@
 #include <array>
 #include <vector>
 
-#include "calibration/cuvette_view.h"
 #include "document/models/setting_reads.h"
 #include "document/workflow_names.h"
 #include "foundation/module_instance.h"
@@ -169,19 +168,18 @@ HRESULT TavrinDocument::OpenControlSoftware() { return E_NOTIMPL; }
 
 HRESULT TavrinDocument::TakeCuvetteSelection()
 {
-    if (auto* view = dynamic_cast<CuvetteView*>(FindView(ViewTypeId<MessageIndex::CuvetteCalibrationView>())))
-        view->TakeSelection();
+    if (SelectionTarget* view = FindView(ViewTypeId<MessageIndex::CuvetteCalibrationView>())) view->TakeSelection();
     return S_OK;
 }
 
-void TavrinDocument::RegisterView(ULONG typeId, TavrinViewBase* view) { m_views[typeId] = view; }
+void TavrinDocument::RegisterView(ULONG typeId, SelectionTarget* view) { m_views[typeId] = view; }
 
-void TavrinDocument::UnregisterView(ULONG typeId, const TavrinViewBase* view)
+void TavrinDocument::UnregisterView(ULONG typeId, const SelectionTarget* view)
 {
     if (const auto found = m_views.find(typeId); found != m_views.end() && found->second == view) m_views.erase(found);
 }
 
-TavrinViewBase* TavrinDocument::FindView(ULONG typeId) const
+SelectionTarget* TavrinDocument::FindView(ULONG typeId) const
 {
     const auto found = m_views.find(typeId);
     return found != m_views.end() ? found->second : nullptr;

@@ -27,6 +27,7 @@
 #include "host/event_handler_base.h"
 #include "host/event_table.h"
 #include "host/host_view_interfaces.h"
+#include "host/selection_target.h"
 #include "host/vazor_child_document.h"
 #include "host/view_interfaces.h"
 #include "kymora/services/online_data.h"
@@ -47,7 +48,6 @@ namespace Tavrin {
 
 class CalibratorBase;
 class Model;
-class TavrinViewBase;
 class TavrinData;
 class VolumeCalibrator;
 class WorkflowNames;
@@ -287,9 +287,9 @@ public:
     HRESULT TakeCuvetteSelection();
     // The open views that the document calls back, by view type id: a view registers while its
     // window exists.
-    void RegisterView(ULONG typeId, TavrinViewBase* view);
-    void UnregisterView(ULONG typeId, const TavrinViewBase* view);
-    TavrinViewBase* FindView(ULONG typeId) const;
+    void RegisterView(ULONG typeId, SelectionTarget* view);
+    void UnregisterView(ULONG typeId, const SelectionTarget* view);
+    SelectionTarget* FindView(ULONG typeId) const;
 
     // Calibration points from the selection, when it lies in one block: the mean of the
     // channel's selected samples as point 0 or 1 of the kind's model.
@@ -453,7 +453,7 @@ private:
     std::map<std::int32_t, std::shared_ptr<Model>> m_models;
     Calibrators m_calibrators;
     bool m_hostSelectionSeen = false;
-    std::map<ULONG, TavrinViewBase*> m_views;
+    std::map<ULONG, SelectionTarget*> m_views;
 };
 
 }  // namespace Tavrin

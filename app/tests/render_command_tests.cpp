@@ -299,7 +299,7 @@ TEST_F(RenderCommand, RefusesTheViewsNotBuiltYet)
 {
     const std::string png = Out("view.png");
     for (const char* name : {"PRSW Plot", "PVA vs EDV Plot", "PVA vs ESP Plot", "Saline Calibration",
-                             "Cuvette Calibration", "Hemodynamics Table", "Tavrin Workflow"}) {
+                             "Hemodynamics Table"}) {
         const Outcome run = kymora({"render", loops, "--view", name, "-o", png});
         EXPECT_EQ(run.status, 1) << name << "\n" << run.err;
         EXPECT_NE(run.err.find(std::string("the ") + name + " view is not built yet"), std::string::npos) << run.err;

@@ -189,7 +189,7 @@ public:
     HostViews& views() { return *views_.Get(); }
     // Called after each change of the selection made through its selection object, as the host
     // tells its views; an empty one removes it.
-    void set_selection_listener(std::function<void()> listener) { selection_listener_ = std::move(listener); }
+    void set_selection_listener(std::function<void()> listener) { *selection_listener_ = std::move(listener); }
 
 private:
     explicit HostDocument(std::shared_ptr<kymora::Document> document);
@@ -216,7 +216,8 @@ private:
     std::wstring name_;
     ULONG name_requests_ = 0;
     ComPtr<DavoRazSheet> davo_raz_;
-    std::function<void()> selection_listener_;
+    // Shared with the selection objects handed out, which call whatever it holds now.
+    std::shared_ptr<std::function<void()>> selection_listener_ = std::make_shared<std::function<void()>>();
     // Before the engine goes: the streams it reads may read the document.
     DocumentSampling sampling_{*this};
     DocumentTestObject test_object_{*this};

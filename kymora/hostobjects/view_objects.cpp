@@ -31,7 +31,7 @@ void copy_position(const Position& from, HostPosition* to)
 
 class HostSelection final : public CountedObject<IHostSelection> {
 public:
-    HostSelection(std::shared_ptr<Document> document, std::function<void()> changed)
+    HostSelection(std::shared_ptr<Document> document, std::shared_ptr<const std::function<void()>> changed)
         : document_(std::move(document)), changed_(std::move(changed))
     {
     }
@@ -79,12 +79,12 @@ public:
 private:
     HRESULT told() const
     {
-        if (changed_) changed_();
+        if (changed_ && *changed_) (*changed_)();
         return S_OK;
     }
 
     const std::shared_ptr<Document> document_;
-    const std::function<void()> changed_;
+    const std::shared_ptr<const std::function<void()>> changed_;
 };
 
 // A channel object and its units object: the units of its record, or the channel's own unit.
@@ -178,7 +178,8 @@ calc::UnitsDescription channel_units(const std::wstring& unit)
     return units;
 }
 
-HRESULT make_selection(std::shared_ptr<Document> document, std::function<void()> changed, IUnknown** selection)
+HRESULT make_selection(std::shared_ptr<Document> document, std::shared_ptr<const std::function<void()>> changed,
+                       IUnknown** selection)
 {
     return hand_out<HostSelection, IHostSelection>(selection, std::move(document), std::move(changed));
 }

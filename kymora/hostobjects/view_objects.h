@@ -24,9 +24,9 @@ namespace kymora::hostobjects {
 //   0: a channel's samples come converted to the unit it shows.
 // Each channel object's units object (GetUnits) holds the units of its record, or, for the
 // view's channel objects, the channel's unit without a conversion.
-// The selection calls `changed` after each change it makes (when given).
-HRESULT make_selection(std::shared_ptr<kymora::Document> document, std::function<void()> changed,
-                       IUnknown** selection);
+// The selection calls what `changed` holds after each change it makes (when it holds one).
+HRESULT make_selection(std::shared_ptr<kymora::Document> document,
+                       std::shared_ptr<const std::function<void()>> changed, IUnknown** selection);
 HRESULT make_channel_source(std::shared_ptr<const kymora::Document> document,
                             IUnknown** source);
 HRESULT make_channel_object(const kymora::Document& document, LONG record, LONG channel,
