@@ -196,6 +196,30 @@ TEST_F(WorkflowCuvette, TheFollowUpWritesTheFitWhichAppliedCalibratesThroughTheC
         EXPECT_FALSE(Visible(id)) << id;
 }
 
+// The conductances follow the base step's unit as it changes under the open view: the
+// channel's own (V), then the conductance calibration's (mS) once it is applied, and back.
+class VoltsChannel : public CuvetteViewTest {
+protected:
+    VoltsChannel() : CuvetteViewTest(L"V") {}
+};
+
+TEST_F(VoltsChannel, TheShownConductanceUnitFollowsTheConductanceCalibration)
+{
+    SetWorkflow(1);
+    SetWells({10 * Micro}, OneMeasurementEach({2 * Milli}));
+    OpenView();
+    EXPECT_EQ(Cell(0, 2), L"Conductance 1 (V)");
+    EXPECT_EQ(Cell(1, 2), std::wstring(Tavrin::FormatDouble(2 * Milli).CStr()));
+    ModelOf(3).SetTextSetting(13, VSK::PrefixedUnit(L"S", 7));
+    Set(3, {{8, 1.0}, {9, 2.0 * Milli}, {10, 2.0}, {11, 4.0 * Milli}, {12, 1}});
+    Run();
+    EXPECT_EQ(Cell(0, 2), L"Conductance 1 (mS)");
+    EXPECT_EQ(Cell(1, 2), L"2");
+    Set(3, {{12, 0}});
+    Run();
+    EXPECT_EQ(Cell(0, 2), L"Conductance 1 (V)");
+}
+
 // The document takes back an applied flag without a line to apply, so the box is checked over a
 // line the model holds (1 µL per mS through the origin) before another one is typed.
 TEST_F(CuvetteViewTest, ATypedLineCalibratesTheChannelAndTheEditBeingTypedIsKept)
