@@ -147,6 +147,8 @@ public:
     // its widest title needs.
     void LayoutTable();
     LONG TableColumnWidth();
+    // The height of a control's text wrapped to `width` in the view font.
+    int WrappedTextHeight(int id, int width);
 
     static MOX::MOXEventTable& GetEventTable();
 

@@ -12,6 +12,8 @@
 #include "foundation/static_text.h"
 #include "foundation/window_dpi.h"
 #include "platform/owl/button.h"
+#include "platform/owl/dc.h"
+#include "platform/owl/font.h"
 #include "platform/owl/edit.h"
 #include "platform/owl/static.h"
 #include "platform/win32/gdi.h"
@@ -134,6 +136,16 @@ void CuvetteView::LayoutTable()
                               client.bottom - 7 * metrics.m - 8 * metrics.h, RowNumberWidth, TableColumnWidth(), 0);
 }
 
+int CuvetteView::WrappedTextHeight(int id, int width)
+{
+    const VSK::String text = GetDlgItemString(id);
+    RECT rect{0, 0, width, 0};
+    OWL::TClientDC dc(GetHandle());
+    dc.SelectObject(*ViewFont());
+    DrawTextW(dc, text.CStr(), static_cast<int>(text.Length()), &rect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    return rect.bottom - rect.top;
+}
+
 void CuvetteView::LayoutResultBlock()
 {
     if (GetHandle() == nullptr) return;
@@ -146,14 +158,18 @@ void CuvetteView::LayoutResultBlock()
     m_resultBox->MoveWindow(h, boxTop, boxWidth, boxHeight, true);
     const SIZE fit = GetDlgItemTextExtent(FitTextId);
     const int applyWidth = GetDlgItemTextExtent(ApplyId).cx + 2 * h;
-    // Apply stays inside the box: a fit text too long for the room beside it wraps onto a
-    // second line, half a line higher.
-    const int room = std::max(0, h + boxWidth - h - applyWidth - 2 * h);
-    const bool wraps = fit.cx + 3 * h > room;
-    const int fitWidth = wraps ? room : fit.cx + 3 * h;
     const int fitTop = boxTop + boxHeight / 2;
-    m_fitText->MoveWindow(2 * h, wraps ? fitTop - fit.cy / 2 : fitTop, fitWidth, wraps ? 2 * fit.cy : fit.cy, true);
-    m_apply->MoveWindow(2 * h + fitWidth, fitTop - h, applyWidth, 2 * m, true);
+    // Apply stays inside the box: a fit text too long for the room beside it wraps, its lines
+    // centred on the line of one, below the box's caption.
+    const int room = std::max(0, boxWidth - applyWidth - 2 * h);
+    if (fit.cx + 3 * h <= room) {
+        m_fitText->MoveWindow(2 * h, fitTop, fit.cx + 3 * h, fit.cy, true);
+    } else {
+        const int height = WrappedTextHeight(FitTextId, room);
+        const int top = std::max(boxTop + m, fitTop + fit.cy / 2 - height / 2);
+        m_fitText->MoveWindow(2 * h, top, room, std::min(height, boxTop + boxHeight - top), true);
+    }
+    m_apply->MoveWindow(2 * h + std::min(fit.cx + 3 * h, room), fitTop - h, applyWidth, 2 * m, true);
     m_apply->ShowWindow(m_fitValid && !IsWorkflowOn() ? SW_SHOW : SW_HIDE);
 }
 

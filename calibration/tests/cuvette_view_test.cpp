@@ -473,12 +473,14 @@ TEST_F(CuvetteViewTest, ApplyStaysInsideTheGroupBox)
 {
     const std::vector<double> conductances = {2.0, 3.5, 5.0, 6.5, 8.0};
     SetWells(VolumesOnTheLine(conductances), OneMeasurementEach(conductances));
-    for (const int width : {800, 480}) {
+    for (const int width : {800, 480, 400}) {
         OpenView(width, 600);
         const RECT box = Place(V::ResultBoxId), apply = Place(V::ApplyId), fit = Place(V::FitTextId);
         EXPECT_LE(apply.right, box.right) << width;
         EXPECT_LE(fit.right, apply.left) << width;
         EXPECT_LE(fit.bottom, box.bottom) << width;
+        // Every line of the text is shown.
+        EXPECT_GE(fit.bottom - fit.top, view->WrappedTextHeight(V::FitTextId, fit.right - fit.left)) << width;
     }
 }
 
