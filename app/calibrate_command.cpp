@@ -1,6 +1,7 @@
 #include "app/output_files.h"
 #include "app/command.h"
 
+#include "app/calibrated_channel.h"
 #include "app/calibration_values.h"
 
 #include "app/module_document.h"
@@ -9,7 +10,6 @@
 #include "app/settings_calls.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
-#include "host/units_interfaces.h"
 #include "kymora/document.h"
 #include "kymora/recording_file.h"
 #include "kymora/utf8.h"
@@ -385,29 +385,6 @@ void apply(ITavrinSettings& settings, LONG kind, const std::vector<Setting>& val
     if (status.code != 0 && !status.why.empty()) throw std::runtime_error("refused: " + status.why);
 }
 
-std::string points_text(const std::vector<std::wstring>& points)
-{
-    if (points.size() != 4) return "none";
-    return utf8(points[0]) + " = " + utf8(points[2]) + ", " + utf8(points[1]) + " = " + utf8(points[3]);
-}
-
-std::vector<std::wstring> point_texts(IUnknown* units)
-{
-    ComPtr<IHostUnits> host;
-    std::vector<std::wstring> texts;
-    if (FAILED(units->QueryInterface(IID_IHostUnits, reinterpret_cast<void**>(host.ReleaseAndGetAddressOf()))))
-        return texts;
-    ULONG kind = 0;
-    LONG count = 0;
-    BSTR found[4] = {};
-    host->GetPointTexts(&kind, 4, found, &count);
-    for (LONG i = 0; i < std::min<LONG>(count, 4); ++i) {
-        texts.emplace_back(found[i] != nullptr ? found[i] : L"");
-        SysFreeString(found[i]);
-    }
-    return texts;
-}
-
 // Gives the channel the calibrator's units, as the module binds a calibrated channel, and says
 // what they are.
 void calibrate(ITavrinSettings& settings, const ModuleDocument& document, const Calibration& c)
@@ -422,14 +399,7 @@ void calibrate(ITavrinSettings& settings, const ModuleDocument& document, const 
                                  std::to_string(c.channel + 1));
     if (FAILED(document.host_document().set_channel_units(c.channel, units.Get())))
         throw std::runtime_error("the host refused the units of channel " + std::to_string(c.channel + 1));
-    const kymora::Document& recording = document.recording();
-    const auto& part = recording.record(0).channel(static_cast<std::size_t>(c.channel));
-    std::printf("%s channel %ld \"%s\": %s -> %s\n", c.name, static_cast<long>(c.channel + 1),
-                utf8(recording.channel(static_cast<std::size_t>(c.channel)).title()).c_str(),
-                utf8(part.base_unit).c_str(), utf8(part.calibrated_unit).c_str());
-    std::printf("  points  %s\n", points_text(point_texts(units.Get())).c_str());
-    std::printf("  line    scale %s, offset %s\n", number_text(part.conversion.scale, 15).c_str(),
-                number_text(part.conversion.offset, 15).c_str());
+    print_calibrated_channel(document.recording(), c.name, c.channel);
 }
 
 // The recording with the calibrated channels' samples converted into their calibrated units.

@@ -1,6 +1,7 @@
 #include "app/hosted_view.h"
 
 #include "app/command_enabler.h"
+#include "host/message_class_guids.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/monitors.h"
 #include "platform/win32/painting.h"
@@ -46,6 +47,10 @@ HostedView::HostedView(IDocViewClass& viewClass, const ModuleDocument& module, c
     observer_ = query<IObserver>(view_.Get(), IID_IObserver);
     if (!document_ || !observer_ || FAILED(document_->Attach(observer_.Get())))
         throw std::runtime_error("the view cannot hear the document's notifications");
+    host_ = &module.host_document();
+    const ULONG selectionChanged = message_id(HostMsgGUID_3A7D80F0, 0);
+    host_->set_selection_listener(
+        [observer = observer_, selectionChanged] { observer->OnEvent(nullptr, selectionChanged, 0, nullptr); });
 
     // The frame's client area holds the view, which fills it.
     const HWND frame = site_->window();
@@ -62,6 +67,7 @@ HostedView::HostedView(IDocViewClass& viewClass, const ModuleDocument& module, c
 
 HostedView::~HostedView()
 {
+    if (host_ != nullptr) host_->set_selection_listener({});
     if (document_ && observer_) document_->Detach(observer_.Get());
     observer_ = nullptr;
     document_ = nullptr;
@@ -85,16 +91,6 @@ bool HostedView::fire(ULONG command) const
     const bool taken = commands_ && commands_->FireCommand(command) == S_OK;
     standin::pump_messages();
     return taken;
-}
-
-bool HostedView::click(int id) const
-{
-    const HWND control = GetDlgItem(window_, id);
-    if (control == nullptr)
-        return false;
-    SendMessageW(control, BM_CLICK, 0, 0);
-    standin::pump_messages();
-    return true;
 }
 
 std::vector<std::wstring> HostedView::warnings() const
@@ -124,6 +120,24 @@ SIZE HostedView::minimum_size() const
     SIZE size{0, 0};
     observer_->OnEvent(nullptr, MinimumSizeQuery, 0, &size);
     return size;
+}
+
+std::wstring HostedView::control_text(int id) const
+{
+    const HWND control = GetDlgItem(window_, id);
+    if (control == nullptr) return {};
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+bool HostedView::click(int id) const
+{
+    const HWND button = GetDlgItem(window_, id);
+    if (button == nullptr || IsWindowVisible(button) == FALSE || IsWindowEnabled(button) == FALSE) return false;
+    SendMessageW(button, BM_CLICK, 0, 0);
+    standin::pump_messages();
+    return true;
 }
 
 bool HostedView::enabled(ULONG command) const

@@ -3,7 +3,8 @@
 // One view of the module's document as the host opens it in its document window: the view
 // class's doc view made on a view site, its window created in the site's frame and laid out
 // at a size and resolution, attached to the document's notifications, reached through the
-// host's commands.
+// host's commands. While it is open, the host tells it of each change of the document's
+// selection, as (HostMsgGUID_3A7D80F0, 0).
 
 #include "app/module_document.h"
 #include "host/command_interfaces.h"
@@ -41,8 +42,6 @@ public:
     standin::Image paint() const;
     // Fires a host command at the view; false when it does not take it.
     bool fire(ULONG command) const;
-    // Clicks the view's child control `id` (a button); false when there is none.
-    bool click(int id) const;
     // Whether the view's enabler of the command enables it; false when it has none.
     bool enabled(ULONG command) const;
     // The texts of the warning icons the view shows: its visible static controls that notify
@@ -51,6 +50,11 @@ public:
     // The smallest size the view may be given, as its answer to the host's size query
     // (0x80080002); 0 × 0 when it does not answer.
     SIZE minimum_size() const;
+    // The text of the view's child control `id`; empty without one.
+    std::wstring control_text(int id) const;
+    // A click on the view's button `id`, as a user gives it; false when the button is not
+    // there, hidden or disabled.
+    bool click(int id) const;
     HWND window() const { return window_; }
 
 private:
@@ -60,6 +64,7 @@ private:
     // The document's subject and the view's observer, attached while the view lives.
     ComPtr<ISubject> document_;
     ComPtr<IObserver> observer_;
+    kymora::hostobjects::HostDocument* host_ = nullptr;
     HWND window_ = nullptr;
 };
 

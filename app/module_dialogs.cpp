@@ -26,9 +26,12 @@ namespace app {
 namespace {
 
 constexpr const char* dialog_names[] = {"settings", "workflow-mode", "channel-calculation", "format-column",
-                                        "hemodynamics-options"};
+                                        "hemodynamics-options", "copy-choice"};
 // The table's "Options..." button.
 constexpr int OptionsButton = 1001;
+// The size the cuvette view is opened at for its copy dialog.
+constexpr int CuvetteViewWidth = 800;
+constexpr int CuvetteViewHeight = 600;
 
 // Takes the first dialog's window once it is up and cancels it; anything else is cancelled too.
 class DialogCapture {
@@ -196,6 +199,18 @@ standin::Image draw_module_dialog(const std::string& name, const ModuleDocument&
             throw UsageError("--dialog channel-calculation: name the channel's parameter with --channel NAME");
         const ComPtr<ITavrinLoopData> loops = module.loop_data();
         configure_channel(module, parameter_ids(*loops.Get(), names).front(), capture.handler());
+        return capture.take(name);
+    }
+    if (name == "copy-choice") {
+        // Copy in the cuvette calibration view asks what to copy.
+        const ComPtr<IDocViewClass> cuvette = find_view_class("cuvette");
+        const HostedView view(*cuvette.Get(), module, L"", CuvetteViewWidth * dpi / 96, CuvetteViewHeight * dpi / 96,
+                              dpi);
+        standin::set_modal_handler(capture.handler());
+        const bool taken = view.fire(CopyCommand);
+        standin::set_modal_handler(nullptr);
+        if (!taken)
+            throw std::runtime_error("--dialog copy-choice: the cuvette calibration view takes no Copy command");
         return capture.take(name);
     }
     standin::set_modal_handler(capture.handler());

@@ -11,7 +11,7 @@
 
 namespace app {
 
-// "settings, workflow-mode, channel-calculation, format-column, hemodynamics-options".
+// "settings, workflow-mode, channel-calculation, format-column, hemodynamics-options, copy-choice".
 std::string dialog_name_list();
 // UsageError for a name that is not one of them.
 void check_dialog_name(const std::string& name);
@@ -19,7 +19,8 @@ void check_dialog_name(const std::string& name);
 // settings: "Tavrin|Settings...", workflow-mode: "Tavrin|Workflow Mode...", each after its
 // enabler; channel-calculation: the "Tavrin" calculation configured for the parameter of
 // --channel NAME; format-column: a double click on the title of column --column N of the
-// Hemodynamics Table open at `dpi`; hemodynamics-options: the table's "Options..." button.
+// Hemodynamics Table open at `dpi`; hemodynamics-options: the table's "Options..." button;
+// copy-choice: what to copy, as Copy in the cuvette calibration view asks.
 // std::runtime_error when the item is disabled or the dialog does not open.
 standin::Image draw_module_dialog(const std::string& name, const ModuleDocument& module, const Arguments& arguments,
                                   int dpi);

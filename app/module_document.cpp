@@ -14,12 +14,13 @@ namespace app {
 
 namespace hostobjects = kymora::hostobjects;
 
-ULONG document_message_id(ULONG index)
+ULONG document_message_id(ULONG index) { return message_id(TavrinDocumentGUID, index); }
+
+ULONG message_id(const GUID& messageClass, ULONG index)
 {
     WORD classId = 0;
-    if (FAILED(framework_service<IMsgIdRegistry>(IID_IMsgIdRegistry)
-                   ->RegisterGuid(&TavrinDocumentGUID, &classId)))
-        throw std::runtime_error("the host has no class id for the module's document");
+    if (FAILED(framework_service<IMsgIdRegistry>(IID_IMsgIdRegistry)->RegisterGuid(&messageClass, &classId)))
+        throw std::runtime_error("the host has no class id for a message class");
     return ULONG{classId} << 16 | index;
 }
 

@@ -16,8 +16,9 @@ class Document;
 
 namespace app {
 
-// An index's message id under the document's message GUID.
+// An index's message id under the document's message GUID, or under another message class.
 ULONG document_message_id(ULONG index);
+ULONG message_id(const GUID& messageClass, ULONG index);
 // The module's document class, registered under the document type id; std::runtime_error when
 // the module registered none.
 ComPtr<ICustomDocClass> module_document_class();

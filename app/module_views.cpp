@@ -52,18 +52,6 @@ ComPtr<IDocViewClass> find_view_class(const std::string& name)
     return found;
 }
 
-void check_view_built(IDocViewClass& view)
-{
-    ULONG id = 0;
-    view.GetMessageId(&id);
-    for (const unsigned index : views_not_built)
-        if (id == document_message_id(index)) {
-            BSTR name = nullptr;
-            view.GetTypeName(&name);
-            throw std::runtime_error("the " + take(name) + " view is not built yet");
-        }
-}
-
 bool names_view(const std::string& name, unsigned index)
 {
     return view_type_id(name) == document_message_id(index);

@@ -18,6 +18,7 @@ struct ViewShortName {
 };
 
 inline constexpr ViewShortName view_short_names[] = {
+    {"cuvette", Tavrin::MessageIndex::CuvetteCalibrationView},
     {"dpdt", Tavrin::MessageIndex::DpDtMaxEDVPlotView},
     {"loop", Tavrin::MessageIndex::LoopView},
     {"workflow", Tavrin::MessageIndex::WorkflowView},
@@ -28,22 +29,12 @@ inline constexpr ViewShortName view_short_names[] = {
     {"saline", Tavrin::MessageIndex::SalineCalibrationView},
 };
 
-// The view types whose views the module registers but has not built yet: their windows draw
-// nothing. A view's issue takes its type off this list when it builds the view.
-inline constexpr unsigned views_not_built[] = {
-    Tavrin::MessageIndex::CuvetteCalibrationView,
-};
-
 // The short names, "dpdt, loop, table, ...".
 std::string view_short_name_list();
 
 // The class the module registered for the view type; the module must be loaded. UsageError,
 // listing the short names, for a name that is no view type of it.
 ComPtr<IDocViewClass> find_view_class(const std::string& name);
-
-// std::runtime_error "the NAME view is not built yet" (NAME as the module registered it) when
-// the view type of `view` is one of views_not_built.
-void check_view_built(IDocViewClass& view);
 
 // Whether the name is that of the view type of `index` (by its type name or its short name).
 bool names_view(const std::string& name, unsigned index);

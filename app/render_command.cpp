@@ -2,6 +2,8 @@
 
 #include "app/analysis_methods.h"
 #include "app/analyzer_settings.h"
+#include "app/calibrated_channel.h"
+#include "app/cuvette_wells.h"
 #include "app/hosted_view.h"
 #include "app/hosted_workflow.h"
 #include "app/macro_commands.h"
@@ -24,6 +26,10 @@
 #include "kymora/utf8.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/common_dialogs.h"
+#include "platform/win32/controls.h"
+#include "platform/win32/message_box.h"
+#include "platform/win32/message_queue.h"
+#include "platform/win32/modal_loop.h"
 #include "platform/win32/enhanced_metafile.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/monitors.h"
@@ -60,14 +66,23 @@ constexpr OptionSpec own_options[] = {
     {"--no-espvr", "", false},  {"--no-edpvr", "", false}, {"--es-points", "", true},
     {"--select", "", true},   {"--export", "", true}, {"--column", "", true},
     {"--workflow-type", "", true}, {"--pane", "", true}, {"--set", "", true, true},
+    {"--wells", "", true},      {"--apply", "", false}, {"--copy-table", "", true},
 };
 // The Loop View's options, which its controls send as macro commands.
 constexpr const char* loop_view_options[] = {"--no-espvr", "--no-edpvr", "--es-points"};
+// The cuvette calibration view's own options.
+constexpr const char* cuvette_view_options[] = {"--wells", "--apply", "--copy-table"};
 // The set-up's workflow mode: the Loop View shows its relations only in the workflow's analysis
-// step while it is on.
+// step while it is on, and the cuvette view its calibration row and Apply only while it is off.
 constexpr LONG WorkflowModeId = 34;
 // The Workflow view's options.
 constexpr const char* workflow_view_options[] = {"--workflow-type", "--pane", "--set"};
+// The cuvette view's controls as the user meets them: its fit's text and its Apply button; and
+// the two choices of the copy dialog it opens.
+constexpr int CuvetteFitText = 3010;
+constexpr int CuvetteApply = 3008;
+constexpr int CopyGraphChoice = 1038;
+constexpr int CopyTableChoice = 1039;
 constexpr auto options = with_analysis_options(own_options);
 
 struct ViewSize {
@@ -124,6 +139,19 @@ std::string help()
            "                          --column N (default 1), as a double click on its title\n"
            "                          opens them\n"
            "  hemodynamics-options    the Hemodynamics Table's \"Options...\"\n"
+           "  copy-choice             the choice of what to copy, as Copy opens it in the cuvette\n"
+           "                          calibration view\n"
+           "\n"
+           "Cuvette calibration (--view cuvette; no loops are needed, and the workflow mode is\n"
+           "turned off, so its calibration row shows): the fit's text is printed\n"
+           "  --wells FILE            the wells' table: a line per well, its known volume in uL,\n"
+           "                          then the conductances measured in it in the volume channel's\n"
+           "                          unit as recorded, separated by commas\n"
+           "  --apply                 the view's Apply: the fit becomes the cuvette calibration, and\n"
+           "                          the volume channel's units are printed as kymora calibrate\n"
+           "                          prints them\n"
+           "  --copy OUT.png answers the view's copy dialog with the graph, and\n"
+           "  --copy-table OUT.txt    with the table: the text it puts on the clipboard, as UTF-8\n"
            "\n"
            "Loop View (--view loop; the workflow mode is turned off, so the ESPVR and EDPVR show\n"
            "as --espvr and --edpvr choose them): each option goes to the document as the view's\n"
@@ -160,7 +188,7 @@ std::string help()
            "analysis options, as kymora analyze takes them:\n" +
            analysis_options_help() +
            "\n"
-           "Exit status 1 when the view or step pane is not built yet, the file cannot be read, the\n"
+           "Exit status 1 when the step pane is not built yet, the file cannot be read, the\n"
            "analysis cannot run, the view does not take a command asked for or reports that it failed,\n"
            "a dialog does not open, a setting is refused or an output cannot be written; 2 for an\n"
            "unknown view, dialog or pane, a workflow type without the pane's step, more than one or\n"
@@ -231,14 +259,38 @@ void clear_clipboard()
     standin::set_clipboard_text(std::nullopt);
 }
 
+// A user's answer to the dialog a view's Copy opens: the choice clicked, then OK. Empty for a
+// view that asks nothing.
+standin::ModalHandler copy_choice(std::optional<int> choice)
+{
+    if (!choice)
+        return {};
+    return [id = *choice](const standin::ModalLoop& loop) -> INT_PTR {
+        if (loop.kind != standin::ModalKind::dialog)
+            return IDOK;
+        SendMessageW(GetDlgItem(loop.window, id), BM_CLICK, 0, 0);
+        standin::pump_messages();
+        return IDOK;
+    };
+}
+
+// Fires the view's command, the dialog it opens (if any) answered by `answer`.
+bool fire_answered(const HostedView& view, ULONG command, const standin::ModalHandler& answer)
+{
+    standin::set_modal_handler(answer);
+    const bool taken = view.fire(command);
+    standin::set_modal_handler(nullptr);
+    return taken;
+}
+
 // What the view's Copy command put on the clipboard, played into a white picture of the view's
 // size.
-standin::Image copied_picture(const HostedView& view, const ViewSize& size)
+standin::Image copied_picture(const HostedView& view, const ViewSize& size, const standin::ModalHandler& answer)
 {
     if (!view.enabled(CopyEnabler))
         throw std::runtime_error("--copy: the view's Copy command is disabled");
     clear_clipboard();
-    if (!view.fire(CopyCommand))
+    if (!fire_answered(view, CopyCommand, answer))
         throw std::runtime_error("--copy: the view takes no Copy command");
     const HENHMETAFILE metafile = standin::clipboard_metafile();
     if (metafile == nullptr)
@@ -261,15 +313,16 @@ standin::Image copied_picture(const HostedView& view, const ViewSize& size)
     return image;
 }
 
-// The text the view's command put on the clipboard, the command enabled by `enabler`; `option`
-// and `disabled` say what was asked and why it may not be offered.
+// The text the view's command put on the clipboard, the command enabled by `enabler` and the
+// dialog it opens (if any) answered by `answer`; `option` and `disabled` say what was asked and
+// why it may not be offered.
 std::wstring copied_text(const HostedView& view, ULONG command, ULONG enabler, const std::string& option,
-                         const std::string& disabled)
+                         const std::string& disabled, const standin::ModalHandler& answer = {})
 {
     if (!view.enabled(enabler))
         throw std::runtime_error(option + ": " + disabled);
     clear_clipboard();
-    if (!view.fire(command))
+    if (!fire_answered(view, command, answer))
         throw std::runtime_error(option + ": the view does not take the command");
     const std::optional<std::wstring> text = standin::clipboard_text();
     if (!text)
@@ -428,13 +481,30 @@ void send_call(const ModuleDocument& module, const std::wstring& text)
         throw std::runtime_error(utf8(text) + ": the document did not take it");
 }
 
-// The Loop View shows its relations at once, the saline view its controls: the workflow mode
-// off.
-void leave_workflow_mode(const ModuleDocument& module)
+// The view shows at once what the workflow's steps would lead to (the Loop View its relations,
+// the saline and cuvette views their controls): the workflow mode off.
+void leave_workflow_mode(const ModuleDocument& module, const std::string& word)
 {
     const ComPtr<ITavrinSettings> settings = settings_of(module);
-    store_setting(*settings.Get(), {"--view", SetupKind, WorkflowModeId, L"false"});
-    commit_settings(*settings.Get(), SetupKind, "--view");
+    store_setting(*settings.Get(), {word, SetupKind, WorkflowModeId, L"false"});
+    commit_settings(*settings.Get(), SetupKind, word);
+}
+
+// The cuvette view's options: refused for another view.
+void check_cuvette_options(const Arguments& arguments, bool cuvette_view)
+{
+    for (const char* option : cuvette_view_options)
+        if (arguments.has(option) && !cuvette_view)
+            throw UsageError(std::string(option) + " applies to the cuvette calibration view (--view cuvette) only");
+}
+
+// The message boxes the module showed since the last look, as warnings.
+void report_message_boxes(const std::string& path)
+{
+    for (const standin::MessageBoxRecord& box : standin::message_boxes())
+        std::fprintf(stderr, "kymora render: %s: message: %s: %s\n", path.c_str(), utf8(box.caption).c_str(),
+                     utf8(box.text).c_str());
+    standin::clear_message_boxes();
 }
 
 // Whether the analysis found loop `loop`, numbered from 0.
@@ -448,7 +518,8 @@ bool has_loop(const ModuleDocument& module, LONG loop)
 int render_dialog(const Arguments& arguments, const std::string& name)
 {
     check_dialog_name(name);
-    for (const char* option : {"--size", "--copy", "--copy-regression", "--print", "--export", "--select"})
+    for (const char* option : {"--size", "--copy", "--copy-regression", "--print", "--export", "--select", "--wells",
+                               "--apply", "--copy-table"})
         if (arguments.has(option))
             throw UsageError(std::string(option) + " applies to a view (--view) only");
     const std::optional<fs::path> output = path_option(arguments, "--output");
@@ -523,6 +594,8 @@ int run(const Arguments& arguments)
     const std::optional<fs::path> copy = path_option(arguments, "--copy");
     const std::optional<fs::path> regression = path_option(arguments, "--copy-regression");
     const std::optional<fs::path> print = path_option(arguments, "--print");
+    const std::optional<fs::path> wells_file = path_option(arguments, "--wells");
+    const std::optional<fs::path> copy_table = path_option(arguments, "--copy-table");
     const int dpi = view_dpi(arguments);
     if (pane_alone)
         for (const char* option : {"--size", "--copy", "--copy-regression", "--print"})
@@ -538,16 +611,19 @@ int run(const Arguments& arguments)
     bool loop_view = false;
     bool workflow_view = pane_alone;
     bool table_view = false;
+    bool cuvette_view = false;
     std::vector<std::wstring> calls;
     std::optional<LONG> selected;
     const ModuleAnalysis analysis = analyse_recording(arguments, "render", [&](const ModuleDocument& document) {
         if (view_name) {
-            check_view_built(*find_view_class(*view_name).Get());
+            find_view_class(*view_name);  // an unknown name is told before the analysis
             loop_view = names_view(*view_name, Tavrin::MessageIndex::LoopView);
             workflow_view = names_view(*view_name, Tavrin::MessageIndex::WorkflowView);
             table_view = names_view(*view_name, Tavrin::MessageIndex::HemodynamicsTableView);
+            cuvette_view = names_view(*view_name, Tavrin::MessageIndex::CuvetteCalibrationView);
         }
         calls = loop_view_calls(arguments, loop_view);
+        check_cuvette_options(arguments, cuvette_view);
         selected = selected_loop(arguments, loop_view || table_view);
         if (exported && !table_view)
             throw UsageError("--export applies to the table (--view table) only");
@@ -555,8 +631,8 @@ int run(const Arguments& arguments)
             for (const char* option : workflow_view_options)
                 if (arguments.has(option))
                     throw UsageError(std::string(option) + " applies to the Workflow view (--view workflow) only");
-        if (loop_view || (view_name && names_view(*view_name, Tavrin::MessageIndex::SalineCalibrationView)))
-            leave_workflow_mode(document);
+        if (loop_view || cuvette_view || (view_name && names_view(*view_name, Tavrin::MessageIndex::SalineCalibrationView)))
+            leave_workflow_mode(document, "--view " + *view_name);
         if (workflow_view)
             prepare_workflow(document, request);
     });
@@ -571,16 +647,22 @@ int run(const Arguments& arguments)
             throw UsageError("--select: the analysis found no loop " + std::to_string(*selected));
         calls.push_back(L"SelectATavrin(" + std::to_wstring(*selected - 1) + L")");
     }
-    if (!workflow_view) {
+    if (cuvette_view) {
+        // The calibration reads the wells, not the loops.
+        if (wells_file)
+            calling_module([&] { store_cuvette_wells(*settings_of(module).Get(), read_cuvette_wells(*wells_file)); });
+    } else if (!workflow_view) {
         if (!has_loop(module, 0)) {
             check_analysis_ran(analysis, path);
             std::fprintf(stderr, "kymora render: %s: no loops (%s): the view is empty; %s\n", path.c_str(),
                          analysis.end_diastole.c_str(), analysis.no_beats_advice.c_str());
         }
         const RelationKinds kinds = relation_kinds(module);
-        for (const std::string& warning : read_relation_table(*module.loop_data().Get(), kinds.espvr, kinds.edpvr).warnings)
+        for (const std::string& warning :
+             read_relation_table(*module.loop_data().Get(), kinds.espvr, kinds.edpvr).warnings)
             std::fprintf(stderr, "kymora render: warning: %s\n", warning.c_str());
     }
+    const standin::ModalHandler copy_answer = copy_choice(cuvette_view ? std::optional<int>(CopyGraphChoice) : std::nullopt);
 
     OutputFiles files;
     files.protect(path);
@@ -597,8 +679,16 @@ int run(const Arguments& arguments)
         const HWND step_pane = request.step ? open_step_pane(view, request) : nullptr;
         if (workflow_view && !request.step)
             run_host_loop();
+        standin::clear_message_boxes();
+        if (arguments.has("--apply") && !view.click(CuvetteApply))
+            throw std::runtime_error("--apply: the view offers no Apply: its wells give no calibration (" +
+                                     utf8(view.control_text(CuvetteFitText)) + ")");
+        report_message_boxes(path);
         write_png(files, *output, pane_alone ? pane_picture(step_pane) : view.paint());
         written.push_back(output->string());
+        if (cuvette_view)
+            written.push_back("fit: " + utf8(view.control_text(CuvetteFitText)));
+
         for (std::wstring warning : view.warnings()) {
             std::replace(warning.begin(), warning.end(), L'\n', L' ');
             std::fprintf(stderr, "kymora render: %s: warning: %s\n", path.c_str(), utf8(warning).c_str());
@@ -610,8 +700,14 @@ int run(const Arguments& arguments)
             files.write(*copy, [&](std::ostream& out) { out << text; });
             written.push_back(copy->string());
         } else if (copy) {
-            write_png(files, *copy, copied_picture(view, size));
+            write_png(files, *copy, copied_picture(view, size, copy_answer));
             written.push_back(copy->string());
+        }
+        if (copy_table) {
+            const std::string text = utf8(copied_text(view, CopyCommand, CopyEnabler, "--copy-table",
+                                                      "the view's Copy command is disabled", copy_choice(CopyTableChoice)));
+            files.write(*copy_table, [&](std::ostream& out) { out << text; });
+            written.push_back(copy_table->string());
         }
         if (exported) {
             const std::string bytes = exported_table(view, *exported);
@@ -630,6 +726,8 @@ int run(const Arguments& arguments)
     files.commit();
     for (const std::string& file : written)
         std::printf("%s\n", file.c_str());
+    if (arguments.has("--apply"))
+        print_calibrated_channel(module.recording(), "volume", static_cast<LONG>(analysis.setup.volume_channel));
     return 0;
 }
 

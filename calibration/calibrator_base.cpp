@@ -121,6 +121,16 @@ bool CalibratorBase::IsAppliedToAllRecords(LONG channel)
     return true;
 }
 
+double CalibratorBase::ToRawBaseValue(LONG channel, LONG record, double shown) const
+{
+    const ComPtr<IUnknown> units = m_host.GetRecordChannelObject(UnitsObjectCode, record, channel);
+    const std::optional<UnitsQuery> query = QueryUnits(units.Get());
+    if (!query) return std::nan("");
+    if (!query->HasConversion()) return shown * VSK::PrefixMultiplier(query->RawPrefixedUnit().GetPrefix());
+    const VSK::PrefixedUnit converted(query->convertedUnit, static_cast<int>(query->conversion.prefixIndex));
+    return (shown * VSK::PrefixMultiplier(converted.GetPrefix()) - query->conversion.offset) / query->conversion.scale;
+}
+
 bool CalibratorBase::IsRecordCalibrated(LONG channel, LONG record, IUnknown* calibrated) const
 {
     const ComPtr<IUnknown> present =

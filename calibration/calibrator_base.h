@@ -43,6 +43,9 @@ public:
     bool IsRecordCalibrated(LONG channel, LONG record, IUnknown* calibrated) const;
     // Forgets the channel's uncalibrated units.
     void EraseChannel(LONG channel);
+    // A value the record's channel shows, in the raw base unit: the record's conversion and
+    // the prefix of the unit it shows undone. NaN when the host gives the record no units.
+    double ToRawBaseValue(LONG channel, LONG record, double shown) const;
 
     // The cache as the document stores it. Save answers the result of its last write; Load
     // takes a block only whole: a newer version answers 0xA0048205, anything else that cannot

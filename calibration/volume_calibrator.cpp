@@ -50,11 +50,6 @@ double Multiplier(const std::shared_ptr<Model>& model, std::int32_t unitId)
     return model ? Multiplier(UnitSetting(*model, unitId)) : 1.0;
 }
 
-double MultiplierOfIndex(std::uint32_t prefixIndex)
-{
-    return Multiplier(VSK::PrefixedUnit(L"", static_cast<int>(prefixIndex)));
-}
-
 VolumeCalibrator::Line LineThrough(double x1, double y1, double x2, double y2)
 {
     const double slope = (y1 - y2) / (x1 - x2);
@@ -135,7 +130,20 @@ std::optional<VolumeCalibrator::BaseLine> VolumeCalibrator::ChannelConversion(LO
     const std::optional<UnitsQuery> query = QueryUnits(units.Get());
     if (!query || !query->HasConversion()) return std::nullopt;
     return BaseLine{{query->conversion.scale, query->conversion.offset},
-                    MultiplierOfIndex(query->conversion.prefixIndex)};
+                    VSK::PrefixedUnit(query->convertedUnit, static_cast<int>(query->conversion.prefixIndex))};
+}
+
+VSK::PrefixedUnit VolumeCalibrator::ChannelOwnUnit(LONG channel) const
+{
+    ComPtr<IUnknown> units = FindChannelUnits(channel);
+    if (!units) units = Host().GetSamplingChannelUnits(channel);
+    if (!units) units = CreateEmptyUnits();
+    const std::optional<UnitsQuery> query = QueryUnits(units.Get());
+    if (!query) return VSK::PrefixedUnit();
+    if (query->HasConversion())
+        return VSK::PrefixedUnit(query->convertedUnit,
+                                 static_cast<int>(query->conversion.prefixIndex));
+    return query->RawPrefixedUnit();
 }
 
 std::optional<VolumeCalibrator::BaseLine> VolumeCalibrator::BaseConversion(
@@ -144,12 +152,24 @@ std::optional<VolumeCalibrator::BaseLine> VolumeCalibrator::BaseConversion(
     const std::int32_t type = workflow.type;
     if (workflow.on && (type == 1 || type == 5 || type == 6) &&
         Applied(m_conductance, ConductanceApplied))
-        return BaseLine{GetConductanceLine(), Multiplier(m_conductance, ConductanceUnit)};
+        return BaseLine{GetConductanceLine(), UnitSetting(*m_conductance, ConductanceUnit)};
     if (workflow.on && (type == 2 || type == 4) && Applied(m_volume, VolumeApplied))
-        return BaseLine{GetVolumeLine(), Multiplier(m_volume, VolumeUnit)};
+        return BaseLine{GetVolumeLine(), UnitSetting(*m_volume, VolumeUnit)};
     if (workflow.on && type == 3 && Applied(m_knownVolume, KnownApplied))
-        return BaseLine{GetKnownVolumeLine(), Multiplier(m_knownVolume, KnownUnit)};
+        return BaseLine{GetKnownVolumeLine(), UnitSetting(*m_knownVolume, KnownUnit)};
     return ChannelConversion(channel);
+}
+
+double VolumeCalibrator::ConductanceOf(LONG channel, double x)
+{
+    const auto base = BaseConversion(channel, CurrentWorkflow());
+    return base ? base->line.slope * x + base->line.offset : x;
+}
+
+VSK::PrefixedUnit VolumeCalibrator::GetConductanceUnit(LONG channel)
+{
+    const auto base = BaseConversion(channel, CurrentWorkflow());
+    return base ? base->unit : ChannelOwnUnit(channel);
 }
 
 double VolumeCalibrator::Evaluate(LONG channel, double x, double m)
@@ -159,7 +179,7 @@ double VolumeCalibrator::Evaluate(LONG channel, double x, double m)
     double r = x;
     double d = 1.0;
     if (const auto base = BaseConversion(channel, workflow)) {
-        d = base->divisor;
+        d = Multiplier(base->unit);
         r = (base->line.slope * x + base->line.offset) / d;
     }
     if (workflow.CuvetteCounts() && Applied(m_cuvette, CuvetteApplied)) {
@@ -186,7 +206,7 @@ double VolumeCalibrator::GetDivisorBeforeSaline(LONG channel)
     const Workflow workflow = CurrentWorkflow();
     if (workflow.CuvetteCounts() && Applied(m_cuvette, CuvetteApplied)) return Multiplier(m_cuvette, CuvetteUnit);
     const auto base = BaseConversion(channel, workflow);
-    return base ? base->divisor : 1.0;
+    return base ? Multiplier(base->unit) : 1.0;
 }
 
 VSK::PrefixedUnit VolumeCalibrator::GetUnits(LONG channel)
@@ -207,16 +227,7 @@ VSK::PrefixedUnit VolumeCalibrator::GetUnits(LONG channel)
     }
     if (type == 3 && Applied(m_knownVolume, KnownApplied))
         return UnitSetting(*m_knownVolume, KnownUnit);
-
-    ComPtr<IUnknown> units = FindChannelUnits(channel);
-    if (!units) units = Host().GetSamplingChannelUnits(channel);
-    if (!units) units = CreateEmptyUnits();
-    const std::optional<UnitsQuery> query = QueryUnits(units.Get());
-    if (!query) return VSK::PrefixedUnit();
-    if (query->HasConversion())
-        return VSK::PrefixedUnit(query->convertedUnit,
-                                 static_cast<int>(query->conversion.prefixIndex));
-    return query->RawPrefixedUnit();
+    return ChannelOwnUnit(channel);
 }
 
 bool VolumeCalibrator::Calibrate(LONG channel, IUnknown** units)

@@ -39,6 +39,11 @@ public:
     // calculation expression (BuildExpression) leaves out: the prefix multiplier of the base
     // line's unit, the cuvette unit's once the cuvette step counts, 1 without either.
     double GetDivisorBeforeSaline(LONG channel);
+    // What the cuvette line takes of the raw value x (in base units): the conductance of the
+    // base step, in base units (x itself when the raw signal stays as it is), and the unit that
+    // step shows it in.
+    double ConductanceOf(LONG channel, double x);
+    VSK::PrefixedUnit GetConductanceUnit(LONG channel);
     Line GetConductanceLine() const;
     Line GetVolumeLine() const;
     // NaN for both for a mode without a line.
@@ -57,15 +62,18 @@ private:
         bool CuvetteCounts() const { return !on || type == 1 || type == 5; }
     };
     Workflow CurrentWorkflow() const;
-    // The line of the raw signal that counts for the workflow, and the prefix multiplier of
-    // its unit; none when the signal stays as it is.
+    // The line of the raw signal that counts for the workflow, and the unit its values are
+    // shown in (its prefix divides them); none when the signal stays as it is.
     struct BaseLine {
         Line line;
-        double divisor;
+        VSK::PrefixedUnit unit;
     };
     std::optional<BaseLine> BaseConversion(LONG channel, const Workflow& workflow) const;
     // The uncalibrated units' own conversion; none when they carry none.
     std::optional<BaseLine> ChannelConversion(LONG channel) const;
+    // The channel's unit before any of this module's calibrations: that of its uncalibrated
+    // units, else of its sampling set-up; empty when the host tells none.
+    VSK::PrefixedUnit ChannelOwnUnit(LONG channel) const;
 
     std::shared_ptr<Model> m_conductance;  // 3
     std::shared_ptr<Model> m_volume;       // 11

@@ -81,17 +81,24 @@ bool TavrinDocument::HasRangeSelectionInOneBlock()
     return start.tick != end.tick && start.record != NoPosition && start.record == end.record;
 }
 
-void TavrinDocument::CapturePoint(LONG channel, std::int32_t kind, std::int32_t firstId, std::int32_t secondId,
-                                  LONG point)
+std::optional<TavrinDocument::SelectionMean> TavrinDocument::MeanOfSelection(LONG channel)
 {
-    if (channel == NoChannel || !HasSelectionInOneBlock(channel)) return;
+    if (channel == NoChannel || !HasSelectionInOneBlock(channel)) return std::nullopt;
     HostPosition start{NoPosition, NoPosition};
     HostPosition end{NoPosition, NoPosition};
     HostSelection()->GetRegion(0, &start, &end);
     const std::optional<double> mean = MeanOfSamples(HostDocument(), channel, start.record, start.tick, end.tick);
+    if (!mean) return std::nullopt;
+    return SelectionMean{*mean, start.record};
+}
+
+void TavrinDocument::CapturePoint(LONG channel, std::int32_t kind, std::int32_t firstId, std::int32_t secondId,
+                                  LONG point)
+{
+    const std::optional<SelectionMean> selected = MeanOfSelection(channel);
     ModelBaseNoTpl* model = SettingsOf(GetModel(kind));
-    if (!mean || model == nullptr) return;
-    model->SetDoubleSetting(point == 0 ? firstId : secondId, *mean);
+    if (!selected || model == nullptr) return;
+    model->SetDoubleSetting(point == 0 ? firstId : secondId, selected->mean);
     model->Commit();
 }
 

@@ -185,11 +185,27 @@ HRESULT TavrinDocument::ShowTableView()
     return copied;
 }
 
-// The control software's launcher and the cuvette view are not built: the commands are not
-// handled.
+// The control software's launcher is not built: the command is not handled.
 
 HRESULT TavrinDocument::OpenControlSoftware() { return E_NOTIMPL; }
 
-HRESULT TavrinDocument::TakeCuvetteSelection() { return E_NOTIMPL; }
+HRESULT TavrinDocument::TakeCuvetteSelection()
+{
+    if (SelectionTarget* view = FindView(ViewTypeId<MessageIndex::CuvetteCalibrationView>())) view->TakeSelection();
+    return S_OK;
+}
+
+void TavrinDocument::RegisterView(ULONG typeId, SelectionTarget* view) { m_views[typeId] = view; }
+
+void TavrinDocument::UnregisterView(ULONG typeId, const SelectionTarget* view)
+{
+    if (const auto found = m_views.find(typeId); found != m_views.end() && found->second == view) m_views.erase(found);
+}
+
+SelectionTarget* TavrinDocument::FindView(ULONG typeId) const
+{
+    const auto found = m_views.find(typeId);
+    return found != m_views.end() ? found->second : nullptr;
+}
 
 }  // namespace Tavrin

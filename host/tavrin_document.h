@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <map>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "host/event_handler_base.h"
 #include "host/event_table.h"
 #include "host/host_view_interfaces.h"
+#include "host/selection_target.h"
 #include "host/vazor_child_document.h"
 #include "host/view_interfaces.h"
 #include "kymora/services/online_data.h"
@@ -288,10 +290,15 @@ public:
     // The Hemodynamics Table's rows added to the host's Davo Raz through the table view
     // manager; the manager's failure when there is no table window to copy.
     HRESULT ShowTableView();
-    // What the module does not make yet: the control software, the cuvette view's selection;
-    // each fails cleanly (nothing happens).
+    // The control software the module does not launch yet: fails cleanly (nothing happens).
     HRESULT OpenControlSoftware();
+    // The open cuvette view takes the host's selection into its well table; nothing without one.
     HRESULT TakeCuvetteSelection();
+    // The open views that the document calls back, by view type id: a view registers while its
+    // window exists.
+    void RegisterView(ULONG typeId, SelectionTarget* view);
+    void UnregisterView(ULONG typeId, const SelectionTarget* view);
+    SelectionTarget* FindView(ULONG typeId) const;
 
     // Calibration points from the selection, when it lies in one block: the mean of the
     // channel's selected samples as point 0 or 1 of the kind's model.
@@ -394,6 +401,14 @@ public:
     HWND MainWindow() const;
     // Whether the host has the channel and its selection lies in one record.
     bool HasSelectionInOneBlock(LONG channel);
+    // The mean of the channel's samples (in the unit it shows) over the host's selection, and
+    // the record it lies in; none unless the selection lies in one record and the host gives
+    // samples there.
+    struct SelectionMean {
+        double mean;
+        LONG record;
+    };
+    std::optional<SelectionMean> MeanOfSelection(LONG channel);
     // Whether the host's selection spans samples, from start to end in one record.
     bool HasRangeSelectionInOneBlock();
     // The host's selection of the document's vazor; null without one.
@@ -449,6 +464,7 @@ private:
     std::map<std::int32_t, std::shared_ptr<Model>> m_models;
     Calibrators m_calibrators;
     bool m_hostSelectionSeen = false;
+    std::map<ULONG, SelectionTarget*> m_views;
 };
 
 }  // namespace Tavrin

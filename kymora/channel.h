@@ -11,8 +11,13 @@
 
 namespace kymora {
 
+// Bit 30 of a channel's flag word: its channel calculation allows a volume calibration. A
+// recorded channel's does: its samples are as recorded.
+inline constexpr std::uint32_t VolumeCalibrationAllowed = 0x40000000u;
+
 // A channel of a document: the name expressions use ("ch1"), the title the user sees, the
-// unit new records start with, a flag word, events and items. Its samples are in the records.
+// unit new records start with, a flag word (VolumeCalibrationAllowed at first), events and
+// items. Its samples are in the records.
 class KYMORA_API Channel {
 public:
     Channel(std::wstring name, std::wstring title, std::wstring unit);
@@ -43,7 +48,7 @@ private:
     std::wstring name_;
     std::wstring title_;
     std::wstring unit_;
-    std::uint32_t flags_ = 0;
+    std::uint32_t flags_ = VolumeCalibrationAllowed;
     std::vector<Event> events_;
     std::vector<ChannelItem> items_;
 };

@@ -177,7 +177,7 @@ public:
     // on-screen redraw has run past the time limit.
     bool ContinueDrawing();
     // The points of series `series` from the loop data.
-    bool FillSeries(LONG series, MGraph1::XYCPlotData::Series& points);
+    virtual bool FillSeries(LONG series, MGraph1::XYCPlotData::Series& points);
     // The view's drawing into `dc` (a page or a metafile): a temporary drawer with series of
     // its own, the screen's scales, ranges and texts, sized to `rect` when it is valid.
     void DrawGraph(HDC dc, HDC previewTarget, const RECT& rect);

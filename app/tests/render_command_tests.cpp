@@ -295,17 +295,6 @@ TEST_F(RenderCommand, RefusesUnknownViewsAndBadOptionsAsUsageErrors)
 }
 
 // A view the module registers but has not built is refused by its name, and nothing is written.
-TEST_F(RenderCommand, RefusesTheViewsNotBuiltYet)
-{
-    const std::string png = Out("view.png");
-    for (const char* name : {"Cuvette Calibration"}) {
-        const Outcome run = kymora({"render", loops, "--view", name, "-o", png});
-        EXPECT_EQ(run.status, 1) << name << "\n" << run.err;
-        EXPECT_NE(run.err.find(std::string("the ") + name + " view is not built yet"), std::string::npos) << run.err;
-        EXPECT_FALSE(std::filesystem::exists(png)) << name;
-    }
-}
-
 TEST_F(RenderCommand, FailsOnFilesItCannotReadOrWriteOrAnAnalysisThatCannotRun)
 {
     const std::string png = Out("dpdt.png");

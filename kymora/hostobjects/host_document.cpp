@@ -334,7 +334,7 @@ HRESULT HostDocument::GetPart52(IUnknown** object)
 
 HRESULT HostDocument::GetPart65(ULONG, IUnknown** object)
 {
-    return make_selection(document_, object);
+    return make_selection(document_, selection_listener_, object);
 }
 
 HRESULT HostDocument::GetChannelCount(LONG* count)

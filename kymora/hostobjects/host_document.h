@@ -15,6 +15,7 @@
 #include "platform/com/com_ptr.h"
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -186,6 +187,9 @@ public:
     ULONG view_updates() const { return view_updates_; }
     services::OnlineDataService& online() { return online_; }
     HostViews& views() { return *views_.Get(); }
+    // Called after each change of the selection made through its selection object, as the host
+    // tells its views; an empty one removes it.
+    void set_selection_listener(std::function<void()> listener) { *selection_listener_ = std::move(listener); }
 
 private:
     explicit HostDocument(std::shared_ptr<kymora::Document> document);
@@ -212,6 +216,8 @@ private:
     std::wstring name_;
     ULONG name_requests_ = 0;
     ComPtr<DavoRazSheet> davo_raz_;
+    // Shared with the selection objects handed out, which call whatever it holds now.
+    std::shared_ptr<std::function<void()>> selection_listener_ = std::make_shared<std::function<void()>>();
     // Before the engine goes: the streams it reads may read the document.
     DocumentSampling sampling_{*this};
     DocumentTestObject test_object_{*this};

@@ -31,8 +31,8 @@ void copy_position(const Position& from, HostPosition* to)
 
 class HostSelection final : public CountedObject<IHostSelection> {
 public:
-    explicit HostSelection(std::shared_ptr<Document> document)
-        : document_(std::move(document))
+    HostSelection(std::shared_ptr<Document> document, std::shared_ptr<const std::function<void()>> changed)
+        : document_(std::move(document)), changed_(std::move(changed))
     {
     }
 
@@ -61,23 +61,30 @@ public:
     HRESULT ClearSelection() override
     {
         document_->selection().clear();
-        return S_OK;
+        return told();
     }
     HRESULT SelectRange(ULONG, HostPosition start, HostPosition end) override
     {
         document_->selection().select_region(Position{start.record, start.tick}, Position{end.record, end.tick});
-        return S_OK;
+        return told();
     }
     // The stand-in selects whole channels: the value span is not kept.
     HRESULT SelectChannel(LONG channel, double, double) override
     {
         if (channel < 0 || static_cast<std::size_t>(channel) >= document_->channel_count()) return E_INVALIDARG;
         document_->selection().select_channel(static_cast<std::size_t>(channel));
-        return S_OK;
+        return told();
     }
 
 private:
+    HRESULT told() const
+    {
+        if (changed_ && *changed_) (*changed_)();
+        return S_OK;
+    }
+
     const std::shared_ptr<Document> document_;
+    const std::shared_ptr<const std::function<void()>> changed_;
 };
 
 // A channel object and its units object: the units of its record, or the channel's own unit.
@@ -174,9 +181,10 @@ calc::UnitsDescription channel_units(const std::wstring& unit)
     return units;
 }
 
-HRESULT make_selection(std::shared_ptr<Document> document, IUnknown** selection)
+HRESULT make_selection(std::shared_ptr<Document> document, std::shared_ptr<const std::function<void()>> changed,
+                       IUnknown** selection)
 {
-    return hand_out<HostSelection, IHostSelection>(selection, std::move(document));
+    return hand_out<HostSelection, IHostSelection>(selection, std::move(document), std::move(changed));
 }
 
 HRESULT make_channel_source(std::shared_ptr<const Document> document, IUnknown** source)

@@ -127,6 +127,26 @@ HRESULT ViewHost::GetChannelCount(LONG* count)
     return S_OK;
 }
 
+HRESULT RecordedChannelItem::QueryInterface(REFIID iid, void** object)
+{
+    if (iid != IID_IUnknown && iid != IID_IChannelItem) {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    *object = static_cast<IChannelItem*>(this);
+    return S_OK;
+}
+
+HRESULT ViewHost::GetItem(LONG index, ULONG kind, IUnknown** item)
+{
+    LONG channels = 0;
+    GetChannelCount(&channels);
+    *item = nullptr;
+    if (kind != ChannelItemKind || index < 0 || index >= channels) return E_INVALIDARG;
+    *item = &channelItem_;
+    return S_OK;
+}
+
 HRESULT ViewHost::GetRecordCount(LONG* count)
 {
     *count = records;

@@ -39,6 +39,20 @@ struct UnitsAnswer {
     std::uint32_t convertedPrefix = 1;
 };
 
+// A recorded channel as the host describes it: its calculation allows a volume calibration.
+class RecordedChannelItem final : public IChannelItem {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT GetFlags(ULONG* flags) override
+    {
+        *flags = 0x40000000u;
+        return S_OK;
+    }
+    HRESULT SetFlags(ULONG, ULONG) override { return S_OK; }
+};
+
 // The loop data's event host, with units for its channels (the channel objects of every record
 // give them); its window service lets a table view connect to its data.
 class ViewHost final : public IDataDocument, public IMOXWindowService {
@@ -48,7 +62,8 @@ public:
     ULONG Release() override { return 1; }
 
     HRESULT GetChannelCount(LONG* count) override;
-    HRESULT GetItem(LONG, ULONG, IUnknown**) override { return E_NOTIMPL; }
+    // Its channels as recorded channels.
+    HRESULT GetItem(LONG index, ULONG kind, IUnknown** item) override;
     HRESULT GetRecordCount(LONG* count) override;
     HRESULT GetCount(ULONG, LONG*) override { return E_NOTIMPL; }
     HRESULT GetRangeObject(ULONG code, LONG record, LONG channel, IUnknown** range) override;
@@ -94,6 +109,9 @@ public:
     ComPtr<IHostDocumentObject> hostDocument;
     // The records whose channel objects were asked for.
     std::vector<LONG> recordsAsked;
+
+private:
+    RecordedChannelItem channelItem_;
 };
 
 // What `draw` leaves on a white bitmap of the screen's kind, width × height.

@@ -340,7 +340,7 @@ TEST(HostDocuments, ServeTheirRecordsAsItemsRangesAndTickCounts)
     ASSERT_EQ(source->GetDataObject(&dataObject), S_OK);
     ULONG flags = 1;
     EXPECT_EQ(query<IChannelItem>(dataObject, IID_IChannelItem)->GetFlags(&flags), S_OK);
-    EXPECT_EQ(flags, 0u);
+    EXPECT_EQ(flags, kymora::VolumeCalibrationAllowed);
     dataObject->Release();
     channel->Release();
     EXPECT_EQ(dataDocument->GetItem(2, ChannelItemKind, &channel), E_INVALIDARG);

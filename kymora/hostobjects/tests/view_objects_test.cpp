@@ -81,6 +81,26 @@ TEST_F(ViewObjects, TheSelectionAnswersTheDocumentsRegionAndCurrentPosition)
     EXPECT_EQ(current.tick, 7);
 }
 
+// Each change made through the selection is told, as the host tells its views; a failed one is
+// not, and without a listener nothing is.
+TEST_F(ViewObjects, TheSelectionsChangesAreTold)
+{
+    int told = 0;
+    document->set_selection_listener([&] { ++told; });
+    IUnknown* object = nullptr;
+    ASSERT_EQ(static_cast<IVazorDocument*>(document.Get())->GetPart65(0, &object), S_OK);
+    const auto selection = take<IHostSelection>(object, IID_IHostSelection);
+    ASSERT_TRUE(selection);
+    EXPECT_EQ(selection->SelectRange(0, {0, 5}, {0, 30}), S_OK);
+    EXPECT_EQ(selection->SelectChannel(1, 0, 1), S_OK);
+    EXPECT_EQ(selection->SelectChannel(2, 0, 1), E_INVALIDARG);
+    EXPECT_EQ(selection->ClearSelection(), S_OK);
+    EXPECT_EQ(told, 3);
+    document->set_selection_listener({});
+    EXPECT_EQ(selection->ClearSelection(), S_OK);
+    EXPECT_EQ(told, 3);
+}
+
 TEST_F(ViewObjects, ChannelObjectsCarryTheRecordsUnitOrTheChannels)
 {
     IDataDocument* dataDocument = document.Get();

@@ -1,0 +1,155 @@
+// `kymora render --view cuvette`: the wells of a file fitted and applied, the volume channel's
+// units then as `kymora calibrate` gives them for the same line, the view's copies and its copy
+// dialog, and what it refuses.
+
+#include "app/tests/analyze_fixture.h"
+#include "app/tests/render_picture.h"
+#include "app/tests/run_kymora.h"
+#include "kymora/document.h"
+#include "kymora/graphservices/graph_services.h"
+#include "platform/win32/standin_image.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace app {
+namespace {
+
+using testing::FileText;
+using testing::kymora;
+using testing::Outcome;
+
+// Five wells of 38.5 to 190.3 µL whose conductances (2 to 8 mS) lie on
+// V = 25.3 G - 12.1, each measured twice.
+constexpr const char* Wells = "# volume (uL), conductances (mS)\n"
+                              "38.5, 2, 2\n"
+                              "76.45, 3.5, 3.5\n"
+                              "114.4, 5, 5\n"
+                              "152.35, 6.5, 6.5\n"
+                              "190.3, 8, 8\n";
+
+// The lines of a text from the first one that starts with `first`, `count` of them.
+std::vector<std::string> LinesFrom(const std::string& text, const std::string& first, std::size_t count)
+{
+    std::vector<std::string> lines;
+    std::size_t at = text.find(first);
+    while (at != std::string::npos && lines.size() < count) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at));
+        at = end == std::string::npos ? end : end + 1;
+    }
+    return lines;
+}
+
+// The values of a units listing's points line: "  points  1mS = 13.2, 10mS = 240.9".
+std::vector<double> PointValues(const std::string& line)
+{
+    std::vector<double> values;
+    for (std::size_t at = line.find("= "); at != std::string::npos; at = line.find("= ", at + 2))
+        values.push_back(std::stod(line.substr(at + 2)));
+    return values;
+}
+
+class RenderCuvette : public testing::AnalysisFolder {
+protected:
+    RenderCuvette()
+    {
+        kymora::graphservices::register_graph_services();
+        kymora::Document recording;
+        recording.add_channel(L"Pressure", L"mmHg");
+        recording.add_channel(L"Conductance", L"mS");
+        recording.add_record(0, 0.001);
+        recording.append_samples(0, 0, std::vector<float>(500, 5.0f));
+        recording.append_samples(0, 1, std::vector<float>(500, 4.0f));
+        conductance = Write("conductance.csv", recording);
+        std::ofstream(Out("wells.csv")) << Wells;
+    }
+
+    std::string conductance;
+};
+
+// The fit's line in the shown units is V = 25.3 G - 12.1 (µL on mS, the channel's unit with no
+// prefix), so the base-unit line the model keeps is 25.3e-6 L per S and -12.1e-6 L, and the
+// channel's units are the line itself in µL: scale 25.3e-6 / 1e-6, offset -12.1e-6 / 1e-6.
+TEST_F(RenderCuvette, ApplyGivesTheVolumeChannelTheUnitsCalibrateGivesTheFittedLine)
+{
+    const Outcome render = kymora({"render", conductance, "--view", "cuvette", "--wells", Out("wells.csv"), "--apply",
+                                   "-o", Out("cuvette.png")});
+    ASSERT_EQ(render.status, 0) << render.err;
+    EXPECT_NE(render.out.find("fit: Known volume = 25.3 \u00D7 Conductance - 12.1, r\u00B2 = 1\n"), std::string::npos)
+        << render.out;
+    const std::vector<std::string> units = LinesFrom(render.out, "volume channel 2", 3);
+    ASSERT_EQ(units.size(), 3u) << render.out;
+    EXPECT_EQ(units[0], "volume channel 2 \"Conductance\": mS -> \u00B5L");
+    EXPECT_EQ(units[2], "  line    scale 25.3, offset -12.1");
+    const Outcome calibrate = kymora({"calibrate", conductance, "--volume", "2", "--cuvette", "25.3,-12.1"});
+    ASSERT_EQ(calibrate.status, 0) << calibrate.err;
+    const std::vector<std::string> calibrated = LinesFrom(calibrate.out, "volume channel 2", 3);
+    ASSERT_EQ(calibrated.size(), 3u) << calibrate.out;
+    EXPECT_EQ(calibrated[0], units[0]);
+    EXPECT_EQ(calibrated[2], units[2]);
+    // The two points of the units: 1 mS at 25.3 - 12.1 and 10 mS at 253 - 12.1 µL, the fitted
+    // line's to the rounding of a least-squares fit of exact points (far below 1e-12).
+    const std::vector<double> fitted = PointValues(units[1]), typed = PointValues(calibrated[1]);
+    ASSERT_EQ(fitted.size(), 2u) << units[1];
+    ASSERT_EQ(typed.size(), 2u) << calibrated[1];
+    for (std::size_t i = 0; i < 2; ++i) {
+        const double expected = i == 0 ? 13.2 : 240.9;
+        EXPECT_NEAR(fitted[i], expected, 1e-12 * expected) << units[1];
+        EXPECT_NEAR(typed[i], expected, 1e-12 * expected) << calibrated[1];
+    }
+    standin::Image picture;
+    ASSERT_TRUE(standin::load_png(Out("cuvette.png"), picture));
+    EXPECT_EQ(picture.width, 800);
+    EXPECT_EQ(picture.height, 600);
+}
+
+TEST_F(RenderCuvette, CopiesTheGraphOrTheTableAndDrawsItsCopyDialog)
+{
+    const Outcome render = kymora({"render", conductance, "--view", "cuvette", "--wells", Out("wells.csv"), "-o",
+                                   Out("cuvette.png"), "--copy", Out("copy.png"), "--copy-table", Out("table.txt")});
+    ASSERT_EQ(render.status, 0) << render.err;
+    const std::string table = FileText(Out("table.txt"));
+    EXPECT_EQ(table.substr(0, table.find('\r')),
+              "\tKnown vol. (\u00B5L)\tConductance 1 (mS)\tConductance 2 (mS)");
+    EXPECT_NE(table.find("\r\n5\t190.3\t8\t8\r\n"), std::string::npos) << table;
+    EXPECT_TRUE(std::filesystem::exists(Out("copy.png")));
+    const Outcome dialog = kymora({"render", conductance, "--dialog", "copy-choice", "-o", Out("dialog.png")});
+    ASSERT_EQ(dialog.status, 0) << dialog.err;
+    EXPECT_TRUE(std::filesystem::exists(Out("dialog.png")));
+}
+
+TEST_F(RenderCuvette, RefusesWhatItCannotDo)
+{
+    std::ofstream(Out("bad.csv")) << "10, 2\n20, two\n";
+    std::ofstream(Out("one.csv")) << "10, 2\n";
+    const struct {
+        std::vector<std::string> words;
+        int status;
+        const char* said;
+    } cases[] = {
+        {{"--view", "loop", "--wells", Out("wells.csv")}, 2, "--wells applies to the cuvette calibration view"},
+        {{"--dialog", "settings", "--apply"}, 2, "--apply applies to a view (--view) only"},
+        {{"--view", "cuvette", "--wells", Out("bad.csv")}, 1, "line 2, cell 2: 'two' is not a number"},
+        {{"--view", "cuvette", "--wells", Out("none.csv")}, 1, "--wells: cannot read"},
+        {{"--view", "cuvette", "--wells", Out("one.csv"), "--apply"}, 1,
+         "--apply: the view offers no Apply: its wells give no calibration (Insufficient information to calculate "
+         "calibration.)"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = {"render", conductance};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        words.insert(words.end(), {"-o", Out("refused.png")});
+        const Outcome run = kymora(words);
+        EXPECT_EQ(run.status, c.status) << c.said << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(Out("refused.png"))) << c.said;
+    }
+}
+
+}  // namespace
+}  // namespace app
