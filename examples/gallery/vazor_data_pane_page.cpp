@@ -124,7 +124,7 @@ public:
         bool started = false;
         for (std::size_t tick = 0; tick < samples.size(); ++tick) {
             double x = 0;
-            TimeAxis->TimeToPixel(piece->record, static_cast<double>(tick) * record.tick_period(), &x);
+            TimeAxis->TimeToPixel(piece->record, static_cast<double>(tick), &x);
             const auto column = static_cast<LONGLONG>(std::floor(x));
             if (column < x0) continue;
             if (column >= x1) break;
