@@ -6,7 +6,6 @@
 #include "host/com_helpers.h"
 #include "host/host_getters.h"
 #include "settings/vazordraw/dc_font_selector.h"
-#include "settings/vazordraw/poly_line_trace_drawer.h"
 #include "settings/vazordraw/time_axis.h"
 
 namespace VazorDraw {

@@ -93,10 +93,14 @@ void GraticuleDrawer::UpdateTimeSteps(HDC dc, LONG record)
     const auto geometry = MOX::Query<IGraphAxisGeometry>(m_generator.Get(), IID_IGraphAxisGeometry);
     double ratio = 1.0 / pane.scale;
     double offset = -pane.offset;
-    m_stepTime = 0.0;
-    m_minorCount = 0;
-    if (!geometry || FAILED(geometry->GetTimeStep(width, &m_stepTime, &ratio, &offset, &m_minorCount)))
-        return;
+    double step = 0.0;
+    LONG minorCount = 0;
+    // Without an answer there are no steps, whatever the generator wrote.
+    const bool answered =
+        geometry && SUCCEEDED(geometry->GetTimeStep(width, &step, &ratio, &offset, &minorCount));
+    m_stepTime = answered ? step : 0.0;
+    m_minorCount = answered ? minorCount : 0;
+    if (!answered) return;
     m_timeTransform = {1.0 / ratio, -(offset * ratio)};
     if (m_provider) RebuildTickList();
 }

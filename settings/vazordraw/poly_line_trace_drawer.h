@@ -13,9 +13,6 @@
 
 namespace VazorDraw {
 
-// Draw flags: draw anew (a new point source) and keep nothing for the next call.
-inline constexpr ULONG DrawAnew = 0x08000000;
-inline constexpr ULONG DrawKeepNothing = 0x80000000;
 // The points a batch holds at most: 128 vertical pairs.
 inline constexpr ULONG TraceBatchPoints = 256;
 // DrawSegments' format modes: the colour as it is, lightened (with display mode 1), or from

@@ -61,6 +61,10 @@ inline constexpr ULONG SkipWhenNoUpdate = 0x20000000;
 
 // Draw flags given at construction: the grid, trace and event drawers 0x2000, the time labels 0.
 inline constexpr ULONG RecordDrawFlags = 0x2000;
+// Flags of a Draw call: read the data anew (the pane's walk gives every record this), and keep
+// nothing read for the next call.
+inline constexpr ULONG DrawAnew = 0x08000000;
+inline constexpr ULONG DrawKeepNothing = 0x80000000;
 
 }  // namespace VazorDraw
 
