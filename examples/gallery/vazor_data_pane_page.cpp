@@ -366,15 +366,7 @@ DataPanePicture DrawDataPanes(const PageOptions& options)
         sheet.Caption(PageMargin, y, snapshots[i].caption);
         y += CaptionHeight;
         panel.area = {PageMargin, y, PageMargin + width, y + height};
-        if (images[i].width == width) {
-            sheet.Paste(images[i], PageMargin, y);
-        } else {
-            Sheet print(images[i].width, images[i].height);
-            print.Paste(images[i], 0, 0);
-            SetStretchBltMode(sheet.Context(), HALFTONE);
-            StretchBlt(sheet.Context(), PageMargin, y, width, height, print.Context(), 0, 0,
-                       images[i].width, images[i].height, SRCCOPY);
-        }
+        sheet.PasteScaled(images[i], panel.area);
         sheet.Outline(panel.area, FrameColour);
         panel.image = std::move(images[i]);
         picture.panels.push_back(std::move(panel));

@@ -70,23 +70,8 @@ std::vector<LONG> DetectorTicks(const kymora::calc::CalcDocument& engine, std::s
     const ComPtr<IUnknown> stream = engine.open(*engine.virtual_channel_plan(channel), record);
     ComPtr<IEnumEventEx> events;
     stream->QueryInterface(IID_IEnumEventEx, reinterpret_cast<void**>(events.ReleaseAndGetAddressOf()));
-    ULONG size = 0;
-    events->GetRecordSize(&size);
     events->GetEventTypeId(type);
-    std::vector<std::byte> buffer(std::size_t{size} * 32);
-    std::vector<LONG> ticks;
-    for (LONG last = -1;;) {
-        ULONG count = 0;
-        LONG position = 0;
-        const HRESULT hr = events->Next(static_cast<ULONG>(buffer.size()), CalcEndTick, buffer.data(), &count, &position);
-        for (ULONG i = 0; i < count; ++i) {
-            LONG tick = 0;
-            std::memcpy(&tick, buffer.data() + std::size_t{i} * size, sizeof tick);
-            ticks.push_back(tick);
-        }
-        if (hr != S_OK || (count == 0 && position == last)) return ticks;
-        last = position;
-    }
+    return kymora::calc::event_ticks(stream.Get());
 }
 
 // The record drawers of one lane, as the settings preview installs them.
@@ -134,20 +119,9 @@ void Install(VazorDraw::DataPane& pane, const Drawers& drawers, const ValueAxis&
 // The pane drawn whole into a picture of its client size.
 standin::Image Drawn(VazorDraw::DataPane& pane, LONG width, LONG height)
 {
-    const HDC dc = CreateCompatibleDC(nullptr);
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HGDIOBJ previous = SelectObject(dc, bitmap);
-    const RECT all{0, 0, width, height};
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    pane.Paint(dc, all, true);
-    SelectObject(dc, previous);
-    standin::Image image = standin::bitmap_image(bitmap);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    return image;
+    const Sheet canvas(width, height);
+    pane.Paint(canvas.Context(), {0, 0, width, height}, true);
+    return canvas.Picture();
 }
 
 // A metafile played into a bitmap made for a printer at ReplayDpi, over the pane's size there.
@@ -155,21 +129,15 @@ standin::Image Replayed(HENHMETAFILE metafile)
 {
     standin::set_printer_dpi(ReplayDpi);
     const HDC printer = CreateDCW(L"WINSPOOL", L"Printer", nullptr, nullptr);
-    const HDC dc = CreateCompatibleDC(printer);
-    const LONG width = DrawersPaneWidth * ReplayDpi / 96;
-    const LONG height = DrawersPaneHeight * ReplayDpi / 96;
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HGDIOBJ previous = SelectObject(dc, bitmap);
-    const RECT all{0, 0, width, height};
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    PlayEnhMetaFile(dc, metafile, &all);
-    SelectObject(dc, previous);
-    standin::Image image = standin::bitmap_image(bitmap);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
+    standin::Image image;
+    {
+        const LONG width = DrawersPaneWidth * ReplayDpi / 96;
+        const LONG height = DrawersPaneHeight * ReplayDpi / 96;
+        const Sheet canvas(width, height, printer);
+        const RECT all{0, 0, width, height};
+        PlayEnhMetaFile(canvas.Context(), metafile, &all);
+        image = canvas.Picture();
+    }
     DeleteDC(printer);
     standin::set_printer_dpi(0);
     return image;
@@ -307,15 +275,7 @@ DrawersPicture DrawDrawers(const PageOptions& options)
         sheet.Caption(PageMargin, y, shot.caption.c_str());
         y += captionHeight;
         panel.area = {PageMargin, y, PageMargin + width, y + height};
-        if (panel.image.width == width) {
-            sheet.Paste(panel.image, PageMargin, y);
-        } else {
-            Sheet replay(panel.image.width, panel.image.height);
-            replay.Paste(panel.image, 0, 0);
-            SetStretchBltMode(sheet.Context(), HALFTONE);
-            StretchBlt(sheet.Context(), PageMargin, y, width, height, replay.Context(), 0, 0,
-                       panel.image.width, panel.image.height, SRCCOPY);
-        }
+        sheet.PasteScaled(panel.image, panel.area);
         sheet.Outline(panel.area, FrameColour);
         picture.panels.push_back(std::move(panel));
         y += height + PageMargin;

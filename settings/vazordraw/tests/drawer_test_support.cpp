@@ -154,25 +154,7 @@ std::vector<LONG> BeatsLane::DetectorTicks(std::size_t record) const
 {
     const kymora::calc::CalcDocument& engine = host->engine();
     const auto plan = engine.virtual_channel_plan(static_cast<std::size_t>(events) - kymora::calc::VirtualChannelBase);
-    const ComPtr<IUnknown> stream = engine.open(*plan, record);
-    ComPtr<IEnumEventEx> found;
-    stream->QueryInterface(IID_IEnumEventEx, reinterpret_cast<void**>(found.ReleaseAndGetAddressOf()));
-    ULONG size = 0;
-    found->GetRecordSize(&size);
-    std::vector<std::byte> buffer(std::size_t{size} * 16);
-    std::vector<LONG> ticks;
-    for (LONG last = -1;;) {
-        ULONG count = 0;
-        LONG position = 0;
-        const HRESULT hr = found->Next(static_cast<ULONG>(buffer.size()), CalcEndTick, buffer.data(), &count, &position);
-        for (ULONG i = 0; i < count; ++i) {
-            LONG tick = 0;
-            std::memcpy(&tick, buffer.data() + std::size_t{i} * size, sizeof tick);
-            ticks.push_back(tick);
-        }
-        if (hr != S_OK || (count == 0 && position == last)) return ticks;
-        last = position;
-    }
+    return kymora::calc::event_ticks(engine.open(*plan, record).Get());
 }
 
 LONG BeatsLane::PixelOf(LONG record, LONGLONG column) const
