@@ -67,7 +67,7 @@ std::vector<LONG> RowsIn(const standin::Image& image, LONG column, LONG top, LON
                          COLORREF colour);
 
 // An axis's ticks and limits as a grid's tick provider gives them; a tick count it cannot tell
-// when `ticksKnown` is false.
+// when `ticksKnown` is false. Not counted: it must outlive the drawers given it.
 class FakeTickProvider : public IGraphAxisGeometry {
 public:
     HRESULT QueryInterface(REFIID iid, void** object) override;

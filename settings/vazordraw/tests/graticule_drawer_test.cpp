@@ -130,14 +130,14 @@ TEST(GraticuleDrawer, RowsAtTheTickProvidersTicksAndShadingBeyondItsLimits)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        BeatsLane lane(10);
-        const auto grid = Grid(lane);
-        FakeTickProvider provider;
+        // The providers outlive the lane: the grid keeps a reference to the one it follows.
+        FakeTickProvider provider, other;
         provider.offsets = c.ticks;
         provider.limits[0] = c.limits[0];
         provider.limits[1] = c.limits[1];
+        BeatsLane lane(10);
+        const auto grid = Grid(lane);
         ASSERT_EQ(grid->SetRange(1, &Rows, &provider), S_OK);
-        FakeTickProvider other;
         EXPECT_EQ(grid->SetRange(2, &Rows, &other), S_FALSE) << "another channel set";
         const standin::Image image = lane.Painted();
         const RECT& area = lane.Area();
@@ -172,10 +172,10 @@ TEST(GraticuleDrawer, FillsTheHighlightedRecordAndAGridWithoutTicks)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        BeatsLane lane(10);
-        const auto grid = Grid(lane);
         FakeTickProvider provider;
         provider.ticksKnown = c.ticksKnown;
+        BeatsLane lane(10);
+        const auto grid = Grid(lane);
         grid->SetRange(1, &Rows, &provider);
         if (c.highlight) lane.pane->Lane(0)->ForwardStartHighlight(0, false);
         const standin::Image image = lane.Painted();
