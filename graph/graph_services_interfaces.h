@@ -36,6 +36,9 @@ inline constexpr IID IID_IGraphAxisSpan = {0x9C765387, 0x7BB5, 0x4682,
 // {7215DC2E-F88B-4BC7-93B5-5FB01061DFB6}
 inline constexpr IID IID_IGraphAxisFont = {0x7215DC2E, 0xF88B, 0x4BC7,
                                            {0x93, 0xB5, 0x5F, 0xB0, 0x10, 0x61, 0xDF, 0xB6}};
+// {3E5D7C21-94B6-4A0F-8C2E-61D0B7A45F93}
+inline constexpr IID IID_IGraphTimeGrid = {0x3E5D7C21, 0x94B6, 0x4A0F,
+                                           {0x8C, 0x2E, 0x61, 0xD0, 0xB7, 0xA4, 0x5F, 0x93}};
 // {E79604C1-08FA-4D41-8FB9-BB8433733B33}
 inline constexpr IID IID_IDragScale = {0xE79604C1, 0x08FA, 0x4D41,
                                        {0x8F, 0xB9, 0xBB, 0x84, 0x33, 0x73, 0x3B, 0x33}};
@@ -54,8 +57,8 @@ inline constexpr LONG GraphAxisPropertyResolution = 6;
 // The option bit of an axis drawn inside the graph's back buffer.
 inline constexpr ULONG GraphAxisDrawnInBuffer = 0x8000;
 
-// The process's graph services; one object, never destroyed. The ninth operation (counting
-// IUnknown's) is kept for the time-grid generator of the settings preview.
+// The process's graph services; one object, never destroyed. Operations are numbered counting
+// IUnknown's three; 7 and 8 are placeholders.
 struct IGraphServices : IUnknown {
     // A new axis, one reference for the caller: kind GraphAxisKindX or GraphAxisKindY.
     virtual HRESULT CreateAxis(LONG reserved1, LONG reserved2, LONG kind, IGraphAxis** axis) = 0;
@@ -66,6 +69,12 @@ struct IGraphServices : IUnknown {
                                     IDragScale** control) = 0;
     // A question of four numbers and its 64-bit answer; 0 for a question the host does not know.
     virtual LONGLONG Query(LONG what, LONG first, LONG second, LONG third) = 0;
+    virtual HRESULT Operation7() = 0;
+    virtual HRESULT Operation8() = 0;
+    // 9: a new time-grid generator (IGraphTimeGrid, IGraphAxisGeometry), one reference for the
+    // caller; the three numbers are reserved (0).
+    virtual HRESULT CreateTimeGrid(LONG reserved1, LONG reserved2, LONG reserved3,
+                                   IUnknown** generator) = 0;
 
 protected:
     ~IGraphServices() = default;
@@ -124,15 +133,50 @@ protected:
     ~IGraphAxisOptions() = default;
 };
 
+// What an axis tells of its place and ticks, and a time grid of its steps; operations are
+// numbered counting IUnknown's three. An object answers E_NOTIMPL to what it has not.
 struct IGraphAxisGeometry : IUnknown {
     // S_OK with the strip's rectangle; E_FAIL before it has one.
     virtual HRESULT GetRect(RECT* rect) = 0;
     virtual HRESULT GetTickCount(LONG* count) = 0;
     // The first `count` ticks, in order of their values.
     virtual HRESULT GetTicks(LONG count, GraphAxisTick* ticks) = 0;
+    // 7 and 8: the two limits of the axis's values (the range automatic scaling returns to).
+    virtual HRESULT GetFirstLimit(double* value) = 0;
+    virtual HRESULT GetSecondLimit(double* value) = 0;
+    // 9: the steps of a time grid over `width` pixels. In: *ratio the time one pixel spans
+    // (seconds, > 0) and *offset the time at pixel 0. Out: *step the time between minor lines,
+    // *ratio the time a pixel spans, *offset the time at pixel 0 in pixels (time / ratio), so
+    // that time t lies at pixel t / ratio - offset, and *minorCount the minor steps a major
+    // step holds.
+    virtual HRESULT GetTimeStep(LONG width, double* step, double* ratio, double* offset,
+                                LONG* minorCount) = 0;
 
 protected:
     ~IGraphAxisGeometry() = default;
+};
+
+// The time-grid generator of the settings preview's grid: the steps of its vertical lines come
+// through its IGraphAxisGeometry (GetTimeStep). Operations are numbered counting IUnknown's
+// three; 4 to 11 are placeholders.
+struct IGraphTimeGrid : IUnknown {
+    virtual HRESULT Operation4() = 0;
+    virtual HRESULT Operation5() = 0;
+    virtual HRESULT Operation6() = 0;
+    virtual HRESULT Operation7() = 0;
+    virtual HRESULT Operation8() = 0;
+    virtual HRESULT Operation9() = 0;
+    virtual HRESULT Operation10() = 0;
+    virtual HRESULT Operation11() = 0;
+    // 12: the grid of a channel, its minor lines at least `spacing` pixels apart; *style comes
+    // in as the caller's grid style and goes out as the generator's.
+    virtual HRESULT SetGridStyle(LONG spacing, LONG reserved, LONG channel, LONG* style) = 0;
+    // The context the grid is drawn into and, for a print preview, the printer's context that
+    // gives its resolution (null otherwise); spacings grow with that resolution / 96.
+    virtual HRESULT SetOutputContext(HDC dc, HDC attributes, ULONG flags) = 0;
+
+protected:
+    ~IGraphTimeGrid() = default;
 };
 
 struct IGraphAxisSpan : IUnknown {

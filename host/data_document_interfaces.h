@@ -5,6 +5,7 @@
 // the object service.
 
 #include "foundation/ivsk_string.h"
+#include "platform/com/bstr.h"
 #include "platform/com/guid.h"
 #include "platform/com/unknown.h"
 
@@ -26,6 +27,9 @@ inline constexpr IID IID_IChannelItem = {0x8FC37F01, 0x9357, 0x11D4,
 // {9D2010C0-F064-11D1-B370-008048E6CE18}
 inline constexpr IID IID_IHostObjectService = {0x9D2010C0, 0xF064, 0x11D1,
                                                {0xB3, 0x70, 0x00, 0x80, 0x48, 0xE6, 0xCE, 0x18}};
+// {4C6A1E52-0D8B-4F3A-B1C9-7E2D5A8F3B64}
+inline constexpr IID IID_IHostPreference = {0x4C6A1E52, 0x0D8B, 0x4F3A,
+                                            {0xB1, 0xC9, 0x7E, 0x2D, 0x5A, 0x8F, 0x3B, 0x64}};
 // {7B3091F0-7395-11D2-81F7-00C0DFE13362}: a message made by the class registry's CreateMessage.
 inline constexpr IID IID_IHostMessage = {0x7B3091F0, 0x7395, 0x11D2,
                                          {0x81, 0xF7, 0x00, 0xC0, 0xDF, 0xE1, 0x33, 0x62}};
@@ -173,6 +177,27 @@ protected:
     ~IHostResult() = default;
 };
 
+// The time axis's preferences of a channel (IHostObjectService::GetPreference).
+// Its guide lines, items 1 and 2: booleans 0 shown and 1 enabled, value 0 the line's colour.
+inline constexpr ULONG GuideLinePreference = 0x800C0084;
+// Three options (booleans 0 to 2) and three values (0 to 2).
+inline constexpr ULONG TimeAxisOptionsPreference = 0x800C0085;
+// Its guide lines' places, items 1 and 2: number 0 the value, strings 0 and 1.
+inline constexpr ULONG GuideLinePlacePreference = 0x800C0086;
+
+// The answer to a preference request, read by index per type; E_INVALIDARG for an index the
+// answer lacks.
+struct IHostPreference : IUnknown {
+    virtual HRESULT GetBoolean(ULONG index, VARIANT_BOOL* value) = 0;
+    virtual HRESULT GetLong(ULONG index, LONG* value) = 0;
+    virtual HRESULT GetNumber(ULONG index, double* value) = 0;
+    // A new BSTR for the caller.
+    virtual HRESULT GetText(ULONG index, BSTR* text) = 0;
+
+protected:
+    ~IHostPreference() = default;
+};
+
 struct IHostObjectService : IUnknown {
     // A value by id: 0x800C0009-0x800C000E are the display settings of graphs
     // (host/view_context_interfaces.h).
@@ -182,6 +207,10 @@ struct IHostObjectService : IUnknown {
     // The host object of (code, type id) with the interface; ViewItemCode finds the item of a
     // view type (IHostViewItem).
     virtual HRESULT FindItem(ULONG code, ULONG typeId, ULONG flag, REFIID iid, void** item) = 0;
+    // A preference of a channel (its `item`, where the preference has several), one reference
+    // for the caller; E_INVALIDARG for a code or item the host does not know.
+    virtual HRESULT GetPreference(ULONG code, LONG item, LONG channel,
+                                  IHostPreference** answer) = 0;
 
 protected:
     ~IHostObjectService() = default;

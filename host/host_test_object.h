@@ -7,9 +7,11 @@
 //
 // Slots are table indexes counting IUnknown's three operations from 0 (the self-tests' "slot
 // N"); the record drawers count the same operations from 1 ("its Nth operation" is slot N - 1).
-// Operations that users name without a slot follow the numbered ones.
+// Operations that users name without a slot follow the numbered ones. Positions, record
+// columns and what the drawers' slots hand out: host/vazor_drawing_data.h.
 
 #include "host/framework_interfaces.h"
+#include "host/vazor_drawing_data.h"
 #include "platform/win32/windows_types.h"
 
 // A position in a host document: the tick within the record, then the record.
@@ -35,12 +37,12 @@ struct IHostTestObject : IUnknown {
     // Slot 12: a drawer started highlighting; `cookie` is its highlight cookie, which the source
     // may set to the record it highlights.
     virtual HRESULT NotifyHighlight(LONG* cookie) = 0;
-    // Slot 13: the values of a channel for a drawer's read (flags with the channel kind in the
-    // low byte).
-    virtual HRESULT ReadValues(ULONG flags, LONG channel, void* values) = 0;
+    // Slot 13: what a drawer reads of a channel over records (flags with the channel kind in
+    // the low byte and the Read* requests); S_FALSE when nothing asked for could be read.
+    virtual HRESULT ReadValues(ULONG flags, LONG channel, VazorDraw::VazorValueRead* values) = 0;
     // Slot 14: the kind of a channel's values in a record; S_FALSE when the record has no data.
     virtual HRESULT GetValueKind(ULONG flags, LONG channel, LONG record, ULONG* kind) = 0;
-    // Slot 15: a channel's value at a record position.
+    // Slot 15: a channel's value at a document position.
     virtual HRESULT GetValueAt(ULONG flags, LONG channel, LONGLONG position, double* value) = 0;
     virtual HRESULT Slot16() = 0;
     virtual HRESULT Slot17() = 0;
@@ -57,19 +59,22 @@ struct IHostTestObject : IUnknown {
     virtual HRESULT Slot28() = 0;
     virtual HRESULT Slot29() = 0;
     virtual HRESULT Slot30() = 0;
-    // Slot 31: an enumeration of a channel's events from `first` to `last` (request code
-    // 0x40000000 for the drawers).
+    // Slot 31: the channel's events at document positions [first, last), as an
+    // IVazorEventEnum (request code 0x40000000 for the drawers).
     virtual HRESULT GetEvents(ULONG flags, LONG channel, ULONG request, LONGLONG first,
                               LONGLONG last, IUnknown** events) = 0;
     virtual HRESULT Slot32() = 0;
     virtual HRESULT Slot33() = 0;
     virtual HRESULT Slot34() = 0;
     virtual HRESULT Slot35() = 0;
-    // Slot 36: a point source that reduces a channel's samples to screen points over a time
-    // range, values limited to [lower, upper] and mapped by `transform` {scale, offset}.
-    virtual HRESULT CreatePointSource(ULONG flags, LONG channel, double firstTime, double lastTime,
-                                      LONG lower, LONG upper, const double* transform,
-                                      void* display, IUnknown** source) = 0;
+    // Slot 36: an IVazorPointSource of a channel's samples in `display`'s record from its
+    // column `first` on ([first, last) the span asked for first), rows mapped by `transform`;
+    // `lower` and `upper` limit the rows (-1 and 0x7FFFFFFF: no limit).
+    virtual HRESULT CreatePointSource(ULONG flags, LONG channel, LONGLONG first, LONGLONG last,
+                                      LONG lower, LONG upper,
+                                      const VazorDraw::VazorValueTransform* transform,
+                                      const VazorDraw::VazorPointDisplay* display,
+                                      IUnknown** source) = 0;
     virtual HRESULT Slot37() = 0;
     virtual HRESULT Slot38() = 0;
     virtual HRESULT Slot39() = 0;
@@ -92,6 +97,8 @@ struct IHostTestObject : IUnknown {
     // A sample enumerator over [first, end) of a channel source.
     virtual HRESULT OpenSampleRange(ULONG flags, LONG first, LONG end, LONG limit,
                                     IUnknown** enumerator) = 0;
+    // S_OK when the channel is one the document shows, S_FALSE when not.
+    virtual HRESULT IsChannelVisible(LONG channel) = 0;
 
 protected:
     ~IHostTestObject() = default;
@@ -111,7 +118,7 @@ public:
     HRESULT GetRecordEnd(LONG, TickPosition*) override { return E_NOTIMPL; }
     HRESULT Slot11() override { return E_NOTIMPL; }
     HRESULT NotifyHighlight(LONG*) override { return E_NOTIMPL; }
-    HRESULT ReadValues(ULONG, LONG, void*) override { return E_NOTIMPL; }
+    HRESULT ReadValues(ULONG, LONG, VazorDraw::VazorValueRead*) override { return E_NOTIMPL; }
     HRESULT GetValueKind(ULONG, LONG, LONG, ULONG*) override { return E_NOTIMPL; }
     HRESULT GetValueAt(ULONG, LONG, LONGLONG, double*) override { return E_NOTIMPL; }
     HRESULT Slot16() override { return E_NOTIMPL; }
@@ -137,8 +144,9 @@ public:
     HRESULT Slot33() override { return E_NOTIMPL; }
     HRESULT Slot34() override { return E_NOTIMPL; }
     HRESULT Slot35() override { return E_NOTIMPL; }
-    HRESULT CreatePointSource(ULONG, LONG, double, double, LONG, LONG, const double*, void*,
-                              IUnknown** source) override
+    HRESULT CreatePointSource(ULONG, LONG, LONGLONG, LONGLONG, LONG, LONG,
+                              const VazorDraw::VazorValueTransform*,
+                              const VazorDraw::VazorPointDisplay*, IUnknown** source) override
     {
         return NoObject(source);
     }
@@ -161,6 +169,7 @@ public:
     {
         return NoObject(enumerator);
     }
+    HRESULT IsChannelVisible(LONG) override { return E_NOTIMPL; }
 
 protected:
     ~HostTestObjectSlots() = default;

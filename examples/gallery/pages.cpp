@@ -60,6 +60,10 @@ const std::vector<Page>& Pages()
          "Vazor data pane: two lanes and the time scale over three records, after following "
          "the sampled data, scrolled, at another compression and for a printer at 600 dpi",
          &VazorDataPanePage},
+        {"vazor-drawers",
+         "Vazor drawers: the grid, the trace and a mark at each detected beat, at two "
+         "compressions with a highlighted record and guide lines, and as a metafile at 600 dpi",
+         &VazorDrawersPage},
         {"dpdt-view",
          "dP/dt max vs EDV view: the bundled occlusion's loops and their regression, as kymora "
          "render draws the module's view",

@@ -19,11 +19,11 @@ HBITMAP PixelBitmap(int width, int height, void** bits)
 
 }  // namespace
 
-Sheet::Sheet(int width, int height)
+Sheet::Sheet(int width, int height, HDC like)
 {
     void* bits = nullptr;
     m_bitmap = PixelBitmap(width, height, &bits);
-    m_dc = CreateCompatibleDC(nullptr);
+    m_dc = CreateCompatibleDC(like);
     m_previous = SelectObject(m_dc, m_bitmap);
     const RECT all{0, 0, width, height};
     FillRect(m_dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
@@ -63,6 +63,21 @@ void Sheet::Paste(const standin::Image& image, int x, int y)
     SelectObject(dc, previous);
     DeleteDC(dc);
     DeleteObject(source);
+}
+
+void Sheet::PasteScaled(const standin::Image& image, const RECT& area)
+{
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    if (image.width == width && image.height == height) {
+        Paste(image, area.left, area.top);
+        return;
+    }
+    Sheet full(image.width, image.height);
+    full.Paste(image, 0, 0);
+    SetStretchBltMode(m_dc, HALFTONE);
+    StretchBlt(m_dc, area.left, area.top, width, height, full.Context(), 0, 0, image.width,
+               image.height, SRCCOPY);
 }
 
 void Sheet::Outline(const RECT& rect, COLORREF colour)

@@ -12,7 +12,8 @@ constexpr int CaptionHeight = 20;
 
 class Sheet {
 public:
-    Sheet(int width, int height);
+    // A page for the screen, or for the device of `like` (its resolution and technology).
+    Sheet(int width, int height, HDC like = nullptr);
     ~Sheet();
     Sheet(const Sheet&) = delete;
     Sheet& operator=(const Sheet&) = delete;
@@ -23,6 +24,8 @@ public:
     static int CaptionWidth(const wchar_t* text);
     // The picture over the page at (x, y); its transparent pixels leave the page showing.
     void Paste(const standin::Image& image, int x, int y);
+    // The picture over `area`, shrunk (halftone) when it is larger.
+    void PasteScaled(const standin::Image& image, const RECT& area);
     // A one-pixel frame just outside `rect`, to show where a window lies.
     void Outline(const RECT& rect, COLORREF colour);
     standin::Image Picture() const;

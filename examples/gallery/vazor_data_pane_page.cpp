@@ -124,7 +124,7 @@ public:
         bool started = false;
         for (std::size_t tick = 0; tick < samples.size(); ++tick) {
             double x = 0;
-            TimeAxis->TimeToPixel(piece->record, static_cast<double>(tick) * record.tick_period(), &x);
+            TimeAxis->TimeToPixel(piece->record, static_cast<double>(tick), &x);
             const auto column = static_cast<LONGLONG>(std::floor(x));
             if (column < x0) continue;
             if (column >= x1) break;
@@ -366,15 +366,7 @@ DataPanePicture DrawDataPanes(const PageOptions& options)
         sheet.Caption(PageMargin, y, snapshots[i].caption);
         y += CaptionHeight;
         panel.area = {PageMargin, y, PageMargin + width, y + height};
-        if (images[i].width == width) {
-            sheet.Paste(images[i], PageMargin, y);
-        } else {
-            Sheet print(images[i].width, images[i].height);
-            print.Paste(images[i], 0, 0);
-            SetStretchBltMode(sheet.Context(), HALFTONE);
-            StretchBlt(sheet.Context(), PageMargin, y, width, height, print.Context(), 0, 0,
-                       images[i].width, images[i].height, SRCCOPY);
-        }
+        sheet.PasteScaled(images[i], panel.area);
         sheet.Outline(panel.area, FrameColour);
         panel.image = std::move(images[i]);
         picture.panels.push_back(std::move(panel));

@@ -49,6 +49,9 @@ public:
     HRESULT GetRect(RECT* rect) override;
     HRESULT GetTickCount(LONG* count) override;
     HRESULT GetTicks(LONG count, GraphAxisTick* ticks) override;
+    HRESULT GetFirstLimit(double*) override { return E_NOTIMPL; }
+    HRESULT GetSecondLimit(double*) override { return E_NOTIMPL; }
+    HRESULT GetTimeStep(LONG, double*, double*, double*, LONG*) override { return E_NOTIMPL; }
     HRESULT SetSpan(double width, double start) override;
     HRESULT FontSize(LONG* points) override;
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace kymora::calc {
@@ -305,6 +306,34 @@ CalcStreamInfo stream_info(IUnknown* source)
         events->Release();
     }
     return info;
+}
+
+std::vector<LONG> event_ticks(IUnknown* source)
+{
+    ComPtr<IEnumEventEx> events;
+    ULONG size = 0;
+    if (source == nullptr ||
+        FAILED(source->QueryInterface(IID_IEnumEventEx, reinterpret_cast<void**>(events.ReleaseAndGetAddressOf()))) ||
+        FAILED(events->GetRecordSize(&size)) || size < sizeof(LONG))
+        throw std::runtime_error("no event stream");
+    std::vector<std::byte> buffer(std::size_t{size} * 64);
+    std::vector<LONG> ticks;
+    for (LONG last = -1;;) {
+        ULONG count = 0;
+        LONG position = 0;
+        const HRESULT hr = events->Next(static_cast<ULONG>(buffer.size()), CalcEndTick, buffer.data(), &count, &position);
+        if (FAILED(hr))
+            throw std::runtime_error("the event stream failed");
+        for (ULONG i = 0; i < count; ++i) {
+            LONG tick = 0;
+            std::memcpy(&tick, buffer.data() + std::size_t{i} * size, sizeof tick);
+            ticks.push_back(tick);
+        }
+        // A stream that neither ends nor moves has nothing more to give.
+        if (hr == S_FALSE || (count == 0 && position == last))
+            return ticks;
+        last = position;
+    }
 }
 
 }  // namespace kymora::calc

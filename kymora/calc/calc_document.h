@@ -106,4 +106,8 @@ private:
 // it leaves defaults, not garbage, in the rest.
 KYMORA_CALC_API CalcStreamInfo stream_info(IUnknown* source);
 
+// The tick of each event an event stream gives from where it stands to its end, in order.
+// Throws std::runtime_error for a source that is no event stream or fails.
+KYMORA_CALC_API std::vector<LONG> event_ticks(IUnknown* source);
+
 }  // namespace kymora::calc

@@ -242,6 +242,20 @@ HRESULT Axis::GetTicks(LONG count, GraphAxisTick* ticks)
     return S_OK;
 }
 
+HRESULT Axis::GetFirstLimit(double* value)
+{
+    if (value == nullptr) return E_POINTER;
+    *value = m_state.limitsMax;
+    return S_OK;
+}
+
+HRESULT Axis::GetSecondLimit(double* value)
+{
+    if (value == nullptr) return E_POINTER;
+    *value = m_state.limitsMin;
+    return S_OK;
+}
+
 HRESULT Axis::SetSpan(double width, double start) { return SetView(start + width, start); }
 
 HRESULT Axis::FontSize(LONG* points)

@@ -71,6 +71,10 @@ public:
     HRESULT GetRect(RECT* rect) override;
     HRESULT GetTickCount(LONG* count) override;
     HRESULT GetTicks(LONG count, GraphAxisTick* ticks) override;
+    // The limits: the larger, then the smaller.
+    HRESULT GetFirstLimit(double* value) override;
+    HRESULT GetSecondLimit(double* value) override;
+    HRESULT GetTimeStep(LONG, double*, double*, double*, LONG*) override { return E_NOTIMPL; }
     // IGraphAxisSpan
     HRESULT SetSpan(double width, double start) override;
     // IGraphAxisFont

@@ -3,6 +3,7 @@
 #include "host/message_class_guids.h"
 #include "kymora/calc/calc_registry.h"
 #include "kymora/graphservices/drag_scale.h"
+#include "kymora/graphservices/time_grid.h"
 #include "kymora/hostobjects/process_object.h"
 #include "platform/win32/window.h"
 
@@ -42,6 +43,17 @@ public:
     }
 
     LONGLONG Query(LONG, LONG, LONG, LONG) override { return 0; }
+    HRESULT Operation7() override { return E_NOTIMPL; }
+    HRESULT Operation8() override { return E_NOTIMPL; }
+
+    HRESULT CreateTimeGrid(LONG, LONG, LONG, IUnknown** generator) override
+    {
+        if (generator == nullptr) return E_POINTER;
+        auto* made = new TimeGrid;
+        made->AddRef();
+        *generator = static_cast<IGraphTimeGrid*>(made);
+        return S_OK;
+    }
 };
 
 }  // namespace

@@ -10,11 +10,11 @@
 namespace kymora::hostobjects {
 namespace {
 
-// The colour of one type; lives for the process, as the registry's other objects do, and
-// follows later changes of its type.
+// The colour and size of one type; lives for the process, as the registry's other objects do,
+// and follows later changes of its type.
 class EventTypeColour final : public IEventTypeColour {
 public:
-    explicit EventTypeColour(ULONG colour) : colour_(colour) {}
+    EventTypeColour(ULONG colour, double millimetres) : colour_(colour), millimetres_(millimetres) {}
 
     HRESULT QueryInterface(REFIID iid, void** object) override
     {
@@ -34,10 +34,22 @@ public:
         return S_OK;
     }
 
-    void set_colour(ULONG colour) { colour_ = colour; }
+    HRESULT GetSize(double* millimetres) override
+    {
+        if (millimetres == nullptr) return E_POINTER;
+        *millimetres = millimetres_;
+        return S_OK;
+    }
+
+    void set(ULONG colour, double millimetres)
+    {
+        colour_ = colour;
+        millimetres_ = millimetres;
+    }
 
 private:
     ULONG colour_;
+    double millimetres_;
 };
 
 struct EventType {
@@ -58,16 +70,16 @@ EventTypes& event_types()
 
 }  // namespace
 
-void set_event_type(ULONG key, ULONG colour, std::wstring name)
+void set_event_type(ULONG key, ULONG colour, std::wstring name, double millimetres)
 {
     if (key == 0) throw std::invalid_argument("event type key 0 is no type");
     EventTypes& all = event_types();
     const std::lock_guard guard(all.lock);
     EventType& type = all.types[key];
     if (type.colour)
-        type.colour->set_colour(colour);
+        type.colour->set(colour, millimetres);
     else
-        type.colour = std::make_unique<EventTypeColour>(colour);
+        type.colour = std::make_unique<EventTypeColour>(colour, millimetres);
     type.name = std::move(name);
 }
 

@@ -11,7 +11,6 @@
 #include "kymora/document.h"
 #include "kymora/hostobjects/application_object.h"
 #include "kymora/hostobjects/counted_object.h"
-#include "kymora/hostobjects/host_test_object.h"
 #include "kymora/hostobjects/host_window.h"
 #include "kymora/hostobjects/services.h"
 #include "kymora/hostobjects/value_pair_message.h"
@@ -280,7 +279,7 @@ HRESULT HostDocument::QueryInterface(REFIID iid, void** object)
     else if (iid == IID_IDocumentSampling)
         return sampling_.QueryInterface(iid, object);
     else if (iid == IID_IHostTestObject)
-        return test_object_.QueryInterface(iid, object);
+        return data_object_.QueryInterface(iid, object);
     else if (iid == IID_IHostViewNode)
         return views_->QueryInterface(iid, object);
     else
@@ -309,7 +308,8 @@ HRESULT HostDocument::GetPart8(IUnknown** object)
 
 HRESULT HostDocument::GetItem16(IUnknown** item)
 {
-    return hand_out<HostTestObject>(item);
+    if (item == nullptr) return E_POINTER;
+    return data_object_.QueryInterface(IID_IHostTestObject, reinterpret_cast<void**>(item));
 }
 
 HRESULT HostDocument::GetPart21(IUnknown** object)

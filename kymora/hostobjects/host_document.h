@@ -7,7 +7,7 @@
 #include "host/view_context_interfaces.h"
 #include "kymora/hostobjects/davo_raz_sheet.h"
 #include "kymora/hostobjects/document_sampling.h"
-#include "kymora/hostobjects/document_test_object.h"
+#include "kymora/hostobjects/document_data_object.h"
 #include "kymora/hostobjects/host_views.h"
 #include "kymora/hostobjects/hostobjects_api.h"
 #include "kymora/services/document_calc.h"
@@ -66,8 +66,9 @@ namespace kymora::hostobjects {
 // (IHostDocumentName, each request counted) and keeps its Davo Raz, made on first request,
 // under the key of DavoRazKeyGUID.
 //
-// Its sampling part (IID_IDocumentSampling, document_sampling.h) records from a data source;
-// as the self-tests' host test object it answers IID_IHostTestObject (document_test_object.h).
+// Its sampling part (IID_IDocumentSampling, document_sampling.h) records from a data source.
+// Its data object (document_data_object.h) is the one object that answers IID_IHostTestObject
+// for it: to QueryInterface, as item 16 and through its vazor data sources.
 class KYMORA_HOSTOBJECTS_API HostDocument final
     : public IVazorDocument,
       public IDataDocument,
@@ -220,7 +221,7 @@ private:
     std::shared_ptr<std::function<void()>> selection_listener_ = std::make_shared<std::function<void()>>();
     // Before the engine goes: the streams it reads may read the document.
     DocumentSampling sampling_{*this};
-    DocumentTestObject test_object_{*this};
+    DocumentDataObject data_object_{*this};
 };
 
 }  // namespace kymora::hostobjects

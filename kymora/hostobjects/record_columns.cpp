@@ -33,6 +33,11 @@ std::int64_t RecordColumns::column_ceil(std::int64_t ticks) const
     return -floor_divide(-static_cast<__int128>(ticks) * denominator_, numerator_);
 }
 
+std::int64_t RecordColumns::tick_ceil(std::int64_t columns) const
+{
+    return -floor_divide(-static_cast<__int128>(columns) * numerator_, denominator_);
+}
+
 void RecordColumns::set_lengths(const std::vector<std::int64_t>& lengths)
 {
     spans_.clear();

@@ -27,6 +27,8 @@ public:
     // floor(ticks x den / num) and ceil(ticks x den / num), for ticks of any sign.
     std::int64_t column_floor(std::int64_t ticks) const;
     std::int64_t column_ceil(std::int64_t ticks) const;
+    // The first tick whose column is at or after `columns`: ceil(columns x num / den).
+    std::int64_t tick_ceil(std::int64_t columns) const;
 
     struct Location {
         long record = -1;  // -1 without data

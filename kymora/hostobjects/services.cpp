@@ -7,6 +7,7 @@
 #include "kymora/hostobjects/commands.h"
 #include "kymora/hostobjects/counted_object.h"
 #include "kymora/hostobjects/graph_display.h"
+#include "kymora/hostobjects/time_axis_preferences.h"
 
 #include <new>
 
@@ -113,6 +114,12 @@ HRESULT HostObjectService::FindItem(ULONG code, ULONG typeId, ULONG, REFIID iid,
     *item = nullptr;
     if (code != ViewItemCode) return E_INVALIDARG;
     return make_view_item(typeId, iid, item);
+}
+
+HRESULT HostObjectService::GetPreference(ULONG code, LONG item, LONG channel,
+                                         IHostPreference** answer)
+{
+    return time_axis_preference(code, item, channel, answer);
 }
 
 HRESULT ResultService::Post(IUnknown*, IUnknown* message, ULONG, IUnknown** result)

@@ -35,7 +35,8 @@ private:
 };
 
 // The object service (key 0x8000000A): the application's display settings of graphs by code
-// (graph_display.h). It makes no objects.
+// (graph_display.h) and the time axis's preferences of channels (time_axis_preferences.h). It
+// makes no objects.
 class KYMORA_HOSTOBJECTS_API HostObjectService final
     : public ProcessObject<IHostObjectService, IID_IHostObjectService> {
 public:
@@ -45,6 +46,7 @@ public:
     HRESULT CreateObject(ULONG a, ULONG b, ULONG c, ULONG reserved, IUnknown** object) override;
     // ViewItemCode: the item of the view type (host_views.h); E_INVALIDARG for another code.
     HRESULT FindItem(ULONG code, ULONG typeId, ULONG flag, REFIID iid, void** item) override;
+    HRESULT GetPreference(ULONG code, LONG item, LONG channel, IHostPreference** answer) override;
 };
 
 // The host object under key 0x8000001A: it keeps the values its eighth operation was called with.

@@ -8,7 +8,7 @@ namespace kymora::hostobjects {
 
 // The host's test-document class (key: message class TestDocumentKeyGUID, index 0): each
 // instance is a new host document over an empty recording, random() seeded 0, as the
-// self-tests generate their data into (document_sampling.h, document_test_object.h).
+// self-tests generate their data into (document_sampling.h, document_data_object.h).
 class KYMORA_HOSTOBJECTS_API TestDocumentClass final
     : public ProcessObject<IMOXClassObjectFactory, IID_IMOXClassObjectFactory> {
 public:

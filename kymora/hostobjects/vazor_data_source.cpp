@@ -1,5 +1,6 @@
 #include "kymora/hostobjects/vazor_data_source.h"
 
+#include "host/framework_interfaces.h"
 #include "kymora/hostobjects/vazor_record_timeline.h"
 
 #include <new>
@@ -11,12 +12,10 @@ VazorDataSource::VazorDataSource(HostDocument& host) : host_(&host) {}
 HRESULT VazorDataSource::QueryInterface(REFIID iid, void** object)
 {
     if (object == nullptr) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IHostTestObject)
-        *object = static_cast<IHostTestObject*>(this);
-    else if (iid == IID_IVazorTimelineSource)
-        *object = static_cast<IVazorTimelineSource*>(this);
-    else
-        *object = nullptr;
+    if (iid == IID_IHostTestObject) return host_->QueryInterface(iid, object);
+    *object = iid == IID_IUnknown || iid == IID_IVazorTimelineSource
+                  ? static_cast<IVazorTimelineSource*>(this)
+                  : nullptr;
     if (*object == nullptr) return E_NOINTERFACE;
     AddRef();
     return S_OK;

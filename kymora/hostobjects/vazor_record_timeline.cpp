@@ -3,6 +3,7 @@
 #include "kymora/document.h"
 #include "kymora/hostobjects/vazor_data_source.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace kymora::hostobjects {
@@ -26,8 +27,9 @@ VazorRecordTimeline::VazorRecordTimeline(ULONG flags, IUnknown* source) : flags_
 HRESULT VazorRecordTimeline::QueryInterface(REFIID iid, void** object)
 {
     if (object == nullptr) return E_POINTER;
-    *object = iid == IID_IUnknown || iid == IID_IVazorRecordTimeline
-                  ? static_cast<IVazorRecordTimeline*>(this)
+    *object = iid == IID_IUnknown || iid == IID_IVazorRecordTimeline ||
+                      iid == IID_IVazorRecordPositions
+                  ? static_cast<IVazorRecordPositions*>(this)
                   : nullptr;
     if (*object == nullptr) return E_NOINTERFACE;
     AddRef();
@@ -147,6 +149,19 @@ HRESULT VazorRecordTimeline::ColumnOfTick(LONG record, LONGLONG tick, LONGLONG* 
         ++r;
     }
     *column = columns.start(r) + columns.column_floor(tick);
+    return S_OK;
+}
+
+HRESULT VazorRecordTimeline::GetFirstPosition(LONG record, LONGLONG column, LONGLONG* position)
+{
+    if (position == nullptr) return E_POINTER;
+    const RecordColumns& columns = Columns();
+    if (record < 0 || static_cast<std::size_t>(record) >= columns.record_count())
+        return E_INVALIDARG;
+    const kymora::Document& document = *document_of(data_);
+    LONGLONG before = 0;
+    for (std::size_t r = 0; r < static_cast<std::size_t>(record); ++r) before += document.record(r).length();
+    *position = before + std::max<LONGLONG>(columns.tick_ceil(column), 0);
     return S_OK;
 }
 

@@ -13,9 +13,9 @@ class VazorDataSource;
 
 // A record timeline over a vazor data source's document. The columns are worked out again
 // when the compression changes, when a sink notice arrives, and when the document's record
-// count or its last record's length is not what they were worked out for. Made with no
-// reference.
-class VazorRecordTimeline final : public CountedObject<IVazorRecordTimeline> {
+// count or its last record's length is not what they were worked out for. It is also the
+// drawers' IVazorRecordPositions. Made with no reference.
+class VazorRecordTimeline final : public CountedObject<IVazorRecordPositions> {
 public:
     VazorRecordTimeline(ULONG flags, IUnknown* source);
 
@@ -41,6 +41,10 @@ public:
     HRESULT BlockEnded(LONG, LONG) override { return Renew(); }
     HRESULT SamplingStopped(WORD) override { return Renew(); }
     HRESULT SinkNotice(ULONG, ULONG) override { return S_OK; }
+
+    HRESULT Operation19() override { return E_NOTIMPL; }
+    HRESULT Operation20() override { return E_NOTIMPL; }
+    HRESULT GetFirstPosition(LONG record, LONGLONG column, LONGLONG* position) override;
 
 private:
     // The columns of the document as it is now.

@@ -20,6 +20,9 @@ inline constexpr IID IID_IVazorTimelineSource = {0xC47AC054, 0xC513, 0x41B9,
 // {FE913931-DD28-46A8-B32A-B0838F5FAB98}
 inline constexpr IID IID_IVazorRecordTimeline = {
     0xFE913931, 0xDD28, 0x46A8, {0xB3, 0x2A, 0xB0, 0x83, 0x8F, 0x5F, 0xAB, 0x98}};
+// {9BC31240-8993-40B9-B4A2-6D23DC5B68B5}
+inline constexpr IID IID_IVazorRecordPositions = {
+    0x9BC31240, 0x8993, 0x40B9, {0xB4, 0xA2, 0x6D, 0x23, 0xDC, 0x5B, 0x68, 0xB5}};
 
 // What a timeline tells of one record.
 struct VazorRecordInfo {
@@ -65,6 +68,21 @@ struct IVazorRecordTimeline : IUnknown {
 
 protected:
     ~IVazorRecordTimeline() = default;
+};
+
+// The timeline as the record drawers reach it through their pane (the pane's second data
+// interface): its operations, then where columns lie in the document. Operations are numbered
+// as the drawers count them, IUnknown's three first; 19 and 20 are placeholders.
+struct IVazorRecordPositions : IVazorRecordTimeline {
+    virtual HRESULT Operation19() = 0;
+    virtual HRESULT Operation20() = 0;
+    // 21: the document position (ticks along the whole document) of the first tick at or
+    // after column `column` of `record` (counted from the record's start); a column before the
+    // record gives its first tick. E_INVALIDARG for a record the document lacks.
+    virtual HRESULT GetFirstPosition(LONG record, LONGLONG column, LONGLONG* position) = 0;
+
+protected:
+    ~IVazorRecordPositions() = default;
 };
 
 struct IVazorTimelineSource : IUnknown {

@@ -62,9 +62,11 @@ inline constexpr IID IID_IEventTypeColour = {0x2DE99796, 0x4D8F, 0x4666,
 inline constexpr IID IID_ICommentPopupWindow = {0x6F1B2C46, 0x8A31, 0x4D7E,
                                                 {0x9C, 0x55, 0x2E, 0x0B, 0x7A, 0x9D, 0x4C, 0x11}};
 
-// What the host's class registry gives for an event type's key: the colour of its markers.
+// What the host's class registry gives for an event type's key: the colour of its markers and
+// their size (0 millimetres: the drawer's own).
 struct IEventTypeColour : IUnknown {
     virtual HRESULT GetColour(ULONG* colour) = 0;
+    virtual HRESULT GetSize(double* millimetres) = 0;
 
 protected:
     ~IEventTypeColour() = default;

@@ -350,7 +350,8 @@ PLATFORM_API COLORREF GetDCBrushColor(HDC dc);
 PLATFORM_API COLORREF SetDCPenColor(HDC dc, COLORREF color);
 
 // Device contexts. A memory DC starts with a 1 × 1 monochrome bitmap, so a bitmap compatible
-// with it is monochrome, as on Windows. "DISPLAY" names the screen; "WINSPOOL" (or no driver)
+// with it is monochrome, as on Windows; it has the resolution of the DC it is made compatible
+// with and, made for a printer, the printer's technology. "DISPLAY" names the screen; "WINSPOOL" (or no driver)
 // with any device name the printer: A4 at 600 dpi, printed to a PDF file (printing.h).
 PLATFORM_API HDC CreateCompatibleDC(HDC dc);
 PLATFORM_API HDC CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR output, const void* devmode);

@@ -347,14 +347,18 @@ using namespace win32_detail;
 HDC CreateCompatibleDC(HDC reference)
 {
     int dpi = static_cast<int>(standin::monitor_dpi());
+    int technology = DT_RASDISPLAY;
     if (reference != nullptr) {
         const DeviceContext* other = dc_of(reference);
         if (other == nullptr) return nullptr;
         dpi = other->dpi;
+        // As on Windows, a bitmap drawn for a printer is drawn as for that printer.
+        if (GetDeviceCaps(reference, TECHNOLOGY) == DT_RASPRINTER) technology = DT_RASPRINTER;
     }
     auto dc = std::make_unique<DeviceContext>();
     dc->kind = DcKind::memory;
     dc->dpi = dpi;
+    dc->technology = technology;
     DeviceContext& made = *dc;
     const HDC handle = add_dc(std::move(dc));
     select_defaults(made);
@@ -430,6 +434,7 @@ int GetDeviceCaps(HDC handle, int index)
     case TECHNOLOGY:
         return dc->kind == DcKind::printer    ? DT_RASPRINTER
                : dc->kind == DcKind::metafile ? DT_METAFILE
+               : dc->kind == DcKind::memory   ? dc->technology
                                               : DT_RASDISPLAY;
     case HORZSIZE: return static_cast<int>(std::lround(size.cx * 25.4 / dc->dpi));
     case VERTSIZE: return static_cast<int>(std::lround(size.cy * 25.4 / dc->dpi));

@@ -245,19 +245,21 @@ void set_wide_pen(cairo_t* cr, const Pen& pen, int width)
     }
     const UINT kind = pen.style & PS_STYLE_MASK;
     const double w = width;
-    if (kind == PS_DASH) {
-        const double dashes[] = {3 * w, w};
-        cairo_set_dash(cr, dashes, 2, 0);
-    } else if (kind == PS_DOT) {
-        const double dashes[] = {w, w};
-        cairo_set_dash(cr, dashes, 2, 0);
-    } else if (kind == PS_DASHDOT) {
-        const double dashes[] = {3 * w, w, w, w};
-        cairo_set_dash(cr, dashes, 4, 0);
-    } else if (kind == PS_DASHDOTDOT) {
-        const double dashes[] = {3 * w, w, w, w, w, w};
-        cairo_set_dash(cr, dashes, 6, 0);
-    }
+    std::vector<double> dashes;
+    if (kind == PS_DASH)
+        dashes = {3 * w, w};
+    else if (kind == PS_DOT)
+        dashes = {w, w};
+    else if (kind == PS_DASHDOT)
+        dashes = {3 * w, w, w, w};
+    else if (kind == PS_DASHDOTDOT)
+        dashes = {3 * w, w, w, w, w, w};
+    if (dashes.empty()) return;
+    // Round and square caps reach half the width beyond each dash: the dashes keep their
+    // pattern when they are shortened by it (a dot becomes a round or square dot).
+    if ((pen.style & PS_ENDCAP_MASK) != PS_ENDCAP_FLAT)
+        for (std::size_t i = 0; i < dashes.size(); ++i) dashes[i] += i % 2 == 0 ? -w : w;
+    cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
 }
 
 // A cosmetic line whose ink replaces what is there, written straight into the surface: the

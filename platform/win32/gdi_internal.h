@@ -150,6 +150,8 @@ struct DeviceContext {
     cairo_region_t* visible = nullptr;
     SIZE device_size{0, 0};
     int dpi = 96;
+    // A memory DC's: that of the device it was made compatible with (a printer's, or a display).
+    int technology = DT_RASDISPLAY;
     int bits_per_pixel = 32;
     bool monochrome = false;
     DcState state;

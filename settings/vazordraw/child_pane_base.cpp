@@ -52,7 +52,16 @@ ChildPaneBase::ChildPaneBase(const ChildPaneBase& other)
     }
 }
 
-ChildPaneBase::~ChildPaneBase() = default;
+ChildPaneBase::~ChildPaneBase()
+{
+    for (const auto& drawer : m_drawers) LetGo(drawer.Get());
+}
+
+void ChildPaneBase::LetGo(IVazorRecordDrawer* drawer)
+{
+    drawer->SetTimeAxis(nullptr);
+    drawer->SetPane(nullptr);
+}
 
 HRESULT ChildPaneBase::DrawFrame(HDC dc, const RECT* rect)
 {
@@ -126,6 +135,7 @@ HRESULT ChildPaneBase::AddDrawer(ULONG layerFlags, IVazorRecordDrawer* drawer, B
 HRESULT ChildPaneBase::RemoveDrawers(ULONG kindMask, LONG channel, ULONG kind)
 {
     if (kindMask == 0 && channel == UnsetChannelIndex && kind == HostChannelKind) {
+        for (const auto& drawer : m_drawers) LetGo(drawer.Get());
         m_drawers.clear();
     } else {
         for (auto at = m_drawers.size(); at-- > 0;) {
@@ -141,6 +151,7 @@ HRESULT ChildPaneBase::RemoveDrawers(ULONG kindMask, LONG channel, ULONG kind)
                 drawer->GetSecondaryChannel(&secondary);
                 if (secondary != VazorChannel{channel, kind}) continue;
             }
+            LetGo(drawer);
             m_drawers.erase(m_drawers.begin() + static_cast<std::ptrdiff_t>(at));
         }
     }

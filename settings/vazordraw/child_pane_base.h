@@ -83,7 +83,9 @@ public:
     virtual HRESULT AddDrawer(ULONG layerFlags, IVazorRecordDrawer* drawer, BYTE alpha);
     // With (0, UnsetChannelIndex, HostChannelKind) every drawer goes; otherwise those whose
     // requirement mode shares a bit with `kindMask` (when not 0) and whose secondary channel is
-    // (channel, kind) (when channel is not UnsetChannelIndex).
+    // (channel, kind) (when channel is not UnsetChannelIndex). A drawer that goes, as at the
+    // pane's end, is first let go of its pane and time axis: whoever else keeps it holds no
+    // pointer into a pane that counts no references.
     virtual HRESULT RemoveDrawers(ULONG kindMask, LONG channel, ULONG kind);
     virtual HRESULT ForwardInvalidate(ULONG mask);
     virtual HRESULT ForwardPreparePreTrigger(ULONG argument);
@@ -153,6 +155,7 @@ protected:
     bool ShowsOverlay = false;
 
 private:
+    static void LetGo(IVazorRecordDrawer* drawer);
     void SortDrawers();
     void AssignLayers();
     void DrawLayer(PaneLayer& layer, HDC target, const VazorRecordPiece& piece, const RECT& span,

@@ -72,6 +72,11 @@ HRESULT DataPane::QueryInterface(REFIID iid, void** object)
         *object = static_cast<ISubject*>(this);
     else if (iid == IID_IDrawerDataPane)
         *object = static_cast<IDrawerDataPane*>(this);
+    else if (iid == IID_IVazorPaneDrawing)
+        *object = static_cast<IVazorPaneDrawing*>(this);
+    else if (iid == IID_IVazorRecordPositions)
+        // The timeline answers as the drawers' second data interface, with a reference.
+        return m_timeline ? m_timeline->QueryInterface(iid, object) : (*object = nullptr, E_NOINTERFACE);
     else
         *object = nullptr;
     return *object == nullptr ? E_NOINTERFACE : S_OK;

@@ -61,7 +61,8 @@ class DataPane : public IOnlineDataSink,
                  public MOX::MOXEventTableOwner<DataPane, MOXEventHandlerT<1>>,
                  public IVSKVazorLanes,
                  public ChildPaneOwner,
-                 public IVazorTimeAxis {
+                 public IVazorTimeAxis,
+                 public IVazorPaneDrawing {
 public:
     // With a source, the pane draws its data (SetDataSource, flags 0).
     explicit DataPane(IUnknown* source = nullptr, ULONG constructionValue = 0);
@@ -164,7 +165,13 @@ public:
     HRESULT GetFirstValidPosition(LONG record, LONGLONG* position) override;
     // The first record start whose pixel column lies in [x0, x1).
     HRESULT FindRecordBoundary(LONGLONG x0, LONGLONG x1, LONGLONG* x, ULONG* flags) override;
-    HRESULT TimeToPixel(LONG record, double time, double* x) override;
+    HRESULT TimeToPixel(LONG record, double ticks, double* x) override;
+
+    // What the grid and trace drawers ask: the time grid's values are kept for the time scale.
+    HRESULT SetTimeGridValue(ULONG code, LONG value) override;
+    HRESULT GetTimeTransform(LONG record, VazorValueTransform* transform) override;
+    HRESULT GetPixelScale(double* scale) override;
+    const std::vector<std::pair<ULONG, LONG>>& TimeGridValues() const { return m_timeGridValues; }
 
     // Own operations, as the window classes and the controls call them.
     // Makes a lane when there is none, keeps the window, creates the control bars (unless the
@@ -356,6 +363,7 @@ private:
     CRITICAL_SECTION m_lock;
     HDC m_printContext = nullptr;
     COLORREF m_lineColour = RGB(0, 0, 0);
+    std::vector<std::pair<ULONG, LONG>> m_timeGridValues;
     DrawerPaneLink m_drawerLink{*this};
 };
 

@@ -262,13 +262,44 @@ HRESULT DataPane::FindRecordBoundary(LONGLONG x0, LONGLONG x1, LONGLONG* x, ULON
     return S_FALSE;
 }
 
-HRESULT DataPane::TimeToPixel(LONG record, double time, double* x)
+HRESULT DataPane::TimeToPixel(LONG record, double ticks, double* x)
 {
     if (x == nullptr) return E_POINTER;
     VazorRecordInfo info;
     if (!m_timeline || FAILED(m_timeline->GetRecordInfo(record, &info))) return E_INVALIDARG;
-    const double secondsPerColumn = Compression.ToDouble() * info.sampleInterval;
-    *x = static_cast<double>(PixelOfPosition(info.startColumn)) + time / secondsPerColumn;
+    const VSK::Rational compression = GetCompression();
+    // Multiplied before it is divided, a whole tick lands exactly on its column.
+    *x = static_cast<double>(PixelOfPosition(info.startColumn)) +
+         ticks * static_cast<double>(compression.Denominator()) /
+             static_cast<double>(compression.Numerator());
+    return S_OK;
+}
+
+HRESULT DataPane::SetTimeGridValue(ULONG code, LONG value)
+{
+    if (code == 0) m_timeGridValues.clear();
+    m_timeGridValues.emplace_back(code, value);
+    return S_OK;
+}
+
+HRESULT DataPane::GetTimeTransform(LONG record, VazorValueTransform* transform)
+{
+    if (transform == nullptr) return E_POINTER;
+    VazorRecordInfo info;
+    if (!m_timeline || FAILED(m_timeline->GetRecordInfo(record, &info)) ||
+        !(info.sampleInterval > 0))
+        return E_INVALIDARG;
+    const VSK::Rational compression = GetCompression();
+    transform->scale = static_cast<double>(compression.Denominator()) /
+                       (static_cast<double>(compression.Numerator()) * info.sampleInterval);
+    transform->offset = 0.0;
+    return S_OK;
+}
+
+HRESULT DataPane::GetPixelScale(double* scale)
+{
+    if (scale == nullptr) return E_POINTER;
+    *scale = PixelScale();
     return S_OK;
 }
 

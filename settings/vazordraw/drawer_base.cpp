@@ -1,5 +1,7 @@
 #include "settings/vazordraw/drawer_base.h"
 
+#include <limits>
+
 namespace VazorDraw {
 
 DrawerBase::DrawerBase(ULONG kindWord, ULONG drawFlags, VazorChannel primary,
@@ -62,9 +64,9 @@ HRESULT DrawerBase::GetChannel(VazorChannel* channel)
     return S_OK;
 }
 
-HRESULT DrawerBase::HitTest(ULONG, LONGLONG, IUnknown** hit, ULONG*)
+HRESULT DrawerBase::HitTest(ULONG, LONGLONG, double* value, ULONG*)
 {
-    if (hit != nullptr) *hit = nullptr;
+    if (value != nullptr) *value = std::numeric_limits<double>::quiet_NaN();
     return S_FALSE;
 }
 
@@ -106,10 +108,10 @@ HRESULT DrawerBase::SetLayer(LONG, LONG layer)
     return S_OK;
 }
 
-HRESULT DrawerBase::HitTestRect(ULONG setId, LONGLONG position, IUnknown** hit, ULONG* kind,
+HRESULT DrawerBase::HitTestRect(ULONG setId, LONGLONG position, double* value, ULONG* kind,
                                 const RECT*)
 {
-    return HitTest(setId, position, hit, kind);
+    return HitTest(setId, position, value, kind);
 }
 
 HRESULT DrawerBase::SetTimeAxis(IVazorTimeAxis* axis)

@@ -47,7 +47,7 @@ public:
     HRESULT SetBounds(ULONG paneFlags, const RECT* rect) override;
     HRESULT GetKindWord(ULONG* kindWord) override;
     HRESULT GetChannel(VazorChannel* channel) override;
-    HRESULT HitTest(ULONG, LONGLONG, IUnknown** hit, ULONG*) override;
+    HRESULT HitTest(ULONG, LONGLONG, double* value, ULONG*) override;
     HRESULT GetRecords(ULONG argument, IUnknown** records) override;
     HRESULT PreparePreTrigger(ULONG) override { return S_OK; }
     HRESULT StartHighlight(ULONG value, USHORT on) override;
@@ -61,7 +61,7 @@ public:
     HRESULT GetSecondaryChannel(VazorChannel* channel) override;
     HRESULT SetLayer(LONG, LONG layer) override;
     HRESULT ApplySettings(IUnknown*, IUnknown*, LONG) override { return S_OK; }
-    HRESULT HitTestRect(ULONG setId, LONGLONG position, IUnknown** hit, ULONG* kind,
+    HRESULT HitTestRect(ULONG setId, LONGLONG position, double* value, ULONG* kind,
                         const RECT*) override;
     HRESULT SetTimeAxis(IVazorTimeAxis* axis) override;
     HRESULT Operation28() override { return E_NOTIMPL; }

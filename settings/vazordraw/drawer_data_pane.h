@@ -1,8 +1,8 @@
 #pragma once
 
 // What record drawers and channel panes ask of the data pane they draw in (IDrawerDataPane),
-// and the record a value read fills (IVazorRecordDrawer::ReadValues, the data source's
-// ReadValues): a channel's value transform, unit and value range over records.
+// and what the lanes learn of their channels. The record a value read fills is the host's
+// (host/vazor_drawing_data.h).
 
 #include "foundation/wide_string.h"
 #include "platform/com/unknown.h"
@@ -12,25 +12,11 @@
 // {01959D7F-060B-4884-A857-24FF350948BB}
 inline constexpr IID IID_IDrawerDataPane = {0x01959D7F, 0x060B, 0x4884,
                                             {0xA8, 0x57, 0x24, 0xFF, 0x35, 0x09, 0x48, 0xBB}};
+// {6A2F9C04-3B71-4E58-9D13-C8E05B7A2F41}
+inline constexpr IID IID_IVazorPaneDrawing = {0x6A2F9C04, 0x3B71, 0x4E58,
+                                              {0x9D, 0x13, 0xC8, 0xE0, 0x5B, 0x7A, 0x2F, 0x41}};
 
 namespace VazorDraw {
-
-// Request flags of a value read: the value transform of the channel, its unit text, the
-// least and largest value over the records.
-inline constexpr ULONG ReadTransform = 0x2000;
-inline constexpr ULONG ReadUnit = 0x4000;
-inline constexpr ULONG ReadRange = 0x10000;
-
-struct VazorValueRead {
-    LONG firstRecord = 0;
-    LONG lastRecord = 0;
-    VazorValueTransform transform;  // ReadTransform
-    VSK::String unit;               // ReadUnit
-    double minimum = 0;             // ReadRange
-    double maximum = 0;
-    // The drawer draws a channel derived from another: only its unit counts.
-    bool derived = false;
-};
 
 // What the drawers of a lane tell of its channel over records.
 struct VazorChannelInformation {
@@ -83,4 +69,18 @@ struct IDrawerDataPane : IUnknown {
 
 protected:
     ~IDrawerDataPane() = default;
+};
+
+// What the grid and trace drawers ask of the data pane beyond IDrawerDataPane.
+struct IVazorPaneDrawing : IUnknown {
+    // A value the grid gives the time scale by code; code 0 drops those given before.
+    virtual HRESULT SetTimeGridValue(ULONG code, LONG value) = 0;
+    // Where a record's times lie: column = (offset + t) x scale, t seconds from the record's
+    // start and columns counted from it. E_INVALIDARG for a record the pane has not.
+    virtual HRESULT GetTimeTransform(LONG record, VazorDraw::VazorValueTransform* transform) = 0;
+    // The drawing's pixel scale (the resolution / 96); S_FALSE, with 1, when the pane knows none.
+    virtual HRESULT GetPixelScale(double* scale) = 0;
+
+protected:
+    ~IVazorPaneDrawing() = default;
 };

@@ -5,6 +5,7 @@
 // child panes hold and call in the order of their kind words. Operations are numbered as the
 // drawers' users count them, IUnknown's three first.
 
+#include "host/vazor_drawing_data.h"
 #include "platform/com/unknown.h"
 #include "platform/win32/gdi.h"
 
@@ -30,12 +31,6 @@ struct VazorChannel {
 inline constexpr ULONG HostChannelKind = 0xC0000000;
 // A secondary channel index that is unset: the primary channel stands for it.
 inline constexpr LONG UnsetChannelIndex = static_cast<LONG>(0x80000000);
-
-// A value range as the drawers take it: pixel = (offset + value) x scale.
-struct VazorValueTransform {
-    double scale = 1.0;
-    double offset = 0.0;
-};
 
 // One record's piece of a pane, as the data pane's walk hands it to the panes and they to
 // their drawers: the pane's pixel columns [left, right) show the record from `position` on (a
@@ -66,6 +61,10 @@ inline constexpr ULONG SkipWhenNoUpdate = 0x20000000;
 
 // Draw flags given at construction: the grid, trace and event drawers 0x2000, the time labels 0.
 inline constexpr ULONG RecordDrawFlags = 0x2000;
+// Flags of a Draw call: read the data anew (the pane's walk gives every record this), and keep
+// nothing read for the next call.
+inline constexpr ULONG DrawAnew = 0x08000000;
+inline constexpr ULONG DrawKeepNothing = 0x80000000;
 
 }  // namespace VazorDraw
 
@@ -89,8 +88,9 @@ struct IVazorRecordDrawer : IUnknown {
     // `dc` (may be null) for drawers that measure.
     virtual HRESULT GetRequirements(ULONG* mode, LONG* left, LONG* right, HDC dc) = 0;
     virtual HRESULT GetChannel(VazorDraw::VazorChannel* channel) = 0;
-    // 9: what lies at a record position of the channel set `setId`.
-    virtual HRESULT HitTest(ULONG setId, LONGLONG position, IUnknown** hit, ULONG* kind) = 0;
+    // 9: the value at a document position of the channel set `setId` and its kind; S_FALSE,
+    // with NaN, when the drawer has none there.
+    virtual HRESULT HitTest(ULONG setId, LONGLONG position, double* value, ULONG* kind) = 0;
     // 10: the records of the primary channel, from the data source.
     virtual HRESULT GetRecords(ULONG argument, IUnknown** records) = 0;
     // 11: the value range of the channel set `setId`; `source` the set's tick provider.
@@ -127,7 +127,7 @@ struct IVazorRecordDrawer : IUnknown {
     // 25: the drawing settings and the host (colours, preferences) for `channel` (-1 any).
     virtual HRESULT ApplySettings(IUnknown* settings, IUnknown* host, LONG channel) = 0;
     // 26: HitTest with its first four arguments, for a rectangle.
-    virtual HRESULT HitTestRect(ULONG setId, LONGLONG position, IUnknown** hit, ULONG* kind,
+    virtual HRESULT HitTestRect(ULONG setId, LONGLONG position, double* value, ULONG* kind,
                                 const RECT* rect) = 0;
     // 27: the pane's time axis, kept without a reference.
     virtual HRESULT SetTimeAxis(IVazorTimeAxis* axis) = 0;

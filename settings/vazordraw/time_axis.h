@@ -45,8 +45,9 @@ struct IVazorTimeAxis : IUnknown {
     virtual HRESULT GetFirstValidPosition(LONG record, LONGLONG* position) = 0;
     // A record boundary in the pixel span [x0, x1): its column and flags (bit 30: hidden).
     virtual HRESULT FindRecordBoundary(LONGLONG x0, LONGLONG x1, LONGLONG* x, ULONG* flags) = 0;
-    // The pixel column of a time in a record.
-    virtual HRESULT TimeToPixel(LONG record, double time, double* x) = 0;
+    // The pixel of a place in a record, in ticks from its start (an event's tick and fraction):
+    // the floor of the answer is the pixel column of that tick.
+    virtual HRESULT TimeToPixel(LONG record, double ticks, double* x) = 0;
 
 protected:
     ~IVazorTimeAxis() = default;

@@ -12,6 +12,8 @@
 #include "platform/com/ole_window.h"
 #include "platform/win32/input.h"
 #include "platform/win32/messages.h"
+#include "platform/win32/painting.h"
+#include "platform/win32/printing.h"
 #include "platform/win32/standin_image.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/tests/plain_window.h"
@@ -242,6 +244,74 @@ TEST(GraphAxis, ACloneIsAPlainAxisWithTheSameState)
     EXPECT_EQ(bits, 0x200u);
     strip.Reset();
     DestroyWindow(parent);
+}
+
+TEST(GraphAxis, ItsLimitsAreItsTickProvidersTwoLimits)
+{
+    const auto axis = NewAxis(GraphAxisKindY);
+    As<IGraphAxisOptions>(axis.Get(), IID_IGraphAxisOptions)->SetLimits(32000.0, -32000.0);
+    const auto provider = As<IGraphAxisGeometry>(axis.Get(), IID_IGraphAxisGeometry);
+    double first = 0, second = 0;
+    EXPECT_EQ(provider->GetFirstLimit(&first), S_OK);
+    EXPECT_EQ(provider->GetSecondLimit(&second), S_OK);
+    EXPECT_EQ(first, 32000.0);
+    EXPECT_EQ(second, -32000.0);
+    double step = 0, ratio = 0.01, offset = 0;
+    LONG minor = 0;
+    EXPECT_EQ(provider->GetTimeStep(100, &step, &ratio, &offset, &minor), E_NOTIMPL) << "no time grid";
+}
+
+TEST(TimeGrid, MinorLinesAreTheLeastOneTwoFiveStepAtTheSpacingAskedForWithMajorsOfFiveOrTen)
+{
+    ComPtr<IUnknown> made;
+    ASSERT_EQ(graph_services()->CreateTimeGrid(0, 0, 0, made.ReleaseAndGetAddressOf()), S_OK);
+    const auto grid = As<IGraphTimeGrid>(made.Get(), IID_IGraphTimeGrid);
+    const auto steps = As<IGraphAxisGeometry>(made.Get(), IID_IGraphAxisGeometry);
+    ASSERT_TRUE(grid && steps);
+    LONG style = 2;
+    EXPECT_EQ(grid->SetGridStyle(10, 0, 0, &style), S_OK);
+    EXPECT_EQ(style, 2) << "the caller's style stays";
+    const HDC screen = GetDC(nullptr);
+    const struct {
+        double ratio;  // seconds a pixel
+        LONG spacing;
+        double step;
+        LONG minorCount;
+    } cases[] = {
+        // The least step is ratio x spacing, raised to 1, 2 or 5 x 10^k; majors 5 minor steps
+        // apart, 2 for a step of 5 x 10^k.
+        {0.01, 10, 0.1, 5},    // 0.1
+        {0.013, 10, 0.2, 5},   // 0.13
+        {0.03, 10, 0.5, 2},    // 0.3
+        {0.001, 25, 0.05, 2},  // 0.025
+    };
+    for (const auto& c : cases) {
+        grid->SetGridStyle(c.spacing, 0, 0, &style);
+        grid->SetOutputContext(screen, nullptr, 0);
+        double step = 0, ratio = c.ratio, offset = 0.5;
+        LONG minor = 0;
+        ASSERT_EQ(steps->GetTimeStep(400, &step, &ratio, &offset, &minor), S_OK);
+        EXPECT_NEAR(step, c.step, c.step * 1e-12) << c.ratio;
+        EXPECT_EQ(minor, c.minorCount) << c.ratio;
+        EXPECT_EQ(ratio, c.ratio);
+        EXPECT_NEAR(offset, 0.5 / c.ratio, 1e-9) << "the time at pixel 0 in pixels";
+    }
+    ReleaseDC(nullptr, screen);
+    // A printer's context at 600 dpi grows the spacing to ceil(10 x 600 / 96) = 63 pixels:
+    // 0.01 x 63 = 0.63 is raised to 1.
+    standin::set_printer_dpi(600);
+    const HDC printer = CreateDCW(L"WINSPOOL", L"Printer", nullptr, nullptr);
+    grid->SetGridStyle(10, 0, 0, &style);
+    grid->SetOutputContext(printer, nullptr, 0);
+    double step = 0, ratio = 0.01, offset = 0;
+    LONG minor = 0;
+    EXPECT_EQ(steps->GetTimeStep(400, &step, &ratio, &offset, &minor), S_OK);
+    EXPECT_NEAR(step, 1.0, 1e-12);
+    DeleteDC(printer);
+    ratio = 0.0;
+    EXPECT_EQ(steps->GetTimeStep(400, &step, &ratio, &offset, &minor), E_INVALIDARG);
+    ratio = 0.01;
+    EXPECT_EQ(steps->GetTimeStep(0, &step, &ratio, &offset, &minor), E_INVALIDARG);
 }
 
 TEST(GraphServices, RefuseWhatTheyCannotMakeAndAreRegisteredOnce)

@@ -411,14 +411,17 @@ TEST(HostDocuments, KeepChildDataByTypeIdAndHandOutTheirVazorParts)
     EXPECT_NE(query<IUnknown>(part, IID_IVazorDocumentPart8), nullptr);
     part->Release();
     ASSERT_EQ(vazor->GetItem16(&part), S_OK);
+    // Item 16 is the document's one data object, which its QueryInterface gives too.
     const auto testObject = query<IHostTestObject>(part, IID_IHostTestObject);
     ASSERT_TRUE(testObject);
-    // No slot has a body yet: each answers E_NOTIMPL and hands out nothing.
+    EXPECT_EQ(testObject.Get(), query<IHostTestObject>(static_cast<IVazorDocument*>(document.Get()),
+                                                       IID_IHostTestObject)
+                                    .Get());
     TickPosition end(0x7FFFFFFF, 0x7FFFFFFF);
-    EXPECT_EQ(testObject->GetRecordEnd(0, &end), E_NOTIMPL);
+    EXPECT_EQ(testObject->GetRecordEnd(0, &end), E_INVALIDARG) << "the document has no record";
     EXPECT_EQ(end.mRecordOffset, 0x7FFFFFFF);
     IUnknown* records = part;
-    EXPECT_EQ(testObject->GetRecords(0, 0, 0, &records), E_NOTIMPL);
+    EXPECT_EQ(testObject->GetRecords(0, 0, 0, &records), E_NOTIMPL) << "a slot no user needs";
     EXPECT_EQ(records, nullptr);
     part->Release();
     ASSERT_EQ(vazor->GetPart21(&part), S_OK);

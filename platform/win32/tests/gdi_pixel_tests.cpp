@@ -259,6 +259,18 @@ TEST(GdiPixels, StyledPensAreOnePixelWideOrSolid)
     EXPECT_NE(cosmetic, nullptr);
     SelectObject(canvas.dc(), GetStockObject(BLACK_PEN));
     for (HPEN pen : {dotted, wide, cosmetic}) EXPECT_TRUE(DeleteObject(pen));
+
+    // A wide geometric dotted pen draws round dots as wide as the pen, two widths apart.
+    Canvas dots(40, 8);
+    const HPEN geometric = ExtCreatePen(PS_GEOMETRIC | PS_DOT, 4, &solid, 0, nullptr);
+    SelectObject(dots.dc(), geometric);
+    MoveToEx(dots.dc(), 0, 4, nullptr);
+    LineTo(dots.dc(), 40, 4);
+    for (const int x : {8, 16, 24}) EXPECT_EQ(dots.at(x, 4), black) << x;
+    for (const int x : {4, 12, 20}) EXPECT_EQ(dots.at(x, 4), white) << x;
+    EXPECT_EQ(dots.at(8, 2), black) << "as wide as the pen";
+    SelectObject(dots.dc(), GetStockObject(BLACK_PEN));
+    EXPECT_TRUE(DeleteObject(geometric));
 }
 
 TEST(GdiPixels, ABitmapCairoCannotMakeIsNullWithTheReason)

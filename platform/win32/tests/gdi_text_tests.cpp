@@ -222,6 +222,12 @@ TEST(Printing, TheA4PrinterWritesAPdf)
     EXPECT_EQ(GetDeviceCaps(printer, VERTRES), 7016);
     EXPECT_EQ(GetDeviceCaps(printer, HORZSIZE), 210);
     EXPECT_EQ(GetDeviceCaps(printer, TECHNOLOGY), DT_RASPRINTER);
+    // A bitmap drawn for the printer is drawn as for a printer, at its resolution.
+    for (const auto& [reference, technology] : {std::pair{printer, DT_RASPRINTER}, {HDC{}, DT_RASDISPLAY}}) {
+        const HDC memory = CreateCompatibleDC(reference);
+        EXPECT_EQ(GetDeviceCaps(memory, TECHNOLOGY), technology);
+        DeleteDC(memory);
+    }
     const std::wstring output(path.begin(), path.end());
     const DOCINFOW info{sizeof(DOCINFOW), L"loops", output.c_str(), nullptr, 0};
     ASSERT_GT(StartDocW(printer, &info), 0);

@@ -62,6 +62,26 @@ TEST(DataPaneInterfaces, DrawersGetTheSourceThroughTheirPane)
     EXPECT_EQ(drawer->TimeAxis, static_cast<IVazorTimeAxis*>(fixture.pane.get()));
 }
 
+// The pane counts no references: a drawer kept by another owner (a copy for a printout, the
+// settings window) must hold nothing of it once removed or once the pane is gone.
+TEST(DataPaneInterfaces, ADrawerKeptPastItsRemovalOrThePanesEndHoldsNothingOfThePane)
+{
+    const ComPtr<CountingDrawer> removed(new CountingDrawer), outliving(new CountingDrawer);
+    PaneOverRecording fixture(Recording({3000}), 1, 402, 200);
+    fixture.pane->AttachDrawer(0, removed.Get(), 0);
+    ASSERT_TRUE(removed->Pane);
+    fixture.pane->Lane(0)->RemoveDrawers(0, UnsetChannelIndex, HostChannelKind);
+    EXPECT_FALSE(removed->Pane);
+    EXPECT_FALSE(removed->DataSource);
+    EXPECT_EQ(removed->TimeAxis, nullptr);
+
+    fixture.pane->AttachDrawer(0, outliving.Get(), 0);
+    ASSERT_TRUE(outliving->Pane);
+    fixture.pane.reset();
+    EXPECT_FALSE(outliving->Pane);
+    EXPECT_EQ(outliving->TimeAxis, nullptr);
+}
+
 TEST(DataPaneInterfaces, DrawerDataPaneAnswers)
 {
     PaneOverRecording fixture(Recording({3000}), 2, 402, 300);
