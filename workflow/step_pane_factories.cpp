@@ -2,6 +2,7 @@
 
 #include "workflow/step_dlg_class_obj.h"
 #include "workflow/steps/duo_rho_calibration_step.h"
+#include "workflow/steps/sampling_step.h"
 
 namespace Tavrin {
 
@@ -11,8 +12,10 @@ namespace Tavrin {
 void RegisterStepPaneFactories()
 {
     static StepDlgClassObj<DuoRhoCalibrationStep> rho;
+    static StepDlgClassObj<SamplingStep> sampling;
     static const bool linked = [] {
-        for (StepDlgClassObjBase* factory : std::initializer_list<StepDlgClassObjBase*>{&rho}) factory->Link();
+        for (StepDlgClassObjBase* factory : std::initializer_list<StepDlgClassObjBase*>{&rho, &sampling})
+            factory->Link();
         return true;
     }();
     (void)linked;
