@@ -1,8 +1,13 @@
 #include <initializer_list>
 
 #include "workflow/step_dlg_class_obj.h"
+#include "workflow/steps/analyse_step.h"
+#include "workflow/steps/conductance_step.h"
+#include "workflow/steps/cuvette_step.h"
 #include "workflow/steps/duo_rho_calibration_step.h"
+#include "workflow/steps/pressure_step.h"
 #include "workflow/steps/sampling_step.h"
+#include "workflow/steps/setup_step.h"
 
 namespace Tavrin {
 
@@ -12,9 +17,15 @@ namespace Tavrin {
 void RegisterStepPaneFactories()
 {
     static StepDlgClassObj<DuoRhoCalibrationStep> rho;
+    static StepDlgClassObj<AnalyseStep> analysis;
+    static StepDlgClassObj<ConductanceStep> conductance;
+    static StepDlgClassObj<CuvetteStep> cuvette;
+    static StepDlgClassObj<PressureStep> pressure;
     static StepDlgClassObj<SamplingStep> sampling;
+    static StepDlgClassObj<SetupStep> setup;
     static const bool linked = [] {
-        for (StepDlgClassObjBase* factory : std::initializer_list<StepDlgClassObjBase*>{&rho, &sampling})
+        for (StepDlgClassObjBase* factory : std::initializer_list<StepDlgClassObjBase*>{
+                 &rho, &analysis, &conductance, &cuvette, &pressure, &sampling, &setup})
             factory->Link();
         return true;
     }();

@@ -38,7 +38,10 @@ std::wstring default_folder(int csidl)
     case CSIDL_PERSONAL: return base + L"/Documents";
     case CSIDL_PROGRAMS: return base + L"/Start Menu/Programs";
     case CSIDL_COMMON_PROGRAMS: return L"/usr/local/share/Start Menu/Programs";
-    case CSIDL_PROGRAM_FILES: return L"/opt";
+    case CSIDL_PROGRAM_FILES: {
+        const char* programFiles = std::getenv("ProgramFiles");
+        return programFiles != nullptr ? win32_detail::decode_utf8(programFiles, invalid) : L"/opt";
+    }
     default: return L"";
     }
 }

@@ -2,7 +2,8 @@
 
 // The shell, in process: ShellExecuteW records what it was asked to open and answers success,
 // or the failure a test preset;
-// SHGetFolderPathW answers the folders tests preset (by default under the home folder).
+// SHGetFolderPathW answers the folders tests preset (by default under the home folder; the
+// program files folder is $ProgramFiles, as on the platform, else /opt).
 
 #include <string>
 #include <vector>

@@ -9,8 +9,6 @@ namespace Tavrin {
 namespace {
 
 constexpr int SettingsBitmap = 138;
-constexpr UINT StartSamplingText = 266;
-constexpr UINT StopSamplingText = 267;
 constexpr int Descriptions[] = {SamplingStep::Instructions};
 constexpr int SamplingLabels[] = {SamplingStep::SamplingLabel};
 
@@ -48,19 +46,6 @@ void SamplingStep::OnModelChanged(const SettingIdSet& changed)
     if (changed.test(DoneId)) CheckDlgButton(StepDoneBoxId, BoolSetting(GetModel(), DoneId) ? BST_CHECKED : BST_UNCHECKED);
 }
 
-void SamplingStep::OnSamplingStateChanged(bool)
-{
-    const bool sampling = GetDocument() != nullptr && GetDocument()->IsSampling();
-    SetDlgItemTextW(m_hWnd, SamplingLabel, ModuleText(sampling ? StopSamplingText : StartSamplingText).CStr());
-}
-
-BOOL SamplingStep::OnIdle()
-{
-    StepDlgBase::OnIdle();
-    OnSamplingStateChanged(false);
-    return FALSE;
-}
-
 LRESULT SamplingStep::OnAdjustSettings(WORD, WORD, HWND, BOOL&)
 {
     OpenSettings();
@@ -69,7 +54,7 @@ LRESULT SamplingStep::OnAdjustSettings(WORD, WORD, HWND, BOOL&)
 
 LRESULT SamplingStep::OnDone(WORD, WORD, HWND, BOOL&)
 {
-    OnDoneClicked(*this, m_hWnd, DoneId);
+    OnDoneClicked(DoneId);
     return 0;
 }
 

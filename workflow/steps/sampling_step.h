@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "workflow/step_dlg_base.h"
-#include "workflow/steps/step_done_box.h"
 
 namespace Tavrin {
 
@@ -43,11 +42,6 @@ public:
     static UINT InstructionsOf(std::int32_t workflowType);
 
     void OnModelChanged(const SettingIdSet& changed) override;
-    // The host's sampling button changed state: the labels follow the host, whatever it says.
-    void OnSamplingStateChanged(bool sampling);
-    // Until the host's sampling button reports its changes, the labels follow the host at each
-    // idle pass.
-    BOOL OnIdle() override;
 
 private:
     LRESULT OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);

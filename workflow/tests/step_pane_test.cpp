@@ -324,9 +324,9 @@ TEST_F(StepPaneTest, TheFactoryListFindsEachBuiltStepOnce)
     std::vector<int> steps;
     for (auto* factory = Tavrin::StepDlgClassObjBase::Head(); factory != nullptr; factory = factory->Next())
         steps.push_back(factory->GetStepNumber());
-    EXPECT_EQ(steps, (std::vector<int>{4, 13}));
+    EXPECT_EQ(steps, (std::vector<int>{1, 4, 2, 5, 3, 7, 13}));
     for (int step = 0; step <= 14; ++step)
-        EXPECT_EQ(Tavrin::StepDlgClassObjBase::Find(step) != nullptr, step == 4 || step == 13) << "step " << step;
+        EXPECT_EQ(Tavrin::StepDlgClassObjBase::Find(step) != nullptr, (step >= 1 && step <= 5) || step == 7 || step == 13) << "step " << step;
 }
 
 }  // namespace
