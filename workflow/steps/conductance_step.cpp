@@ -62,11 +62,7 @@ LRESULT ConductanceStep::OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam
 {
     const bool installed = IsZOZUControlSoftwareInstalled();
     StretchSeparators(m_hWnd, installed);
-    if (installed) {
-        EnableDlgItem(LaunchButton, true);
-        EnableDlgItem(LaunchLabel, true);
-        AddBitmapButton(LaunchButton, LaunchBitmap);
-    }
+    if (installed) AddBitmapButton(LaunchButton, LaunchBitmap);
     std::vector<VSK::String> units;
     for (const VSK::PrefixedUnit& unit : GetConductanceUnitChoices()) units.emplace_back(unit.GetText().c_str());
     FillCombo(m_hWnd, GetDlgItem(UnitCombo), units);
