@@ -5,6 +5,7 @@
 
 #include "analysis/tavrin_event.h"
 #include "calibration/calibrator_base.h"
+#include "calibration/calibrator_host.h"
 #include "calibration/volume_calibrator.h"
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/model_base_no_tpl.h"
@@ -62,6 +63,19 @@ std::optional<double> MeanOfSamples(IUnknown* hostDocument, LONG channel, LONG r
     return sum / read;
 }
 
+// The host serves a channel's samples in its bound conversion once one is; a sampled point is a
+// raw value, so the conversion is undone (it is linear, so the mean of the raw samples is the
+// mean served, undone).
+double RawValue(TavrinDocument& document, LONG channel, double served)
+{
+    const ComPtr<IHostChannelObject> object = document.GetChannelUnits(channel);
+    ComPtr<IUnknown> units;
+    if (!object || FAILED(object->GetUnits(units.ReleaseAndGetAddressOf()))) return served;
+    const std::optional<UnitsQuery> query = QueryUnits(units.Get());
+    if (!query || !query->HasConversion() || query->conversion.scale == 0.0) return served;
+    return (served - query->conversion.offset) / query->conversion.scale;
+}
+
 }  // namespace
 
 bool TavrinDocument::HasSelectionInOneBlock(LONG channel)
@@ -98,7 +112,7 @@ void TavrinDocument::CapturePoint(LONG channel, std::int32_t kind, std::int32_t 
     const std::optional<SelectionMean> selected = MeanOfSelection(channel);
     ModelBaseNoTpl* model = SettingsOf(GetModel(kind));
     if (!selected || model == nullptr) return;
-    model->SetDoubleSetting(point == 0 ? firstId : secondId, selected->mean);
+    model->SetDoubleSetting(point == 0 ? firstId : secondId, RawValue(*this, channel, selected->mean));
     model->Commit();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/win32/window_position.h"
 #include "tableview/tvf_table_view_mgr.h"
 #include "views/hemodynamics_table_data.h"
+#include "workflow/zozu/zozu_launcher.h"
 
 namespace Tavrin {
 namespace {
@@ -187,7 +188,12 @@ HRESULT TavrinDocument::ShowTableView()
 
 // The control software's launcher is not built: the command is not handled.
 
-HRESULT TavrinDocument::OpenControlSoftware() { return E_NOTIMPL; }
+// Handled whether or not the program could be opened: the launcher tells no one.
+HRESULT TavrinDocument::OpenControlSoftware()
+{
+    OpenZOZUControlSoftware();
+    return S_OK;
+}
 
 HRESULT TavrinDocument::TakeCuvetteSelection()
 {

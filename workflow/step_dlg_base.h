@@ -26,6 +26,7 @@
 #include "workflow/step_dlg_model_handler.h"
 #include "workflow/step_pane_layout.h"
 #include "workflow/step_pane_parts.h"
+#include "workflow/steps/step_done_box.h"
 
 namespace Tavrin {
 
@@ -63,13 +64,17 @@ public:
         return ::IsDialogMessageW(this->m_hWnd, message);
     }
     // Control 1092, when the pane has it, is enabled exactly while the host document's state
-    // flag is 0.
+    // flag is 0. Until the host's sampling button reports its changes, the sampling labels
+    // follow the host here.
     BOOL OnIdle() override
     {
         if (const HWND adjust = ::GetDlgItem(this->m_hWnd, AdjustDetectorSettingsId))
             ::EnableWindow(adjust, GetDocument() == nullptr || !GetDocument()->IsHostBusy());
+        StepPaneParts::RefreshSamplingLabels(this->m_hWnd, T::PaneLists(), GetDocument());
         return FALSE;
     }
+    // The done box (1077) was clicked; `doneSetting` is the model's done flag.
+    void OnDoneClicked(std::int32_t doneSetting) { Tavrin::OnDoneClicked(*this, this->m_hWnd, doneSetting); }
     // The base behaviour, then the pane leaves the host's message loop.
     void OnDestroy() override
     {

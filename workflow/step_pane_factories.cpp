@@ -1,9 +1,15 @@
 #include <initializer_list>
 
 #include "workflow/step_dlg_class_obj.h"
+#include "workflow/steps/analyse_step.h"
+#include "workflow/steps/conductance_step.h"
+#include "workflow/steps/cuvette_step.h"
 #include "workflow/steps/duo_admittance_calibration_step.h"
 #include "workflow/steps/duo_conductance_calibration_step.h"
 #include "workflow/steps/duo_rho_calibration_step.h"
+#include "workflow/steps/pressure_step.h"
+#include "workflow/steps/sampling_step.h"
+#include "workflow/steps/setup_step.h"
 
 namespace Tavrin {
 
@@ -15,9 +21,16 @@ void RegisterStepPaneFactories()
     static StepDlgClassObj<DuoRhoCalibrationStep> rho;
     static StepDlgClassObj<DuoConductanceChanCalibrationStep> duoConductance;
     static StepDlgClassObj<DuoAdmittanceChanCalibrationStep> duoAdmittance;
+    static StepDlgClassObj<AnalyseStep> analysis;
+    static StepDlgClassObj<ConductanceStep> conductance;
+    static StepDlgClassObj<CuvetteStep> cuvette;
+    static StepDlgClassObj<PressureStep> pressure;
+    static StepDlgClassObj<SamplingStep> sampling;
+    static StepDlgClassObj<SetupStep> setup;
     static const bool linked = [] {
-        for (StepDlgClassObjBase* factory :
-             std::initializer_list<StepDlgClassObjBase*>{&rho, &duoConductance, &duoAdmittance})
+        for (StepDlgClassObjBase* factory : std::initializer_list<StepDlgClassObjBase*>{
+                 &rho, &duoConductance, &duoAdmittance, &analysis, &conductance, &cuvette, &pressure, &sampling,
+                 &setup})
             factory->Link();
         return true;
     }();

@@ -6,6 +6,7 @@
 #include "foundation/window_text.h"
 #include "foundation/xvsk.h"
 #include "platform/win32/gdi.h"
+#include "platform/win32/controls.h"
 #include "platform/win32/gdi_text.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/painting.h"
@@ -112,6 +113,29 @@ void FitTextControl(HWND dialog, int id)
     GetWindowRect(dialog, &window);
     SetWindowPos(dialog, nullptr, 0, 0, window.right - window.left, window.bottom - window.top + grow,
                  KeepOthers | SWP_NOMOVE);
+}
+
+}  // namespace Tavrin
+
+namespace Tavrin {
+
+void FillCombo(HWND dialog, HWND combo, const std::vector<VSK::String>& texts)
+{
+    constexpr int Spare = 8;
+    LRESULT widest = SendMessageW(combo, CB_GETDROPPEDWIDTH, 0, 0);
+    const HDC dc = GetDC(dialog);
+    const HGDIOBJ previous = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    for (const VSK::String& text : texts) {
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, text.CStr(), static_cast<int>(text.Length()), &extent);
+        if (extent.cx > widest) {
+            SendMessageW(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(extent.cx + Spare), 0);
+            widest = extent.cx;
+        }
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.CStr()));
+    }
+    SelectObject(dc, previous);
+    ReleaseDC(dialog, dc);
 }
 
 }  // namespace Tavrin

@@ -3,6 +3,9 @@
 // Layout helpers of the step panes: each moves or sizes one control of a pane and keeps the
 // edges it is not asked to change.
 
+#include <vector>
+
+#include "foundation/wide_string.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/windows_types.h"
 
@@ -21,5 +24,8 @@ HFONT CreateItalicFont(HWND control);
 // below its top edge move down by what it grew, and the dialog grows as much. Nothing for a
 // control without text.
 void FitTextControl(HWND dialog, int id);
+// Adds the texts to the combo box in their order, its drop-down list widened to the widest of
+// them in the default GUI font (measured in the dialog) with 8 pixels to spare.
+void FillCombo(HWND dialog, HWND combo, const std::vector<VSK::String>& texts);
 
 }  // namespace Tavrin

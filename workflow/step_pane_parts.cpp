@@ -8,6 +8,8 @@
 #include "platform/win32/gdi.h"
 #include "platform/win32/icons.h"
 #include "platform/win32/messages.h"
+#include "platform/win32/msimg32.h"
+#include "platform/win32/controls.h"
 #include "platform/win32/resource.h"
 #include "platform/win32/window.h"
 #include "views/module_text.h"
@@ -18,6 +20,8 @@ namespace {
 
 constexpr int ArrowBitmap = 126;
 constexpr int GreyArrowBitmap = 140;
+// The colour the module's bitmaps leave out.
+constexpr COLORREF MagentaKey = RGB(255, 0, 255);
 constexpr UINT StartSamplingText = 266;
 constexpr UINT StopSamplingText = 267;
 // The arrays grow by doubling, from 8.
@@ -41,6 +45,7 @@ StepPaneParts::~StepPaneParts()
     if (m_italicFont != nullptr) DeleteObject(m_italicFont);
     if (m_arrow != nullptr) DeleteObject(m_arrow);
     if (m_greyArrow != nullptr) DeleteObject(m_greyArrow);
+    for (const HBITMAP image : m_keyedImages) DeleteObject(image);
 }
 
 WTLControls::CWtlBitmapButton& StepPaneParts::NewButton(HWND dialog, int id)
@@ -66,6 +71,29 @@ void StepPaneParts::AttachBitmapButton(HWND dialog, int id)
     NewButton(dialog, id).SetBitmaps(m_arrow, m_greyArrow);
 }
 
+void StepPaneParts::KeyImageStatic(HWND dialog, HWND control)
+{
+    const auto image = reinterpret_cast<HBITMAP>(SendMessageW(control, STM_GETIMAGE, IMAGE_BITMAP, 0));
+    BITMAP size{};
+    if (image == nullptr || GetObjectW(image, sizeof size, &size) == 0) return;
+    const HDC screen = GetDC(dialog);
+    const HDC source = CreateCompatibleDC(screen);
+    const HDC target = CreateCompatibleDC(screen);
+    const HBITMAP keyed = CreateCompatibleBitmap(screen, size.bmWidth, size.bmHeight);
+    const HGDIOBJ oldSource = SelectObject(source, image);
+    const HGDIOBJ oldTarget = SelectObject(target, keyed);
+    RECT all{0, 0, size.bmWidth, size.bmHeight};
+    FillRect(target, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    TransparentBlt(target, 0, 0, size.bmWidth, size.bmHeight, source, 0, 0, size.bmWidth, size.bmHeight, MagentaKey);
+    SelectObject(source, oldSource);
+    SelectObject(target, oldTarget);
+    DeleteDC(source);
+    DeleteDC(target);
+    ReleaseDC(dialog, screen);
+    m_keyedImages.push_back(keyed);
+    SendMessageW(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(keyed));
+}
+
 HFONT StepPaneParts::ItalicFont(HWND control)
 {
     if (m_italicFont == nullptr) m_italicFont = CreateItalicFont(control);
@@ -81,11 +109,10 @@ void StepPaneParts::InitControls(HWND dialog, const StepPaneLists& lists, Tavrin
             FitTextControl(dialog, id);
         }
         if (In(lists.arrowButtons, id)) AttachBitmapButton(dialog, id);
+        if ((GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP) KeyImageStatic(dialog, child);
         for (const auto& [control, anchor] : lists.anchors)
             if (control == id) StretchDownToAnchor(dialog, id, anchor);
     }
-    const bool sampling = document != nullptr && document->IsSampling();
-    const VSK::String& samplingText = ModuleText(sampling ? StopSamplingText : StartSamplingText);
     const auto unitText = [document](VSK::PrefixedUnit (*units)(TavrinDocument&, int), int flag) {
         return document != nullptr ? units(*document, flag).GetText() : std::wstring();
     };
@@ -100,10 +127,18 @@ void StepPaneParts::InitControls(HWND dialog, const StepPaneLists& lists, Tavrin
     };
     for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
         const int id = GetDlgCtrlID(child);
-        if (In(lists.samplingLabels, id)) SetWindowTextW(child, samplingText.CStr());
         for (const auto& [ids, text] : unitLabels)
             if (In(ids, id)) SetText(child, text);
     }
+    RefreshSamplingLabels(dialog, lists, document);
+}
+
+void StepPaneParts::RefreshSamplingLabels(HWND dialog, const StepPaneLists& lists, TavrinDocument* document)
+{
+    const bool sampling = document != nullptr && document->IsSampling();
+    const VSK::String& text = ModuleText(sampling ? StopSamplingText : StartSamplingText);
+    for (const int id : lists.samplingLabels)
+        if (const HWND label = GetDlgItem(dialog, id)) SetWindowTextW(label, text.CStr());
 }
 
 }  // namespace Tavrin

@@ -7,6 +7,7 @@
 
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "foundation/pointer_array.h"
 #include "platform/win32/gdiplus.h"
@@ -55,6 +56,8 @@ public:
     HFONT ItalicFont(HWND control);
     // The walk over the dialog's controls, in their order, then the labels, as the pane starts.
     void InitControls(HWND dialog, const StepPaneLists& lists, TavrinDocument* document);
+    // The sampling labels say "Stop sampling:" while the host samples, else "Start sampling:".
+    static void RefreshSamplingLabels(HWND dialog, const StepPaneLists& lists, TavrinDocument* document);
 
     const CIArray<WTLControls::CWtlBitmapButton>& Buttons() const { return m_buttons; }
 
@@ -62,7 +65,11 @@ private:
     WTLControls::CWtlBitmapButton& NewButton(HWND dialog, int id);
 
     CIArray<WTLControls::CWtlBitmapButton> m_buttons;
+    // A bitmap static's image on the pane's white, its magenta left out.
+    void KeyImageStatic(HWND dialog, HWND control);
+
     CIArray<Gdiplus::Bitmap> m_bitmaps;
+    std::vector<HBITMAP> m_keyedImages;
     HFONT m_italicFont = nullptr;
     HBITMAP m_arrow = nullptr;
     HBITMAP m_greyArrow = nullptr;

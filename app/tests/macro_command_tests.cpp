@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -62,6 +63,23 @@ TEST_F(MacroCommand, PrintsTheRecordTheCallAndWhetherTheDocumentHandledTheMessag
     EXPECT_EQ(target.substr(0, 12), "\"Loop View\" ");
     EXPECT_EQ(target.substr(18), "0004") << target;
     EXPECT_EQ(field(clear.out, "call"), "Document.ClearTavrinAnalysis(\"Loop View\")");
+}
+
+// Whether or not the control software is there to open, the document has handled the command.
+TEST_F(MacroCommand, OpeningTheControlSoftwareIsHandledWhetherItIsInstalledOrNot)
+{
+    const std::filesystem::path programFiles = std::filesystem::path(::testing::TempDir()) / "macro-program-files";
+    const std::filesystem::path program =
+        programFiles / "Quillon Instruments" / "ZOZU Ultra" / "ZOZU Ultra Control Interface" / "ZOZU.exe";
+    std::filesystem::create_directories(program.parent_path());
+    std::ofstream(program) << "program\n";
+    for (const std::filesystem::path& folder : {programFiles, programFiles / "empty"}) {
+        const Outcome run = testing::kymora_program({"macro", example, "OpenZOZUControlSoftware()"},
+                                                    [&] { setenv("ProgramFiles", folder.c_str(), 1); });
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(field(run.out, "document"), "handled") << folder;
+    }
+    std::filesystem::remove_all(programFiles);
 }
 
 TEST_F(MacroCommand, RefusalsAreFailuresAndCallsThatDoNotReadAreUsageErrors)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -138,6 +139,42 @@ TEST_F(RenderWorkflow, DrawsTheDualChannelPanes)
         }
 }
 
+// Whether the image shows the launch button's bitmap: its light blue trace, a colour no other
+// control draws.
+bool ShowsLauncher(const standin::Image& image)
+{
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.color(x, y) == RGB(70, 150, 255)) return true;
+    return false;
+}
+
+TEST_F(RenderWorkflow, DrawsTheSetUpSamplingAnalysisAndCalibrationPanesWithOrWithoutTheControlSoftware)
+{
+    const std::filesystem::path programFiles = Out("Program Files");
+    const std::filesystem::path program =
+        programFiles / "Quillon Instruments" / "ZOZU Ultra" / "ZOZU Ultra Control Interface" / "ZOZU.exe";
+    std::filesystem::create_directories(program.parent_path());
+    std::ofstream(program) << "program\n";
+    for (const bool installed : {true, false}) {
+        for (const std::string pane : {"setup", "pressure", "conductance", "sampling", "cuvette", "analysis"}) {
+            SCOPED_TRACE(pane + (installed ? " installed" : " not installed"));
+            const std::string png = Out(pane + (installed ? "-zozu" : "") + ".png");
+            const std::string folder = installed ? programFiles.string() : Out("Empty");
+            const Outcome run = testing::kymora_program({"render", occlusion, "--pane", pane, "-o", png},
+                                                         [&] { setenv("ProgramFiles", folder.c_str(), 1); });
+            ASSERT_EQ(run.status, 0) << run.err;
+            const standin::Image image = Picture(png);
+            EXPECT_EQ(image.width, 360 - 20 - GetSystemMetrics(SM_CXVSCROLL));
+            EXPECT_GT(image.height, 100);
+            EXPECT_TRUE(Inked(image));
+            EXPECT_EQ(image.color(2, 2), white);
+            const bool launcher = installed && (pane == "pressure" || pane == "conductance");
+            EXPECT_EQ(ShowsLauncher(image), launcher);
+        }
+    }
+}
+
 TEST_F(RenderWorkflow, RefusesWhatItCannotShow)
 {
     const std::string png = Out("refused.png");
@@ -153,7 +190,7 @@ TEST_F(RenderWorkflow, RefusesWhatItCannotShow)
         {{"--view", "workflow", "--set", "1.34"}, 2, "KIND.ID=VALUE"},
         {{"--view", "loop", "--pane", "rho"}, 2, "applies to the Workflow view"},
         {{"--dialog", "settings", "--workflow-type", "6"}, 2, "applies to the Workflow view"},
-        {{"--pane", "setup"}, 1, "the setup pane is not built yet"},
+        {{"--pane", "volume"}, 1, "the volume pane is not built yet"},
         {{"--view", "workflow", "--pane", "saline", "--workflow-type", "6"}, 1, "the saline pane is not built yet"},
         {{"--view", "workflow", "--set", "19.91=maybe"}, 1, "--set 19.91=maybe"},
     };

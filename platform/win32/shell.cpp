@@ -18,6 +18,7 @@ struct Shell {
     std::mutex mutex;
     std::vector<standin::ShellExecution> executions;
     std::map<int, std::wstring> folders;
+    INT_PTR result = 42;
 };
 
 Shell& shell()
@@ -37,7 +38,10 @@ std::wstring default_folder(int csidl)
     case CSIDL_PERSONAL: return base + L"/Documents";
     case CSIDL_PROGRAMS: return base + L"/Start Menu/Programs";
     case CSIDL_COMMON_PROGRAMS: return L"/usr/local/share/Start Menu/Programs";
-    case CSIDL_PROGRAM_FILES: return L"/opt";
+    case CSIDL_PROGRAM_FILES: {
+        const char* programFiles = std::getenv("ProgramFiles");
+        return programFiles != nullptr ? win32_detail::decode_utf8(programFiles, invalid) : L"/opt";
+    }
     default: return L"";
     }
 }
@@ -50,7 +54,7 @@ HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR paramete
     Shell& all = shell();
     const std::lock_guard lock(all.mutex);
     all.executions.push_back({owner, text(verb), text(file), text(parameters), text(folder), show});
-    return reinterpret_cast<HINSTANCE>(static_cast<ULONG_PTR>(42));
+    return reinterpret_cast<HINSTANCE>(all.result);
 }
 
 HRESULT SHGetFolderPathW(HWND, int folder, HANDLE, DWORD, LPWSTR path)
@@ -96,6 +100,17 @@ void set_folder_path(int csidl, const std::wstring& path)
     Shell& all = shell();
     const std::lock_guard lock(all.mutex);
     all.folders[csidl] = path;
+}
+
+}  // namespace standin
+
+namespace standin {
+
+void set_shell_execute_result(INT_PTR result)
+{
+    Shell& all = shell();
+    const std::lock_guard lock(all.mutex);
+    all.result = result;
 }
 
 }  // namespace standin

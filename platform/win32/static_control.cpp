@@ -1,8 +1,14 @@
 // "Static": texts (left, centred, right; one line or word-wrapped), icons, bitmaps, filled and
 // etched rectangles and frames, and owner-drawn statics. Only with SS_NOTIFY does it take the
-// mouse (STN_CLICKED, STN_DBLCLK); otherwise it is transparent to hit tests.
+// mouse (STN_CLICKED, STN_DBLCLK); otherwise it is transparent to hit tests. A bitmap static
+// made with the text "#N" shows bitmap resource N of the module that made it, and deletes it
+// when it goes.
+
+#include <cwchar>
 
 #include "platform/win32/control_support.h"
+#include "platform/win32/gdi.h"
+#include "platform/win32/resource.h"
 #include "platform/win32/frame_drawing.h"
 #include "platform/win32/gdi_text.h"
 #include "platform/win32/icons.h"
@@ -15,7 +21,19 @@ namespace {
 
 class Static final : public ControlState {
 public:
-    Static(HWND window, const CREATESTRUCTW&) : ControlState(window) {}
+    Static(HWND window, const CREATESTRUCTW& create) : ControlState(window)
+    {
+        if ((create.style & SS_TYPEMASK) != SS_BITMAP || create.lpszName == nullptr || create.lpszName[0] != L'#')
+            return;
+        const long id = std::wcstol(create.lpszName + 1, nullptr, 10);
+        if (id <= 0 || id > 0xFFFF) return;
+        image = LoadBitmapW(create.hInstance, MAKEINTRESOURCEW(static_cast<WORD>(id)));
+        loaded = image;
+    }
+    ~Static() override
+    {
+        if (loaded != nullptr) DeleteObject(loaded);
+    }
 
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -155,6 +173,8 @@ private:
 
     HANDLE image = nullptr;
     UINT image_type = IMAGE_BITMAP;
+    // The bitmap loaded from the resource named by the text.
+    HANDLE loaded = nullptr;
 };
 
 }  // namespace

@@ -86,10 +86,9 @@ TEST_F(WorkflowViewTest, AHeaderClickMakesItsStepPaneCollapsesTheOthersAndMakesI
     EXPECT_EQ(CurrentStep(), 13);
     EXPECT_EQ(GetDlgCtrlID(GetDlgItem(rho, 1266)), 1266);
 
-    // The set-up step has no pane yet: its pane opens empty, and it is the current step.
     ClickHeader(0);
     EXPECT_TRUE(view->GetPane(0).IsExpanded());
-    EXPECT_EQ(Content(0), nullptr);
+    EXPECT_EQ(GetDlgCtrlID(GetDlgItem(Content(0), 1070)), 1070) << "the set-up pane";
     EXPECT_FALSE(view->GetPane(2).IsExpanded());
     EXPECT_EQ(Content(2), nullptr);
     EXPECT_FALSE(IsWindow(rho));
