@@ -242,6 +242,15 @@ void DuoCalibrationEngine::UpdateChannelAvailability()
     }
 }
 
+void DuoCalibrationEngine::ShowGroupImages()
+{
+    for (const DuoGroup& group : m_table.groups) {
+        SetItemImage(group.icon, m_settings.GetBool(group.kind, group.appliedId) ? m_applied : m_notApplied);
+        if (group.availabilityId != 0)
+            SetArrows(group.arrows, SetupChannel(group.availabilityId) == NoChannelSetting ? m_greyArrow : m_arrow);
+    }
+}
+
 void DuoCalibrationEngine::ShowApplied(const DuoGroup& group, bool applied)
 {
     CheckDlgButton(m_pane, group.applyBox, applied ? BST_CHECKED : BST_UNCHECKED);

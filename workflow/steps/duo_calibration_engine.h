@@ -108,6 +108,10 @@ public:
     DuoSettingAccessors& Settings() { return m_settings; }
     const DuoPaneTable& Table() const { return m_table; }
 
+    // The groups' status icons and arrows as the start chose them, again once the pane's
+    // parts have put keyed copies of the template's images in their place.
+    void ShowGroupImages();
+
 private:
     void SetQuiet(bool quiet);
     void FillAll();

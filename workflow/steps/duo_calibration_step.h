@@ -56,7 +56,9 @@ protected:
         m_engine.Start(this->m_hWnd);
         m_engine.InitFromModels(beforeFill);
         this->OnDocumentChanged(0);
-        return Base::OnInitDialog(message, wParam, lParam, handled);
+        const LRESULT started = Base::OnInitDialog(message, wParam, lParam, handled);
+        m_engine.ShowGroupImages();
+        return started;
     }
     Accessors& Settings() { return m_settings; }
     DuoCalibrationEngine& Engine() { return m_engine; }
