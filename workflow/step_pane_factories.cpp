@@ -1,6 +1,7 @@
 #include <initializer_list>
 
 #include "workflow/step_dlg_class_obj.h"
+#include "workflow/steps/alpha_step.h"
 #include "workflow/steps/duo_rho_calibration_step.h"
 
 namespace Tavrin {
@@ -10,9 +11,10 @@ namespace Tavrin {
 // in that order when the pane is built.
 void RegisterStepPaneFactories()
 {
+    static StepDlgClassObj<AlphaDlg> alpha;
     static StepDlgClassObj<DuoRhoCalibrationStep> rho;
     static const bool linked = [] {
-        for (StepDlgClassObjBase* factory : std::initializer_list<StepDlgClassObjBase*>{&rho}) factory->Link();
+        for (StepDlgClassObjBase* factory : std::initializer_list<StepDlgClassObjBase*>{&alpha, &rho}) factory->Link();
         return true;
     }();
     (void)linked;
