@@ -84,18 +84,20 @@ TEST_F(RenderWorkflow, DrawsTheViewWithItsBandsAtTheComputedRows)
 
 TEST_F(RenderWorkflow, DrawsAStepPaneAloneAtThePanesWidth)
 {
-    for (const int dpi : {96, 144}) {
-        SCOPED_TRACE("dpi " + std::to_string(dpi));
-        const std::string png = Out("rho-" + std::to_string(dpi) + ".png");
-        const Outcome run = kymora({"render", occlusion, "--pane", "rho", "--dpi", std::to_string(dpi), "-o", png});
-        ASSERT_EQ(run.status, 0) << run.err;
-        const standin::Image image = Picture(png);
-        // The view's width less the panes' margins of 10 and the scroll bar.
-        EXPECT_EQ(image.width, 360 * dpi / 96 - 20 - GetSystemMetrics(SM_CXVSCROLL));
-        EXPECT_GT(image.height, 100 * dpi / 96);
-        EXPECT_TRUE(Inked(image));
-        EXPECT_EQ(image.color(1, 1), white);
-        EXPECT_EQ(image.color(image.width - 2, image.height - 2), white);
+    for (const std::string pane : {"rho", "alpha"}) {
+        for (const int dpi : {96, 144}) {
+            SCOPED_TRACE(pane + " at dpi " + std::to_string(dpi));
+            const std::string png = Out(pane + "-" + std::to_string(dpi) + ".png");
+            const Outcome run = kymora({"render", occlusion, "--pane", pane, "--dpi", std::to_string(dpi), "-o", png});
+            ASSERT_EQ(run.status, 0) << run.err;
+            const standin::Image image = Picture(png);
+            // The view's width less the panes' margins of 10 and the scroll bar.
+            EXPECT_EQ(image.width, 360 * dpi / 96 - 20 - GetSystemMetrics(SM_CXVSCROLL));
+            EXPECT_GT(image.height, 100 * dpi / 96);
+            EXPECT_TRUE(Inked(image));
+            EXPECT_EQ(image.color(1, 1), white);
+            EXPECT_EQ(image.color(image.width - 2, image.height - 2), white);
+        }
     }
 }
 
