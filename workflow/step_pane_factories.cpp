@@ -3,6 +3,7 @@
 #include "workflow/step_dlg_class_obj.h"
 #include "workflow/steps/alpha_step.h"
 #include "workflow/steps/duo_rho_calibration_step.h"
+#include "workflow/steps/saline_step.h"
 
 namespace Tavrin {
 
@@ -11,10 +12,11 @@ namespace Tavrin {
 // in that order when the pane is built.
 void RegisterStepPaneFactories()
 {
+    static StepDlgClassObj<SalineStep> saline;
     static StepDlgClassObj<AlphaDlg> alpha;
     static StepDlgClassObj<DuoRhoCalibrationStep> rho;
     static const bool linked = [] {
-        for (StepDlgClassObjBase* factory : std::initializer_list<StepDlgClassObjBase*>{&alpha, &rho}) factory->Link();
+        for (StepDlgClassObjBase* factory : std::initializer_list<StepDlgClassObjBase*>{&saline, &alpha, &rho}) factory->Link();
         return true;
     }();
     (void)linked;

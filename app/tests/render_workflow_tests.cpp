@@ -84,7 +84,7 @@ TEST_F(RenderWorkflow, DrawsTheViewWithItsBandsAtTheComputedRows)
 
 TEST_F(RenderWorkflow, DrawsAStepPaneAloneAtThePanesWidth)
 {
-    for (const std::string pane : {"rho", "alpha"}) {
+    for (const std::string pane : {"rho", "alpha", "saline"}) {
         for (const int dpi : {96, 144}) {
             SCOPED_TRACE(pane + " at dpi " + std::to_string(dpi));
             const std::string png = Out(pane + "-" + std::to_string(dpi) + ".png");
@@ -117,7 +117,6 @@ TEST_F(RenderWorkflow, RefusesWhatItCannotShow)
         {{"--view", "loop", "--pane", "rho"}, 2, "applies to the Workflow view"},
         {{"--dialog", "settings", "--workflow-type", "6"}, 2, "applies to the Workflow view"},
         {{"--pane", "setup"}, 1, "the setup pane is not built yet"},
-        {{"--view", "workflow", "--pane", "saline", "--workflow-type", "6"}, 1, "the saline pane is not built yet"},
         {{"--view", "workflow", "--set", "19.91=maybe"}, 1, "--set 19.91=maybe"},
     };
     for (const Case& c : cases) {
