@@ -11,14 +11,16 @@
 
 namespace app {
 
-// "settings, workflow-mode, channel-calculation".
+// "settings, workflow-mode, channel-calculation, parallel-conductance".
 std::string dialog_name_list();
 // UsageError for a name that is not one of them.
 void check_dialog_name(const std::string& name);
 
 // settings: "Tavrin|Settings...", workflow-mode: "Tavrin|Workflow Mode...", each after its
 // enabler; channel-calculation: the "Tavrin" calculation configured for the parameter of
-// --channel NAME. std::runtime_error when the item is disabled or the dialog does not open.
+// --channel NAME; parallel-conductance: the saline step's Edit on the first row of its list, in
+// the Workflow view of type 1. std::runtime_error when the item is disabled or the dialog does
+// not open.
 standin::Image draw_module_dialog(const std::string& name, const ModuleDocument& module, const Arguments& arguments);
 
 }  // namespace app

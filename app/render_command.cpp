@@ -112,6 +112,8 @@ std::string help()
            "  workflow-mode           \"Tavrin|Workflow Mode...\"\n"
            "  channel-calculation     the \"Tavrin\" channel calculation configured for a new\n"
            "                          channel of the loop parameter --channel NAME (\"Ved\")\n"
+           "  parallel-conductance    the saline step's Edit on the first row of its list (a row\n"
+           "                          added from the analysis when there is none)\n"
            "\n"
            "Loop View (--view loop; the workflow mode is turned off, so the ESPVR and EDPVR show\n"
            "as --espvr and --edpvr choose them): each option goes to the document as the view's\n"
@@ -338,21 +340,6 @@ std::optional<LONG> selected_loop(const Arguments& arguments)
     return static_cast<LONG>(*n);
 }
 
-// Delivers a macro call to the module's document as the host's macro engine does.
-void send_call(const ModuleDocument& module, const std::wstring& text)
-{
-    kymora::macro::MacroCall call = kymora::macro::read_macro_call(text);
-    const ComPtr<IMsgIdMessageClassObject> command = find_macro_command(call.name);
-    if (!command)
-        throw std::runtime_error("the module offers no macro command " + utf8(call.name));
-    ComPtr<IMessage> message;
-    const HRESULT made = command->CreateMessage(call.arguments.block(), message.ReleaseAndGetAddressOf());
-    if (FAILED(made) || !message)
-        throw std::runtime_error(utf8(text) + ": the module refused the call: " + kymora::hresult_text(made));
-    if (deliver_to_document(module.document(), message.Get()) != S_OK)
-        throw std::runtime_error(utf8(text) + ": the document did not take it");
-}
-
 // The Loop View shows its relations at once: the workflow mode off.
 void leave_workflow_mode(const ModuleDocument& module)
 {
@@ -507,7 +494,7 @@ int run(const Arguments& arguments)
                              std::to_string(least.cy) + " pixels");
         // The view's controls' commands, as a user works them in the open view.
         for (const std::wstring& call : calls)
-            send_call(module, call);
+            send_call(module.document(), call);
         const HWND step_pane = request.step ? open_step_pane(view, request) : nullptr;
         if (workflow_view && !request.step)
             run_host_loop();
