@@ -13,6 +13,7 @@
 #include "host/tavrin_message_indices.h"
 #include "platform/win32/menus.h"
 #include "platform/win32/window_position.h"
+#include "workflow/zozu/zozu_launcher.h"
 
 namespace Tavrin {
 namespace {
@@ -164,7 +165,12 @@ void TavrinDocument::ScrollToRegion(WordPair start, WordPair end)
 // the commands are not handled.
 HRESULT TavrinDocument::ShowTableView() { return E_NOTIMPL; }
 
-HRESULT TavrinDocument::OpenControlSoftware() { return E_NOTIMPL; }
+// Handled whether or not the program could be opened: the launcher tells no one.
+HRESULT TavrinDocument::OpenControlSoftware()
+{
+    OpenZOZUControlSoftware();
+    return S_OK;
+}
 
 HRESULT TavrinDocument::TakeCuvetteSelection() { return E_NOTIMPL; }
 

@@ -4,6 +4,7 @@
 #include "workflow/steps/alpha_step.h"
 #include "workflow/steps/duo_rho_calibration_step.h"
 #include "workflow/steps/saline_step.h"
+#include "workflow/steps/sampling_step.h"
 
 namespace Tavrin {
 
@@ -12,11 +13,14 @@ namespace Tavrin {
 // in that order when the pane is built.
 void RegisterStepPaneFactories()
 {
-    static StepDlgClassObj<SalineStep> saline;
-    static StepDlgClassObj<AlphaDlg> alpha;
     static StepDlgClassObj<DuoRhoCalibrationStep> rho;
+    static StepDlgClassObj<AlphaDlg> alpha;
+    static StepDlgClassObj<SalineStep> saline;
+    static StepDlgClassObj<SamplingStep> sampling;
     static const bool linked = [] {
-        for (StepDlgClassObjBase* factory : std::initializer_list<StepDlgClassObjBase*>{&saline, &alpha, &rho}) factory->Link();
+        for (StepDlgClassObjBase* factory :
+             std::initializer_list<StepDlgClassObjBase*>{&rho, &alpha, &saline, &sampling})
+            factory->Link();
         return true;
     }();
     (void)linked;

@@ -4,6 +4,10 @@
 #include <new>
 #include <vector>
 
+#include "platform/com/class_factory.h"
+#include "platform/com/com_ptr.h"
+#include "platform/com/shell_link.h"
+
 namespace {
 
 struct Registration {
@@ -98,4 +102,18 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD clsctx, void*, REFIID iid, void**
     const HRESULT result = found->QueryInterface(iid, object);
     found->Release();
     return result;
+}
+
+HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD clsctx, REFIID iid, void** object)
+{
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    if (outer != nullptr) return CLASS_E_NOAGGREGATION;
+    if (clsid == CLSID_ShellLink && (clsctx & CLSCTX_INPROC_SERVER) != 0)
+        return platform_com_detail::create_shell_link(iid, object);
+    ComPtr<IClassFactory> factory;
+    const HRESULT found = CoGetClassObject(clsid, clsctx, nullptr, IID_IClassFactory,
+                                           reinterpret_cast<void**>(factory.ReleaseAndGetAddressOf()));
+    if (FAILED(found)) return found;
+    return factory->CreateInstance(nullptr, iid, object);
 }

@@ -31,3 +31,9 @@ PLATFORM_API HRESULT CoRevokeClassObject(DWORD cookie);
 // answers REGDB_E_CLASSNOTREG with a null out pointer.
 PLATFORM_API HRESULT CoGetClassObject(REFCLSID clsid, DWORD clsctx, void* serverInfo,
                                       REFIID iid, void** object);
+
+// A new object of the class: the system's own classes (the shell's link object, shell_link.h)
+// first, then the registered class object's IClassFactory. No aggregation: an outer object is
+// refused with CLASS_E_NOAGGREGATION.
+PLATFORM_API HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD clsctx, REFIID iid,
+                                      void** object);

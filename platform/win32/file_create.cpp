@@ -96,7 +96,8 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share_mode, void*, DWORD di
 
 BOOL CloseHandle(HANDLE handle)
 {
-    if (!remove_handle<OpenFile>(handle)) return fail_with(ERROR_INVALID_HANDLE);
+    if (!remove_handle<OpenFile>(handle) && !remove_handle<OpenProcessObject>(handle))
+        return fail_with(ERROR_INVALID_HANDLE);
     return TRUE;
 }
 

@@ -35,6 +35,13 @@ struct OpenFile final : HandleObject {
     std::vector<LockedRange> locks;
 };
 
+// A process opened by OpenProcess: the image path it answers.
+struct OpenProcessObject final : HandleObject {
+    explicit OpenProcessObject(std::wstring image);
+
+    std::wstring image;
+};
+
 HANDLE insert_handle(std::shared_ptr<HandleObject> object);
 std::shared_ptr<HandleObject> find_handle_object(HANDLE handle);
 // Takes the handle out of the table when its object is of the kind; else null.

@@ -18,6 +18,7 @@ struct Shell {
     std::mutex mutex;
     std::vector<standin::ShellExecution> executions;
     std::map<int, std::wstring> folders;
+    INT_PTR result = 42;
 };
 
 Shell& shell()
@@ -50,7 +51,7 @@ HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR paramete
     Shell& all = shell();
     const std::lock_guard lock(all.mutex);
     all.executions.push_back({owner, text(verb), text(file), text(parameters), text(folder), show});
-    return reinterpret_cast<HINSTANCE>(static_cast<ULONG_PTR>(42));
+    return reinterpret_cast<HINSTANCE>(all.result);
 }
 
 HRESULT SHGetFolderPathW(HWND, int folder, HANDLE, DWORD, LPWSTR path)
@@ -96,6 +97,17 @@ void set_folder_path(int csidl, const std::wstring& path)
     Shell& all = shell();
     const std::lock_guard lock(all.mutex);
     all.folders[csidl] = path;
+}
+
+}  // namespace standin
+
+namespace standin {
+
+void set_shell_execute_result(INT_PTR result)
+{
+    Shell& all = shell();
+    const std::lock_guard lock(all.mutex);
+    all.result = result;
 }
 
 }  // namespace standin

@@ -14,6 +14,7 @@
 #include "platform/win32/last_error.h"
 #include "platform/win32/monitors.h"
 #include "platform/win32/painting.h"
+#include "platform/win32/processes.h"
 #include "platform/win32/system_metrics.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/window_position.h"
@@ -472,6 +473,13 @@ BOOL AnimateWindow(HWND, DWORD, DWORD)
     return FALSE;
 }
 
+BOOL ShowWindowAsync(HWND handle, int command)
+{
+    if (window_of(handle) == nullptr) return FALSE;
+    ShowWindow(handle, command);
+    return TRUE;
+}
+
 BOOL ShowWindow(HWND handle, int command)
 {
     const WindowPtr window = window_of(handle);
@@ -643,7 +651,7 @@ DWORD GetWindowThreadProcessId(HWND handle, DWORD* processId)
 {
     const WindowPtr window = window_of(handle);
     if (window == nullptr) return 0;
-    if (processId != nullptr) *processId = GetCurrentProcessId();
+    if (processId != nullptr) *processId = win32_detail::window_process_id(handle);
     return thread_id_of(window->thread);
 }
 

@@ -128,6 +128,9 @@ PLATFORM_API BOOL IsIconic(HWND window);
 PLATFORM_API BOOL IsZoomed(HWND window);
 // Answers whether the window was visible before.
 PLATFORM_API BOOL ShowWindow(HWND window, int command);
+// One thread here: the window is shown at once, as ShowWindow shows it; FALSE for a handle that
+// is not a window.
+PLATFORM_API BOOL ShowWindowAsync(HWND window, int command);
 constexpr DWORD AW_HIDE = 0x00010000;
 constexpr DWORD AW_BLEND = 0x00080000;
 // Windows are not animated here: FALSE with ERROR_CALL_NOT_IMPLEMENTED, the window as it was

@@ -324,9 +324,9 @@ TEST_F(StepPaneTest, TheFactoryListFindsEachBuiltStepOnce)
     std::vector<int> steps;
     for (auto* factory = Tavrin::StepDlgClassObjBase::Head(); factory != nullptr; factory = factory->Next())
         steps.push_back(factory->GetStepNumber());
-    EXPECT_EQ(steps, (std::vector<int>{13, 8, 6}));
+    EXPECT_EQ(steps, (std::vector<int>{4, 6, 8, 13}));
     for (int step = 0; step <= 14; ++step)
-        EXPECT_EQ(Tavrin::StepDlgClassObjBase::Find(step) != nullptr, step == 13 || step == 8 || step == 6)
+        EXPECT_EQ(Tavrin::StepDlgClassObjBase::Find(step) != nullptr, step == 4 || step == 6 || step == 8 || step == 13)
             << "step " << step;
 }
 

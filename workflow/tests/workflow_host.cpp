@@ -26,8 +26,9 @@ std::set<std::int32_t>& LockableKinds()
 Tavrin::Model* NewModel(std::int32_t kind, Tavrin::TavrinDocument& owner)
 {
     if (LockableKinds().count(kind) == 0) return Tavrin::CreateModel(kind, &owner);
-    Tavrin::Model* made = kind == 2 ? static_cast<Tavrin::Model*>(new LockableModel<2>(&owner))
-                                    : static_cast<Tavrin::Model*>(new LockableModel<9>(&owner));
+    Tavrin::Model* made = kind == 2   ? static_cast<Tavrin::Model*>(new LockableModel<2>(&owner))
+                          : kind == 4 ? static_cast<Tavrin::Model*>(new LockableModel<4>(&owner))
+                                      : static_cast<Tavrin::Model*>(new LockableModel<9>(&owner));
     made->AddRef();
     return made;
 }

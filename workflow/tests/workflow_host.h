@@ -9,6 +9,7 @@
 #include <set>
 
 #include "document/models/model_base.h"
+#include "document/models/model_record_io.h"
 #include "kymora/hostobjects/view_site.h"
 #include "settings/tests/dialog_host.h"
 #include "workflow/workflow_view.h"
@@ -16,34 +17,58 @@
 namespace workflow_tests {
 
 // A model of `Kind` with the pressure calibration's settings 3 to 7 and the view model's 25 and
-// 26, whose settings a test locks and whose commits it counts.
+// 26 (kind 4: the sampling step's 14), whose settings a test locks, whose check and apply status it sets
+// and whose commits and publications it counts.
 template <std::int32_t Kind>
 class LockableModel final : public Tavrin::ModelBase<Kind> {
 public:
     explicit LockableModel(Tavrin::TavrinDocument* owner) : Tavrin::ModelBase<Kind>(owner)
     {
         using enum Tavrin::SettingType;
+        // The settings of the kind's own model, so that its snapshots take them whole.
+        if constexpr (Kind == 4) {
+            this->template RegisterSetting<Bool>(14, sampled);
+            return;
+        }
         for (std::int32_t id = 3; id <= 6; ++id) this->template RegisterSetting<Double>(id, doubles[id - 3]);
         this->template RegisterSetting<Bool>(7, applied);
         this->template RegisterSetting<Enum>(25, step);
         this->template RegisterSetting<Bool>(26, tile);
     }
     bool IsSettingLockedCore(std::int32_t id) override { return locked.count(id) != 0; }
+    // Kind 4's record, which its snapshots (the kind's own model) read.
+    bool LoadState(VSK::BinIStream& stream, std::int32_t version) override
+    {
+        if constexpr (Kind == 4) return Tavrin::LoadField(stream, sampled);
+        return Tavrin::ModelBase<Kind>::LoadState(stream, version);
+    }
+    void SaveState(VSK::BinOStream& stream) override
+    {
+        if constexpr (Kind == 4) Tavrin::RecordWriter(stream).Write(sampled);
+    }
     bool Commit() override
     {
         ++commits;
-        return Tavrin::ModelBase<Kind>::Commit();
+        const bool published = Tavrin::ModelBase<Kind>::Commit();
+        if (published) ++publications;
+        return published;
     }
+    Tavrin::IdStringPair GetValidationStatus() override { return validation; }
+    Tavrin::IdStringPair GetApplyStatus() override { return apply; }
 
     std::set<std::int32_t> locked;
     int commits = 0;
+    int publications = 0;
+    Tavrin::IdStringPair validation;
+    Tavrin::IdStringPair apply;
     double doubles[4] = {1, 2, 3, 4};
     bool applied = false;
+    bool sampled = false;
     std::int32_t step = 0;
     bool tile = true;
 };
 
-// Documents opened from now on make LockableModel for these kinds (kind 2 and 9 only), the
+// Documents opened from now on make LockableModel for these kinds (kind 2, 4 and 9 only), the
 // document's own models for the others.
 void MakeLockableModels(std::set<std::int32_t> kinds);
 

@@ -1,0 +1,76 @@
+#include "workflow/steps/sampling_step.h"
+
+#include "document/models/setting_reads.h"
+#include "document/workflow_names.h"
+#include "platform/win32/controls.h"
+#include "views/module_text.h"
+
+namespace Tavrin {
+namespace {
+
+constexpr int SettingsBitmap = 138;
+constexpr UINT StartSamplingText = 266;
+constexpr UINT StopSamplingText = 267;
+constexpr int Descriptions[] = {SamplingStep::Instructions};
+constexpr int SamplingLabels[] = {SamplingStep::SamplingLabel};
+
+}  // namespace
+
+SamplingStep::SamplingStep(TavrinDocument* document) : StepDlgBase(document, ModelKind) {}
+
+const StepPaneLists& SamplingStep::PaneLists()
+{
+    static const StepPaneLists lists{.descriptions = Descriptions, .samplingLabels = SamplingLabels};
+    return lists;
+}
+
+UINT SamplingStep::InstructionsOf(std::int32_t workflowType)
+{
+    switch (workflowType) {
+    case 1: return 453;
+    case 2: return 454;
+    default: return 455;
+    }
+}
+
+LRESULT SamplingStep::OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled)
+{
+    StretchToAnchor(UpperSeparator);
+    StretchToAnchor(LowerSeparator);
+    const std::int32_t type = GetDocument() != nullptr ? WorkflowNames(*GetDocument()).GetWorkflowType() : 0;
+    SetDlgItemTextW(m_hWnd, Instructions, ModuleText(InstructionsOf(type)).CStr());
+    AddBitmapButton(AdjustDetectorSettingsId, SettingsBitmap);
+    return StepDlgBase::OnInitDialog(message, wParam, lParam, handled);
+}
+
+void SamplingStep::OnModelChanged(const SettingIdSet& changed)
+{
+    if (changed.test(DoneId)) CheckDlgButton(StepDoneBoxId, BoolSetting(GetModel(), DoneId) ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void SamplingStep::OnSamplingStateChanged(bool)
+{
+    const bool sampling = GetDocument() != nullptr && GetDocument()->IsSampling();
+    SetDlgItemTextW(m_hWnd, SamplingLabel, ModuleText(sampling ? StopSamplingText : StartSamplingText).CStr());
+}
+
+BOOL SamplingStep::OnIdle()
+{
+    StepDlgBase::OnIdle();
+    OnSamplingStateChanged(false);
+    return FALSE;
+}
+
+LRESULT SamplingStep::OnAdjustSettings(WORD, WORD, HWND, BOOL&)
+{
+    OpenSettings();
+    return 0;
+}
+
+LRESULT SamplingStep::OnDone(WORD, WORD, HWND, BOOL&)
+{
+    OnDoneClicked(*this, m_hWnd, DoneId);
+    return 0;
+}
+
+}  // namespace Tavrin

@@ -1,0 +1,142 @@
+// The sampling step as a user meets it in the Workflow view: its instructions by workflow type,
+// the host's sampling state in its label and its settings button, the settings command, and its
+// "Sampling complete" box, whose refusals (the step done box every calibration pane shares) are
+// tried against a model whose check and apply status the test sets.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "controls/accordion.h"
+#include "document/models/setting_reads.h"
+#include "foundation/window_text.h"
+#include "kymora/calc/calc_document.h"
+#include "kymora/hostobjects/application_object.h"
+#include "platform/win32/controls.h"
+#include "platform/win32/window.h"
+#include "workflow/steps/sampling_step.h"
+#include "workflow/tests/workflow_host.h"
+
+namespace workflow_tests {
+namespace {
+
+using Sampling = Tavrin::SamplingStep;
+
+class SamplingStepTest : public WorkflowHost {
+protected:
+    // The sampling pane of a workflow of `type`, whose steps put it at `index`.
+    HWND Open(std::int32_t type, int index)
+    {
+        SetWorkflowType(type);
+        OpenView();
+        if (!view->GetPane(index).IsExpanded()) ClickHeader(index);
+        paneIndex = index;
+        pane = Content(index);
+        EXPECT_NE(pane, nullptr);
+        return pane;
+    }
+    std::wstring Text(int id) const { return VSK::GetWindowTextString(GetDlgItem(pane, id)); }
+    void ClickDone()
+    {
+        Click(pane, Tavrin::StepDoneBoxId);
+        Run();
+    }
+
+    HWND pane = nullptr;
+    int paneIndex = 0;
+};
+
+TEST_F(SamplingStepTest, TellsWhatToRecordForTheWorkflowType)
+{
+    struct Case {
+        std::int32_t type;
+        int index;
+        std::wstring says;
+    };
+    const std::wstring saline = L"Be sure to also sample saline bolus data.";
+    const std::wstring cuvette = L"Be sure to also sample saline bolus and cuvette well data.";
+    for (const Case& c : {Case{1, 3, cuvette}, Case{2, 3, saline}, Case{3, 3, L""}, Case{4, 2, L""},
+                          Case{5, 2, L""}, Case{6, 3, L""}}) {
+        SCOPED_TRACE("type " + std::to_string(c.type));
+        Open(c.type, c.index);
+        const std::wstring text = Text(Sampling::Instructions);
+        EXPECT_EQ(text.rfind(L"Perform experiment, sampling baseline and occlusion data.", 0), 0u);
+        EXPECT_NE(text.find(L"\n\nAdjust detector settings if end-diastole is not being detected while sampling."),
+                  std::wstring::npos);
+        if (!c.says.empty()) EXPECT_NE(text.find(c.says), std::wstring::npos);
+        EXPECT_EQ(text.find(L"Be sure"), c.says.empty() ? std::wstring::npos : text.find(c.says));
+        CloseView();
+    }
+}
+
+TEST_F(SamplingStepTest, FollowsTheHostsSamplingAndBusyState)
+{
+    Open(1, 3);
+    kymora::hostobjects::ApplicationObject& application = *kymora::hostobjects::application_object();
+    EXPECT_EQ(Text(Sampling::SamplingLabel), L"Start sampling:");
+    for (const bool sampling : {true, false}) {
+        SCOPED_TRACE(sampling);
+        host->engine().set_sampling(sampling);
+        host->set_busy(sampling);
+        application.pump();
+        EXPECT_EQ(Text(Sampling::SamplingLabel), sampling ? L"Stop sampling:" : L"Start sampling:");
+        EXPECT_EQ(Enabled(pane, Tavrin::AdjustDetectorSettingsId), !sampling);
+    }
+    host->engine().set_sampling(false);
+}
+
+// The done box against a model whose answers the test sets.
+class DoneBox : public SamplingStepTest {
+protected:
+    void SetUp() override
+    {
+        MakeLockableModels({Sampling::ModelKind});
+        SamplingStepTest::SetUp();
+        Open(1, 3);
+        model = &dynamic_cast<LockableModel<Sampling::ModelKind>&>(ModelOf(Sampling::ModelKind));
+    }
+    bool Done() { return Tavrin::BoolSetting(model, Sampling::DoneId); }
+
+    LockableModel<Sampling::ModelKind>* model = nullptr;
+};
+
+TEST_F(DoneBox, ValuesTheCheckRefusesLeaveTheStepUndoneAndSayWhy)
+{
+    model->validation = Tavrin::IdStringPair(L"Bad", L"The values fail.");
+    const int published = model->publications;
+    ClickDone();
+    EXPECT_FALSE(Done());
+    EXPECT_FALSE(Checked(pane, Tavrin::StepDoneBoxId));
+    EXPECT_EQ(controls_test::Balloons(), 1);
+    EXPECT_EQ(model->publications, published);
+    EXPECT_TRUE(view->GetPane(paneIndex).HasTip()) << "the header shows the model's warning";
+}
+
+TEST_F(DoneBox, AStepThatCannotBeAppliedIsStoredDoneThenUndone)
+{
+    model->apply = Tavrin::IdStringPair(L"Can't", L"Not yet.");
+    const int published = model->publications;
+    ClickDone();
+    EXPECT_FALSE(Done());
+    EXPECT_FALSE(Checked(pane, Tavrin::StepDoneBoxId));
+    EXPECT_EQ(controls_test::Balloons(), 1);
+    EXPECT_EQ(model->publications, published + 2) << "true, then false again";
+}
+
+TEST_F(DoneBox, TickingAnAcceptedStepAndUntickingItPublishEachOnceWithoutABalloon)
+{
+    const int published = model->publications;
+    ClickDone();
+    EXPECT_TRUE(Done());
+    EXPECT_TRUE(Checked(pane, Tavrin::StepDoneBoxId));
+    EXPECT_EQ(model->publications, published + 1);
+    model->apply = Tavrin::IdStringPair(L"Can't", L"Unticking asks nothing.");
+    ClickDone();
+    EXPECT_FALSE(Done());
+    EXPECT_FALSE(Checked(pane, Tavrin::StepDoneBoxId));
+    EXPECT_EQ(model->publications, published + 2);
+    EXPECT_EQ(controls_test::Balloons(), 0);
+}
+
+}  // namespace
+}  // namespace workflow_tests
