@@ -5,6 +5,8 @@
 #include "workflow/steps/duo_rho_calibration_step.h"
 #include "workflow/steps/saline_step.h"
 #include "workflow/steps/sampling_step.h"
+#include "workflow/steps/volume_known_step.h"
+#include "workflow/steps/volume_zozu_step.h"
 
 namespace Tavrin {
 
@@ -14,12 +16,14 @@ namespace Tavrin {
 void RegisterStepPaneFactories()
 {
     static StepDlgClassObj<DuoRhoCalibrationStep> rho;
+    static StepDlgClassObj<VolumeKnownStep> knownVolume;
     static StepDlgClassObj<AlphaDlg> alpha;
     static StepDlgClassObj<SalineStep> saline;
     static StepDlgClassObj<SamplingStep> sampling;
+    static StepDlgClassObj<VolumeZOZUStep> volume;
     static const bool linked = [] {
         for (StepDlgClassObjBase* factory :
-             std::initializer_list<StepDlgClassObjBase*>{&rho, &alpha, &saline, &sampling})
+             std::initializer_list<StepDlgClassObjBase*>{&rho, &knownVolume, &alpha, &saline, &sampling, &volume})
             factory->Link();
         return true;
     }();

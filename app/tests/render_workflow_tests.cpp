@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -84,7 +85,7 @@ TEST_F(RenderWorkflow, DrawsTheViewWithItsBandsAtTheComputedRows)
 
 TEST_F(RenderWorkflow, DrawsAStepPaneAloneAtThePanesWidth)
 {
-    for (const std::string pane : {"rho", "alpha", "saline"}) {
+    for (const std::string pane : {"rho", "alpha", "saline", "volume", "known-volume"}) {
         for (const int dpi : {96, 144}) {
             SCOPED_TRACE(pane + " at dpi " + std::to_string(dpi));
             const std::string png = Out(pane + "-" + std::to_string(dpi) + ".png");
@@ -99,6 +100,34 @@ TEST_F(RenderWorkflow, DrawsAStepPaneAloneAtThePanesWidth)
             EXPECT_EQ(image.color(image.width - 2, image.height - 2), white);
         }
     }
+}
+
+// The volume step's pane as the ZOZU control software makes it: with the software (found by
+// the shortcut in the user's Start-menu programs) the launch row is there, and the pane is
+// taller by it.
+TEST_F(RenderWorkflow, DrawsTheVolumeStepWithAndWithoutTheControlSoftware)
+{
+    const std::filesystem::path home = std::filesystem::path(Out("home"));
+    const std::filesystem::path program = home / "ZOZU.exe";
+    const std::filesystem::path shortcut =
+        home / "Start Menu" / "Programs" / "Quillon" / "ZOZU Ultra Control Interface.lnk";
+    std::filesystem::create_directories(shortcut.parent_path());
+    std::ofstream(program) << "program\n";
+    std::ofstream(shortcut) << program.string() << "\n";
+    int heights[2] = {};
+    for (const bool installed : {false, true}) {
+        SCOPED_TRACE(installed ? "installed" : "not installed");
+        const std::string png = Out(std::string("volume-") + (installed ? "133" : "145") + ".png");
+        const Outcome run = testing::kymora_in_child({"render", occlusion, "--pane", "volume", "-o", png}, [&] {
+            setenv("HOME", (installed ? home : home / "elsewhere").c_str(), 1);
+        });
+        ASSERT_EQ(run.status, 0) << run.err;
+        const standin::Image image = Picture(png);
+        EXPECT_TRUE(Inked(image));
+        EXPECT_EQ(image.color(1, 1), white);
+        heights[installed ? 1 : 0] = image.height;
+    }
+    EXPECT_GT(heights[1], heights[0]) << "the launch row";
 }
 
 TEST_F(RenderWorkflow, RefusesWhatItCannotShow)

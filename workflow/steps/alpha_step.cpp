@@ -60,6 +60,12 @@ double AlphaDlg::ComputeAlpha(std::int32_t reference, double base, double refere
 
 std::int32_t AlphaDlg::Reference() const { return EnumSetting(GetModel(), ReferenceId, -1); }
 
+LRESULT AlphaDlg::OnDone(WORD, WORD, HWND, BOOL&)
+{
+    OnDoneClicked(*this, m_hWnd, AppliedId);
+    return 0;
+}
+
 LRESULT AlphaDlg::OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled)
 {
     std::vector<VSK::String> choices;
@@ -126,7 +132,7 @@ void AlphaDlg::OnModelChanged(const SettingIdSet& changed)
     Model* model = GetModel();
     if (model == nullptr) return;
     if (changed.test(AppliedId))
-        CheckDlgButton(ApplyBox, BoolSetting(model, AppliedId) ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(StepDoneBoxId, BoolSetting(model, AppliedId) ? BST_CHECKED : BST_UNCHECKED);
     const std::int32_t reference = Reference();
     if (changed.test(ReferenceId)) ShowReference(reference);
     if (changed.test(AlphaId)) {

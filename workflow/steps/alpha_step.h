@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "workflow/step_dlg_base.h"
+#include "workflow/steps/step_done_box.h"
 
 namespace Tavrin {
 
@@ -26,7 +27,6 @@ public:
     static constexpr int ReferenceUnit = 1122;
     static constexpr int AlphaText = 1123;
     static constexpr int Separator = 1072;
-    static constexpr int ApplyBox = 1077;
     // Settings of the alpha model.
     static constexpr std::int32_t AlphaId = 42;
     static constexpr std::int32_t AppliedId = 43;
@@ -45,6 +45,7 @@ public:
         MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
         COMMAND_CODE_HANDLER(EN_CHANGE, OnEditChange)
         COMMAND_CODE_HANDLER(CBN_SELCHANGE, OnSelChange)
+        COMMAND_HANDLER(StepDoneBoxId, BN_CLICKED, OnDone)
         CHAIN_MSG_MAP(StepDlgBase)
     END_MSG_MAP()
 
@@ -71,6 +72,7 @@ public:
 
 private:
     LRESULT OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnDone(WORD, WORD, HWND, BOOL&);
     LRESULT OnEditChange(WORD, WORD id, HWND, BOOL&);
     LRESULT OnSelChange(WORD, WORD, HWND combo, BOOL&);
 

@@ -36,6 +36,8 @@ constexpr UINT AnalyzedFormat = 457;
 constexpr UINT NothingToAdd = 458;
 constexpr UINT RowFormat = 22946;
 constexpr LONG BoldWeight = 700;
+constexpr int AnalyzeNowBitmap = 135;
+constexpr int DetectorSettingsBitmap = 138;
 constexpr int Descriptions[] = {SalineStep::Instructions, SalineStep::Hint};
 
 // "%1 %2" texts of the string table: the value as the panes write numbers, then the unit.
@@ -73,6 +75,12 @@ std::vector<SettingRecord> SalineStep::Records() const
     return records != nullptr ? *records : std::vector<SettingRecord>{};
 }
 
+LRESULT SalineStep::OnDone(WORD, WORD, HWND, BOOL&)
+{
+    OnDoneClicked(*this, m_hWnd, AppliedId);
+    return 0;
+}
+
 LRESULT SalineStep::OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled)
 {
     if (m_boldFont == nullptr) {
@@ -96,6 +104,8 @@ LRESULT SalineStep::OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOO
     LVCOLUMNW column{};
     column.mask = LVCF_SUBITEM;
     ::SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    AddBitmapButton(AnalyzeButton, AnalyzeNowBitmap);
+    AddBitmapButton(AdjustDetectorSettingsId, DetectorSettingsBitmap);
     return StepDlgBase::OnInitDialog(message, wParam, lParam, handled);
 }
 
@@ -118,7 +128,7 @@ void SalineStep::OnModelChanged(const SettingIdSet& changed)
     Model* model = GetModel();
     if (model == nullptr) return;
     if (changed.test(AppliedId))
-        CheckDlgButton(ApplyBox, BoolSetting(model, AppliedId) ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(StepDoneBoxId, BoolSetting(model, AppliedId) ? BST_CHECKED : BST_UNCHECKED);
     if (changed.test(ValueId)) {
         const double value = DoubleSetting(model, ValueId);
         const VSK::PrefixedUnit unit = ShownUnit();

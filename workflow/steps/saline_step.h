@@ -11,6 +11,7 @@
 #include "document/models/setting_values.h"
 #include "platform/atl/window_impl.h"
 #include "workflow/step_dlg_base.h"
+#include "workflow/steps/step_done_box.h"
 
 namespace Tavrin {
 
@@ -29,7 +30,6 @@ public:
     static constexpr int Hint = 1082;
     static constexpr int ValueText = 1102;
     static constexpr int LowerSeparator = 1073;
-    static constexpr int ApplyBox = 1077;
     // The list's context menu and its commands.
     static constexpr int ListMenu = 127;
     static constexpr int DeleteCommand = 40007;
@@ -53,6 +53,7 @@ public:
         COMMAND_ID_HANDLER(EditCommand, OnEdit)
         NOTIFY_HANDLER(List, LVN_ITEMCHANGED, OnItemChanged)
         NOTIFY_HANDLER(List, LVN_GETDISPINFOW, OnGetDispInfo)
+        COMMAND_HANDLER(StepDoneBoxId, BN_CLICKED, OnDone)
         CHAIN_MSG_MAP(StepDlgBase)
     ALT_MSG_MAP(1)
         MESSAGE_HANDLER(WM_SIZE, OnListSize)
@@ -80,6 +81,7 @@ public:
 
 private:
     LRESULT OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnDone(WORD, WORD, HWND, BOOL&);
     LRESULT OnListSize(UINT, WPARAM, LPARAM lParam, BOOL& handled);
     LRESULT OnContextMenu(UINT, WPARAM wParam, LPARAM lParam, BOOL&);
     LRESULT OnOpenSettings(WORD, WORD, HWND, BOOL&);

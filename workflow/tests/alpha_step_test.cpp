@@ -135,10 +135,10 @@ TEST_F(AlphaStep, EmptyingAnEditWithdrawsTheApplication)
     Model().SetBoolSetting(Alpha::AppliedId, true);
     Model().Commit();
     Run();
-    EXPECT_EQ(IsDlgButtonChecked(pane, Alpha::ApplyBox), BST_CHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(pane, Tavrin::StepDoneBoxId), BST_CHECKED);
     TypeInto(Alpha::ReferenceEdit, L"");
     EXPECT_FALSE(Tavrin::BoolSetting(&Model(), Alpha::AppliedId));
-    EXPECT_EQ(IsDlgButtonChecked(pane, Alpha::ApplyBox), BST_UNCHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(pane, Tavrin::StepDoneBoxId), BST_UNCHECKED);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -324,9 +326,11 @@ TEST_F(StepPaneTest, TheFactoryListFindsEachBuiltStepOnce)
     std::vector<int> steps;
     for (auto* factory = Tavrin::StepDlgClassObjBase::Head(); factory != nullptr; factory = factory->Next())
         steps.push_back(factory->GetStepNumber());
-    EXPECT_EQ(steps, (std::vector<int>{4, 6, 8, 13}));
+    const std::vector<int> built{9, 4, 6, 8, 10, 13};
+    EXPECT_EQ(steps, built);
     for (int step = 0; step <= 14; ++step)
-        EXPECT_EQ(Tavrin::StepDlgClassObjBase::Find(step) != nullptr, step == 4 || step == 6 || step == 8 || step == 13)
+        EXPECT_EQ(Tavrin::StepDlgClassObjBase::Find(step) != nullptr,
+                  std::find(built.begin(), built.end(), step) != built.end())
             << "step " << step;
 }
 
