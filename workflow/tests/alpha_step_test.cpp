@@ -141,5 +141,25 @@ TEST_F(AlphaStep, EmptyingAnEditWithdrawsTheApplication)
     EXPECT_EQ(IsDlgButtonChecked(pane, Tavrin::StepDoneBoxId), BST_UNCHECKED);
 }
 
+TEST_F(AlphaStep, TheDoneBoxAppliesAnAlphaAndRefusesNone)
+{
+    Open();
+    Click(pane, Tavrin::StepDoneBoxId);
+    Run();
+    EXPECT_FALSE(Tavrin::BoolSetting(&Model(), Alpha::AppliedId)) << "no alpha yet";
+    EXPECT_EQ(IsDlgButtonChecked(pane, Tavrin::StepDoneBoxId), BST_UNCHECKED);
+    EXPECT_GE(controls_test::Balloons(), 1);
+
+    TypeInto(Alpha::BaseEdit, L"4");
+    TypeInto(Alpha::ReferenceEdit, L"5");
+    // Ticked as a click ticks it; the balloon of the refusal covers the box.
+    CheckDlgButton(pane, Tavrin::StepDoneBoxId, BST_CHECKED);
+    SendMessageW(pane, WM_COMMAND, MAKEWPARAM(Tavrin::StepDoneBoxId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(pane, Tavrin::StepDoneBoxId)));
+    Run();
+    EXPECT_TRUE(Tavrin::BoolSetting(&Model(), Alpha::AppliedId));
+    EXPECT_EQ(IsDlgButtonChecked(pane, Tavrin::StepDoneBoxId), BST_CHECKED);
+}
+
 }  // namespace
 }  // namespace workflow_tests
