@@ -68,8 +68,10 @@ class PreviewControl : public ControlBase {
 public:
     virtual void GetDesiredSize(SIZE* size) const = 0;
     virtual void Reserved() {}
-    // The vazor-view button goes down and the owner returns to the vazor view.
-    virtual void Reset() = 0;
+    // The sampling bar: the vazor-view button goes down and the owner returns to the vazor view.
+    virtual void Reset() {}
+    // The trace bar: which of its buttons (bits 1 to 3) are enabled.
+    virtual void EnableButtons(ULONG) {}
 };
 
 }  // namespace VazorDraw

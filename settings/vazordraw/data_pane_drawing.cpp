@@ -67,10 +67,11 @@ void DataPane::DefaultLaneLayout()
     std::vector<int> tops, heights;
     if (lanes > 0) {
         // Without room a lane is empty, never of a negative height.
+        const LONG top = TopStripHeight();
         const auto height = std::max(
-            static_cast<int>(static_cast<double>(bottom - 2 * m * lanes) / lanes + 0.5), 0);
+            static_cast<int>(static_cast<double>(bottom - top - 2 * m * lanes) / lanes + 0.5), 0);
         for (int lane = 0; lane < lanes; ++lane) {
-            tops.push_back(m + lane * (height + 2 * m));
+            tops.push_back(top + m + lane * (height + 2 * m));
             heights.push_back(height);
         }
     }

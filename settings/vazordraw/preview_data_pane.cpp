@@ -7,12 +7,16 @@
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
 
+#include <algorithm>
+
 namespace VazorDraw {
 namespace {
 
 constexpr ULONG NewTimeline = 0x80000000;
 constexpr UINT CaptionString = 26012;
 constexpr UINT CannotStartString = 26013;
+constexpr ULONG SamplingStripBit = 0x40000000;
+constexpr LONG SamplingStripGap = 5;
 
 VSK::String ModuleString(UINT id)
 {
@@ -144,6 +148,29 @@ void PreviewDataPane::StartSampling()
     SysFreeString(error);
 }
 
+void PreviewDataPane::SetTraceLayout(LONG mode, ULONG flags)
+{
+    switch (mode) {
+    case StackTraces:
+    case OverlayTraces:
+        SetPressed(false);
+        for (int lane = 0; lane < std::min(ChannelPaneCount(), 2); ++lane) Lane(lane)->OnAutoScale(0, 0);
+        break;
+    case SourceTraceOnly:
+        if ((flags & 1) != 0) {
+            SetPressed(false);
+            ShowAllTraces(false);
+            RelayoutLanes();
+        } else if ((flags & 2) != 0) {
+            ShowAllTraces(true);
+            RelayoutLanes();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 void PreviewDataPane::ShowAllTraces(bool show)
 {
     if (ShowAllTracesCallback) ShowAllTracesCallback(show);
@@ -162,6 +189,14 @@ void PreviewDataPane::AttachWindow(HWND window, LONG value)
     if ((ControlMask & TraceControlBit) != 0) m_traceControl = CreateTraceControlBar();
     if (m_previewControl) m_previewControl->Enable(Sampler != nullptr);
     SimpleDataPane::AttachWindow(window, value);
+}
+
+LONG PreviewDataPane::TopStripHeight() const
+{
+    if ((ConstructionValue & SamplingStripBit) == 0 || !m_previewControl) return 0;
+    SIZE size{0, 0};
+    m_previewControl->GetDesiredSize(&size);
+    return size.cy + SamplingStripGap;
 }
 
 void PreviewDataPane::DetachWindow()

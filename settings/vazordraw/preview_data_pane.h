@@ -22,6 +22,11 @@ inline constexpr LONG SamplingPausedState = 102;
 inline constexpr LONG ReapplySamplingState = 103;
 // ControlMask: a trace-layout bar.
 inline constexpr ULONG TraceControlBit = 1;
+// Trace layouts; with SourceTraceOnly, flag bit 0 shows the source trace alone and bit 1 every
+// trace again.
+inline constexpr LONG StackTraces = 2;
+inline constexpr LONG OverlayTraces = 4;
+inline constexpr LONG SourceTraceOnly = 8;
 
 // The channels of a simple pane are numbered from 0 and map to themselves.
 class SimpleDataPane : public DataPane {
@@ -48,10 +53,14 @@ public:
     // Nothing without a sampler; an equal request does nothing.
     void SetSamplingState(LONG state);
     void SetContext(IUnknown* context);
+    // Stacked and overlaid traces are scaled to their data again.
+    void SetTraceLayout(LONG mode, ULONG flags);
     void ShowAllTraces(bool show);
     void SetControlCallback(ULONG mask, std::function<void(bool)> showAllTraces);
 
     void AttachWindow(HWND window, LONG value) override;
+    // With construction value bit 30: the sampling bar's height and 5 pixels.
+    LONG TopStripHeight() const override;
     void DetachWindow() override;
 
     // The sampling bar's commands: the state, then vazor message 0 to the observers.
