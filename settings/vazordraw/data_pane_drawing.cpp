@@ -41,7 +41,13 @@ LONG DataPane::ScaleHeight() const
 // The time scale's band at the bottom, above the scroll bar's strip.
 LONG DataPane::ScaleBottom() const
 {
-    const LONG strip = m_scrollBar ? GetSystemMetrics(SM_CYHSCROLL) : 0;
+    LONG strip = m_scrollBar ? GetSystemMetrics(SM_CYHSCROLL) : 0;
+    // The zoom bar shares the strip: it takes the height its text needs.
+    if (m_scrollBar && m_zoomControl) {
+        SIZE zoom{0, 0};
+        m_zoomControl->GetDesiredSize(&zoom);
+        strip = std::max(strip, zoom.cy);
+    }
     return std::max<LONG>(ClientHeight - strip, 0);
 }
 

@@ -122,16 +122,14 @@ void PreviewControlWin::Enable(bool enable)
     if (IsWindow()) EnableWindow(enable);
 }
 
-void PreviewControlWin::Reset()
-{
-    if (UxSizableButtonGadget* button = Button(VazorViewId)) button->SetButtonState(OWL::TButtonGadget::Down);
-    for (int id : {StartId, PauseId})
-        if (UxSizableButtonGadget* button = Button(id)) button->SetButtonState(OWL::TButtonGadget::Up);
-    if (Owner != nullptr) Command(VazorViewId);
-}
+void PreviewControlWin::Reset() { Command(VazorViewId); }
 
 void PreviewControlWin::Command(int id)
 {
+    // Radio-like: the button of the state asked for is the one down.
+    for (int button : {VazorViewId, StartId, PauseId})
+        if (UxSizableButtonGadget* gadget = Button(button))
+            gadget->SetButtonState(button == id ? OWL::TButtonGadget::Down : OWL::TButtonGadget::Up);
     if (Owner != nullptr) Owner->SamplingCommand(id);
 }
 

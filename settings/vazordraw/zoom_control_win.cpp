@@ -1,10 +1,12 @@
 #include "settings/vazordraw/zoom_control_win.h"
 
+#include <cwchar>
 #include <memory>
 
 #include "controls/ux_button_gadget.h"
 #include "controls/ux_menu_gadget.h"
 #include "foundation/module_instance.h"
+#include "platform/win32/gdi_text.h"
 #include "settings/vazordraw/data_pane.h"
 #include "settings/vazordraw/zoom_ratios.h"
 
@@ -86,14 +88,19 @@ ZoomControlWin::ZoomControlWin(OWL::TWindow* parent, DataPane& owner, ULONG styl
 void ZoomControlWin::SetupWindow()
 {
     VSKControls::UxNoEraseGadgetWindow::SetupWindow();
-    // The ratio keeps the width of its widest text.
-    const std::wstring shown = m_ratio->GetText();
-    m_ratio->SetText(L" 5000:1 ", false);
-    SIZE size{};
-    m_ratio->GetDesiredSize(size);
+    // The ratio keeps the width of its widest text, measured as the window draws it.
+    const wchar_t* widest = L" 5000:1 ";
+    const HDC dc = GetDC(GetHandle());
+    const HGDIOBJ previous = SelectObject(dc, GetFont().GetHandle());
+    SIZE text{};
+    GetTextExtentPoint32W(dc, widest, static_cast<int>(std::wcslen(widest)), &text);
+    SelectObject(dc, previous);
+    ReleaseDC(GetHandle(), dc);
+    m_ratio->SetShrinkWrap(true, true);
+    SIZE frame{};
+    m_ratio->OWL::TGadget::GetDesiredSize(frame);
     m_ratio->SetShrinkWrap(false, false);
-    m_ratio->SetBounds({0, 0, size.cx, size.cy});
-    m_ratio->SetText(shown.c_str(), false);
+    m_ratio->SetBounds({0, 0, text.cx + frame.cx, text.cy + frame.cy});
     LayoutSession();
 }
 
