@@ -115,6 +115,8 @@ HRESULT Sampler::QueryInterface(REFIID iid, void** object)
         *object = static_cast<IHostSampler*>(this);
     else if (iid == IID_ISubject)
         *object = static_cast<ISubject*>(this);
+    else if (iid == IID_IHostSamplingControls)
+        *object = static_cast<IHostSamplingControls*>(this);
     else
         *object = nullptr;
     if (*object == nullptr) return E_NOINTERFACE;
@@ -162,7 +164,7 @@ HRESULT Sampler::StartAgain(ULONG, double, BSTR* error)
     record_open_ = false;
     for (const ComPtr<ISamplingLink>& link : playing_) link->BeginSampling(0);
     document_.set_busy(true);
-    const bool started = true;
+    const BOOL started = TRUE;
     tell(0, &started);
     tell(15, nullptr);
     return S_OK;
@@ -286,6 +288,58 @@ void Sampler::tell(ULONG index, const void* data)
     const ULONG id = message_id(HostMsgGUID_4EC14960, index);
     if (id != 0) Notify(id, data);
 }
+
+HRESULT Sampler::GetCommand(ULONG which, IHostCommand** command)
+{
+    if (command == nullptr) return E_POINTER;
+    *command = nullptr;
+    if (which != StartStopSamplingCommand) return E_NOTIMPL;
+    *command = &start_stop_;
+    start_stop_.AddRef();
+    return S_OK;
+}
+
+HRESULT Sampler::GetSampler(IHostSampler** sampler)
+{
+    if (sampler == nullptr) return E_POINTER;
+    *sampler = this;
+    AddRef();
+    return S_OK;
+}
+
+HRESULT Sampler::StartStop::QueryInterface(REFIID iid, void** object)
+{
+    if (object == nullptr) return E_POINTER;
+    *object = iid == IID_IUnknown || iid == IID_IHostCommand ? static_cast<IHostCommand*>(this) : nullptr;
+    if (*object == nullptr) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+}
+
+HRESULT Sampler::StartStop::Execute(ULONG)
+{
+    if (owner_.running()) return owner_.Stop(0);
+    VARIANT_BOOL again = VARIANT_FALSE;
+    BSTR error = nullptr;
+    HRESULT result = owner_.Start(0, &again, &error);
+    SysFreeString(error);
+    error = nullptr;
+    if (SUCCEEDED(result) && again != VARIANT_FALSE) result = owner_.StartAgain(0, 0.0, &error);
+    SysFreeString(error);
+    return result;
+}
+
+HRESULT Sampler::StartStop::QueryEnable(IMOXCommandEnabler* enabler)
+{
+    if (enabler == nullptr) return E_POINTER;
+    enabler->Enable(IsAvailable() == S_OK ? 1 : 0);
+    enabler->SetFlags(owner_.running() ? 1 : 0, 3);
+    return S_OK;
+}
+
+HRESULT Sampler::StartStop::IsAvailable() { return owner_.running() || !owner_.failure_ ? S_OK : S_FALSE; }
+
+HRESULT Sampler::StartStop::IsRunning() { return owner_.running() ? S_OK : S_FALSE; }
 
 HRESULT Sampler::Notify(ULONG eventId, const void* data)
 {

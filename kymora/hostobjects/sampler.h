@@ -27,12 +27,17 @@ class HostDocument;
 // recording's channels at its tick rate and hears each record start, its blocks and its end.
 //
 // While it plays, the document it samples for reports itself busy; as a subject (ISubject) it
-// tells its observers (HostMsgGUID_4EC14960, 0) with the bool true and then 15 when sampling
+// tells its observers (HostMsgGUID_4EC14960, 0) with the BOOL TRUE and then 15 when sampling
 // starts, 1 and then 16 when it stops.
 //
 // While a failure is set, Start fails with its text (which may be empty) in its error. SetPosition keeps its
 // arguments: a start always plays the recording from its beginning. Made with no reference.
-class KYMORA_HOSTOBJECTS_API Sampler final : public CountedObject<IHostSampler>, public ISubject {
+// As the host object of the sampling panes (IHostSamplingControls) it gives itself as the
+// sampling state and a start/stop command: available unless a failure is set, running while it
+// plays; executed, it stops a run or starts one. It has no recording/monitoring command.
+class KYMORA_HOSTOBJECTS_API Sampler final : public CountedObject<IHostSampler>,
+                                             public ISubject,
+                                             public IHostSamplingControls {
 public:
     // Throws std::invalid_argument for a block of no ticks or a period of 0.
     Sampler(HostDocument& document, std::shared_ptr<const kymora::Document> recording,
@@ -49,6 +54,9 @@ public:
     HRESULT GetState(ULONG reserved, ULONG which, LONG* state) override;
     HRESULT Attach(ISamplingLink* link) override;
     HRESULT Detach(ISamplingLink* link) override;
+
+    HRESULT GetCommand(ULONG which, IHostCommand** command) override;
+    HRESULT GetSampler(IHostSampler** sampler) override;
 
     HRESULT Notify(ULONG eventId, const void* data) override;
     HRESULT Attach(IObserver* observer) override;
@@ -67,6 +75,21 @@ public:
     std::size_t link_count() const { return links_.size(); }
 
 private:
+    class StartStop final : public IHostCommand {
+    public:
+        explicit StartStop(Sampler& owner) : owner_(owner) {}
+        HRESULT QueryInterface(REFIID iid, void** object) override;
+        ULONG AddRef() override { return owner_.AddRef(); }
+        ULONG Release() override { return owner_.Release(); }
+        HRESULT Execute(ULONG argument) override;
+        HRESULT QueryEnable(IMOXCommandEnabler* enabler) override;
+        HRESULT IsAvailable() override;
+        HRESULT IsRunning() override;
+
+    private:
+        Sampler& owner_;
+    };
+
     ~Sampler() override;
 
     static void on_timer(HWND window, UINT message, UINT_PTR id, DWORD time);
@@ -90,6 +113,7 @@ private:
     std::int64_t played_ = 0;
     bool record_open_ = false;
     std::size_t starts_ = 0;
+    StartStop start_stop_{*this};
 };
 
 }  // namespace kymora::hostobjects

@@ -74,7 +74,7 @@ public:
     HRESULT OnEvent(ISubject*, ULONG id, ULONG, const void* payload) override
     {
         std::wstring text = std::to_wstring(id & 0xFFFF);
-        if ((id & 0xFFFF) == 0) text += *static_cast<const bool*>(payload) ? L"(true)" : L"(false)";
+        if ((id & 0xFFFF) == 0) text += *static_cast<const BOOL*>(payload) != FALSE ? L"(true)" : L"(false)";
         heard.push_back(text);
         return S_OK;
     }
