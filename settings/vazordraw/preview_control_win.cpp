@@ -1,26 +1,14 @@
 #include "settings/vazordraw/preview_control_win.h"
 
 #include "controls/ux_button_gadget.h"
-#include "foundation/format_stream.h"
-#include "foundation/module_instance.h"
 #include "settings/vazordraw/preview_data_pane.h"
-
-#include <map>
+#include "views/module_text.h"
 
 namespace {
 
 constexpr UINT VazorBarPressed = WM_USER + 1;
 // The hardware named where sampling is not available.
 constexpr const wchar_t* HardwareName = L"Tessabox";
-
-const VSK::String& ModuleText(UINT id)
-{
-    static std::map<UINT, VSK::String> loaded;
-    auto found = loaded.find(id);
-    if (found == loaded.end())
-        found = loaded.emplace(id, VSK::String::ConstructFromResource(VSK::ModuleInstance(), id, true)).first;
-    return found->second;
-}
 
 // A borderless gap between button groups.
 class GapGadget : public OWL::TGadget {
@@ -136,7 +124,7 @@ void PreviewControlWin::Command(int id)
 void PreviewControlWin::CeVazorView(OWL::TCommandEnabler& enabler)
 {
     enabler.Enable(true);
-    SetTooltip(enabler, ModuleText(26003).CStr());
+    SetTooltip(enabler, Tavrin::ModuleText(26003).CStr());
 }
 
 void PreviewControlWin::CeStart(OWL::TCommandEnabler& enabler)
@@ -144,12 +132,10 @@ void PreviewControlWin::CeStart(OWL::TCommandEnabler& enabler)
     if (Owner == nullptr) return;
     if (Owner->GetSampler() == nullptr) {
         enabler.Enable(false);
-        VSK::OFormatStringStream text(26010);
-        text << HardwareName;
-        SetTooltip(enabler, text.CStr());
+        SetTooltip(enabler, Tavrin::ModuleTextWith(26010, HardwareName).CStr());
     } else {
         enabler.Enable(true);
-        SetTooltip(enabler, ModuleText(26004).CStr());
+        SetTooltip(enabler, Tavrin::ModuleText(26004).CStr());
     }
 }
 
@@ -159,7 +145,7 @@ void PreviewControlWin::CePause(OWL::TCommandEnabler& enabler)
     const UxSizableButtonGadget* view = Button(VazorViewId);
     const bool viewUp = view == nullptr || view->GetButtonState() == OWL::TButtonGadget::Up;
     enabler.Enable(Owner->GetSampler() != nullptr && viewUp);
-    SetTooltip(enabler, ModuleText(26005).CStr());
+    SetTooltip(enabler, Tavrin::ModuleText(26005).CStr());
 }
 
 // clang-format off
@@ -237,19 +223,19 @@ void TraceControlWin::CmSourceOnly()
 void TraceControlWin::CeStack(OWL::TCommandEnabler& enabler)
 {
     enabler.Enable(SourceOnlyUp() && (EnabledMask & StackId) != 0);
-    SetTooltip(enabler, ModuleText(26000).CStr());
+    SetTooltip(enabler, Tavrin::ModuleText(26000).CStr());
 }
 
 void TraceControlWin::CeOverlay(OWL::TCommandEnabler& enabler)
 {
     enabler.Enable(SourceOnlyUp() && (EnabledMask & OverlayId) != 0);
-    SetTooltip(enabler, ModuleText(26001).CStr());
+    SetTooltip(enabler, Tavrin::ModuleText(26001).CStr());
 }
 
 void TraceControlWin::CeSourceOnly(OWL::TCommandEnabler& enabler)
 {
     enabler.Enable((EnabledMask & SourceOnlyId) != 0);
-    SetTooltip(enabler, ModuleText(26002).CStr());
+    SetTooltip(enabler, Tavrin::ModuleText(26002).CStr());
 }
 
 }  // namespace VazorDraw

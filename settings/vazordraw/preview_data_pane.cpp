@@ -1,11 +1,11 @@
 #include "settings/vazordraw/preview_data_pane.h"
 
-#include "foundation/module_instance.h"
 #include "foundation/storage/compound_file.h"
 #include "host/com_helpers.h"
 #include "host/host_calls.h"
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
+#include "views/module_text.h"
 
 #include <algorithm>
 
@@ -17,11 +17,6 @@ constexpr UINT CaptionString = 26012;
 constexpr UINT CannotStartString = 26013;
 constexpr ULONG SamplingStripBit = 0x40000000;
 constexpr LONG SamplingStripGap = 5;
-
-VSK::String ModuleString(UINT id)
-{
-    return VSK::String::ConstructFromResource(VSK::ModuleInstance(), id, true);
-}
 
 bool StartFailed(HRESULT result) { return result != S_OK && result != SamplingAlreadyRunning; }
 
@@ -142,8 +137,8 @@ void PreviewDataPane::StartSampling()
     }
     if (StartFailed(result)) {
         VSK::String text(error != nullptr ? error : L"");
-        if (text.IsEmpty()) text = ModuleString(CannotStartString);
-        MOX::ShowErrorMessageBox(text, ModuleString(CaptionString), Window);
+        if (text.IsEmpty()) text = Tavrin::ModuleText(CannotStartString);
+        MOX::ShowErrorMessageBox(text, Tavrin::ModuleText(CaptionString), Window);
     }
     SysFreeString(error);
 }

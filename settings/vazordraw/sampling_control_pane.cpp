@@ -2,15 +2,13 @@
 
 #include "controls/gdiplus_bitmap_resource.h"
 #include "controls/ux_button_gadget.h"
-#include "foundation/module_instance.h"
 #include "host/com_helpers.h"
 #include "host/framework_interfaces.h"
 #include "host/host_getters.h"
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
 #include "host/mox_command_enabler.h"
-
-#include <map>
+#include "views/module_text.h"
 
 namespace DuvirEdo {
 namespace {
@@ -40,15 +38,6 @@ MOX::EventEntry OnObjectPair(MOX::IdGetter id, void (SamplingControlPane::*handl
                 (MOX::detail::OwnerOf<SamplingControlPane>(object).*handler)(pair[0], pair[1]);
                 return S_OK;
             }};
-}
-
-const VSK::String& ModuleText(UINT id)
-{
-    static std::map<UINT, VSK::String> loaded;
-    auto found = loaded.find(id);
-    if (found == loaded.end())
-        found = loaded.emplace(id, VSK::String::ConstructFromResource(VSK::ModuleInstance(), id, true)).first;
-    return found->second;
 }
 
 bool NoMonitorModeSetting()
@@ -191,7 +180,7 @@ SamplingControlPaneWin::SamplingControlPaneWin(OWL::TWindow* parent, IUnknown* h
 
 void SamplingControlPaneWin::SetSamplingState(bool sampling)
 {
-    m_startStop->SetText(ModuleText(sampling ? 22028 : 22027).CStr());
+    m_startStop->SetText(Tavrin::ModuleText(sampling ? 22028 : 22027).CStr());
     m_startStop->SetButtonState(sampling ? OWL::TButtonGadget::Down : OWL::TButtonGadget::Up);
     if (StateChanged) StateChanged(sampling);
 }
@@ -234,7 +223,7 @@ void SamplingControlPaneWin::CeStartStop(OWL::TCommandEnabler& enabler)
     const bool running = StartStopCommand && StartStopCommand->IsRunning() == S_OK;
     enabler.Enable(available);
     enabler.SetCheck(running ? OWL::TCommandEnabler::Checked : OWL::TCommandEnabler::Unchecked);
-    m_startStop->SetText(ModuleText(running ? 22028 : 22027).CStr());
+    m_startStop->SetText(Tavrin::ModuleText(running ? 22028 : 22027).CStr());
 }
 
 void SamplingControlPaneWin::CeRecordMonitor(OWL::TCommandEnabler& enabler)

@@ -9,34 +9,27 @@
 #include "platform/win32/gdi_text.h"
 #include "settings/vazordraw/data_pane.h"
 #include "settings/vazordraw/zoom_ratios.h"
+#include "views/module_text.h"
 
 namespace VazorDraw {
 namespace {
 
 constexpr UINT VazorBarPressed = WM_USER + 1;
 
+// The tooltip texts of the bar's commands.
 const wchar_t* Tooltip(UINT id)
 {
-    // Each loaded once, on first use.
-    static VSK::String compress = VSK::String::ConstructFromResource(VSK::ModuleInstance(), 26007, true);
-    static VSK::String expand = VSK::String::ConstructFromResource(VSK::ModuleInstance(), 26006, true);
-    static VSK::String ratio = VSK::String::ConstructFromResource(VSK::ModuleInstance(), 26008, true);
-    static VSK::String toggle = VSK::String::ConstructFromResource(VSK::ModuleInstance(), 26009, true);
-    static VSK::String fit = VSK::String::ConstructFromResource(VSK::ModuleInstance(), 26011, true);
-    static VSK::String latest = VSK::String::ConstructFromResource(VSK::ModuleInstance(), 26014, true);
     switch (id) {
     case ZoomControlWin::CompressId:
-        return compress.CStr();
+        return Tavrin::ModuleText(26007).CStr();
     case ZoomControlWin::ExpandId:
-        return expand.CStr();
-    case ZoomControlWin::RatioId:
-        return ratio.CStr();
+        return Tavrin::ModuleText(26006).CStr();
     case ZoomControlWin::ShowLatestToggleId:
-        return toggle.CStr();
+        return Tavrin::ModuleText(26009).CStr();
     case ZoomControlWin::FitTracesId:
-        return fit.CStr();
+        return Tavrin::ModuleText(26011).CStr();
     default:
-        return latest.CStr();
+        return Tavrin::ModuleText(26014).CStr();
     }
 }
 
@@ -238,6 +231,8 @@ void ZoomControlWin::CeExpand(OWL::TCommandEnabler& enabler)
 void ZoomControlWin::CeRatio(OWL::TCommandEnabler& enabler)
 {
     enabler.Enable(m_owner.CanDo(3));
+    // The gadget keeps the ratio as its text.
+    SetTooltip(enabler, Tavrin::ModuleText(26008).CStr());
 }
 
 void ZoomControlWin::CeFitTraces(OWL::TCommandEnabler& enabler)

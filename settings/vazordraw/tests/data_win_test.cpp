@@ -120,6 +120,16 @@ TEST_F(PreviewWindow, ZoomBarButtonsAndPresets)
     zoom->HandleMessage(WM_COMMAND, MAKEWPARAM(1151, 0), 0);
     EXPECT_EQ(window->GetCompression(), VSK::Rational(10, 1)) << "1151 is no preset";
     EXPECT_EQ(std::wstring(zoom->RatioGadget()->GetText()), L"10:1");
+
+    zoom->IdleAction(0);
+    EXPECT_EQ(zoom->TooltipOf(ZoomControlWin::CompressId), L"Compress horizontal scaling");
+    EXPECT_EQ(zoom->TooltipOf(ZoomControlWin::ExpandId), L"Expand horizontal scaling");
+    EXPECT_EQ(zoom->TooltipOf(ZoomControlWin::RatioId), L"Set horizontal scaling");
+    EXPECT_EQ(zoom->TooltipOf(ZoomControlWin::ShowLatestId), L"Show latest data");
+    EXPECT_EQ(zoom->TooltipOf(ZoomControlWin::FitTracesId), L"Auto-scale horizontally to fit all traces in overlay");
+    zoom->SetFitTracesTooltip(L"Fit the pressure");
+    zoom->IdleAction(0);
+    EXPECT_EQ(zoom->TooltipOf(ZoomControlWin::FitTracesId), L"Fit the pressure");
 }
 
 TEST_F(PreviewWindow, WithoutASamplerStartIsDisabledAndNamesTheHardware)
