@@ -1,4 +1,5 @@
 #include "kymora/hostobjects/host_document.h"
+#include "kymora/hostobjects/vazor_data_source.h"
 
 #include "host/framework_interfaces.h"
 #include "host/message_class_guids.h"
@@ -278,6 +279,8 @@ HRESULT HostDocument::QueryInterface(REFIID iid, void** object)
         return online_.QueryInterface(iid, object);
     else if (iid == IID_IDocumentSampling)
         return sampling_.QueryInterface(iid, object);
+    else if (iid == IID_IVazorTimelineSource)
+        return (new VazorDataSource(*this))->QueryInterface(iid, object);
     else if (iid == IID_IHostTestObject)
         return data_object_.QueryInterface(iid, object);
     else if (iid == IID_IHostViewNode)

@@ -66,6 +66,8 @@ namespace kymora::hostobjects {
 // under the key of DavoRazKeyGUID.
 //
 // Its sampling part (IID_IDocumentSampling, document_sampling.h) records from a data source.
+// Asked for IID_IVazorTimelineSource it makes a vazor data source of itself
+// (vazor_data_source.h), which the caller holds.
 // Its data object (document_data_object.h) is the one object that answers IID_IHostTestObject
 // for it: to QueryInterface, as item 16 and through its vazor data sources.
 class KYMORA_HOSTOBJECTS_API HostDocument final
