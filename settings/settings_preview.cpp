@@ -48,7 +48,9 @@ void SettingsPreview::Attach(IUnknown* hostDocument, IUnknown* hostData, OWL::TW
     m_hostDocument = hostDocument;
     m_hostData = hostData;
     m_parent = parent;
-    const auto context = MOX::Query<IVazorTimelineSource>(hostDocument, IID_IVazorTimelineSource);
+    ComPtr<IUnknown> context;
+    if (const auto provider = MOX::Query<IVazorDataProvider>(hostDocument, IID_IVazorDataProvider))
+        provider->CreateVazorData(0, context.ReleaseAndGetAddressOf());
     m_window = std::make_unique<VazorDraw::PreviewDataWinWButtons>(parent, context.Get(), SamplingStrip);
     m_window->Attr.Id = WindowId;
     m_window->SetChannelPaneCount(1);
