@@ -1,10 +1,12 @@
 #include "app/macro_commands.h"
 
 #include "app/framework_service.h"
+#include "app/text_output.h"
 #include "host/document_interfaces.h"
 #include "host/framework_interfaces.h"
 #include "kymora/hresult_text.h"
 #include "kymora/calc/name_compare.h"
+#include "kymora/macro/macro_call.h"
 #include "kymora/framework/message_class_list.h"
 
 #include <stdexcept>
@@ -52,6 +54,20 @@ HRESULT deliver_to_document(ICustomDocument2* document, IMessage* message)
     if (FAILED(delivered))
         throw std::runtime_error("the message could not be delivered: " + kymora::hresult_text(delivered));
     return delivered;
+}
+
+void send_call(ICustomDocument2* document, const std::wstring& text)
+{
+    kymora::macro::MacroCall call = kymora::macro::read_macro_call(text);
+    const ComPtr<IMsgIdMessageClassObject> command = find_macro_command(call.name);
+    if (!command)
+        throw std::runtime_error("the module offers no macro command " + utf8(call.name));
+    ComPtr<IMessage> message;
+    const HRESULT made = command->CreateMessage(call.arguments.block(), message.ReleaseAndGetAddressOf());
+    if (FAILED(made) || !message)
+        throw std::runtime_error(utf8(text) + ": the module refused the call: " + kymora::hresult_text(made));
+    if (deliver_to_document(document, message.Get()) != S_OK)
+        throw std::runtime_error(utf8(text) + ": the document did not take it");
 }
 
 }  // namespace app

@@ -23,4 +23,9 @@ ComPtr<IMsgIdMessageClassObject> find_macro_command(const std::wstring& name);
 // document's answer (S_OK: handled). std::runtime_error when it cannot be delivered.
 HRESULT deliver_to_document(ICustomDocument2* document, IMessage* message);
 
+// A macro call's text delivered to the module's document as the host's macro engine does;
+// std::runtime_error when the module has no such command, refuses the call or the document
+// does not take it.
+void send_call(ICustomDocument2* document, const std::wstring& text);
+
 }  // namespace app

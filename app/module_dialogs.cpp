@@ -3,12 +3,17 @@
 #include "app/channel_table.h"
 #include "app/command_enabler.h"
 #include "app/hosted_view.h"
+#include "app/hosted_workflow.h"
+#include "app/macro_commands.h"
 #include "app/module_views.h"
 #include "app/usage_error.h"
+#include "app/workflow_steps.h"
 #include "host/tavrin_message_indices.h"
+#include "platform/win32/common_controls.h"
 #include "platform/win32/gdi_text.h"
 #include "platform/win32/input.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/window_position.h"
 #include "platform/win32/message_queue.h"
 #include "platform/win32/modal_loop.h"
 #include "platform/win32/painting.h"
@@ -25,13 +30,22 @@ namespace app {
 
 namespace {
 
-constexpr const char* dialog_names[] = {"settings", "workflow-mode", "channel-calculation", "format-column",
-                                        "hemodynamics-options", "copy-choice"};
+constexpr const char* dialog_names[] = {"settings",         "workflow-mode", "channel-calculation",
+                                        "format-column",    "hemodynamics-options", "copy-choice",
+                                        "parallel-conductance"};
 // The table's "Options..." button.
 constexpr int OptionsButton = 1001;
 // The size the cuvette view is opened at for its copy dialog.
 constexpr int CuvetteViewWidth = 800;
 constexpr int CuvetteViewHeight = 600;
+
+// The saline step of workflow type 1, its list's first row and its menu's Edit.
+constexpr int WorkflowWithSaline = 1;
+constexpr int SalineStep = 6;
+constexpr int BolusList = 1100;
+constexpr WPARAM EditCommand = 40008;
+constexpr int WorkflowWidth = 360;
+constexpr int WorkflowHeight = 720;
 
 // Takes the first dialog's window once it is up and cancels it; anything else is cancelled too.
 class DialogCapture {
@@ -171,6 +185,36 @@ void open_from_table(const std::string& name, const ModuleDocument& module, cons
         throw std::runtime_error("--dialog hemodynamics-options: the table has no Options button");
 }
 
+// The saline step's Edit on the first row of its list, a row added from the analysis when the
+// list has none.
+void edit_first_parallel_conductance(const ModuleDocument& module, int dpi)
+{
+    prepare_workflow(module, WorkflowRequest{WorkflowWithSaline, SalineStep, {}});
+    const HostedView view(*find_view_class("workflow").Get(), module, L"Parallel conductance",
+                          WorkflowWidth * dpi / 96, WorkflowHeight * dpi / 96, dpi);
+    run_host_loop();
+    const HWND pane = workflow_pane(view.window(), *pane_index(WorkflowWithSaline, SalineStep));
+    const HWND saline = pane != nullptr ? step_pane_of(pane) : nullptr;
+    if (saline == nullptr)
+        throw std::runtime_error("--dialog parallel-conductance: the saline step did not open");
+    const HWND list = GetDlgItem(saline, BolusList);
+    if (SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 0) {
+        send_call(module.document(), L"AddAnalyzedParallelConductance()");
+        run_host_loop();
+    }
+    if (SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 0)
+        throw std::runtime_error("--dialog parallel-conductance: the analysis gives no parallel conductance to edit "
+                                 "(the saline line needs two loops of different volumes)");
+    RECT row{};
+    row.left = LVIR_BOUNDS;
+    SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+    POINT centre{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+    ClientToScreen(list, &centre);
+    standin::click(standin::MouseButton::left, centre.x, centre.y);
+    run_host_loop();
+    SendMessageW(saline, WM_COMMAND, EditCommand, 0);
+}
+
 }  // namespace
 
 std::string dialog_name_list()
@@ -215,7 +259,9 @@ standin::Image draw_module_dialog(const std::string& name, const ModuleDocument&
     }
     standin::set_modal_handler(capture.handler());
     try {
-        if (name == "settings")
+        if (name == "parallel-conductance")
+            edit_first_parallel_conductance(module, dpi);
+        else if (name == "settings")
             choose_item(module, Tavrin::MessageIndex::OpenSettings, "Tavrin|Settings...");
         else if (name == "workflow-mode")
             choose_item(module, Tavrin::MessageIndex::WorkflowMode, "Tavrin|Workflow Mode...");

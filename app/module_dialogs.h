@@ -11,7 +11,8 @@
 
 namespace app {
 
-// "settings, workflow-mode, channel-calculation, format-column, hemodynamics-options, copy-choice".
+// "settings, workflow-mode, channel-calculation, format-column, hemodynamics-options, copy-choice,
+// parallel-conductance".
 std::string dialog_name_list();
 // UsageError for a name that is not one of them.
 void check_dialog_name(const std::string& name);
@@ -20,7 +21,8 @@ void check_dialog_name(const std::string& name);
 // enabler; channel-calculation: the "Tavrin" calculation configured for the parameter of
 // --channel NAME; format-column: a double click on the title of column --column N of the
 // Hemodynamics Table open at `dpi`; hemodynamics-options: the table's "Options..." button;
-// copy-choice: what to copy, as Copy in the cuvette calibration view asks.
+// copy-choice: what to copy, as Copy in the cuvette calibration view asks; parallel-conductance:
+// the saline step's Edit on the first row of its list, in the Workflow view of type 1.
 // std::runtime_error when the item is disabled or the dialog does not open.
 standin::Image draw_module_dialog(const std::string& name, const ModuleDocument& module, const Arguments& arguments,
                                   int dpi);

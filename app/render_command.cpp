@@ -139,6 +139,8 @@ std::string help()
            "                          --column N (default 1), as a double click on its title\n"
            "                          opens them\n"
            "  hemodynamics-options    the Hemodynamics Table's \"Options...\"\n"
+           "  parallel-conductance    the saline step's Edit on the first row of its list (a row\n"
+           "                          added from the analysis when there is none)\n"
            "  copy-choice             the choice of what to copy, as Copy opens it in the cuvette\n"
            "                          calibration view\n"
            "\n"
@@ -188,7 +190,7 @@ std::string help()
            "analysis options, as kymora analyze takes them:\n" +
            analysis_options_help() +
            "\n"
-           "Exit status 1 when the step pane is not built yet, the file cannot be read, the\n"
+           "Exit status 1 when the step pane does not open, the file cannot be read, the\n"
            "analysis cannot run, the view does not take a command asked for or reports that it failed,\n"
            "a dialog does not open, a setting is refused or an output cannot be written; 2 for an\n"
            "unknown view, dialog or pane, a workflow type without the pane's step, more than one or\n"
@@ -466,21 +468,6 @@ std::optional<LONG> selected_loop(const Arguments& arguments, bool selects)
     return static_cast<LONG>(*n);
 }
 
-// Delivers a macro call to the module's document as the host's macro engine does.
-void send_call(const ModuleDocument& module, const std::wstring& text)
-{
-    kymora::macro::MacroCall call = kymora::macro::read_macro_call(text);
-    const ComPtr<IMsgIdMessageClassObject> command = find_macro_command(call.name);
-    if (!command)
-        throw std::runtime_error("the module offers no macro command " + utf8(call.name));
-    ComPtr<IMessage> message;
-    const HRESULT made = command->CreateMessage(call.arguments.block(), message.ReleaseAndGetAddressOf());
-    if (FAILED(made) || !message)
-        throw std::runtime_error(utf8(text) + ": the module refused the call: " + kymora::hresult_text(made));
-    if (deliver_to_document(module.document(), message.Get()) != S_OK)
-        throw std::runtime_error(utf8(text) + ": the document did not take it");
-}
-
 // The view shows at once what the workflow's steps would lead to (the Loop View its relations,
 // the saline and cuvette views their controls): the workflow mode off.
 void leave_workflow_mode(const ModuleDocument& module, const std::string& word)
@@ -550,14 +537,14 @@ int render_dialog(const Arguments& arguments, const std::string& name)
 }
 
 // The step pane the request opened in the view; std::runtime_error when the view shows the
-// step's pane empty.
+// step's pane empty (its dialog could not be made).
 HWND open_step_pane(const HostedView& view, const WorkflowRequest& request)
 {
     run_host_loop();
     const HWND pane = workflow_pane(view.window(), *pane_index(*request.type, *request.step));
     const HWND step_pane = pane != nullptr ? step_pane_of(pane) : nullptr;
     if (step_pane == nullptr)
-        throw std::runtime_error("the " + std::string(pane_of_step(*request.step)) + " pane is not built yet");
+        throw std::runtime_error("the " + std::string(pane_of_step(*request.step)) + " pane did not open");
     return step_pane;
 }
 
@@ -675,7 +662,7 @@ int run(const Arguments& arguments)
                              std::to_string(least.cy) + " pixels");
         // The view's controls' commands, as a user works them in the open view.
         for (const std::wstring& call : calls)
-            send_call(module, call);
+            send_call(module.document(), call);
         const HWND step_pane = request.step ? open_step_pane(view, request) : nullptr;
         if (workflow_view && !request.step)
             run_host_loop();

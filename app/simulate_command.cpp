@@ -13,6 +13,7 @@
 #include "simulator/animal_presets.h"
 #include "simulator/truth_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <stdexcept>
@@ -36,6 +37,9 @@ constexpr OptionSpec options[] = {
     {"--pressure-drift", "", true},
     {"--volume-drift", "", true},
     {"--seed", "", true},
+    {"--raw", "", false},
+    {"--calibration", "", false},
+    {"--saline", "", true},
 };
 
 std::string preset_line(const char* name, simulator::Animal animal)
@@ -52,6 +56,8 @@ std::string help()
 {
     const simulator::SimulationOptions d;
     const simulator::ModelConstants& m = d.model;
+    const simulator::RawOptions r;
+    const simulator::RawChain& c = r.chain;
     const auto n = [](double value) { return number_text(value); };
     return "usage: kymora simulate [options] -o FILE\n"
            "\n"
@@ -78,6 +84,20 @@ std::string help()
            "  --pressure-drift RATE       linear baseline drift of ch1, mmHg/s (default none)\n"
            "  --volume-drift RATE         linear baseline drift of ch2, per s (default none)\n"
            "  --seed N                    seed of the noise generator (default " + std::to_string(d.seed) + ")\n"
+           "  --raw                       write ch1 and ch2 in volts, as a catheter's amplifier\n"
+           "                              gives them: P = " + n(c.pressure_slope) + " mmHg/V * u1 + (" +
+           n(c.pressure_offset) + "); the volume through\n"
+           "                              alpha " + n(c.alpha) + " and a parallel volume of " +
+           n(c.parallel_volume) + ", a cuvette line\n"
+           "                              (" + n(c.cuvette_slope) + " per mS, " + n(c.cuvette_intercept) +
+           ") and a conductance line (" + n(c.conductance_slope) + " mS/V, " + n(c.conductance_offset) + " mS)\n"
+           "  --calibration               with --raw: a first record of two " + n(r.plateau_seconds) +
+           " s plateaus, at " + n(r.plateaus[0].pressure) + " and\n"
+           "                              " + n(r.plateaus[1].pressure) + " mmHg, " + n(r.plateaus[0].conductance) +
+           " and " + n(r.plateaus[1].conductance) + " mS; the beats follow in a second record\n"
+           "  --saline FROM,TO,PEAK       with --raw: a saline bolus from FROM to TO (s, in the\n"
+           "                              beats' record) multiplies alpha * V by a raised cosine\n"
+           "                              that reaches PEAK\n"
            "\n"
            "Without --species: a mouse at rest, volumes in µL, the R wave at the activation\n"
            "onset. Model constants: Ees " + n(m.ees) + " mmHg/µL, V0 " + n(m.v0) + " µL, A " + n(m.a) +
@@ -108,6 +128,36 @@ simulator::Occlusion occlusion(const Arguments& arguments, const std::string& in
     simulator::Occlusion o{*start, *end};
     read_number(arguments, "--occluded-pressure", o.occluded_pressure);
     return o;
+}
+
+simulator::SalineBolus saline(const std::string& text)
+{
+    std::vector<std::optional<double>> numbers;
+    for (std::size_t from = 0;;) {
+        const auto comma = text.find(',', from);
+        numbers.push_back(parse_number(std::string_view(text).substr(from, comma - from)));
+        if (comma == std::string::npos)
+            break;
+        from = comma + 1;
+    }
+    if (numbers.size() != 3 || !std::all_of(numbers.begin(), numbers.end(), [](const auto& n) { return n.has_value(); }))
+        throw UsageError("--saline needs FROM,TO,PEAK (seconds, seconds, factor), not '" + text + "'");
+    return {*numbers[0], *numbers[1], *numbers[2]};
+}
+
+std::optional<simulator::RawOptions> raw_options(const Arguments& arguments)
+{
+    if (!arguments.has("--raw")) {
+        if (arguments.has("--calibration") || arguments.has("--saline"))
+            throw UsageError(std::string(arguments.has("--calibration") ? "--calibration" : "--saline") +
+                             " needs --raw");
+        return std::nullopt;
+    }
+    simulator::RawOptions raw;
+    raw.calibration_record = arguments.has("--calibration");
+    if (const auto text = arguments.value("--saline"))
+        raw.saline = saline(*text);
+    return raw;
 }
 
 std::uint64_t seed(const std::string& text)
@@ -148,6 +198,7 @@ simulator::SimulationOptions simulation_options(const Arguments& arguments)
     read_number(arguments, "--volume-drift", o.volume_drift);
     if (const auto text = arguments.value("--seed"))
         o.seed = seed(*text);
+    o.raw = raw_options(arguments);
     if (o.ecg_noise > 0.0 && !o.ecg)
         throw UsageError("--ecg-noise needs --ecg");
     try {
@@ -185,10 +236,19 @@ int run(const Arguments& arguments)
         Progress progress("writing " + *output);
         OutputFiles files;
         files.write(recording, [&](std::ostream& out) {
-            kymora::write_recording(simulator::recording_document(simulation, options.volume_unit), out);
+            kymora::write_recording(
+                options.raw ? simulator::raw_recording_document(simulator::raw_recording(simulation, *options.raw),
+                                                                simulation.sample_interval)
+                            : simulator::recording_document(simulation, options.volume_unit),
+                out);
         });
         files.write(truth, [&](std::ostream& out) {
-            simulator::write_truth(out, options.model, simulator::beat_truth(simulation), options.volume_unit);
+            const auto beats = simulator::beat_truth(simulation);
+            if (options.raw)
+                simulator::write_truth(out, options.model, beats, options.volume_unit,
+                                       {*options.raw, simulator::apparent_beats(simulation, *options.raw)});
+            else
+                simulator::write_truth(out, options.model, beats, options.volume_unit);
         });
         files.commit();
     }

@@ -7,12 +7,14 @@
 #include "calibration/calibrator_base.h"
 #include "calibration/calibrator_host.h"
 #include "calibration/volume_calibrator.h"
+#include "document/channel_lists.h"
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/setting_reads.h"
 #include "document/unit_prefix_scale.h"
 #include "foundation/marker_nan.h"
 #include "foundation/module_instance.h"
+#include "foundation/numeric_utilities.h"
 #include "host/com_helpers.h"
 #include "host/host_calls.h"
 #include "host/tavrin_document.h"
@@ -40,6 +42,8 @@ constexpr std::int32_t CuvetteAppliedId = 17;
 constexpr std::int32_t BolusesId = 40;
 constexpr std::int32_t SelectedBolusId = 41;
 constexpr std::int32_t IncludedLoopsId = 61;
+constexpr std::int32_t RegionStartId = 59;
+constexpr std::int32_t RegionEndId = 60;
 constexpr std::int32_t KnownVolumeModeId = 63;
 constexpr int NoPrefix = 8;
 constexpr int MicroPrefix = 6;
@@ -262,12 +266,33 @@ HRESULT TavrinDocument::DisableTavrinCuvetteCalibration()
     return S_OK;
 }
 
-// The saline regression that a new record is made from comes with the pressure-volume
-// relations: until then no record is added and the command is not handled.
-HRESULT TavrinDocument::AddCalibrationRecord() { return E_NOTIMPL; }
+// A record holds the parallel conductance where the saline line meets the identity line, with
+// the region and the included loops it came from, so that choosing it again shows them.
+HRESULT TavrinDocument::AddCalibrationRecord()
+{
+    if (IsHostBusy()) return S_OK;
+    ModelBaseNoTpl* saline = SettingsOf(GetModel(SalineKind));
+    std::vector<SettingRecord>* records = nullptr;
+    if (saline != nullptr) saline->GetRecordListSetting(BolusesId, &records);
+    double intercept = 0.0, slope = 0.0, rSquared = 0.0;
+    if (records == nullptr || !m_loopData->ComputeSalineRegression(&intercept, &slope, &rSquared)) return S_OK;
+    const double value = VSK::IntersectIdentityLine(intercept, slope);
+    if (!std::isfinite(value)) return S_OK;
+    Model* setup = FindSetupModel().get();
+    const WordPair start = WordPairSetting(setup, RegionStartId, {NoPosition, NoPosition});
+    const WordPair end = WordPairSetting(setup, RegionEndId, {NoPosition, NoPosition});
+    std::vector<SettingRecord> grown = *records;
+    grown.push_back(SettingRecord{value,
+                                  {start.first, start.second, end.first, end.second},
+                                  IdSetSetting(SettingsOf(GetModel(LoopViewKind)), IncludedLoopsId)});
+    saline->SetRecordListSetting(BolusesId, grown);
+    saline->Commit();
+    return S_OK;
+}
 
 HRESULT TavrinDocument::RemoveCalibrationRecord(LONG record)
 {
+    if (IsHostBusy()) return S_OK;
     ModelBaseNoTpl* saline = SettingsOf(GetModel(SalineKind));
     std::vector<SettingRecord>* records = nullptr;
     if (saline != nullptr) saline->GetRecordListSetting(BolusesId, &records);
@@ -276,7 +301,8 @@ HRESULT TavrinDocument::RemoveCalibrationRecord(LONG record)
     kept.erase(kept.begin() + (record - 1));
     saline->SetRecordListSetting(BolusesId, kept);
     saline->SetIdSetSetting(SelectedBolusId, IdSet());
-    saline->SetDoubleSetting(ParallelConductanceId, NAN);
+    // The no-value NaN, which a pane shows as empty; a plain NaN would leave its text.
+    saline->SetDoubleSetting(ParallelConductanceId, NoValueNaN);
     saline->SetBoolSetting(SalineAppliedId, false);
     saline->Commit();
     return S_OK;
@@ -284,14 +310,16 @@ HRESULT TavrinDocument::RemoveCalibrationRecord(LONG record)
 
 HRESULT TavrinDocument::SetCalibrationRecord(LONG record, double value)
 {
+    if (IsHostBusy()) return S_OK;
     ModelBaseNoTpl* saline = SettingsOf(GetModel(SalineKind));
     std::vector<SettingRecord>* records = nullptr;
     if (saline != nullptr) saline->GetRecordListSetting(BolusesId, &records);
     if (records == nullptr || record < 1 || static_cast<std::size_t>(record) > records->size()) return S_OK;
     std::vector<SettingRecord> edited = *records;
-    // In the volume channel's unit: a record's region and loops no longer say where it came from.
+    // From the unit shown (µL once the cuvette applies) to the unprefixed one the list holds; a
+    // record's region and loops no longer say where it came from.
     edited[static_cast<std::size_t>(record - 1)] =
-        SettingRecord{value * UnitPrefixScale(GetChannelUnit(GetVolumeChannel()).GetPrefixIndex()),
+        SettingRecord{value * UnitPrefixScale(GetVolumeChannelUnits(*this, 1).GetPrefixIndex()),
                       {NoPosition, NoPosition, NoPosition, NoPosition},
                       IdSet()};
     saline->SetRecordListSetting(BolusesId, edited);

@@ -22,6 +22,7 @@ struct UxThemeDLL::Functions {
         OWL::TModuleProc<HRESULT, HTHEME, HDC, int, int, LPCWSTR, int, DWORD, DWORD, const RECT*>>
         drawThemeText;
     std::optional<OWL::TModuleProc<HRESULT, HWND, HDC, const RECT*>> drawThemeParentBackground;
+    std::optional<OWL::TModuleProc<HRESULT, HWND, LPCWSTR, LPCWSTR>> setWindowTheme;
     std::optional<OWL::TModuleProc<HRESULT>> bufferedPaintInit;
     std::optional<OWL::TModuleProc<HRESULT>> bufferedPaintUnInit;
     std::optional<OWL::TModuleProc<HANIMATIONBUFFER, HWND, HDC, const RECT*, BP_BUFFERFORMAT,
@@ -131,6 +132,11 @@ HRESULT UxThemeDLL::DrawThemeParentBackground(HWND window, HDC dc, const RECT* r
 {
     return Bound(m_functions->drawThemeParentBackground, m_module, "DrawThemeParentBackground")(
         window, dc, rect);
+}
+
+HRESULT UxThemeDLL::SetWindowTheme(HWND window, LPCWSTR application, LPCWSTR idList)
+{
+    return Bound(m_functions->setWindowTheme, m_module, "SetWindowTheme")(window, application, idList);
 }
 
 HRESULT UxThemeDLL::EndBufferedAnimation(HANIMATIONBUFFER buffer)

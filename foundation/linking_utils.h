@@ -32,6 +32,7 @@ public:
     HRESULT DrawThemeText(HTHEME theme, HDC dc, int part, int state, LPCWSTR text, DWORD format,
                           const RECT* rect);
     HRESULT DrawThemeParentBackground(HWND window, HDC dc, const RECT* rect);
+    HRESULT SetWindowTheme(HWND window, LPCWSTR application, LPCWSTR idList);
     HRESULT BufferedPaintInit();
     HRESULT BufferedPaintUnInit();
     HANIMATIONBUFFER BeginBufferedAnimation(HWND window, HDC target, const RECT* rect,

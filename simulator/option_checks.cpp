@@ -60,6 +60,23 @@ void check_model(const ModelConstants& m, double period)
     require_not_negative(m.p_filling, "the filling pressure");
 }
 
+void check_raw(const RawOptions& raw, double duration)
+{
+    const RawChain& c = raw.chain;
+    require(std::isfinite(c.pressure_slope) && c.pressure_slope != 0.0, "the pressure line's slope must not be 0");
+    require(std::isfinite(c.cuvette_slope) && c.cuvette_slope != 0.0, "the cuvette line's slope must not be 0");
+    require(std::isfinite(c.conductance_slope) && c.conductance_slope != 0.0,
+            "the conductance line's slope must not be 0");
+    require_positive(c.alpha, "alpha");
+    if (const auto& s = raw.saline) {
+        require_not_negative(s->from, "the saline bolus's start");
+        require(std::isfinite(s->to) && s->to > s->from && s->to <= duration,
+                "the saline bolus must end (" + number(s->to) + " s) after its start (" + number(s->from) +
+                    " s) and within the recording (" + number(duration) + " s)");
+        require_positive(s->peak, "the saline bolus's peak");
+    }
+}
+
 }  // namespace
 
 std::int64_t sample_count(const SimulationOptions& options)
@@ -76,8 +93,13 @@ std::uint64_t memory_needed(const SimulationOptions& options)
 {
     // Each channel's samples are held three times at once: without artefacts, with them, and
     // in the document that is written.
+    // A raw run holds its volts as well, and its calibration record.
     const std::uint64_t channels = options.ecg ? 3 : 2;
-    return static_cast<std::uint64_t>(sample_count(options)) * channels * 3 * sizeof(float);
+    const std::uint64_t copies = options.raw ? 4 : 3;
+    std::uint64_t samples = static_cast<std::uint64_t>(sample_count(options));
+    if (options.raw && options.raw->calibration_record)
+        samples += static_cast<std::uint64_t>(std::llround(2 * options.raw->plateau_seconds * options.sample_rate));
+    return samples * channels * copies * sizeof(float);
 }
 
 void check_options(const SimulationOptions& options)
@@ -114,6 +136,8 @@ void check_options(const SimulationOptions& options)
                     number(o->start) + " s)");
         require_not_negative(o->occluded_pressure, "the occluded filling pressure");
     }
+    if (options.raw)
+        check_raw(*options.raw, options.duration);
 }
 
 }  // namespace simulator

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "simulator/model_constants.h"
+#include "simulator/raw_chain.h"
 
 #include <cstdint>
 #include <optional>
@@ -39,6 +40,8 @@ struct SimulationOptions {
     double pressure_drift = 0.0;  // mmHg/s
     double volume_drift = 0.0;    // volume unit per s
     std::uint64_t seed = 1;
+    // Write the channels in volts through a catheter's chain instead of mmHg and volume.
+    std::optional<RawOptions> raw;
 };
 
 }  // namespace simulator

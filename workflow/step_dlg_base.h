@@ -86,13 +86,16 @@ public:
     // The document opens the analysis settings.
     void OpenSettings()
     {
+        SendToDocument(VSK::MsgData0<MsgIdClass<&TavrinDocumentGUID, OpenTavrinSettingsCommand>, OpenSettingsFlags>());
+    }
+    // A command record to the document; its answer is not read.
+    template <class Record>
+    void SendToDocument(const Record& record)
+    {
         if (GetDocument() == nullptr) return;
         const auto target =
             MOX::Query<IMessageHandler>(static_cast<ITavrinDocInterface*>(GetDocument()), IID_IMessageHandler);
-        if (target)
-            MOXMessageSender::SendMessage(target.Get(),
-                        VSK::MsgData0<MsgIdClass<&TavrinDocumentGUID, OpenTavrinSettingsCommand>, OpenSettingsFlags>(),
-                        0);
+        if (target) MOXMessageSender::SendMessage(target.Get(), record, 0);
     }
     void AddBitmapButton(int id, int bitmapId) { m_parts.AddBitmapButton(this->m_hWnd, id, bitmapId); }
     void AttachBitmapButton(int id) { m_parts.AttachBitmapButton(this->m_hWnd, id); }

@@ -60,9 +60,9 @@ TemplateSize SizeOfTemplate(DWORD style, short cx, short cy, int dpi, short unit
 class RenderDialog : public testing::AnalysisFolder {};
 
 // Each dialog is written as its window shows: the size of its template at the dialog's base
-// units, and more than a blank. The workflow-mode dialog's band: white, one light 0xDFDFDF
-// line, then 0xF0F0F0 for 28 dialog units (twice the 7 from the OK button's bottom to the
-// client's bottom, and its 14) down to the frame.
+// units, and more than a blank. The workflow-mode and parallel-conductance dialogs' band:
+// white, one light 0xDFDFDF line, then 0xF0F0F0 for 28 dialog units (twice the 7 from the OK
+// button's bottom to the client's bottom, and its 14) down to the frame.
 TEST_F(RenderDialog, EachDialogIsDrawnAtItsTemplatesSize)
 {
     struct Case {
@@ -80,6 +80,8 @@ TEST_F(RenderDialog, EachDialogIsDrawnAtItsTemplatesSize)
         {"format-column", {"--column", "3"}, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 186, 78, 96},
         {"format-column", {}, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 186, 78, 144},
         {"hemodynamics-options", {}, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER, 370, 293, 96},
+        {"parallel-conductance", {}, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 186, 62, 96},
+        {"parallel-conductance", {}, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 186, 62, 144},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + " at " + std::to_string(c.dpi));
@@ -95,7 +97,7 @@ TEST_F(RenderDialog, EachDialogIsDrawnAtItsTemplatesSize)
         EXPECT_EQ(image.height, expected.height);
         std::set<std::uint32_t> colours(image.pixels.begin(), image.pixels.end());
         EXPECT_GT(colours.size(), 5u) << "not blank";
-        if (c.name != "workflow-mode") continue;
+        if (c.name != "workflow-mode" && c.name != "parallel-conductance") continue;
         const int x = image.width / 4;
         int y = image.height - 1;
         while (y > 0 && image.color(x, y) != RGB(0xF0, 0xF0, 0xF0)) --y;

@@ -86,19 +86,49 @@ TEST_F(RenderWorkflow, DrawsTheViewWithItsBandsAtTheComputedRows)
 
 TEST_F(RenderWorkflow, DrawsAStepPaneAloneAtThePanesWidth)
 {
-    for (const int dpi : {96, 144}) {
-        SCOPED_TRACE("dpi " + std::to_string(dpi));
-        const std::string png = Out("rho-" + std::to_string(dpi) + ".png");
-        const Outcome run = kymora({"render", occlusion, "--pane", "rho", "--dpi", std::to_string(dpi), "-o", png});
+    for (const std::string pane : {"rho", "alpha", "saline", "volume", "known-volume"}) {
+        for (const int dpi : {96, 144}) {
+            SCOPED_TRACE(pane + " at dpi " + std::to_string(dpi));
+            const std::string png = Out(pane + "-" + std::to_string(dpi) + ".png");
+            const Outcome run = kymora({"render", occlusion, "--pane", pane, "--dpi", std::to_string(dpi), "-o", png});
+            ASSERT_EQ(run.status, 0) << run.err;
+            const standin::Image image = Picture(png);
+            // The view's width less the panes' margins of 10 and the scroll bar.
+            EXPECT_EQ(image.width, 360 * dpi / 96 - 20 - GetSystemMetrics(SM_CXVSCROLL));
+            EXPECT_GT(image.height, 100 * dpi / 96);
+            EXPECT_TRUE(Inked(image));
+            EXPECT_EQ(image.color(1, 1), white);
+            EXPECT_EQ(image.color(image.width - 2, image.height - 2), white);
+        }
+    }
+}
+
+// The volume step's pane as the ZOZU control software makes it: with the software (found by
+// the shortcut in the user's Start-menu programs) the launch row is there, and the pane is
+// taller by it.
+TEST_F(RenderWorkflow, DrawsTheVolumeStepWithAndWithoutTheControlSoftware)
+{
+    const std::filesystem::path home = std::filesystem::path(Out("home"));
+    const std::filesystem::path program = home / "ZOZU.exe";
+    const std::filesystem::path shortcut =
+        home / "Start Menu" / "Programs" / "Quillon" / "ZOZU Ultra Control Interface.lnk";
+    std::filesystem::create_directories(shortcut.parent_path());
+    std::ofstream(program) << "program\n";
+    std::ofstream(shortcut) << program.string() << "\n";
+    int heights[2] = {};
+    for (const bool installed : {false, true}) {
+        SCOPED_TRACE(installed ? "installed" : "not installed");
+        const std::string png = Out(std::string("volume-") + (installed ? "133" : "145") + ".png");
+        const Outcome run = testing::kymora_in_child({"render", occlusion, "--pane", "volume", "-o", png}, [&] {
+            setenv("HOME", (installed ? home : home / "elsewhere").c_str(), 1);
+        });
         ASSERT_EQ(run.status, 0) << run.err;
         const standin::Image image = Picture(png);
-        // The view's width less the panes' margins of 10 and the scroll bar.
-        EXPECT_EQ(image.width, 360 * dpi / 96 - 20 - GetSystemMetrics(SM_CXVSCROLL));
-        EXPECT_GT(image.height, 100 * dpi / 96);
         EXPECT_TRUE(Inked(image));
         EXPECT_EQ(image.color(1, 1), white);
-        EXPECT_EQ(image.color(image.width - 2, image.height - 2), white);
+        heights[installed ? 1 : 0] = image.height;
     }
+    EXPECT_GT(heights[1], heights[0]) << "the launch row";
 }
 
 // The dual-channel panes with their groups' status icons, applied (a green tick: the pressure
@@ -190,8 +220,6 @@ TEST_F(RenderWorkflow, RefusesWhatItCannotShow)
         {{"--view", "workflow", "--set", "1.34"}, 2, "KIND.ID=VALUE"},
         {{"--view", "loop", "--pane", "rho"}, 2, "applies to the Workflow view"},
         {{"--dialog", "settings", "--workflow-type", "6"}, 2, "applies to the Workflow view"},
-        {{"--pane", "volume"}, 1, "the volume pane is not built yet"},
-        {{"--view", "workflow", "--pane", "saline", "--workflow-type", "6"}, 1, "the saline pane is not built yet"},
         {{"--view", "workflow", "--set", "19.91=maybe"}, 1, "--set 19.91=maybe"},
     };
     for (const Case& c : cases) {

@@ -64,6 +64,10 @@ const std::vector<Page>& Pages()
          "Vazor drawers: the grid, the trace and a mark at each detected beat, at two "
          "compressions with a highlighted record and guide lines, and as a metafile at 600 dpi",
          &VazorDrawersPage},
+        {"vazor-preview",
+         "Vazor preview: the preview window with its scroll, zoom, sampling and trace bars over a "
+         "simulated pressure with its beats, recorded and while the host samples",
+         &VazorPreviewPage},
         {"dpdt-view",
          "dP/dt max vs EDV view: the bundled occlusion's loops and their regression, as kymora "
          "render draws the module's view",

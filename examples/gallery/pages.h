@@ -71,6 +71,8 @@ standin::Image TableViewPage(const PageOptions& options);
 standin::Image VazorDataPanePage(const PageOptions& options);
 // The vazor's grid, trace and event drawers over detected beats (vazor_drawers_page.h).
 standin::Image VazorDrawersPage(const PageOptions& options);
+// Vazor preview: the preview window with all its bars, recorded and while sampling.
+standin::Image VazorPreviewPage(const PageOptions& options);
 // The dP/dt max vs EDV view of the bundled occlusion recording as `kymora render` draws it: the
 // module's view over its analysis, as the host shows it.
 standin::Image DpdtViewPage(const PageOptions& options);

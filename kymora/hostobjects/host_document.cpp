@@ -1,4 +1,5 @@
 #include "kymora/hostobjects/host_document.h"
+#include "kymora/hostobjects/vazor_data_source.h"
 
 #include "host/framework_interfaces.h"
 #include "host/message_class_guids.h"
@@ -278,6 +279,8 @@ HRESULT HostDocument::QueryInterface(REFIID iid, void** object)
         return online_.QueryInterface(iid, object);
     else if (iid == IID_IDocumentSampling)
         return sampling_.QueryInterface(iid, object);
+    else if (iid == IID_IVazorDataProvider)
+        *object = static_cast<IVazorDataProvider*>(this);
     else if (iid == IID_IHostTestObject)
         return data_object_.QueryInterface(iid, object);
     else if (iid == IID_IHostViewNode)
@@ -592,6 +595,16 @@ HRESULT HostDocument::FindChannel(const CalcChannelRef& channel, IUnknown** obje
     if (channel.index < calc::VirtualChannelBase || virtualIndex >= engine_->virtual_channel_count())
         return E_INVALIDARG;
     return hand_out<VirtualChannelItem>(object, this, virtualIndex);
+}
+
+HRESULT HostDocument::CreateVazorData(ULONG, IUnknown** source)
+{
+    if (source == nullptr) return E_POINTER;
+    auto* made = new (std::nothrow) VazorDataSource(*this);
+    *source = static_cast<IVazorTimelineSource*>(made);
+    if (made == nullptr) return E_OUTOFMEMORY;
+    made->AddRef();
+    return S_OK;
 }
 
 HRESULT HostDocument::GetBusyState(ULONG, WORD* busy)

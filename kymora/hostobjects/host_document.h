@@ -12,6 +12,7 @@
 #include "kymora/hostobjects/hostobjects_api.h"
 #include "kymora/services/document_calc.h"
 #include "kymora/services/online_data.h"
+#include "kymora/services/vazor_data.h"
 #include "platform/com/com_ptr.h"
 
 #include <atomic>
@@ -67,6 +68,8 @@ namespace kymora::hostobjects {
 // under the key of DavoRazKeyGUID.
 //
 // Its sampling part (IID_IDocumentSampling, document_sampling.h) records from a data source.
+// Its vazor data provider (IVazorDataProvider) makes a vazor data source over it
+// (vazor_data_source.h), which the caller holds; the document itself is no vazor data source.
 // Its data object (document_data_object.h) is the one object that answers IID_IHostTestObject
 // for it: to QueryInterface, as item 16 and through its vazor data sources.
 class KYMORA_HOSTOBJECTS_API HostDocument final
@@ -79,7 +82,8 @@ class KYMORA_HOSTOBJECTS_API HostDocument final
       public IMOXWindowService,
       public IHostSamplingUnits,
       public IHostDocumentObject,
-      public IHostDocumentName {
+      public IHostDocumentName,
+      public IVazorDataProvider {
 public:
     static ComPtr<HostDocument> create(std::shared_ptr<kymora::Document> document);
 
@@ -134,6 +138,8 @@ public:
     HRESULT GetDataEnd(LONG* tick, LONG* record) override;
 
     HRESULT FindChannel(const CalcChannelRef& channel, IUnknown** object) override;
+
+    HRESULT CreateVazorData(ULONG flags, IUnknown** source) override;
 
     HRESULT GetBusyState(ULONG reserved, WORD* busy) override;
     HRESULT GetSamplingState(ULONG reserved, LONG argument, LONG* state) override;

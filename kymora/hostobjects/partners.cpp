@@ -39,17 +39,6 @@ private:
     }
 };
 
-// The framework's event manager, which keeps subjects' observers and subscriptions; null while
-// the framework is not loaded.
-ComPtr<IMOXEventManager> event_manager()
-{
-    ComPtr<IMOXEventManager> manager;
-    if (FAILED(CoGetClassObject(CLSID_MOXFrameWork, CLSCTX_INPROC_SERVER, nullptr, IID_IMOXEventManager,
-                                reinterpret_cast<void**>(manager.ReleaseAndGetAddressOf()))))
-        manager = nullptr;
-    return manager;
-}
-
 // The host's part of a module document. As the subject of the document's notifications it
 // hands each to the observers the host attached (the views open on the document) that
 // subscribed to it, through the framework's event manager.
@@ -63,7 +52,7 @@ public:
     }
     ~DocumentPartner()
     {
-        if (const ComPtr<IMOXEventManager> manager = event_manager()) manager->RemoveSubject(this);
+        if (const ComPtr<IMOXEventManager> manager = framework_event_manager()) manager->RemoveSubject(this);
     }
 
     ULONG HandleMessage(IMessage*) override { return 0; }
@@ -84,22 +73,22 @@ public:
     HRESULT Notify(ULONG eventId, const void* data) override
     {
         ++notifications;
-        const ComPtr<IMOXEventManager> manager = event_manager();
+        const ComPtr<IMOXEventManager> manager = framework_event_manager();
         return manager ? manager->Notify(this, eventId, data) : S_OK;
     }
     HRESULT Attach(IObserver* observer) override
     {
-        const ComPtr<IMOXEventManager> manager = event_manager();
+        const ComPtr<IMOXEventManager> manager = framework_event_manager();
         return manager ? manager->Attach(this, observer) : E_NOTIMPL;
     }
     HRESULT Detach(IObserver* observer) override
     {
-        const ComPtr<IMOXEventManager> manager = event_manager();
+        const ComPtr<IMOXEventManager> manager = framework_event_manager();
         return manager ? manager->Detach(this, observer) : E_NOTIMPL;
     }
     HRESULT Subscribe(IObserver* observer, ULONG eventId, ULONG reserved) override
     {
-        const ComPtr<IMOXEventManager> manager = event_manager();
+        const ComPtr<IMOXEventManager> manager = framework_event_manager();
         return manager ? manager->Subscribe(this, observer, eventId, reserved) : E_NOTIMPL;
     }
 
@@ -163,6 +152,15 @@ private:
 };
 
 }  // namespace
+
+ComPtr<IMOXEventManager> framework_event_manager()
+{
+    ComPtr<IMOXEventManager> manager;
+    if (FAILED(CoGetClassObject(CLSID_MOXFrameWork, CLSCTX_INPROC_SERVER, nullptr, IID_IMOXEventManager,
+                                reinterpret_cast<void**>(manager.ReleaseAndGetAddressOf()))))
+        manager = nullptr;
+    return manager;
+}
 
 HRESULT DocClassPartnerFactory::CreatePartner(IUnknown** partner, IUnknown* outer, ULONG)
 {

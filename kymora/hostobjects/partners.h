@@ -8,6 +8,7 @@
 #include "host/view_interfaces.h"
 #include "kymora/hostobjects/hostobjects_api.h"
 #include "kymora/hostobjects/process_object.h"
+#include "platform/com/com_ptr.h"
 
 namespace kymora::hostobjects {
 
@@ -56,5 +57,9 @@ struct PartnerCounts {
     ULONG view_activations = 0;      // view-class partners' ActivateView
 };
 KYMORA_HOSTOBJECTS_API PartnerCounts partner_counts();
+
+// The framework's event manager, which keeps subjects' observers and subscriptions; null while
+// the framework is not loaded.
+KYMORA_HOSTOBJECTS_API ComPtr<IMOXEventManager> framework_event_manager();
 
 }  // namespace kymora::hostobjects

@@ -20,6 +20,9 @@ inline constexpr IID IID_IVazorTimelineSource = {0xC47AC054, 0xC513, 0x41B9,
 // {FE913931-DD28-46A8-B32A-B0838F5FAB98}
 inline constexpr IID IID_IVazorRecordTimeline = {
     0xFE913931, 0xDD28, 0x46A8, {0xB3, 0x2A, 0xB0, 0x83, 0x8F, 0x5F, 0xAB, 0x98}};
+// {C47AC055-C513-41B9-B1D1-BFDD20264311}
+inline constexpr IID IID_IVazorDataProvider = {0xC47AC055, 0xC513, 0x41B9,
+                                               {0xB1, 0xD1, 0xBF, 0xDD, 0x20, 0x26, 0x43, 0x11}};
 // {9BC31240-8993-40B9-B4A2-6D23DC5B68B5}
 inline constexpr IID IID_IVazorRecordPositions = {
     0x9BC31240, 0x8993, 0x40B9, {0xB4, 0xA2, 0x6D, 0x23, 0xDC, 0x5B, 0x68, 0xB5}};
@@ -96,4 +99,13 @@ struct IVazorTimelineSource : IUnknown {
 
 protected:
     ~IVazorTimelineSource() = default;
+};
+
+// What a host document answers: the vazor data of its records, which is not the document itself.
+struct IVazorDataProvider : IUnknown {
+    // A vazor data source (IVazorTimelineSource) over the document, one reference for the caller.
+    virtual HRESULT CreateVazorData(ULONG flags, IUnknown** source) = 0;
+
+protected:
+    ~IVazorDataProvider() = default;
 };

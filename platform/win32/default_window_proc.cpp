@@ -187,6 +187,16 @@ LRESULT DefWindowProcW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         return send(handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(handle),
                     MAKELPARAM(screen.x, screen.y));
     }
+    // The menu key's release and Shift+F10 ask for the context menu from the keyboard: at no
+    // point, (-1, -1).
+    case WM_KEYUP:
+        if (wParam == VK_APPS)
+            return send(handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(handle), MAKELPARAM(-1, -1));
+        return 0;
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0)
+            return send(handle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(handle), MAKELPARAM(-1, -1));
+        return 0;
     case WM_MOUSEWHEEL:
     case WM_CONTEXTMENU:
         if ((window->style & WS_CHILD) != 0) return send(window->parent, message, wParam, lParam);

@@ -12,15 +12,20 @@
 #include "controls/error_provider.h"
 #include "document/models/tests/message_recorder.h"
 #include "host/tavrin_settings_interface.h"
+#include "analysis/calc_descriptors.h"
+#include "analysis/detector_class_objects.h"
+#include "analysis/pv_max_det_descriptor.h"
 #include "kymora/calc/calc_document.h"
+#include "kymora/calc/calc_registry.h"
 #include "kymora/hostobjects/application_object.h"
 #include "platform/com/memory_stream.h"
 #include "platform/win32/input.h"
 #include "platform/win32/message_queue.h"
 #include "platform/win32/standin_image.h"
 #include "settings/analysis_settings.h"
-#include "settings/recorded_preview.h"
 #include "settings/settings_dialog.h"
+#include "settings/settings_preview.h"
+#include "settings/vazordraw/data_win.h"
 #include "settings/setup_dialogs.h"
 #include "settings/tests/dialog_host.h"
 
@@ -116,6 +121,10 @@ protected:
     {
         DialogHost::SetUp();
         Tavrin::InstallSettingsDialogs();
+        // The preview's detectors, as the module registers them.
+        kymora::calc::CalcRegistry& registry = kymora::calc::CalcRegistry::instance();
+        registry.register_class(Tavrin::PVEdpDetGUID, &Tavrin::PVEdpDetClass());
+        registry.register_class(Tavrin::PVMaxDetGUID, &Tavrin::PVMaxDetClass());
     }
 
     // The dialog over fresh working copies of the document's models.
@@ -128,9 +137,12 @@ protected:
     }
     ModelBaseNoTpl& Copy() { return dynamic_cast<ModelBaseNoTpl&>(*setup); }
     ModelBaseNoTpl& TauCopy() { return dynamic_cast<ModelBaseNoTpl&>(*tau); }
-    const std::vector<std::wstring>& PreviewCalls()
+    Tavrin::SettingsPreview& Preview() { return dynamic_cast<Tavrin::SettingsPreview&>(dialog->GetPreview()); }
+    std::vector<std::wstring> Shown()
     {
-        return dynamic_cast<Tavrin::RecordedSettingsPreview&>(dialog->GetPreview()).Calls();
+        std::vector<std::wstring> texts;
+        for (const VSK::String& text : Preview().ShownExpressions()) texts.emplace_back(text.CStr());
+        return texts;
     }
 
     std::shared_ptr<Tavrin::Model> setup;
@@ -177,7 +189,13 @@ TEST_F(SettingsDialog, OpensOnTheCopiesWithItsChoicesFilled)
     EXPECT_EQ(Channel(Copy(), 1), 0);
     EXPECT_EQ(Channel(Copy(), 2), 1);
     EXPECT_EQ(Enum(Copy(), 28), 0);
-    EXPECT_EQ(PreviewCalls(), (std::vector<std::wstring>{L"SetModel", L"Attach", L"Place 1130"}));
+    // The preview window over the place the dialog keeps for it, showing the pressure detector
+    // and the maximum detector on its first virtual channel.
+    const std::vector<std::wstring> shown = Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].rfind(L"PVEdpDet(", 0), 0u) << shown[0];
+    EXPECT_EQ(shown[1].rfind(L"PVMaxDet(vch", 0), 0u) << shown[1];
+    EXPECT_EQ(Preview().Window()->Traces().size(), 4u) << "grid, trace and the two detectors' marks";
 }
 
 // Typed numbers are read from their leading number, in the unit shown, and checked in the
@@ -345,13 +363,16 @@ TEST_F(SettingsDialog, OneChannelStoresNoVolumeChannel)
     EXPECT_EQ(Channel(Copy(), 2), NoChannel);
 }
 
-// Every change the dialog applies goes to the copies at once and refreshes the preview; the
-// volume channel, which the preview does not read, does not.
+// Every change the dialog applies goes to the copies at once and refreshes the preview, whose
+// detectors change with the pressure channel and not with the volume channel.
 TEST_F(SettingsDialog, EachAppliedChangeRefreshesThePreview)
 {
     Open({PressureChannel, VolumeChannel, EcgChannel});
     Run([&](HWND window) {
-        const std::size_t placed = PreviewCalls().size();
+        const std::vector<std::wstring> placed = Shown();
+        EXPECT_EQ(placed.size(), 2u);
+        if (placed.size() != 2) return IDCANCEL;
+        const IVazorRecordDrawer* placedTrace = Preview().Window()->Traces().at(1)->Drawer.Get();
         Click(window, Selection);
         EXPECT_EQ(Enum(Copy(), 27), 0);
         Click(window, VmaxMinusVmin);
@@ -363,13 +384,16 @@ TEST_F(SettingsDialog, EachAppliedChangeRefreshesThePreview)
         Choose(window, TauModel, 2);
         Click(window, WholeChannel);
         EXPECT_EQ(Enum(TauCopy(), 62), 2) << "taken with the next change applied";
+        EXPECT_EQ(Shown(), placed);
+        EXPECT_EQ(Preview().Window()->Traces().at(1)->Drawer.Get(), placedTrace)
+            << "changes the detectors do not read rebuild nothing";
         Choose(window, PressureCombo, 1);
-        const std::size_t refreshed = PreviewCalls().size();
+        const std::vector<std::wstring> refreshed = Shown();
+        EXPECT_EQ(refreshed.size(), 2u);
+        if (refreshed.size() != 2) return IDCANCEL;
+        EXPECT_NE(refreshed[0], placed[0]) << "the detector reads the new pressure channel";
         Choose(window, VolumeCombo, 0);
-        EXPECT_EQ(PreviewCalls().size(), refreshed);
-        EXPECT_EQ(std::vector<std::wstring>(PreviewCalls().begin() + static_cast<std::ptrdiff_t>(placed),
-                                            PreviewCalls().end()),
-                  std::vector<std::wstring>(6, L"Refresh"));
+        EXPECT_EQ(Shown(), refreshed);
         Click(window, HelpButton);
         return IDCANCEL;
     });

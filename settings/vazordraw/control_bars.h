@@ -1,7 +1,7 @@
 #pragma once
 
-// The control bars of a vazor window as its data pane talks to them: the horizontal scroll bar
-// and the zoom bar. The window's factory operations make them; the pane owns them.
+// The control bars of a vazor window as its data pane talks to them: the horizontal scroll bar,
+// the zoom bar and the preview's sampling bar. The window's factory operations make them; the pane owns them.
 
 #include "foundation/wide_string.h"
 #include "platform/win32/controls.h"
@@ -62,6 +62,16 @@ public:
     // The compression of a preset command (1130 to 1150).
     virtual VSK::Rational RatioForCommand(UINT id) const = 0;
     virtual void Invalidate() = 0;
+};
+
+class PreviewControl : public ControlBase {
+public:
+    virtual void GetDesiredSize(SIZE* size) const = 0;
+    virtual void Reserved() {}
+    // The sampling bar: the vazor-view button goes down and the owner returns to the vazor view.
+    virtual void Reset() {}
+    // The trace bar: which of its buttons (bits 1 to 3) are enabled.
+    virtual void EnableButtons(ULONG) {}
 };
 
 }  // namespace VazorDraw

@@ -230,6 +230,8 @@ public:
     virtual void Invalidate(ULONG mask);
     virtual void SetOnline(bool online) { Online = online; }
     virtual LONG MarginWidth() const { return 1; }
+    // A strip above the lanes that the window keeps for a bar.
+    virtual LONG TopStripHeight() const { return 0; }
     virtual LONG ValueAxisWidth() const { return 1; }
     virtual bool CanDo(int) const { return true; }
     // Ignores a compression not above 0.

@@ -41,7 +41,13 @@ LONG DataPane::ScaleHeight() const
 // The time scale's band at the bottom, above the scroll bar's strip.
 LONG DataPane::ScaleBottom() const
 {
-    const LONG strip = m_scrollBar ? GetSystemMetrics(SM_CYHSCROLL) : 0;
+    LONG strip = m_scrollBar ? GetSystemMetrics(SM_CYHSCROLL) : 0;
+    // The zoom bar shares the strip: it takes the height its text needs.
+    if (m_scrollBar && m_zoomControl) {
+        SIZE zoom{0, 0};
+        m_zoomControl->GetDesiredSize(&zoom);
+        strip = std::max(strip, zoom.cy);
+    }
     return std::max<LONG>(ClientHeight - strip, 0);
 }
 
@@ -67,10 +73,11 @@ void DataPane::DefaultLaneLayout()
     std::vector<int> tops, heights;
     if (lanes > 0) {
         // Without room a lane is empty, never of a negative height.
+        const LONG top = TopStripHeight();
         const auto height = std::max(
-            static_cast<int>(static_cast<double>(bottom - 2 * m * lanes) / lanes + 0.5), 0);
+            static_cast<int>(static_cast<double>(bottom - top - 2 * m * lanes) / lanes + 0.5), 0);
         for (int lane = 0; lane < lanes; ++lane) {
-            tops.push_back(m + lane * (height + 2 * m));
+            tops.push_back(top + m + lane * (height + 2 * m));
             heights.push_back(height);
         }
     }

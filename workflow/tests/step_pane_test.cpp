@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -325,7 +326,7 @@ TEST_F(StepPaneTest, TheFactoryListFindsEachBuiltStepOnce)
     std::vector<int> steps;
     for (auto* factory = Tavrin::StepDlgClassObjBase::Head(); factory != nullptr; factory = factory->Next())
         steps.push_back(factory->GetStepNumber());
-    const std::vector<int> built{1, 4, 2, 5, 3, 7, 11, 12, 13};
+    const std::vector<int> built{9, 1, 4, 6, 2, 5, 3, 7, 8, 10, 11, 12, 13};
     EXPECT_EQ(steps, built);
     for (int step = 0; step <= 14; ++step)
         EXPECT_EQ(Tavrin::StepDlgClassObjBase::Find(step) != nullptr,

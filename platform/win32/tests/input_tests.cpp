@@ -120,6 +120,31 @@ TEST_F(InputTest, ARightReleaseAsksForTheContextMenuAtTheScreenPoint)
     }
 }
 
+TEST_F(InputTest, TheMenuKeyAndShiftF10AskForTheContextMenuAtNoPoint)
+{
+    const auto menus = [&] {
+        std::vector<test_support::LoggedMessage> found;
+        for (const test_support::LoggedMessage& m : log.all())
+            if (m.message == WM_CONTEXTMENU) found.push_back(m);
+        return found;
+    };
+    SetFocus(right);
+    standin::press_key(VK_APPS);
+    standin::pump_messages();
+    ASSERT_EQ(menus().size(), 2u) << "the focus first, then its parent";
+    standin::key_down(VK_SHIFT);
+    standin::press_key(VK_F10);
+    standin::key_up(VK_SHIFT);
+    standin::press_key(VK_F10);
+    standin::pump_messages();
+    const auto all = menus();
+    ASSERT_EQ(all.size(), 4u) << "F10 alone asks for none";
+    for (const test_support::LoggedMessage& m : all) {
+        EXPECT_EQ(reinterpret_cast<HWND>(m.wParam), right);
+        EXPECT_EQ(m.lParam, MAKELPARAM(-1, -1));
+    }
+}
+
 TEST_F(InputTest, DoubleClicksOnlyForClassesThatAskForThem)
 {
     for (HWND window : {left, right}) {

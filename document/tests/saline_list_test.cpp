@@ -1,0 +1,147 @@
+// The document's list of parallel conductances: adding the one the saline line gives, removing
+// and editing entries, and nothing while the host samples.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "document/loopdata/tavrin_data.h"
+#include "document/models/setting_reads.h"
+#include "document/tests/analysis_document.h"
+#include "foundation/marker_nan.h"
+#include "kymora/channel.h"
+
+namespace document_tests {
+namespace {
+
+constexpr std::int32_t SalineKind = 6;
+constexpr std::int32_t LoopViewKind = 8;
+constexpr std::int32_t BolusesId = 40;
+
+class SalineList : public AnalysisDocument {
+protected:
+    std::vector<Tavrin::SettingRecord> Records()
+    {
+        std::vector<Tavrin::SettingRecord>* records = nullptr;
+        ModelOf(SalineKind).GetRecordListSetting(BolusesId, &records);
+        return records != nullptr ? *records : std::vector<Tavrin::SettingRecord>{};
+    }
+    // A selection of one row would bring back that row's region and loops.
+    void Preset(const std::vector<double>& values, const Tavrin::IdSet& selected = {})
+    {
+        std::vector<Tavrin::SettingRecord> records;
+        for (const double v : values) records.push_back(Tavrin::SettingRecord{v, {1, 0, 900, 0}, Tavrin::IdSet{0, 1}});
+        Tavrin::ModelBaseNoTpl& saline = ModelOf(SalineKind);
+        saline.SetRecordListSetting(BolusesId, records);
+        saline.SetIdSetSetting(41, selected);
+        saline.SetDoubleSetting(18, values.front());
+        saline.SetBoolSetting(19, true);
+        ASSERT_TRUE(saline.Commit());
+    }
+};
+
+// b / (1 − m) of the least-squares line of end-systolic on end-diastolic volume over the
+// included loops without the parallel volume, worked out here from those loops' own volumes.
+double ParallelVolumeOf(Tavrin::TavrinData& loops)
+{
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (LONG i = 0; i < loops.GetLoopCount(); ++i) {
+        Tavrin::TavrinEvent e;
+        if (!loops.MainChannels().FindVpEventByEventIndex(i, &e) || e.state != Tavrin::LoopIncluded) continue;
+        n += 1;
+        sx += e.ved;
+        sy += e.ves;
+        sxx += static_cast<double>(e.ved) * e.ved;
+        sxy += static_cast<double>(e.ved) * e.ves;
+    }
+    const double m = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    const double b = (sy - m * sx) / n;
+    return b / (1.0 - m);
+}
+
+TEST_F(SalineList, AddAppendsWhereTheSalineLineMeetsTheIdentityWithItsRegionAndLoops)
+{
+    Open(SimulatedRecording({2.0}, true));
+    SetUp({5, 0}, {1900, 0}, false);
+    Attach();
+    Preset({4.0});
+    const double expected = ParallelVolumeOf(document->LoopData());
+    ASSERT_TRUE(std::isfinite(expected));
+    const Tavrin::IdSet loops = Tavrin::IdSetSetting(&ModelOf(LoopViewKind), 61);
+
+    host->set_busy(true);
+    document->AddCalibrationRecord();
+    EXPECT_EQ(Records().size(), 1u) << "nothing while the host samples";
+    host->set_busy(false);
+
+    EXPECT_EQ(document->AddCalibrationRecord(), S_OK);
+    const auto records = Records();
+    ASSERT_EQ(records.size(), 2u);
+    // The same sums in another order: a few units of the last place.
+    EXPECT_NEAR(records[1].value, expected, 1e-9 * std::fabs(expected));
+    EXPECT_EQ(records[1].words[0], 5);
+    EXPECT_EQ(records[1].words[1], 0);
+    EXPECT_EQ(records[1].words[2], 1900);
+    EXPECT_EQ(records[1].words[3], 0);
+    EXPECT_EQ(records[1].ids, loops);
+}
+
+TEST_F(SalineList, AddWithoutARegressionAddsNothing)
+{
+    // Every loop the same: no line through them.
+    Open(SimulatedRecording({1.0}));
+    SetUp();
+    Attach();
+    Preset({4.0});
+    document->AddCalibrationRecord();
+    EXPECT_EQ(Records().size(), 1u);
+}
+
+TEST_F(SalineList, RemoveEmptiesTheValueToApplyWithTheNoValueMarker)
+{
+    Open(SimulatedRecording({0.5}));
+    SetUp();
+    Preset({2.0, 4.0}, {0, 1});
+    host->set_busy(true);
+    document->RemoveCalibrationRecord(1);
+    EXPECT_EQ(Records().size(), 2u);
+    host->set_busy(false);
+
+    document->RemoveCalibrationRecord(1);
+    const auto records = Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].value, 4.0);
+    EXPECT_TRUE(Tavrin::IsNoValueNaN(Tavrin::DoubleSetting(&ModelOf(SalineKind), 18)));
+    EXPECT_FALSE(Tavrin::BoolSetting(&ModelOf(SalineKind), 19));
+    EXPECT_TRUE(Tavrin::IdSetSetting(&ModelOf(SalineKind), 41).empty());
+}
+
+// A volume recorded in V and shown in µL: an edit typed in µL is stored in litres.
+TEST_F(SalineList, EditStoresTheShownValueInTheUnprefixedUnit)
+{
+    kymora::Document recording = SimulatedRecording({0.5});
+    recording.record(0).channel(1).calibrated_unit = L"\u00B5L";
+    recording.record(0).channel(1).conversion.prefix_index = 6;
+    Open(std::move(recording));
+    SetUp();
+    Preset({1e-6, 4e-6});
+    host->set_busy(true);
+    document->SetCalibrationRecord(2, 2.0);
+    EXPECT_EQ(Records()[1].value, 4e-6);
+    host->set_busy(false);
+
+    document->SetCalibrationRecord(2, 2.0);
+    const auto records = Records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_NEAR(records[1].value, 2e-6, 1e-20);
+    EXPECT_EQ(records[1].words[0], 0x7FFFFFFF);
+    EXPECT_TRUE(records[1].ids.empty());
+    EXPECT_EQ(Tavrin::IdSetSetting(&ModelOf(SalineKind), 41), Tavrin::IdSet{1});
+
+    document->SetCalibrationRecord(3, 5.0);
+    EXPECT_EQ(Records().size(), 2u);
+}
+
+}  // namespace
+}  // namespace document_tests
