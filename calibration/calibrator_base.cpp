@@ -127,8 +127,7 @@ double CalibratorBase::ToRawBaseValue(LONG channel, LONG record, double shown) c
     const std::optional<UnitsQuery> query = QueryUnits(units.Get());
     if (!query) return std::nan("");
     if (!query->HasConversion()) return shown * VSK::PrefixMultiplier(query->RawPrefixedUnit().GetPrefix());
-    const VSK::PrefixedUnit converted(query->convertedUnit, static_cast<int>(query->conversion.prefixIndex));
-    return (shown * VSK::PrefixMultiplier(converted.GetPrefix()) - query->conversion.offset) / query->conversion.scale;
+    return query->ToRawValue(shown);
 }
 
 bool CalibratorBase::IsRecordCalibrated(LONG channel, LONG record, IUnknown* calibrated) const

@@ -26,6 +26,12 @@ VSK::PrefixedUnit UnitsQuery::RawPrefixedUnit() const
     return VSK::PrefixedUnit(rawUnit, static_cast<int>(raw.prefixIndex));
 }
 
+double UnitsQuery::ToRawValue(double shown) const
+{
+    const VSK::PrefixedUnit converted(convertedUnit, static_cast<int>(conversion.prefixIndex));
+    return (shown * VSK::PrefixMultiplier(converted.GetPrefix()) - conversion.offset) / conversion.scale;
+}
+
 std::optional<UnitsQuery> QueryUnits(IUnknown* units)
 {
     const auto host = Query<IHostUnits>(units, IID_IHostUnits);

@@ -26,6 +26,9 @@ struct UnitsQuery {
     // The raw unit with the prefix of the first record.
     VSK::PrefixedUnit RawPrefixedUnit() const;
     bool HasConversion() const { return conversion.conversionSet != 0; }
+    // A value in the unit the conversion shows, back in the raw unit: the shown unit's prefix
+    // and the conversion undone. Only with a conversion.
+    double ToRawValue(double shown) const;
 };
 
 // A units object's point texts and the kind they belong to.

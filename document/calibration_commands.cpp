@@ -77,7 +77,7 @@ double RawValue(TavrinDocument& document, LONG channel, double served)
     if (!object || FAILED(object->GetUnits(units.ReleaseAndGetAddressOf()))) return served;
     const std::optional<UnitsQuery> query = QueryUnits(units.Get());
     if (!query || !query->HasConversion() || query->conversion.scale == 0.0) return served;
-    return (served - query->conversion.offset) / query->conversion.scale;
+    return query->ToRawValue(served);
 }
 
 }  // namespace

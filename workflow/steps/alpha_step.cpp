@@ -62,7 +62,7 @@ std::int32_t AlphaDlg::Reference() const { return EnumSetting(GetModel(), Refere
 
 LRESULT AlphaDlg::OnDone(WORD, WORD, HWND, BOOL&)
 {
-    OnDoneClicked(*this, m_hWnd, AppliedId);
+    OnDoneClicked(AppliedId);
     return 0;
 }
 

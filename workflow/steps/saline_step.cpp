@@ -77,7 +77,7 @@ std::vector<SettingRecord> SalineStep::Records() const
 
 LRESULT SalineStep::OnDone(WORD, WORD, HWND, BOOL&)
 {
-    OnDoneClicked(*this, m_hWnd, AppliedId);
+    OnDoneClicked(AppliedId);
     return 0;
 }
 

@@ -137,7 +137,7 @@ LRESULT VolumeKnownStep::OnEditChange(WORD, WORD id, HWND, BOOL&)
 
 LRESULT VolumeKnownStep::OnDone(WORD, WORD, HWND, BOOL&)
 {
-    OnDoneClicked(*this, m_hWnd, AppliedId);
+    OnDoneClicked(AppliedId);
     return 0;
 }
 

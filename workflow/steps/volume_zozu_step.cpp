@@ -100,7 +100,7 @@ LRESULT VolumeZOZUStep::OnEditChange(WORD, WORD id, HWND, BOOL&)
 
 LRESULT VolumeZOZUStep::OnDone(WORD, WORD, HWND, BOOL&)
 {
-    OnDoneClicked(*this, m_hWnd, AppliedId);
+    OnDoneClicked(AppliedId);
     return 0;
 }
 
