@@ -361,8 +361,9 @@ TEST(PvaCalcTest, ItsOwnAnalyzerFitsNoTauAndTheAreasStayTheSame)
     const auto spared = AllRecords<TavrinEvent>(own.Get());
     ASSERT_EQ(spared.size(), fitted.size());
     for (const TavrinEvent& loop : spared)
-        if (loop.state != LoopTerminal)
+        if (loop.state != LoopTerminal) {
             EXPECT_TRUE(IsInvalidNaN(loop.tau)) << loop.tick;
+        }
 }
 
 }  // namespace

@@ -74,7 +74,9 @@ TEST_F(LoopsWithoutParallelVolume, AreInstalledAndReadWithoutTau)
         EXPECT_EQ(withoutVp.ved, main.ved) << loop;
         EXPECT_EQ(withoutVp.ves, main.ves) << loop;
         EXPECT_TRUE(std::isnan(withoutVp.tau)) << loop;
-        if (loop == loops.CountedLoops() / 2) EXPECT_TRUE(std::isfinite(main.tau));
+        if (loop == loops.CountedLoops() / 2) {
+            EXPECT_TRUE(std::isfinite(main.tau));
+        }
     }
     double intercept = NAN, slope = NAN, rSquared = NAN;
     EXPECT_TRUE(loops.ComputeSalineRegression(&intercept, &slope, &rSquared));

@@ -46,12 +46,16 @@ HRESULT ChannelPane::ValueRange(LONG firstRecord, LONG lastRecord, double* minim
         IVazorRecordDrawer* drawer = Drawer(at);
         const ULONG setId = ChannelSetOf(drawer);
         if (FixedTransform == 0 && raw != nullptr) {
-            VazorValueRead transform{firstRecord, lastRecord};
+            VazorValueRead transform;
+            transform.firstRecord = firstRecord;
+            transform.lastRecord = lastRecord;
             if (drawer->ReadValues(ReadTransform, setId, &transform) == S_OK &&
                 !IsIdentity(transform.transform))
                 untransformed = false;
         }
-        VazorValueRead range{firstRecord, lastRecord};
+        VazorValueRead range;
+        range.firstRecord = firstRecord;
+        range.lastRecord = lastRecord;
         if (drawer->ReadValues(ReadRange, setId, &range) != S_OK) continue;
         *minimum = reported ? std::min(*minimum, range.minimum) : range.minimum;
         *maximum = reported ? std::max(*maximum, range.maximum) : range.maximum;
@@ -69,7 +73,9 @@ HRESULT ChannelPane::ChannelInformation(LONG firstRecord, LONG lastRecord, ULONG
     information->transform = {};
     for (int at = 0; at < DrawerCount(); ++at) {
         IVazorRecordDrawer* drawer = Drawer(at);
-        VazorValueRead read{firstRecord, lastRecord};
+        VazorValueRead read;
+        read.firstRecord = firstRecord;
+        read.lastRecord = lastRecord;
         if (drawer->ReadValues(requestFlags | ReadUnit | ReadTransform | ReadRange,
                                ChannelSetOf(drawer), &read) != S_OK)
             continue;
@@ -105,7 +111,9 @@ int ChannelPane::DisplayRange(IHostTestObject* source, LONG record)
 {
     if ((RangeFlags & RangeFromChannel) == 0) return 1;
     if (source == nullptr) return 0;
-    VazorValueRead read{record, record};
+    VazorValueRead read;
+    read.firstRecord = record;
+    read.lastRecord = record;
     if (FAILED(source->ReadValues(Sources[0].requestFlags | ReadTransform, Sources[0].channel,
                                   &read)))
         return 0;

@@ -308,7 +308,9 @@ TEST(RelationFitsTest, CurvesOfLoopsThatSpreadBeyondTheirRoundingAndNoneOfThoseT
         {"exponential occlusion", v, exponential, unchecked, {Expected::Fits, {0.06, 0.5}, 1}},
     };
     const auto check = [](const std::optional<ModelFit>& fit, const Expected& expected) {
-        if (expected.kind != Expected::Unchecked) ASSERT_EQ(fit.has_value(), expected.kind == Expected::Fits);
+        if (expected.kind != Expected::Unchecked) {
+            ASSERT_EQ(fit.has_value(), expected.kind == Expected::Fits);
+        }
         if (!fit) return;
         EXPECT_GE(fit->rSquared, 0.0);
         EXPECT_LE(fit->rSquared, 1.0);

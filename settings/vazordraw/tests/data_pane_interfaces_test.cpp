@@ -139,7 +139,9 @@ TEST(DataPaneInterfaces, TheDataAreaOfAllLanesEndsAtTheLastLaneTallerThan12Pixel
         pane.SetLaneRects(c.tops, c.heights);
         RECT found{};
         EXPECT_EQ(pane.GetDataArea(-1, &found), c.answer);
-        if (c.answer == S_OK) EXPECT_EQ(found.bottom, c.bottom);
+        if (c.answer == S_OK) {
+            EXPECT_EQ(found.bottom, c.bottom);
+        }
     }
 }
 

@@ -118,7 +118,9 @@ TEST(DataPaneWheel, ZoomsOneStepWithControlAndScrollsByWholeTurns)
         ASSERT_EQ(pane.GetRightEdge(), 1500);
         EXPECT_FALSE(pane.Wheel(c.keys, c.delta, POINT{200, 20}));
         EXPECT_EQ(pane.GetCompression(), c.compression);
-        if (c.keys == 0) EXPECT_EQ(pane.GetRightEdge() - 1500, c.moved);
+        if (c.keys == 0) {
+            EXPECT_EQ(pane.GetRightEdge() - 1500, c.moved);
+        }
     }
 }
 
