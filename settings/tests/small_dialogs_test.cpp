@@ -207,7 +207,7 @@ TEST_F(SmallDialogs, TheColumnsBalloonsTellWhatEachParameterMeasures)
 {
     Open({{L"Pressure", L"mmHg"}, {L"Volume", L"\u00B5L"}});
     TableViewOptionsDialog dialog(nullptr, document->GetModel(12), 1);
-    Drive([&] { dialog.Execute(); }, [&](HWND window) {
+    Drive([&] { dialog.Execute(); }, [&](HWND) {
         struct Case {
             int row;
             std::wstring title;
