@@ -8,31 +8,27 @@ namespace VSKControls {
 
 LRESULT EditChangeForwarder::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* record = reinterpret_cast<EditChangeForwarder*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (record == nullptr) return 0;
+    const auto previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (previous == nullptr) return 0;
     switch (message) {
     case WM_SETTEXT: {
-        const LRESULT result = CallWindowProcW(record->previous, window, message, wParam, lParam);
+        const LRESULT result = CallWindowProcW(previous, window, message, wParam, lParam);
         if (const HWND parent = GetParent(window))
             SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(window), EN_CHANGE),
                          reinterpret_cast<LPARAM>(window));
         return result;
     }
-    case WM_NCDESTROY: {
-        const WNDPROC previous = record->previous;
+    case WM_NCDESTROY:
         SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        delete record;
         return CallWindowProcW(previous, window, message, wParam, lParam);
-    }
-    default: return CallWindowProcW(record->previous, window, message, wParam, lParam);
+    default: return CallWindowProcW(previous, window, message, wParam, lParam);
     }
 }
 
 void EditChangeForwarder::Install(HWND edit)
 {
-    auto* record = new EditChangeForwarder{reinterpret_cast<WNDPROC>(GetWindowLongPtrW(edit, GWLP_WNDPROC)), edit};
-    SetWindowLongPtrW(edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(record));
+    SetWindowLongPtrW(edit, GWLP_USERDATA, GetWindowLongPtrW(edit, GWLP_WNDPROC));
     SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditChangeForwarder::WindowProc));
 }
 

@@ -8,15 +8,12 @@
 
 namespace VSKControls {
 
-// The record kept in the edit's user data: its previous procedure and its window.
 struct EditChangeForwarder {
-    WNDPROC previous;
-    HWND window;
-
-    // The subclass procedure; its record is the edit's user data. WM_NCDESTROY puts the
-    // previous procedure back and frees the record.
+    // The subclass procedure; the edit's user data holds the procedure it replaced, so nothing
+    // is left to free when the edit outlives the code that installed it. WM_NCDESTROY puts the
+    // previous procedure back.
     static LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    // Puts WindowProc in place of the edit's procedure, with a new record.
+    // Puts WindowProc in place of the edit's procedure.
     static void Install(HWND edit);
 };
 

@@ -173,7 +173,15 @@ protected:
         table.SetBoolSetting(56, true);
         table.Commit();
     }
-    ~HemodynamicsTable() override { std::error_code ignored, also; fs::remove_all(folder, ignored); }
+    ~HemodynamicsTable() override
+    {
+        // The document outlives the host root it was given.
+        if (listening)
+            MOX::Query<IMessageHandler>(static_cast<Tavrin::ITavrinDocInterface*>(document.Get()), IID_IMessageHandler)
+                ->SetParent(nullptr);
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
 
     Tavrin::ModelBaseNoTpl& Model(std::int32_t kind)
     {
