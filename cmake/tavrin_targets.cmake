@@ -32,10 +32,16 @@ function(tavrin_tests name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
-  # A sanitized build registers only the tests it builds.
+  # A sanitized build registers only the tests it builds, and runs each executable whole, in
+  # shards side by side: a process per test paid the sanitizers' start and leak check (half a
+  # second) a thousand times over.
   if(NOT TAVRIN_SANITIZE)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
   elseif(${name} IN_LIST TAVRIN_SANITIZED_TESTS)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS sanitized)
+    foreach(shard RANGE 3)
+      add_test(NAME ${name}.shard${shard} COMMAND ${name})
+      set_tests_properties(${name}.shard${shard} PROPERTIES LABELS sanitized
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=4;GTEST_SHARD_INDEX=${shard}")
+    endforeach()
   endif()
 endfunction()
