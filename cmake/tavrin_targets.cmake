@@ -32,6 +32,9 @@ function(tavrin_tests name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  # Test code runs once per test: optimised less and with line tables only, it compiles a
+  # quarter quicker; the code under test keeps the build type's options.
+  target_compile_options(${name} PRIVATE -O1 -g1)
   # A sanitized build registers only the tests it builds, and runs each executable whole, in
   # shards side by side: a process per test paid the sanitizers' start and leak check (half a
   # second) a thousand times over.
