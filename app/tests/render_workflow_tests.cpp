@@ -24,6 +24,7 @@ namespace {
 
 using testing::kymora;
 using testing::Outcome;
+using testing::ListedValue;
 using testing::Picture;
 
 const std::string occlusion = (std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples" / "occlusion.csv").string();
@@ -278,16 +279,6 @@ TEST_F(WorkflowWalk, AnalyzeInTheAnalysisPaneWritesTheSelectionsLoops)
     ASSERT_EQ(loops.size(), expected.size() + 1) << "a heading and a row per beat";
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_NEAR(std::stod(loops[i + 1][start]), expected[i], 1e-9) << i;
-}
-
-// The setting's value as settings.txt lists it ("  KIND.ID  name  type  value").
-double ListedValue(const std::string& settings, const std::string& setting)
-{
-    const std::size_t at = settings.find("  " + setting + "  ");
-    if (at == std::string::npos) return NAN;
-    const std::size_t end = settings.find('\n', at);
-    const std::string line = settings.substr(at, end - at);
-    return std::stod(line.substr(line.find_last_of(' ') + 1));
 }
 
 // The admittance workflow: the volume group sampled from two plateaus of the volume channel
