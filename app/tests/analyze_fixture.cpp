@@ -3,6 +3,7 @@
 #include "kymora/recording_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -81,6 +82,15 @@ std::size_t Column(const std::vector<std::vector<std::string>>& table, const std
                                     [&](const std::string& h) { return h.starts_with(heading_start); });
     EXPECT_NE(found, header.end()) << heading_start;
     return static_cast<std::size_t>(found - header.begin());
+}
+
+double ListedValue(const std::string& settings, const std::string& setting)
+{
+    const std::size_t at = settings.find("  " + setting + "  ");
+    if (at == std::string::npos) return NAN;
+    const std::size_t end = settings.find('\n', at);
+    const std::string line = settings.substr(at, end - at);
+    return std::stod(line.substr(line.find_last_of(' ') + 1));
 }
 
 }  // namespace app::testing

@@ -58,5 +58,8 @@ struct LoopSamples {
 std::vector<std::vector<std::string>> Table(const std::filesystem::path& file);
 // The index of the first heading that starts so.
 std::size_t Column(const std::vector<std::vector<std::string>>& table, const std::string& heading_start);
+// The setting's value as settings.txt lists it ("  KIND.ID  name  type  value"); NaN when it is
+// not listed.
+double ListedValue(const std::string& settings, const std::string& setting);
 
 }  // namespace app::testing

@@ -22,6 +22,8 @@ HRESULT Message::QueryInterface(REFIID iid, void** object)
         *object = static_cast<IMessage*>(this);
     else if (iid == IID_IMessageViewType && (flags_ & MessageFlagViewType) != 0)
         *object = static_cast<IMessageViewType*>(this);
+    else if (iid == IID_IHostMessageObject)
+        *object = static_cast<IHostMessageObject*>(this);
     else
         return E_NOINTERFACE;
     AddRef();
@@ -78,6 +80,15 @@ HRESULT Message::GetViewType(MessageViewTypeRecord* record)
 {
     if (record == nullptr) return E_POINTER;
     *record = {view_type_id_, 0};
+    return S_OK;
+}
+
+HRESULT Message::GetCarriedObject(IUnknown** object)
+{
+    if (object == nullptr) return E_POINTER;
+    *object = object_.Get();
+    if (*object == nullptr) return S_FALSE;
+    (*object)->AddRef();
     return S_OK;
 }
 

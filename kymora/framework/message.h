@@ -2,6 +2,7 @@
 
 #include "foundation/ivsk_string.h"
 #include "host/message_interfaces.h"
+#include "kymora/hostobjects/message_object.h"
 #include "platform/com/com_ptr.h"
 
 #include <atomic>
@@ -14,7 +15,7 @@ namespace kymora::framework {
 // record is copied instead (CopyCommandRecord). The object a message carries is held for as
 // long as the message lives. A message flagged MessageFlagViewType answers the view type it
 // is addressed to.
-class Message final : public IMessage, public IMessageViewType {
+class Message final : public IMessage, public IMessageViewType, public IHostMessageObject {
 public:
     Message(ULONG id, ULONG flags, IUnknown* object, const void* data, ULONG viewTypeId);
     Message(const Message&) = delete;
@@ -35,6 +36,8 @@ public:
     HRESULT IsSentBy(const void* sender, WORD* answer) override;
 
     HRESULT GetViewType(MessageViewTypeRecord* record) override;
+
+    HRESULT GetCarriedObject(IUnknown** object) override;
 
     // Keeps a copy of the payload from its type descriptor on, sized by the descriptor's
     // codes, with a reference of its own on each string, so that the message outlives its

@@ -1,6 +1,7 @@
 #include "kymora/hostobjects/message_root.h"
 
 #include "host/msg_data.h"
+#include "kymora/hostobjects/message_object.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,6 +23,7 @@ std::size_t data_words(ULONG id, const void* data)
     case PlaceViewMessage: return 7;
     case 0x80010015: return 5;
     case ShowViewMessage: return 3;
+    case 0x80010016: return 4;
     case 0x80010021: return 4;
     case 0x800C006D: return 1;
     default: break;
@@ -41,7 +43,7 @@ HRESULT HostMessageRoot::QueryInterface(REFIID iid, void** object)
     return *object != nullptr ? S_OK : E_NOINTERFACE;
 }
 
-ULONG HostMessageRoot::HandleMessage(IMessage* message)
+ReceivedMessage read_received(IMessage* message)
 {
     ReceivedMessage received{};
     message->GetId(&received.id);
@@ -52,7 +54,15 @@ ULONG HostMessageRoot::HandleMessage(IMessage* message)
         received.words.resize(data_words(received.id, data));
         std::memcpy(received.words.data(), data, received.words.size() * sizeof(ULONG));
     }
-    received_.push_back(received);
+    ComPtr<IHostMessageObject> carrier;
+    if (SUCCEEDED(message->QueryInterface(IID_IHostMessageObject, reinterpret_cast<void**>(carrier.ReleaseAndGetAddressOf()))))
+        carrier->GetCarriedObject(received.object.ReleaseAndGetAddressOf());
+    return received;
+}
+
+ULONG HostMessageRoot::HandleMessage(IMessage* message)
+{
+    received_.push_back(read_received(message));
     act_on_views(received_.back());
     const std::vector<IMessageHandler*> handlers = handlers_;
     for (IMessageHandler* handler : handlers)

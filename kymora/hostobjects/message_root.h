@@ -9,13 +9,17 @@
 
 namespace kymora::hostobjects {
 
-// A message as the host received it: its id, flags and the words of its data it knows the
-// size of.
+// A message as the host received it: its id, flags, the words of its data it knows the size
+// of, and the object it carries.
 struct ReceivedMessage {
     ULONG id;
     ULONG flags;
     std::vector<ULONG> words;
+    ComPtr<IUnknown> object;
 };
+
+// What the host reads of a message delivered to it.
+KYMORA_HOSTOBJECTS_API ReceivedMessage read_received(IMessage* message);
 
 // The host at the root of a module document's message tree: it keeps every message delivered
 // to it and acts on the messages that show views of the document: 0x80010000 {4, type} and

@@ -8,6 +8,7 @@
 #include "platform/com/com_ptr.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace kymora::hostobjects {
 namespace {
@@ -15,6 +16,8 @@ namespace {
 std::atomic<ULONG> notifications{0};
 std::atomic<ULONG> view_initialisations{0};
 std::atomic<ULONG> view_activations{0};
+std::mutex log_mutex;
+PartnerMessageLog* active_log = nullptr;
 
 // A command handler that takes no command (1 = not taken), so that the module's own tables
 // decide; its IUnknown is the partner's.
@@ -55,7 +58,12 @@ public:
         if (const ComPtr<IMOXEventManager> manager = framework_event_manager()) manager->RemoveSubject(this);
     }
 
-    ULONG HandleMessage(IMessage*) override { return 0; }
+    ULONG HandleMessage(IMessage* message) override
+    {
+        const std::lock_guard lock(log_mutex);
+        if (message != nullptr && active_log != nullptr) active_log->keep(read_received(message));
+        return 0;
+    }
     HRESULT AddHandler(IMessageHandler*) override { return E_NOTIMPL; }
     HRESULT RemoveHandler(IMessageHandler*) override { return E_NOTIMPL; }
     HRESULT SetParent(IMessageHandler*) override { return E_NOTIMPL; }
@@ -193,5 +201,25 @@ PartnerCounts partner_counts()
 {
     return {notifications.load(), view_initialisations.load(), view_activations.load()};
 }
+
+PartnerMessageLog::PartnerMessageLog()
+{
+    const std::lock_guard lock(log_mutex);
+    active_log = this;
+}
+
+PartnerMessageLog::~PartnerMessageLog()
+{
+    const std::lock_guard lock(log_mutex);
+    if (active_log == this) active_log = nullptr;
+}
+
+std::vector<ReceivedMessage> PartnerMessageLog::messages() const
+{
+    const std::lock_guard lock(log_mutex);
+    return messages_;
+}
+
+void PartnerMessageLog::keep(ReceivedMessage message) { messages_.push_back(std::move(message)); }
 
 }  // namespace kymora::hostobjects

@@ -7,8 +7,11 @@
 #include "host/observer_interfaces.h"
 #include "host/view_interfaces.h"
 #include "kymora/hostobjects/hostobjects_api.h"
+#include "kymora/hostobjects/message_root.h"
 #include "kymora/hostobjects/process_object.h"
 #include "platform/com/com_ptr.h"
+
+#include <vector>
 
 namespace kymora::hostobjects {
 
@@ -18,7 +21,9 @@ namespace kymora::hostobjects {
 // - Document-class partner (key 0x80000012): IMOXCommandHandler, which takes no command and so
 //   leaves every command, enable query and command event to the class's own table (answers
 //   1), and IMOXFrameworkPart.
-// - Document partner (key 0x80000011): IMessageHandler (handles nothing: 0), IObserver (does
+// - Document partner (key 0x80000011): IMessageHandler (hands what reaches it, the messages
+//   the document passes on to the host, to the partner message log, and handles nothing: 0),
+//   IObserver (does
 //   nothing), the notifier ISubject (counts what it is told), IMOXWindowService (the host
 //   document's window, and the application object) and IMOXFrameworkPart.
 // - View-class partner (key 0x8000000F): IViewClassPartner (initialised and activated views
@@ -57,6 +62,22 @@ struct PartnerCounts {
     ULONG view_activations = 0;      // view-class partners' ActivateView
 };
 KYMORA_HOSTOBJECTS_API PartnerCounts partner_counts();
+
+// While it lives, the messages that reach document partners, in order, with their objects.
+class KYMORA_HOSTOBJECTS_API PartnerMessageLog {
+public:
+    PartnerMessageLog();
+    PartnerMessageLog(const PartnerMessageLog&) = delete;
+    PartnerMessageLog& operator=(const PartnerMessageLog&) = delete;
+    ~PartnerMessageLog();
+
+    std::vector<ReceivedMessage> messages() const;
+    // A document partner hands over what reached it.
+    void keep(ReceivedMessage message);
+
+private:
+    std::vector<ReceivedMessage> messages_;
+};
 
 // The framework's event manager, which keeps subjects' observers and subscriptions; null while
 // the framework is not loaded.

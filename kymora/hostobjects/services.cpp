@@ -113,6 +113,7 @@ HRESULT HostObjectService::FindItem(ULONG code, ULONG typeId, ULONG, REFIID iid,
     if (item == nullptr) return E_POINTER;
     *item = nullptr;
     if (code != ViewItemCode) return E_INVALIDARG;
+    if (items_withheld_) return E_FAIL;
     return make_view_item(typeId, iid, item);
 }
 

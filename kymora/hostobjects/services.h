@@ -10,6 +10,7 @@
 #include "kymora/hostobjects/process_object.h"
 #include "kymora/hostobjects/value_pair_message.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -44,9 +45,16 @@ public:
     HRESULT GetValue(ULONG id, ULONG* value) override;
     // E_NOTIMPL: the stand-in has no objects to make.
     HRESULT CreateObject(ULONG a, ULONG b, ULONG c, ULONG reserved, IUnknown** object) override;
-    // ViewItemCode: the item of the view type (host_views.h); E_INVALIDARG for another code.
+    // ViewItemCode: the item of the view type (host_views.h); E_INVALIDARG for another code;
+    // E_FAIL, no item, while items are withheld.
     HRESULT FindItem(ULONG code, ULONG typeId, ULONG flag, REFIID iid, void** item) override;
     HRESULT GetPreference(ULONG code, LONG item, LONG channel, IHostPreference** answer) override;
+
+    // A test presets a host that has no items to find.
+    void withhold_items(bool withheld) { items_withheld_ = withheld; }
+
+private:
+    std::atomic<bool> items_withheld_{false};
 };
 
 // The host object under key 0x8000001A: it keeps the values its eighth operation was called with.

@@ -122,8 +122,8 @@ LRESULT VolumeKnownStep::OnEditChange(WORD, WORD id, HWND, BOOL&)
     const bool echo = id == FirstVolumeEdit || id == SecondVolumeEdit;
     const Row row = RowOf(Mode(), id == FirstValueEdit || id == FirstVolumeEdit ? 0 : 1);
     if ((!sampled && !echo) || row.sampledId < 0) return 0;
-    const bool wasBusy = m_busy;
-    m_busy = true;
+    const int wasTyped = m_typedEdit;
+    m_typedEdit = id;
     const double value = ParseDouble(VSK::GetWindowTextString(GetDlgItem(id)));
     if (!std::isfinite(value)) ClearApplied();
     if (sampled)
@@ -131,7 +131,7 @@ LRESULT VolumeKnownStep::OnEditChange(WORD, WORD id, HWND, BOOL&)
     else
         settings->SetDoubleSetting(row.echoId, ToStoredUnit(value, VolumeUnit()));
     NotifyModelChanged();
-    m_busy = wasBusy;
+    m_typedEdit = wasTyped;
     return 0;
 }
 
@@ -218,18 +218,20 @@ void VolumeKnownStep::OnModelChanged(const SettingIdSet& changed)
         SetDlgItemTextW(m_hWnd, SecondVolumeUnit, volume.GetText().c_str());
         ::SendMessageW(GetDlgItem(VolumeUnitCombo), CB_SETCURSEL, static_cast<WPARAM>(FindVolumeUnitChoice(volume)), 0);
     }
-    // The edit being typed in keeps its text.
-    if (m_busy || rows[0].sampledId < 0) return;
+    if (rows[0].sampledId < 0) return;
     const VSK::PrefixedUnit signal = SignalUnit();
     const bool modeChanged = changed.test(ModeId);
     const bool unitChanged = changed.test(VolumeUnitId);
     const int valueEdits[] = {FirstValueEdit, SecondValueEdit};
     const int volumeEdits[] = {FirstVolumeEdit, SecondVolumeEdit};
+    // The model publishes once all four values are there, often from the edit being typed in:
+    // the other edits must show what it publishes then.
     for (int index = 0; index < 2; ++index) {
         const Row& row = rows[index];
-        if (modeChanged || changed.test(static_cast<std::size_t>(row.sampledId)))
+        if (valueEdits[index] != m_typedEdit && (modeChanged || changed.test(static_cast<std::size_t>(row.sampledId))))
             SetWindowTextDouble(GetDlgItem(valueEdits[index]), ToShownUnit(DoubleSetting(model, row.sampledId), signal));
-        if (modeChanged || unitChanged || changed.test(static_cast<std::size_t>(row.echoId)))
+        if (volumeEdits[index] != m_typedEdit &&
+            (modeChanged || unitChanged || changed.test(static_cast<std::size_t>(row.echoId))))
             SetWindowTextDouble(GetDlgItem(volumeEdits[index]), ToShownUnit(DoubleSetting(model, row.echoId), volume));
     }
 }

@@ -98,7 +98,8 @@ private:
     // Setting 71 cleared when it is set and may be.
     void ClearApplied();
 
-    bool m_busy = false;
+    // The edit being typed in, 0 for none: it keeps its text while the others follow the model.
+    int m_typedEdit = 0;
 };
 
 }  // namespace Tavrin

@@ -215,6 +215,25 @@ TEST_F(VolumeSteps, AModeWhoseValuesAreMissingWithdrawsTheCalibration)
     EXPECT_FALSE(Tavrin::BoolSetting(&known, Known::AppliedId)) << "no stroke volumes";
 }
 
+// The row buttons store the measured values while the echo volumes are still blank, so the
+// model publishes them only with the last echo volume typed: the sampled edits show them then,
+// and the edit typed in keeps its text.
+TEST_F(VolumeSteps, KnownSampledValuesShowOnceTheLastEchoVolumeIsTyped)
+{
+    OpenKnown();
+    ChooseItem(Known::ModeCombo, 0);
+    Tavrin::ModelBaseNoTpl& known = ModelOf(Known::ModelKind);
+    known.SetDoubleSetting(Known::SampledEndSystolicId, 0.25);
+    known.SetDoubleSetting(Known::SampledEndDiastolicId, 0.75);
+    known.Commit();
+    Run();
+    TypeInto(Known::FirstVolumeEdit, L"12");
+    TypeInto(Known::SecondVolumeEdit, L"28.0");
+    EXPECT_EQ(Text(Known::FirstValueEdit), L"0.25");
+    EXPECT_EQ(Text(Known::SecondValueEdit), L"0.75");
+    EXPECT_EQ(Text(Known::SecondVolumeEdit), L"28.0");
+}
+
 TEST_F(VolumeSteps, ARowButtonNeedsARangeOfTheVolumeChannel)
 {
     OpenKnown();

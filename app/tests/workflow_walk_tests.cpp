@@ -1,0 +1,455 @@
+// Walks through the Workflow view with `kymora workflow` on simulated recordings whose every
+// beat is known: the calibrations the panes set up, and the loops analysed through them,
+// against the simulator's truth.
+
+#include "app/tests/analyze_fixture.h"
+#include "app/tests/render_picture.h"
+#include "app/tests/run_kymora.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace app {
+namespace {
+
+using testing::Column;
+using testing::kymora;
+using testing::ListedValue;
+using testing::Outcome;
+using testing::Table;
+using Rows = std::vector<std::vector<std::string>>;
+
+// A float's relative rounding: half its last place.
+constexpr double float_rounding = 0x1p-24;
+
+// A pressure the loop analysis reads back through a line from a float of volts: at 1 kHz without
+// noise the loop analysis finds end-diastole on the onset and end-systole on the truth's sample,
+// to 1e-9 mmHg. The volts are rounded by half a float's place of u, that is of |P − offset| /
+// slope, times the slope; the host may serve the converted sample as a float again (half a place
+// of |P|); the table prints ten digits.
+double PressureBudget(double pressure, double offset)
+{
+    return 1e-9 + float_rounding * (std::fabs(pressure - offset) + std::fabs(pressure)) +
+           testing::printed * std::fabs(pressure);
+}
+
+// Whether settings.txt lists the bool setting true.
+bool ListedTrue(const std::string& settings, const std::string& setting)
+{
+    const std::size_t at = settings.find("  " + setting + "  ");
+    return at != std::string::npos && settings.substr(0, settings.find('\n', at)).ends_with(" true");
+}
+
+// The truth's beats by their onset tick.
+std::map<long, const std::vector<std::string>*> BeatsByOnset(const Rows& truth)
+{
+    std::map<long, const std::vector<std::string>*> beats;
+    for (std::size_t row = 1; row < truth.size(); ++row) beats[std::stol(truth[row][1])] = &truth[row];
+    return beats;
+}
+
+// The onsets of the truth's beats that lie wholly between two ticks of their record; the beats
+// come at a fixed rate.
+std::vector<long> CompleteBeats(const Rows& truth, long from, long to)
+{
+    const long period = std::stol(truth.at(2)[1]) - std::stol(truth.at(1)[1]);
+    std::vector<long> onsets;
+    for (std::size_t row = 1; row < truth.size(); ++row) {
+        const long onset = std::stol(truth[row][1]);
+        if (onset >= from && onset + period <= to) onsets.push_back(onset);
+    }
+    return onsets;
+}
+
+class WorkflowWalkThrough : public testing::AnalysisFolder {
+protected:
+    std::string Script(const std::string& name, const std::string& text) const
+    {
+        const std::string path = Out(name);
+        std::ofstream(path) << text;
+        return path;
+    }
+    Outcome Walk(const std::string& recording, const std::string& script, const std::string& output) const
+    {
+        return kymora({"workflow", recording, "--script", script, "-o", Out(output)});
+    }
+    std::string Settings(const std::string& output) const
+    {
+        return testing::FileText(folder / output / "settings.txt");
+    }
+};
+
+// The pressure channel of a simulated recording in volts by the line P = 100 mmHg/V · u − 5 mmHg,
+// as an amplifier would give it; the volume stays in µL, so the truth's end-systole (the largest
+// P/V on raw volume) is where the calibrated analysis finds it.
+class PressureInVolts : public WorkflowWalkThrough {
+protected:
+    static constexpr double slope = 100.0;
+    static constexpr double offset = -5.0;
+
+    void SetUp() override
+    {
+        const std::string simulated = Out("simulated.csv");
+        const Outcome run = kymora({"simulate", "--duration", "3", "--occlusion", "1,3", "-o", simulated});
+        ASSERT_EQ(run.status, 0) << run.err;
+        truth = Table(simulated + ".truth.csv");
+        const Rows samples = Table(simulated);
+        recording = Out("volts.csv");
+        std::ofstream out(recording);
+        out << "Time (s),Pressure (V),Volume (µL)\n";
+        for (std::size_t row = 1; row < samples.size(); ++row) {
+            // The volts as the recording's float samples hold them, written so they read back so.
+            const auto volts = static_cast<float>((std::stod(samples[row][1]) - offset) / slope);
+            volts_.push_back(volts);
+            char line[96];
+            std::snprintf(line, sizeof line, "%s,%.9g,%s\n", samples[row][0].c_str(), volts, samples[row][2].c_str());
+            out << line;
+        }
+    }
+    // The mean of the samples from tick `from` up to, not including, `to`, and their largest size.
+    std::pair<double, double> Mean(std::size_t from, std::size_t to) const
+    {
+        double sum = 0.0;
+        double largest = 0.0;
+        for (std::size_t tick = from; tick < to; ++tick) {
+            sum += volts_[tick];
+            largest = std::max(largest, std::fabs(static_cast<double>(volts_[tick])));
+        }
+        return {sum / static_cast<double>(to - from), largest};
+    }
+
+    Rows truth;
+    std::string recording;
+
+private:
+    std::vector<float> volts_;
+};
+
+// The set-up's type and channels chosen in its pane, as a user starts.
+const std::string set_up_type_1 = "pane setup\n"
+                                  "choose 1070 ZOZU Ultra - Small mammal\n"
+                                  "choose 1005 Pressure\n"
+                                  "choose 1006 Volume\n";
+
+TEST_F(PressureInVolts, TheTypedLineCalibratesTheOcclusionsPressures)
+{
+    const Outcome run = Walk(recording,
+                             Script("walk.txt", set_up_type_1 +
+                                                    "pane pressure\n"
+                                                    "enter 1079 0\nenter 1078 -5\nenter 1081 1\nenter 1080 95\n"
+                                                    "click 1077\n"
+                                                    "pane analysis\nchoose 1095 Occlusion\nselect 1 3\nclick 1098\n"),
+                             "walked");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string settings = Settings("walked");
+    EXPECT_NE(settings.find("  2.7    pressure calibration applied         bool        true\n"), std::string::npos)
+        << settings;
+    EXPECT_EQ(ListedValue(settings, "7.20"), 1.0) << "Occlusion";
+
+    const Rows loops = Table(folder / "walked" / "loops.csv");
+    const std::size_t start = Column(loops, "Start (s)"), ped = Column(loops, "Ped ("), pes = Column(loops, "Pes (");
+    const auto beats = BeatsByOnset(truth);
+    const std::size_t edp = Column(truth, "edp"), esp = Column(truth, "es_ratio_p");
+    ASSERT_EQ(loops.size(), 1 + CompleteBeats(truth, 1000, 3000).size()) << "a heading and a loop per beat selected";
+    for (std::size_t row = 1; row < loops.size(); ++row) {
+        const long tick = std::lround(std::stod(loops[row][start]) * 1000.0);
+        ASSERT_EQ(beats.count(tick), 1u) << "a loop starts at a beat's onset: " << tick;
+        const auto& beat = *beats.at(tick);
+        for (const auto& [column, truth_column] : {std::pair{ped, edp}, std::pair{pes, esp}}) {
+            const double expected = std::stod(beat[truth_column]);
+            EXPECT_NEAR(std::stod(loops[row][column]), expected, PressureBudget(expected, offset))
+                << loops[0][column] << " at " << tick;
+        }
+    }
+}
+
+// The sample buttons store the mean of the selected raw volts, before the line is applied and
+// after: the applied line converts what the host serves, and the pane undoes it.
+TEST_F(PressureInVolts, ASampleButtonStoresTheMeanOfTheSelectedVoltsAlsoAfterApply)
+{
+    const Outcome run = Walk(recording,
+                             Script("walk.txt", set_up_type_1 +
+                                                    "pane pressure\n"
+                                                    "select 0.3 0.39\nclick 1075\n"
+                                                    "enter 1078 -5\nenter 1081 1\nenter 1080 95\nclick 1077\n"
+                                                    "select 0.5 0.62\nclick 1076\n"),
+                             "walked");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string settings = Settings("walked");
+    EXPECT_NE(settings.find("  2.7    pressure calibration applied         bool        true\n"), std::string::npos)
+        << settings;
+    // A selection from 0.3 s to 0.39 s holds the samples of ticks 300 to 389.
+    const auto [before, before_largest] = Mean(300, 390);
+    // A sum of 90 floats in double: exact to a few parts in 10^16; the listing reads back.
+    EXPECT_NEAR(ListedValue(settings, "2.3"), before, 1e-14 * before_largest) << settings;
+    const auto [after, after_largest] = Mean(500, 620);
+    // Served converted, each sample may be rounded to a float of mmHg (half a place of
+    // |100 u − 5| ≤ 100 |u| + 5), which undoing the line divides by 100.
+    EXPECT_NEAR(ListedValue(settings, "2.5"), after, float_rounding * (after_largest + 5.0 / slope) + 1e-14)
+        << settings;
+}
+
+
+// The examples' walks through workflow types 1 to 3 on the raw recording their comments make:
+// volts through the simulator's chain (docs/simulator.md), a first record of calibration
+// plateaus, a saline bolus from 2 s to 4 s and an occlusion from 5 s to 7 s of the beats' record,
+// which starts at 4 s. What the loops should read is worked out here from the truth's constants
+// and beats through the calibrations' formulas, as a user's lines would carry them.
+class RawRecordingWalk : public WorkflowWalkThrough {
+protected:
+    void SetUp() override
+    {
+        recording = Out("raw.csv");
+        const Outcome run = kymora({"simulate", "--raw", "--calibration", "--saline", "2,4,1.5", "--occlusion", "5,7",
+                                    "--duration", "8", "-o", recording});
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::ifstream in(recording + ".truth.csv");
+        for (std::string line; std::getline(in, line) && line.starts_with("# ");) {
+            const std::size_t comma = line.find(',');
+            const std::size_t unit = line.find(',', comma + 1);
+            if (line.substr(2, comma - 2) != "constant")
+                constants[line.substr(2, comma - 2)] = std::stod(line.substr(comma + 1, unit - comma - 1));
+        }
+        truth = Table(recording + ".truth.csv");
+    }
+    double C(const std::string& name) const { return constants.at(name); }
+    // The beat's value in the column of that heading.
+    double Beat(const std::vector<std::string>& beat, const std::string& heading) const
+    {
+        const auto& headings = truth.at(0);
+        const auto column = std::find(headings.begin(), headings.end(), heading);
+        EXPECT_NE(column, headings.end()) << heading;
+        return std::stod(beat.at(static_cast<std::size_t>(column - headings.begin())));
+    }
+
+    // The walk of workflow type `type` played; settings.txt.
+    std::string Play(int type)
+    {
+        script = (std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples" / ("walk-type" + std::to_string(type) + ".txt"));
+        const Outcome run = Walk(recording, script.string(), "walked");
+        EXPECT_EQ(run.status, 0) << run.err;
+        return Settings("walked");
+    }
+    // The number the walk types into control `id`.
+    double Typed(int id) const
+    {
+        std::ifstream in(script);
+        const std::string entry = "enter " + std::to_string(id) + " ";
+        for (std::string line; std::getline(in, line);)
+            if (line.starts_with(entry)) return std::stod(line.substr(entry.size()));
+        ADD_FAILURE() << "the walk types nothing into " << id;
+        return NAN;
+    }
+
+    // The volts of channel 2 for an apparent volume, by the truth's chain.
+    double VoltsOf(double apparent) const
+    {
+        return ((apparent - C("cuvette_intercept")) / C("cuvette_slope") - C("conductance_offset")) /
+               C("conductance_slope");
+    }
+    // A line through two points, at x.
+    static double Through(double x1, double y1, double x2, double y2, double x)
+    {
+        return y1 + (y2 - y1) / (x2 - x1) * (x - x1);
+    }
+    // The pressure a line through the sampled plateaus and the typed pressures gives back.
+    double PressureThroughTheLine(double pressure) const
+    {
+        const double volts = (pressure - C("pressure_offset")) / C("pressure_slope");
+        return Through(C("plateau1_ch1"), Typed(1078), C("plateau2_ch1"), Typed(1080), volts);
+    }
+
+    // The plateaus' volts sampled as the recording holds them: a mean of equal floats, exact.
+    void ExpectPlateausSampled(const std::string& settings, const std::string& first, const std::string& second,
+                               const std::string& channel) const
+    {
+        for (const auto& [setting, plateau] : {std::pair{first, "plateau1_" + channel}, std::pair{second, "plateau2_" + channel}})
+            EXPECT_NEAR(ListedValue(settings, setting), C(plateau), 1e-15 * C(plateau)) << setting;
+    }
+
+    // b / (1 − m) of the line of end-systolic on end-diastolic apparent volumes of the bolus beats
+    // (their onsets from 2 s to 4 s into the beats' record), each apparent volume carried
+    // through `line` as the walk's calibrations before saline carry it; and how far float
+    // rounding may move it: three half places (the volts sample, the sample served in its
+    // calibrated unit, the truth's own float) of each volume, times its effect on b / (1 − m).
+    template <class Line>
+    std::pair<double, double> ParallelVolume(const Line& line) const
+    {
+        std::vector<double> ed, es;
+        const auto beats = BeatsByOnset(truth);
+        for (const long onset : CompleteBeats(truth, 2000, 4000)) {
+            ed.push_back(line(Beat(*beats.at(onset), "ed_apparent")));
+            es.push_back(line(Beat(*beats.at(onset), "es_apparent")));
+        }
+        const auto meeting = [](const std::vector<double>& x, const std::vector<double>& y) {
+            const auto n = static_cast<double>(x.size());
+            double mx = 0, my = 0;
+            for (std::size_t i = 0; i < x.size(); ++i) mx += x[i] / n, my += y[i] / n;
+            double sxy = 0, sxx = 0;
+            for (std::size_t i = 0; i < x.size(); ++i) sxy += (x[i] - mx) * (y[i] - my), sxx += (x[i] - mx) * (x[i] - mx);
+            const double m = sxy / sxx;
+            return (my - m * mx) / (1 - m);
+        };
+        const double value = meeting(ed, es);
+        double budget = 0;
+        for (std::vector<double>* points : {&ed, &es})
+            for (double& point : *points) {
+                const double kept = point;
+                const double step = 1e-6 * kept;
+                point = kept + step;
+                budget += std::fabs((meeting(ed, es) - value) / step) * 3 * float_rounding * std::fabs(kept);
+                point = kept;
+            }
+        return {value, budget};
+    }
+
+    // Every loop of the occlusion (5 s to 7 s into the beats' record) against its beat: EDP and
+    // ESP through the pressure line, EDV and ESV through `volume`, which gives a volume's
+    // expected value and budget.
+    template <class Volume>
+    void ExpectOcclusionLoops(const Volume& volume) const
+    {
+        const Rows loops = Table(folder / "walked" / "loops.csv");
+        ASSERT_FALSE(loops.empty()) << "no loops.csv";
+        const std::size_t start = Column(loops, "Start (s)");
+        ASSERT_EQ(loops.size(), 1 + CompleteBeats(truth, 5000, 7000).size()) << "a heading and a loop per beat selected";
+        const auto beats = BeatsByOnset(truth);
+        for (std::size_t row = 1; row < loops.size(); ++row) {
+            const long tick = std::lround(std::stod(loops[row][start]) * 1000.0);
+            ASSERT_EQ(beats.count(tick), 1u) << "a loop starts at a beat's onset: " << tick;
+            const auto& beat = *beats.at(tick);
+            for (const auto& [column, truth_column] : {std::pair{"Ped (mmHg)", "edp"}, std::pair{"Pes (mmHg)", "es_ratio_p"}}) {
+                const double pressure = Beat(beat, truth_column);
+                EXPECT_NEAR(std::stod(loops[row][Column(loops, column)]), PressureThroughTheLine(pressure),
+                            PressureBudget(pressure, C("pressure_offset")))
+                    << column << " at " << tick;
+            }
+            for (const auto& [column, truth_column] : {std::pair{"Ved (µL)", "edv"}, std::pair{"Ves (µL)", "es_ratio_v"}}) {
+                const auto [expected, budget] = volume(Beat(beat, truth_column));
+                EXPECT_NEAR(std::stod(loops[row][Column(loops, column)]), expected, budget + testing::printed * expected)
+                    << column << " at " << tick;
+            }
+        }
+    }
+
+    // The saline and alpha steps of types 1 and 2 and the occlusion's volumes: `line` carries an
+    // apparent volume as the walk's calibrations before saline do.
+    template <class Line>
+    void ExpectSalineAlphaAndVolumes(const std::string& settings, const Line& line) const
+    {
+        const auto [parallel, parallel_budget] = ParallelVolume(line);
+        // Stored in litres; the bolus beats are found without lag at 1 kHz without noise, so
+        // only float rounding moves it.
+        EXPECT_NEAR(ListedValue(settings, "6.18") * 1e6, parallel, parallel_budget) << settings;
+        EXPECT_TRUE(ListedTrue(settings, "6.19")) << "saline applied";
+        std::printf("[ walk ] b/(1-m) %.9g uL by hand, %.9g uL applied; the truth's V_parallel %.9g uL: gap %.4g uL\n",
+                    parallel, ListedValue(settings, "6.18") * 1e6, C("V_parallel"), C("V_parallel") - parallel);
+        // Alpha typed as the truth's alpha times the first beat's stroke volume, over it, to the
+        // 13 digits an edit holds.
+        const double sv = Beat(truth.at(1), "sv");
+        EXPECT_NEAR(Typed(1121), sv, 1e-11 * sv);
+        const double alpha = Typed(1117) / Typed(1121);
+        EXPECT_NEAR(alpha, C("alpha"), 1e-11);
+        EXPECT_TRUE(ListedTrue(settings, "10.43")) << "alpha applied";
+        // A volume V is seen as α·V + V_parallel, carried by the lines, less b / (1 − m), over
+        // the typed alpha. Its budget: three half float places of the apparent volume, over
+        // alpha, and what b / (1 − m) may move, over alpha.
+        ExpectOcclusionLoops([&](double v) {
+            const double apparent = C("alpha") * v + C("V_parallel");
+            return std::pair{(line(apparent) - parallel) / alpha,
+                             (3 * float_rounding * apparent + parallel_budget) / alpha + 1e-9};
+        });
+    }
+
+    std::string recording;
+    std::filesystem::path script;
+    std::map<std::string, double> constants;
+    Rows truth;
+};
+
+// Type 1: pressure and conductance sampled from the plateaus, the cuvette line typed, saline
+// from the bolus, alpha typed, the occlusion analysed.
+TEST_F(RawRecordingWalk, SmallMammalWalkGivesTheTruthThroughItsChain)
+{
+    const std::string settings = Play(1);
+    ExpectPlateausSampled(settings, "2.3", "2.5", "ch1");
+    ExpectPlateausSampled(settings, "3.8", "3.10", "ch2");
+    EXPECT_EQ(Typed(1078), C("plateau1_pressure"));
+    EXPECT_EQ(Typed(1080), C("plateau2_pressure"));
+    EXPECT_EQ(Typed(1107), C("plateau1_conductance"));
+    EXPECT_EQ(Typed(1108), C("plateau2_conductance"));
+    EXPECT_EQ(Typed(1113), C("cuvette_slope"));
+    EXPECT_EQ(Typed(1114), C("cuvette_intercept"));
+    for (const char* applied : {"2.7", "3.12", "4.14", "5.17"}) EXPECT_TRUE(ListedTrue(settings, applied)) << applied;
+    // The conductance line through the plateaus (mS), then the typed cuvette line (µL).
+    ExpectSalineAlphaAndVolumes(settings, [&](double apparent) {
+        const double conductance =
+            Through(C("plateau1_ch2"), Typed(1107), C("plateau2_ch2"), Typed(1108), VoltsOf(apparent));
+        return Typed(1113) * conductance + Typed(1114);
+    });
+}
+
+// Type 2: the volume line through the plateaus and the volumes they stand for, typed in µL.
+TEST_F(RawRecordingWalk, LargeMammalWalkGivesTheTruthThroughItsChain)
+{
+    const std::string settings = Play(2);
+    ExpectPlateausSampled(settings, "2.3", "2.5", "ch1");
+    ExpectPlateausSampled(settings, "11.50", "11.51", "ch2");
+    EXPECT_EQ(Typed(1127), C("plateau1_volume"));
+    EXPECT_EQ(Typed(1128), C("plateau2_volume"));
+    for (const char* applied : {"2.7", "4.14", "11.54"}) EXPECT_TRUE(ListedTrue(settings, applied)) << applied;
+    ExpectSalineAlphaAndVolumes(settings, [&](double apparent) {
+        return Through(C("plateau1_ch2"), Typed(1127), C("plateau2_ch2"), Typed(1128), VoltsOf(apparent));
+    });
+}
+
+// Type 3: both row buttons measure the occlusion's loops on the volume channel's volts (the
+// means of their smallest and largest samples), and the truth's mean smallest and largest
+// volumes of those beats are typed as the echo volumes.
+TEST_F(RawRecordingWalk, EchoVolumeFitWalkGivesTheTruthThroughItsLine)
+{
+    const std::string settings = Play(3);
+    ExpectPlateausSampled(settings, "2.3", "2.5", "ch1");
+    const auto beats = BeatsByOnset(truth);
+    const std::vector<long> occlusion = CompleteBeats(truth, 5000, 7000);
+    double smallest = 0, largest = 0, volts_smallest = 0, volts_largest = 0;
+    const auto volts = [&](double v) { return VoltsOf(C("alpha") * v + C("V_parallel")); };
+    for (const long onset : occlusion) {
+        const double n = static_cast<double>(occlusion.size());
+        smallest += Beat(*beats.at(onset), "vmin") / n;
+        largest += Beat(*beats.at(onset), "vmax") / n;
+        volts_smallest += volts(Beat(*beats.at(onset), "vmin")) / n;
+        volts_largest += volts(Beat(*beats.at(onset), "vmax")) / n;
+    }
+    // Means of float samples: each rounded by half a place of the largest volts.
+    const double volts_rounding = float_rounding * volts_largest;
+    EXPECT_NEAR(ListedValue(settings, "14.65"), volts_smallest, volts_rounding) << settings;
+    EXPECT_NEAR(ListedValue(settings, "14.66"), volts_largest, volts_rounding);
+    // The echo volumes as typed, to the 13 digits an edit holds, stored in litres.
+    EXPECT_NEAR(Typed(1127), smallest, 1e-11 * smallest);
+    EXPECT_NEAR(Typed(1128), largest, 1e-11 * largest);
+    EXPECT_NEAR(ListedValue(settings, "14.68"), Typed(1127) * 1e-6, 1e-20);
+    EXPECT_NEAR(ListedValue(settings, "14.69"), Typed(1128) * 1e-6, 1e-20);
+    for (const char* applied : {"2.7", "4.14", "14.71"}) EXPECT_TRUE(ListedTrue(settings, applied)) << applied;
+    // A line through two points each off by the volts' rounding moves a point u by at most
+    // slope × rounding × (|u − u1| + |u2 − u|) / |u2 − u1|; u itself is rounded too, and the
+    // loop's volume may be served as a float (half a place of V).
+    const double slope = (Typed(1128) - Typed(1127)) / (volts_largest - volts_smallest);
+    ExpectOcclusionLoops([&](double v) {
+        const double u = volts(v);
+        const double reach = (std::fabs(u - volts_smallest) + std::fabs(volts_largest - u)) / (volts_largest - volts_smallest);
+        return std::pair{Through(volts_smallest, Typed(1127), volts_largest, Typed(1128), u),
+                         std::fabs(slope) * volts_rounding * (1 + reach) + 2 * float_rounding * std::fabs(v) + 1e-9};
+    });
+}
+
+}  // namespace
+}  // namespace app
