@@ -23,6 +23,7 @@ namespace app {
 namespace {
 
 using testing::kymora;
+using testing::ListedValue;
 using testing::Outcome;
 using testing::Picture;
 
@@ -256,16 +257,6 @@ TEST_F(WorkflowWalk, EnteringRhoAndTickingItAppliesTheCalibration)
     EXPECT_NE(settings.find("19.91  rho calibration applied              bool        true\n"), std::string::npos);
     for (const char* shot : {"before.png", "applied.png"}) EXPECT_TRUE(Inked(Picture((folder / "walked" / shot).string())));
     EXPECT_FALSE(std::filesystem::exists(folder / "walked" / "loops.csv")) << "nothing was analysed";
-}
-
-// The setting's value as settings.txt lists it ("  KIND.ID  name  type  value").
-double ListedValue(const std::string& settings, const std::string& setting)
-{
-    const std::size_t at = settings.find("  " + setting + "  ");
-    if (at == std::string::npos) return NAN;
-    const std::size_t end = settings.find('\n', at);
-    const std::string line = settings.substr(at, end - at);
-    return std::stod(line.substr(line.find_last_of(' ') + 1));
 }
 
 // The admittance workflow: the volume group sampled from two plateaus of the volume channel
