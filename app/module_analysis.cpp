@@ -82,14 +82,13 @@ void apply_settings(const ModuleDocument& module, const std::vector<SettingChang
 void run_module_analysis(const ModuleDocument& module, const std::vector<SettingChange>& changes,
                          std::size_t pressure, const std::string& path, const std::string& command)
 {
-    module.send_event(ViewsBoundEvent, nullptr);
+    module.bind_views();
     apply_settings(module, changes, pressure);
     standin::clear_message_boxes();
     {
         ProgressOnStandardError progress("analysing " + path);
         kymora::hostobjects::progress_service().set_display(&progress);
-        const VazorAttachedRecord attached{0, 0};
-        module.send_event(VazorAttachedEvent, &attached);
+        module.attach_vazor();
         kymora::hostobjects::progress_service().set_display(nullptr);
     }
     for (const standin::MessageBoxRecord& box : standin::message_boxes())

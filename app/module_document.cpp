@@ -94,6 +94,14 @@ void ModuleDocument::send_event(ULONG id, const void* payload) const
     observer->OnEvent(nullptr, id, 0, payload);
 }
 
+void ModuleDocument::bind_views() const { send_event(ViewsBoundEvent, nullptr); }
+
+void ModuleDocument::attach_vazor() const
+{
+    const VazorAttachedRecord attached{0, 0};
+    send_event(VazorAttachedEvent, &attached);
+}
+
 ComPtr<ITavrinLoopData> ModuleDocument::loop_data() const
 {
     ComPtr<IUnknown> data;

@@ -45,6 +45,11 @@ public:
     ICustomDocument2* document() const { return document_.Get(); }
     // Tells the document of a host event (IObserver::OnEvent) with its record.
     void send_event(ULONG id, const void* payload) const;
+    // What the host tells the document as it opens the recording in its window: first its
+    // views are bound (the document sets up its calculated channels), then, once the settings
+    // are in, its vazor is attached (the document starts working and analyses any region set up).
+    void bind_views() const;
+    void attach_vazor() const;
     // The module's loop data among the host document's child data; std::runtime_error when the
     // document keeps none.
     ComPtr<ITavrinLoopData> loop_data() const;

@@ -91,7 +91,10 @@ int run(const Arguments& arguments)
     const std::vector<WalkAction> walk = read_walk(wide_path(*script, "--script"));
 
     const std::unique_ptr<ModuleDocument> module = open_module_document(path);
+    module->bind_views();
     prepare_workflow(*module, request);
+    // Without the vazor attached the document analyses nothing, Analyze in the view included.
+    calling_module([&] { module->attach_vazor(); });
     const fs::path folder = wide_path(*output, "-o");
     make_folder(folder);
     OutputFiles files;

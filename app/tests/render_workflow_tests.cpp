@@ -259,6 +259,28 @@ TEST_F(WorkflowWalk, EnteringRhoAndTickingItAppliesTheCalibration)
     EXPECT_FALSE(std::filesystem::exists(folder / "walked" / "loops.csv")) << "nothing was analysed";
 }
 
+// Analyze in the analysis pane runs the document's analysis on the selection: loops.csv has a
+// loop for each complete beat between the selection's ends, starting at the truth's onsets.
+TEST_F(WorkflowWalk, AnalyzeInTheAnalysisPaneWritesTheSelectionsLoops)
+{
+    const Outcome run = Play("pane analysis\nselect 0.5 2.5\nclick 1098\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto loops = testing::Table(folder / "walked" / "loops.csv");
+    const std::size_t start = testing::Column(loops, "Start (s)");
+    std::vector<double> expected;
+    const auto truth = testing::Table(occlusion + ".truth.csv");
+    const std::size_t ed = testing::Column(truth, "ed_tick");
+    // A beat is complete in the selection when its onset and the next lie in it.
+    for (std::size_t row = 1; row + 1 < truth.size(); ++row) {
+        const double onset = std::stod(truth[row][ed]) / 1000.0;
+        const double next = std::stod(truth[row + 1][ed]) / 1000.0;
+        if (onset >= 0.5 && next <= 2.5) expected.push_back(onset);
+    }
+    ASSERT_EQ(loops.size(), expected.size() + 1) << "a heading and a row per beat";
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(std::stod(loops[i + 1][start]), expected[i], 1e-9) << i;
+}
+
 // The admittance workflow: the volume group sampled from two plateaus of the volume channel
 // (0.3 V and 0.9 V, held for a second each), the known volumes typed in mL, and the volume
 // calibration applied.
