@@ -8,10 +8,13 @@
 #include "kymora/document.h"
 #include "simulator/beat_simulator.h"
 #include "simulator/beat_truth.h"
+#include "simulator/raw_chain.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -78,6 +81,165 @@ TEST_F(DuoWalk, TypeFourCalibratesTheVolumeChannelByTwoTypedPoints)
     EXPECT_NEAR(ListedValue(settings, "11.53"), 4.4e-5, 1e-20);
     EXPECT_NE(settings.find("11.49  volume unit                          unit        mL\n"), std::string::npos);
     EXPECT_NE(settings.find("11.54  volume calibration applied           bool        true\n"), std::string::npos);
+
+    // Each volume is the truth's in mL, but for the rounding of u to a float (half an ulp below
+    // 2 V, 2^-24 V, times 0.02 mL/V) and of the calibrated sample (2^-24 of it); pressures are
+    // the recorded samples themselves.
+    const std::vector<simulator::BeatTruth> truths = simulator::beat_truth(s);
+    const auto loops = testing::Table(folder / "walked" / "loops.csv");
+    ASSERT_GT(loops.size(), 10u);
+    const std::size_t start = testing::Column(loops, "Start"), ved = testing::Column(loops, "Ved "),
+                      ves = testing::Column(loops, "Ves "), ped = testing::Column(loops, "Ped "),
+                      pes = testing::Column(loops, "Pes ");
+    EXPECT_EQ(loops[0][ved], "Ved (mL)");
+    const double half_ulp = std::ldexp(1.0, -24);
+    const auto near = [&](const std::string& cell, double truth, double absolute) {
+        EXPECT_NEAR(std::stod(cell), truth, absolute + (half_ulp + testing::printed) * std::fabs(truth)) << cell;
+    };
+    std::size_t matched = 0;
+    for (std::size_t row = 1; row < loops.size(); ++row) {
+        const auto tick = static_cast<std::int32_t>(std::lround(std::stod(loops[row][start]) / s.sample_interval));
+        const auto truth = std::find_if(truths.begin(), truths.end(),
+                                        [&](const simulator::BeatTruth& t) { return t.ed_tick == tick; });
+        ASSERT_NE(truth, truths.end()) << "loop " << row << " starts at a beat's onset";
+        ++matched;
+        SCOPED_TRACE("loop " + loops[row][1]);
+        near(loops[row][ved], truth->edv / 1000, 0.02 * half_ulp);
+        near(loops[row][ves], truth->es_ratio_v / 1000, 0.02 * half_ulp);
+        near(loops[row][ped], truth->edp, 0);
+        near(loops[row][pes], truth->es_ratio_p, 0);
+    }
+    EXPECT_GE(matched + 1, truths.size()) << "every complete beat";
+}
+
+// The parallel volume where the line of end-systolic on end-diastolic apparent volumes of the
+// beats wholly between `from` and `to` (ticks) meets the identity line: b / (1 - m) of the
+// least-squares line y = m x + b.
+double ParallelVolume(const std::vector<simulator::BeatTruth>& truths,
+                      const std::vector<simulator::ApparentBeat>& apparent, std::int32_t from, std::int32_t to)
+{
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (std::size_t i = 0; i + 1 < truths.size(); ++i) {
+        if (truths[i].ed_tick < from || truths[i + 1].ed_tick > to)
+            continue;
+        const double x = apparent[i].ed_apparent;
+        const double y = apparent[i].es_apparent;
+        n += 1;
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    const double m = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    const double b = (sy - m * sx) / n;
+    return b / (1 - m);
+}
+
+// Dual-channel conductance in a small animal on the simulator's raw chain, walked as
+// examples/walk-type5.txt says. Pressure and magnitude are sampled from the calibration
+// record's plateaus, so their lines run through the plateaus' float volts and the known values:
+// P = 100 mmHg/V u1 - 5 mmHg and G = 2 mS/V u2 + 0.4 mS, within the volts' rounding. The
+// cuvette line turns G into the apparent volume 25 G - 10 uL = 0.7 V + 12 uL; the saline
+// bolus gives the parallel volume Vp where the bolus beats' end-systolic on end-diastolic
+// apparent volumes meet the identity line; alpha is 14 / 20. Each volume of the occlusion's
+// loops is then (0.7 V + 12 - Vp) / 0.7 = V + (12 - Vp) / 0.7.
+TEST_F(DuoWalk, TypeFiveCalibratesTheRawChainFromThePlateausToTheLoops)
+{
+    const std::string path = Out("raw.csv");
+    const Outcome simulated = kymora({"simulate", "--raw", "--calibration", "--saline", "1,3,1.5", "--occlusion", "4,6",
+                                      "--duration", "6.5", "-o", path});
+    ASSERT_EQ(simulated.status, 0) << simulated.err;
+    // The same run here, for its noise-free samples and what the analysis of them must find.
+    simulator::SimulationOptions options;
+    options.duration = 6.5;
+    options.occlusion = simulator::Occlusion{4, 6};
+    simulator::RawOptions raw;
+    raw.calibration_record = true;
+    raw.saline = simulator::SalineBolus{1, 3, 1.5};
+    options.raw = raw;
+    const simulator::Simulation s = simulator::simulate(options);
+    const std::vector<simulator::BeatTruth> truths = simulator::beat_truth(s);
+    const std::vector<simulator::ApparentBeat> apparent = simulator::apparent_beats(s, raw);
+    const simulator::RawRecording volts = simulator::raw_recording(s, raw);
+    ASSERT_EQ(truths.size(), apparent.size());
+
+    const std::filesystem::path walk = std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples" / "walk-type5.txt";
+    const Outcome run = kymora({"workflow", path, "--script", walk.string(), "-o", Out("walked"), "--workflow-type", "5",
+                                "--set", "1.1=0", "--set", "1.2=1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string settings = FileText(folder / "walked" / "settings.txt");
+    // The plateaus hold one float each: their mean is that float.
+    EXPECT_EQ(ListedValue(settings, "2.3"), volts.calibration.pressure.front()) << settings;
+    EXPECT_EQ(ListedValue(settings, "2.5"), volts.calibration.pressure.back());
+    EXPECT_EQ(ListedValue(settings, "3.8"), volts.calibration.volume.front());
+    EXPECT_EQ(ListedValue(settings, "3.10"), volts.calibration.volume.back());
+    EXPECT_EQ(ListedValue(settings, "2.4"), 0.0);
+    EXPECT_EQ(ListedValue(settings, "2.6"), 100.0);
+    // Typed mS times 0.001, and the cuvette's uL per mS and uL in litres per siemens and litres:
+    // products of typed numbers, within one rounding.
+    EXPECT_NEAR(ListedValue(settings, "3.9"), 0.001, 1e-18);
+    EXPECT_NEAR(ListedValue(settings, "3.11"), 0.003, 1e-18);
+    EXPECT_NEAR(ListedValue(settings, "5.15"), 0.025, 1e-17);
+    EXPECT_NEAR(ListedValue(settings, "5.16"), -1e-5, 1e-20);
+    EXPECT_NEAR(ListedValue(settings, "10.42"), 0.7, 1e-15);
+    for (const std::string applied : {"2.7", "3.12", "5.17", "6.19", "10.43"}) {
+        const std::size_t at = settings.find("  " + applied + " ");
+        ASSERT_NE(at, std::string::npos) << applied;
+        EXPECT_EQ(settings.substr(settings.find('\n', at) - 5, 5), " true") << applied;
+    }
+
+    // The saline bolus lies 1 s to 3 s into the beats' record. Each apparent volume the
+    // analysis regresses is a float sample through the two lines, within 1e-5 uL of the
+    // truth's; over about twenty beats whose end-diastolic volumes spread over 10 uL, the
+    // intercept's extrapolation to the identity line amplifies that less than a hundredfold:
+    // 1e-3 uL holds it.
+    const double per_second = 1.0 / s.sample_interval;
+    const double vp = ParallelVolume(truths, apparent, static_cast<std::int32_t>(1 * per_second),
+                                     static_cast<std::int32_t>(3 * per_second));
+    const double vp_tolerance = 1e-3;
+    EXPECT_NEAR(ListedValue(settings, "6.18"), vp * 1e-6, vp_tolerance * 1e-6);
+    const double gap = vp - raw.chain.parallel_volume;
+    std::printf("parallel volume from the bolus %.6f uL, the truth's %.6f uL: a gap of %.6f uL\n", vp,
+                raw.chain.parallel_volume, gap);
+    RecordProperty("parallel_volume_gap_uL", std::to_string(gap));
+
+    // The occlusion's loops: each volume is off the truth's by -gap / alpha. A calibrated sample
+    // is a float (2^-24 of 130 mmHg or 60 uL at most), the raw volts' rounding passes through
+    // lines of 100 mmHg/V and 50 uL/V / 0.7; the pressure stays within 5e-5 mmHg, a volume
+    // within Vp's tolerance over alpha and 1e-4 uL.
+    const double alpha = raw.chain.alpha;
+    const double shift = -gap / alpha;
+    const double volume_tolerance = vp_tolerance / alpha + 1e-4;
+    const double pressure_tolerance = 5e-5;
+    // Their starts count from the beats' record.
+    const auto loops = testing::Table(folder / "walked" / "loops.csv");
+    ASSERT_GT(loops.size(), 10u);
+    const std::size_t start = testing::Column(loops, "Start"), ved = testing::Column(loops, "Ved "),
+                      ped = testing::Column(loops, "Ped "), ves = testing::Column(loops, "Ves "),
+                      pes = testing::Column(loops, "Pes ");
+    EXPECT_EQ(loops[0][ved], "Ved (\u00B5L)");
+    std::size_t matched = 0;
+    for (std::size_t row = 1; row < loops.size(); ++row) {
+        const auto tick = static_cast<std::int32_t>(std::lround(std::stod(loops[row][start]) * per_second));
+        std::size_t beat = 0;
+        while (beat + 1 < truths.size() && truths[beat].ed_tick != tick)
+            ++beat;
+        ASSERT_EQ(truths[beat].ed_tick, tick) << "loop " << row << " starts at a beat's onset";
+        ++matched;
+        SCOPED_TRACE("loop " + loops[row][1]);
+        const simulator::BeatTruth& truth = truths[beat];
+        // End-systole: the first sample of the beat with the largest P / (V + shift).
+        const std::int32_t end = beat + 1 < truths.size() ? truths[beat + 1].ed_tick : tick + 100;
+        std::int32_t es = tick;
+        for (std::int32_t i = tick; i < end; ++i)
+            if (s.clean.pressure[i] / (s.clean.volume[i] + shift) > s.clean.pressure[es] / (s.clean.volume[es] + shift))
+                es = i;
+        EXPECT_NEAR(std::stod(loops[row][ved]), truth.edv + shift, volume_tolerance);
+        EXPECT_NEAR(std::stod(loops[row][ped]), truth.edp, pressure_tolerance);
+        EXPECT_NEAR(std::stod(loops[row][ves]), s.clean.volume[es] + shift, volume_tolerance);
+        EXPECT_NEAR(std::stod(loops[row][pes]), s.clean.pressure[es], pressure_tolerance);
+    }
+    EXPECT_GE(matched, 18u) << "the occlusion's twenty beats";
 }
 
 }  // namespace
