@@ -37,6 +37,43 @@ protected:
     }
 };
 
+// One row of loops.csv, with the truth's beat it starts at.
+struct WalkedLoop {
+    std::size_t beat;
+    std::string name;
+    double ved, ves, ped, pes;
+};
+
+// The loops a walk wrote; their volumes' heading names `volume_unit`, and each starts (counted
+// from its record) at a beat's onset, else the test fails.
+std::vector<WalkedLoop> WalkedLoops(const std::filesystem::path& file, const std::vector<simulator::BeatTruth>& truths,
+                                    double sample_interval, const std::string& volume_unit)
+{
+    const auto loops = testing::Table(file);
+    if (loops.empty()) {
+        ADD_FAILURE() << "no loops in " << file;
+        return {};
+    }
+    const std::size_t start = testing::Column(loops, "Start"), ved = testing::Column(loops, "Ved "),
+                      ves = testing::Column(loops, "Ves "), ped = testing::Column(loops, "Ped "),
+                      pes = testing::Column(loops, "Pes ");
+    EXPECT_EQ(loops[0][ved], "Ved (" + volume_unit + ")");
+    std::vector<WalkedLoop> walked;
+    for (std::size_t row = 1; row < loops.size(); ++row) {
+        const auto tick = static_cast<std::int32_t>(std::lround(std::stod(loops[row][start]) / sample_interval));
+        const auto truth = std::find_if(truths.begin(), truths.end(),
+                                        [&](const simulator::BeatTruth& t) { return t.ed_tick == tick; });
+        if (truth == truths.end()) {
+            ADD_FAILURE() << "loop " << row << " starts at no beat's onset";
+            continue;
+        }
+        walked.push_back({static_cast<std::size_t>(truth - truths.begin()), "loop " + loops[row][1],
+                          std::stod(loops[row][ved]), std::stod(loops[row][ves]), std::stod(loops[row][ped]),
+                          std::stod(loops[row][pes])});
+    }
+    return walked;
+}
+
 // The admittance workflow on a mouse whose volume channel records u = (V − 4 µL) / (20 µL/V)
 // in volts, pressure in mmHg. The volume group takes two points of that line typed in: 0.5 V
 // and 2 V, known as 14 µL and 44 µL, typed as 0.014 and 0.044 mL. The calibrator's line runs
@@ -86,30 +123,20 @@ TEST_F(DuoWalk, TypeFourCalibratesTheVolumeChannelByTwoTypedPoints)
     // 2 V, 2^-24 V, times 0.02 mL/V) and of the calibrated sample (2^-24 of it); pressures are
     // the recorded samples themselves.
     const std::vector<simulator::BeatTruth> truths = simulator::beat_truth(s);
-    const auto loops = testing::Table(folder / "walked" / "loops.csv");
-    ASSERT_GT(loops.size(), 10u);
-    const std::size_t start = testing::Column(loops, "Start"), ved = testing::Column(loops, "Ved "),
-                      ves = testing::Column(loops, "Ves "), ped = testing::Column(loops, "Ped "),
-                      pes = testing::Column(loops, "Pes ");
-    EXPECT_EQ(loops[0][ved], "Ved (mL)");
     const double half_ulp = std::ldexp(1.0, -24);
-    const auto near = [&](const std::string& cell, double truth, double absolute) {
-        EXPECT_NEAR(std::stod(cell), truth, absolute + (half_ulp + testing::printed) * std::fabs(truth)) << cell;
+    const auto near = [&](double value, double truth, double absolute) {
+        EXPECT_NEAR(value, truth, absolute + (half_ulp + testing::printed) * std::fabs(truth));
     };
-    std::size_t matched = 0;
-    for (std::size_t row = 1; row < loops.size(); ++row) {
-        const auto tick = static_cast<std::int32_t>(std::lround(std::stod(loops[row][start]) / s.sample_interval));
-        const auto truth = std::find_if(truths.begin(), truths.end(),
-                                        [&](const simulator::BeatTruth& t) { return t.ed_tick == tick; });
-        ASSERT_NE(truth, truths.end()) << "loop " << row << " starts at a beat's onset";
-        ++matched;
-        SCOPED_TRACE("loop " + loops[row][1]);
-        near(loops[row][ved], truth->edv / 1000, 0.02 * half_ulp);
-        near(loops[row][ves], truth->es_ratio_v / 1000, 0.02 * half_ulp);
-        near(loops[row][ped], truth->edp, 0);
-        near(loops[row][pes], truth->es_ratio_p, 0);
+    const std::vector<WalkedLoop> loops = WalkedLoops(folder / "walked" / "loops.csv", truths, s.sample_interval, "mL");
+    for (const WalkedLoop& loop : loops) {
+        SCOPED_TRACE(loop.name);
+        const simulator::BeatTruth& truth = truths[loop.beat];
+        near(loop.ved, truth.edv / 1000, 0.02 * half_ulp);
+        near(loop.ves, truth.es_ratio_v / 1000, 0.02 * half_ulp);
+        near(loop.ped, truth.edp, 0);
+        near(loop.pes, truth.es_ratio_p, 0);
     }
-    EXPECT_GE(matched + 1, truths.size()) << "every complete beat";
+    EXPECT_GE(loops.size() + 1, truths.size()) << "every complete beat";
 }
 
 // The parallel volume where the line of end-systolic on end-diastolic apparent volumes of the
@@ -211,35 +238,23 @@ TEST_F(DuoWalk, TypeFiveCalibratesTheRawChainFromThePlateausToTheLoops)
     const double shift = -gap / alpha;
     const double volume_tolerance = vp_tolerance / alpha + 1e-4;
     const double pressure_tolerance = 5e-5;
-    // Their starts count from the beats' record.
-    const auto loops = testing::Table(folder / "walked" / "loops.csv");
-    ASSERT_GT(loops.size(), 10u);
-    const std::size_t start = testing::Column(loops, "Start"), ved = testing::Column(loops, "Ved "),
-                      ped = testing::Column(loops, "Ped "), ves = testing::Column(loops, "Ves "),
-                      pes = testing::Column(loops, "Pes ");
-    EXPECT_EQ(loops[0][ved], "Ved (\u00B5L)");
-    std::size_t matched = 0;
-    for (std::size_t row = 1; row < loops.size(); ++row) {
-        const auto tick = static_cast<std::int32_t>(std::lround(std::stod(loops[row][start]) * per_second));
-        std::size_t beat = 0;
-        while (beat + 1 < truths.size() && truths[beat].ed_tick != tick)
-            ++beat;
-        ASSERT_EQ(truths[beat].ed_tick, tick) << "loop " << row << " starts at a beat's onset";
-        ++matched;
-        SCOPED_TRACE("loop " + loops[row][1]);
-        const simulator::BeatTruth& truth = truths[beat];
+    const std::vector<WalkedLoop> loops =
+        WalkedLoops(folder / "walked" / "loops.csv", truths, s.sample_interval, "\u00B5L");
+    for (const WalkedLoop& loop : loops) {
+        SCOPED_TRACE(loop.name);
+        const simulator::BeatTruth& truth = truths[loop.beat];
         // End-systole: the first sample of the beat with the largest P / (V + shift).
-        const std::int32_t end = beat + 1 < truths.size() ? truths[beat + 1].ed_tick : tick + 100;
-        std::int32_t es = tick;
-        for (std::int32_t i = tick; i < end; ++i)
+        const std::int32_t end = loop.beat + 1 < truths.size() ? truths[loop.beat + 1].ed_tick : truth.ed_tick + 100;
+        std::int32_t es = truth.ed_tick;
+        for (std::int32_t i = truth.ed_tick; i < end; ++i)
             if (s.clean.pressure[i] / (s.clean.volume[i] + shift) > s.clean.pressure[es] / (s.clean.volume[es] + shift))
                 es = i;
-        EXPECT_NEAR(std::stod(loops[row][ved]), truth.edv + shift, volume_tolerance);
-        EXPECT_NEAR(std::stod(loops[row][ped]), truth.edp, pressure_tolerance);
-        EXPECT_NEAR(std::stod(loops[row][ves]), s.clean.volume[es] + shift, volume_tolerance);
-        EXPECT_NEAR(std::stod(loops[row][pes]), s.clean.pressure[es], pressure_tolerance);
+        EXPECT_NEAR(loop.ved, truth.edv + shift, volume_tolerance);
+        EXPECT_NEAR(loop.ped, truth.edp, pressure_tolerance);
+        EXPECT_NEAR(loop.ves, s.clean.volume[es] + shift, volume_tolerance);
+        EXPECT_NEAR(loop.pes, s.clean.pressure[es], pressure_tolerance);
     }
-    EXPECT_GE(matched, 18u) << "the occlusion's twenty beats";
+    EXPECT_GE(loops.size(), 18u) << "the occlusion's twenty beats";
 }
 
 }  // namespace
