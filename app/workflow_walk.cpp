@@ -141,7 +141,7 @@ public:
             throw std::runtime_error("the view shows no " + std::string(pane_of_step(step)) + " pane");
         if (step_pane_of(pane) != nullptr)
             return;
-        const POINT header = brought_into_view([&] {
+        const POINT header = brought_into_view(pane, [&] {
             POINT point = pane_header_point(pane);
             ClientToScreen(pane, &point);
             return point;
@@ -159,7 +159,7 @@ public:
     void click(LONG id) const
     {
         const HWND control = find(id);
-        const POINT middle = brought_into_view([&] {
+        const POINT middle = brought_into_view(control, [&] {
             RECT rect{};
             GetWindowRect(control, &rect);
             return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
@@ -203,11 +203,14 @@ public:
     }
 
 private:
-    // Where `where` says once it lies in the window that scrolls the panes: a point above or
-    // below it pages the window's scroll bar, as the user clicks it beside its thumb.
-    POINT brought_into_view(const std::function<POINT()>& where) const
+    // Where `where` says of `window` once it lies in the window that scrolls the panes: a point
+    // above or below it pages the window's scroll bar, as the user clicks it beside its thumb.
+    // The view's own controls do not scroll.
+    POINT brought_into_view(HWND window, const std::function<POINT()>& where) const
     {
         const HWND panes = GetParent(workflow_pane(view_.window(), 0));
+        if (panes == nullptr || IsChild(panes, window) == FALSE)
+            return where();
         for (;;) {
             const POINT point = where();
             RECT client{};

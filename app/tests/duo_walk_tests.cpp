@@ -139,6 +139,20 @@ TEST_F(DuoWalk, TypeFourCalibratesTheVolumeChannelByTwoTypedPoints)
     EXPECT_GE(loops.size() + 1, truths.size()) << "every complete beat";
 }
 
+// The panes scroll, the view's bands do not: with the tall admittance pane open, the view's own
+// check box below the panes is clicked where it stands.
+TEST_F(DuoWalk, TheViewsOwnCheckBoxIsClickedWhereItStandsBesideATallPane)
+{
+    const std::string occlusion = (std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples" / "occlusion.csv").string();
+    const Outcome run = kymora({"workflow", occlusion, "--script",
+                                Script("walk.txt", "pane duo-admittance\nclick 1\n"), "-o", Out("walked"),
+                                "--workflow-type", "4"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string settings = FileText(folder / "walked" / "settings.txt");
+    EXPECT_NE(settings.find("  9.26   Workflow view option                 bool        false\n"), std::string::npos)
+        << settings;
+}
+
 // The parallel volume where the line of end-systolic on end-diastolic apparent volumes of the
 // beats wholly between `from` and `to` (ticks) meets the identity line: b / (1 - m) of the
 // least-squares line y = m x + b.
