@@ -11,6 +11,7 @@
 #include "platform/win32/controls.h"
 #include "platform/win32/input.h"
 #include "platform/win32/messages.h"
+#include "platform/win32/system_metrics.h"
 #include "platform/win32/timers.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_position.h"
@@ -140,8 +141,11 @@ public:
             throw std::runtime_error("the view shows no " + std::string(pane_of_step(step)) + " pane");
         if (step_pane_of(pane) != nullptr)
             return;
-        POINT header = pane_header_point(pane);
-        ClientToScreen(pane, &header);
+        const POINT header = brought_into_view(pane, [&] {
+            POINT point = pane_header_point(pane);
+            ClientToScreen(pane, &point);
+            return point;
+        });
         standin::click(standin::MouseButton::left, header.x, header.y);
         run_host_loop();
     }
@@ -155,9 +159,12 @@ public:
     void click(LONG id) const
     {
         const HWND control = find(id);
-        RECT rect{};
-        GetWindowRect(control, &rect);
-        standin::click(standin::MouseButton::left, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        const POINT middle = brought_into_view(control, [&] {
+            RECT rect{};
+            GetWindowRect(control, &rect);
+            return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+        });
+        standin::click(standin::MouseButton::left, middle.x, middle.y);
         run_host_loop();
     }
 
@@ -196,6 +203,34 @@ public:
     }
 
 private:
+    // Where `where` says of `window` once it lies in the window that scrolls the panes: a point
+    // above or below it pages the window's scroll bar, as the user clicks it beside its thumb.
+    // The view's own controls do not scroll.
+    POINT brought_into_view(HWND window, const std::function<POINT()>& where) const
+    {
+        const HWND panes = GetParent(workflow_pane(view_.window(), 0));
+        if (panes == nullptr || IsChild(panes, window) == FALSE)
+            return where();
+        for (;;) {
+            const POINT point = where();
+            RECT client{};
+            GetClientRect(panes, &client);
+            POINT origin{0, 0};
+            ClientToScreen(panes, &origin);
+            const int top = origin.y;
+            const int bottom = origin.y + client.bottom;
+            if (point.y >= top && point.y < bottom)
+                return point;
+            const int arrow = GetSystemMetrics(SM_CYVSCROLL);
+            const int x = origin.x + client.right + GetSystemMetrics(SM_CXVSCROLL) / 2;
+            const int position = GetScrollPos(panes, SB_VERT);
+            standin::click(standin::MouseButton::left, x, point.y < top ? top + arrow + 1 : bottom - arrow - 2);
+            run_host_loop();
+            if (GetScrollPos(panes, SB_VERT) == position)
+                throw std::runtime_error("the view cannot scroll to it");
+        }
+    }
+
     // The control of the open step pane, else of the view itself.
     HWND find(LONG id) const
     {

@@ -23,6 +23,7 @@ namespace app {
 namespace {
 
 using testing::kymora;
+using testing::ListedValue;
 using testing::Outcome;
 using testing::ListedValue;
 using testing::Picture;
