@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -42,15 +41,6 @@ std::string FileText(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-double ListedValue(const std::string& settings, const std::string& setting)
-{
-    const std::size_t at = settings.find("  " + setting + "  ");
-    if (at == std::string::npos) return NAN;
-    const std::size_t end = settings.find('\n', at);
-    const std::string line = settings.substr(at, end - at);
-    return std::stod(line.substr(line.find_last_of(' ') + 1));
 }
 
 standin::Image Picture(const std::string& path)

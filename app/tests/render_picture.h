@@ -21,9 +21,6 @@ PlotFrame FrameOf(const standin::Image& image, int first_column = 0);
 
 // A file's bytes; empty when it cannot be read.
 std::string FileText(const std::filesystem::path& file);
-// The setting's value as settings.txt lists it ("  KIND.ID  name  type  value"); NaN when it
-// is not listed.
-double ListedValue(const std::string& settings, const std::string& setting);
 // A PNG file read back (a failure is a test failure).
 standin::Image Picture(const std::string& path);
 

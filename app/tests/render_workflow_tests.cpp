@@ -25,7 +25,6 @@ namespace {
 using testing::kymora;
 using testing::ListedValue;
 using testing::Outcome;
-using testing::ListedValue;
 using testing::Picture;
 
 const std::string occlusion = (std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples" / "occlusion.csv").string();

@@ -63,7 +63,9 @@ TEST_F(SamplingStepTest, TellsWhatToRecordForTheWorkflowType)
         EXPECT_EQ(text.rfind(L"Perform experiment, sampling baseline and occlusion data.", 0), 0u);
         EXPECT_NE(text.find(L"\n\nAdjust detector settings if end-diastole is not being detected while sampling."),
                   std::wstring::npos);
-        if (!c.says.empty()) EXPECT_NE(text.find(c.says), std::wstring::npos);
+        if (!c.says.empty()) {
+            EXPECT_NE(text.find(c.says), std::wstring::npos);
+        }
         EXPECT_EQ(text.find(L"Be sure"), c.says.empty() ? std::wstring::npos : text.find(c.says));
         CloseView();
     }

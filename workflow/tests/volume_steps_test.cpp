@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -33,8 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 using Zozu = Tavrin::VolumeZOZUStep;
 using Known = Tavrin::VolumeKnownStep;
-
-std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
 
 // A program-files folder with the control software in it, or without.
 class SoftwareFolder {

@@ -66,10 +66,11 @@ TEST(VazorDataPanePage, ShowsTheRecordsWhereTheColumnsPutThem)
                 for (const RECT& lane : panel.lanes) {
                     const int y = (lane.top + lane.bottom) / 2;
                     EXPECT_EQ(panel.image.color(static_cast<int>(x), y), RecordMarkColour) << x;
-                    if (!panel.printed)
+                    if (!panel.printed) {
                         EXPECT_EQ(picture.image.color(panel.area.left + static_cast<int>(x),
                                                       panel.area.top + y),
                                   RecordMarkColour);
+                    }
                 }
             }
 
