@@ -6,15 +6,11 @@
 #include "app/tests/render_picture.h"
 #include "app/tests/run_kymora.h"
 #include "kymora/graphservices/graph_services.h"
-#include "platform/win32/dialogs.h"
-#include "platform/win32/monitors.h"
-#include "platform/win32/window.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -37,26 +33,11 @@ constexpr COLORREF trace_colour = RGB(234, 85, 255);
 constexpr COLORREF black = RGB(0, 0, 0);
 constexpr COLORREF white = RGB(255, 255, 255);
 
-INT_PTR NoDialogProcedure(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
 // `cx` × `cy` dialog units of an "MS Shell Dlg" 8 dialog at `dpi`, in pixels: the settings
 // dialog's preview place (415 × 98) and the sampling step's button place (51 × 18).
 SIZE DialogUnits(short cx, short cy, int dpi)
 {
-    std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD));
-    const DLGTEMPLATE header{WS_POPUP | DS_SETFONT, 0, 0, 0, 0, 100, 100};
-    std::memcpy(words.data(), &header, sizeof header);
-    words.insert(words.end(), {0, 0, 0, 8});
-    for (const wchar_t c : std::wstring(L"MS Shell Dlg")) words.push_back(static_cast<WORD>(c));
-    words.push_back(0);
-    standin::set_monitor_dpi(static_cast<UINT>(dpi));
-    const HWND dialog = CreateDialogIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(words.data()),
-                                                   nullptr, NoDialogProcedure, 0);
-    RECT units{0, 0, cx, cy};
-    MapDialogRect(dialog, &units);
-    DestroyWindow(dialog);
-    standin::set_monitor_dpi(96);
-    return {units.right, units.bottom};
+    return testing::SizeOfTemplate(WS_POPUP, 100, 100, dpi, {cx, cy}).units;
 }
 
 // The end-diastolic ticks the simulator put into the recording (its truth file's ed_tick).
@@ -125,7 +106,8 @@ protected:
     RenderSamplingPanes() { kymora::graphservices::register_graph_services(); }
     standin::Image Render(const std::string& pane, const std::string& sampling, int dpi)
     {
-        const std::string png = Out(pane + "-" + (sampling.empty() ? "100" : sampling) + "-" + std::to_string(dpi) + ".png");
+        const std::string state = sampling.empty() ? "100" : sampling;
+        const std::string png = Out(pane + "-" + state + "-" + std::to_string(dpi) + ".png");
         std::vector<std::string> words{"render", occlusion, "--pane", pane, "--dpi", std::to_string(dpi), "-o", png};
         if (!sampling.empty()) words.insert(words.end(), {"--sampling", sampling});
         const Outcome run = kymora(words);
@@ -168,7 +150,8 @@ TEST_F(RenderSamplingPanes, ThePreviewShowsTheRecordingWithItsBeatsMarkedAtTheir
             for (int dx = -2; dx <= 2 && !found; ++dx) found = MarkerAt(image, x + dx, lane, reach);
             EXPECT_TRUE(found) << "beat " << k << " at tick " << ticks[k];
             if (k + 1 < ticks.size()) {
-                const int between = 1 + static_cast<int>(std::lround((ticks[k] + ticks[k + 1]) / 2 * columns_per_tick));
+                const double middle = (ticks[k] + ticks[k + 1]) / 2;
+                const int between = 1 + static_cast<int>(std::lround(middle * columns_per_tick));
                 EXPECT_FALSE(MarkerAt(image, between, lane, reach)) << "between beats " << k << " and " << k + 1;
             }
         }

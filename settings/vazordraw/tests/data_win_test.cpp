@@ -141,8 +141,10 @@ TEST(PreviewWindowAt192Dpi, TheZoomBarIsAsHighAsItsRatiosText)
 {
     standin::set_monitor_dpi(192);
     {
-        const ComPtr<kymora::hostobjects::HostDocument> host = kymora::hostobjects::HostDocument::create(Recording({3000}));
-        const ComPtr<kymora::hostobjects::VazorDataSource> context{new kymora::hostobjects::VazorDataSource(*host.Get())};
+        using kymora::hostobjects::HostDocument;
+        using kymora::hostobjects::VazorDataSource;
+        const ComPtr<HostDocument> host = HostDocument::create(Recording({3000}));
+        const ComPtr<VazorDataSource> context{new VazorDataSource(*host.Get())};
         Parent parent;
         parent.Attr.W = 840;
         parent.Attr.H = 480;
