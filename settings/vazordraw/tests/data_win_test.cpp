@@ -8,6 +8,7 @@
 
 #include "controls/ux_button_gadget.h"
 #include "controls/ux_menu_gadget.h"
+#include "foundation/window_dpi.h"
 #include "foundation/xvsk.h"
 #include "platform/win32/cursor.h"
 #include "platform/win32/input.h"
@@ -140,6 +141,7 @@ TEST_F(PreviewWindow, ZoomBarButtonsAndPresets)
 TEST(PreviewWindowAt192Dpi, TheZoomBarIsAsHighAsItsRatiosText)
 {
     standin::set_monitor_dpi(192);
+    UxSizableButtonGadget::ForgetScreenDpi();
     {
         using kymora::hostobjects::HostDocument;
         using kymora::hostobjects::VazorDataSource;
@@ -167,6 +169,11 @@ TEST(PreviewWindowAt192Dpi, TheZoomBarIsAsHighAsItsRatiosText)
         window.Destroy();
     }
     standin::set_monitor_dpi(96);
+    UxSizableButtonGadget::ForgetScreenDpi();
+    // Panes without a window take the last resolution a window had: the screen's again.
+    Parent screen;
+    screen.Create();
+    EXPECT_EQ(VSK::GetWindowDpiScale(screen.GetHandle()), 1.0);
 }
 
 TEST_F(PreviewWindow, WithoutASamplerStartIsDisabledAndNamesTheHardware)
