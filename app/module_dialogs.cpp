@@ -71,21 +71,6 @@ private:
     std::optional<standin::Image> image_;
 };
 
-// Chooses the document's menu item as a user does, its enabler asked first.
-void choose_item(const ModuleDocument& module, unsigned index, const char* path)
-{
-    ComPtr<IMOXCommandHandler> handler;
-    if (FAILED(module.document()->QueryInterface(IID_IMOXCommandHandler,
-                                                 reinterpret_cast<void**>(handler.ReleaseAndGetAddressOf()))))
-        throw std::runtime_error("the module's document takes no commands");
-    const ULONG id = document_message_id(index);
-    CommandEnabler enabler(id);
-    if (handler->QueryCommandEnable(id, &enabler) != S_OK || !enabler.enabled())
-        throw std::runtime_error(std::string("'") + path + "' is disabled in this document");
-    if (handler->FireCommand(id) != S_OK)
-        throw std::runtime_error(std::string("the document did not take '") + path + "'");
-}
-
 // Column N of --column, from 1; 1 when not given.
 int column_number(const Arguments& arguments)
 {
@@ -216,6 +201,20 @@ void edit_first_parallel_conductance(const ModuleDocument& module, int dpi)
 }
 
 }  // namespace
+
+void choose_item(const ModuleDocument& module, unsigned index, const char* path)
+{
+    ComPtr<IMOXCommandHandler> handler;
+    if (FAILED(module.document()->QueryInterface(IID_IMOXCommandHandler,
+                                                 reinterpret_cast<void**>(handler.ReleaseAndGetAddressOf()))))
+        throw std::runtime_error("the module's document takes no commands");
+    const ULONG id = document_message_id(index);
+    CommandEnabler enabler(id);
+    if (handler->QueryCommandEnable(id, &enabler) != S_OK || !enabler.enabled())
+        throw std::runtime_error(std::string("'") + path + "' is disabled in this document");
+    if (handler->FireCommand(id) != S_OK)
+        throw std::runtime_error(std::string("the document did not take '") + path + "'");
+}
 
 std::string dialog_name_list()
 {

@@ -11,6 +11,10 @@
 
 namespace app {
 
+// Chooses the document's menu item of message `index` as a user does, its enabler asked first;
+// std::runtime_error when it is disabled or not taken (`path` names it).
+void choose_item(const ModuleDocument& module, unsigned index, const char* path);
+
 // "settings, workflow-mode, channel-calculation, format-column, hemodynamics-options, copy-choice,
 // parallel-conductance".
 std::string dialog_name_list();

@@ -55,6 +55,7 @@ public:
     ComPtr<ITavrinLoopData> loop_data() const;
     kymora::hostobjects::HostDocument& host_document() const { return *host_.Get(); }
     kymora::Document& recording() const { return *recording_; }
+    std::shared_ptr<const kymora::Document> shared_recording() const { return recording_; }
     // What the document sent the host, in order.
     const std::vector<kymora::hostobjects::ReceivedMessage>& messages() const { return messages_->received(); }
 

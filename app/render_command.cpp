@@ -14,6 +14,7 @@
 #include "app/module_views.h"
 #include "app/output_files.h"
 #include "app/relation_table.h"
+#include "app/render_panes.h"
 #include "app/settings_calls.h"
 #include "app/settings_listing.h"
 #include "app/text_output.h"
@@ -40,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -67,6 +69,7 @@ constexpr OptionSpec own_options[] = {
     {"--select", "", true},   {"--export", "", true}, {"--column", "", true},
     {"--workflow-type", "", true}, {"--pane", "", true}, {"--set", "", true, true},
     {"--wells", "", true},      {"--apply", "", false}, {"--copy-table", "", true},
+    {"--sampling", "", true},
 };
 // The Loop View's options, which its controls send as macro commands.
 constexpr const char* loop_view_options[] = {"--no-espvr", "--no-edpvr", "--es-points"};
@@ -98,6 +101,7 @@ std::string help()
     return "usage: kymora render FILE --view NAME -o OUT.png [--size WxH] [--dpi N] [options]\n"
            "       kymora render FILE --dialog NAME -o OUT.png [--dpi N] [options]\n"
            "       kymora render FILE --pane NAME -o OUT.png [--workflow-type T] [--set KIND.ID=V]...\n"
+           "       kymora render FILE --pane preview|sampling-control -o OUT.png [--sampling 101|102]\n"
            "\n"
            "Analyses FILE as kymora analyze does (the same analysis options; FILE may be a\n"
            "document file), then opens one of the module's views on the analysis as the host\n"
@@ -186,6 +190,14 @@ std::string help()
            "--pane NAME without --view: the step pane alone, as the Workflow view shows it open,\n"
            "written to OUT.png at --dpi; its workflow type is --workflow-type, else the first type\n"
            "that has the step.\n"
+           "--pane preview: the settings dialog's preview window alone, with its bars, as\n"
+           "\"Tavrin|Settings...\" shows it at --dpi; --pane sampling-control: the host's sampling\n"
+           "button of the sampling step's pane. While either is drawn, kymora's sampler is the\n"
+           "host's sampling hardware: it plays the recording again in real time.\n"
+           "  --sampling 101|102      101: sampling started from the preview's sampling bar (or\n"
+           "                          the sampling button) and half the first record played (4 s\n"
+           "                          at most); 102: then paused (the sampling button: stopped\n"
+           "                          again)\n"
            "\n"
            "analysis options, as kymora analyze takes them:\n" +
            analysis_options_help() +
@@ -501,21 +513,13 @@ bool has_loop(const ModuleDocument& module, LONG loop)
     return module.loop_data()->GetScaledParameter(loop, 1, &value) == S_OK;
 }
 
-// One of the module's dialogs opened in the analysed document and written as it shows.
-int render_dialog(const Arguments& arguments, const std::string& name)
+// The picture `draw` makes in the analysed recording at --dpi, written to -o OUT.png.
+int render_alone(const Arguments& arguments,
+                 const std::function<standin::Image(const ModuleDocument& module, int dpi)>& draw)
 {
-    check_dialog_name(name);
-    for (const char* option : {"--size", "--copy", "--copy-regression", "--print", "--export", "--select", "--wells",
-                               "--apply", "--copy-table"})
-        if (arguments.has(option))
-            throw UsageError(std::string(option) + " applies to a view (--view) only");
     const std::optional<fs::path> output = path_option(arguments, "--output");
     if (!output)
         throw UsageError("give the picture's file with -o OUT.png");
-    if (arguments.has("--channel") && name != "channel-calculation")
-        throw UsageError("--channel names the parameter of --dialog channel-calculation only");
-    if (arguments.has("--column") && name != "format-column")
-        throw UsageError("--column names the column of --dialog format-column only");
     const int dpi = view_dpi(arguments);
     const std::string& path = arguments.positional()[0];
     const ModuleAnalysis analysis = analyse_recording(arguments, "render");
@@ -524,7 +528,7 @@ int render_dialog(const Arguments& arguments, const std::string& name)
     standin::set_monitor_dpi(static_cast<UINT>(dpi));
     standin::Image image;
     try {
-        image = calling_module([&] { return draw_module_dialog(name, *analysis.module, arguments, dpi); });
+        image = calling_module([&] { return draw(*analysis.module, dpi); });
     } catch (...) {
         standin::set_monitor_dpi(96);
         throw;
@@ -534,6 +538,38 @@ int render_dialog(const Arguments& arguments, const std::string& name)
     files.commit();
     std::printf("%s\n", output->string().c_str());
     return 0;
+}
+
+// One of the module's dialogs opened in the analysed document and written as it shows.
+int render_dialog(const Arguments& arguments, const std::string& name)
+{
+    check_dialog_name(name);
+    for (const char* option : {"--size", "--copy", "--copy-regression", "--print", "--export", "--select", "--wells",
+                               "--apply", "--copy-table"})
+        if (arguments.has(option))
+            throw UsageError(std::string(option) + " applies to a view (--view) only");
+    if (arguments.has("--channel") && name != "channel-calculation")
+        throw UsageError("--channel names the parameter of --dialog channel-calculation only");
+    if (arguments.has("--column") && name != "format-column")
+        throw UsageError("--column names the column of --dialog format-column only");
+    return render_alone(arguments, [&](const ModuleDocument& module, int dpi) {
+        return draw_module_dialog(name, module, arguments, dpi);
+    });
+}
+
+// The preview window or the host's sampling button alone, the host's sampler playing the
+// recording when --sampling asks for it.
+int render_sampling_pane(const Arguments& arguments, const std::string& name)
+{
+    for (const char* option : {"--size", "--copy", "--copy-regression", "--print", "--export", "--select", "--wells",
+                               "--apply", "--copy-table", "--channel", "--column", "--workflow-type", "--set"})
+        if (arguments.has(option))
+            throw UsageError(std::string(option) + " does not apply to --pane " + name);
+    const std::optional<long> sampling = sampling_request(arguments.value("--sampling"));
+    return render_alone(arguments, [&](const ModuleDocument& module, int dpi) {
+        give_sampler(module);
+        return name == "preview" ? draw_preview_pane(module, sampling) : draw_sampling_control(module, dpi, sampling);
+    });
 }
 
 // The step pane the request opened in the view; std::runtime_error when the view shows the
@@ -565,6 +601,11 @@ int run(const Arguments& arguments)
     const bool pane_alone = !view_name && arguments.has("--pane");
     if (view_name && dialog_name)
         throw UsageError("give --view NAME or --dialog NAME, not both");
+    const auto pane_name = arguments.value("--pane");
+    if (pane_alone && !dialog_name && is_sampling_pane(*pane_name))
+        return render_sampling_pane(arguments, *pane_name);
+    if (arguments.has("--sampling"))
+        throw UsageError("--sampling applies to --pane preview and --pane sampling-control only");
     if (dialog_name) {
         for (const char* option : workflow_view_options)
             if (arguments.has(option))
@@ -623,6 +664,8 @@ int run(const Arguments& arguments)
         if (workflow_view)
             prepare_workflow(document, request);
     });
+    if (workflow_view)
+        give_sampler(*analysis.module);
     const ModuleDocument& module = *analysis.module;
     const ViewSize size =
         view_size(arguments, workflow_view ? ViewSize{workflow_default_size.width * dpi / 96,

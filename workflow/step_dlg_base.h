@@ -64,13 +64,11 @@ public:
         return ::IsDialogMessageW(this->m_hWnd, message);
     }
     // Control 1092, when the pane has it, is enabled exactly while the host document's state
-    // flag is 0. Until the host's sampling button reports its changes, the sampling labels
-    // follow the host here.
+    // flag is 0.
     BOOL OnIdle() override
     {
         if (const HWND adjust = ::GetDlgItem(this->m_hWnd, AdjustDetectorSettingsId))
             ::EnableWindow(adjust, GetDocument() == nullptr || !GetDocument()->IsHostBusy());
-        StepPaneParts::RefreshSamplingLabels(this->m_hWnd, T::PaneLists(), GetDocument());
         return FALSE;
     }
     // The done box (1077) was clicked; `doneSetting` is the model's done flag.

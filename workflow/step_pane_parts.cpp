@@ -4,6 +4,8 @@
 
 #include "document/channel_lists.h"
 #include "foundation/module_instance.h"
+#include "host/com_helpers.h"
+#include "host/sampler_interfaces.h"
 #include "host/tavrin_document.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/icons.h"
@@ -13,6 +15,7 @@
 #include "platform/win32/resource.h"
 #include "platform/win32/window.h"
 #include "views/module_text.h"
+#include "workflow/owl_sampling_button.h"
 #include "workflow/step_pane_layout.h"
 
 namespace Tavrin {
@@ -40,6 +43,7 @@ StepPaneParts::StepPaneParts()
 
 StepPaneParts::~StepPaneParts()
 {
+    m_samplingButtons.clear();
     m_buttons.RemoveAll();
     m_bitmaps.RemoveAll();
     if (m_italicFont != nullptr) DeleteObject(m_italicFont);
@@ -94,6 +98,16 @@ void StepPaneParts::KeyImageStatic(HWND dialog, HWND control)
     SendMessageW(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(keyed));
 }
 
+void StepPaneParts::AddSamplingButton(HWND dialog, HWND placeholder, const StepPaneLists& lists,
+                                      TavrinDocument* document)
+{
+    const auto host = document != nullptr
+                          ? MOX::Query<IHostSamplingControls>(document->HostDocument(), IID_IHostSamplingControls)
+                          : ComPtr<IHostSamplingControls>();
+    m_samplingButtons.push_back(std::make_unique<OwlSamplingButton>(
+        placeholder, host.Get(), [dialog, &lists, document](bool) { RefreshSamplingLabels(dialog, lists, document); }));
+}
+
 HFONT StepPaneParts::ItalicFont(HWND control)
 {
     if (m_italicFont == nullptr) m_italicFont = CreateItalicFont(control);
@@ -109,6 +123,7 @@ void StepPaneParts::InitControls(HWND dialog, const StepPaneLists& lists, Tavrin
             FitTextControl(dialog, id);
         }
         if (In(lists.arrowButtons, id)) AttachBitmapButton(dialog, id);
+        if (In(lists.samplingButtons, id)) AddSamplingButton(dialog, child, lists, document);
         if ((GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP) KeyImageStatic(dialog, child);
         for (const auto& [control, anchor] : lists.anchors)
             if (control == id) StretchDownToAnchor(dialog, id, anchor);

@@ -5,6 +5,7 @@
 // the arrow bitmaps of its sample buttons, and the walk over its controls by the pane's id
 // lists.
 
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 
 namespace Tavrin {
 
+class OwlSamplingButton;
 class TavrinDocument;
 
 // A pane's controls by role; any list may be empty.
@@ -23,6 +25,8 @@ struct StepPaneLists {
     std::span<const int> descriptions = {};
     // The small arrow buttons that sample a value.
     std::span<const int> arrowButtons = {};
+    // Placeholders of the host's sampling button.
+    std::span<const int> samplingButtons = {};
     // Labels that say "Start sampling:" or "Stop sampling:".
     std::span<const int> samplingLabels = {};
     // Unit labels: the pressure channel's unit, the volume channel's (raw and in the prefix of
@@ -42,7 +46,8 @@ struct StepPaneLists {
 class StepPaneParts {
 public:
     StepPaneParts();
-    // The buttons first, then their bitmaps, the italic font and the arrow bitmaps.
+    // The sampling buttons and the buttons first, then their bitmaps, the italic font and the
+    // arrow bitmaps.
     ~StepPaneParts();
     StepPaneParts(const StepPaneParts&) = delete;
     StepPaneParts& operator=(const StepPaneParts&) = delete;
@@ -55,16 +60,21 @@ public:
     // The pane's italic font, made for `control` the first time.
     HFONT ItalicFont(HWND control);
     // The walk over the dialog's controls, in their order, then the labels, as the pane starts.
+    // The host's sampling button relabels the sampling labels at each change of its state.
     void InitControls(HWND dialog, const StepPaneLists& lists, TavrinDocument* document);
     // The sampling labels say "Stop sampling:" while the host samples, else "Start sampling:".
     static void RefreshSamplingLabels(HWND dialog, const StepPaneLists& lists, TavrinDocument* document);
 
     const CIArray<WTLControls::CWtlBitmapButton>& Buttons() const { return m_buttons; }
+    const std::vector<std::unique_ptr<OwlSamplingButton>>& SamplingButtons() const { return m_samplingButtons; }
 
 private:
     WTLControls::CWtlBitmapButton& NewButton(HWND dialog, int id);
 
+    void AddSamplingButton(HWND dialog, HWND placeholder, const StepPaneLists& lists, TavrinDocument* document);
+
     CIArray<WTLControls::CWtlBitmapButton> m_buttons;
+    std::vector<std::unique_ptr<OwlSamplingButton>> m_samplingButtons;
     // A bitmap static's image on the pane's white, its magenta left out.
     void KeyImageStatic(HWND dialog, HWND control);
 

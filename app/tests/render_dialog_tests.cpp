@@ -27,36 +27,6 @@ using testing::Picture;
 
 const std::string occlusion = (std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples" / "occlusion.csv").string();
 
-INT_PTR Nothing(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
-
-// A dialog of the template's size, style and font, without controls, made at the DPI: its
-// window's size and the pixels of `units` dialog units down.
-struct TemplateSize {
-    int width;
-    int height;
-    int pixels_down;
-};
-
-TemplateSize SizeOfTemplate(DWORD style, short cx, short cy, int dpi, short units_down)
-{
-    std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD));
-    DLGTEMPLATE header{style | DS_SETFONT, 0, 0, 0, 0, cx, cy};
-    std::memcpy(words.data(), &header, sizeof header);
-    words.insert(words.end(), {0, 0, 0, 8});
-    for (const wchar_t c : std::wstring(L"MS Shell Dlg")) words.push_back(static_cast<WORD>(c));
-    words.push_back(0);
-    standin::set_monitor_dpi(static_cast<UINT>(dpi));
-    const HWND dialog = CreateDialogIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(words.data()),
-                                                   nullptr, Nothing, 0);
-    RECT window{};
-    GetWindowRect(dialog, &window);
-    RECT down{0, 0, 0, units_down};
-    MapDialogRect(dialog, &down);
-    DestroyWindow(dialog);
-    standin::set_monitor_dpi(96);
-    return {window.right - window.left, window.bottom - window.top, down.bottom};
-}
-
 class RenderDialog : public testing::AnalysisFolder {};
 
 // Each dialog is written as its window shows: the size of its template at the dialog's base
@@ -92,7 +62,7 @@ TEST_F(RenderDialog, EachDialogIsDrawnAtItsTemplatesSize)
         const Outcome run = kymora(words);
         ASSERT_EQ(run.status, 0) << run.err;
         const standin::Image image = Picture(png);
-        const TemplateSize expected = SizeOfTemplate(c.style, c.cx, c.cy, c.dpi, 28);
+        const testing::TemplateSize expected = testing::SizeOfTemplate(c.style, c.cx, c.cy, c.dpi, {0, 28});
         EXPECT_EQ(image.width, expected.width);
         EXPECT_EQ(image.height, expected.height);
         std::set<std::uint32_t> colours(image.pixels.begin(), image.pixels.end());
@@ -105,7 +75,7 @@ TEST_F(RenderDialog, EachDialogIsDrawnAtItsTemplatesSize)
         for (; y > 0 && image.color(x, y) == RGB(0xF0, 0xF0, 0xF0); --y) ++band;
         EXPECT_EQ(image.color(x, y), RGB(0xDF, 0xDF, 0xDF)) << "the band's line";
         EXPECT_EQ(image.color(x, y - 1), RGB(0xFF, 0xFF, 0xFF)) << "white above it";
-        EXPECT_NEAR(band + 1, expected.pixels_down, 1);
+        EXPECT_NEAR(band + 1, expected.units.cy, 1);
     }
 }
 

@@ -2,10 +2,43 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/win32/dialogs.h"
+#include "platform/win32/monitors.h"
+#include "platform/win32/window_position.h"
 
 namespace app::testing {
+
+namespace {
+
+INT_PTR Nothing(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+}  // namespace
+
+TemplateSize SizeOfTemplate(DWORD style, short cx, short cy, int dpi, SIZE units)
+{
+    std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD));
+    DLGTEMPLATE header{style | DS_SETFONT, 0, 0, 0, 0, cx, cy};
+    std::memcpy(words.data(), &header, sizeof header);
+    words.insert(words.end(), {0, 0, 0, 8});
+    for (const wchar_t c : std::wstring(L"MS Shell Dlg")) words.push_back(static_cast<WORD>(c));
+    words.push_back(0);
+    standin::set_monitor_dpi(static_cast<UINT>(dpi));
+    const HWND dialog = CreateDialogIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(words.data()),
+                                                   nullptr, Nothing, 0);
+    RECT window{};
+    GetWindowRect(dialog, &window);
+    RECT mapped{0, 0, units.cx, units.cy};
+    MapDialogRect(dialog, &mapped);
+    DestroyWindow(dialog);
+    standin::set_monitor_dpi(96);
+    return {window.right - window.left, window.bottom - window.top, {mapped.right, mapped.bottom}};
+}
 
 bool Dark(const standin::Image& image, int x, int y)
 {

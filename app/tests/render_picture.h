@@ -3,6 +3,7 @@
 // What the tests of `kymora render` read back from the pictures and texts it writes.
 
 #include "platform/win32/standin_image.h"
+#include "platform/win32/window.h"
 
 #include <filesystem>
 #include <string>
@@ -18,6 +19,15 @@ struct PlotFrame {
 
 bool Dark(const standin::Image& image, int x, int y);
 PlotFrame FrameOf(const standin::Image& image, int first_column = 0);
+
+// A dialog of the template's size, style and font ("MS Shell Dlg" 8), without controls, made at
+// the DPI: its window's size and the pixels of `units` dialog units.
+struct TemplateSize {
+    int width;
+    int height;
+    SIZE units;
+};
+TemplateSize SizeOfTemplate(DWORD style, short cx, short cy, int dpi, SIZE units);
 
 // A file's bytes; empty when it cannot be read.
 std::string FileText(const std::filesystem::path& file);

@@ -176,6 +176,7 @@ HRESULT Axis::GetRegularTicks(double* first, double* offset, double* step)
 
 HRESULT Axis::SetLimits(double max, double min)
 {
+    m_state.hasLimits = true;
     m_state.limitsMin = min;
     m_state.limitsMax = max;
     return S_OK;
@@ -246,14 +247,14 @@ HRESULT Axis::GetFirstLimit(double* value)
 {
     if (value == nullptr) return E_POINTER;
     *value = m_state.limitsMax;
-    return S_OK;
+    return m_state.hasLimits ? S_OK : E_FAIL;
 }
 
 HRESULT Axis::GetSecondLimit(double* value)
 {
     if (value == nullptr) return E_POINTER;
     *value = m_state.limitsMin;
-    return S_OK;
+    return m_state.hasLimits ? S_OK : E_FAIL;
 }
 
 HRESULT Axis::SetSpan(double width, double start) { return SetView(start + width, start); }

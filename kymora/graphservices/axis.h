@@ -22,6 +22,8 @@ struct AxisState {
     std::wstring unitText;
     std::wstring title;
     bool labelsShown = true;
+    // Limits only once they are set.
+    bool hasLimits = false;
     double limitsMin = 0.0;
     double limitsMax = 1.0;
     double extentMin = -1.0;
@@ -71,7 +73,7 @@ public:
     HRESULT GetRect(RECT* rect) override;
     HRESULT GetTickCount(LONG* count) override;
     HRESULT GetTicks(LONG count, GraphAxisTick* ticks) override;
-    // The limits: the larger, then the smaller.
+    // The limits: the larger, then the smaller; E_FAIL while none are set.
     HRESULT GetFirstLimit(double* value) override;
     HRESULT GetSecondLimit(double* value) override;
     HRESULT GetTimeStep(LONG, double*, double*, double*, LONG*) override { return E_NOTIMPL; }

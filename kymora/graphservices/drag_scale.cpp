@@ -73,10 +73,15 @@ IUnknown* DragScale::Find(REFIID iid)
 
 HRESULT DragScale::SetRect(const RECT* rect)
 {
+    const MGraph1::Transform before = m_state.transform;
     const HRESULT result = Axis::SetRect(rect);
     if (SUCCEEDED(result) && m_window != nullptr)
         MoveWindow(m_window, rect->left, rect->top, rect->right - rect->left,
                    rect->bottom - rect->top, TRUE);
+    // A longer or shorter strip shows its range at another scale: the lane must draw by it.
+    if (SUCCEEDED(result) &&
+        (m_state.transform.scale != before.scale || m_state.transform.offset != before.offset))
+        Notify([&](IDragScaleObserver* o) { o->OnScalingChanged(m_id, m_value, 0); });
     return result;
 }
 

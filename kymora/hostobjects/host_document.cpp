@@ -13,6 +13,7 @@
 #include "kymora/hostobjects/application_object.h"
 #include "kymora/hostobjects/counted_object.h"
 #include "kymora/hostobjects/host_window.h"
+#include "kymora/hostobjects/sampler.h"
 #include "kymora/hostobjects/services.h"
 #include "kymora/hostobjects/value_pair_message.h"
 #include "kymora/hostobjects/view_objects.h"
@@ -245,6 +246,7 @@ HostDocument::HostDocument(std::shared_ptr<kymora::Document> document)
 
 HostDocument::~HostDocument()
 {
+    set_sampler(nullptr);
     calc_contexts().withdraw(engine_->context());
     // The child data may hold calculations of the engine.
     child_data_.clear();
@@ -285,6 +287,8 @@ HRESULT HostDocument::QueryInterface(REFIID iid, void** object)
         return data_object_.QueryInterface(iid, object);
     else if (iid == IID_IHostViewNode)
         return views_->QueryInterface(iid, object);
+    else if (iid == IID_IHostSamplingControls && sampler_)
+        return sampler_->QueryInterface(iid, object);
     else
         *object = nullptr;
     if (*object == nullptr) return E_NOINTERFACE;
@@ -617,8 +621,14 @@ HRESULT HostDocument::GetBusyState(ULONG, WORD* busy)
 HRESULT HostDocument::GetSamplingState(ULONG, LONG, LONG* state)
 {
     if (state == nullptr) return E_POINTER;
-    *state = engine_->sampling() ? 1 : 0;
+    *state = engine_->sampling() || (sampler_ && sampler_->running()) ? 1 : 0;
     return S_OK;
+}
+
+void HostDocument::set_sampler(Sampler* sampler)
+{
+    if (sampler_) sampler_->Stop(0);
+    sampler_ = ComPtr<Sampler>(sampler);
 }
 
 const HostDocument::Refusal* HostDocument::refusal(std::size_t virtualChannel) const

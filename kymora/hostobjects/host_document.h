@@ -31,6 +31,8 @@ class CalcDocument;
 
 namespace kymora::hostobjects {
 
+class Sampler;
+
 // A host document as the module's document and views meet it: the vazor document
 // (IVazorDocument, whose parts are plain host objects), the data document over a
 // kymora::Document (IDataDocument: channels and records as items, range objects by record,
@@ -72,6 +74,9 @@ namespace kymora::hostobjects {
 // (vazor_data_source.h), which the caller holds; the document itself is no vazor data source.
 // Its data object (document_data_object.h) is the one object that answers IID_IHostTestObject
 // for it: to QueryInterface, as item 16 and through its vazor data sources.
+//
+// Its sampling hardware, when it is given a sampler (sampler.h): the sampler's controls answer
+// IHostSamplingControls for it, and while the sampler plays the document's sampling state is 1.
 class KYMORA_HOSTOBJECTS_API HostDocument final
     : public IVazorDocument,
       public IDataDocument,
@@ -191,6 +196,10 @@ public:
     void install_refused_expressions();
     // While busy, the host recalculates the document itself.
     void set_busy(bool busy) { busy_ = busy; }
+    // The sampler that samples for this document (made over it), or none; the document keeps it
+    // and stops it as it goes.
+    void set_sampler(Sampler* sampler);
+    Sampler* sampler() const { return sampler_.Get(); }
     ULONG view_updates() const { return view_updates_; }
     services::OnlineDataService& online() { return online_; }
     HostViews& views() { return *views_.Get(); }
@@ -217,6 +226,7 @@ private:
     HWND window_;
     std::map<std::size_t, Refusal> refusals_;
     bool busy_ = false;
+    ComPtr<Sampler> sampler_;
     ULONG view_updates_ = 0;
     services::OnlineDataService online_;
     ComPtr<HostViews> views_ = HostViews::create();

@@ -12,6 +12,13 @@
 
 namespace OWL {
 
+namespace {
+
+// Between a glyph and a text beside it or above it.
+constexpr LONG GlyphTextGap = 2;
+
+}  // namespace
+
 TButtonGadget::TButtonGadget(TResId glyph, int id, TType type, bool enabled, TState state, bool)
     : TGadget(id, Raised), ResId(glyph), Type(type), State(state)
 {
@@ -225,12 +232,14 @@ void TButtonTextGadget::AddTextDesiredSize(SIZE& size)
     GetTextSize(text);
     SIZE border{};
     TGadget::GetDesiredSize(border);
+    // The layout leaves this gap between the glyph and the text.
+    const LONG gap = Style == sBitmapText ? GlyphTextGap : 0;
     if (LayoutStyle == lTextLeft || LayoutStyle == lTextRight) {
-        if (ShrinkWrapWidth) size.cx += text.cx;
+        if (ShrinkWrapWidth) size.cx += text.cx + gap;
         if (ShrinkWrapHeight) size.cy = std::max(size.cy, text.cy + border.cy);
     } else {
         if (ShrinkWrapWidth) size.cx = std::max(size.cx, text.cx + border.cx);
-        if (ShrinkWrapHeight) size.cy += text.cy;
+        if (ShrinkWrapHeight) size.cy += text.cy + (LayoutStyle == lTextTop ? gap : 0);
     }
 }
 
@@ -253,15 +262,15 @@ void TButtonTextGadget::Layout(const RECT& source, RECT& text, RECT& glyph)
     switch (LayoutStyle) {
         case lTextLeft:
             text = {l, t, l + textSize.cx, b};
-            glyph = {l + textSize.cx + 2, t, r, b};
+            glyph = {l + textSize.cx + GlyphTextGap, t, r, b};
             break;
         case lTextTop:
             text = {l, t, r, t + textSize.cy};
-            glyph = {l, t + textSize.cy + 2, r, b + 2};
+            glyph = {l, t + textSize.cy + GlyphTextGap, r, b + GlyphTextGap};
             break;
         case lTextRight:
             glyph = {l, t, l + imageWidth, b};
-            text = {glyph.right + 2, t, r, b};
+            text = {glyph.right + GlyphTextGap, t, r, b};
             break;
         default:
             text = {l, b - textSize.cy, r, b};

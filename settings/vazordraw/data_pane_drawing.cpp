@@ -16,9 +16,10 @@ bool IsEmpty(const RECT& rect) { return rect.right <= rect.left || rect.bottom <
 
 }  // namespace
 
+// Below the strip a window keeps above the data (its sampling bar), which scrolling leaves alone.
 RECT DataPane::DataArea() const
 {
-    return {MarginWidth(), 0, ClientWidth - MarginWidth(), m_timeScale->DrawRect().bottom};
+    return {MarginWidth(), TopStripHeight(), ClientWidth - MarginWidth(), m_timeScale->DrawRect().bottom};
 }
 
 void DataPane::SetClientSize(LONG width, LONG height)

@@ -4,6 +4,7 @@
 
 #include "foundation/module_instance.h"
 #include "foundation/xvsk.h"
+#include "graph/graph_services.h"
 #include "platform/win32/accelerators.h"
 #include "platform/win32/cursor.h"
 #include "platform/win32/last_error.h"
@@ -15,6 +16,10 @@
 
 namespace VazorDraw {
 namespace {
+
+// The graph services' vertical strip, and the ids of the lanes' strips.
+constexpr LONG VerticalValueStrip = 110032;
+constexpr LONG LaneStripIdBase = 0x5A00;
 
 // Process-wide, as the hook is: not locked.
 HHOOK KeyboardHook = nullptr;
@@ -199,6 +204,22 @@ std::unique_ptr<ScrollBar> DataWin<Pane>::CreateScrollBar()
     auto bar = std::make_unique<ScrollBarWin>(this, *this);
     if (IsWindow()) bar->Create();
     return bar;
+}
+
+template <class Pane>
+void DataWin<Pane>::SetChannelScaleStrips(int channel)
+{
+    ChannelPane* lane = Pane::Lane(channel);
+    ComPtr<IDragScale> left;
+    if (lane != nullptr) lane->GetLeftScaleStrip(left.ReleaseAndGetAddressOf());
+    if (lane != nullptr && !left && IsWindow()) {
+        ComPtr<IDragScale> made;
+        if (IGraphServices* services = MGraph1::GetGraphServices())
+            if (SUCCEEDED(services->CreateDragScale(GetHandle(), 0, 0, VerticalValueStrip, LaneStripIdBase + channel,
+                                                    made.ReleaseAndGetAddressOf())))
+                lane->SetScaleStrip(1, made.Get());
+    }
+    Pane::SetChannelScaleStrips(channel);
 }
 
 template <class Pane>

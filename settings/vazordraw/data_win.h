@@ -98,6 +98,9 @@ protected:
     void EvMouseWheel(UINT modifiers, int delta, const POINT& point) override;
     HWND ScrollBarWindow() const override;
 
+    // A lane without a value strip gets the host's vertical drag-to-rescale strip at its left,
+    // so that the range pushed to it maps onto the lane's rows at whatever size it has.
+    void SetChannelScaleStrips(int channel) override;
     std::unique_ptr<PreviewControl> CreateSamplingControlBar() override;
     // Lays out the pane, then places the bars; false when the layout refused the size.
     bool Layout(LONG width, LONG height);

@@ -173,6 +173,7 @@ SamplingControlPaneWin::SamplingControlPaneWin(OWL::TWindow* parent, IUnknown* h
         Insert(*m_recordMonitor);
     }
     m_startStop = button(StartStopId, 107);
+    m_startStop->SetLayoutStyle(OWL::TButtonTextGadget::lTextRight);
     m_startStop->SetKeepsOwnText(true);
     Insert(*m_startStop);
     SetSamplingState(false);

@@ -93,7 +93,8 @@ void ZoomControlWin::SetupWindow()
     SIZE frame{};
     m_ratio->OWL::TGadget::GetDesiredSize(frame);
     m_ratio->SetShrinkWrap(false, false);
-    m_ratio->SetBounds({0, 0, text.cx + frame.cx, text.cy + frame.cy});
+    m_ratioHeight = text.cy + frame.cy;
+    m_ratio->SetBounds({0, 0, text.cx + frame.cx, m_ratioHeight});
     LayoutSession();
 }
 
@@ -125,9 +126,8 @@ void ZoomControlWin::GetDesiredSize(SIZE* size) const
 {
     if (size == nullptr) return;
     const_cast<ZoomControlWin*>(this)->OWL::TGadgetWindow::GetDesiredSize(*size);
-    SIZE ratio{0, 0};
-    m_ratio->GetDesiredSize(ratio);
-    size->cy = ratio.cy;
+    // The ratio's height as set up: the bar's layout may have given the gadget another.
+    size->cy = m_ratioHeight;
 }
 
 void ZoomControlWin::SetRatioText(const VSK::String& text)

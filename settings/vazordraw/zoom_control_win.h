@@ -80,6 +80,8 @@ private:
     DataPane& m_owner;
     OWL::TWindow* m_ownerWindow;
     VSK::UxButtonMenuGadget* m_ratio = nullptr;
+    // The ratio gadget's height, fixed at set-up from its widest text; 0 before.
+    LONG m_ratioHeight = 0;
     UxSizableButtonGadget* m_compress = nullptr;
     UxSizableButtonGadget* m_expand = nullptr;
     UxSizableButtonGadget* m_showLatest = nullptr;

@@ -23,6 +23,7 @@ constexpr UINT NoSelectionTitle = 408;
 constexpr UINT NoSelectionText = 409;
 constexpr int Descriptions[] = {SoftwareText, EntryText};
 constexpr int ArrowButtons[] = {FirstSampleButton, SecondSampleButton};
+constexpr int SamplingButtons[] = {SamplingButton};
 constexpr int SamplingLabels[] = {SamplingLabel};
 constexpr int UnitLabels[] = {FirstUnit, SecondUnit};
 constexpr std::pair<int, int> Anchors[] = {{FirstSampleButton, FirstSampled}, {SecondSampleButton, SecondSampled}};
@@ -40,6 +41,7 @@ const StepPaneLists& ConductanceStep::PaneLists()
 {
     static const StepPaneLists lists{.descriptions = Descriptions,
                                      .arrowButtons = ArrowButtons,
+                                     .samplingButtons = SamplingButtons,
                                      .samplingLabels = SamplingLabels,
                                      .volumeUnitLabels = UnitLabels,
                                      .anchors = Anchors};

@@ -39,6 +39,7 @@ constexpr int Edits[] = {1079, 1081, 1218, 1219, 1220, 1221, 1246, 1251,
 
 constexpr int Descriptions[] = {1074, 1082};
 constexpr int SampleButtons[] = {1075, 1076, 1214, 1215, 1216, 1217, 1245, 1250};
+constexpr int SamplingButtons[] = {1071};
 constexpr int SamplingLabels[] = {1105};
 constexpr int PressureUnits[] = {1109, 1110};
 constexpr int VolumeUnits[] = {1222, 1223};
@@ -64,6 +65,7 @@ const StepPaneLists& DuoAdmittanceChanCalibrationStep::PaneLists()
 {
     static const StepPaneLists lists{.descriptions = Descriptions,
                                      .arrowButtons = SampleButtons,
+                                     .samplingButtons = SamplingButtons,
                                      .samplingLabels = SamplingLabels,
                                      .pressureUnitLabels = PressureUnits,
                                      .volumeUnitLabels = VolumeUnits,

@@ -41,6 +41,7 @@ constexpr int Edits[] = {1079, 1081, 1218, 1219, 1220, 1221, 1078, 1080, 1127, 1
 
 constexpr int Descriptions[] = {1074, 1082};
 constexpr int SampleButtons[] = {1075, 1076, 1214, 1215, 1216, 1217};
+constexpr int SamplingButtons[] = {1071};
 constexpr int SamplingLabels[] = {1105};
 constexpr int PressureUnits[] = {1109, 1110};
 constexpr int VolumeUnits[] = {1222, 1223};
@@ -65,6 +66,7 @@ const StepPaneLists& DuoConductanceChanCalibrationStep::PaneLists()
 {
     static const StepPaneLists lists{.descriptions = Descriptions,
                                      .arrowButtons = SampleButtons,
+                                     .samplingButtons = SamplingButtons,
                                      .samplingLabels = SamplingLabels,
                                      .pressureUnitLabels = PressureUnits,
                                      .volumeUnitLabels = VolumeUnits,

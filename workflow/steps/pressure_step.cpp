@@ -20,6 +20,7 @@ constexpr UINT NoSelectionTitle = 406;
 constexpr UINT NoSelectionText = 407;
 constexpr int Descriptions[] = {SoftwareText, EntryText};
 constexpr int ArrowButtons[] = {FirstSampleButton, SecondSampleButton};
+constexpr int SamplingButtons[] = {SamplingButton};
 constexpr int SamplingLabels[] = {SamplingLabel};
 constexpr int UnitLabels[] = {FirstUnit, SecondUnit};
 constexpr std::pair<int, int> Anchors[] = {{FirstSampleButton, FirstSampled}, {SecondSampleButton, SecondSampled}};
@@ -37,6 +38,7 @@ const StepPaneLists& PressureStep::PaneLists()
 {
     static const StepPaneLists lists{.descriptions = Descriptions,
                                      .arrowButtons = ArrowButtons,
+                                     .samplingButtons = SamplingButtons,
                                      .samplingLabels = SamplingLabels,
                                      .pressureUnitLabels = UnitLabels,
                                      .anchors = Anchors};

@@ -10,6 +10,7 @@ namespace {
 
 constexpr int SettingsBitmap = 138;
 constexpr int Descriptions[] = {SamplingStep::Instructions};
+constexpr int SamplingButtons[] = {SamplingStep::SamplingButton};
 constexpr int SamplingLabels[] = {SamplingStep::SamplingLabel};
 
 }  // namespace
@@ -18,7 +19,9 @@ SamplingStep::SamplingStep(TavrinDocument* document) : StepDlgBase(document, Mod
 
 const StepPaneLists& SamplingStep::PaneLists()
 {
-    static const StepPaneLists lists{.descriptions = Descriptions, .samplingLabels = SamplingLabels};
+    static const StepPaneLists lists{.descriptions = Descriptions,
+                                     .samplingButtons = SamplingButtons,
+                                     .samplingLabels = SamplingLabels};
     return lists;
 }
 

@@ -33,6 +33,7 @@ constexpr int ModeCount = 3;
 constexpr int DetectorSettingsBitmap = 138;
 constexpr int Descriptions[] = {VolumeKnownStep::Instructions, VolumeKnownStep::EntryText};
 constexpr int ArrowButtons[] = {VolumeKnownStep::FirstSampleButton, VolumeKnownStep::SecondSampleButton};
+constexpr int SamplingButtons[] = {VolumeKnownStep::SamplingButton};
 constexpr int SamplingLabels[] = {VolumeKnownStep::SamplingLabel};
 constexpr int SignalUnitLabels[] = {VolumeKnownStep::FirstValueUnit, VolumeKnownStep::SecondValueUnit};
 constexpr std::pair<int, int> Anchors[] = {{VolumeKnownStep::FirstSampleButton, VolumeKnownStep::FirstValueEdit},
@@ -60,6 +61,7 @@ const StepPaneLists& VolumeKnownStep::PaneLists()
 {
     static const StepPaneLists lists{.descriptions = Descriptions,
                                      .arrowButtons = ArrowButtons,
+                                     .samplingButtons = SamplingButtons,
                                      .samplingLabels = SamplingLabels,
                                      .volumeUnitLabels = SignalUnitLabels,
                                      .anchors = Anchors};

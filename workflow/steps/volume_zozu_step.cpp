@@ -24,6 +24,7 @@ constexpr UINT NoVolumeSelectionTitle = 440;
 constexpr UINT NoVolumeSelectionText = 441;
 constexpr int Descriptions[] = {VolumeZOZUStep::Instructions, VolumeZOZUStep::EntryText};
 constexpr int ArrowButtons[] = {VolumeZOZUStep::FirstSampleButton, VolumeZOZUStep::SecondSampleButton};
+constexpr int SamplingButtons[] = {VolumeZOZUStep::SamplingButton};
 constexpr int SamplingLabels[] = {VolumeZOZUStep::SamplingLabel};
 constexpr int SignalUnitLabels[] = {VolumeZOZUStep::FirstValueUnit, VolumeZOZUStep::SecondValueUnit};
 constexpr std::pair<int, int> Anchors[] = {{VolumeZOZUStep::FirstSampleButton, VolumeZOZUStep::FirstValueEdit},
@@ -47,6 +48,7 @@ const StepPaneLists& VolumeZOZUStep::PaneLists()
 {
     static const StepPaneLists lists{.descriptions = Descriptions,
                                      .arrowButtons = ArrowButtons,
+                                     .samplingButtons = SamplingButtons,
                                      .samplingLabels = SamplingLabels,
                                      .volumeUnitLabels = SignalUnitLabels,
                                      .anchors = Anchors};

@@ -1,5 +1,6 @@
 // The sampling step as a user meets it in the Workflow view: its instructions by workflow type,
-// the host's sampling state in its label and its settings button, the settings command, and its
+// the host's sampling button over its placeholder, which runs the host's sampler, with the
+// host's sampling state in its label and its settings button, the settings command, and its
 // "Sampling complete" box, whose refusals (the step done box every calibration pane shares) are
 // tried against a model whose check and apply status the test sets.
 
@@ -8,12 +9,17 @@
 #include <string>
 
 #include "controls/accordion.h"
+#include "controls/ux_button_gadget.h"
 #include "document/models/setting_reads.h"
 #include "foundation/window_text.h"
 #include "kymora/calc/calc_document.h"
 #include "kymora/hostobjects/application_object.h"
+#include "kymora/hostobjects/sampler.h"
+#include "platform/win32/geometry.h"
 #include "platform/win32/controls.h"
 #include "platform/win32/window.h"
+#include "platform/win32/window_position.h"
+#include "settings/vazordraw/sampling_control_pane.h"
 #include "workflow/steps/sampling_step.h"
 #include "workflow/tests/workflow_host.h"
 
@@ -71,20 +77,42 @@ TEST_F(SamplingStepTest, TellsWhatToRecordForTheWorkflowType)
     }
 }
 
-TEST_F(SamplingStepTest, FollowsTheHostsSamplingAndBusyState)
+TEST_F(SamplingStepTest, ItsHostSamplingButtonRunsTheHostsSamplerAndTheLabelFollows)
 {
+    // The host's hardware: this document's recording played 10 ticks a period, longer than the
+    // test runs the clock.
+    const ComPtr<kymora::hostobjects::Sampler> sampler{new kymora::hostobjects::Sampler(*host.Get(), data, 10, 50)};
+    host->set_sampler(sampler.Get());
     Open(1, 3);
-    kymora::hostobjects::ApplicationObject& application = *kymora::hostobjects::application_object();
+    const HWND placeholder = GetDlgItem(pane, Sampling::SamplingButton);
+    EXPECT_FALSE(IsWindowVisible(placeholder)) << "the host's button lies over it";
+    RECT place{};
+    GetWindowRect(placeholder, &place);
+    MapWindowPoints(nullptr, pane, reinterpret_cast<POINT*>(&place), 2);
+    POINT at{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+    ClientToScreen(pane, &at);
+    const HWND bar = WindowFromPoint(at);
+    auto* gadget = dynamic_cast<DuvirEdo::SamplingControlPaneWin*>(OWL::TWindow::FromHandle(bar));
+    ASSERT_NE(gadget, nullptr) << "the host's sampling tool bar covers the placeholder";
+    RECT covers{};
+    GetWindowRect(bar, &covers);
+    MapWindowPoints(nullptr, pane, reinterpret_cast<POINT*>(&covers), 2);
+    EXPECT_TRUE(EqualRect(&covers, &place));
+    // The start/stop button, as a user finds it in the bar.
+    const RECT& button = gadget->StartStopButton()->GetBounds();
+    POINT middle{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+    MapWindowPoints(bar, pane, &middle, 1);
     EXPECT_EQ(Text(Sampling::SamplingLabel), L"Start sampling:");
     for (const bool sampling : {true, false}) {
         SCOPED_TRACE(sampling);
-        host->engine().set_sampling(sampling);
-        host->set_busy(sampling);
-        application.pump();
+        Press(pane, middle, middle);
+        kymora::hostobjects::application_object()->pump();
+        EXPECT_EQ(sampler->running(), sampling);
         EXPECT_EQ(Text(Sampling::SamplingLabel), sampling ? L"Stop sampling:" : L"Start sampling:");
-        EXPECT_EQ(Enabled(pane, Tavrin::AdjustDetectorSettingsId), !sampling);
+        EXPECT_EQ(Enabled(pane, Tavrin::AdjustDetectorSettingsId), !sampling) << "busy while it samples";
     }
-    host->engine().set_sampling(false);
+    CloseView();
+    host->set_sampler(nullptr);
 }
 
 // The done box against a model whose answers the test sets.

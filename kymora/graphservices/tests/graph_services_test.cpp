@@ -249,6 +249,9 @@ TEST(GraphAxis, ACloneIsAPlainAxisWithTheSameState)
 TEST(GraphAxis, ItsLimitsAreItsTickProvidersTwoLimits)
 {
     const auto axis = NewAxis(GraphAxisKindY);
+    double unset = 0;
+    EXPECT_EQ(As<IGraphAxisGeometry>(axis.Get(), IID_IGraphAxisGeometry)->GetFirstLimit(&unset), E_FAIL)
+        << "none before they are set";
     As<IGraphAxisOptions>(axis.Get(), IID_IGraphAxisOptions)->SetLimits(32000.0, -32000.0);
     const auto provider = As<IGraphAxisGeometry>(axis.Get(), IID_IGraphAxisGeometry);
     double first = 0, second = 0;
@@ -414,6 +417,20 @@ protected:
     ComPtr<IGraphAxis> m_axis;
     Observer m_observer;
 };
+
+TEST_F(StripTest, AStripGivenAnotherLengthTellsItsObserversOfTheNewScale)
+{
+    Make(110032, {0, 0, 40, 400});
+    const RECT longer{0, 0, 40, 800};
+    m_axis->SetRect(&longer);
+    Transform t;
+    m_axis->GetTransform(&t);
+    EXPECT_DOUBLE_EQ(t.scale, -80.0) << "800 rows for 10 units, downwards";
+    EXPECT_EQ(m_observer.calls, std::vector<std::string>{"set 100 7"});
+    const RECT moved{10, 0, 50, 800};
+    m_axis->SetRect(&moved);
+    EXPECT_EQ(m_observer.calls.size(), 1u) << "the same scale tells nothing";
+}
 
 TEST_F(StripTest, ADragInTheMiddleShiftsTheViewWithTheMouse)
 {

@@ -8,10 +8,14 @@
 
 #include "controls/ux_button_gadget.h"
 #include "controls/ux_menu_gadget.h"
+#include "foundation/window_dpi.h"
 #include "foundation/xvsk.h"
 #include "platform/win32/cursor.h"
 #include "platform/win32/input.h"
 #include "platform/win32/messages.h"
+#include "platform/win32/monitors.h"
+#include "platform/win32/painting.h"
+#include "platform/win32/gdi_text.h"
 #include "settings/vazordraw/data_win.h"
 #include "settings/vazordraw/preview_control_win.h"
 #include "settings/vazordraw/tests/data_pane_test_support.h"
@@ -130,6 +134,46 @@ TEST_F(PreviewWindow, ZoomBarButtonsAndPresets)
     zoom->SetFitTracesTooltip(L"Fit the pressure");
     zoom->IdleAction(0);
     EXPECT_EQ(zoom->TooltipOf(ZoomControlWin::FitTracesId), L"Fit the pressure");
+}
+
+// At twice the screen's resolution the strip under the data is as high as the ratio's text
+// and the gadget's frame, the widest text measured in the bar's own font.
+TEST(PreviewWindowAt192Dpi, TheZoomBarIsAsHighAsItsRatiosText)
+{
+    standin::set_monitor_dpi(192);
+    UxSizableButtonGadget::ForgetScreenDpi();
+    {
+        using kymora::hostobjects::HostDocument;
+        using kymora::hostobjects::VazorDataSource;
+        const ComPtr<HostDocument> host = HostDocument::create(Recording({3000}));
+        const ComPtr<VazorDataSource> context{new VazorDataSource(*host.Get())};
+        Parent parent;
+        parent.Attr.W = 840;
+        parent.Attr.H = 480;
+        parent.Create();
+        PreviewDataWin window(&parent, static_cast<IVazorTimelineSource*>(context.Get()), 0x40000000);
+        window.Attr.W = 800;
+        window.Attr.H = 440;
+        window.Create();
+        standin::pump_messages();
+        auto* zoom = dynamic_cast<ZoomControlWin*>(window.GetZoomControl());
+        ASSERT_NE(zoom, nullptr);
+        const HDC dc = GetDC(zoom->GetHandle());
+        const HGDIOBJ previous = SelectObject(dc, zoom->GetFont().GetHandle());
+        SIZE text{};
+        GetTextExtentPoint32W(dc, L" 5000:1 ", 8, &text);
+        SelectObject(dc, previous);
+        ReleaseDC(zoom->GetHandle(), dc);
+        const RECT bar = zoom->OWL::TWindow::GetWindowRect();
+        EXPECT_GE(bar.bottom - bar.top, text.cy + 2) << "the text and the gadget's frame";
+        window.Destroy();
+    }
+    standin::set_monitor_dpi(96);
+    UxSizableButtonGadget::ForgetScreenDpi();
+    // Panes without a window take the last resolution a window had: the screen's again.
+    Parent screen;
+    screen.Create();
+    EXPECT_EQ(VSK::GetWindowDpiScale(screen.GetHandle()), 1.0);
 }
 
 TEST_F(PreviewWindow, WithoutASamplerStartIsDisabledAndNamesTheHardware)

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "host/host_seams_binding.h"
+#include "host/message_class_guids.h"
+#include "host/message_ids.h"
+#include "host/observer_interfaces.h"
 #include "kymora/hostobjects/application_object.h"
 #include "kymora/hostobjects/host_objects_registration.h"
 #include "kymora/hostobjects/sampler.h"
@@ -185,6 +188,43 @@ TEST_F(PreviewSampling, AFailedStartShowsItsTextAndStaysInTheRequestedState)
         EXPECT_EQ(kymora::hostobjects::application_object()->shown().back(), c.shown);
         pane.SetSamplingState(SamplingPausedState);
     }
+}
+
+// Keeps what each vazor message 0 it hears carries.
+class VazorMessageListener final : public IObserver {
+public:
+    explicit VazorMessageListener(ULONG id) : m_id(id) {}
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        *object = iid == IID_IUnknown || iid == IID_IObserver ? this : nullptr;
+        return *object != nullptr ? S_OK : E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT OnAttached(ISubject* subject) override { return subject->Subscribe(this, m_id, 0); }
+    HRESULT OnEvent(ISubject*, ULONG id, ULONG, const void* payload) override
+    {
+        if (id == m_id) heard.push_back(payload);
+        return S_OK;
+    }
+    std::vector<const void*> heard;
+
+private:
+    ULONG m_id;
+};
+
+TEST_F(PreviewSampling, EachSamplingCommandTellsItsObserversWithTheContext)
+{
+    pane.SetSampler(sampler.Get());
+    ULONG id = 0;
+    ASSERT_TRUE((MsgIdClass<&VazorDrawMsgGUID, 0>::TryGetMsgId(id)));
+    VazorMessageListener listener(id);
+    ASSERT_EQ(pane.Attach(&listener), S_OK);
+    const LONG commands[] = {SamplingRunState, SamplingPausedState, SamplingPausedState, VazorViewState};
+    for (const LONG command : commands) pane.SamplingCommand(command);
+    EXPECT_EQ(listener.heard, std::vector<const void*>(4, contextUnknown)) << "an equal request too";
+    EXPECT_EQ(pane.GetSamplingState(), VazorViewState);
+    pane.Detach(&listener);
 }
 
 TEST(SimpleDataPane, ChannelsMapToThemselvesBelowTheCount)
