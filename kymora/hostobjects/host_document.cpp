@@ -1,4 +1,5 @@
 #include "kymora/hostobjects/host_document.h"
+#include "kymora/hostobjects/preview_channels.h"
 #include "kymora/hostobjects/vazor_data_source.h"
 
 #include "host/framework_interfaces.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 #include <new>
 #include <vector>
 
@@ -285,6 +287,10 @@ HRESULT HostDocument::QueryInterface(REFIID iid, void** object)
         return data_object_.QueryInterface(iid, object);
     else if (iid == IID_IHostViewNode)
         return views_->QueryInterface(iid, object);
+    else if (iid == IID_IPreviewChannelSource)
+        *object = static_cast<IPreviewChannelSource*>(this);
+    else if (iid == IID_IHostSamplingControls && sampler_)
+        *object = static_cast<IHostSamplingControls*>(this);
     else
         *object = nullptr;
     if (*object == nullptr) return E_NOINTERFACE;
@@ -637,6 +643,48 @@ void HostDocument::install_refused_expressions()
             ++refused;
         }
     }
+}
+
+bool HostDocument::remove_last_virtual_channel()
+{
+    if (engine_->virtual_channel_count() == 0) return false;
+    const std::size_t last = engine_->virtual_channel_count() - 1;
+    try {
+        engine_->remove_last_virtual_channel();
+    } catch (const std::logic_error&) {
+        return false;
+    }
+    refusals_.erase(last);
+    return true;
+}
+
+HRESULT HostDocument::CreatePreviewChannels(ULONG kind, IPreviewChannels** channels)
+{
+    if (channels == nullptr) return E_POINTER;
+    *channels = new (std::nothrow) PreviewChannels(*this, kind);
+    if (*channels == nullptr) return E_OUTOFMEMORY;
+    (*channels)->AddRef();
+    return S_OK;
+}
+
+HRESULT HostDocument::GetCommand(ULONG which, IHostCommand** command)
+{
+    if (command == nullptr) return E_POINTER;
+    *command = nullptr;
+    ComPtr<IHostSamplingControls> controls;
+    if (!sampler_ || FAILED(sampler_->QueryInterface(IID_IHostSamplingControls,
+                                                     reinterpret_cast<void**>(controls.ReleaseAndGetAddressOf()))))
+        return E_NOTIMPL;
+    return controls->GetCommand(which, command);
+}
+
+HRESULT HostDocument::GetSampler(IHostSampler** sampler)
+{
+    if (sampler == nullptr) return E_POINTER;
+    *sampler = sampler_.Get();
+    if (*sampler == nullptr) return E_FAIL;
+    (*sampler)->AddRef();
+    return S_OK;
 }
 
 void HostDocument::set_refusal(std::size_t virtualChannel, std::optional<Refusal> refusal)

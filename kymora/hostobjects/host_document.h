@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/data_document_interfaces.h"
+#include "host/sampler_interfaces.h"
 #include "host/document_interfaces.h"
 #include "host/units_interfaces.h"
 #include "host/vazor_interfaces.h"
@@ -12,6 +13,7 @@
 #include "kymora/hostobjects/hostobjects_api.h"
 #include "kymora/services/document_calc.h"
 #include "kymora/services/online_data.h"
+#include "kymora/services/preview_channels.h"
 #include "kymora/services/vazor_data.h"
 #include "platform/com/com_ptr.h"
 
@@ -72,6 +74,10 @@ namespace kymora::hostobjects {
 // (vazor_data_source.h), which the caller holds; the document itself is no vazor data source.
 // Its data object (document_data_object.h) is the one object that answers IID_IHostTestObject
 // for it: to QueryInterface, as item 16 and through its vazor data sources.
+//
+// Its preview channels (IPreviewChannelSource, preview_channels.h) are virtual channels a
+// preview holds for what it shows. While a sampler is set on it, it offers that sampler and its
+// commands (IHostSamplingControls); without one it answers no such interface.
 class KYMORA_HOSTOBJECTS_API HostDocument final
     : public IVazorDocument,
       public IDataDocument,
@@ -83,7 +89,9 @@ class KYMORA_HOSTOBJECTS_API HostDocument final
       public IHostSamplingUnits,
       public IHostDocumentObject,
       public IHostDocumentName,
-      public IVazorDataProvider {
+      public IVazorDataProvider,
+      public IPreviewChannelSource,
+      public IHostSamplingControls {
 public:
     static ComPtr<HostDocument> create(std::shared_ptr<kymora::Document> document);
 
@@ -158,6 +166,14 @@ public:
 
     HRESULT GetSamplingChannelUnits(ULONG reserved, LONG channel, IUnknown** units) override;
 
+    HRESULT CreatePreviewChannels(ULONG kind, IPreviewChannels** channels) override;
+
+    // The sampler's.
+    HRESULT GetCommand(ULONG which, IHostCommand** command) override;
+    HRESULT GetSampler(IHostSampler** sampler) override;
+    // The sampler the document offers (a reference is kept); null offers none.
+    void set_sampler(IHostSampler* sampler) { sampler_ = ComPtr<IHostSampler>(sampler); }
+
     // Gives every record's channel the unit and conversion of the units object, as the host
     // does when its channel's units are set. E_INVALIDARG for a channel the document lacks or
     // an object that is not this host's units.
@@ -181,6 +197,9 @@ public:
     };
     const Refusal* refusal(std::size_t virtualChannel) const;
     void set_refusal(std::size_t virtualChannel, std::optional<Refusal> refusal);
+    // Removes the engine's last virtual channel with its refusal; false, nothing removed, when
+    // another channel reads it.
+    bool remove_last_virtual_channel();
     void set_name(std::wstring name) { name_ = std::move(name); }
     ULONG name_requests() const { return name_requests_; }
     // Null until something asks for it with `create`.
@@ -217,6 +236,7 @@ private:
     HWND window_;
     std::map<std::size_t, Refusal> refusals_;
     bool busy_ = false;
+    ComPtr<IHostSampler> sampler_;
     ULONG view_updates_ = 0;
     services::OnlineDataService online_;
     ComPtr<HostViews> views_ = HostViews::create();
