@@ -4,6 +4,7 @@
 
 #include "host/framework_interfaces.h"
 #include "host/message_class_guids.h"
+#include "host/observer_interfaces.h"
 #include "kymora/calc/calc_class_object.h"
 #include "kymora/calc/calc_registry.h"
 #include "kymora/calc/calc_document.h"
@@ -14,6 +15,7 @@
 #include "kymora/hostobjects/application_object.h"
 #include "kymora/hostobjects/counted_object.h"
 #include "kymora/hostobjects/host_window.h"
+#include "kymora/hostobjects/partners.h"
 #include "kymora/hostobjects/services.h"
 #include "kymora/hostobjects/value_pair_message.h"
 #include "kymora/hostobjects/view_objects.h"
@@ -236,6 +238,57 @@ ComPtr<HostDocument> HostDocument::create(std::shared_ptr<kymora::Document> docu
     return ComPtr<HostDocument>(new HostDocument(std::move(document)));
 }
 
+class HostDocument::SamplingRelay final : public IObserver {
+public:
+    explicit SamplingRelay(HostDocument& owner) : owner_(owner) {}
+    ~SamplingRelay() { follow(nullptr); }
+
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (object == nullptr) return E_POINTER;
+        *object = iid == IID_IUnknown || iid == IID_IObserver ? static_cast<IObserver*>(this) : nullptr;
+        return *object != nullptr ? S_OK : E_NOINTERFACE;
+    }
+    // Lives as long as its document.
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+
+    HRESULT OnAttached(ISubject* subject) override
+    {
+        for (const ULONG index : {0u, 1u, 15u, 16u})
+            if (const ULONG id = framework_message_id(HostMsgGUID_4EC14960, index)) subject->Subscribe(this, id, 0);
+        return S_OK;
+    }
+    HRESULT OnEvent(ISubject* source, ULONG id, ULONG unused, const void* payload) override
+    {
+        // A document told may let itself go; each is held while it hears.
+        std::vector<ComPtr<IUnknown>> documents;
+        for (const auto& [type, document] : owner_.documents_of_type_) documents.emplace_back(document);
+        for (const ComPtr<IUnknown>& document : documents) {
+            ComPtr<IObserver> observer;
+            if (SUCCEEDED(document->QueryInterface(IID_IObserver, reinterpret_cast<void**>(observer.ReleaseAndGetAddressOf()))))
+                observer->OnEvent(source, id, unused, payload);
+            ComPtr<ISubject> views;
+            if (SUCCEEDED(document->QueryInterface(IID_ISubject, reinterpret_cast<void**>(views.ReleaseAndGetAddressOf()))))
+                views->Notify(id, payload);
+        }
+        return S_OK;
+    }
+
+    void follow(IHostSampler* sampler)
+    {
+        if (subject_) subject_->Detach(this);
+        subject_ = nullptr;
+        if (sampler != nullptr &&
+            SUCCEEDED(sampler->QueryInterface(IID_ISubject, reinterpret_cast<void**>(subject_.ReleaseAndGetAddressOf()))))
+            subject_->Attach(this);
+    }
+
+private:
+    HostDocument& owner_;
+    ComPtr<ISubject> subject_;
+};
+
 HostDocument::HostDocument(std::shared_ptr<kymora::Document> document)
     : document_(std::move(document)),
       engine_(std::make_unique<calc::CalcDocument>(*document_)),
@@ -247,6 +300,7 @@ HostDocument::HostDocument(std::shared_ptr<kymora::Document> document)
 
 HostDocument::~HostDocument()
 {
+    sampling_relay_.reset();
     calc_contexts().withdraw(engine_->context());
     // The child data may hold calculations of the engine.
     child_data_.clear();
@@ -676,6 +730,13 @@ HRESULT HostDocument::GetCommand(ULONG which, IHostCommand** command)
                                                      reinterpret_cast<void**>(controls.ReleaseAndGetAddressOf()))))
         return E_NOTIMPL;
     return controls->GetCommand(which, command);
+}
+
+void HostDocument::set_sampler(IHostSampler* sampler)
+{
+    sampler_ = ComPtr<IHostSampler>(sampler);
+    if (!sampling_relay_) sampling_relay_ = std::make_unique<SamplingRelay>(*this);
+    sampling_relay_->follow(sampler);
 }
 
 HRESULT HostDocument::GetSampler(IHostSampler** sampler)

@@ -171,8 +171,11 @@ public:
     // The sampler's.
     HRESULT GetCommand(ULONG which, IHostCommand** command) override;
     HRESULT GetSampler(IHostSampler** sampler) override;
-    // The sampler the document offers (a reference is kept); null offers none.
-    void set_sampler(IHostSampler* sampler) { sampler_ = ComPtr<IHostSampler>(sampler); }
+    // The sampler the document offers (a reference is kept); null offers none. What the
+    // sampler tells of its starts and stops (HostMsgGUID_4EC14960 0, 1, 15 and 16) the document
+    // hands on to the module documents it keeps by type and, through each one's subject, to the
+    // views that hear it.
+    void set_sampler(IHostSampler* sampler);
 
     // Gives every record's channel the unit and conversion of the units object, as the host
     // does when its channel's units are set. E_INVALIDARG for a channel the document lacks or
@@ -226,6 +229,8 @@ private:
     HRESULT record_units(LONG record, LONG channel, IUnknown** units);
     bool is_channel(LONG index) const;
 
+    class SamplingRelay;
+
     std::atomic<ULONG> references_{0};
     std::shared_ptr<kymora::Document> document_;
     // Before the child data, which may hold the engine's calculations.
@@ -237,6 +242,7 @@ private:
     std::map<std::size_t, Refusal> refusals_;
     bool busy_ = false;
     ComPtr<IHostSampler> sampler_;
+    std::unique_ptr<SamplingRelay> sampling_relay_;
     ULONG view_updates_ = 0;
     services::OnlineDataService online_;
     ComPtr<HostViews> views_ = HostViews::create();
