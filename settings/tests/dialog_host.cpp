@@ -39,10 +39,10 @@ void HostedDocument::Open(const std::vector<ChannelSpec>& channels)
         part.calibrated_unit = channels[c].calibratedUnit;
         part.conversion.prefix_index = channels[c].calibratedPrefix;
     }
-    Open(std::move(recording));
+    OpenRecording(std::move(recording));
 }
 
-void HostedDocument::Open(kymora::Document recording)
+void HostedDocument::OpenRecording(kymora::Document recording)
 {
     data = std::make_shared<kymora::Document>(std::move(recording));
     host = kymora::hostobjects::HostDocument::create(data);

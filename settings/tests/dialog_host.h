@@ -32,7 +32,7 @@ struct ChannelSpec {
 struct HostedDocument {
     // One record of 1000 samples at 1 kHz of the channels.
     void Open(const std::vector<ChannelSpec>& channels);
-    void Open(kymora::Document recording);
+    void OpenRecording(kymora::Document recording);
     void Close();
     Tavrin::ModelBaseNoTpl& ModelOf(std::int32_t kind);
     // A virtual channel the user made in the host: its name ("vch1", ...).

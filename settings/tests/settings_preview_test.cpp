@@ -132,7 +132,7 @@ protected:
 // for the same expressions; a peak height above every pressure finds no beat, and the marks go.
 TEST_F(SettingsPreviewTest, MarksTheDetectorsTicksAndFollowsEachApply)
 {
-    Open(SimulatedPressure());
+    OpenRecording(SimulatedPressure());
     Run([&](HWND window) {
         const std::vector<VSK::String> shown = Preview().ShownExpressions();
         EXPECT_EQ(shown.size(), 2u);
@@ -168,7 +168,7 @@ TEST_F(SettingsPreviewTest, MarksTheDetectorsTicksAndFollowsEachApply)
 // rounding of rows and of the margin). A range that nothing widened leaves the lane as it is.
 TEST_F(SettingsPreviewTest, ShowsTheWholeRecordingWithinThePressureLane)
 {
-    Open(SimulatedPressure());
+    OpenRecording(SimulatedPressure());
     Run([&](HWND) {
         LONGLONG newest = 0;
         Window().Timeline()->GetNewestColumn(&newest);
@@ -203,7 +203,7 @@ TEST_F(SettingsPreviewTest, ShowsTheWholeRecordingWithinThePressureLane)
 // three times leaves the document's channels as they were.
 TEST_F(SettingsPreviewTest, ItsVirtualChannelsGoWithIt)
 {
-    Open(SimulatedPressure());
+    OpenRecording(SimulatedPressure());
     const std::vector<std::wstring> before = VirtualChannelNames();
     const std::wstring first = L"vch" + std::to_wstring(before.size() + 1);
     const std::wstring second = L"vch" + std::to_wstring(before.size() + 2);
@@ -231,7 +231,7 @@ TEST_F(SettingsPreviewTest, AnEmptyDocumentOrARefusedExpressionLeavesThePreviewE
     kymora::Document empty;
     empty.add_channel(L"Pressure", L"mmHg");
     empty.add_channel(L"Volume", L"\u00B5L");
-    Open(std::move(empty));
+    OpenRecording(std::move(empty));
     const ComPtr<kymora::hostobjects::Sampler> sampler(
         new kymora::hostobjects::Sampler(*host.Get(), data, 100, 10));
     host->set_sampler(sampler.Get());
