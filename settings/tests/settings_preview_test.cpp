@@ -11,20 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "analysis/calc_descriptors.h"
-#include "analysis/detector_class_objects.h"
-#include "analysis/pv_max_det_descriptor.h"
 #include "document/calculation_expressions.h"
 #include "kymora/calc/calc_document.h"
-#include "kymora/calc/calc_registry.h"
 #include "kymora/hostobjects/sampler.h"
 #include "platform/win32/input.h"
 #include "platform/win32/message_queue.h"
 #include "platform/win32/standin_image.h"
-#include "settings/analysis_settings.h"
-#include "settings/settings_dialog.h"
-#include "settings/settings_preview.h"
-#include "settings/setup_dialogs.h"
 #include "settings/tests/dialog_host.h"
 #include "settings/vazordraw/data_win.h"
 #include "settings/vazordraw/event_drawer.h"
@@ -54,26 +46,8 @@ kymora::Document SimulatedPressure()
     return recording;
 }
 
-class SettingsPreviewTest : public DialogHost {
+class SettingsPreviewTest : public SettingsDialogHost {
 protected:
-    void SetUp() override
-    {
-        DialogHost::SetUp();
-        Tavrin::InstallSettingsDialogs();
-        kymora::calc::CalcRegistry& registry = kymora::calc::CalcRegistry::instance();
-        registry.register_class(Tavrin::PVEdpDetGUID, &Tavrin::PVEdpDetClass());
-        registry.register_class(Tavrin::PVMaxDetGUID, &Tavrin::PVMaxDetClass());
-    }
-
-    void Run(const std::function<INT_PTR(HWND)>& drive)
-    {
-        setup = Tavrin::AnalysisSettings::MakeWorkingCopy(*document.Get(), 1);
-        tau = Tavrin::AnalysisSettings::MakeWorkingCopy(*document.Get(), 13);
-        dialog = std::make_unique<Tavrin::TavrinSetupDialog>(nullptr, *document.Get(), 1, setup, tau);
-        Drive([&] { dialog->Execute(); }, drive);
-        dialog.reset();
-    }
-    Tavrin::SettingsPreview& Preview() { return dynamic_cast<Tavrin::SettingsPreview&>(dialog->GetPreview()); }
     VazorDraw::PreviewDataWinWButtons& Window() { return *Preview().Window(); }
     const RECT& Lane() { return Window().Lane(0)->DrawRect(); }
     standin::Image Painted() { return controls_test::Picture(Window().GetHandle()); }
@@ -122,9 +96,6 @@ protected:
         return names;
     }
 
-    std::shared_ptr<Tavrin::Model> setup;
-    std::shared_ptr<Tavrin::Model> tau;
-    std::unique_ptr<Tavrin::TavrinSetupDialog> dialog;
 };
 
 // The end-diastole detector of the settings and the maximum detector on the first virtual
@@ -219,6 +190,7 @@ TEST_F(SettingsPreviewTest, ItsVirtualChannelsGoWithIt)
             EXPECT_EQ(host->engine().virtual_channel_count(), before.size() + 2);
             return IDCANCEL;
         });
+        dialog.reset();
         EXPECT_EQ(VirtualChannelNames(), before);
     }
 }
