@@ -8,6 +8,7 @@
 // views: those members are defined beside the settings dialog (settings/data_preview_base.cpp);
 // the palette's colour with the palette.
 
+#include <cwchar>
 #include <memory>
 #include <vector>
 

@@ -76,6 +76,7 @@ void SettingsDialogHost::SetUp()
     DialogHost::SetUp();
     Tavrin::InstallSettingsDialogs();
     kymora::calc::CalcRegistry& registry = kymora::calc::CalcRegistry::instance();
+    registry.register_class(Tavrin::PVEcgEdpDetGUID, &Tavrin::PVEcgEdpDetClass());
     registry.register_class(Tavrin::PVEdpDetGUID, &Tavrin::PVEdpDetClass());
     registry.register_class(Tavrin::PVMaxDetGUID, &Tavrin::PVMaxDetClass());
 }

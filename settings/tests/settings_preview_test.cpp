@@ -31,18 +31,34 @@ constexpr double SampleInterval = 0.001;
 // 2 s at 600 beats a minute: 20 beats, some 36 columns apart in the preview.
 constexpr double Duration = 2.0;
 
-kymora::Document SimulatedPressure()
+// With an ECG, a third channel.
+kymora::Document SimulatedPressure(bool ecg = false)
 {
     simulator::SimulationOptions options;
     options.sample_rate = 1.0 / SampleInterval;
     options.duration = Duration;
+    options.ecg = ecg;
     const simulator::Simulation simulation = simulator::simulate(options);
     kymora::Document recording;
     recording.add_channel(L"Pressure", L"mmHg");
     recording.add_channel(L"Volume", L"\u00B5L");
+    if (ecg) recording.add_channel(L"ECG", L"mV");
     recording.add_record(0.0, SampleInterval);
     recording.append_samples(0, 0, std::span<const float>(simulation.recorded.pressure));
     recording.append_samples(0, 1, std::span<const float>(simulation.recorded.volume));
+    if (ecg) recording.append_samples(0, 2, std::span<const float>(simulation.recorded.ecg));
+    return recording;
+}
+
+// Samples 0, 1, 2, ... of a pressure channel.
+kymora::Document Ramp(int samples)
+{
+    kymora::Document recording;
+    recording.add_channel(L"Pressure", L"mmHg");
+    recording.add_record(0.0, SampleInterval);
+    std::vector<float> ramp(static_cast<std::size_t>(samples));
+    for (int i = 0; i < samples; ++i) ramp[static_cast<std::size_t>(i)] = static_cast<float>(i);
+    recording.append_samples(0, 0, ramp);
     return recording;
 }
 
@@ -87,6 +103,30 @@ protected:
         }
         std::sort(outline.begin(), outline.end());
         return outline;
+    }
+    // The rows of the lane the pressure trace inks, highest first.
+    std::pair<LONG, LONG> TraceRows(const standin::Image& image)
+    {
+        const COLORREF trace = Tavrin::DataPreviewBase::GetTraceColour(nullptr, 0);
+        LONG highest = std::numeric_limits<LONG>::max(), lowest = -1;
+        for (LONG y = Lane().top; y < Lane().bottom; ++y)
+            for (LONG x = Lane().left; x < Lane().right; ++x)
+                if ((image.color(x, y) & 0xFFFFFF) == trace) {
+                    highest = std::min(highest, y);
+                    lowest = std::max(lowest, y);
+                }
+        return {highest, lowest};
+    }
+    // The pressure's range with a twentieth of it free above and below: the trace's highest row
+    // lies that far below the lane's top, its lowest that far above its bottom (2 rows for the
+    // rounding of rows and of the margin).
+    void ExpectTheTraceFillsTheLane(const standin::Image& image)
+    {
+        const auto [highest, lowest] = TraceRows(image);
+        const double rows = Lane().bottom - Lane().top - 1;
+        const double free = rows * 0.05 / 1.1;
+        EXPECT_NEAR(highest - Lane().top, free, 2.0);
+        EXPECT_NEAR(Lane().bottom - 1 - lowest, free, 2.0);
     }
     std::vector<std::wstring> VirtualChannelNames()
     {
@@ -134,9 +174,7 @@ TEST_F(SettingsPreviewTest, MarksTheDetectorsTicksAndFollowsEachApply)
 }
 
 // Placed, the preview shows the whole recording in its data width, and the pressure lane shows
-// the pressure's range with a twentieth of it free above and below: the trace's highest row
-// lies that far below the lane's top, its lowest that far above its bottom (2 rows for the
-// rounding of rows and of the margin). A range that nothing widened leaves the lane as it is.
+// the pressure's range. A range that nothing widened leaves the lane as it is.
 TEST_F(SettingsPreviewTest, ShowsTheWholeRecordingWithinThePressureLane)
 {
     OpenRecording(SimulatedPressure());
@@ -148,23 +186,50 @@ TEST_F(SettingsPreviewTest, ShowsTheWholeRecordingWithinThePressureLane)
         EXPECT_GE(newest, width - 2) << "the data width used";
 
         const standin::Image image = Painted();
-        const COLORREF trace = Tavrin::DataPreviewBase::GetTraceColour(nullptr, 0);
-        LONG highest = std::numeric_limits<LONG>::max(), lowest = -1;
-        for (LONG y = Lane().top; y < Lane().bottom; ++y)
-            for (LONG x = Lane().left; x < Lane().right; ++x)
-                if ((image.color(x, y) & 0xFFFFFF) == trace) {
-                    highest = std::min(highest, y);
-                    lowest = std::max(lowest, y);
-                }
-        const double rows = Lane().bottom - Lane().top - 1;
-        const double free = rows * 0.05 / 1.1;
-        EXPECT_NEAR(highest - Lane().top, free, 2.0);
-        EXPECT_NEAR(Lane().bottom - 1 - lowest, free, 2.0);
+        ExpectTheTraceFillsTheLane(image);
 
         Preview().SetRange(std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest());
         Window().OWL::TWindow::Invalidate(true);
         standin::pump_messages();
         EXPECT_EQ(Painted().pixels, image.pixels) << "the lane keeps its range";
+        return IDCANCEL;
+    });
+}
+
+// With ECG detection the beats stand on the R waves, yet the pressure lane still shows the
+// pressure's range, not the ECG's.
+TEST_F(SettingsPreviewTest, WithEcgDetectionTheLaneShowsThePressure)
+{
+    OpenRecording(SimulatedPressure(true));
+    const std::wstring rWaves = AddVirtualChannel(L"R waves", L"CMPeakDet(ch3, 0.5, 0)");
+    ModelOf(1).SetEnumSetting(28, 1);
+    ModelOf(1).SetVskStringSetting(29, VSK::String(rWaves));
+    Run([&](HWND) {
+        EXPECT_EQ(Preview().ShownExpressions().size(), 2u);
+        EXPECT_STREQ(Preview().ShownExpressions().at(1).CStr(), L"") << "no maximum detector";
+        ExpectTheTraceFillsTheLane(Painted());
+        return IDCANCEL;
+    });
+}
+
+// The preview reads the whole of a channel sample by sample, and a part of it at the preview's
+// decimation step: 2000 samples at every fifth (the first of 1, 2, 5, ... not below 2000 / 400).
+TEST_F(SettingsPreviewTest, ReadsAPartAtTheDecimationStep)
+{
+    OpenRecording(Ramp(4000));
+    Run([&](HWND) {
+        const CalcChannelRef pressure{0, Tavrin::DataPreviewBase::ChannelKind};
+        std::vector<float> values;
+        EXPECT_TRUE(Preview().FillPreviewData(pressure, Tavrin::UnsetPosition, Tavrin::UnsetPosition,
+                                              Tavrin::UnsetPosition, Tavrin::UnsetPosition, values));
+        std::vector<float> whole(4000);
+        for (int tick = 0; tick < 4000; ++tick) whole[static_cast<std::size_t>(tick)] = static_cast<float>(tick);
+        EXPECT_EQ(values, whole);
+        values.clear();
+        EXPECT_TRUE(Preview().FillPreviewData(pressure, 0, 1000, 0, 3000, values));
+        std::vector<float> expected;
+        for (int tick = 1000; tick < 3000; tick += 5) expected.push_back(static_cast<float>(tick));
+        EXPECT_EQ(values, expected);
         return IDCANCEL;
     });
 }
