@@ -7,26 +7,12 @@
 
 #include <memory>
 
-#include "platform/com/unknown.h"
-
-namespace OWL {
-class TWindow;
-}
+#include "views/data_preview_base.h"
 
 namespace Tavrin {
 
 class Model;
 class TavrinDocument;
-
-class IDataPreview {
-public:
-    virtual ~IDataPreview() = default;
-    // The host document, its data object of index 0 and the window the preview lives in.
-    virtual void Attach(IUnknown* hostDocument, IUnknown* hostData, OWL::TWindow* parent) = 0;
-    // Over the parent's control of that id.
-    virtual void Place(OWL::TWindow* parent, int controlId) = 0;
-    virtual void Refresh() = 0;
-};
 
 class ITavrinSetupDlgPreview {
 public:

@@ -6,6 +6,7 @@
 #include "host/data_document_interfaces.h"
 #include "host/host_getters.h"
 #include "host/view_context_interfaces.h"
+#include "views/data_preview_base.h"
 #include "views/trace_palette.h"
 
 namespace Tavrin {

@@ -4,6 +4,7 @@
 
 #include "host/module_globals.h"
 #include "platform/owl/dc.h"
+#include "views/data_preview_base.h"
 
 namespace Tavrin {
 namespace {

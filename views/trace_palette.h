@@ -26,17 +26,12 @@ const TracePalette& CurrentTracePalette();
 // Sets the palette up for the screen: once, and again when `wide` changes.
 void SetUpTracePalette(bool wide);
 
-// Something that knows the colours of its traces (its operation 6).
+// Something that knows the colours of its traces (its operation 6). The colour of a trace is
+// DataPreviewBase::GetTraceColour (data_preview_base.h).
 class TraceColourProvider {
 public:
     virtual ~TraceColourProvider() = default;
     virtual COLORREF GetTraceColour(int index) = 0;
-};
-
-class DataPreviewBase {
-public:
-    // Without a provider, the palette's colour for `index`; with one, the provider's.
-    static COLORREF GetTraceColour(TraceColourProvider* provider, int index);
 };
 
 }  // namespace Tavrin

@@ -175,14 +175,40 @@ void CalcDocument::set_virtual_channel_title(std::size_t index, std::wstring tit
     virtual_channels_.at(index).title = std::move(title);
 }
 
+BoundExpression CalcDocument::check_expression(std::size_t index, std::wstring_view text) const
+{
+    const VirtualChannel& channel = virtual_channels_.at(index);
+    if (text.empty()) return {};
+    std::vector<std::wstring> binding{channel.name};
+    return bind(text, binding);
+}
+
+std::optional<std::size_t> CalcDocument::events_channel(const BoundExpression& bound) const
+{
+    if (!bound.channels.empty()) return static_cast<std::size_t>(bound.channels.front());
+    for (const std::wstring& name : bound.virtual_channels) {
+        const auto index = find_virtual_channel(name);
+        if (!index) continue;
+        const VirtualChannel& channel = virtual_channels_[*index];
+        if (const auto found = events_channel({nullptr, channel.channels, channel.virtual_channels})) return found;
+    }
+    return std::nullopt;
+}
+
+void CalcDocument::remove_last_virtual_channel()
+{
+    if (virtual_channels_.empty()) throw std::logic_error("there is no virtual channel to remove");
+    const std::wstring& name = virtual_channels_.back().name;
+    for (std::size_t i = 0; i + 1 < virtual_channels_.size(); ++i)
+        if (contains_name(virtual_channels_[i].virtual_channels, name))
+            throw std::logic_error("another virtual channel reads the channel");
+    virtual_channels_.pop_back();
+}
+
 void CalcDocument::set_expression(std::size_t index, std::wstring_view text)
 {
     VirtualChannel& channel = virtual_channels_.at(index);
-    BoundExpression bound;
-    if (!text.empty()) {
-        std::vector<std::wstring> binding{channel.name};
-        bound = bind(text, binding);
-    }
+    BoundExpression bound = check_expression(index, text);
     channel.expression = std::wstring(text);
     channel.channels = std::move(bound.channels);
     channel.virtual_channels = std::move(bound.virtual_channels);

@@ -57,6 +57,14 @@ public:
     // refer to each other in a cycle, throws ExpressionError and leaves the channel as it was.
     // The channels that read this one rebind on their next use. An empty text clears the channel.
     void set_expression(std::size_t index, std::wstring_view text);
+    // Binds an expression as set_expression would for that channel, installing nothing; throws
+    // as it does. An empty text binds to nothing.
+    BoundExpression check_expression(std::size_t index, std::wstring_view text) const;
+    // The recorded channel an expression's values stand on: the first it reads, directly or
+    // through the virtual channels it reads; none when it reads none.
+    std::optional<std::size_t> events_channel(const BoundExpression& bound) const;
+    // Removes the last virtual channel; std::logic_error when another channel reads it.
+    void remove_last_virtual_channel();
     // The plan of a virtual channel; throws ExpressionError when it has no expression or no
     // longer binds.
     std::shared_ptr<const CalcPlan> virtual_channel_plan(std::size_t index) const;

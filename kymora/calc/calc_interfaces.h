@@ -268,7 +268,8 @@ struct IDocumentData : IUnknown {
     virtual HRESULT ResolveChannel(ULONG reserved, const wchar_t* expression,
                                    CalcChannelRef* channel) = 0;
     // A stream of a channel over one record from `start` to `end` (0x7FFFFFFF: its end):
-    // kind 0x40000000 an event stream (IEnumEventEx), 0x80000000 a sample stream.
+    // kind 0x40000000 an event stream (IEnumEventEx), 0x80000000 a sample stream; the sample
+    // stream of a virtual channel of events is that of the recorded channel they stand on.
     virtual HRESULT OpenChannel(ULONG flags, LONG channel, ULONG kind, LONG record, LONG start,
                                 LONG end, IUnknown** stream) = 0;
     // Item `index` of the names of a channel's items, which are the virtual channels for

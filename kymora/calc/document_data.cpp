@@ -207,10 +207,13 @@ public:
                 return E_FAIL;
             try {
                 plan = engine_.virtual_channel_plan(*index);
+                // The samples of an event channel are those of the channel its events stand on.
+                if ((plan->output_kind & kind) == 0 && (kind & CalcKindSampleSource) != 0)
+                    plan = events_channel_plan(*index);
             } catch (const ExpressionError&) {
                 return E_FAIL;
             }
-            if ((plan->output_kind & kind) == 0)
+            if (!plan || (plan->output_kind & kind) == 0)
                 return E_INVALIDARG;
         } else {
             return E_INVALIDARG;
@@ -279,6 +282,19 @@ private:
         if (channel.index >= VirtualChannelBase && channel.index - VirtualChannelBase < engine_.virtual_channel_count())
             return channel.index - VirtualChannelBase;
         return std::nullopt;
+    }
+
+    // The sample plan of the recorded channel a virtual channel's events stand on; null for none.
+    std::shared_ptr<const CalcPlan> events_channel_plan(std::size_t index) const
+    {
+        const auto source = engine_.events_channel(engine_.check_expression(index, engine_.virtual_channel_expression(index)));
+        if (!source)
+            return nullptr;
+        auto plan = std::make_shared<CalcPlan>();
+        plan->kind = CalcPlan::Kind::Channel;
+        plan->channel = static_cast<int>(*source);
+        plan->output_kind = CalcKindSampleSource;
+        return plan;
     }
 
     static void seek(IUnknown* stream, LONG tick)

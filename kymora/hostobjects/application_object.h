@@ -25,7 +25,9 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::map<std::wstring, bool> options_{{L"vsk\\application\\visible", true}};
+    // The host samples without a recording/monitoring mode (its sampler has no such command).
+    std::map<std::wstring, bool> options_{{L"vsk\\application\\visible", true},
+                                          {L"vsk\\application\\nomonitormode", true}};
 };
 
 // The host application object (CLSID_MOXApplication, IMOXApplication): the host object the

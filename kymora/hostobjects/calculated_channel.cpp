@@ -2,6 +2,7 @@
 
 #include "kymora/calc/calc_document.h"
 #include "kymora/calc/calc_registry.h"
+#include "kymora/calc/document_data.h"
 #include "kymora/calc/expression_error.h"
 #include "kymora/calc/units_object.h"
 #include "kymora/document.h"
@@ -177,6 +178,44 @@ ComPtr<ICalcEnumClass2> Constant()
 }
 
 }  // namespace
+
+HRESULT CalculatedChannelClass::QueryInterface(REFIID iid, void** object)
+{
+    if (object == nullptr) return E_POINTER;
+    if (iid == IID_IExpressionCheck) {
+        *object = static_cast<IExpressionCheck*>(this);
+        return S_OK;
+    }
+    return ProcessObject::QueryInterface(iid, object);
+}
+
+HRESULT CalculatedChannelClass::CheckExpression(IUnknown* document, CalcChannelRef channel, const wchar_t* expression,
+                                                BSTR* baseUnit, LONG* prefixIndex)
+{
+    if (expression == nullptr || baseUnit == nullptr || prefixIndex == nullptr) return E_POINTER;
+    auto* host = dynamic_cast<HostDocument*>(document);
+    calc::CalcDocument* engine = host != nullptr ? &host->engine() : nullptr;
+    if (engine == nullptr || channel.index < calc::VirtualChannelBase ||
+        channel.index - calc::VirtualChannelBase >= engine->virtual_channel_count())
+        return E_INVALIDARG;
+    std::optional<std::size_t> source;
+    try {
+        source = engine->events_channel(engine->check_expression(channel.index - calc::VirtualChannelBase, expression));
+    } catch (const calc::ExpressionError&) {
+        return E_INVALIDARG;
+    }
+    if (!source) return S_FALSE;
+    const kymora::Document& recording = host->document();
+    if (recording.record_count() == 0) {
+        *baseUnit = SysAllocString(recording.channel(*source).unit().c_str());
+        *prefixIndex = 1;
+        return S_OK;
+    }
+    const calc::UnitsDescription units = calc::units_of(recording.record(0).channel(*source));
+    *baseUnit = SysAllocString((units.conversion_set ? units.converted_unit : units.raw_unit).c_str());
+    *prefixIndex = units.conversion_set ? units.converted_prefix : units.raw_prefix;
+    return S_OK;
+}
 
 HRESULT CalculatedChannelClass::GetMessageId(ULONG* id)
 {

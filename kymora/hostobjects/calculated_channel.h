@@ -71,9 +71,13 @@ KYMORA_HOSTOBJECTS_API CalculatedChannelFactory& calculated_channel_factory();
 // The host's channel-calculation class (its message class, index 0): its calculations evaluate
 // the expression their settings give (channel_formula.h), as the self-tests' data adders and
 // data getters use them; without settings, as a calculated channel binds one, the constant 0.
+// It also checks expressions for virtual channels (IExpressionCheck).
 class KYMORA_HOSTOBJECTS_API CalculatedChannelClass final
-    : public ProcessObject<ICalcEnumClass2, IID_ICalcEnumClass2> {
+    : public ProcessObject<ICalcEnumClass2, IID_ICalcEnumClass2>, public IExpressionCheck {
 public:
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
     HRESULT GetMessageId(ULONG* id) override;
     HRESULT GetKindGuid(const GUID** kind) override;
     HRESULT GetNameBstr(BSTR* name) override;
@@ -85,6 +89,9 @@ public:
     HRESULT CreateEnum(ULONG context, ICalcEnum** calculation) override;
     // CLASS_E_NOAGGREGATION with an outer object.
     HRESULT CreateAggregatedEnum(IUnknown* outer, ULONG context, IUnknown** out) override;
+
+    HRESULT CheckExpression(IUnknown* document, CalcChannelRef channel, const wchar_t* expression,
+                            BSTR* baseUnit, LONG* prefixIndex) override;
 };
 
 KYMORA_HOSTOBJECTS_API CalculatedChannelClass& calculated_channel_class();

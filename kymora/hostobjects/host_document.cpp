@@ -1,8 +1,10 @@
 #include "kymora/hostobjects/host_document.h"
+#include "kymora/hostobjects/preview_channels.h"
 #include "kymora/hostobjects/vazor_data_source.h"
 
 #include "host/framework_interfaces.h"
 #include "host/message_class_guids.h"
+#include "host/observer_interfaces.h"
 #include "kymora/calc/calc_class_object.h"
 #include "kymora/calc/calc_registry.h"
 #include "kymora/calc/calc_document.h"
@@ -13,6 +15,7 @@
 #include "kymora/hostobjects/application_object.h"
 #include "kymora/hostobjects/counted_object.h"
 #include "kymora/hostobjects/host_window.h"
+#include "kymora/hostobjects/partners.h"
 #include "kymora/hostobjects/sampler.h"
 #include "kymora/hostobjects/services.h"
 #include "kymora/hostobjects/value_pair_message.h"
@@ -21,6 +24,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 #include <new>
 #include <vector>
 
@@ -235,6 +239,57 @@ ComPtr<HostDocument> HostDocument::create(std::shared_ptr<kymora::Document> docu
     return ComPtr<HostDocument>(new HostDocument(std::move(document)));
 }
 
+class HostDocument::SamplingRelay final : public IObserver {
+public:
+    explicit SamplingRelay(HostDocument& owner) : owner_(owner) {}
+    ~SamplingRelay() { follow(nullptr); }
+
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (object == nullptr) return E_POINTER;
+        *object = iid == IID_IUnknown || iid == IID_IObserver ? static_cast<IObserver*>(this) : nullptr;
+        return *object != nullptr ? S_OK : E_NOINTERFACE;
+    }
+    // Lives as long as its document.
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+
+    HRESULT OnAttached(ISubject* subject) override
+    {
+        for (const ULONG index : {0u, 1u, 15u, 16u})
+            if (const ULONG id = framework_message_id(HostMsgGUID_4EC14960, index)) subject->Subscribe(this, id, 0);
+        return S_OK;
+    }
+    HRESULT OnEvent(ISubject* source, ULONG id, ULONG unused, const void* payload) override
+    {
+        // A document told may let itself go; each is held while it hears.
+        std::vector<ComPtr<IUnknown>> documents;
+        for (const auto& [type, document] : owner_.documents_of_type_) documents.emplace_back(document);
+        for (const ComPtr<IUnknown>& document : documents) {
+            ComPtr<IObserver> observer;
+            if (SUCCEEDED(document->QueryInterface(IID_IObserver, reinterpret_cast<void**>(observer.ReleaseAndGetAddressOf()))))
+                observer->OnEvent(source, id, unused, payload);
+            ComPtr<ISubject> views;
+            if (SUCCEEDED(document->QueryInterface(IID_ISubject, reinterpret_cast<void**>(views.ReleaseAndGetAddressOf()))))
+                views->Notify(id, payload);
+        }
+        return S_OK;
+    }
+
+    void follow(IHostSampler* sampler)
+    {
+        if (subject_) subject_->Detach(this);
+        subject_ = nullptr;
+        if (sampler != nullptr &&
+            SUCCEEDED(sampler->QueryInterface(IID_ISubject, reinterpret_cast<void**>(subject_.ReleaseAndGetAddressOf()))))
+            subject_->Attach(this);
+    }
+
+private:
+    HostDocument& owner_;
+    ComPtr<ISubject> subject_;
+};
+
 HostDocument::HostDocument(std::shared_ptr<kymora::Document> document)
     : document_(std::move(document)),
       engine_(std::make_unique<calc::CalcDocument>(*document_)),
@@ -247,6 +302,7 @@ HostDocument::HostDocument(std::shared_ptr<kymora::Document> document)
 HostDocument::~HostDocument()
 {
     set_sampler(nullptr);
+    sampling_relay_.reset();
     calc_contexts().withdraw(engine_->context());
     // The child data may hold calculations of the engine.
     child_data_.clear();
@@ -287,6 +343,8 @@ HRESULT HostDocument::QueryInterface(REFIID iid, void** object)
         return data_object_.QueryInterface(iid, object);
     else if (iid == IID_IHostViewNode)
         return views_->QueryInterface(iid, object);
+    else if (iid == IID_IPreviewChannelSource)
+        *object = static_cast<IPreviewChannelSource*>(this);
     else if (iid == IID_IHostSamplingControls && sampler_)
         return sampler_->QueryInterface(iid, object);
     else
@@ -629,6 +687,8 @@ void HostDocument::set_sampler(Sampler* sampler)
 {
     if (sampler_) sampler_->Stop(0);
     sampler_ = ComPtr<Sampler>(sampler);
+    if (!sampling_relay_) sampling_relay_ = std::make_unique<SamplingRelay>(*this);
+    sampling_relay_->follow(sampler);
 }
 
 const HostDocument::Refusal* HostDocument::refusal(std::size_t virtualChannel) const
@@ -647,6 +707,28 @@ void HostDocument::install_refused_expressions()
             ++refused;
         }
     }
+}
+
+bool HostDocument::remove_last_virtual_channel()
+{
+    if (engine_->virtual_channel_count() == 0) return false;
+    const std::size_t last = engine_->virtual_channel_count() - 1;
+    try {
+        engine_->remove_last_virtual_channel();
+    } catch (const std::logic_error&) {
+        return false;
+    }
+    refusals_.erase(last);
+    return true;
+}
+
+HRESULT HostDocument::CreatePreviewChannels(ULONG kind, IPreviewChannels** channels)
+{
+    if (channels == nullptr) return E_POINTER;
+    *channels = new (std::nothrow) PreviewChannels(*this, kind);
+    if (*channels == nullptr) return E_OUTOFMEMORY;
+    (*channels)->AddRef();
+    return S_OK;
 }
 
 void HostDocument::set_refusal(std::size_t virtualChannel, std::optional<Refusal> refusal)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/data_document_interfaces.h"
+#include "host/sampler_interfaces.h"
 #include "host/document_interfaces.h"
 #include "host/units_interfaces.h"
 #include "host/vazor_interfaces.h"
@@ -12,6 +13,7 @@
 #include "kymora/hostobjects/hostobjects_api.h"
 #include "kymora/services/document_calc.h"
 #include "kymora/services/online_data.h"
+#include "kymora/services/preview_channels.h"
 #include "kymora/services/vazor_data.h"
 #include "platform/com/com_ptr.h"
 
@@ -76,7 +78,11 @@ class Sampler;
 // for it: to QueryInterface, as item 16 and through its vazor data sources.
 //
 // Its sampling hardware, when it is given a sampler (sampler.h): the sampler's controls answer
-// IHostSamplingControls for it, and while the sampler plays the document's sampling state is 1.
+// IHostSamplingControls for it (without one it answers no such interface), and while the
+// sampler plays the document's sampling state is 1.
+//
+// Its preview channels (IPreviewChannelSource, preview_channels.h) are virtual channels a
+// preview holds for what it shows.
 class KYMORA_HOSTOBJECTS_API HostDocument final
     : public IVazorDocument,
       public IDataDocument,
@@ -88,7 +94,8 @@ class KYMORA_HOSTOBJECTS_API HostDocument final
       public IHostSamplingUnits,
       public IHostDocumentObject,
       public IHostDocumentName,
-      public IVazorDataProvider {
+      public IVazorDataProvider,
+      public IPreviewChannelSource {
 public:
     static ComPtr<HostDocument> create(std::shared_ptr<kymora::Document> document);
 
@@ -163,6 +170,8 @@ public:
 
     HRESULT GetSamplingChannelUnits(ULONG reserved, LONG channel, IUnknown** units) override;
 
+    HRESULT CreatePreviewChannels(ULONG kind, IPreviewChannels** channels) override;
+
     // Gives every record's channel the unit and conversion of the units object, as the host
     // does when its channel's units are set. E_INVALIDARG for a channel the document lacks or
     // an object that is not this host's units.
@@ -186,6 +195,9 @@ public:
     };
     const Refusal* refusal(std::size_t virtualChannel) const;
     void set_refusal(std::size_t virtualChannel, std::optional<Refusal> refusal);
+    // Removes the engine's last virtual channel with its refusal; false, nothing removed, when
+    // another channel reads it.
+    bool remove_last_virtual_channel();
     void set_name(std::wstring name) { name_ = std::move(name); }
     ULONG name_requests() const { return name_requests_; }
     // Null until something asks for it with `create`.
@@ -197,7 +209,9 @@ public:
     // While busy, the host recalculates the document itself.
     void set_busy(bool busy) { busy_ = busy; }
     // The sampler that samples for this document (made over it), or none; the document keeps it
-    // and stops it as it goes.
+    // and stops it as it goes. What the sampler tells of its starts and stops
+    // (HostMsgGUID_4EC14960 0, 1, 15 and 16) the document hands on to the module documents it
+    // keeps by type and, through each one's subject, to the views that hear it.
     void set_sampler(Sampler* sampler);
     Sampler* sampler() const { return sampler_.Get(); }
     ULONG view_updates() const { return view_updates_; }
@@ -216,6 +230,8 @@ private:
     HRESULT record_units(LONG record, LONG channel, IUnknown** units);
     bool is_channel(LONG index) const;
 
+    class SamplingRelay;
+
     std::atomic<ULONG> references_{0};
     std::shared_ptr<kymora::Document> document_;
     // Before the child data, which may hold the engine's calculations.
@@ -227,6 +243,7 @@ private:
     std::map<std::size_t, Refusal> refusals_;
     bool busy_ = false;
     ComPtr<Sampler> sampler_;
+    std::unique_ptr<SamplingRelay> sampling_relay_;
     ULONG view_updates_ = 0;
     services::OnlineDataService online_;
     ComPtr<HostViews> views_ = HostViews::create();

@@ -170,6 +170,17 @@ ComPtr<IMOXEventManager> framework_event_manager()
     return manager;
 }
 
+ULONG framework_message_id(const GUID& messageClass, ULONG index)
+{
+    ComPtr<IMsgIdRegistry> registry;
+    WORD classId = 0;
+    if (FAILED(CoGetClassObject(CLSID_MOXFrameWork, CLSCTX_INPROC_SERVER, nullptr, IID_IMsgIdRegistry,
+                                reinterpret_cast<void**>(registry.ReleaseAndGetAddressOf()))) ||
+        FAILED(registry->RegisterGuid(&messageClass, &classId)))
+        return 0;
+    return static_cast<ULONG>(classId) << 16 | index;
+}
+
 HRESULT DocClassPartnerFactory::CreatePartner(IUnknown** partner, IUnknown* outer, ULONG)
 {
     return make_partner<DocClassPartner>(partner, outer);

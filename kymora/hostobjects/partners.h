@@ -82,5 +82,7 @@ private:
 // The framework's event manager, which keeps subjects' observers and subscriptions; null while
 // the framework is not loaded.
 KYMORA_HOSTOBJECTS_API ComPtr<IMOXEventManager> framework_event_manager();
+// The id of message `index` of a host message class; 0 while the framework is not loaded.
+KYMORA_HOSTOBJECTS_API ULONG framework_message_id(const GUID& messageClass, ULONG index);
 
 }  // namespace kymora::hostobjects

@@ -64,18 +64,6 @@ std::map<UINT_PTR, Sampler*>& timers()
     return running;
 }
 
-// The id of message `index` of a host message class; 0 while the framework is not loaded.
-ULONG message_id(const GUID& messageClass, ULONG index)
-{
-    ComPtr<IMsgIdRegistry> registry;
-    WORD classId = 0;
-    if (FAILED(CoGetClassObject(CLSID_MOXFrameWork, CLSCTX_INPROC_SERVER, nullptr, IID_IMsgIdRegistry,
-                                reinterpret_cast<void**>(registry.ReleaseAndGetAddressOf()))) ||
-        FAILED(registry->RegisterGuid(&messageClass, &classId)))
-        return 0;
-    return static_cast<ULONG>(classId) << 16 | index;
-}
-
 std::vector<ComPtr<ISamplingLink>>::iterator find_link(std::vector<ComPtr<ISamplingLink>>& links,
                                                      ISamplingLink* link)
 {
@@ -285,7 +273,7 @@ void Sampler::play_block()
 
 void Sampler::tell(ULONG index, const void* data)
 {
-    const ULONG id = message_id(HostMsgGUID_4EC14960, index);
+    const ULONG id = framework_message_id(HostMsgGUID_4EC14960, index);
     if (id != 0) Notify(id, data);
 }
 

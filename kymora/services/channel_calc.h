@@ -46,6 +46,9 @@ inline constexpr IID IID_IChannelCalcContext = {0x5A7C3E53, 0x2D41, 0x4B8E,
 // {5A7C3E54-2D41-4B8E-A3F6-7C9D1E2B4F60}
 inline constexpr IID IID_IHostObjectsByType = {0x5A7C3E54, 0x2D41, 0x4B8E,
                                                {0xA3, 0xF6, 0x7C, 0x9D, 0x1E, 0x2B, 0x4F, 0x60}};
+// {5A7C3E55-2D41-4B8E-A3F6-7C9D1E2B4F60}
+inline constexpr IID IID_IExpressionCheck = {0x5A7C3E55, 0x2D41, 0x4B8E,
+                                             {0xA3, 0xF6, 0x7C, 0x9D, 0x1E, 0x2B, 0x4F, 0x60}};
 
 // The kind word a calculated channel's events are given with.
 inline constexpr ULONG CalcChannelEventKind = 0x40000000;
@@ -117,6 +120,19 @@ struct IHostObjectsByType : IUnknown {
 
 protected:
     ~IHostObjectsByType() = default;
+};
+
+// What the host's channel-calculation class also answers: whether an expression would do for a
+// virtual channel of a host document, installing nothing.
+struct IExpressionCheck : IUnknown {
+    // S_OK with the unit of its values (base unit and SI prefix index, 1 none), those of the
+    // recorded channel it stands on; S_FALSE, nothing written, when they have no unit (an empty
+    // expression); E_INVALIDARG when the document refuses it or is no document of this host.
+    virtual HRESULT CheckExpression(IUnknown* document, CalcChannelRef channel, const wchar_t* expression,
+                                    BSTR* baseUnit, LONG* prefixIndex) = 0;
+
+protected:
+    ~IExpressionCheck() = default;
 };
 
 // The host's calculated channel, as its calculation sets it up. A value v of its expression is

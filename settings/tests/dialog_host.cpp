@@ -1,7 +1,11 @@
 #include "settings/tests/dialog_host.h"
 
 #include "foundation/window_text.h"
+#include "analysis/calc_descriptors.h"
+#include "analysis/detector_class_objects.h"
+#include "analysis/pv_max_det_descriptor.h"
 #include "kymora/calc/calc_document.h"
+#include "kymora/calc/calc_registry.h"
 #include "platform/win32/controls.h"
 #include "platform/win32/dialogs.h"
 #include "platform/win32/input.h"
@@ -10,6 +14,8 @@
 #include "platform/win32/modal_loop.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_position.h"
+#include "settings/analysis_settings.h"
+#include "settings/setup_dialogs.h"
 
 namespace settings_tests {
 
@@ -39,6 +45,11 @@ void HostedDocument::Open(const std::vector<ChannelSpec>& channels)
         part.calibrated_unit = channels[c].calibratedUnit;
         part.conversion.prefix_index = channels[c].calibratedPrefix;
     }
+    OpenRecording(std::move(recording));
+}
+
+void HostedDocument::OpenRecording(kymora::Document recording)
+{
     data = std::make_shared<kymora::Document>(std::move(recording));
     host = kymora::hostobjects::HostDocument::create(data);
     document = ComPtr<Tavrin::TavrinDocument>(
@@ -58,6 +69,29 @@ std::wstring HostedDocument::AddVirtualChannel(const std::wstring& title, const 
     engine.set_expression(channel, expression);
     engine.set_virtual_channel_title(channel, title);
     return engine.virtual_channel_name(channel);
+}
+
+void SettingsDialogHost::SetUp()
+{
+    DialogHost::SetUp();
+    Tavrin::InstallSettingsDialogs();
+    kymora::calc::CalcRegistry& registry = kymora::calc::CalcRegistry::instance();
+    registry.register_class(Tavrin::PVEcgEdpDetGUID, &Tavrin::PVEcgEdpDetClass());
+    registry.register_class(Tavrin::PVEdpDetGUID, &Tavrin::PVEdpDetClass());
+    registry.register_class(Tavrin::PVMaxDetGUID, &Tavrin::PVMaxDetClass());
+}
+
+void SettingsDialogHost::Run(const std::function<INT_PTR(HWND)>& drive)
+{
+    setup = Tavrin::AnalysisSettings::MakeWorkingCopy(*document.Get(), 1);
+    tau = Tavrin::AnalysisSettings::MakeWorkingCopy(*document.Get(), 13);
+    dialog = std::make_unique<Tavrin::TavrinSetupDialog>(nullptr, *document.Get(), 1, setup, tau);
+    Drive([&] { result = dialog->Execute(); }, drive);
+}
+
+Tavrin::SettingsPreview& SettingsDialogHost::Preview() const
+{
+    return dynamic_cast<Tavrin::SettingsPreview&>(dialog->GetPreview());
 }
 
 void DialogHost::Drive(const std::function<void()>& open, const std::function<INT_PTR(HWND dialog)>& drive)

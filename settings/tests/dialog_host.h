@@ -16,6 +16,8 @@
 #include "kymora/hostobjects/host_document.h"
 #include "kymora/hostobjects/host_objects_registration.h"
 #include "platform/com/com_ptr.h"
+#include "settings/settings_dialog.h"
+#include "settings/settings_preview.h"
 
 namespace settings_tests {
 
@@ -32,6 +34,7 @@ struct ChannelSpec {
 struct HostedDocument {
     // One record of 1000 samples at 1 kHz of the channels.
     void Open(const std::vector<ChannelSpec>& channels);
+    void OpenRecording(kymora::Document recording);
     void Close();
     Tavrin::ModelBaseNoTpl& ModelOf(std::int32_t kind);
     // A virtual channel the user made in the host: its name ("vch1", ...).
@@ -67,6 +70,21 @@ protected:
     std::vector<std::wstring> nested;
     std::unique_ptr<kymora::hostobjects::HostObjectsRegistration> hostObjects =
         std::make_unique<kymora::hostobjects::HostObjectsRegistration>();
+};
+
+// The settings dialog over working copies of the document's set-up and tau models, the
+// preview's detectors registered as the module registers them.
+class SettingsDialogHost : public DialogHost {
+protected:
+    void SetUp() override;
+    // The dialog over fresh working copies of the document's models; it stays until the next.
+    void Run(const std::function<INT_PTR(HWND)>& drive);
+    Tavrin::SettingsPreview& Preview() const;
+
+    std::shared_ptr<Tavrin::Model> setup;
+    std::shared_ptr<Tavrin::Model> tau;
+    std::unique_ptr<Tavrin::TavrinSetupDialog> dialog;
+    INT_PTR result = 0;
 };
 
 }  // namespace settings_tests

@@ -115,40 +115,16 @@ Marker PeakHeightMarkerOf(HWND dialog)
     return MarkerOf(ControlOf<VSKControls::StaticTextErrorProvider>(dialog, PeakHeightUnit).GetErrorProvider());
 }
 
-class SettingsDialog : public DialogHost {
+class SettingsDialog : public SettingsDialogHost {
 protected:
-    void SetUp() override
-    {
-        DialogHost::SetUp();
-        Tavrin::InstallSettingsDialogs();
-        // The preview's detectors, as the module registers them.
-        kymora::calc::CalcRegistry& registry = kymora::calc::CalcRegistry::instance();
-        registry.register_class(Tavrin::PVEdpDetGUID, &Tavrin::PVEdpDetClass());
-        registry.register_class(Tavrin::PVMaxDetGUID, &Tavrin::PVMaxDetClass());
-    }
-
-    // The dialog over fresh working copies of the document's models.
-    void Run(const std::function<INT_PTR(HWND)>& drive)
-    {
-        setup = Tavrin::AnalysisSettings::MakeWorkingCopy(*document.Get(), 1);
-        tau = Tavrin::AnalysisSettings::MakeWorkingCopy(*document.Get(), 13);
-        dialog = std::make_unique<Tavrin::TavrinSetupDialog>(nullptr, *document.Get(), 1, setup, tau);
-        Drive([&] { result = dialog->Execute(); }, drive);
-    }
     ModelBaseNoTpl& Copy() { return dynamic_cast<ModelBaseNoTpl&>(*setup); }
     ModelBaseNoTpl& TauCopy() { return dynamic_cast<ModelBaseNoTpl&>(*tau); }
-    Tavrin::SettingsPreview& Preview() { return dynamic_cast<Tavrin::SettingsPreview&>(dialog->GetPreview()); }
     std::vector<std::wstring> Shown()
     {
         std::vector<std::wstring> texts;
         for (const VSK::String& text : Preview().ShownExpressions()) texts.emplace_back(text.CStr());
         return texts;
     }
-
-    std::shared_ptr<Tavrin::Model> setup;
-    std::shared_ptr<Tavrin::Model> tau;
-    std::unique_ptr<Tavrin::TavrinSetupDialog> dialog;
-    INT_PTR result = 0;
 };
 
 // A fresh set-up shows the first two channels (and writes them into the copy), the pressure's

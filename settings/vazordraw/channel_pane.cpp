@@ -37,7 +37,8 @@ ChannelPane::ChannelPane(const ChannelPane& other)
       ChannelPaneInit(other),
       m_pane(other.m_pane),
       m_leftStrip(other.m_leftStrip),
-      m_rightStrip(other.m_rightStrip)
+      m_rightStrip(other.m_rightStrip),
+      m_keptRanges{other.m_keptRanges[0], other.m_keptRanges[1]}
 {
 }
 
@@ -123,6 +124,7 @@ HRESULT ChannelPane::SetRect(const RECT& rect, LONG axisWidth, LONG axisGap)
                                   area.bottom});
     place(m_rightStrip.Get(),
           {area.right + axisGap, area.top, area.right + axisGap + axisWidth, area.bottom});
+    for (LONG side = 1; side <= 2; ++side) ShowKeptRange(side);
     return S_OK;
 }
 

@@ -4,6 +4,8 @@
 // trace and events, with a drag-to-rescale strip and an axis object on either side (none
 // unless the pane is given them). It is the IDragScaleObserver of its strips.
 
+#include <optional>
+
 #include "foundation/ibin_stream.h"
 #include "graph/graph_services_interfaces.h"
 #include "settings/vazordraw/child_pane_base.h"
@@ -94,7 +96,9 @@ public:
     // What the drawers tell of the channel: the first complete report.
     HRESULT ChannelInformation(LONG firstRecord, LONG lastRecord, ULONG requestFlags,
                                VazorChannelInformation* information);
-    // Side 1's or 2's strip shows [minimum, maximum]; E_FAIL without a strip.
+    // Side 1's or 2's strip shows [minimum, maximum]. A side without a strip keeps the range
+    // itself: its drawers show it over the lane's rows, maximum at the top, from now on and
+    // after each new rectangle.
     HRESULT PushRange(LONG side, double minimum, double maximum);
     // The range of raw samples +-32000 in the channel's units, from `source` for a record; 1
     // when the lane takes it, 0 otherwise.
@@ -111,8 +115,15 @@ public:
     IGraphAxisOptions* LeftAxis() const { return m_leftAxis.Get(); }
 
 private:
+    struct KeptRange {
+        double minimum;
+        double maximum;
+    };
+
     ChannelPane(const ChannelPane& other);
     ULONG AxisOptions() const;
+    // The drawers of side 1 or 2 scaled to its kept range over the lane's rows.
+    void ShowKeptRange(LONG side);
     void AnnounceChannelChanged();
 
     DataPane* m_pane;
@@ -121,6 +132,7 @@ private:
     ComPtr<IGraphAxisOptions> m_leftAxis;
     ComPtr<IGraphAxisOptions> m_rightAxis;
     ComPtr<IGraphAxisGeometry> m_dragScale;
+    std::optional<KeptRange> m_keptRanges[2];
 };
 
 }  // namespace VazorDraw

@@ -101,10 +101,23 @@ HRESULT ChannelPane::PushRange(LONG side, double minimum, double maximum)
         maximum *= scale.displayScale;
     }
     IDragScale* strip = side == 1 ? m_leftStrip.Get() : m_rightStrip.Get();
-    if (strip == nullptr) return E_FAIL;
+    if (strip == nullptr) {
+        m_keptRanges[side - 1] = KeptRange{minimum, maximum};
+        ShowKeptRange(side);
+        return S_OK;
+    }
     if (side == 1) State &= ~1u;
     const auto axis = MOX::Query<IGraphAxis>(strip, IID_IGraphAxis);
     return axis ? axis->SetView(maximum, minimum) : E_FAIL;
+}
+
+void ChannelPane::ShowKeptRange(LONG side)
+{
+    const std::optional<KeptRange>& kept = m_keptRanges[side - 1];
+    const LONG rows = DrawRect().bottom - DrawRect().top - 1;
+    if (!kept || rows <= 0) return;
+    // Rows down from the maximum, as a vertical strip counts them.
+    SetSideRange(side, {-rows / (kept->maximum - kept->minimum), -kept->maximum});
 }
 
 int ChannelPane::DisplayRange(IHostTestObject* source, LONG record)

@@ -10,6 +10,7 @@
 #include "settings/vazordraw/dc_font_selector.h"
 #include "settings/vazordraw/drawing_settings.h"
 #include "settings/vazordraw/time_axis.h"
+#include "views/data_preview_base.h"
 #include "views/trace_palette.h"
 
 namespace VazorDraw {

@@ -5,6 +5,7 @@
 #include "host/module_globals.h"
 #include "platform/win32/monitors.h"
 #include "views/preview_step.h"
+#include "views/data_preview_base.h"
 #include "views/trace_palette.h"
 #include "views/view_base.h"
 

@@ -153,9 +153,19 @@ TEST_F(DocumentDataTest, OpensAVirtualChannelAsTheStreamOfItsKind)
     const CalcChannelRef channel = create(nullptr);
     ASSERT_EQ(data->SetChannelText(0, channel, L"Every(ch1, 300)"), S_OK);
     IUnknown* stream = nullptr;
-    EXPECT_EQ(data->OpenChannel(0x80000004, static_cast<LONG>(channel.index), CalcKindSampleSource, 0, 0,
+    // Its samples are those of the channel its events stand on.
+    ASSERT_EQ(data->OpenChannel(0x80000004, static_cast<LONG>(channel.index), CalcKindSampleSource, 0, 0,
                                 CalcEndTick, &stream),
-              E_INVALIDARG);
+              S_OK);
+    IEnumFloatEx* samples = nullptr;
+    ASSERT_EQ(stream->QueryInterface(IID_IEnumFloatEx, reinterpret_cast<void**>(&samples)), S_OK);
+    std::vector<float> read(1001);
+    ULONG fetched = 0;
+    EXPECT_EQ(samples->Next(1001, read.data(), &fetched), S_FALSE);
+    read.resize(fetched);
+    EXPECT_EQ(read, std::vector<float>(1000, 3.0f));
+    samples->Release();
+    stream->Release();
     ASSERT_EQ(data->OpenChannel(0x80000004, static_cast<LONG>(channel.index), CalcKindEventSource, 0, 0,
                                 CalcEndTick, &stream),
               S_OK);

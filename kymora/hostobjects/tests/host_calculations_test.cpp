@@ -8,6 +8,7 @@
 #include "kymora/calc/calc_document.h"
 #include "kymora/calc/document_data.h"
 #include "kymora/document.h"
+#include "kymora/hostobjects/calculated_channel.h"
 #include "kymora/hostobjects/host_document.h"
 #include "kymora/hostobjects/services.h"
 #include "kymora/hostobjects/value_pair_message.h"
@@ -125,6 +126,85 @@ TEST_F(HostCalculations, TheCalculationsReadingAChannelDependOnIt)
         EXPECT_EQ(recorded, nullptr) << "a recorded channel reads nothing";
         EXPECT_EQ(Listed(virtuals), c.dependents);
     }
+}
+
+// The host's channel-calculation class checks an expression for a virtual channel without
+// installing it: the unit of the recorded channel it stands on (directly or through another
+// virtual channel), none for the empty expression, a refusal for what the engine refuses or a
+// channel that would read itself.
+TEST_F(HostCalculations, TheCalculationClassChecksAnExpressionWithTheUnitOfItsValues)
+{
+    const CalcChannelRef inner = Create(L"inner");
+    const CalcChannelRef checked = Create(L"checked");
+    ASSERT_EQ(Send(inner, L"ch2 * 2"), S_OK);
+    ComPtr<IExpressionCheck> check;
+    ASSERT_EQ(calculated_channel_class().QueryInterface(IID_IExpressionCheck,
+                                                        reinterpret_cast<void**>(check.ReleaseAndGetAddressOf())),
+              S_OK);
+    const struct {
+        const wchar_t* expression;
+        HRESULT result;
+        const wchar_t* unit;
+    } cases[] = {
+        {L"ch1 + 1", S_OK, L"mmHg"},
+        {L"inner", S_OK, L"uL"},
+        {L"", S_FALSE, nullptr},
+        {L"Unknown(ch1)", E_INVALIDARG, nullptr},
+        {L"checked + 1", E_INVALIDARG, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(c.expression)));
+        BSTR unit = nullptr;
+        LONG prefix = 0;
+        EXPECT_EQ(check->CheckExpression(static_cast<IVazorDocument*>(host.Get()), checked, c.expression, &unit, &prefix),
+                  c.result);
+        EXPECT_EQ(unit != nullptr ? std::wstring(unit) : std::wstring(), c.unit != nullptr ? c.unit : L"");
+        if (c.result == S_OK) {
+            EXPECT_EQ(prefix, 1);
+        }
+        SysFreeString(unit);
+    }
+    EXPECT_EQ(host->engine().virtual_channel_expression(1), L"") << "nothing installed";
+    BSTR unit = nullptr;
+    LONG prefix = 0;
+    EXPECT_EQ(check->CheckExpression(nullptr, checked, L"ch1", &unit, &prefix), E_INVALIDARG) << "no document";
+    EXPECT_EQ(check->CheckExpression(static_cast<IVazorDocument*>(host.Get()), {0, 0}, L"ch1", &unit, &prefix),
+              E_INVALIDARG)
+        << "no virtual channel";
+}
+
+// The channels a preview reserves go with its set: removed while they are the document's last,
+// a refused expression's reason with them; one another channel came after only loses its
+// expression, so that no reference moves.
+TEST_F(HostCalculations, ThePreviewsChannelsGoWithItsSet)
+{
+    Create(L"kept");
+    ComPtr<IPreviewChannelSource> source;
+    ASSERT_EQ(host->QueryInterface(IID_IPreviewChannelSource, reinterpret_cast<void**>(source.ReleaseAndGetAddressOf())),
+              S_OK);
+    ComPtr<IPreviewChannels> set;
+    ASSERT_EQ(source->CreatePreviewChannels(0xC0000000, set.ReleaseAndGetAddressOf()), S_OK);
+    CalcChannelRef first, second;
+    BSTR name = nullptr;
+    ASSERT_EQ(set->ReserveChannel(&name, &first), S_OK);
+    EXPECT_EQ(std::wstring(name), L"vch2");
+    SysFreeString(name);
+    ASSERT_EQ(set->ReserveChannel(nullptr, &second), S_OK);
+    EXPECT_EQ(first, (CalcChannelRef{calc::VirtualChannelBase + 1, 0xC0000000}));
+    EXPECT_EQ(second, (CalcChannelRef{calc::VirtualChannelBase + 2, 0xC0000000}));
+    ASSERT_EQ(Send(first, L"ch1"), S_OK);
+    EXPECT_EQ(Send(second, L"Unknown(vch2)"), E_INVALIDARG);
+    set = nullptr;
+    EXPECT_EQ(host->engine().virtual_channel_count(), 1u);
+    EXPECT_EQ(host->refusal(2), nullptr);
+
+    ASSERT_EQ(source->CreatePreviewChannels(0xC0000000, set.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(set->ReserveChannel(nullptr, &first), S_OK);
+    ASSERT_EQ(Send(first, L"ch1"), S_OK);
+    Create(L"after");
+    set = nullptr;
+    EXPECT_EQ(host->engine().virtual_channel_count(), 3u);
+    EXPECT_EQ(host->engine().virtual_channel_expression(1), L"");
 }
 
 TEST_F(HostCalculations, TheChannelContainerFindsRecordedAndCalculatedChannels)

@@ -609,7 +609,8 @@ TEST(ApplicationObjects, HaveNoMainWindowAndSpeakEnglishUnlessATestSaysOtherwise
     EXPECT_EQ(application->GetLanguage(nullptr), E_POINTER);
 }
 
-TEST(ApplicationObjects, SayTheApplicationIsVisibleUnlessATestSaysOtherwise)
+// The host samples without a monitor mode, and says so.
+TEST(ApplicationObjects, SayTheApplicationIsVisibleUnlessATestSaysOtherwiseAndHasNoMonitorMode)
 {
     IMOXApplication* application = application_object();
     IMOXOptions* options = nullptr;
@@ -623,6 +624,9 @@ TEST(ApplicationObjects, SayTheApplicationIsVisibleUnlessATestSaysOtherwise)
     options->GetBoolOption(L"vsk\\application\\visible", &visible);
     EXPECT_EQ(visible, VARIANT_FALSE);
     application_object()->options().set_option(L"vsk\\application\\visible", true);
+    VARIANT_BOOL noMonitorMode = VARIANT_FALSE;
+    EXPECT_EQ(options->GetBoolOption(L"vsk\\application\\nomonitormode", &noMonitorMode), S_OK);
+    EXPECT_EQ(noMonitorMode, VARIANT_TRUE);
     options->Release();
 }
 

@@ -214,5 +214,64 @@ TEST_F(SamplerTest, TheSourceKeepsItsStorageAndALinkDetachedWhilePlayingHearsThe
     sampler->Stop(0);
 }
 
+// A module document as the host keeps it by type: it hears host events (IObserver) and tells
+// its views through its subject, whose notifications it keeps.
+class ModuleDocumentProbe final : public ISubject {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (iid == IID_IObserver) {
+            *object = &heard;
+            return S_OK;
+        }
+        *object = iid == IID_IUnknown || iid == IID_ISubject ? static_cast<ISubject*>(this) : nullptr;
+        return *object ? S_OK : E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT Notify(ULONG id, const void*) override
+    {
+        told.push_back(id & 0xFFFF);
+        return S_OK;
+    }
+    HRESULT Attach(IObserver*) override { return E_NOTIMPL; }
+    HRESULT Detach(IObserver*) override { return E_NOTIMPL; }
+    HRESULT Subscribe(IObserver*, ULONG, ULONG) override { return E_NOTIMPL; }
+
+    Listener heard;
+    std::vector<ULONG> told;
+};
+
+// The sampler a host document offers is its sampling controls' sampler, and what it tells of a
+// run reaches the module documents of the host document and, through them, their views; a
+// document that offers none answers no sampling controls.
+TEST_F(SamplerTest, TheDocumentOffersItsSamplerAndHandsItsMessagesToItsModuleDocuments)
+{
+    ComPtr<IHostSamplingControls> controls;
+    EXPECT_EQ(host->QueryInterface(IID_IHostSamplingControls, reinterpret_cast<void**>(controls.ReleaseAndGetAddressOf())),
+              E_NOINTERFACE);
+    ModuleDocumentProbe module;
+    host->set_document_of_type(7, &module);
+    host->set_sampler(sampler.Get());
+    ASSERT_EQ(host->QueryInterface(IID_IHostSamplingControls, reinterpret_cast<void**>(controls.ReleaseAndGetAddressOf())),
+              S_OK);
+    ComPtr<IHostSampler> offered;
+    ASSERT_EQ(controls->GetSampler(offered.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(offered.Get(), static_cast<IHostSampler*>(sampler.Get()));
+
+    const ComPtr<IUnknown> source = attached_source();
+    ASSERT_EQ(start(), S_OK);
+    for (int block = 0; block < 5; ++block) tick();
+    EXPECT_FALSE(sampler->running());
+    EXPECT_EQ(module.heard.heard, (std::vector<std::wstring>{L"0(true)", L"15", L"1", L"16"}));
+    EXPECT_EQ(module.told, (std::vector<ULONG>{0, 15, 1, 16}));
+
+    host->set_sampler(nullptr);
+    ASSERT_EQ(start(), S_OK);
+    sampler->Stop(0);
+    EXPECT_EQ(module.told.size(), 4u) << "a sampler no longer offered tells no one";
+    host->set_document_of_type(7, nullptr);
+}
+
 }  // namespace
 }  // namespace kymora::hostobjects::testing
