@@ -84,6 +84,13 @@ std::size_t Column(const std::vector<std::vector<std::string>>& table, const std
     return static_cast<std::size_t>(found - header.begin());
 }
 
+std::string AnalysisFolder::Script(const std::string& name, const std::string& text) const
+{
+    const std::string path = Out(name);
+    std::ofstream(path) << text;
+    return path;
+}
+
 double ListedValue(const std::string& settings, const std::string& setting)
 {
     const std::size_t at = settings.find("  " + setting + "  ");

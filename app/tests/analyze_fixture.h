@@ -27,6 +27,8 @@ protected:
     // The recording written into the folder; its path.
     std::string Write(const std::string& name, const kymora::Document& document) const;
     std::string Out(const std::string& name) const { return (folder / name).string(); }
+    // A text file written into the folder (a walk's script); its path.
+    std::string Script(const std::string& name, const std::string& text) const;
 
     const std::filesystem::path folder;
 };

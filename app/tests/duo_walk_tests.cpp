@@ -27,15 +27,7 @@ using testing::kymora;
 using testing::ListedValue;
 using testing::Outcome;
 
-class DuoWalk : public testing::AnalysisFolder {
-protected:
-    std::string Script(const std::string& name, const std::string& text) const
-    {
-        const std::string path = Out(name);
-        std::ofstream(path) << text;
-        return path;
-    }
-};
+class DuoWalk : public testing::AnalysisFolder {};
 
 // One row of loops.csv, with the truth's beat it starts at.
 struct WalkedLoop {

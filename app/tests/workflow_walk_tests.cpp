@@ -71,12 +71,6 @@ std::vector<long> CompleteBeats(const Rows& truth, long from, long to)
 
 class WorkflowWalkThrough : public testing::AnalysisFolder {
 protected:
-    std::string Script(const std::string& name, const std::string& text) const
-    {
-        const std::string path = Out(name);
-        std::ofstream(path) << text;
-        return path;
-    }
     Outcome Walk(const std::string& recording, const std::string& script, const std::string& output) const
     {
         return kymora({"workflow", recording, "--script", script, "-o", Out(output)});
