@@ -41,6 +41,10 @@ BOOL answer_uint(void* data, UINT value)
     return TRUE;
 }
 
+// The caption bars hold text in the interface font, which follows the screen's DPI: their
+// heights follow it too, or the text is cut at a higher resolution.
+int caption_height(int at_96_dpi) { return MulDiv(at_96_dpi, static_cast<int>(standin::monitor_dpi()), 96); }
+
 }  // namespace
 
 int GetSystemMetrics(int index)
@@ -56,7 +60,7 @@ int GetSystemMetrics(int index)
     case SM_CXHSCROLL:
     case SM_CYVTHUMB:
     case SM_CXHTHUMB: return 17;
-    case SM_CYCAPTION: return 19;
+    case SM_CYCAPTION: return caption_height(19);
     case SM_CXBORDER:
     case SM_CYBORDER:
     case SM_CXFOCUSBORDER:
@@ -83,7 +87,7 @@ int GetSystemMetrics(int index)
     case SM_CYEDGE: return 2;
     case SM_CXSMICON:
     case SM_CYSMICON: return 16;
-    case SM_CYSMCAPTION: return 15;
+    case SM_CYSMCAPTION: return caption_height(15);
     case SM_CXMENUCHECK:
     case SM_CYMENUCHECK: return 13;
     case SM_XVIRTUALSCREEN:

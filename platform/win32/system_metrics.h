@@ -1,7 +1,7 @@
 #pragma once
 
 // System metrics and parameters: the classic look at 96 DPI, with animations and visual effects
-// off. Only the parameters listed answer; others fail (ERROR_INVALID_SPI_VALUE).
+// off. The interface fonts and the caption heights follow the screen's DPI. Only the parameters listed answer; others fail (ERROR_INVALID_SPI_VALUE).
 
 #include "platform/platform_api.h"
 #include "platform/win32/gdi.h"

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/gdi.h"
+#include "platform/win32/monitors.h"
 #include "platform/win32/painting.h"
 #include "platform/win32/standin_image.h"
 #include "platform/win32/system_colors.h"
+#include "platform/win32/system_metrics.h"
 #include "platform/win32/tests/message_log.h"
 #include "platform/win32/window_position.h"
 
@@ -57,6 +59,42 @@ TEST(Painting, AnInvalidatedWindowPaintsOnceWithItsBackgroundErasedFirst)
     ValidateRect(window, nullptr);
     standin::pump_messages();
     EXPECT_EQ(paints, 2) << "a validated window has nothing to paint";
+}
+
+// The caption's font follows the screen's resolution, so its bar must too: the title's ink,
+// capitals with accents and descenders, stays clear of the bar's top and bottom rows.
+TEST(Painting, TheCaptionBarHoldsItsTitleAtEveryResolution)
+{
+    for (const auto& [dpi, height] : {std::pair{96u, 19}, {144u, 29}, {192u, 38}}) {
+        standin::set_monitor_dpi(dpi);
+        const int caption = GetSystemMetrics(SM_CYCAPTION);
+        EXPECT_EQ(caption, height) << dpi;
+        MessageLog log;
+        const HWND window = log.create(L"\u00c9l\u00e9gy Settings", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0,
+                                       400, 200);
+        standin::pump_messages();
+        const standin::Image image = standin::window_image(window);
+        const int frame = GetSystemMetrics(SM_CXDLGFRAME);
+        const int top = frame;
+        const int bottom = frame + caption - 2;
+        const COLORREF bar = image.color(image.width - frame - 1, top);
+        auto ink_in_row = [&](int y) {
+            for (int x = frame; x < image.width - frame; ++x)
+                if (image.color(x, y) != bar) return true;
+            return false;
+        };
+        int first = -1;
+        int last = -1;
+        for (int y = top; y <= bottom; ++y) {
+            if (!ink_in_row(y)) continue;
+            if (first < 0) first = y;
+            last = y;
+        }
+        EXPECT_GT(first, top) << dpi << " dpi: the title is cut at the top";
+        EXPECT_LT(last, bottom) << dpi << " dpi: the title is cut at the bottom";
+        EXPECT_GE(last - first, caption / 2) << dpi << " dpi: the title shows whole";
+    }
+    standin::set_monitor_dpi(96);
 }
 
 TEST(Painting, ChildrenShowOnTheirParentsSurface)
