@@ -115,12 +115,16 @@ private:
         case SS_BLACKFRAME: FrameRect(dc, &client, GetSysColorBrush(COLOR_WINDOWFRAME)); return;
         case SS_GRAYFRAME: FrameRect(dc, &client, GetSysColorBrush(COLOR_3DSHADOW)); return;
         case SS_WHITEFRAME: FrameRect(dc, &client, GetSysColorBrush(COLOR_3DHILIGHT)); return;
-        case SS_ETCHEDHORZ: DrawEdge(dc, &client, EDGE_ETCHED, BF_TOP); return;
-        case SS_ETCHEDVERT: DrawEdge(dc, &client, EDGE_ETCHED, BF_LEFT); return;
         case SS_ETCHEDFRAME: DrawEdge(dc, &client, EDGE_ETCHED, BF_RECT); return;
         default: break;
         }
         FillRect(dc, &client, background);
+        // A separator one dialog unit thick is wider than its two-pixel line at high DPI; the
+        // rest of its strip is painted too, as a parent that clips its children leaves it.
+        if (type() == SS_ETCHEDHORZ || type() == SS_ETCHEDVERT) {
+            DrawEdge(dc, &client, EDGE_ETCHED, type() == SS_ETCHEDHORZ ? BF_TOP : BF_LEFT);
+            return;
+        }
         if (type() == SS_ICON || type() == SS_BITMAP) {
             paint_image(dc, client, style);
             return;

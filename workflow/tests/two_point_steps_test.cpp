@@ -16,7 +16,9 @@
 #include "kymora/document.h"
 #include "kymora/hostobjects/host_document.h"
 #include "platform/win32/controls.h"
+#include "platform/win32/geometry.h"
 #include "platform/win32/window.h"
+#include "platform/win32/window_position.h"
 #include "workflow/steps/conductance_step.h"
 #include "workflow/steps/cuvette_step.h"
 #include "workflow/steps/pressure_step.h"
@@ -100,6 +102,27 @@ protected:
     HWND pane = nullptr;
     std::vector<std::vector<float>> samples;
 };
+
+// Without the control software the launch row's controls stay in the panes, hidden; none may
+// cover the "Start sampling:" label in its place.
+TEST_F(CalibrationPanes, NothingShownCoversTheSamplingLabel)
+{
+    for (const int index : {PressurePane, ConductancePane}) {
+        SCOPED_TRACE(index);
+        OpenPane(index);
+        const HWND label = GetDlgItem(pane, Tavrin::TwoPoint::SamplingLabel);
+        ASSERT_NE(label, nullptr);
+        RECT labelRect{};
+        GetWindowRect(label, &labelRect);
+        for (HWND child = GetWindow(pane, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+            RECT childRect{};
+            RECT common{};
+            GetWindowRect(child, &childRect);
+            if (child != label && IsWindowVisible(child) != FALSE)
+                EXPECT_FALSE(IntersectRect(&common, &labelRect, &childRect)) << GetDlgCtrlID(child);
+        }
+    }
+}
 
 TEST_F(CalibrationPanes, PressureStoresSampledValuesInTheRecordedUnitAndKnownOnesAsTyped)
 {

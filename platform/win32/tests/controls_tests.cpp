@@ -231,6 +231,37 @@ TEST_F(Controls, StaticsTakeTheMouseOnlyWhenAskedAndTheParentsColours)
     DeleteObject(yellow);
 }
 
+// At high DPI a separator one dialog unit thick is taller (or wider) than its etched line. A
+// parent that clips its children does not erase under it, so the separator paints the rest of
+// its strip itself; whatever was drawn there before must not show through.
+TEST_F(Controls, EtchedSeparatorsPaintTheirWholeStrip)
+{
+    SetWindowLongW(m_parent, GWL_STYLE, GetWindowLongW(m_parent, GWL_STYLE) | WS_CLIPCHILDREN);
+    const HBRUSH yellow = CreateSolidBrush(RGB(255, 255, 0));
+    m_log.handle(m_parent, [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message == WM_CTLCOLORSTATIC) return reinterpret_cast<LRESULT>(yellow);
+        return std::nullopt;
+    });
+    const HDC dc = GetDC(m_parent);
+    const RECT stale{0, 0, 200, 200};
+    FillRect(dc, &stale, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(m_parent, dc);
+    const HWND across = Make(L"Static", L"", SS_ETCHEDHORZ, 30, 10, 20, 120, 4);
+    const HWND down = Make(L"Static", L"", SS_ETCHEDVERT, 31, 150, 20, 4, 120);
+    UpdateWindow(across);
+    UpdateWindow(down);
+    const standin::Image image = standin::window_image(m_parent);
+    for (int x = 10; x < 130; ++x) {
+        ASSERT_EQ(image.color(x, 20), GetSysColor(COLOR_3DSHADOW)) << x;
+        ASSERT_EQ(image.color(x, 23), RGB(255, 255, 0)) << x;
+    }
+    for (int y = 20; y < 140; ++y) {
+        ASSERT_EQ(image.color(150, y), GetSysColor(COLOR_3DSHADOW)) << y;
+        ASSERT_EQ(image.color(153, y), RGB(255, 255, 0)) << y;
+    }
+    DeleteObject(yellow);
+}
+
 TEST_F(Controls, ListBoxesSortChooseAndNotifyOnlyTheUsersChoices)
 {
     const HWND list = Make(L"ListBox", nullptr, LBS_NOTIFY | LBS_SORT, 30, 10, 10, 120, 100);
