@@ -118,8 +118,9 @@ TEST_F(CalibrationPanes, NothingShownCoversTheSamplingLabel)
             RECT childRect{};
             RECT common{};
             GetWindowRect(child, &childRect);
-            if (child != label && IsWindowVisible(child) != FALSE)
+            if (child != label && IsWindowVisible(child) != FALSE) {
                 EXPECT_FALSE(IntersectRect(&common, &labelRect, &childRect)) << GetDlgCtrlID(child);
+            }
         }
     }
 }
