@@ -1,7 +1,6 @@
 #include "workflow/steps/duo_calibration_engine.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "controls/quiet_edit.h"
 #include "document/models/model_base_no_tpl.h"
@@ -11,10 +10,6 @@
 #include "foundation/number_format.h"
 #include "foundation/window_dpi.h"
 #include "foundation/window_text.h"
-#include "host/message_class_guids.h"
-#include "host/message_ids.h"
-#include "host/message_sender.h"
-#include "host/msg_data.h"
 #include "host/tavrin_document.h"
 #include "platform/win32/controls.h"
 #include "platform/win32/gdi.h"
@@ -28,6 +23,7 @@
 #include "views/module_text.h"
 #include "workflow/catheter_presets.h"
 #include "workflow/step_balloons.h"
+#include "workflow/unit_scaling.h"
 
 namespace Tavrin {
 namespace {
@@ -68,11 +64,6 @@ void Add(SettingIdSet& set, std::int32_t id)
 {
     if (id >= 0 && id < SettingIdCount) set.set(static_cast<std::size_t>(id));
 }
-
-double Scaled(double value, double factor) { return Rescaled(value, 1.0, factor); }
-double Unscaled(double value, double factor) { return Rescaled(value, factor, 1.0); }
-
-double PrefixFactorOf(const VSK::PrefixedUnit& unit) { return VSK::PrefixMultiplier(unit.GetPrefix()); }
 
 // A copy of an arrow bitmap with its key colour turned into the pane's face; the keyed one is
 // deleted.
@@ -119,21 +110,6 @@ bool IsSampled(const DuoGroup& group, const DuoEdit& edit)
 }
 
 }  // namespace
-
-double Rescaled(double value, double from, double to) { return std::isnan(value) ? value : value / from * to; }
-
-template <unsigned N>
-void SendSampleCommand(MOXMessageSender& sender, TavrinDocument& document, LONG point)
-{
-    const auto target = MOX::Query<IMessageHandler>(static_cast<ITavrinDocInterface*>(&document), IID_IMessageHandler);
-    if (target) sender.SendMessage(target.Get(), VSK::MsgData1<MsgIdClass<&TavrinDocumentGUID, N>, LONG, 0>(point), 0);
-}
-
-template void SendSampleCommand<273>(MOXMessageSender&, TavrinDocument&, LONG);
-template void SendSampleCommand<274>(MOXMessageSender&, TavrinDocument&, LONG);
-template void SendSampleCommand<283>(MOXMessageSender&, TavrinDocument&, LONG);
-template void SendSampleCommand<288>(MOXMessageSender&, TavrinDocument&, LONG);
-template void SendSampleCommand<289>(MOXMessageSender&, TavrinDocument&, LONG);
 
 DuoCalibrationEngine::DuoCalibrationEngine(const DuoPaneTable& table, DuoSettingAccessors& settings,
                                            TavrinDocument* document, MOXMessageSender& sender)
@@ -260,8 +236,8 @@ void DuoCalibrationEngine::ShowApplied(const DuoGroup& group, bool applied)
 double DuoCalibrationEngine::PrefixFactor(const DuoGroup& group, const DuoEdit& edit) const
 {
     if (IsSampled(group, edit))
-        return m_document != nullptr ? PrefixFactorOf(group.channelUnits(*m_document, 0)) : 1.0;
-    return group.unitId != 0 ? PrefixFactorOf(m_settings.GetUnit(group.kind, group.unitId)) : 1.0;
+        return m_document != nullptr ? Tavrin::PrefixFactor(group.channelUnits(*m_document, 0)) : 1.0;
+    return group.unitId != 0 ? Tavrin::PrefixFactor(m_settings.GetUnit(group.kind, group.unitId)) : 1.0;
 }
 
 void DuoCalibrationEngine::OnModelsChanged(const SettingIdSet& changed)
@@ -285,7 +261,7 @@ void DuoCalibrationEngine::OnModelsChanged(const SettingIdSet& changed)
         for (const DuoEdit* edit : {&group.lowSampled, &group.highSampled, &group.lowKnown, &group.highKnown})
             if (Holds(ids, edit->id))
                 SetWindowTextDouble(GetDlgItem(m_pane, edit->control),
-                                    Unscaled(m_settings.GetDouble(group.kind, edit->id), PrefixFactor(group, *edit)));
+                                    ToShownValue(m_settings.GetDouble(group.kind, edit->id), PrefixFactor(group, *edit)));
     }
     if (Holds(ids, CatheterId))
         SendDlgItemMessageW(m_pane, CatheterCombo, CB_SETCURSEL,
@@ -337,7 +313,7 @@ bool DuoCalibrationEngine::OnEditChange(int id)
         CheckDlgButton(m_pane, PressureApplyBox, BST_UNCHECKED);
         SetItemImage(PressureIcon, m_notApplied);
     }
-    m_settings.SetDouble(group->kind, edit->id, Scaled(value, PrefixFactor(*group, *edit)));
+    m_settings.SetDouble(group->kind, edit->id, ToStoredValue(value, PrefixFactor(*group, *edit)));
     for (const DuoGroup& checked : m_table.groups) {
         ModelBaseNoTpl* model = ModelOf(checked.kind);
         if (model == nullptr || model->CheckSettings().code == 0) continue;
@@ -429,17 +405,17 @@ void DuoCalibrationEngine::OnSample(const DuoGroup& group, int button)
 
 void DuoCalibrationEngine::OnKnownUnitChange(const DuoGroup& group)
 {
-    const double oldFactor = PrefixFactorOf(m_settings.GetUnit(group.kind, group.unitId));
-    const double low = Unscaled(m_settings.GetDouble(group.kind, group.lowKnown.id), oldFactor);
-    const double high = Unscaled(m_settings.GetDouble(group.kind, group.highKnown.id), oldFactor);
+    const double oldFactor = Tavrin::PrefixFactor(m_settings.GetUnit(group.kind, group.unitId));
+    const double low = ToShownValue(m_settings.GetDouble(group.kind, group.lowKnown.id), oldFactor);
+    const double high = ToShownValue(m_settings.GetDouble(group.kind, group.highKnown.id), oldFactor);
     const auto chosen = SendDlgItemMessageW(m_pane, group.unitCombo, CB_GETCURSEL, 0, 0);
     const std::vector<VSK::PrefixedUnit> choices = group.unitChoices();
     if (chosen < 0 || chosen >= static_cast<LRESULT>(choices.size())) return;
     const VSK::PrefixedUnit& unit = choices[static_cast<std::size_t>(chosen)];
-    const double newFactor = PrefixFactorOf(unit);
+    const double newFactor = Tavrin::PrefixFactor(unit);
     m_settings.SetUnit(group.kind, group.unitId, unit);
-    m_settings.SetDouble(group.kind, group.lowKnown.id, Scaled(low, newFactor));
-    m_settings.SetDouble(group.kind, group.highKnown.id, Scaled(high, newFactor));
+    m_settings.SetDouble(group.kind, group.lowKnown.id, ToStoredValue(low, newFactor));
+    m_settings.SetDouble(group.kind, group.highKnown.id, ToStoredValue(high, newFactor));
     if (ModelBaseNoTpl* model = ModelOf(group.kind)) model->Commit();
 }
 
@@ -474,9 +450,9 @@ void DuoCalibrationEngine::ApplyCatheterDefaults()
     for (const DuoGroup& group : m_table.groups) {
         const auto first = static_cast<std::size_t>(group.presetGroup) * 4;
         const double sampledFactor = PrefixFactor(group, group.lowSampled);
-        m_settings.SetDouble(group.kind, group.lowSampled.id, Scaled(preset.values[first], sampledFactor));
+        m_settings.SetDouble(group.kind, group.lowSampled.id, ToStoredValue(preset.values[first], sampledFactor));
         m_settings.SetDouble(group.kind, group.lowKnown.id, preset.values[first + 1]);
-        m_settings.SetDouble(group.kind, group.highSampled.id, Scaled(preset.values[first + 2], sampledFactor));
+        m_settings.SetDouble(group.kind, group.highSampled.id, ToStoredValue(preset.values[first + 2], sampledFactor));
         m_settings.SetDouble(group.kind, group.highKnown.id, preset.values[first + 3]);
         if (group.unitId != 0) m_settings.SetUnit(group.kind, group.unitId, VSK::PrefixedUnit(group.unitBase, preset.kind));
     }

@@ -15,6 +15,7 @@
 #include "platform/win32/windows_types.h"
 #include "workflow/choose_combo.h"
 #include "workflow/steps/duo_setting_accessors.h"
+#include "workflow/steps/sample_command.h"
 
 class MOXMessageSender;
 
@@ -140,14 +141,5 @@ private:
     HBITMAP m_applied = nullptr;
     HBITMAP m_notApplied = nullptr;
 };
-
-// A value shown in a unit of factor `from` (stored = shown × factor) stored for one of factor
-// `to`; a NaN keeps its bits: the empty field and the text that is not a number stay what they
-// are.
-double Rescaled(double value, double from, double to);
-
-// Sends document command N with the point through the document's host message sender.
-template <unsigned N>
-void SendSampleCommand(MOXMessageSender& sender, TavrinDocument& document, LONG point);
 
 }  // namespace Tavrin

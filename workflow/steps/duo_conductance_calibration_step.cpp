@@ -5,6 +5,7 @@
 #include "document/models/setting_reads.h"
 #include "host/tavrin_document.h"
 #include "workflow/unit_choices.h"
+#include "workflow/unit_scaling.h"
 
 namespace Tavrin {
 namespace {
@@ -106,8 +107,8 @@ void DuoConductanceChanCalibrationStep::CheckKnownValueUnit()
     if (magnitude != nullptr) magnitude->Commit();
     Engine().ShowApplied(group, false);
     const VSK::PrefixedUnit milli = GetMagnitudeUnitChoices()[MilliSiemens];
-    const double oldFactor = VSK::PrefixMultiplier(unit.GetPrefix());
-    const double newFactor = VSK::PrefixMultiplier(milli.GetPrefix());
+    const double oldFactor = PrefixFactor(unit);
+    const double newFactor = PrefixFactor(milli);
     settings.SetKnownMagnitudeUnit(milli);
     settings.SetMagnitudeLowKnown(Rescaled(settings.GetMagnitudeLowKnown(), oldFactor, newFactor));
     settings.SetMagnitudeHighKnown(Rescaled(settings.GetMagnitudeHighKnown(), oldFactor, newFactor));
