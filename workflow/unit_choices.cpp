@@ -40,7 +40,10 @@ std::vector<VSK::PrefixedUnit> GetMagnitudeUnitChoices()
     return choices;
 }
 
-int FindConductanceUnitChoice(const VSK::PrefixedUnit& unit) { return FindUnitChoice(GetConductanceUnitChoices(), unit); }
+int FindConductanceUnitChoice(const VSK::PrefixedUnit& unit)
+{
+    return FindUnitChoice(GetConductanceUnitChoices(), unit);
+}
 
 int FindVolumeUnitChoice(const VSK::PrefixedUnit& unit) { return FindUnitChoice(GetVolumeUnitChoices(), unit); }
 

@@ -32,7 +32,8 @@ const StepPaneLists& CuvetteStep::PaneLists()
 
 VSK::PrefixedUnit CuvetteStep::ConductanceUnit() const
 {
-    const std::shared_ptr<Model> conductance = GetDocument() != nullptr ? GetDocument()->GetModel(ConductanceKind) : nullptr;
+    const std::shared_ptr<Model> conductance =
+        GetDocument() != nullptr ? GetDocument()->GetModel(ConductanceKind) : nullptr;
     return conductance ? UnitSetting(*conductance, ConductanceUnitId) : VSK::PrefixedUnit();
 }
 

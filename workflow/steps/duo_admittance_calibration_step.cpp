@@ -48,6 +48,15 @@ constexpr int MagnitudeUnits[] = {1247, 1252};
 constexpr std::pair<int, int> Anchors[] = {{1075, 1079}, {1076, 1081}, {1214, 1218}, {1215, 1219},
                                            {1216, 1220}, {1217, 1221}, {1245, 1246}, {1250, 1251}};
 constexpr int Separators[] = {1072, 1073, 1099, 1100, 1101, 1102, 1104};
+constexpr StepPaneLists Lists{.descriptions = Descriptions,
+                                 .arrowButtons = SampleButtons,
+                                 .samplingButtons = SamplingButtons,
+                                 .samplingLabels = SamplingLabels,
+                                 .pressureUnitLabels = PressureUnits,
+                                 .volumeUnitLabels = VolumeUnits,
+                                 .convertedSetup76UnitLabels = PhaseUnits,
+                                 .convertedSetup82UnitLabels = MagnitudeUnits,
+                                 .anchors = Anchors};
 
 }  // namespace
 
@@ -57,32 +66,15 @@ const DuoPaneTable& DuoAdmittanceChanCalibrationStep::Table()
                                     .modelKinds = ModelKinds,
                                     .defaultsPublishOrder = ModelKinds,
                                     .extraQuietKinds = {},
-                                    .edits = Edits};
+                                    .edits = Edits,
+                                    .separators = Separators,
+                                    .lists = Lists};
     return table;
-}
-
-const StepPaneLists& DuoAdmittanceChanCalibrationStep::PaneLists()
-{
-    static const StepPaneLists lists{.descriptions = Descriptions,
-                                     .arrowButtons = SampleButtons,
-                                     .samplingButtons = SamplingButtons,
-                                     .samplingLabels = SamplingLabels,
-                                     .pressureUnitLabels = PressureUnits,
-                                     .volumeUnitLabels = VolumeUnits,
-                                     .convertedSetup76UnitLabels = PhaseUnits,
-                                     .convertedSetup82UnitLabels = MagnitudeUnits,
-                                     .anchors = Anchors};
-    return lists;
 }
 
 DuoAdmittanceChanCalibrationStep::DuoAdmittanceChanCalibrationStep(TavrinDocument* document)
     : DuoCalibrationStep(document, ModelKind, DuoSettingAccessors(document, ModelKind, {2, 11, 15, 16, 1}))
 {
-}
-
-LRESULT DuoAdmittanceChanCalibrationStep::OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled)
-{
-    return StartPane(Separators, [] {}, message, wParam, lParam, handled);
 }
 
 }  // namespace Tavrin

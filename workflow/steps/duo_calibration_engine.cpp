@@ -1,7 +1,5 @@
 #include "workflow/steps/duo_calibration_engine.h"
 
-#include <algorithm>
-
 #include "controls/quiet_edit.h"
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/setting_reads.h"
@@ -13,7 +11,6 @@
 #include "host/tavrin_document.h"
 #include "platform/win32/controls.h"
 #include "platform/win32/gdi.h"
-#include "platform/win32/gdi_text.h"
 #include "platform/win32/icons.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/messages.h"
@@ -23,6 +20,8 @@
 #include "views/module_text.h"
 #include "workflow/catheter_presets.h"
 #include "workflow/step_balloons.h"
+#include "workflow/step_pane_layout.h"
+#include "workflow/unit_combo.h"
 #include "workflow/unit_scaling.h"
 
 namespace Tavrin {
@@ -31,7 +30,6 @@ namespace {
 constexpr std::int32_t SetupKind = 1;
 constexpr std::int32_t WorkflowTypeId = 0;
 constexpr std::int32_t CatheterId = 92;
-constexpr std::int32_t ChangedSettingId = 94;
 constexpr std::int32_t PressureKind = 2;
 constexpr std::int32_t PressureAppliedId = 7;
 constexpr int PressureApplyBox = 1231;
@@ -50,15 +48,9 @@ constexpr int SmallNotAppliedBitmap = 144;
 constexpr COLORREF ArrowKey = RGB(255, 0, 255);
 constexpr COLORREF PaneFace = RGB(255, 255, 255);
 constexpr double DropDownWidening = 1.05;
-constexpr int DropDownMargin = 8;
 constexpr UINT CaptionText = 174;
 constexpr UINT DefaultsQuestion = 1284;
 constexpr UINT ManualQuestion = 1285;
-
-bool Holds(const SettingIdSet& set, std::int32_t id)
-{
-    return id >= 0 && id < SettingIdCount && set.test(static_cast<std::size_t>(id));
-}
 
 void Add(SettingIdSet& set, std::int32_t id)
 {
@@ -138,32 +130,17 @@ std::int32_t DuoCalibrationEngine::SetupChannel(std::int32_t id) const
 void DuoCalibrationEngine::Start(HWND pane)
 {
     m_pane = pane;
-    for (const DuoGroup& group : m_table.groups) {
-        if (group.unitChoices == nullptr) continue;
-        for (const VSK::PrefixedUnit& unit : group.unitChoices())
-            SendDlgItemMessageW(pane, group.unitCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(unit.GetText().c_str()));
-    }
+    for (const DuoGroup& group : m_table.groups)
+        if (group.unitChoices != nullptr) FillUnitCombo(pane, group.unitCombo, group.unitChoices());
 
     const HWND combo = GetDlgItem(pane, CatheterCombo);
     m_catheters.SubclassWindow(combo);
-    auto dropped = static_cast<LONG>(static_cast<double>(SendMessageW(combo, CB_GETDROPPEDWIDTH, 0, 0)) * DropDownWidening);
+    const auto dropped = static_cast<LONG>(static_cast<double>(SendMessageW(combo, CB_GETDROPPEDWIDTH, 0, 0)) *
+                                           DropDownWidening);
     SendMessageW(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(dropped), 0);
     std::vector<VSK::String> names;
     MakeCatheterChoices(WorkflowType(), names);
-    const HDC dc = GetDC(combo);
-    const HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    LONG widest = dropped;
-    for (const VSK::String& name : names) {
-        SIZE size{};
-        GetTextExtentPoint32W(dc, name.CStr(), static_cast<int>(name.Length()), &size);
-        if (size.cx > widest) {
-            SendMessageW(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(size.cx + DropDownMargin), 0);
-            widest = size.cx;
-        }
-        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.CStr()));
-    }
-    SelectObject(dc, oldFont);
-    ReleaseDC(combo, dc);
+    FillCombo(pane, combo, names);
 
     for (const int id : m_table.edits) SubclassQuietEdit(GetDlgItem(pane, id));
 
@@ -243,27 +220,19 @@ double DuoCalibrationEngine::PrefixFactor(const DuoGroup& group, const DuoEdit& 
 void DuoCalibrationEngine::OnModelsChanged(const SettingIdSet& changed)
 {
     if (m_updating || m_pane == nullptr) return;
-    SettingIdSet ids = changed;
-    if (Holds(ids, ChangedSettingId)) Add(ids, EnumSetting(m_settings.OwnModel(), ChangedSettingId, ChangedSettingId));
+    const SettingIdSet ids = WithRecordedChange(changed, m_settings.OwnModel());
     for (const DuoGroup& group : m_table.groups)
-        if (Holds(ids, group.appliedId)) ShowApplied(group, m_settings.GetBool(group.kind, group.appliedId));
+        if (HoldsSetting(ids, group.appliedId)) ShowApplied(group, m_settings.GetBool(group.kind, group.appliedId));
     for (const DuoGroup& group : m_table.groups) {
-        if (group.unitId != 0 && Holds(ids, group.unitId)) {
-            const VSK::PrefixedUnit unit = m_settings.GetUnit(group.kind, group.unitId);
-            SetDlgItemTextW(m_pane, group.unitLabel, unit.GetText().c_str());
-            const std::vector<VSK::PrefixedUnit> choices = group.unitChoices();
-            const auto found = std::find_if(choices.begin(), choices.end(), [&unit](const VSK::PrefixedUnit& choice) {
-                return choice.GetBaseUnit() == unit.GetBaseUnit() && choice.GetPrefix() == unit.GetPrefix();
-            });
-            SendDlgItemMessageW(m_pane, group.unitCombo, CB_SETCURSEL,
-                                static_cast<WPARAM>(found != choices.end() ? found - choices.begin() : -1), 0);
-        }
+        if (group.unitId != 0 && HoldsSetting(ids, group.unitId))
+            ShowUnit(m_pane, group.unitCombo, group.unitLabel, m_settings.GetUnit(group.kind, group.unitId),
+                     group.unitChoices());
         for (const DuoEdit* edit : {&group.lowSampled, &group.highSampled, &group.lowKnown, &group.highKnown})
-            if (Holds(ids, edit->id))
+            if (HoldsSetting(ids, edit->id))
                 SetWindowTextDouble(GetDlgItem(m_pane, edit->control),
                                     ToShownValue(m_settings.GetDouble(group.kind, edit->id), PrefixFactor(group, *edit)));
     }
-    if (Holds(ids, CatheterId))
+    if (HoldsSetting(ids, CatheterId))
         SendDlgItemMessageW(m_pane, CatheterCombo, CB_SETCURSEL,
                             static_cast<WPARAM>(CatheterIndexToListPosition(
                                 WorkflowType(), m_settings.GetEnum(SetupKind, CatheterId, ManualCatheter))),
@@ -405,17 +374,15 @@ void DuoCalibrationEngine::OnSample(const DuoGroup& group, int button)
 
 void DuoCalibrationEngine::OnKnownUnitChange(const DuoGroup& group)
 {
-    const double oldFactor = Tavrin::PrefixFactor(m_settings.GetUnit(group.kind, group.unitId));
-    const double low = ToShownValue(m_settings.GetDouble(group.kind, group.lowKnown.id), oldFactor);
-    const double high = ToShownValue(m_settings.GetDouble(group.kind, group.highKnown.id), oldFactor);
-    const auto chosen = SendDlgItemMessageW(m_pane, group.unitCombo, CB_GETCURSEL, 0, 0);
-    const std::vector<VSK::PrefixedUnit> choices = group.unitChoices();
-    if (chosen < 0 || chosen >= static_cast<LRESULT>(choices.size())) return;
-    const VSK::PrefixedUnit& unit = choices[static_cast<std::size_t>(chosen)];
-    const double newFactor = Tavrin::PrefixFactor(unit);
-    m_settings.SetUnit(group.kind, group.unitId, unit);
-    m_settings.SetDouble(group.kind, group.lowKnown.id, ToStoredValue(low, newFactor));
-    m_settings.SetDouble(group.kind, group.highKnown.id, ToStoredValue(high, newFactor));
+    const std::optional<VSK::PrefixedUnit> chosen = ChosenUnit(m_pane, group.unitCombo, group.unitChoices());
+    if (!chosen) return;
+    const double from = Tavrin::PrefixFactor(m_settings.GetUnit(group.kind, group.unitId));
+    const double to = Tavrin::PrefixFactor(*chosen);
+    const double low = m_settings.GetDouble(group.kind, group.lowKnown.id);
+    const double high = m_settings.GetDouble(group.kind, group.highKnown.id);
+    m_settings.SetUnit(group.kind, group.unitId, *chosen);
+    m_settings.SetDouble(group.kind, group.lowKnown.id, Rescaled(low, from, to));
+    m_settings.SetDouble(group.kind, group.highKnown.id, Rescaled(high, from, to));
     if (ModelBaseNoTpl* model = ModelOf(group.kind)) model->Commit();
 }
 

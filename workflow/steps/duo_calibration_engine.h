@@ -14,6 +14,7 @@
 #include "foundation/si_prefix.h"
 #include "platform/win32/windows_types.h"
 #include "workflow/choose_combo.h"
+#include "workflow/step_pane_parts.h"
 #include "workflow/steps/duo_setting_accessors.h"
 #include "workflow/steps/sample_command.h"
 
@@ -69,6 +70,9 @@ struct DuoPaneTable {
     std::span<const std::int32_t> extraQuietKinds;
     // Edits in the order they are subclassed.
     std::span<const int> edits;
+    // The separators stretched along the first description.
+    std::span<const int> separators;
+    const StepPaneLists& lists;
 };
 
 class DuoCalibrationEngine {

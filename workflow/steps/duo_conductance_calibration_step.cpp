@@ -50,6 +50,14 @@ constexpr int PhaseUnits[] = {1224, 1225};
 constexpr std::pair<int, int> Anchors[] = {{1075, 1079}, {1076, 1081}, {1214, 1218},
                                            {1215, 1219}, {1216, 1220}, {1217, 1221}};
 constexpr int Separators[] = {1072, 1073, 1099, 1100, 1101, 1102};
+constexpr StepPaneLists Lists{.descriptions = Descriptions,
+                                 .arrowButtons = SampleButtons,
+                                 .samplingButtons = SamplingButtons,
+                                 .samplingLabels = SamplingLabels,
+                                 .pressureUnitLabels = PressureUnits,
+                                 .volumeUnitLabels = VolumeUnits,
+                                 .convertedSetup76UnitLabels = PhaseUnits,
+                                 .anchors = Anchors};
 
 }  // namespace
 
@@ -59,21 +67,10 @@ const DuoPaneTable& DuoConductanceChanCalibrationStep::Table()
                                     .modelKinds = ModelKinds,
                                     .defaultsPublishOrder = DefaultsPublishOrder,
                                     .extraQuietKinds = ExtraQuietKinds,
-                                    .edits = Edits};
+                                    .edits = Edits,
+                                    .separators = Separators,
+                                    .lists = Lists};
     return table;
-}
-
-const StepPaneLists& DuoConductanceChanCalibrationStep::PaneLists()
-{
-    static const StepPaneLists lists{.descriptions = Descriptions,
-                                     .arrowButtons = SampleButtons,
-                                     .samplingButtons = SamplingButtons,
-                                     .samplingLabels = SamplingLabels,
-                                     .pressureUnitLabels = PressureUnits,
-                                     .volumeUnitLabels = VolumeUnits,
-                                     .convertedSetup76UnitLabels = PhaseUnits,
-                                     .anchors = Anchors};
-    return lists;
 }
 
 DuoConductanceChanCalibrationStep::DuoConductanceChanCalibrationStep(TavrinDocument* document)
@@ -81,19 +78,14 @@ DuoConductanceChanCalibrationStep::DuoConductanceChanCalibrationStep(TavrinDocum
 {
 }
 
-LRESULT DuoConductanceChanCalibrationStep::OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled)
+void DuoConductanceChanCalibrationStep::BeforeFill()
 {
-    return StartPane(
-        Separators,
-        [this] {
-            CheckKnownValueUnit();
-            // Unannounced: the models are quiet, so the change waits for the volume model's
-            // next publication.
-            if (TavrinDocument* document = GetDocument())
-                if (ModelBaseNoTpl* volume = SettingsOf(document->GetModel(VolumeKind)))
-                    volume->SetBoolSetting(VolumeAppliedId, false);
-        },
-        message, wParam, lParam, handled);
+    CheckKnownValueUnit();
+    // Unannounced: the models are quiet, so the change waits for the volume model's next
+    // publication.
+    if (TavrinDocument* document = GetDocument())
+        if (ModelBaseNoTpl* volume = SettingsOf(document->GetModel(VolumeKind)))
+            volume->SetBoolSetting(VolumeAppliedId, false);
 }
 
 void DuoConductanceChanCalibrationStep::CheckKnownValueUnit()

@@ -152,7 +152,8 @@ void Show(const TwoPointTable& table, const StepDlgModelHandler& handler, HWND p
                  {table.secondKnownId, table.secondKnown, known}};
     for (const auto& value : shown)
         if (holds(value.id))
-            SetWindowTextDouble(GetDlgItem(pane, value.edit), ToShownValue(DoubleSetting(model, value.id), value.factor));
+            SetWindowTextDouble(GetDlgItem(pane, value.edit),
+                                ToShownValue(DoubleSetting(model, value.id), value.factor));
 }
 
 void ChangeKnownUnit(const TwoPointTable& table, StepDlgModelHandler& handler, HWND pane)

@@ -148,7 +148,8 @@ public:
 private:
     LRESULT OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled)
     {
-        if (TwoPoint::Start(T::Table(), this->m_hWnd)) this->AddBitmapButton(TwoPoint::LaunchButton, TwoPoint::LaunchBitmap);
+        if (TwoPoint::Start(T::Table(), this->m_hWnd))
+            this->AddBitmapButton(TwoPoint::LaunchButton, TwoPoint::LaunchBitmap);
         return Base::OnInitDialog(message, wParam, lParam, handled);
     }
     LRESULT OnEditChange(WORD, WORD id, HWND, BOOL& handled)
