@@ -13,22 +13,17 @@ namespace Tavrin {
 
 class ConductanceStep final : public TwoPointStep<ConductanceStep, 3> {
 public:
+    // Without the control software, 142.
     enum { IDD = 136 };
-    static constexpr int PlainDialog = 142;
     static constexpr std::int32_t ModelKind = 3;
-    static constexpr int FirstKnown = 1107;
-    static constexpr int SecondKnown = 1108;
+    // The known conductances' unit: its list, the label beside the second, its setting.
     static constexpr int UnitCombo = 1106;
     static constexpr int SecondKnownUnit = 1084;
-    static constexpr std::int32_t FirstSampledId = 8;
-    static constexpr std::int32_t FirstKnownId = 9;
-    static constexpr std::int32_t SecondSampledId = 10;
-    static constexpr std::int32_t SecondKnownId = 11;
-    static constexpr std::int32_t DoneId = 12;
     static constexpr std::int32_t UnitId = 13;
 
     using TwoPointStep::TwoPointStep;
 
+    // The known conductances: 1107 and 1108, settings 9 and 11.
     static const TwoPointTable& Table();
 };
 

@@ -1,5 +1,7 @@
 #include "workflow/steps/duo_calibration_engine.h"
 
+#include <utility>
+
 #include "controls/quiet_edit.h"
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/setting_reads.h"
@@ -101,7 +103,35 @@ bool IsSampled(const DuoGroup& group, const DuoEdit& edit)
     return &edit == &group.lowSampled || &edit == &group.highSampled;
 }
 
+constexpr int Descriptions[] = {1074, 1082};
+constexpr int SampleButtons[] = {1075, 1076, 1214, 1215, 1216, 1217, 1245, 1250};
+constexpr int SamplingButtons[] = {1071};
+constexpr int SamplingLabels[] = {1105};
+constexpr int PressureUnits[] = {1109, 1110};
+constexpr int VolumeUnits[] = {1222, 1223};
+constexpr int PhaseUnits[] = {1224, 1225};
+constexpr int MagnitudeUnits[] = {1247, 1252};
+constexpr std::pair<int, int> Anchors[] = {{1075, 1079}, {1076, 1081}, {1214, 1218}, {1215, 1219},
+                                           {1216, 1220}, {1217, 1221}, {1245, 1246}, {1250, 1251}};
+constexpr int Separators[] = {1072, 1073, 1099, 1100, 1101, 1102, 1104};
+
 }  // namespace
+
+const StepPaneLists& DuoPaneLists()
+{
+    static const StepPaneLists lists{.descriptions = Descriptions,
+                                     .arrowButtons = SampleButtons,
+                                     .samplingButtons = SamplingButtons,
+                                     .samplingLabels = SamplingLabels,
+                                     .pressureUnitLabels = PressureUnits,
+                                     .volumeUnitLabels = VolumeUnits,
+                                     .convertedSetup76UnitLabels = PhaseUnits,
+                                     .convertedSetup82UnitLabels = MagnitudeUnits,
+                                     .anchors = Anchors};
+    return lists;
+}
+
+std::span<const int> DuoSeparators() { return Separators; }
 
 DuoCalibrationEngine::DuoCalibrationEngine(const DuoPaneTable& table, DuoSettingAccessors& settings,
                                            TavrinDocument* document, MOXMessageSender& sender)

@@ -70,10 +70,13 @@ struct DuoPaneTable {
     std::span<const std::int32_t> extraQuietKinds;
     // Edits in the order they are subclassed.
     std::span<const int> edits;
-    // The separators stretched along the first description.
-    std::span<const int> separators;
-    const StepPaneLists& lists;
 };
+
+// The lists of both dual-channel panes, and the separators stretched along their first
+// description: the magnitude group's controls (1245 to 1253) and its separator (1104) are the
+// admittance pane's only, and the conductance pane's template skips them.
+const StepPaneLists& DuoPaneLists();
+std::span<const int> DuoSeparators();
 
 class DuoCalibrationEngine {
 public:

@@ -47,7 +47,7 @@ public:
         DLGRESIZE_CONTROL(1071, WTL::DLSZ_MOVE_X)
     END_DLGRESIZE_MAP()
 
-    static const StepPaneLists& PaneLists() { return T::Table().lists; }
+    static const StepPaneLists& PaneLists() { return DuoPaneLists(); }
 
     void OnModelChanged(const SettingIdSet& changed) override { m_engine.OnModelsChanged(changed); }
     void OnWarningShown() override { m_engine.RefreshSampledValues(); }
@@ -73,7 +73,7 @@ private:
     // the base's start.
     LRESULT OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled)
     {
-        for (const int id : T::Table().separators) this->StretchToAnchor(id);
+        for (const int id : DuoSeparators()) this->StretchToAnchor(id);
         m_engine.Start(this->m_hWnd);
         m_engine.InitFromModels([this] { static_cast<T*>(this)->BeforeFill(); });
         this->OnDocumentChanged(0);

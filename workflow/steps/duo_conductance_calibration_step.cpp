@@ -40,25 +40,6 @@ constexpr std::int32_t DefaultsPublishOrder[] = {2, 15, 3, 1};
 constexpr std::int32_t ExtraQuietKinds[] = {VolumeKind};
 constexpr int Edits[] = {1079, 1081, 1218, 1219, 1220, 1221, 1078, 1080, 1127, 1128, 1228, 1229};
 
-constexpr int Descriptions[] = {1074, 1082};
-constexpr int SampleButtons[] = {1075, 1076, 1214, 1215, 1216, 1217};
-constexpr int SamplingButtons[] = {1071};
-constexpr int SamplingLabels[] = {1105};
-constexpr int PressureUnits[] = {1109, 1110};
-constexpr int VolumeUnits[] = {1222, 1223};
-constexpr int PhaseUnits[] = {1224, 1225};
-constexpr std::pair<int, int> Anchors[] = {{1075, 1079}, {1076, 1081}, {1214, 1218},
-                                           {1215, 1219}, {1216, 1220}, {1217, 1221}};
-constexpr int Separators[] = {1072, 1073, 1099, 1100, 1101, 1102};
-constexpr StepPaneLists Lists{.descriptions = Descriptions,
-                                 .arrowButtons = SampleButtons,
-                                 .samplingButtons = SamplingButtons,
-                                 .samplingLabels = SamplingLabels,
-                                 .pressureUnitLabels = PressureUnits,
-                                 .volumeUnitLabels = VolumeUnits,
-                                 .convertedSetup76UnitLabels = PhaseUnits,
-                                 .anchors = Anchors};
-
 }  // namespace
 
 const DuoPaneTable& DuoConductanceChanCalibrationStep::Table()
@@ -67,9 +48,7 @@ const DuoPaneTable& DuoConductanceChanCalibrationStep::Table()
                                     .modelKinds = ModelKinds,
                                     .defaultsPublishOrder = DefaultsPublishOrder,
                                     .extraQuietKinds = ExtraQuietKinds,
-                                    .edits = Edits,
-                                    .separators = Separators,
-                                    .lists = Lists};
+                                    .edits = Edits};
     return table;
 }
 

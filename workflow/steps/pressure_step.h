@@ -13,20 +13,14 @@ namespace Tavrin {
 
 class PressureStep final : public TwoPointStep<PressureStep, 2> {
 public:
+    // Without the control software, 144.
     enum { IDD = 135 };
-    static constexpr int PlainDialog = 144;
     static constexpr std::int32_t ModelKind = 2;
-    static constexpr int FirstKnown = 1078;
-    static constexpr int SecondKnown = 1080;
-    static constexpr std::int32_t FirstSampledId = 3;
-    static constexpr std::int32_t FirstKnownId = 4;
-    static constexpr std::int32_t SecondSampledId = 5;
-    static constexpr std::int32_t SecondKnownId = 6;
     static constexpr std::int32_t DoneId = 7;
 
     using TwoPointStep::TwoPointStep;
 
-    // The known pressures as typed.
+    // The known pressures (1078, 1080; settings 4, 6) as typed.
     static const TwoPointTable& Table();
 };
 

@@ -1,5 +1,6 @@
 #include "workflow/steps/two_point_step.h"
 
+#include <span>
 #include <utility>
 
 #include "calibration/model_values.h"
@@ -66,27 +67,29 @@ double KnownFactor(const TwoPointTable& table, const StepDlgModelHandler& handle
     return table.unitId != 0 ? PrefixFactor(KnownUnit(table, handler)) : 1.0;
 }
 
+// The lists of the two rows, their unit labels in the list `unitLabels` names.
+StepPaneLists RowLists(std::span<const int> StepPaneLists::*unitLabels)
+{
+    StepPaneLists lists{.descriptions = Descriptions,
+                        .arrowButtons = ArrowButtons,
+                        .samplingButtons = SamplingButtons,
+                        .samplingLabels = SamplingLabels,
+                        .anchors = Anchors};
+    lists.*unitLabels = UnitLabels;
+    return lists;
+}
+
 }  // namespace
 
 const StepPaneLists& PressureLists()
 {
-    static const StepPaneLists lists{.descriptions = Descriptions,
-                                     .arrowButtons = ArrowButtons,
-                                     .samplingButtons = SamplingButtons,
-                                     .samplingLabels = SamplingLabels,
-                                     .pressureUnitLabels = UnitLabels,
-                                     .anchors = Anchors};
+    static const StepPaneLists lists = RowLists(&StepPaneLists::pressureUnitLabels);
     return lists;
 }
 
 const StepPaneLists& VolumeLists()
 {
-    static const StepPaneLists lists{.descriptions = Descriptions,
-                                     .arrowButtons = ArrowButtons,
-                                     .samplingButtons = SamplingButtons,
-                                     .samplingLabels = SamplingLabels,
-                                     .volumeUnitLabels = UnitLabels,
-                                     .anchors = Anchors};
+    static const StepPaneLists lists = RowLists(&StepPaneLists::volumeUnitLabels);
     return lists;
 }
 
