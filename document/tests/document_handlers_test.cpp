@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "analysis/event_data_comment.h"
@@ -119,12 +120,13 @@ TEST_F(DocumentHandlers, AnEventCommentWalkGivesItsPreparedCommentOrOneForEachEv
     constexpr ULONG Beat = 0x7A110002;
     constexpr ULONG Teal = RGB(0, 128, 128);
     kymora::hostobjects::set_event_type(Beat, Teal, L"Loop");
+    std::set<LONG> channels;
     const auto walked = [&](ULONG mode, IVazorCommentEx* prepared, bool typed) {
-        Tavrin::MergedEventIterator events(host.Get(), 1, 0, 0x7FFFFFFF, Tavrin::MergedEventIterator::Direction::Forward);
+        Tavrin::MergedEventIterator events(static_cast<IVazorDocument*>(host.Get()), 1, 0, 0x7FFFFFFF, Tavrin::MergedEventIterator::Direction::Forward);
         const ComPtr<kymora::hostobjects::VazorEventSource> words(new kymora::hostobjects::VazorEventSource(*data, 0));
         Tavrin::EventCommentWalk walk{events, 1, words.Get(), mode, ComPtr<IVazorCommentEx>(prepared), {}};
         if (typed)
-            for (LONG channel = 0; channel < 16; ++channel) walk.channelTypes[channel] = Beat;
+            for (const LONG channel : channels) walk.channelTypes[channel] = Beat;
         std::vector<ComPtr<IVazorCommentEx>> comments;
         for (;;) {
             ComPtr<IVazorCommentEx> comment;
@@ -161,6 +163,9 @@ TEST_F(DocumentHandlers, AnEventCommentWalkGivesItsPreparedCommentOrOneForEachEv
         previous = at.tick;
         EXPECT_EQ(colourOf(comment.Get()), RGB(255, 255, 255)) << "untyped";
         EXPECT_EQ(textOf(comment.Get()), L"");
+        LONG channel = -1;
+        comment->GetChannel(&channel);
+        channels.insert(channel);
     }
     const auto typed = walked(1, nullptr, true);
     ASSERT_EQ(typed.size(), own.size());
