@@ -7,6 +7,7 @@
 
 #include "foundation/hsv_color.h"
 #include "host/com_helpers.h"
+#include "platform/win32/system_colors.h"
 #include "settings/vazordraw/data_pane.h"
 #include "settings/vazordraw/dc_font_selector.h"
 #include "settings/vazordraw/drawing_settings.h"
@@ -217,9 +218,12 @@ HRESULT PolyLineTraceDrawer::Draw(HDC dc, LONGLONG x0, LONGLONG x1, LONGLONG fir
         if (TimeAxis != nullptr && TimeAxis->GetFirstValidPosition(range->record, &valid) == S_OK &&
             first < valid)
             lead = valid - first;
-        if (lead > 0) {
-            const RECT invalid{static_cast<LONG>(x0), Bounds.top, static_cast<LONG>(std::min(x0 + lead, x1)),
-                               Bounds.bottom};
+        // The hatch covers the record's own columns before its valid data, not those of the
+        // record before it that a span may start with.
+        const LONGLONG hatchFrom = x0 + std::max<LONGLONG>(0, -first);
+        const LONGLONG hatchTo = std::min(x0 + lead, x1);
+        if (hatchTo > hatchFrom) {
+            const RECT invalid{static_cast<LONG>(hatchFrom), Bounds.top, static_cast<LONG>(hatchTo), Bounds.bottom};
             FillRect(dc, &invalid, HatchBrush());
         }
         start = first + lead;

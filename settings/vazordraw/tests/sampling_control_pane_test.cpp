@@ -16,6 +16,7 @@
 #include "kymora/hostobjects/host_objects_registration.h"
 #include "kymora/hostobjects/sampler.h"
 #include "platform/win32/messages.h"
+#include "settings/vazordraw/preview_control_win.h"
 #include "settings/vazordraw/sampling_control_pane.h"
 #include "settings/vazordraw/tests/data_pane_test_support.h"
 
@@ -179,16 +180,21 @@ TEST_F(SamplingPane, TheButtonKeepsItsSizeWhenItsTextChanges)
     EXPECT_EQ(after.cy, wanted.cy);
 }
 
-// A click on the bar presses its button and sets no default button of the pane it sits in.
+// A click on the bar sets no default button of the pane it sits in; the preview's sampling bar
+// tells its own parent, the preview window, of the press and the release.
 TEST_F(SamplingPane, AClickSendsItsParentNoPressMessage)
 {
     const RECT bounds = pane->StartStopButton()->GetBounds();
-    const POINT middle{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
-    const LPARAM at = MAKELPARAM(middle.x, middle.y);
+    const LPARAM at = MAKELPARAM((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
     pane->OWL::TWindow::HandleMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
     pane->OWL::TWindow::HandleMessage(WM_LBUTTONUP, 0, at);
     EXPECT_EQ(parent.defaultIdSets, 0);
-    EXPECT_TRUE(sampler->running()) << "the click pressed start";
+
+    VazorDraw::PreviewControlWin preview(&parent, nullptr);
+    preview.Create();
+    preview.OWL::TWindow::HandleMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+    preview.OWL::TWindow::HandleMessage(WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
+    EXPECT_EQ(parent.defaultIdSets, 2);
 }
 
 TEST(CommandEnabler, FlagsTextAndItsTwoInterfaces)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/win32/system_colors.h"
 #include "platform/win32/tests/gdi_test_support.h"
 #include "settings/vazordraw/drawing_settings.h"
 #include "settings/vazordraw/poly_line_trace_drawer.h"
