@@ -3,6 +3,7 @@
 #include "foundation/host_seams.h"
 #include "foundation/wide_string.h"
 #include "analysis/host_calc_classes.h"
+#include "analysis/unit_name_list.h"
 #include "kymora/services/document_calc.h"
 #include "kymora/services/source_object.h"
 
@@ -175,8 +176,11 @@ bool EnumGetterBase::GetRecordData(LONG record, LONG start, LONG end)
     std::vector<IUnknown*> pointers;
     for (const ComPtr<IUnknown>& input : inputs)
         pointers.push_back(input.Get());
+    // The getter knows no source's unit: each is named "V".
+    ComPtr<UnitNameList> units;
+    units.Attach(new UnitNameList(static_cast<ULONG>(sources_.size()), L"V"));
     if (FAILED(calculation_->Start(record, static_cast<ULONG>(pointers.size()),
-                                   pointers.empty() ? nullptr : pointers.data(), nullptr, timing,
+                                   pointers.empty() ? nullptr : pointers.data(), units.Get(), timing,
                                    StartFlags())) ||
         FAILED(calculation_->SetPosition(start))) {
         calculation_->DetachSources();

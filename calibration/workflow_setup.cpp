@@ -162,8 +162,8 @@ IdStringPair WorkflowSetup::GetValidationStatus()
     if (IsChannelOutOfRange(s.pressureChannel) || IsChannelOutOfRange(s.volumeChannel))
         return IdStringPair::NotComplete();
     TavrinDocument* owner = GetOwner();
-    if (owner != nullptr && (owner->IsChannelAvailable(s.pressureChannel, SourceChannelKind) ||
-                             owner->IsChannelAvailable(s.volumeChannel, SourceChannelKind))) {
+    if (owner != nullptr && (owner->DependsOnAnalysis(s.pressureChannel, SourceChannelKind) ||
+                             owner->DependsOnAnalysis(s.volumeChannel, SourceChannelKind))) {
         static const IdStringPair circular(174, 177);
         return circular;
     }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "document/analysis_manager_client.h"
 #include "document/models/setting_reads.h"
 #include "document/persist_settings.h"
 #include "document/workflow_names.h"
@@ -19,8 +20,7 @@ constexpr ULONG ChannelMarksChanged = 0x80090000;
 
 bool TavrinDocument::Register()
 {
-    m_analysisManager = MOX::Query<IAnalysisManager>(HostDocument(), IID_IAnalysisManager);
-    if (!m_analysisManager) return false;
+    if (FAILED(GetAnalysisManagerClient(HostDocument(), m_analysisManager.ReleaseAndGetAddressOf()))) return false;
     ComPtr<IVSKString> name;
     name.Attach(VSK::String(L"Tavrin").GetInterface());
     ComPtr<IVSKString> title;

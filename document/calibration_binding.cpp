@@ -1,15 +1,43 @@
 #include "calibration/calibrator_base.h"
 #include "calibration/calibrator_host.h"
 #include "calibration/volume_calibrator.h"
+#include "document/channel_settings_record.h"
 #include "document/models/setting_reads.h"
+#include "document/unit_conv_handle.h"
 #include "host/com_helpers.h"
 #include "host/data_document_interfaces.h"
+#include "host/host_calls.h"
+#include "host/message_sender.h"
+#include "host/units_interfaces.h"
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
 #include "host/tavrin_document.h"
 #include "host/tavrin_message_indices.h"
 
 namespace Tavrin {
+
+namespace {
+
+VSK::String ChangeText(IUnknown* change, ULONG index)
+{
+    BSTR text = nullptr;
+    const auto words = MOX::Query<IHostUnitsChange>(change, IID_IHostUnitsChange);
+    if (!words || FAILED(words->GetText(index, &text))) text = nullptr;
+    VSK::String taken(text != nullptr ? text : L"");
+    SysFreeString(text);
+    return taken;
+}
+
+VSK::String PrefixText(wchar_t prefix) { return prefix != 0 ? VSK::String(1u, prefix) : VSK::String(); }
+
+ComPtr<IVSKString> Shared(const VSK::String& text)
+{
+    ComPtr<IVSKString> shared;
+    shared.Attach(text.GetInterface());
+    return shared;
+}
+
+}  // namespace
 
 bool TavrinDocument::BindChannelUnits(IUnknown* hostDocument, LONG channel, CalibratorBase* calibrator)
 {
@@ -21,10 +49,29 @@ bool TavrinDocument::BindChannelUnits(IUnknown* hostDocument, LONG channel, Cali
     } else {
         units = CreateEmptyUnits();
     }
-    const auto data = MOX::Query<IDataDocument>(hostDocument, IID_IDataDocument);
-    if (!units || !data) return false;
-    // The host takes the units into every record of the channel itself.
-    return SUCCEEDED(data->SetChannelUnits(0, channel, units.Get()));
+    if (!units) return false;
+    // A channel the host samples takes the units from its document directly, its next records
+    // too; any other takes them as a recorded change.
+    if (IsChannelFlagged(hostDocument, channel, true)) {
+        if (const auto data = MOX::Query<IDataDocument>(hostDocument, IID_IDataDocument))
+            data->SetChannelUnits(0, channel, units.Get());
+        return true;
+    }
+    UnitConvHandle handle;
+    handle.Bind(units.Get());
+    const ChannelSettingsRecord record = ChannelSettingsRecord::Of(handle.Get());
+    const ComPtr<IUnknown> change = MOX::CreateHostObject(UnitsChangeType, static_cast<ULONG>(channel), UnitsChangeKind);
+    const ComPtr<IVSKString> description = Shared(BuildUnitsText(
+        ChangeText(change.Get(), 0), ChangeText(change.Get(), 1), ChangeText(change.Get(), 2), ChangeText(change.Get(), 3),
+        record.Text()));
+    const ComPtr<IVSKString> rawPrefix = Shared(PrefixText(record.inner.prefix));
+    const ComPtr<IVSKString> convertedPrefix = Shared(PrefixText(record.middle.prefix));
+    const MessageRecord<HostUnitsChangeRecord> changeRecord{
+        UnitsChangeType,
+        0,
+        {channel, calibrator != nullptr ? 1u : 0u, description.Get(), rawPrefix.Get(), convertedPrefix.Get()}};
+    SendMessageWithObject(Target(), changeRecord, ComPtr<IUnknown>(handle.Get()), 0);
+    return true;
 }
 
 bool TavrinDocument::ApplyPressureCalibration()

@@ -108,8 +108,10 @@ void TavrinDocument::ShowLoopComment(std::pair<LONG, LONG> position)
     if (!m_hostSelectionSeen || record == NoPosition || !BoolSetting(FindSetupModel().get(), LoopMarkersId))
         return;
     MergedEventIterator events(HostDocument(), record, tick, tick + 1, MergedEventIterator::Direction::Forward);
+    const ComPtr<IVazorEventSource> eventWords = MOX::Query<IVazorEventSource>(HostDocument(), IID_IVazorEventSource);
+    EventCommentWalk walk{events, record, eventWords.Get()};
     ComPtr<IVazorCommentEx> comment;
-    if (NextEventComment(events, record, comment.ReleaseAndGetAddressOf()) != S_OK) return;
+    if (NextEventComment(walk, comment.ReleaseAndGetAddressOf()) != S_OK) return;
     const ComPtr<ShowComment2Msg> message(new ShowComment2Msg(ShowCommentCode, comment.Get(), {ShowCommentFlags, 0, 0}));
     Send(Target(), message.Get());
 }

@@ -186,8 +186,6 @@ HRESULT TavrinDocument::ShowTableView()
     return copied;
 }
 
-// The control software's launcher is not built: the command is not handled.
-
 // Handled whether or not the program could be opened: the launcher tells no one.
 HRESULT TavrinDocument::OpenControlSoftware()
 {

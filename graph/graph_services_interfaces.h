@@ -15,6 +15,7 @@ struct HDC__;
 using HDC = HDC__*;
 
 struct IGraphAxis;
+struct IGraphAxisOptions;
 struct IDragScale;
 struct IDragScaleObserver;
 
@@ -58,7 +59,7 @@ inline constexpr LONG GraphAxisPropertyResolution = 6;
 inline constexpr ULONG GraphAxisDrawnInBuffer = 0x8000;
 
 // The process's graph services; one object, never destroyed. Operations are numbered counting
-// IUnknown's three; 7 and 8 are placeholders.
+// IUnknown's three; 8 is a placeholder.
 struct IGraphServices : IUnknown {
     // A new axis, one reference for the caller: kind GraphAxisKindX or GraphAxisKindY.
     virtual HRESULT CreateAxis(LONG reserved1, LONG reserved2, LONG kind, IGraphAxis** axis) = 0;
@@ -69,7 +70,11 @@ struct IGraphServices : IUnknown {
                                     IDragScale** control) = 0;
     // A question of four numbers and its 64-bit answer; 0 for a question the host does not know.
     virtual LONGLONG Query(LONG what, LONG first, LONG second, LONG third) = 0;
-    virtual HRESULT Operation7() = 0;
+    // 7: the value axis a vazor lane shows of its own channel, one reference for the caller: the
+    // channel, how far its strip is set in from the lane's top and bottom, its option flags and
+    // a reserved 1.
+    virtual HRESULT CreateChannelAxis(LONG channel, LONG topInset, LONG bottomInset, ULONG options, LONG reserved,
+                                      IGraphAxisOptions** axis) = 0;
     virtual HRESULT Operation8() = 0;
     // 9: a new time-grid generator (IGraphTimeGrid, IGraphAxisGeometry), one reference for the
     // caller; the three numbers are reserved (0).

@@ -2,15 +2,15 @@
 
 // The host's analysis manager: modules register as its clients, hand it the object their
 // settings persist through and report the region they analyse; it asks them for a new pass.
-// The interface id is ours.
+// A host document keeps it under the key of AnalysisManagerKeyGUID.
 
 #include "foundation/ivsk_string.h"
 #include "platform/com/guid.h"
 #include "platform/com/unknown.h"
 
-// {3F6B2C10-5A7E-4D21-9C84-2E1B7D0A6F53}
-inline constexpr IID IID_IAnalysisManager = {0x3F6B2C10, 0x5A7E, 0x4D21,
-                                             {0x9C, 0x84, 0x2E, 0x1B, 0x7D, 0x0A, 0x6F, 0x53}};
+// {4790D321-302C-4D78-89FD-D11897CEFEA7}
+inline constexpr IID IID_IAnalysisManager = {0x4790D321, 0x302C, 0x4D78,
+                                             {0x89, 0xFD, 0xD1, 0x18, 0x97, 0xCE, 0xFE, 0xA7}};
 
 struct IAnalysisManager : IUnknown {
     // Registers a client under its name and display title; *cookie names it from then on.

@@ -45,6 +45,10 @@ inline constexpr GUID HostProgressKeyGUID = {0xC45726F8, 0x3F4E, 0x473F,
 // {C3397303-5AAD-11D3-AB07-00A0CC40B4CE}: the host's generic messages and result service.
 inline constexpr GUID HostMsgGUID_C3397303 = {0xC3397303, 0x5AAD, 0x11D3,
                                               {0xAB, 0x07, 0x00, 0xA0, 0xCC, 0x40, 0xB4, 0xCE}};
+// {5C0E7A21-93D4-4B6F-A1E8-2F47C6D9B305}: index 0 is the key under which a host document keeps
+// its analysis manager. The GUID is ours.
+inline constexpr GUID AnalysisManagerKeyGUID = {0x5C0E7A21, 0x93D4, 0x4B6F,
+                                                {0xA1, 0xE8, 0x2F, 0x47, 0xC6, 0xD9, 0xB3, 0x05}};
 // {F27F875B-433B-4938-874D-D5142ED9D97B}: index 0 is the key under which a host document
 // keeps its Davo Raz.
 inline constexpr GUID DavoRazKeyGUID = {0xF27F875B, 0x433B, 0x4938,

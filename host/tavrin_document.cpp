@@ -129,7 +129,7 @@ std::shared_ptr<Model> TavrinDocument::FindSetupModel() const
     return found != m_models.end() ? found->second : nullptr;
 }
 
-bool TavrinDocument::IsChannelAvailable(LONG index, ULONG kind)
+bool TavrinDocument::DependsOnAnalysis(LONG index, ULONG kind)
 {
     if (index == NoChannel && kind != 4) return false;
     const ComPtr<IDataDocument> data = DataDocumentOf(HostDocument());

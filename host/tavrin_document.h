@@ -172,7 +172,7 @@ public:
     // source. No channel (unless the kind is 4) does not; without the host document's
     // channel-dependency interface any channel does; while the loop data has no source channel
     // none does.
-    bool IsChannelAvailable(LONG index, ULONG kind);
+    bool DependsOnAnalysis(LONG index, ULONG kind);
     // The host document's channel count; 0 when it cannot tell.
     LONG GetChannelCount();
 

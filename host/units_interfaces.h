@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "foundation/ibin_stream.h"
+#include "foundation/ivsk_string.h"
 #include "platform/com/bstr.h"
 #include "platform/com/guid.h"
 #include "platform/com/unknown.h"
@@ -22,6 +23,18 @@ inline constexpr IID IID_IHostUnitsFactory = {0x0E6A3F11, 0x7C2B, 0x4E55,
 // {0E6A3F12-7C2B-4E55-9A1D-5B8C2F4D6E01}
 inline constexpr IID IID_IHostSamplingUnits = {0x0E6A3F12, 0x7C2B, 0x4E55,
                                                {0x9A, 0x1D, 0x5B, 0x8C, 0x2F, 0x4D, 0x6E, 0x01}};
+// {0E6A3F15-7C2B-4E55-9A1D-5B8C2F4D6E01}
+inline constexpr IID IID_IHostUnitsChange = {0x0E6A3F15, 0x7C2B, 0x4E55,
+                                             {0x9A, 0x1D, 0x5B, 0x8C, 0x2F, 0x4D, 0x6E, 0x01}};
+
+// The size of the conversion record of a units object the units factory binds.
+inline constexpr ULONG UnitsConversionRecordSize = 144;
+// A change of a channel's units, as the host records it: the host object service makes its
+// change object (CreateObject with this type, the channel and UnitsChangeKind), and the
+// message of this id hands the host the change record, the units to set carried as the
+// message's object.
+inline constexpr ULONG UnitsChangeType = 0x800C0083;
+inline constexpr ULONG UnitsChangeKind = 2;
 
 // The code under which the data document's GetRangeObject hands out the units object of
 // (record, channel).
@@ -89,9 +102,34 @@ struct IHostUnitsFactory : IUnknown {
     // The stream form is the host's: docs/units-objects.md.
     virtual HRESULT WriteUnits(IUnknown* units, IBinOutStream* stream) = 0;
     virtual HRESULT ReadUnits(IBinInStream* stream, IUnknown** units) = 0;
+    // The size of the conversion record of the units (UnitsConversionRecordSize for the host's
+    // own); the host may replace the object by one it binds better. E_INVALIDARG with size 0
+    // for an object it does not know.
+    virtual HRESULT BindUnits(IUnknown** units, ULONG* recordSize) = 0;
 
 protected:
     ~IHostUnitsFactory() = default;
+};
+
+// The change object of a channel's units: the texts of which the change's description is made
+// (IHostUnitsChange, texts 0 to 3).
+struct IHostUnitsChange : IUnknown {
+    // The caller frees the text; E_INVALIDARG past text 3.
+    virtual HRESULT GetText(ULONG index, BSTR* text) = 0;
+
+protected:
+    ~IHostUnitsChange() = default;
+};
+
+// The data of message UnitsChangeType: the channel, whether a calibration gave the units (1)
+// or they are empty (0), the change's description, and the raw and the converted unit's prefix
+// letters as texts (empty for no prefix). The texts live as long as the message is sent.
+struct HostUnitsChangeRecord {
+    LONG channel;
+    ULONG calibrated;
+    IVSKString* description;
+    IVSKString* rawPrefix;
+    IVSKString* convertedPrefix;
 };
 
 // The sampling set-up of a data document.

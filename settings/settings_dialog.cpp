@@ -387,8 +387,8 @@ bool TavrinSetupDialog::CanClose()
         MessageBoxW(GetHandle(), ModuleText(175).CStr(), caption.CStr(), MB_ICONHAND);
         return false;
     }
-    if (m_document.IsChannelAvailable(pressure, SourceChannelKind) ||
-        m_document.IsChannelAvailable(volume, SourceChannelKind)) {
+    if (m_document.DependsOnAnalysis(pressure, SourceChannelKind) ||
+        m_document.DependsOnAnalysis(volume, SourceChannelKind)) {
         MessageBoxW(GetHandle(), ModuleText(177).CStr(), caption.CStr(), MB_ICONHAND);
         return false;
     }

@@ -22,6 +22,12 @@ int ReadSignificantFigures(const wchar_t* text)
     return static_cast<int>(std::clamp<long long>(value, 0, SigFigDialog::MostFigures));
 }
 
+// clang-format off
+DEFINE_RESPONSE_TABLE1(SigFigDialog, VSK::DialogBase)
+EV_COMMAND(IDOK, CmOk),
+END_RESPONSE_TABLE;
+// clang-format on
+
 SigFigDialog::SigFigDialog(OWL::TWindow* parent)
     : VSK::DialogBase(parent, ResourceId),
       m_figures(std::make_unique<IntEdit>(this)),

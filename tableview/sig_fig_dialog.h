@@ -41,6 +41,8 @@ private:
     std::unique_ptr<OWL::TUpDown> m_spin;
     int m_significantFigures = 4;
     bool m_applyToAll = false;
+
+    DECLARE_RESPONSE_TABLE(SigFigDialog);
 };
 
 // The figures a text gives: its leading decimal number, read saturating and held within

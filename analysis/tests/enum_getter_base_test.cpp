@@ -5,6 +5,7 @@
 #include "foundation/numeric_utilities.h"
 #include "foundation/wide_string.h"
 #include "kymora/calc/calc_registry.h"
+#include "kymora/calc/prefixed_units.h"
 #include "kymora/services/document_calc.h"
 #include "kymora/services/source_object.h"
 
@@ -23,6 +24,8 @@ struct CalcLog {
     double period = 0;
     ULONG flags = 0;
     std::vector<LONG> positions;
+    // The unit text of each source that Start was given.
+    std::vector<std::wstring> units;
     int detaches = 0;
     int alive = 0;
 };
@@ -43,9 +46,29 @@ public:
     }
     HRESULT SaveSettings(IVSKString**) override { return E_NOTIMPL; }
     HRESULT Clone(IUnknown*, IUnknown**) override { return E_NOTIMPL; }
-    HRESULT Start(LONG record, ULONG count, IUnknown* const* sources, IUnknown*, double period,
+    HRESULT Start(LONG record, ULONG count, IUnknown* const* sources, IUnknown* extra, double period,
                   ULONG flags) override
     {
+        calcLog.units.clear();
+        ComPtr<IUnitNameList> names;
+        if (extra != nullptr &&
+            SUCCEEDED(extra->QueryInterface(IID_IUnitNameList, reinterpret_cast<void**>(names.ReleaseAndGetAddressOf())))) {
+            ULONG named = 0;
+            names->GetCount(&named);
+            for (ULONG at = 0; at < named; ++at) {
+                ComPtr<IUnitName> name;
+                IVSKString* text = nullptr;
+                if (SUCCEEDED(names->GetAt(at, name.ReleaseAndGetAddressOf())) && name &&
+                    SUCCEEDED(name->GetText(&text))) {
+                    calcLog.units.emplace_back(text->GetText());
+                    text->Release();
+                } else {
+                    calcLog.units.emplace_back(L"(none)");
+                }
+            }
+            IUnitName* past = nullptr;
+            if (names->GetAt(named, &past) != E_INVALIDARG || past != nullptr) calcLog.units.emplace_back(L"(past)");
+        }
         calcLog.record = record;
         calcLog.sources.assign(sources, sources + count);
         calcLog.period = period;
@@ -217,6 +240,7 @@ TEST_F(EnumGetterBaseTest, TheTextReachesTheCalculationLowerCased)
 
 TEST_F(EnumGetterBaseTest, InputsAreOpenedDescribedBoundAndStarted)
 {
+    VSK::HostSeams::SetObjectFactoryGetter(kymora::calc::prefixed_unit_factory);
     FakeSource pressure, volume, events;
     auto* getter = new ExtLib::EnumGetterBase(&document, 2);
     getter->AddSource(&pressure, true, false);
@@ -241,6 +265,7 @@ TEST_F(EnumGetterBaseTest, InputsAreOpenedDescribedBoundAndStarted)
 
     EXPECT_EQ(calcLog.record, 3);
     EXPECT_EQ(calcLog.sources, (std::vector<IUnknown*>{&pressure.stream, &volume.stream, &events.stream}));
+    EXPECT_EQ(calcLog.units, (std::vector<std::wstring>{L"V", L"V", L"V"})) << "a unit name per source";
     EXPECT_EQ(calcLog.period, 0.001);  // the first source's timing
     EXPECT_EQ(calcLog.flags, 0xC0000000u);
     EXPECT_EQ(calcLog.positions, (std::vector<LONG>{250}));

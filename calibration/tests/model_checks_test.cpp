@@ -96,15 +96,15 @@ using DocumentQueries = ModelDocument;
 TEST_F(DocumentQueries, CountTheHostsChannelsAndFindNoneBehindTheAnalysisYet)
 {
     EXPECT_EQ(document->GetChannelCount(), 3);
-    EXPECT_FALSE(document->IsChannelAvailable(0, 0xC0000000)) << "no loop data yet";
-    EXPECT_FALSE(document->IsChannelAvailable(None, 0xC0000000));
+    EXPECT_FALSE(document->DependsOnAnalysis(0, 0xC0000000)) << "no loop data yet";
+    EXPECT_FALSE(document->DependsOnAnalysis(None, 0xC0000000));
 
     // Without the host's data document any channel may be behind the analysis.
     const ComPtr<TavrinDocument> alone(new TavrinDocument(nullptr, nullptr, nullptr));
     EXPECT_EQ(alone->GetChannelCount(), 0);
-    EXPECT_TRUE(alone->IsChannelAvailable(0, 0xC0000000));
-    EXPECT_TRUE(alone->IsChannelAvailable(None, 4));
-    EXPECT_FALSE(alone->IsChannelAvailable(None, 0xC0000000));
+    EXPECT_TRUE(alone->DependsOnAnalysis(0, 0xC0000000));
+    EXPECT_TRUE(alone->DependsOnAnalysis(None, 4));
+    EXPECT_FALSE(alone->DependsOnAnalysis(None, 0xC0000000));
 }
 
 TEST_F(DocumentQueries, ChangesMarkTheSettingsModifiedExceptWhileRestoring)

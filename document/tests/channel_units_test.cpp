@@ -1,17 +1,24 @@
 // What the dialogs and step panes read of the host's channels: their units, raw and as a
 // conversion shows them, the units of the loop parameters built from them, the selection the
-// sample buttons need, and the checks a volume calibration makes of its channel.
+// sample buttons need, and the checks a volume calibration makes of its channel; and a
+// channel's units handed to the host: directly to a channel the host samples, as a recorded
+// change to any other, bound through the host's units service.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "document/channel_lists.h"
+#include "document/channel_settings_record.h"
 #include "document/loopdata/loop_parameter_units.h"
 #include "document/tests/analysis_document.h"
+#include "document/unit_conv_handle.h"
 #include "document/volume_channel_checks.h"
 #include "foundation/si_prefix.h"
+#include "foundation/xvsk.h"
+#include "host/units_interfaces.h"
 #include "kymora/channel.h"
+#include "kymora/hostobjects/partners.h"
 #include "platform/win32/message_box.h"
 
 namespace document_tests {
@@ -20,6 +27,7 @@ namespace {
 constexpr int MicroIndex = 6;
 constexpr int MilliIndex = 7;
 constexpr LONG NoChannelIndex = static_cast<LONG>(0x80000000);
+constexpr std::uint32_t SampledChannel = 0x80000000u;
 
 // Pressure in mmHg; volume recorded in V and converted into µL; phase and magnitude in mV,
 // the magnitude converted into mS; each in two records.
@@ -171,6 +179,119 @@ TEST_F(ChannelUnits, BlocksInDifferentUnitsAskWhetherToGoOn)
         EXPECT_EQ(boxes[0].type, MB_YESNO | MB_ICONQUESTION);
         EXPECT_NE(boxes[0].text.find(L"channel 2 "), std::wstring::npos);
     }
+}
+
+
+// The units of (record, channel) as the host hands them out.
+ComPtr<IUnknown> UnitsOf(kymora::hostobjects::HostDocument& host, LONG record, LONG channel)
+{
+    ComPtr<IDataDocument> document;
+    host.QueryInterface(IID_IDataDocument, reinterpret_cast<void**>(document.ReleaseAndGetAddressOf()));
+    ComPtr<IUnknown> units;
+    document->GetRangeObject(UnitsObjectCode, record, channel, units.ReleaseAndGetAddressOf());
+    return units;
+}
+
+// The channels of the units changes the host was sent; each carries its units.
+std::vector<LONG> ChangedChannels(const kymora::hostobjects::PartnerMessageLog& log)
+{
+    std::vector<LONG> channels;
+    for (const auto& message : log.messages())
+        if (message.id == UnitsChangeType) {
+            EXPECT_TRUE(message.object) << "the units go with the change";
+            EXPECT_GE(message.words.size(), 2u);
+            if (!message.words.empty()) channels.push_back(static_cast<LONG>(message.words[0]));
+        }
+    return channels;
+}
+
+// Whether both records show the volume in µL, through its conversion.
+bool ShownInMicrolitres(const kymora::Document& recording)
+{
+    return recording.record(0).channel(1).calibrated_unit == L"\u00B5L" &&
+           recording.record(1).channel(1).calibrated_unit == L"\u00B5L";
+}
+
+TEST(BuildUnitsText, TheFourTextsAsTwoArrowsThenTheUnit)
+{
+    EXPECT_STREQ(Tavrin::BuildUnitsText(L"V", L"mmHg", L"s", L"ms", L"x").CStr(), L"V->mmHg;s->ms x");
+    EXPECT_STREQ(Tavrin::BuildUnitsText(L"", L"", L"", L"", L"").CStr(), L"->;-> ");
+}
+
+// A recorded channel is no channel the host samples: its units reach every record as a change
+// the host is sent, with the units as its object; no channel touches nothing.
+TEST_F(ChannelUnits, ARecordedChannelTakesItsUnitsAsARecordedChange)
+{
+    {
+        const kymora::hostobjects::PartnerMessageLog log;
+        EXPECT_FALSE(document->BindChannelUnits(static_cast<IVazorDocument*>(host.Get()), NoChannelIndex, nullptr));
+        EXPECT_TRUE(log.messages().empty());
+        EXPECT_TRUE(ShownInMicrolitres(*data));
+    }
+    const kymora::hostobjects::PartnerMessageLog log;
+    ASSERT_TRUE(ShownInMicrolitres(*data));
+    EXPECT_TRUE(document->BindChannelUnits(static_cast<IVazorDocument*>(host.Get()), 1, nullptr));
+    EXPECT_EQ(ChangedChannels(log), std::vector<LONG>{1});
+    EXPECT_FALSE(ShownInMicrolitres(*data)) << "empty units give back the recorded unit in every record";
+}
+
+// A channel the host samples takes the units straight from its document: no change is sent.
+TEST_F(ChannelUnits, ASampledChannelTakesItsUnitsDirectly)
+{
+    data->channel(1).set_flags(SampledChannel, 0);
+    const kymora::hostobjects::PartnerMessageLog log;
+    EXPECT_TRUE(document->BindChannelUnits(static_cast<IVazorDocument*>(host.Get()), 1, nullptr));
+    EXPECT_TRUE(ChangedChannels(log).empty());
+    EXPECT_FALSE(ShownInMicrolitres(*data));
+}
+
+// The host binds its own units (record of 144 bytes); an object it does not know is refused
+// with 0xA0048210 and leaves the handle as it was; null changes nothing.
+TEST_F(ChannelUnits, TheHandleBindsOnlyUnitsTheHostKnows)
+{
+    Tavrin::UnitConvHandle handle;
+    handle.Bind(nullptr);
+    EXPECT_EQ(handle.Get(), nullptr);
+    const ComPtr<IUnknown> units = UnitsOf(*host.Get(), 0, 1);
+    ASSERT_TRUE(units);
+    handle.Bind(units.Get());
+    EXPECT_EQ(handle.Get(), units.Get());
+
+    struct Stranger final : IUnknown {
+        HRESULT QueryInterface(REFIID, void** object) override
+        {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        ULONG AddRef() override { return 2; }
+        ULONG Release() override { return 1; }
+    } stranger;
+    try {
+        handle.Bind(&stranger);
+        ADD_FAILURE() << "no size mismatch";
+    } catch (const XVSK& error) {
+        EXPECT_EQ(static_cast<std::uint32_t>(error.Code()), 0xA0048210u);
+        EXPECT_STREQ(error.GetText().CStr(), L"Units size mismatch in UnitConvHandle::Bind()");
+    }
+    EXPECT_EQ(handle.Get(), units.Get());
+}
+
+// The record of a record channel's units: the recorded unit with no prefix, and the unit its
+// conversion shows, with its prefix letter; its text is the shown unit.
+TEST_F(ChannelUnits, TheRecordOfUnitsNamesTheRecordedAndTheShownUnit)
+{
+    const Tavrin::ChannelSettingsRecord volume = Tavrin::ChannelSettingsRecord::Of(UnitsOf(*host.Get(), 0, 1).Get());
+    EXPECT_STREQ(volume.inner.unit.CStr(), L"V");
+    EXPECT_EQ(volume.inner.prefix, 0);
+    EXPECT_STREQ(volume.middle.unit.CStr(), L"L");
+    EXPECT_EQ(volume.middle.prefix, VSK::MicroSign);
+    EXPECT_STREQ(volume.Text().CStr(), L"L");
+    const Tavrin::ChannelSettingsRecord copy = volume;
+    EXPECT_EQ(copy.Text().CStr(), volume.Text().CStr()) << "copies share their texts";
+
+    const Tavrin::ChannelSettingsRecord none = Tavrin::ChannelSettingsRecord::Of(nullptr);
+    EXPECT_TRUE(none.Text().IsEmpty());
+    EXPECT_EQ(none.middle.scale, 1.0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "document/workflow_names.h"
 #include "host/command_interfaces.h"
 #include "host/tests/recording_enabler.h"
+#include "kymora/hostobjects/partners.h"
 
 namespace document_tests {
 namespace {
@@ -91,6 +92,44 @@ TEST_F(DocumentCommands, CalibrationMacrosSwitchTheVolumeCalibrations)
     EXPECT_EQ(Double(SalineKind, 18), 0.25);
     document->DisableTavrinSalineCalibration();
     EXPECT_FALSE(Bool(SalineKind, 19));
+}
+
+// A model change runs only while the host is not busy with the document, and is announced to
+// the host (document message 33) when the setter says it changed something.
+TEST_F(DocumentCommands, AModelSetterWaitsWhileTheHostIsBusy)
+{
+    SwitchWorkflowOff();
+    struct Setter {
+        int calls = 0;
+        bool answer = true;
+        bool Set(double)
+        {
+            ++calls;
+            return answer;
+        }
+    } setter;
+    const auto told = [] { return kymora::hostobjects::partner_counts().notifications; };
+
+    ULONG before = told();
+    document->ApplyModelSetter(&Setter::Set, &setter, 1.0);
+    EXPECT_EQ(setter.calls, 1);
+    EXPECT_GT(told(), before) << "announced";
+
+    host->set_busy(true);
+    before = told();
+    document->ApplyModelSetter(&Setter::Set, &setter, 1.0);
+    EXPECT_EQ(setter.calls, 1) << "not called while busy";
+    EXPECT_EQ(document->ApplyTavrinCuvetteCalibration(2.0, 5.0), S_OK) << "the macro is still handled";
+    EXPECT_FALSE(Bool(CuvetteKind, 17));
+    EXPECT_EQ(told(), before) << "nothing announced";
+
+    host->set_busy(false);
+    setter.answer = false;
+    document->ApplyModelSetter(&Setter::Set, &setter, 1.0);
+    EXPECT_EQ(setter.calls, 2);
+    EXPECT_EQ(told(), before) << "a setter that changed nothing is not announced";
+    EXPECT_EQ(document->ApplyTavrinCuvetteCalibration(2.0, 5.0), S_OK);
+    EXPECT_TRUE(Bool(CuvetteKind, 17));
 }
 
 // The recording's document as the host builds its menu: each command item's enabler answers

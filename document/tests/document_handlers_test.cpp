@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <vector>
 
+#include "analysis/event_data_comment.h"
+#include "analysis/merged_event_iterator.h"
+#include "document/event_comments.h"
 #include "document/loopdata/tavrin_data.h"
 #include "document/tests/analysis_document.h"
 #include "host/message_class_guids.h"
 #include "kymora/calc/calc_document.h"
 #include "kymora/calc/document_data.h"
+#include "kymora/hostobjects/event_types.h"
+#include "kymora/hostobjects/vazor_event_source.h"
 #include "platform/com/persist.h"
 
 namespace document_tests {
@@ -106,6 +112,75 @@ TEST_F(DocumentHandlers, ASelectedLoopShowsItsEventsCommentAfterAHostSelection)
     EXPECT_EQ(messages.comments.size(), shown) << "no selection, then no loop markers";
 }
 
+// The comments of a record's events, walked: with the per-channel mode 0 the comment the walk
+// was given stands for every event; otherwise each event gets its own at its tick, typed by its
+// channel's entry (colour and text of the host's type) or untyped without one.
+TEST_F(DocumentHandlers, AnEventCommentWalkGivesItsPreparedCommentOrOneForEachEvent)
+{
+    constexpr ULONG Beat = 0x7A110002;
+    constexpr ULONG Teal = RGB(0, 128, 128);
+    kymora::hostobjects::set_event_type(Beat, Teal, L"Loop");
+    std::set<LONG> channels;
+    const auto walked = [&](ULONG mode, IVazorCommentEx* prepared, bool typed) {
+        Tavrin::MergedEventIterator events(static_cast<IVazorDocument*>(host.Get()), 1, 0, 0x7FFFFFFF, Tavrin::MergedEventIterator::Direction::Forward);
+        const ComPtr<kymora::hostobjects::VazorEventSource> words(new kymora::hostobjects::VazorEventSource(*data, 0));
+        Tavrin::EventCommentWalk walk{events, 1, words.Get(), mode, ComPtr<IVazorCommentEx>(prepared), {}};
+        if (typed)
+            for (const LONG channel : channels) walk.channelTypes[channel] = Beat;
+        std::vector<ComPtr<IVazorCommentEx>> comments;
+        for (;;) {
+            ComPtr<IVazorCommentEx> comment;
+            const HRESULT next = Tavrin::NextEventComment(walk, comment.ReleaseAndGetAddressOf());
+            if (next != S_OK) {
+                EXPECT_EQ(next, S_FALSE);
+                EXPECT_FALSE(comment);
+                return comments;
+            }
+            comments.push_back(comment);
+        }
+    };
+    const auto colourOf = [](IVazorCommentEx* comment) {
+        ULONG colour = 0;
+        comment->GetMarkerColor(FALSE, &colour);
+        return colour;
+    };
+    const auto textOf = [](IVazorCommentEx* comment) {
+        IVSKString* text = nullptr;
+        comment->GetInfo(nullptr, nullptr, nullptr, &text);
+        const std::wstring result = text != nullptr ? text->GetText() : L"";
+        if (text != nullptr) text->Release();
+        return result;
+    };
+
+    const auto own = walked(1, nullptr, false);
+    ASSERT_GT(own.size(), 20u) << "the record's beats";
+    LONG previous = -1;
+    for (const auto& comment : own) {
+        CommentPosition at{};
+        comment->GetInfo(&at, nullptr, nullptr, nullptr);
+        EXPECT_EQ(at.record, 1);
+        EXPECT_GE(at.tick, previous) << "in position order";
+        previous = at.tick;
+        EXPECT_EQ(colourOf(comment.Get()), RGB(255, 255, 255)) << "untyped";
+        EXPECT_EQ(textOf(comment.Get()), L"");
+        LONG channel = -1;
+        comment->GetChannel(&channel);
+        channels.insert(channel);
+    }
+    const auto typed = walked(1, nullptr, true);
+    ASSERT_EQ(typed.size(), own.size());
+    EXPECT_EQ(colourOf(typed.front().Get()), Teal);
+    EXPECT_EQ(textOf(typed.front().Get()), L"Loop");
+
+    const ComPtr<IVazorCommentEx> prepared(new VazorClient::EventDataCommentTP(nullptr, 0, 0, 0, 0, 0, 0, 0));
+    const auto shared = walked(0, prepared.Get(), true);
+    EXPECT_EQ(shared.size(), own.size()) << "one for each event, to the end";
+    for (const auto& comment : shared) EXPECT_EQ(comment.Get(), prepared.Get());
+    const auto unprepared = walked(0, nullptr, false);
+    ASSERT_EQ(unprepared.size(), own.size()) << "nothing prepared: each its own";
+    EXPECT_NE(unprepared.front().Get(), unprepared.back().Get());
+}
+
 // The table's columns are kind 12's parameters in id order, the area's only where the workflow
 // lists them; each cell is the loop's parameter, NaN for a loop the user excluded.
 TEST_F(DocumentHandlers, TheHemodynamicsTableHasTheConfiguredColumns)
@@ -150,9 +225,9 @@ TEST_F(DocumentHandlers, OnlyAChannelCalculatedFromTheAnalysisIsCircular)
     const std::size_t reader = engine.create_virtual_channel(L"reader");
     engine.set_expression(reader, L"tavrin");
     const auto readerReference = static_cast<LONG>(kymora::calc::VirtualChannelBase + reader);
-    EXPECT_TRUE(document->IsChannelAvailable(readerReference, 0xC0000000));
-    EXPECT_FALSE(document->IsChannelAvailable(0, 0xC0000000));
-    EXPECT_FALSE(document->IsChannelAvailable(1, 0xC0000000));
+    EXPECT_TRUE(document->DependsOnAnalysis(readerReference, 0xC0000000));
+    EXPECT_FALSE(document->DependsOnAnalysis(0, 0xC0000000));
+    EXPECT_FALSE(document->DependsOnAnalysis(1, 0xC0000000));
 
     Tavrin::ModelBaseNoTpl& setup = ModelOf(1);
     setup.SetDoubleSetting(30, 5.0);

@@ -14,7 +14,7 @@
 #include "kymora/hostobjects/vazor_data_source.h"
 #include "platform/owl/window.h"
 #include "platform/win32/printing.h"
-#include "settings/vazordraw/data_pane.h"
+#include "settings/vazordraw/preview_data_pane.h"
 #include "settings/vazordraw/dc_font_selector.h"
 #include "settings/vazordraw/drawer_base.h"
 #include "simulator/animal_presets.h"
@@ -303,7 +303,7 @@ DataPanePicture DrawDataPanes(const PageOptions& options)
     std::vector<Snapshot> snapshots;
     std::vector<standin::Image> images;
     {
-        VazorDraw::DataPane pane(data);
+        VazorDraw::SimpleDataPane pane(data);
         pane.SetChannelPaneCount(2);
         pane.AttachWindow(window.GetHandle(), 0);
         pane.SetClientSize(width, height);
@@ -330,7 +330,7 @@ DataPanePicture DrawDataPanes(const PageOptions& options)
         const double printScale = PrinterDpi / 96.0;
         const auto printWidth = static_cast<LONG>(DataPaneWidth * printScale);
         const auto printHeight = static_cast<LONG>(DataPaneHeight * printScale);
-        VazorDraw::DataPane pane(data);
+        VazorDraw::SimpleDataPane pane(data);
         pane.SetPaneFlags(pane.GetPaneFlags() | VazorDraw::PaneForPrint);
         pane.SetBackgroundColour(RGB(0, 0, 0));
         pane.SetChannelPaneCount(2);

@@ -23,7 +23,7 @@
 #include "platform/owl/window.h"
 #include "platform/win32/enhanced_metafile.h"
 #include "platform/win32/printing.h"
-#include "settings/vazordraw/data_pane.h"
+#include "settings/vazordraw/preview_data_pane.h"
 #include "settings/vazordraw/drawing_settings.h"
 #include "settings/vazordraw/event_drawer.h"
 #include "settings/vazordraw/graticule_drawer.h"
@@ -206,7 +206,7 @@ DrawersPicture DrawDrawers(const PageOptions& options)
     Drawers first = makeDrawers();
     const VSK::Rational dense(DenseTicks * 96, options.dpi);
     for (const bool zoomed : {false, true}) {
-        VazorDraw::DataPane pane(data);
+        VazorDraw::SimpleDataPane pane(data);
         pane.SetChannelPaneCount(1);
         pane.AttachWindow(window.GetHandle(), 0);
         pane.SetClientSize(width, height);
@@ -227,7 +227,7 @@ DrawersPicture DrawDrawers(const PageOptions& options)
     {
         // The first pane's drawers copied for a metafile of the screen's resolution: the pane
         // draws straight into it.
-        VazorDraw::DataPane pane(data);
+        VazorDraw::SimpleDataPane pane(data);
         pane.SetPaneFlags(pane.GetPaneFlags() | VazorDraw::PaneForPrint);
         pane.SetChannelPaneCount(1);
         pane.AttachWindow(nullptr, 0);

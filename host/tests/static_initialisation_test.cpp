@@ -38,6 +38,12 @@
 #include "settings/settings_dialog.h"
 #include "settings/table_view_options_dialog.h"
 #include "settings/vazordraw/data_pane.h"
+#include "settings/vazordraw/data_win.h"
+#include "settings/vazordraw/preview_control_win.h"
+#include "settings/vazordraw/preview_data_pane.h"
+#include "settings/vazordraw/sampling_control_pane.h"
+#include "settings/vazordraw/scroll_bar_win.h"
+#include "settings/vazordraw/zoom_control_win.h"
 #include "tableview/cell_data.h"
 #include "tableview/event_grid_control.h"
 #include "tableview/grid_editors.h"
@@ -45,12 +51,17 @@
 #include "tableview/grid_scroll_bars.h"
 #include "tableview/grid_title_bar.h"
 #include "tableview/row_numbers_pane.h"
+#include "tableview/sig_fig_dialog.h"
 #include "tableview/snap_gadget_window.h"
+#include "tableview/tvf_table_view.h"
 #include "views/contextual_window.h"
 #include "views/graph_view_base.h"
+#include "views/hemodynamics_table_view.h"
 #include "views/loop_view.h"
+#include "views/saline_cal_graph_view.h"
 #include "views/trace_palette.h"
 #include "views/view_base.h"
+#include "workflow/workflow_view.h"
 
 namespace {
 
@@ -82,6 +93,24 @@ struct LoopViewHolder {
 };
 struct LoopViewStrip final : LoopViewHolder, Tavrin::TavrinAnalysisGraphView::LayoutWindow {
     LoopViewStrip() : LayoutWindow(*view) {}
+};
+
+// The Workflow view whose accordion a case makes; kept for the process.
+Tavrin::WorkflowView& AWorkflowView()
+{
+    static auto* view = new Tavrin::WorkflowView(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    return *view;
+}
+
+// A vazor's bar over a data pane of its own, kept as long as the bar.
+struct PaneHolder {
+    VazorDraw::SimpleDataPane pane;
+};
+struct ZoomBar final : PaneHolder, VazorDraw::ZoomControlWin {
+    ZoomBar() : ZoomControlWin(nullptr, pane, 0) {}
+};
+struct ScrollBarOverPane final : PaneHolder, VazorDraw::ScrollBarWin {
+    ScrollBarOverPane() : ScrollBarWin(nullptr, pane) {}
 };
 
 // A window decorated for an owner that answers no context.
@@ -383,6 +412,135 @@ const std::vector<ResponseTableCase>& ResponseTables()
          {{0, 9}, {BN_CLICKED, 1065}, {BN_CLICKED, 1064}},
          [] { return std::make_unique<Tavrin::TableViewOptionsDialog>(nullptr, nullptr, 1); },
          WM_CLOSE},
+        {"TableView::SigFigDialog",
+         TableView::SigFigDialog::ResponseTable,
+         {{0, IDOK}},
+         [] { return std::make_unique<TableView::SigFigDialog>(nullptr); },
+         WM_CLOSE},
+        // The Hemodynamics Table and the saline view, made without a host.
+        {"Tavrin::TavrinHemodynamicsTableView",
+         Tavrin::TavrinHemodynamicsTableView::ResponseTable,
+         {{WM_SIZE, 0}, {0, 1000}, {0, 1001}, {0, 1002}, {0, 9}},
+         [] {
+             return std::make_unique<Tavrin::TavrinHemodynamicsTableView>(nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                                         nullptr);
+         },
+         WM_DESTROY},
+        {"Tavrin::TavrinSalineCalGraphView",
+         Tavrin::TavrinSalineCalGraphView::ResponseTable,
+         {{WM_SIZE, 0}, {EN_CHANGE, 3005}, {BN_CLICKED, 3001}, {BN_CLICKED, 3003}, {WM_CTLCOLORBTN, 0},
+          {WM_CTLCOLORSTATIC, 0}},
+         [] {
+             return std::make_unique<Tavrin::TavrinSalineCalGraphView>(nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                                      nullptr);
+         },
+         WM_DESTROY},
+        {"TVF_TableView",
+         TVF_TableView::ResponseTable,
+         {{WM_SIZE, 0}, {WM_ERASEBKGND, 0}, {WM_MOUSEWHEEL, 0}},
+         [] { return std::make_unique<TVF_TableView>(nullptr, nullptr, nullptr, nullptr); },
+         WM_PAINT},
+        // The Workflow view: the mouse over its title and close glyph, its tiling box (1) and
+        // help button (2); its accordion: its size and scrolling.
+        {"Tavrin::WorkflowView",
+         Tavrin::WorkflowView::ResponseTable,
+         {{WM_MOUSEMOVE, 0},
+          {WM_MOUSELEAVE, 0},
+          {WM_LBUTTONDOWN, 0},
+          {WM_LBUTTONUP, 0},
+          {WM_DESTROY, 0},
+          {WM_NCDESTROY, 0},
+          {WM_SIZE, 0},
+          {WM_CTLCOLORBTN, 0},
+          {BN_CLICKED, 1},
+          {BN_CLICKED, 2}},
+         [] { return std::make_unique<Tavrin::WorkflowView>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); },
+         WM_NCHITTEST},
+        {"Tavrin::WorkflowView::AccordionLayout",
+         Tavrin::WorkflowView::AccordionLayout::ResponseTable,
+         {{WM_SIZE, 0}, {WM_VSCROLL, 0}},
+         [] { return std::make_unique<Tavrin::WorkflowView::AccordionLayout>(AWorkflowView()); },
+         WM_PAINT},
+        // The vazor's window and its bars. The sampling pane answers no press of its own: its
+        // parent, a dialog, reads the bars' press message 0x401 as DM_SETDEFID.
+        {"VazorDraw::DataWinBase",
+         VazorDraw::DataWinBase::ResponseTable,
+         {{WM_ERASEBKGND, 0},
+          {WM_PAINT, 0},
+          {WM_MOVE, 0},
+          {WM_SIZE, 0},
+          {WM_MOUSEWHEEL, 0},
+          {WM_MOUSEMOVE, 0},
+          {WM_MOUSELEAVE, 0},
+          {WM_LBUTTONDOWN, 0},
+          {WM_LBUTTONDBLCLK, 0},
+          {WM_LBUTTONUP, 0},
+          {WM_RBUTTONDOWN, 0},
+          {WM_RBUTTONUP, 0},
+          {WM_TIMER, 0},
+          {WM_SETCURSOR, 0},
+          {WM_INITMENUPOPUP, 0},
+          {WM_UNINITMENUPOPUP, 0},
+          {WM_MENUSELECT, 0}},
+         [] { return std::make_unique<VazorDraw::DataWinBase>(nullptr); },
+         WM_CLOSE},
+        {"DuvirEdo::SamplingControlPaneWin",
+         DuvirEdo::SamplingControlPaneWin::ResponseTable,
+         {{WM_ERASEBKGND, 0},
+          {0, 22032},
+          {OWL::WM_COMMAND_ENABLE, 22032},
+          {0, 22030},
+          {OWL::WM_COMMAND_ENABLE, 22030}},
+         [] { return std::make_unique<DuvirEdo::SamplingControlPaneWin>(nullptr, nullptr); },
+         WM_PAINT},
+        {"PreviewControlWin",
+         VazorDraw::PreviewControlWin::ResponseTable,
+         {{0, 100},
+          {OWL::WM_COMMAND_ENABLE, 100},
+          {0, 101},
+          {OWL::WM_COMMAND_ENABLE, 101},
+          {0, 102},
+          {OWL::WM_COMMAND_ENABLE, 102},
+          {WM_LBUTTONDOWN, 0},
+          {WM_LBUTTONUP, 0}},
+         [] { return std::make_unique<VazorDraw::PreviewControlWin>(nullptr, nullptr); },
+         WM_ERASEBKGND},
+        {"VazorDraw::TraceControlWin",
+         VazorDraw::TraceControlWin::ResponseTable,
+         {{0, 2},
+          {OWL::WM_COMMAND_ENABLE, 2},
+          {0, 4},
+          {OWL::WM_COMMAND_ENABLE, 4},
+          {0, 8},
+          {OWL::WM_COMMAND_ENABLE, 8},
+          {WM_LBUTTONDOWN, 0},
+          {WM_LBUTTONUP, 0}},
+         [] { return std::make_unique<VazorDraw::TraceControlWin>(nullptr, nullptr, 0); },
+         WM_ERASEBKGND},
+        {"VazorDraw::ZoomControlWin",
+         VazorDraw::ZoomControlWin::ResponseTable,
+         {{WM_SIZE, 0},
+          {0, 109},
+          {OWL::WM_COMMAND_ENABLE, 109},
+          {0, 103},
+          {OWL::WM_COMMAND_ENABLE, 103},
+          {0, 102},
+          {OWL::WM_COMMAND_ENABLE, 102},
+          {0, 2149},
+          {OWL::WM_COMMAND_ENABLE, 2149},
+          {0, 213},
+          {OWL::WM_COMMAND_ENABLE, 213},
+          {OWL::WM_COMMAND_ENABLE, 214},
+          {WM_INITMENUPOPUP, 0},
+          {WM_LBUTTONDOWN, 0},
+          {WM_LBUTTONUP, 0}},
+         [] { return std::make_unique<ZoomBar>(); },
+         WM_ERASEBKGND},
+        {"VazorDraw::ScrollBarWin",
+         VazorDraw::ScrollBarWin::ResponseTable,
+         {{WM_HSCROLL, 0}},
+         [] { return std::make_unique<ScrollBarOverPane>(); },
+         WM_PAINT},
     };
     return cases;
 }
@@ -409,6 +567,19 @@ TEST(StaticInitialisation, EachWindowClassHandlesExactlyItsMessagesAndLeavesTheR
         OWL::TEventHandler::TEventInfo other(c.fromBase);
         ASSERT_TRUE(window->Find(other)) << c.name;
         EXPECT_TRUE(other.Entry < c.table || other.Entry > entry) << c.name << ": the base's";
+    }
+}
+
+// The borderless gadget window answers the theme change and the mouse, through the table of
+// the themed gadget window it is made from (8.120 gives that table to the themed window).
+TEST(StaticInitialisation, TheBorderlessGadgetWindowAnswersTheThemeAndTheMouse)
+{
+    VSKControls::UxBorderlessGadgetWindow window(nullptr);
+    for (const UINT message : {UINT{WM_THEMECHANGED}, UINT{WM_MOUSEMOVE}, UINT{WM_MOUSELEAVE}}) {
+        OWL::TEventHandler::TEventInfo info(message);
+        ASSERT_TRUE(window.Find(info)) << message;
+        EXPECT_GE(info.Entry, VSKControls::UxGadgetWindow::ResponseTable) << message;
+        EXPECT_LT(info.Entry, VSKControls::UxGadgetWindow::ResponseTable + 3) << message;
     }
 }
 

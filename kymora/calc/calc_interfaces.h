@@ -92,6 +92,9 @@ inline constexpr IID IID_IUnitName = {0x6F1B2C40, 0x8A31, 0x4D7E,
 // {6F1B2C41-8A31-4D7E-9C55-2E0B7A9D4C11}
 inline constexpr IID IID_IPrefixedUnitFactory = {0x6F1B2C41, 0x8A31, 0x4D7E,
                                                  {0x9C, 0x55, 0x2E, 0x0B, 0x7A, 0x9D, 0x4C, 0x11}};
+// {6F1B2C42-8A31-4D7E-9C55-2E0B7A9D4C11}
+inline constexpr IID IID_IUnitNameList = {0x6F1B2C42, 0x8A31, 0x4D7E,
+                                          {0x9C, 0x55, 0x2E, 0x0B, 0x7A, 0x9D, 0x4C, 0x11}};
 
 // A class object the host framework knows.
 struct IMOXClassObject : IUnknown {
@@ -161,7 +164,9 @@ struct ICalcEnum : IUnknown {
     virtual HRESULT SaveSettings(IVSKString** text) = 0;
     // A copy without sources. A plain enumerator ignores the outer and answers its ICalcEnum.
     virtual HRESULT Clone(IUnknown* outer, IUnknown** copy) = 0;
-    // Begins work on one record. Missing sources are null entries; flags' top bit: online.
+    // Begins work on one record. Missing sources are null entries; `extra` null, or the caller's
+    // context (an IUnitNameList of the sources' units from a caller that runs the calculation
+    // itself); flags' top bit: online.
     virtual HRESULT Start(LONG record, ULONG sourceCount, IUnknown* const* sources,
                           IUnknown* extra, double tickPeriod, ULONG flags) = 0;
     // Moves to a tick, the sources too.
@@ -232,6 +237,17 @@ struct IUnitName : IUnknown {
 
 protected:
     ~IUnitName() = default;
+};
+
+// The unit names of a calculation's sources, one per source in source order: what a caller
+// that starts a calculation itself may hand its Start as `extra` (the engine hands none).
+struct IUnitNameList : IUnknown {
+    virtual HRESULT GetCount(ULONG* count) = 0;
+    // E_INVALIDARG past the last; one reference for the caller.
+    virtual HRESULT GetAt(ULONG index, IUnitName** units) = 0;
+
+protected:
+    ~IUnitNameList() = default;
 };
 
 struct IPrefixedUnitFactory : IUnknown {

@@ -64,6 +64,15 @@ HRESULT HostObjectFactory::WriteUnits(IUnknown* units, IBinOutStream* stream)
     return write_units(*description, *stream);
 }
 
+HRESULT HostObjectFactory::BindUnits(IUnknown** units, ULONG* recordSize)
+{
+    if (units == nullptr || recordSize == nullptr) return E_POINTER;
+    *recordSize = 0;
+    if (calc::describe_units(*units) == nullptr) return E_INVALIDARG;
+    *recordSize = UnitsConversionRecordSize;
+    return S_OK;
+}
+
 HRESULT HostObjectFactory::ReadUnits(IBinInStream* stream, IUnknown** units)
 {
     if (stream == nullptr || units == nullptr) return E_POINTER;

@@ -29,6 +29,8 @@ public:
     HRESULT WriteUnits(IUnknown* units, IBinOutStream* stream) override;
     // E_FAIL, no object, when the stream holds no units.
     HRESULT ReadUnits(IBinInStream* stream, IUnknown** units) override;
+    // This host's units keep the object and answer UnitsConversionRecordSize.
+    HRESULT BindUnits(IUnknown** units, ULONG* recordSize) override;
 
     HRESULT CreateChannelSettings(ULONG reserved, const ChannelSettingsRecord* record, IVSKString* unit,
                                   ULONG reserved2, ULONG reserved3, IUnknown** settings) override;

@@ -43,7 +43,17 @@ public:
     }
 
     LONGLONG Query(LONG, LONG, LONG, LONG) override { return 0; }
-    HRESULT Operation7() override { return E_NOTIMPL; }
+    // A vertical axis with the options; this host lays out no strip of its own for it, so the
+    // insets move nothing.
+    HRESULT CreateChannelAxis(LONG, LONG, LONG, ULONG options, LONG, IGraphAxisOptions** axis) override
+    {
+        if (axis == nullptr) return E_POINTER;
+        Axis* made = Axis::Make(false);
+        made->SetOptions(options);
+        made->AddRef();
+        *axis = made;
+        return S_OK;
+    }
     HRESULT Operation8() override { return E_NOTIMPL; }
 
     HRESULT CreateTimeGrid(LONG, LONG, LONG, IUnknown** generator) override

@@ -791,6 +791,12 @@ HRESULT HostDocument::GetKeyedObject(ULONG key, LONG create, IUnknown** object)
 {
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
+    const ULONG analysisManagerKey = ULONG{calc::CalcRegistry::instance().class_id(AnalysisManagerKeyGUID)} << 16;
+    if (key == analysisManagerKey && analysis_manager_) {
+        *object = analysis_manager_.Get();
+        (*object)->AddRef();
+        return S_OK;
+    }
     const ULONG davoRazKey = ULONG{calc::CalcRegistry::instance().class_id(DavoRazKeyGUID)} << 16;
     if (key != davoRazKey) return S_FALSE;
     if (!davo_raz_ && create != 0) davo_raz_.Attach(new DavoRazSheet);

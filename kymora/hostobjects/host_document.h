@@ -162,8 +162,8 @@ public:
     HRESULT GetApplicationObject(IUnknown** application) override;
     HRESULT GetHostDocument(IHostDocumentObject** document) override;
 
-    // The Davo Raz for its key; S_FALSE (null) for any other key, or before one is made
-    // without `create`.
+    // The Davo Raz for its key, and the analysis manager for its; S_FALSE (null) for any other
+    // key, before a Davo Raz is made without `create`, or without an analysis manager.
     HRESULT GetKeyedObject(ULONG key, LONG create, IUnknown** object) override;
     // The name set_name gave; null for none.
     HRESULT GetName(BSTR* name) override;
@@ -208,6 +208,9 @@ public:
     void install_refused_expressions();
     // While busy, the host recalculates the document itself.
     void set_busy(bool busy) { busy_ = busy; }
+    // The analysis manager the document keeps for its clients (one reference); none at first,
+    // and null removes it.
+    void set_analysis_manager(IUnknown* manager) { analysis_manager_ = ComPtr<IUnknown>(manager); }
     // The sampler that samples for this document (made over it), or none; the document keeps it
     // and stops it as it goes. What the sampler tells of its starts and stops
     // (HostMsgGUID_4EC14960 0, 1, 15 and 16) the document hands on to the module documents it
@@ -250,6 +253,7 @@ private:
     std::wstring name_;
     ULONG name_requests_ = 0;
     ComPtr<DavoRazSheet> davo_raz_;
+    ComPtr<IUnknown> analysis_manager_;
     // Shared with the selection objects handed out, which call whatever it holds now.
     std::shared_ptr<std::function<void()>> selection_listener_ = std::make_shared<std::function<void()>>();
     // Before the engine goes: the streams it reads may read the document.

@@ -1,6 +1,7 @@
 #include "kymora/hostobjects/message_root.h"
 
 #include "host/msg_data.h"
+#include "host/units_interfaces.h"
 #include "kymora/hostobjects/message_object.h"
 
 #include <algorithm>
@@ -26,6 +27,7 @@ std::size_t data_words(ULONG id, const void* data)
     case 0x80010016: return 4;
     case 0x80010021: return 4;
     case 0x800C006D: return 1;
+    case UnitsChangeType: return sizeof(HostUnitsChangeRecord) / sizeof(ULONG);
     default: break;
     }
     if ((id & 0x80000000) != 0) return 0;

@@ -2,8 +2,10 @@
 
 #include "kymora/hostobjects/aggregated_partner.h"
 #include "kymora/hostobjects/application_object.h"
+#include "host/data_document_interfaces.h"
 #include "host/framework_interfaces.h"
 #include "host/observer_interfaces.h"
+#include "host/units_interfaces.h"
 #include "platform/com/class_objects.h"
 #include "platform/com/com_ptr.h"
 
@@ -58,11 +60,22 @@ public:
         if (const ComPtr<IMOXEventManager> manager = framework_event_manager()) manager->RemoveSubject(this);
     }
 
+    // A channel's units change takes the units it carries into every record of the channel.
     ULONG HandleMessage(IMessage* message) override
     {
-        const std::lock_guard lock(log_mutex);
-        if (message != nullptr && active_log != nullptr) active_log->keep(read_received(message));
-        return 0;
+        if (message == nullptr) return 0;
+        const ReceivedMessage received = read_received(message);
+        {
+            const std::lock_guard lock(log_mutex);
+            if (active_log != nullptr) active_log->keep(received);
+        }
+        if (received.id != UnitsChangeType || received.words.empty() || !received.object) return 0;
+        ComPtr<IDataDocument> data;
+        if (host_document_ == nullptr ||
+            FAILED(host_document_->QueryInterface(IID_IDataDocument,
+                                                  reinterpret_cast<void**>(data.ReleaseAndGetAddressOf()))))
+            return 0;
+        return SUCCEEDED(data->SetChannelUnits(0, static_cast<LONG>(received.words[0]), received.object.Get())) ? 1 : 0;
     }
     HRESULT AddHandler(IMessageHandler*) override { return E_NOTIMPL; }
     HRESULT RemoveHandler(IMessageHandler*) override { return E_NOTIMPL; }

@@ -22,7 +22,9 @@ namespace kymora::hostobjects {
 //   leaves every command, enable query and command event to the class's own table (answers
 //   1), and IMOXFrameworkPart.
 // - Document partner (key 0x80000011): IMessageHandler (hands what reaches it, the messages
-//   the document passes on to the host, to the partner message log, and handles nothing: 0),
+//   the document passes on to the host, to the partner message log; a channel's units change
+//   (UnitsChangeType) sets the units it carries on the host document's channel, 1; it handles
+//   nothing else: 0),
 //   IObserver (does
 //   nothing), the notifier ISubject (counts what it is told), IMOXWindowService (the host
 //   document's window, and the application object) and IMOXFrameworkPart.

@@ -1,6 +1,7 @@
 #include "kymora/hostobjects/services.h"
 
 #include "host/host_view_interfaces.h"
+#include "host/units_interfaces.h"
 #include "kymora/hostobjects/host_views.h"
 
 #include "kymora/calc/calc_registry.h"
@@ -9,6 +10,7 @@
 #include "kymora/hostobjects/graph_display.h"
 #include "kymora/hostobjects/time_axis_preferences.h"
 
+#include <iterator>
 #include <new>
 
 namespace kymora::hostobjects {
@@ -26,6 +28,27 @@ public:
         if (*object == nullptr) return E_NOINTERFACE;
         this->AddRef();
         return S_OK;
+    }
+};
+
+class UnitsChange final : public CountedObject<IHostUnitsChange> {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (object == nullptr) return E_POINTER;
+        *object = iid == IID_IUnknown || iid == IID_IHostUnitsChange ? this : nullptr;
+        if (*object == nullptr) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    HRESULT GetText(ULONG index, BSTR* text) override
+    {
+        static const wchar_t* const texts[] = {L"raw", L"shown", L"s", L"s"};
+        if (text == nullptr) return E_POINTER;
+        *text = nullptr;
+        if (index >= std::size(texts)) return E_INVALIDARG;
+        *text = SysAllocString(texts[index]);
+        return *text != nullptr ? S_OK : E_OUTOFMEMORY;
     }
 };
 
@@ -101,11 +124,16 @@ HRESULT HostObjectService::GetValue(ULONG id, ULONG* value)
     return graph_display_value(id, *value) ? S_OK : E_INVALIDARG;
 }
 
-HRESULT HostObjectService::CreateObject(ULONG, ULONG, ULONG, ULONG, IUnknown** object)
+HRESULT HostObjectService::CreateObject(ULONG type, ULONG, ULONG kind, ULONG, IUnknown** object)
 {
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
-    return E_NOTIMPL;
+    if (type != UnitsChangeType || kind != UnitsChangeKind) return E_NOTIMPL;
+    auto* made = new (std::nothrow) UnitsChange;
+    if (made == nullptr) return E_OUTOFMEMORY;
+    made->AddRef();
+    *object = static_cast<IHostUnitsChange*>(made);
+    return S_OK;
 }
 
 HRESULT HostObjectService::FindItem(ULONG code, ULONG typeId, ULONG, REFIID iid, void** item)

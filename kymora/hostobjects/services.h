@@ -36,14 +36,17 @@ private:
 };
 
 // The object service (key 0x8000000A): the application's display settings of graphs by code
-// (graph_display.h) and the time axis's preferences of channels (time_axis_preferences.h). It
-// makes no objects.
+// (graph_display.h), the time axis's preferences of channels (time_axis_preferences.h) and the
+// change objects of channels' units.
 class KYMORA_HOSTOBJECTS_API HostObjectService final
     : public ProcessObject<IHostObjectService, IID_IHostObjectService> {
 public:
     // E_INVALIDARG (0) for a code the host has no value for.
     HRESULT GetValue(ULONG id, ULONG* value) override;
-    // E_NOTIMPL: the stand-in has no objects to make.
+    // (UnitsChangeType, channel, UnitsChangeKind): the change object of the channel's units
+    // (IHostUnitsChange). This host keeps no history of changes: its texts word every such
+    // change alike, raw values shown in a unit and time in seconds ("raw", "shown", "s", "s").
+    // E_NOTIMPL for any other object.
     HRESULT CreateObject(ULONG a, ULONG b, ULONG c, ULONG reserved, IUnknown** object) override;
     // ViewItemCode: the item of the view type (host_views.h); E_INVALIDARG for another code;
     // E_FAIL, no item, while items are withheld.

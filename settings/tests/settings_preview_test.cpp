@@ -32,11 +32,11 @@ constexpr double SampleInterval = 0.001;
 constexpr double Duration = 2.0;
 
 // With an ECG, a third channel.
-kymora::Document SimulatedPressure(bool ecg = false)
+kymora::Document SimulatedPressure(bool ecg = false, double duration = Duration)
 {
     simulator::SimulationOptions options;
     options.sample_rate = 1.0 / SampleInterval;
-    options.duration = Duration;
+    options.duration = duration;
     options.ecg = ecg;
     const simulator::Simulation simulation = simulator::simulate(options);
     kymora::Document recording;
@@ -208,6 +208,35 @@ TEST_F(SettingsPreviewTest, WithEcgDetectionTheLaneShowsThePressure)
         EXPECT_EQ(Preview().ShownExpressions().size(), 2u);
         EXPECT_STREQ(Preview().ShownExpressions().at(1).CStr(), L"") << "no maximum detector";
         ExpectTheTraceFillsTheLane(Painted());
+        return IDCANCEL;
+    });
+}
+
+// A minute and a half of beats, more beats than the lane has columns: a beat's dotted line in
+// nearly every column, yet the pressure trace shows between the dots and still spans the lane.
+TEST_F(SettingsPreviewTest, MoreBeatsThanColumnsLeaveThePressureTraceInView)
+{
+    OpenRecording(SimulatedPressure(false, 90.0));
+    Run([&](HWND) {
+        const std::vector<VSK::String> shown = Preview().ShownExpressions();
+        EXPECT_EQ(shown.size(), 2u);
+        if (shown.empty()) return IDCANCEL;
+        kymora::calc::CalcDocument& engine = host->engine();
+        const auto bound = engine.bind(shown[0].CStr());
+        const std::size_t beats = kymora::calc::event_ticks(engine.open(*bound.plan, 0).Get()).size();
+        EXPECT_GT(beats, static_cast<std::size_t>(Lane().right - Lane().left));
+        const standin::Image image = Painted();
+        ExpectTheTraceFillsTheLane(image);
+        const COLORREF trace = Tavrin::DataPreviewBase::GetTraceColour(nullptr, 0);
+        LONG traced = 0;
+        for (LONG x = Lane().left; x < Lane().right; ++x)
+            for (LONG y = Lane().top; y < Lane().bottom; ++y)
+                if ((image.color(x, y) & 0xFFFFFF) == trace) {
+                    ++traced;
+                    break;
+                }
+        // Every column of the lane but its two edges and the odd column a dot covers whole.
+        EXPECT_GE(traced, (Lane().right - Lane().left) * 95 / 100);
         return IDCANCEL;
     });
 }

@@ -1,6 +1,7 @@
 #include "settings/vazordraw/channel_pane.h"
 
 #include "foundation/xvsk.h"
+#include "graph/graph_services.h"
 #include "host/com_helpers.h"
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
@@ -192,8 +193,14 @@ HRESULT ChannelPane::Attach(HWND window, LONG value)
 {
     AttachWindow = window;
     AttachValue = value;
-    // A lane's own axis (LaneOwnAxis) is the graph services' axis of a channel, which this
-    // host's services do not make: such a lane shows none of its own.
+    // A printed lane draws no axis of its own.
+    if ((MainFlags & LaneOwnAxis) != 0 && !m_pane->Printing() && !m_leftAxis)
+        if (IGraphServices* services = MGraph1::GetGraphServices()) {
+            const LONG inset = (OptionFlags & LaneInset) != 0 ? -2 : 0;
+            if (FAILED(services->CreateChannelAxis(Channel(), inset, inset, AxisOptions(), 1,
+                                                   m_leftAxis.ReleaseAndGetAddressOf())))
+                m_leftAxis.Reset();
+        }
     if (m_leftAxis) m_leftAxis->SetOptions(AxisOptions());
     return S_OK;
 }
@@ -231,6 +238,14 @@ HRESULT ChannelPane::RequestChannelSettings(ULONG argument)
         ChannelSettingsMessage, 0, {Channel(), argument, 0x22}};
     MOXMessageSender& sender = m_pane->Sender();
     return sender.SendMessage(sender.Target(), request, 0);
+}
+
+HRESULT ChannelPane::GetRecordInfo(LONG record, VazorRecordInfo* info) const
+{
+    if (info == nullptr) return E_POINTER;
+    IVazorRecordTimeline* timeline = m_pane->Timeline();
+    if (timeline == nullptr) return E_POINTER;
+    return timeline->GetRecordInfo(record, info);
 }
 
 HRESULT ChannelPane::ResetDrawers(LONG index, IUnknown* pane)

@@ -8,6 +8,7 @@
 
 #include "foundation/ibin_stream.h"
 #include "graph/graph_services_interfaces.h"
+#include "kymora/services/vazor_data.h"
 #include "settings/vazordraw/child_pane_base.h"
 #include "settings/vazordraw/drawer_data_pane.h"
 
@@ -90,6 +91,9 @@ public:
     HRESULT Detach();
     // Asks the host for the channel's settings; E_FAIL without the owner's sender or subject.
     HRESULT RequestChannelSettings(ULONG argument);
+    // A record of the lane's data as the owner's record timeline places it; E_POINTER without
+    // a timeline.
+    HRESULT GetRecordInfo(LONG record, VazorRecordInfo* info) const;
     // Marks the lane mixed when its records' units differ and hands the unit to the strips.
     HRESULT RefreshUnits(LONG firstRecord, LONG lastRecord);
 

@@ -431,20 +431,23 @@ void DataPane::KeepDraggedInView(IUnknown* object)
 
 HRESULT DataPane::BeginPrint(HDC dc)
 {
-    m_printContext = dc;
+    DrawPrintableBase::BeginPrint(dc);
     m_timeScale->SetupFont();
     return S_OK;
 }
 
 HRESULT DataPane::EndPrint()
 {
-    m_printContext = nullptr;
+    DrawPrintableBase::EndPrint();
     m_timeScale->SetupFont();
     return S_OK;
 }
 
+int DataPane::GetLaneCount() { return m_laneOverride != nullptr ? m_laneOverride->GetLaneCount() : ChannelPaneCount(); }
+
 HRESULT DataPane::SetLaneCount(int count)
 {
+    if (m_laneOverride != nullptr) return m_laneOverride->SetLaneCount(count);
     if (count < 0) return E_INVALIDARG;
     SetChannelPaneCount(count);
     return S_OK;

@@ -56,10 +56,13 @@ class DataPane : public IOnlineDataSink,
                  public IVSKDraggableRects,
                  public IDrawerDataPane,
                  public InteractiveObjectContainer,
-                 public IDrawPrintable,
+                 public PaneChannelPolicy,
+                 public DrawPrintableBase,
                  public DataPaneBase,
                  public MOX::MOXEventTableOwner<DataPane, MOXEventHandlerT<1>>,
                  public IVSKVazorLanes,
+                 public DataPaneInitOnCopy,
+                 public IScaleStripOverride,
                  public ChildPaneOwner,
                  public IVazorTimeAxis,
                  public IVazorPaneDrawing {
@@ -113,6 +116,7 @@ public:
     HRESULT GetBackgroundColour(COLORREF* colour) override;
     HRESULT AdjustColour(COLORREF colour, COLORREF* adjusted) override;
     HRESULT GetChannelSource(LONG channel, LONG* source, ULONG* requestFlags) override;
+    // Answered by the strip override object when one is set.
     HRESULT GetChannelScaleStrip(LONG channel, LONG kind, IUnknown** strip) override;
     HRESULT GetChannelInformation(LONG channel, LONG firstRecord, LONG lastRecord,
                                   VazorChannelInformation* information) override;
@@ -125,8 +129,16 @@ public:
     HRESULT BeginPrint(HDC dc) override;
     HRESULT EndPrint() override;
 
-    int GetLaneCount() override { return ChannelPaneCount(); }
+    // The copy answers with the original's scale strips; the copy's flags stay its own.
+    void InitOnCopy(DataPane& original, ULONG cloneFlags) override;
+
+    // Answered by the lane override object when one is set.
+    int GetLaneCount() override;
     HRESULT SetLaneCount(int count) override;
+    // What answers for the pane's lanes, and for its scale strips, in its place; null: the pane
+    // itself. Neither is owned: each outlives the pane or is set back to null first.
+    void SetLaneOverride(IVSKVazorLanes* lanes) { m_laneOverride = lanes; }
+    void SetStripOverride(IScaleStripOverride* strips) { m_stripOverride = strips; }
 
     // What the lanes and the time scale ask of their owner.
     void Relayout() override;
@@ -138,7 +150,7 @@ public:
     bool SuppressesCompose() const override { return false; }
     bool HasPendingLayout() const override { return LayersDirty; }
     double PixelScale() const override;
-    HDC DeviceContext() const override { return m_printContext; }
+    HDC DeviceContext() const override { return PrintTarget; }
     LONG Layer() const override { return -1; }
     IVazorTimeAxis* TimeAxis() const override;
     bool DescribeTimeAxis(LONG record, TimeAxisDescription& description) const override;
@@ -340,6 +352,8 @@ private:
     HRESULT LocateRightEdge(LONG* record, double* time);
     IHostTestObject* DrawerDataSource() const;
     void ForEachPane(const std::function<void(ChildPaneBase&)>& action);
+    // Copies of the drawers of one of another pane's lanes on the same of this pane's.
+    void CopyDrawers(const ChildPaneBase& from, LONG channel, ULONG cloneFlags);
     void FillBackgrounds(HDC dc, const RECT& clip);
     // Each record's piece of the positions [first, last) in record order, the last record
     // running on to the right; false when the timeline has no record there.
@@ -363,7 +377,8 @@ private:
     std::map<ULONG, ComPtr<IVazorInteractiveObject>> m_objects;
     std::map<ULONG, ComPtr<IVazorDraggable>> m_draggables;
     CRITICAL_SECTION m_lock;
-    HDC m_printContext = nullptr;
+    IVSKVazorLanes* m_laneOverride = nullptr;
+    IScaleStripOverride* m_stripOverride = nullptr;
     COLORREF m_lineColour = RGB(0, 0, 0);
     std::vector<std::pair<ULONG, LONG>> m_timeGridValues;
     DrawerPaneLink m_drawerLink{*this};

@@ -17,7 +17,7 @@ constexpr LONG SmallestLane = 12;
 HRESULT DataPane::GetPrintContext(HDC* dc)
 {
     if (dc == nullptr) return E_POINTER;
-    *dc = m_printContext;
+    *dc = PrintTarget;
     return S_OK;
 }
 
@@ -136,6 +136,7 @@ HRESULT DataPane::GetChannelScaleStrip(LONG channel, LONG kind, IUnknown** strip
 {
     if (strip == nullptr) return E_POINTER;
     *strip = nullptr;
+    if (m_stripOverride != nullptr) return m_stripOverride->GetChannelScaleStrip(channel, kind, strip);
     if (!ValidChannel(channel)) return E_INVALIDARG;
     IDragScale* found = nullptr;
     const ChannelPane& lane = *Lane(channel);
@@ -182,7 +183,7 @@ int DataPane::LaneDisplayRange(LONG record, int channel)
 
 double DataPane::PixelScale() const
 {
-    if (m_printContext != nullptr) return GetDeviceCaps(m_printContext, LOGPIXELSY) / 96.0;
+    if (PrintTarget != nullptr) return GetDeviceCaps(PrintTarget, LOGPIXELSY) / 96.0;
     return VSK::GetWindowDpiScale(Window);
 }
 

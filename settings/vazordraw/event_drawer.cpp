@@ -185,9 +185,13 @@ void EventDrawer::DrawEvent(HDC dc, LONG x, ULONG kind)
                              : ExtCreatePen(PS_GEOMETRIC | PS_DOT, static_cast<DWORD>(unit),
                                             &lineBrush, 0, nullptr);
     {
+        // The gaps between the dots show what lies under the line: on a long recording a line
+        // stands in nearly every column, over the trace.
+        const int mode = SetBkMode(dc, TRANSPARENT);
         const VSK::DCFontSelector selected(dc, line);
         MoveToEx(dc, x, Bounds.top, nullptr);
         LineTo(dc, x, Bounds.bottom);
+        SetBkMode(dc, mode);
     }
     DeleteObject(line);
 

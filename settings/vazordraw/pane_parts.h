@@ -4,9 +4,11 @@
 // rectangles and count, printing, the objects that live on the pane (cursors, markers) and the
 // listener told when sampling starts and stops.
 
+#include <utility>
 #include <vector>
 
 #include "foundation/ibin_stream.h"
+#include "platform/com/variant.h"
 #include "platform/com/unknown.h"
 #include "platform/win32/gdi.h"
 
@@ -99,9 +101,73 @@ class IDrawPrintable {
 public:
     virtual HRESULT BeginPrint(HDC dc) = 0;
     virtual HRESULT EndPrint() = 0;
+    // -1 while it prints, else 0; S_OK while it prints, S_FALSE otherwise.
+    virtual HRESULT IsPrinting(VARIANT_BOOL* printing) const = 0;
 
 protected:
     ~IDrawPrintable() = default;
+};
+
+// The printing part of a pane: the target it prints to, kept from BeginPrint to EndPrint.
+class DrawPrintableBase : public IDrawPrintable {
+public:
+    HRESULT BeginPrint(HDC dc) override
+    {
+        PrintTarget = dc;
+        return S_OK;
+    }
+    HRESULT EndPrint() override
+    {
+        PrintTarget = nullptr;
+        return S_OK;
+    }
+    HRESULT IsPrinting(VARIANT_BOOL* printing) const override
+    {
+        if (printing != nullptr) *printing = PrintTarget != nullptr ? VARIANT_TRUE : VARIANT_FALSE;
+        return PrintTarget != nullptr ? S_OK : S_FALSE;
+    }
+
+protected:
+    ~DrawPrintableBase() = default;
+
+    HDC PrintTarget = nullptr;
+};
+
+// How a pane's lanes and the host's channels answer each other: a lane index as a channel
+// reference (index, kind), a lane index as a channel index, and a channel reference as the
+// pane shows it. 0x80000000 names no channel.
+class PaneChannelPolicy {
+public:
+    virtual std::pair<ULONG, ULONG> ChannelOfIndex(ULONG index) const = 0;
+    virtual ULONG MapIndex(ULONG index) const = 0;
+    virtual std::pair<ULONG, ULONG> MapChannel(ULONG index, ULONG kind) const = 0;
+
+protected:
+    ~PaneChannelPolicy() = default;
+};
+
+class DataPane;
+
+// Sets a pane up as a copy of another, to draw what that one shows on another surface (a
+// printer, a metafile): its data and place in it, its compression and colours, its lanes with
+// their settings and copies of their drawers (cloned with `cloneFlags`, bit 30 for a
+// metafile), and the original's scale strips. Its time scale keeps its own labels.
+class DataPaneInitOnCopy {
+public:
+    virtual void InitOnCopy(DataPane& original, ULONG cloneFlags) = 0;
+
+protected:
+    ~DataPaneInitOnCopy() = default;
+};
+
+// Answers in a pane's place for the scale strip of a lane's side (kind 1 left, any other
+// right), as the drawer-facing interface hands it out.
+class IScaleStripOverride {
+public:
+    virtual HRESULT GetChannelScaleStrip(LONG channel, LONG kind, IUnknown** strip) = 0;
+
+protected:
+    ~IScaleStripOverride() = default;
 };
 
 // The objects that live on a pane, by key; the pane keeps a reference to each.

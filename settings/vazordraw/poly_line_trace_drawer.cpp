@@ -1,11 +1,13 @@
 #include "settings/vazordraw/poly_line_trace_drawer.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
 
 #include "foundation/hsv_color.h"
 #include "host/com_helpers.h"
+#include "platform/win32/system_colors.h"
 #include "settings/vazordraw/data_pane.h"
 #include "settings/vazordraw/dc_font_selector.h"
 #include "settings/vazordraw/drawing_settings.h"
@@ -38,6 +40,28 @@ const std::array<DWORD, TraceBatchPoints / 2>& SegmentCounts()
     return counts;
 }
 
+// The columns before a record's first valid position: 8 x 8 pixels of the button face and
+// white in turn. Made once, kept for the process.
+HBRUSH HatchBrush()
+{
+    static const HBRUSH brush = [] {
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), 8, -8, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        const HBITMAP tile = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (tile == nullptr) return HBRUSH{};
+        const COLORREF face = GetSysColor(COLOR_BTNFACE);
+        const DWORD faceBits = (DWORD{GetRValue(face)} << 16) | (DWORD{GetGValue(face)} << 8) | GetBValue(face);
+        auto* pixels = static_cast<DWORD*>(bits);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) pixels[y * 8 + x] = (x + y) % 2 == 0 ? faceBits : 0x00FFFFFFu;
+        const HBRUSH made = CreatePatternBrush(tile);
+        DeleteObject(tile);
+        return made;
+    }();
+    return brush;
+}
+
 }  // namespace
 
 PolyLineTraceDrawer::PolyLineTraceDrawer(VazorChannel channel, ULONG channelSetId,
@@ -47,6 +71,7 @@ PolyLineTraceDrawer::PolyLineTraceDrawer(VazorChannel channel, ULONG channelSetI
       m_channelSetId(channelSetId)
 {
     SegmentCounts();
+    HatchBrush();
 }
 
 PolyLineTraceDrawer::PolyLineTraceDrawer(const PolyLineTraceDrawer& other)
@@ -98,6 +123,38 @@ HRESULT PolyLineTraceDrawer::HitTest(ULONG setId, LONGLONG position, double* val
     return DataSource->GetValueAt(SourceFlags(), Primary.index, position, value);
 }
 
+HRESULT PolyLineTraceDrawer::HitTestRect(ULONG setId, LONGLONG position, double* value, ULONG* kind,
+                                         const RECT* rect)
+{
+    if (rect == nullptr) return HitTest(setId, position, value, kind);
+    if (value == nullptr) return E_POINTER;
+    *value = std::numeric_limits<double>::quiet_NaN();
+    const LONG from = std::max(rect->left, Bounds.left);
+    const LONG to = std::min(rect->right, Bounds.left + static_cast<LONG>(m_inked.size()));
+    for (LONG x = from; x < to; ++x) {
+        const InkedRows& rows = m_inked[static_cast<std::size_t>(x - Bounds.left)];
+        if (rows.top <= rows.bottom && rows.top < rect->bottom && rows.bottom >= rect->top)
+            return HitTest(setId, position, value, kind);
+    }
+    return S_FALSE;
+}
+
+void PolyLineTraceDrawer::KeepInked(const POINT* points, ULONG count)
+{
+    for (ULONG at = 0; at + 1 < count; at += 2) {
+        const POINT& a = points[at];
+        const POINT& b = points[at + 1];
+        const LONG first = std::max(std::min(a.x, b.x), Bounds.left);
+        const LONG last = std::min(std::max(a.x, b.x), Bounds.left + static_cast<LONG>(m_inked.size()) - 1);
+        for (LONG x = first; x <= last; ++x) {
+            InkedRows& rows = m_inked[static_cast<std::size_t>(x - Bounds.left)];
+            if (rows.top > rows.bottom) rows = {std::min(a.y, b.y), std::max(a.y, b.y)};
+            rows.top = std::min({rows.top, a.y, b.y});
+            rows.bottom = std::max({rows.bottom, a.y, b.y});
+        }
+    }
+}
+
 HRESULT PolyLineTraceDrawer::SetRange(ULONG setId, const VazorValueTransform* range, IUnknown*)
 {
     if (setId != m_channelSetId) return S_FALSE;
@@ -138,6 +195,11 @@ HRESULT PolyLineTraceDrawer::Draw(HDC dc, LONGLONG x0, LONGLONG x1, LONGLONG fir
 {
     if (dc == nullptr || range == nullptr) return E_POINTER;
     if ((flags & DrawAnew) != 0) m_pointSource.Reset();
+    // What the span showed before is drawn over.
+    const auto width = static_cast<std::size_t>(std::max<LONG>(Bounds.right - Bounds.left, 0));
+    if (m_inked.size() != width) m_inked.assign(width, InkedRows{0, -1});
+    for (LONGLONG x = std::max<LONGLONG>(x0, Bounds.left); x < std::min<LONGLONG>(x1, Bounds.right); ++x)
+        m_inked[static_cast<std::size_t>(x - Bounds.left)] = InkedRows{0, -1};
     LONGLONG start = first;
     LONGLONG lead = 0;
     if (m_pointSource) {
@@ -156,6 +218,14 @@ HRESULT PolyLineTraceDrawer::Draw(HDC dc, LONGLONG x0, LONGLONG x1, LONGLONG fir
         if (TimeAxis != nullptr && TimeAxis->GetFirstValidPosition(range->record, &valid) == S_OK &&
             first < valid)
             lead = valid - first;
+        // The hatch covers the record's own columns before its valid data, not those of the
+        // record before it that a span may start with.
+        const LONGLONG hatchFrom = x0 + std::max<LONGLONG>(0, -first);
+        const LONGLONG hatchTo = std::min(x0 + lead, x1);
+        if (hatchTo > hatchFrom) {
+            const RECT invalid{static_cast<LONG>(hatchFrom), Bounds.top, static_cast<LONG>(hatchTo), Bounds.bottom};
+            FillRect(dc, &invalid, HatchBrush());
+        }
         start = first + lead;
         if (FAILED(MakePointSource(range->record, start, first + (x1 - x0)))) return S_FALSE;
     }
@@ -209,7 +279,10 @@ LONG PolyLineTraceDrawer::DrawSegments(HDC dc, LONG count, LONGLONG, ULONG forma
         if (scaled != 0 && kind != 1)
             for (ULONG at = 0; at + 1 < given; at += 2)
                 if (points[at].x == points[at + 1].x) points[at + 1].y += width - 1;
-        if (given >= 2) PolyPolyline(dc, points, SegmentCounts().data(), given / 2);
+        if (given >= 2) {
+            PolyPolyline(dc, points, SegmentCounts().data(), given / 2);
+            KeepInked(points, given);
+        }
         drawn += consumed;
         // A source that neither filled the batch nor took every column has stopped.
         if (given < TraceBatchPoints) break;

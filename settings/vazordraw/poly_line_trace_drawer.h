@@ -7,6 +7,7 @@
 // the new columns; draw flag bit 27 asks for a new one.
 
 #include <optional>
+#include <vector>
 
 #include "kymora/services/vazor_data.h"
 #include "settings/vazordraw/drawer_base.h"
@@ -33,6 +34,9 @@ public:
     HRESULT SetPane(IUnknown* pane) override;
     HRESULT GetRequirements(ULONG* mode, LONG* left, LONG* right, HDC dc) override;
     HRESULT HitTest(ULONG setId, LONGLONG position, double* value, ULONG* kind) override;
+    // HitTest where the trace last drawn passes through the rectangle (pane pixels, right and
+    // bottom excluded); S_FALSE with no value elsewhere. Without a rectangle, HitTest.
+    HRESULT HitTestRect(ULONG setId, LONGLONG position, double* value, ULONG* kind, const RECT* rect) override;
     // S_FALSE, changing nothing, for another channel set.
     HRESULT SetRange(ULONG setId, const VazorValueTransform* range, IUnknown* provider) override;
     HRESULT Invalidate(ULONG mask) override;
@@ -66,6 +70,13 @@ private:
     // channel kind's low byte.
     ULONG SourceFlags() const;
     HRESULT MakePointSource(LONG record, LONGLONG first, LONGLONG last);
+    // The rows each column of the area was last inked over, from the points of a batch.
+    void KeepInked(const POINT* points, ULONG count);
+
+    struct InkedRows {
+        LONG top;
+        LONG bottom;  // above top: nothing inked
+    };
 
     LONGLONG m_drawnFrom = 0;
     VazorValueTransform m_valueTransform;
@@ -76,6 +87,8 @@ private:
     ULONG m_channelSetId;
     LONG m_pointsDrawn = 0;
     LONG m_penWidth = 1;
+    // By column from the area's left edge.
+    std::vector<InkedRows> m_inked;
 };
 
 }  // namespace VazorDraw

@@ -22,8 +22,6 @@ public:
 // clang-format off
 DEFINE_RESPONSE_TABLE1(FixedGadgetWindow, OWL::TGadgetWindow)
 EV_WM_ERASEBKGND,
-EV_WM_LBUTTONDOWN,
-EV_WM_LBUTTONUP,
 END_RESPONSE_TABLE;
 // clang-format on
 
@@ -37,25 +35,25 @@ bool FixedGadgetWindow::EvEraseBkgnd(HDC dc)
     return DefaultProcessing(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) != 0;
 }
 
-void FixedGadgetWindow::EvLButtonDown(UINT modifiers, const POINT& point)
+namespace VazorDraw {
+
+PreviewBarBase::PreviewBarBase(OWL::TWindow* parent, PreviewDataPane* owner, TTileDirection direction)
+    : FixedGadgetWindow(parent, direction), Owner(owner)
+{
+}
+
+void PreviewBarBase::EvLButtonDown(UINT modifiers, const POINT& point)
 {
     if (OWL::TWindow* parent = GetParent(); parent != nullptr && parent->IsWindow())
         parent->SendMessage(VazorBarPressed, 0, 0);
     OWL::TGadgetWindow::EvLButtonDown(modifiers, point);
 }
 
-void FixedGadgetWindow::EvLButtonUp(UINT modifiers, const POINT& point)
+void PreviewBarBase::EvLButtonUp(UINT modifiers, const POINT& point)
 {
     if (OWL::TWindow* parent = GetParent(); parent != nullptr && parent->IsWindow())
         parent->SendMessage(VazorBarPressed, 1, 0);
     OWL::TGadgetWindow::EvLButtonUp(modifiers, point);
-}
-
-namespace VazorDraw {
-
-PreviewBarBase::PreviewBarBase(OWL::TWindow* parent, PreviewDataPane* owner, TTileDirection direction)
-    : FixedGadgetWindow(parent, direction), Owner(owner)
-{
 }
 
 UxSizableButtonGadget* PreviewBarBase::AddButton(int id, int glyph, bool exclusive)
@@ -86,6 +84,8 @@ EV_COMMAND(101, CmStart),
 EV_COMMAND_ENABLE(101, CeStart),
 EV_COMMAND(102, CmPause),
 EV_COMMAND_ENABLE(102, CePause),
+EV_WM_LBUTTONDOWN,
+EV_WM_LBUTTONUP,
 END_RESPONSE_TABLE;
 // clang-format on
 
@@ -156,6 +156,8 @@ EV_COMMAND(4, CmOverlay),
 EV_COMMAND_ENABLE(4, CeOverlay),
 EV_COMMAND(8, CmSourceOnly),
 EV_COMMAND_ENABLE(8, CeSourceOnly),
+EV_WM_LBUTTONDOWN,
+EV_WM_LBUTTONUP,
 END_RESPONSE_TABLE;
 // clang-format on
 

@@ -18,9 +18,6 @@ public:
 
 protected:
     bool EvEraseBkgnd(HDC dc);
-    // The user message 0x401 to the parent: 0 as the left button goes down, 1 as it comes up.
-    void EvLButtonDown(UINT modifiers, const POINT& point);
-    void EvLButtonUp(UINT modifiers, const POINT& point);
 
     BYTE Flag = 0;
 
@@ -41,6 +38,10 @@ public:
 protected:
     PreviewBarBase(OWL::TWindow* parent, PreviewDataPane* owner, TTileDirection direction);
     UxSizableButtonGadget* AddButton(int id, int glyph, bool exclusive);
+    // The user message 0x401 to the parent, the preview window: 0 as the left button goes down,
+    // 1 as it comes up.
+    void EvLButtonDown(UINT modifiers, const POINT& point);
+    void EvLButtonUp(UINT modifiers, const POINT& point);
 
     PreviewDataPane* Owner;
 };

@@ -36,9 +36,9 @@ public:
 
     using DataPane::DataPane;
 
-    std::pair<ULONG, ULONG> ChannelOfIndex(ULONG index) const;
-    ULONG MapIndex(ULONG index) const;
-    std::pair<ULONG, ULONG> MapChannel(ULONG index, ULONG kind) const;
+    std::pair<ULONG, ULONG> ChannelOfIndex(ULONG index) const override;
+    ULONG MapIndex(ULONG index) const override;
+    std::pair<ULONG, ULONG> MapChannel(ULONG index, ULONG kind) const override;
 };
 
 class PreviewDataPane : public SimpleDataPane {

@@ -179,6 +179,20 @@ SamplingControlPaneWin::SamplingControlPaneWin(OWL::TWindow* parent, IUnknown* h
     SetSamplingState(false);
 }
 
+void SamplingControlPaneWin::SetupWindow()
+{
+    FixedGadgetWindow::SetupWindow();
+    for (UxCustomButtonGadget* button : {m_recordMonitor, m_startStop}) {
+        if (button == nullptr) continue;
+        button->SetShrinkWrap(true, true);
+        SIZE natural{};
+        button->GetDesiredSize(natural);
+        button->SetShrinkWrap(false, false);
+        button->SetBounds({0, 0, natural.cx, natural.cy});
+    }
+    LayoutSession();
+}
+
 void SamplingControlPaneWin::SetSamplingState(bool sampling)
 {
     m_startStop->SetText(Tavrin::ModuleText(sampling ? 22028 : 22027).CStr());

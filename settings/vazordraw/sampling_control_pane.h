@@ -91,6 +91,11 @@ public:
     UxCustomButtonGadget* StartStopButton() const { return m_startStop; }
     UxCustomButtonGadget* RecordMonitorButton() const { return m_recordMonitor; }
 
+protected:
+    // Each button keeps the size it has with the texts it starts with: the bar stays as it is
+    // when "Start " becomes "Stop".
+    void SetupWindow() override;
+
 private:
     bool EvEraseBkgnd(HDC dc);
     void CmStartStop() { Toggle(); }

@@ -1,6 +1,7 @@
 #include "settings/vazordraw/zoom_ratios.h"
 
 #include <array>
+#include <iomanip>
 #include <locale>
 #include <sstream>
 
@@ -11,11 +12,16 @@ constexpr std::array<double, PresetCommandEnd - FirstPresetCommand> PresetRatios
     0.1,    0.2,    0.5,    1,      2,      5,      10,     20,     50,      100,     200,
     500,    1000,   2000,   5000,   10000,  20000,  50000,  100000, 200000,  500000};
 
+// Three significant digits; from 999.5 up, where three would take an exponent ("1e+03"), the
+// whole number.
 std::wstring ThreeDigits(double value)
 {
     std::wostringstream text;
     text.imbue(std::locale::classic());
-    text.precision(3);
+    if (value >= 999.5)
+        text << std::fixed << std::setprecision(0);
+    else
+        text.precision(3);
     text << value;
     return text.str();
 }

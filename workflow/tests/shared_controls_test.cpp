@@ -20,6 +20,7 @@
 #include "platform/win32/gdi_text.h"
 #include "platform/win32/system_colors.h"
 #include "platform/win32/gdiplus.h"
+#include "platform/win32/icons.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/painting.h"
 #include "platform/win32/standin_image.h"
@@ -237,6 +238,106 @@ TEST_F(StepControls, ABitmapButtonShowsItsBitmapAndGreysItWhenDisabled)
     const COLORREF greyed = controls_test::Picture(push).color(red.x, red.y);
     EXPECT_NEAR(GetRValue(greyed), grey[0], 1);
     EXPECT_EQ(GetRValue(greyed), GetBValue(greyed));
+    DestroyWindow(push);
+}
+
+// A button given a GDI+ image draws it centred as it is, and in the grey of its luminance while
+// disabled; the image stays its owner's.
+TEST_F(StepControls, ABitmapButtonDrawsAGdiplusImageAndGreysItWhenDisabled)
+{
+    Gdiplus::Bitmap image(12, 4, Gdiplus::PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(&image);
+        const Gdiplus::ARGB bars[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+        for (int bar = 0; bar < 3; ++bar) {
+            const Gdiplus::SolidBrush brush{Gdiplus::Color(bars[bar])};
+            graphics.FillRectangle(&brush, bar * 4, 0, 4, 4);
+        }
+    }
+    const HWND push = CreateWindowExW(0, L"Button", L"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 40, 24,
+                                      parent.window(), nullptr, nullptr, nullptr);
+    {
+        WTLControls::CWtlBitmapButton button;
+        button.SubclassWindow(push);
+        button.SetImage(&image);
+        // The image's left edge at 20 - 6 = 14, its top at 12 - 2 = 10: one pixel of each bar.
+        const COLORREF shown[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+        const int grey[] = {76, 150, 29};
+        const standin::Image enabled = controls_test::Picture(push);
+        for (int bar = 0; bar < 3; ++bar) EXPECT_EQ(enabled.color(15 + bar * 4, 11), shown[bar]) << bar;
+        EnableWindow(push, FALSE);
+        const standin::Image disabled = controls_test::Picture(push);
+        for (int bar = 0; bar < 3; ++bar) {
+            const COLORREF pixel = disabled.color(15 + bar * 4, 11);
+            EXPECT_NEAR(GetRValue(pixel), grey[bar], 1) << bar;
+            EXPECT_EQ(GetRValue(pixel), GetGValue(pixel));
+            EXPECT_EQ(GetGValue(pixel), GetBValue(pixel));
+        }
+        button.UnsubclassWindow();
+    }
+    EXPECT_EQ(image.GetWidth(), 12u) << "the image stays whole";
+    DestroyWindow(push);
+}
+
+// A button given an icon draws it centred as it is, and at 0x7F of its opacity over the
+// button while disabled: each opaque pixel of the icon (c) over the button's own face (f) comes
+// to (127 c + 128 f) / 255.
+TEST_F(StepControls, ABitmapButtonDrawsAnIconAndHalfFadesItWhenDisabled)
+{
+    constexpr int Size = 16;
+    const auto icon = static_cast<HICON>(LoadImageW(nullptr, IDI_ERROR, IMAGE_ICON, Size, Size, 0));
+    ASSERT_NE(icon, nullptr);
+    // The icon's opaque pixels: the same drawn on white as on black.
+    const auto drawnOn = [&](COLORREF background) {
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), Size, -Size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        const HDC dc = CreateCompatibleDC(nullptr);
+        const HBITMAP canvas = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        const HGDIOBJ previous = SelectObject(dc, canvas);
+        const RECT all{0, 0, Size, Size};
+        const HBRUSH brush = CreateSolidBrush(background);
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        DrawIconEx(dc, 0, 0, icon, Size, Size, 0, nullptr, DI_NORMAL);
+        SelectObject(dc, previous);
+        DeleteDC(dc);
+        const standin::Image image = standin::bitmap_image(canvas);
+        DeleteObject(canvas);
+        return image;
+    };
+    const standin::Image onWhite = drawnOn(RGB(255, 255, 255));
+    const standin::Image onBlack = drawnOn(RGB(0, 0, 0));
+    std::vector<POINT> opaque;
+    for (int y = 0; y < Size; ++y)
+        for (int x = 0; x < Size; ++x)
+            if (onWhite.color(x, y) == onBlack.color(x, y)) opaque.push_back({x, y});
+    ASSERT_GT(opaque.size(), 20u);
+
+    const HWND push = CreateWindowExW(0, L"Button", L"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 40, 24,
+                                      parent.window(), nullptr, nullptr, nullptr);
+    EnableWindow(push, FALSE);
+    const standin::Image face = controls_test::Picture(push);
+    EnableWindow(push, TRUE);
+    WTLControls::CWtlBitmapButton button;
+    button.SubclassWindow(push);
+    button.SetIcon(icon, {Size, Size});
+    // Centred: the icon's (0, 0) is the button's (20 - 8, 12 - 8).
+    const POINT origin{12, 4};
+    const standin::Image enabled = controls_test::Picture(push);
+    EnableWindow(push, FALSE);
+    const standin::Image disabled = controls_test::Picture(push);
+    for (const POINT& p : opaque) {
+        const COLORREF c = onWhite.color(p.x, p.y);
+        const COLORREF f = face.color(origin.x + p.x, origin.y + p.y);
+        ASSERT_EQ(enabled.color(origin.x + p.x, origin.y + p.y), c) << p.x << ", " << p.y;
+        const COLORREF shown = disabled.color(origin.x + p.x, origin.y + p.y);
+        const auto blend = [](int icon, int under) { return (127 * icon + 128 * under) / 255.0; };
+        EXPECT_NEAR(GetRValue(shown), blend(GetRValue(c), GetRValue(f)), 2) << p.x << ", " << p.y;
+        EXPECT_NEAR(GetGValue(shown), blend(GetGValue(c), GetGValue(f)), 2) << p.x << ", " << p.y;
+        EXPECT_NEAR(GetBValue(shown), blend(GetBValue(c), GetBValue(f)), 2) << p.x << ", " << p.y;
+    }
+    button.UnsubclassWindow();
     DestroyWindow(push);
 }
 

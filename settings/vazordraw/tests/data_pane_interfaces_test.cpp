@@ -22,7 +22,7 @@ constexpr HRESULT NewerRecord = static_cast<HRESULT>(0xA0048205);
 
 TEST(DataPaneInterfaces, QueryInterfaceAnswersItsPartsInOrderAndCountsNothing)
 {
-    DataPane pane;
+    SimpleDataPane pane;
     const struct {
         const char* name;
         IID iid;
@@ -174,7 +174,7 @@ TEST(DataPaneInterfaces, BadChannelIndexesAreRefused)
 
 TEST(DataPaneInterfaces, APanePrintingReportsABlackBackgroundAsWhite)
 {
-    DataPane pane;
+    SimpleDataPane pane;
     pane.SetBackgroundColour(RGB(0, 0, 0));
     COLORREF colour = 1;
     pane.GetBackgroundColour(&colour);
@@ -190,7 +190,7 @@ TEST(DataPaneInterfaces, APanePrintingReportsABlackBackgroundAsWhite)
 
 TEST(DataPaneInterfaces, AdjustsColoursOnABlackBackground)
 {
-    DataPane pane;
+    SimpleDataPane pane;
     const struct {
         COLORREF background, colour, shown;
     } cases[] = {

@@ -13,6 +13,7 @@
 #include "kymora/hostobjects/host_document.h"
 #include "kymora/hostobjects/vazor_data_source.h"
 #include "settings/vazordraw/data_pane.h"
+#include "settings/vazordraw/preview_data_pane.h"
 #include "settings/vazordraw/drawer_base.h"
 
 namespace vazordraw_test {
@@ -61,9 +62,9 @@ public:
 };
 
 // A data pane with a scroll bar and a zoom control, as a window would give it.
-class TestPane : public VazorDraw::DataPane {
+class TestPane : public VazorDraw::SimpleDataPane {
 public:
-    explicit TestPane(IUnknown* source = nullptr) : DataPane(source) {}
+    explicit TestPane(IUnknown* source = nullptr) : SimpleDataPane(source) {}
 
     std::unique_ptr<VazorDraw::ScrollBar> CreateScrollBar() override;
     std::unique_ptr<VazorDraw::ZoomControl> CreateZoomControl() override;

@@ -73,6 +73,50 @@ private:
     std::atomic<ULONG> m_references{0};
 };
 
+// A lane's own axis: the options and limits it was given.
+class FakeChannelAxis final : public IGraphAxisOptions {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        *object = iid == IID_IUnknown || iid == IID_IGraphAxisOptions ? this : nullptr;
+        if (*object == nullptr) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++m_references; }
+    ULONG Release() override
+    {
+        const ULONG left = --m_references;
+        if (left == 0) delete this;
+        return left;
+    }
+    HRESULT SetLimits(double max, double min) override
+    {
+        m_made.limits = {max, min};
+        return S_OK;
+    }
+    HRESULT SetExtent(double, double) override { return S_OK; }
+    HRESULT SetMinimumSpan(double, double) override { return S_OK; }
+    HRESULT GetOptions(ULONG* options) override
+    {
+        *options = m_made.options;
+        return S_OK;
+    }
+    HRESULT SetOptions(ULONG options) override
+    {
+        m_made.options = options;
+        return S_OK;
+    }
+    HRESULT Clone(IGraphAxis**) override { return E_NOTIMPL; }
+
+    explicit FakeChannelAxis(ChannelAxisMade& made) : m_made(made) {}
+
+private:
+    ~FakeChannelAxis() = default;
+    ChannelAxisMade& m_made;
+    std::atomic<ULONG> m_references{0};
+};
+
 class FakeGraphServices final : public IGraphServices {
 public:
     HRESULT QueryInterface(REFIID iid, void** object) override
@@ -85,7 +129,15 @@ public:
     HRESULT CreateAxis(LONG, LONG, LONG, IGraphAxis**) override { return E_NOTIMPL; }
     HRESULT CreateDragScale(HWND, LONG, LONG, LONG, LONG, IDragScale**) override { return E_NOTIMPL; }
     LONGLONG Query(LONG, LONG, LONG, LONG) override { return 0; }
-    HRESULT Operation7() override { return E_NOTIMPL; }
+    HRESULT CreateChannelAxis(LONG channel, LONG topInset, LONG bottomInset, ULONG options, LONG reserved,
+                              IGraphAxisOptions** axis) override
+    {
+        ChannelAxesMade().push_back({channel, topInset, bottomInset, options, reserved});
+        auto* made = new FakeChannelAxis(ChannelAxesMade().back());
+        made->AddRef();
+        *axis = made;
+        return S_OK;
+    }
     HRESULT Operation8() override { return E_NOTIMPL; }
     HRESULT CreateTimeGrid(LONG, LONG, LONG, IUnknown** generator) override
     {
@@ -117,6 +169,12 @@ TimeGridAnswer& TimeGrid()
 {
     static TimeGridAnswer answer;
     return answer;
+}
+
+std::deque<ChannelAxisMade>& ChannelAxesMade()
+{
+    static std::deque<ChannelAxisMade> made;
+    return made;
 }
 
 BeatsLane::BeatsLane(LONGLONG numerator, LONG laneWidth, LONG laneHeight)

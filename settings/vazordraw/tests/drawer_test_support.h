@@ -4,7 +4,9 @@
 // recording with the preview's end-diastole detector as a virtual channel, the drawers on it,
 // and the graph services with a time grid whose answer the tests set.
 
+#include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "graph/graph_services_interfaces.h"
@@ -27,6 +29,18 @@ struct TimeGridAnswer {
 };
 // Shared by every time grid the graph services make in this process; reset by each lane.
 TimeGridAnswer& TimeGrid();
+
+// What the graph services were asked for each lane's own axis, and the options and limits the
+// axis was given since.
+struct ChannelAxisMade {
+    LONG channel;
+    LONG topInset;
+    LONG bottomInset;
+    ULONG options;
+    LONG reserved;
+    std::pair<double, double> limits{0.0, 0.0};
+};
+std::deque<ChannelAxisMade>& ChannelAxesMade();
 
 // The samples of one record: a mouse's left-ventricular pressure at 1000 Hz, 600 beats a minute.
 inline constexpr double SampleInterval = 0.001;

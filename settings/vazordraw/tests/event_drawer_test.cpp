@@ -131,6 +131,34 @@ TEST(EventDrawer, AnEventAtTheSpansStartIsDrawnOneAtItsEndIsNot)
     copy->Release();
 }
 
+// The line's dots go over what is drawn before it, and its gaps leave it: a trace under a beat's
+// line shows through every other pixel.
+TEST(EventDrawer, TheDottedLineLeavesWhatLiesBetweenItsDots)
+{
+    BeatsLane lane(10);
+    const auto marks = Marks(lane);
+    const std::vector<LONG> beats = BeatColumns(lane, 10);
+    const LONG origin = lane.PixelOf(0, 0);
+    const COLORREF under = RGB(0, 0, 255);
+    Canvas canvas(lane.width, lane.height);
+    const RECT all{0, 0, lane.width, lane.height};
+    const HBRUSH blue = CreateSolidBrush(under);
+    FillRect(canvas.dc(), &all, blue);
+    DeleteObject(blue);
+    const LONG x = beats[2];
+    const VazorRecordPiece piece{0, x, x + 1, x - origin};
+    ASSERT_EQ(marks->Draw(canvas.dc(), x, x + 1, x - origin, origin, &piece, DrawAnew, nullptr), S_OK);
+    const standin::Image image = canvas.image();
+    std::size_t dots = 0, gaps = 0;
+    for (LONG row = lane.Area().top; row < MiddleRow(lane) - 2 * EventMarkerRadius; ++row) {
+        const COLORREF pixel = image.color(x, row) & 0xFFFFFF;
+        EXPECT_TRUE(pixel == EventLineColour || pixel == under) << row;
+        (pixel == EventLineColour ? dots : gaps) += 1;
+    }
+    EXPECT_GT(dots, 0u);
+    EXPECT_NEAR(static_cast<double>(gaps), static_cast<double>(dots), 1.0) << "alternate dots";
+}
+
 TEST(EventDrawer, OnAPrinterAt600DpiTheLineIsADottedSixPixelsAndTheMarkerEighteen)
 {
     BeatsLane lane(10);

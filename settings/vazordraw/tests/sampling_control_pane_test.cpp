@@ -16,6 +16,7 @@
 #include "kymora/hostobjects/host_objects_registration.h"
 #include "kymora/hostobjects/sampler.h"
 #include "platform/win32/messages.h"
+#include "settings/vazordraw/preview_control_win.h"
 #include "settings/vazordraw/sampling_control_pane.h"
 #include "settings/vazordraw/tests/data_pane_test_support.h"
 
@@ -54,6 +55,7 @@ private:
     kymora::hostobjects::Sampler& m_sampler;
 };
 
+// The step pane the bar sits in: a dialog, which reads WM_USER + 1 as DM_SETDEFID.
 class Parent : public OWL::TWindow {
 public:
     Parent() : OWL::TWindow(nullptr, L"step")
@@ -62,6 +64,12 @@ public:
         Attr.W = 200;
         Attr.H = 60;
     }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_USER + 1) ++defaultIdSets;
+        return OWL::TWindow::WindowProc(message, wParam, lParam);
+    }
+    int defaultIdSets = 0;
 };
 
 template <ULONG N>
@@ -150,6 +158,43 @@ TEST_F(SamplingPane, AfterTheHostObjectGoesOnlyTheReleaseChangesTheButton)
     EXPECT_EQ(Text(), L"Stop") << "message 1 tests Closing";
     Tell(SamplingMessage<16>());
     EXPECT_EQ(Text(), L"Start ") << "message 16 still releases it";
+}
+
+// The buttons are measured as the bar is made and keep that size: "Stop" takes the place
+// "Start " took, and the bar asks for the same size.
+TEST_F(SamplingPane, TheButtonKeepsItsSizeWhenItsTextChanges)
+{
+    const RECT starting = pane->StartStopButton()->GetBounds();
+    SIZE wanted{};
+    pane->GetDesiredSize(&wanted);
+    ASSERT_GT(starting.right - starting.left, 0);
+    pane->SetSamplingState(true);
+    pane->LayoutSession();
+    ASSERT_EQ(Text(), L"Stop");
+    const RECT stopping = pane->StartStopButton()->GetBounds();
+    EXPECT_EQ(stopping.right - stopping.left, starting.right - starting.left);
+    EXPECT_EQ(stopping.bottom - stopping.top, starting.bottom - starting.top);
+    SIZE after{};
+    pane->GetDesiredSize(&after);
+    EXPECT_EQ(after.cx, wanted.cx);
+    EXPECT_EQ(after.cy, wanted.cy);
+}
+
+// A click on the bar sets no default button of the pane it sits in; the preview's sampling bar
+// tells its own parent, the preview window, of the press and the release.
+TEST_F(SamplingPane, AClickSendsItsParentNoPressMessage)
+{
+    const RECT bounds = pane->StartStopButton()->GetBounds();
+    const LPARAM at = MAKELPARAM((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
+    pane->OWL::TWindow::HandleMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    pane->OWL::TWindow::HandleMessage(WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(parent.defaultIdSets, 0);
+
+    VazorDraw::PreviewControlWin preview(&parent, nullptr);
+    preview.Create();
+    preview.OWL::TWindow::HandleMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+    preview.OWL::TWindow::HandleMessage(WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
+    EXPECT_EQ(parent.defaultIdSets, 2);
 }
 
 TEST(CommandEnabler, FlagsTextAndItsTwoInterfaces)

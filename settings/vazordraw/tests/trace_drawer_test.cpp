@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/win32/system_colors.h"
 #include "platform/win32/tests/gdi_test_support.h"
 #include "settings/vazordraw/drawing_settings.h"
 #include "settings/vazordraw/poly_line_trace_drawer.h"
 #include "settings/vazordraw/tests/drawer_test_support.h"
+#include "settings/vazordraw/time_axis.h"
 
 namespace {
 
@@ -153,6 +155,119 @@ TEST(PolyLineTraceDrawer, FollowsOnlyItsChannelSetAndSettingsForItsChannel)
     EXPECT_EQ(trace->HitTest(1, 5, &value, &kind), S_OK);
     EXPECT_EQ(value, lane.document->record(0).channel(0).samples[5]);
     EXPECT_EQ(kind, 1u) << "samples";
+}
+
+
+// A rectangle hits the trace where the trace last drawn crosses it: a click on the trace finds
+// the value there, a click beside it nothing; a column drawn again holds what was drawn last.
+TEST(PolyLineTraceDrawer, ARectangleHitsWhereTheDrawnTraceCrossesIt)
+{
+    BeatsLane lane(1);
+    const auto trace = Trace(lane);
+    const standin::Image image = lane.Painted();
+    const RECT& area = lane.Area();
+    const LONG x = lane.PixelOf(0, 40);
+    const std::vector<LONG> inked = RowsIn(image, x, area.top, area.bottom, Blue);
+    ASSERT_FALSE(inked.empty());
+    const LONG row = inked.front();
+    double value = 0;
+    ULONG kind = 0;
+    const RECT onIt{x - 2, row - 2, x + 3, row + 3};
+    EXPECT_EQ(trace->HitTestRect(1, 40, &value, &kind, &onIt), S_OK);
+    EXPECT_EQ(value, lane.document->record(0).channel(0).samples[40]);
+    EXPECT_EQ(kind, 1u);
+
+    // Above every row the column and its neighbours ink.
+    LONG highest = area.bottom;
+    for (LONG column = x - 2; column < x + 3; ++column) {
+        const std::vector<LONG> rows = RowsIn(image, column, area.top, area.bottom, Blue);
+        if (!rows.empty()) highest = std::min(highest, rows.front());
+    }
+    ASSERT_GT(highest - 4, area.top);
+    const RECT above{x - 2, area.top, x + 3, highest};
+    EXPECT_EQ(trace->HitTestRect(1, 40, &value, &kind, &above), S_FALSE);
+    EXPECT_TRUE(std::isnan(value));
+    EXPECT_EQ(trace->HitTestRect(2, 40, &value, nullptr, &onIt), S_FALSE) << "another channel set";
+    EXPECT_EQ(trace->HitTestRect(1, 40, &value, nullptr, nullptr), S_OK) << "no rectangle: HitTest";
+
+    // Drawn again over a value range that puts the trace a hundred rows lower.
+    lane.pane->Lane(0)->SetSideRange(1, {-1.0, -230.0});
+    Canvas canvas(lane.width, lane.height);
+    const VazorRecordPiece piece{0, x - 10, x + 10, 30};
+    trace->Draw(canvas.dc(), x - 10, x + 10, 30, x - 10, &piece, DrawAnew, nullptr);
+    EXPECT_EQ(trace->HitTestRect(1, 40, &value, nullptr, &onIt), S_FALSE) << "the trace moved away";
+    const RECT lower{x - 2, row + 98, x + 3, row + 103};
+    EXPECT_EQ(trace->HitTestRect(1, 40, &value, nullptr, &lower), S_OK);
+}
+
+// A time axis that says where each record's valid data begins, and nothing else.
+struct ValidFrom final : IVazorTimeAxis {
+    explicit ValidFrom(LONGLONG first) : first(first) {}
+    HRESULT QueryInterface(REFIID, void** object) override
+    {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT Operation4() override { return E_NOTIMPL; }
+    HRESULT Operation5() override { return E_NOTIMPL; }
+    HRESULT Operation6() override { return E_NOTIMPL; }
+    HRESULT GetScale(double*) override { return E_NOTIMPL; }
+    HRESULT GetOption(ULONG, LONG* on) override
+    {
+        *on = 0;
+        return S_OK;
+    }
+    HRESULT Operation9() override { return E_NOTIMPL; }
+    HRESULT Operation10() override { return E_NOTIMPL; }
+    HRESULT Operation11() override { return E_NOTIMPL; }
+    HRESULT Operation12() override { return E_NOTIMPL; }
+    HRESULT Operation13() override { return E_NOTIMPL; }
+    HRESULT Operation14() override { return E_NOTIMPL; }
+    HRESULT GetBackgroundColour(COLORREF*) override { return E_NOTIMPL; }
+    HRESULT MapColour(COLORREF, COLORREF*) override { return E_NOTIMPL; }
+    HRESULT RecordHasData(LONG) override { return E_NOTIMPL; }
+    HRESULT Operation18() override { return E_NOTIMPL; }
+    HRESULT Operation19() override { return E_NOTIMPL; }
+    HRESULT GetAxisState(LONG, ULONG*) override { return E_NOTIMPL; }
+    HRESULT SetLineColour(COLORREF) override { return E_NOTIMPL; }
+    HRESULT GetFirstValidPosition(LONG, LONGLONG* position) override
+    {
+        *position = first;
+        return S_OK;
+    }
+    HRESULT FindRecordBoundary(LONGLONG, LONGLONG, LONGLONG*, ULONG*) override { return E_NOTIMPL; }
+    HRESULT TimeToPixel(LONG, double, double*) override { return E_NOTIMPL; }
+
+    LONGLONG first;
+};
+
+// The columns before a record's first valid position show the 8 x 8 hatch of the button face
+// on white over the whole area; the trace begins at the first valid column.
+TEST(PolyLineTraceDrawer, ColumnsBeforeTheFirstValidPositionAreHatched)
+{
+    BeatsLane lane(1);
+    const auto trace = Trace(lane);
+    ValidFrom axis(50);
+    trace->SetTimeAxis(&axis);
+    Canvas canvas(lane.width, lane.height);
+    const LONG x = lane.PixelOf(0, 0);
+    const VazorRecordPiece piece{0, x, x + 100, 0};
+    ASSERT_EQ(trace->Draw(canvas.dc(), x, x + 100, 0, x, &piece, DrawAnew, nullptr), S_OK);
+    EXPECT_EQ(trace->PointsDrawn(), 100) << "the lead counted";
+    const standin::Image image = canvas.image();
+    const RECT& area = lane.Area();
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    for (LONG column = x; column < x + 50; ++column)
+        for (LONG row = area.top; row < area.bottom; ++row) {
+            const COLORREF pixel = image.color(column, row) & 0xFFFFFF;
+            // The tile lies on the pane's pixel grid: its pixels alternate in both directions.
+            const COLORREF expected = (column + row) % 2 == 0 ? face : RGB(255, 255, 255);
+            ASSERT_EQ(pixel, expected) << column << ", " << row;
+        }
+    EXPECT_TRUE(RowsIn(image, x + 49, area.top, area.bottom, Blue).empty());
+    EXPECT_FALSE(RowsIn(image, x + 51, area.top, area.bottom, Blue).empty());
 }
 
 }  // namespace

@@ -42,6 +42,9 @@ TEST(ZoomRatios, ACompressionShowsWithThreeSignificantDigits)
         {1, 1, L"1:1"},     {1, 5, L"x5"},       {1000, 1, L"1k:1"},   {1500, 1, L"1.5k:1"},
         {1234567, 1000, L"1.23k:1"}, {1000, 3, L"333:1"}, {3, 1000, L"x333"}, {1, 0, L"x?"},
         {-2, 1, L"x?"},
+        // Where three digits would round to 1000 the ratio is still written in digits.
+        {9995, 10, L"1000:1"}, {999999, 1000, L"1000:1"}, {999499, 1000, L"999:1"},
+        {1, 1000, L"x1000"}, {10, 9997, L"x1000"}, {1, 2500, L"x2500"}, {999999999, 1000, L"1000k:1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.numerator << "/" << c.denominator);
