@@ -256,9 +256,13 @@ ModuleAnalysis analyse_recording(const Arguments& arguments, const std::string& 
     // A document's own end-diastole stands unless an option names one.
     const bool own_end_diastole = analysis.document_file && !arguments.has("--ed") && !arguments.has("--ecg") &&
                                   !arguments.has("--ecg-height");
-    analysis.setup = analyzer_setup(arguments, recording, !own_end_diastole);
-    const AnalyzerSetup& setup = analysis.setup;
     const AnalysisRegion region = analysis_region(arguments, recording);
+    analysis.setup = analyzer_setup(arguments, recording, region, !own_end_diastole);
+    const AnalyzerSetup& setup = analysis.setup;
+    // A document file's own volume channel is not the recording's default.
+    if (!analysis.document_file || arguments.has("--volume"))
+        if (const auto warning = volume_unit_warning(setup, recording))
+            std::fprintf(stderr, "kymora %s: warning: %s\n", command.c_str(), warning->c_str());
     const std::optional<std::int64_t> block = online_block(arguments, region);
     const std::optional<std::string> exclude = arguments.value("--exclude");
     const std::optional<LoopList> excluded =
@@ -303,6 +307,11 @@ ModuleAnalysis analyse_recording(const Arguments& arguments, const std::string& 
 void check_analysis_ran(const ModuleAnalysis& analysis, const std::string& path)
 {
     const ModuleDocument& module = *analysis.module;
+    if (const AnalyzerSetup& setup = analysis.setup; setup.ecg_channel && !setup.ecg_height)
+        throw std::runtime_error("the ECG channel " + std::to_string(*setup.ecg_channel + 1) + " (" +
+                                 utf8(module.recording().channel(*setup.ecg_channel).title()) +
+                                 ") is flat in every record analysed, so it has no R waves: give their least height "
+                                 "with --ecg-height, or find end-diastole from the pressure (--ed pressure)");
     const auto channel = analysis_channel(module);
     if (const auto* refused = channel ? module.host_document().refusal(*channel) : nullptr)
         throw std::runtime_error("the analysis cannot run: " + utf8(refused->reason) + " in " +
