@@ -227,7 +227,7 @@ AnalyzerSetup analyzer_setup(const Arguments& arguments, const kymora::Document&
     return setup;
 }
 
-std::optional<std::string> volume_unit_warning(const AnalyzerSetup& setup, const kymora::Document& document)
+std::optional<std::string> check_volume_unit(const AnalyzerSetup& setup, const kymora::Document& document)
 {
     const std::wstring& unit = document.channel(setup.volume_channel).unit();
     const std::string channel = channel_words(document, setup.volume_channel);

@@ -54,7 +54,7 @@ AnalyzerSetup analyzer_setup(const Arguments& arguments, const kymora::Document&
 // UsageError for a volume channel whose unit is neither of volume nor one that a calibration
 // turns into volume (V, S and their prefixes, RVU), with the swap that fixes a volume in a unit
 // of pressure; the warning that a volume channel without a unit gives volumes without one.
-std::optional<std::string> volume_unit_warning(const AnalyzerSetup& setup, const kymora::Document& document);
+std::optional<std::string> check_volume_unit(const AnalyzerSetup& setup, const kymora::Document& document);
 
 // "end-diastole: R waves of channel 3 (ECG)" or "end-diastole: foot of the pressure upstroke ...".
 std::string end_diastole_in_words(const AnalyzerSetup& setup, const kymora::Document& document);

@@ -263,7 +263,7 @@ ModuleAnalysis analyse_recording(const Arguments& arguments, const std::string& 
     const AnalyzerSetup& setup = analysis.setup;
     // A document file's own volume channel is not the recording's default.
     if (!analysis.document_file || arguments.has("--volume"))
-        if (const auto warning = volume_unit_warning(setup, recording))
+        if (const auto warning = check_volume_unit(setup, recording))
             std::fprintf(stderr, "kymora %s: warning: %s\n", command.c_str(), warning->c_str());
     const std::optional<std::int64_t> block = online_block(arguments, region);
     const std::optional<std::string> exclude = arguments.value("--exclude");

@@ -166,8 +166,9 @@ std::optional<std::string> unclosed_area(ITavrinLoopData& loops, int espvrKind, 
 }
 
 // The warning that a loop's PVA, PE and CE are left empty, and why: the relations close no area
-// for any loop (`unclosed` says why), or, loop by loop, the area closed is smaller than the loop's own stroke work (a
-// negative PE) or the loop has no positive stroke work. None when every loop has its area.
+// for any loop (`unclosed` says why), or, loop by loop, the area closed is smaller than the
+// loop's own stroke work (a negative PE) or the loop has no positive stroke work. None when every
+// loop has its area.
 std::optional<std::string> empty_area_warning(ITavrinLoopData& loops, const std::optional<std::string>& unclosed)
 {
     std::set<long> below_work, without_work;
