@@ -176,6 +176,7 @@ TEST_F(AnalyzeOptions, ChannelsInUnitsThatCannotBeTheirs)
         {"a volume without a unit", L"", L"mV", {"--volume", "1"}, 0,
          "warning: the volume channel 1 (Volume) has no unit: its volumes, and every value made of them, carry none"},
         {"a volume in mL", L"mL", L"mV", {}, 0, nullptr},
+        {"a volume in \u03BCL, the Greek mu", L"\u03BCL", L"mV", {"--volume", "1"}, 0, nullptr},
         {"a volume in mV", L"mV", L"mV", {"--volume", "1"}, 0, nullptr},
         {"a conductance in mS", L"mS", L"mV", {"--volume", "1"}, 0, nullptr},
         {"a volume in RVU", L"RVU", L"mV", {}, 0, nullptr},
