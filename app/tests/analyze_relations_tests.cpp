@@ -264,9 +264,9 @@ double TruthConstant(const std::string& truth, const std::string& name)
 // says why:
 //  - steady hearts at 480 and 600 bpm sampled at 1 kHz: 125 or 100 samples a beat, every loop
 //    the same, so no relation fits and the area, which needs the ESPVR and EDPVR, stays empty;
-//  - steady hearts at 420 bpm: 142.857 samples a beat, so the loops differ by where the samples
-//    fall alone, far less than 10 % of their values: every relation that fits is told to span
-//    too narrow a range, and an area closed by them is none;
+//  - steady hearts at 420 bpm (and a rat's own 350): 142.857 (171.43) samples a beat, so the
+//    loops differ by where the samples fall alone, far less than 10 % of their values: every
+//    relation that fits is told to span too narrow a range, and an area closed by them is none;
 //  - a mouse through a vena cava occlusion: its end-systoles lie on the model's
 //    P = Ees (V - V0) but for the sample nearest peak activation (within 0.1 % of it, at 35 ms
 //    from onset sampled every ms), so the linear ESPVR is within 2 % of the truth's Ees, and
@@ -296,6 +296,7 @@ TEST_F(AnalyzeRelations, NoLoopGetsAnAreaNoHeartHas)
         {"steady mouse at 420 bpm", {"--heart-rate", "420"}, true, true, one_load},
         {"steady mouse at 480 bpm", {"--heart-rate", "480"}, false, false, no_fit},
         {"steady mouse at 600 bpm", {"--heart-rate", "600"}, false, false, no_fit},
+        {"steady rat at 350 bpm, its own", {"--species", "rat"}, true, true, one_load},
         {"steady rat at 420 bpm", {"--species", "rat", "--heart-rate", "420"}, true, true, one_load},
         {"steady rat at 480 bpm", {"--species", "rat", "--heart-rate", "480"}, false, false, no_fit},
         {"steady rat at 600 bpm", {"--species", "rat", "--heart-rate", "600"}, false, false, no_fit},
