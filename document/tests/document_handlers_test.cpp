@@ -106,9 +106,9 @@ TEST_F(DocumentHandlers, ASelectedLoopShowsItsEventsCommentAfterAHostSelection)
     EXPECT_EQ(messages.comments.size(), shown) << "no selection, then no loop markers";
 }
 
-// The table's columns are kind 12's parameters in id order, but for those the workflow lists as
-// unavailable (the area's, in its baseline analysis step), which its options dialog greys; each
-// cell is the loop's parameter, NaN for a loop the user excluded.
+// The table's columns are kind 12's parameters in id order, the area's only where the workflow
+// does not list them as unavailable (in its baseline analysis step), as the table's options
+// dialog greys them; each cell is the loop's parameter, NaN for a loop the user excluded.
 TEST_F(DocumentHandlers, TheHemodynamicsTableHasTheConfiguredColumns)
 {
     Tavrin::ModelBaseNoTpl& table = ModelOf(12);
