@@ -70,6 +70,10 @@ bool PVAResult::ComputeForLoop(const TavrinEvent& loop, std::span<const float> p
     if (relations.edpvrType == 1 && relations.edpvrTerms.size() == 2)
         area += ChordArea(loop.ved, loop.ped, vi, pi) -
                 (ExponentialIntegral(relations.edpvrTerms, loop.ved) - ExponentialIntegral(relations.edpvrTerms, vi));
+    // No heart's loop encloses less than its own stroke work: a smaller area (or a loop run the
+    // wrong way round, with no positive work) was closed where the relations do not describe the
+    // beat, and its PVA, PE and CE would be impossible values.
+    if (!(sw > 0.0) || !(area >= sw)) return false;
     pva = area;
     pe = area - sw;
     return true;

@@ -37,8 +37,10 @@ struct PVAResult {
     // The area of the loop whose samples from its start tick on are `pressure` and `volume`.
     // Stroke work is the loop's; area and potential energy are the unset value when the loop
     // is terminal, has no samples, ends systole at a negative tick, or
-    // its end-diastolic index lies outside them. Relations other than a quadratic ESPVR with
-    // three terms and an exponential EDPVR with two close the area by straight chords.
+    // its end-diastolic index lies outside them, and when its stroke work is not positive or
+    // the area would be smaller than it (a negative potential energy). Relations other than a
+    // quadratic ESPVR with three terms and an exponential EDPVR with two close the area by
+    // straight chords.
     bool ComputeForLoop(const TavrinEvent& loop, std::span<const float> pressure,
                         std::span<const float> volume, const EndSystolicPoint& endSystole,
                         const PvaRelations& relations);

@@ -47,13 +47,14 @@ std::vector<SettingChange> analyzer_settings(const AnalyzerSetup& setup, const A
         {"--sv", SetupKind, 72, whole(setup.stroke_volume_mode)},
         {"--es", SetupKind, 73, whole(setup.end_systolic_mode)},
         {"--ef", SetupKind, 75, whole(setup.ejection_fraction_method)},
-        {"the analysis set-up", SetupKind, 39, L"true"},
+        // Without the R waves' height nothing can be analysed, and nothing is asked for.
+        {"the analysis set-up", SetupKind, 39, setup.ecg_channel && !setup.ecg_height ? L"false" : L"true"},
         {"--tau", TauKind, 62, whole(setup.tau_type)},
         {"--espvr", LoopViewKind, 23, whole(setup.espvr_kind)},
         {"--edpvr", LoopViewKind, 24, whole(setup.edpvr_kind)},
     };
-    if (setup.ecg_channel)
-        changes.push_back({"--ecg", SetupKind, 29, ecg_source(*setup.ecg_channel, setup.ecg_height)});
+    if (setup.ecg_channel && setup.ecg_height)
+        changes.push_back({"--ecg", SetupKind, 29, ecg_source(*setup.ecg_channel, *setup.ecg_height)});
     if (setup.pressure_calibration) {
         const auto& [first, second] = *setup.pressure_calibration;
         changes.insert(changes.end(), {{"--pressure-cal", PressureCalibrationKind, 3, shortest(first.raw)},

@@ -1,6 +1,7 @@
 #include "app/analyzer_setup.h"
 
 #include "app/analysis_methods.h"
+#include "app/calibration_values.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
 
@@ -117,19 +118,49 @@ int window_option(const Arguments& arguments, const char* name)
     return static_cast<int>(window);
 }
 
-// Half the range of a channel's samples in the first record.
-double half_range(const kymora::Document& document, std::size_t channel)
+// Half the range of a channel's samples over the part of the recording the analysis covers,
+// the records whose samples are flat there left out: a flat ECG holds no R wave (a bench
+// recording's first record of calibration plateaus). None when every one is flat.
+std::optional<double> half_range(const kymora::Document& document, std::size_t channel, const AnalysisRegion& region)
 {
-    const auto& samples = document.record(0).channel(channel).samples;
+    const std::size_t first_record = region.from ? static_cast<std::size_t>(region.from->record) : 0;
+    const std::size_t last_record =
+        region.to ? static_cast<std::size_t>(region.to->record) : document.record_count() - 1;
     double low = INFINITY, high = -INFINITY;
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        if (std::isfinite(samples[i])) {
-            low = std::min<double>(low, samples[i]);
-            high = std::max<double>(high, samples[i]);
+    for (std::size_t record = first_record; record <= last_record && record < document.record_count(); ++record) {
+        const auto& samples = document.record(record).channel(channel).samples;
+        std::size_t begin = 0, end = samples.size();
+        if (region.from && record == first_record)
+            begin = std::min(end, static_cast<std::size_t>(region.from->tick));
+        if (region.to && record == last_record)
+            end = std::min(end, static_cast<std::size_t>(region.to->tick));
+        double record_low = INFINITY, record_high = -INFINITY;
+        for (std::size_t i = begin; i < end; ++i)
+            if (std::isfinite(samples[i])) {
+                record_low = std::min<double>(record_low, samples[i]);
+                record_high = std::max<double>(record_high, samples[i]);
+            }
+        if (record_high > record_low) {
+            low = std::min(low, record_low);
+            high = std::max(high, record_high);
         }
+    }
     if (!(high > low))
-        throw std::runtime_error("the ECG channel is flat in the first record: give --ecg-height");
+        return std::nullopt;
     return (high - low) / 2.0;
+}
+
+// "channel 3 (ECG)".
+std::string channel_words(const kymora::Document& document, std::size_t channel)
+{
+    return "channel " + std::to_string(channel + 1) + " (" + utf8(document.channel(channel).title()) + ")";
+}
+
+// Whether a channel's unit is one of volume or one that a calibration turns into volume: litres,
+// volts and siemens with or without a prefix, and relative volume units.
+bool is_volume_source_unit(const std::wstring& unit)
+{
+    return is_volume_unit(unit) || split_prefix(unit, L"V") || split_prefix(unit, L"S") || unit == L"RVU";
 }
 
 // The first channel titled ECG that is neither the pressure nor the volume.
@@ -148,7 +179,8 @@ bool is_pressure_unit(const std::wstring& unit)
     return unit_is(unit, {L"mmHg", L"kPa", L"cmH2O"});
 }
 
-AnalyzerSetup analyzer_setup(const Arguments& arguments, const kymora::Document& document, bool find_ecg)
+AnalyzerSetup analyzer_setup(const Arguments& arguments, const kymora::Document& document,
+                             const AnalysisRegion& region, bool find_ecg)
 {
     AnalyzerSetup setup;
     const auto pressure = channel_saying(document, {L"mmHg", L"kPa"}, L"pressure");
@@ -166,10 +198,18 @@ AnalyzerSetup analyzer_setup(const Arguments& arguments, const kymora::Document&
         setup.ecg_channel = channel_option(arguments, "--ecg", document, std::nullopt);
     else if (!ed && find_ecg)
         setup.ecg_channel = ecg_channel(document, setup);
-    if (setup.ecg_channel)
-        setup.ecg_height = arguments.has("--ecg-height") ? number_option(arguments, "--ecg-height", 0.0, 1e-9, 1e9)
-                                                         : half_range(document, *setup.ecg_channel);
-    else if (arguments.has("--ecg-height"))
+    if (setup.ecg_channel) {
+        const std::wstring& unit = document.channel(*setup.ecg_channel).unit();
+        if (is_pressure_unit(unit) || is_volume_unit(unit) || unit == L"RVU")
+            throw UsageError("the ECG " + channel_words(document, *setup.ecg_channel) + " is in " + utf8(unit) +
+                             ", a unit of " + (is_pressure_unit(unit) ? "pressure" : "volume") +
+                             ", not an ECG's: give the ECG channel with --ecg N, or find end-diastole from the "
+                             "pressure (--ed pressure)");
+        if (arguments.has("--ecg-height"))
+            setup.ecg_height = number_option(arguments, "--ecg-height", 0.0, 1e-9, 1e9);
+        else
+            setup.ecg_height = half_range(document, *setup.ecg_channel, region);
+    } else if (arguments.has("--ecg-height"))
         throw UsageError("--ecg-height needs an ECG channel: give --ecg N");
     setup.tau_type = choice_option(arguments, "--tau", {"weiss", "glantz", "logistic", "none"});
     // "edv-esv" was the first name of the averaged volumes, which are not Ved - Ves.
@@ -185,6 +225,24 @@ AnalyzerSetup analyzer_setup(const Arguments& arguments, const kymora::Document&
     setup.volume_smoothing = window_option(arguments, "--smooth-volume");
     setup.pressure_calibration = calibration_option(arguments, "--pressure-cal");
     return setup;
+}
+
+std::optional<std::string> check_volume_unit(const AnalyzerSetup& setup, const kymora::Document& document)
+{
+    const std::wstring& unit = document.channel(setup.volume_channel).unit();
+    const std::string channel = channel_words(document, setup.volume_channel);
+    if (unit.empty())
+        return "the volume " + channel + " has no unit: its volumes, and every value made of them, carry none";
+    if (is_volume_source_unit(unit))
+        return std::nullopt;
+    std::string refusal = "the volume " + channel + " is in " + utf8(unit) +
+                          ", neither a unit of volume nor one a calibration turns into volume (V, S and their "
+                          "prefixes, RVU): give the volume channel with --volume N";
+    // A volume in a unit of pressure is most likely the pressure channel.
+    if (is_pressure_unit(unit))
+        refusal += "; to analyse it as the pressure, give --pressure " + std::to_string(setup.volume_channel + 1) +
+                   " --volume " + std::to_string(setup.pressure_channel + 1);
+    throw UsageError(refusal);
 }
 
 std::string end_diastole_in_words(const AnalyzerSetup& setup, const kymora::Document& document)

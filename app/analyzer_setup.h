@@ -3,6 +3,7 @@
 // What `kymora analyze` analyses: the set-up its command line and the recording give, and the
 // same in words for its output.
 
+#include "app/analysis_region.h"
 #include "app/arguments.h"
 #include "kymora/document.h"
 
@@ -21,7 +22,9 @@ struct AnalyzerSetup {
     double min_period = 0.0;           // s
     // End-diastole from R waves of this channel instead of the pressure peaks.
     std::optional<std::size_t> ecg_channel;
-    double ecg_height = 0.0;
+    // None when the ECG is flat in every record analysed: it has no R waves, and nothing is
+    // analysed (views that need no beats still draw).
+    std::optional<double> ecg_height;
     int tau_type = 0;                  // 0 Weiss, 1 Glantz, 2 logistic, 3 none
     int stroke_volume_mode = 0;        // 0 EDV - ESV, 1 Vmax - Vmin
     int end_systolic_mode = 0;         // 0 max P/V, 1 isovolumic sine model
@@ -41,9 +44,17 @@ struct AnalyzerSetup {
 
 // The channels default to those whose unit or title says pressure and volume; end-diastole to
 // the R waves of a channel titled ECG when the recording has one (not with --ed pressure, nor
-// without `find_ecg`). UsageError for options out of range; std::runtime_error when the
-// recording has no channel for what is needed.
-AnalyzerSetup analyzer_setup(const Arguments& arguments, const kymora::Document& document, bool find_ecg = true);
+// without `find_ecg`), at least half the ECG's range over the part of the recording `region`
+// covers, the records where it is flat left out (unset when it is flat in every one). UsageError
+// for options out of range and for an ECG channel in a unit of pressure or volume;
+// std::runtime_error when the recording has no channel for what is needed.
+AnalyzerSetup analyzer_setup(const Arguments& arguments, const kymora::Document& document,
+                             const AnalysisRegion& region, bool find_ecg = true);
+
+// UsageError for a volume channel whose unit is neither of volume nor one that a calibration
+// turns into volume (V, S and their prefixes, RVU), with the swap that fixes a volume in a unit
+// of pressure; the warning that a volume channel without a unit gives volumes without one.
+std::optional<std::string> check_volume_unit(const AnalyzerSetup& setup, const kymora::Document& document);
 
 // "end-diastole: R waves of channel 3 (ECG)" or "end-diastole: foot of the pressure upstroke ...".
 std::string end_diastole_in_words(const AnalyzerSetup& setup, const kymora::Document& document);

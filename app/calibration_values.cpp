@@ -16,8 +16,10 @@ struct Prefix {
     double multiplier;
 };
 
-constexpr Prefix prefixes[] = {{L'a', 1e-18}, {L'f', 1e-15}, {L'p', 1e-12}, {L'n', 1e-9}, {L'u', 1e-6},
-                               {L'\u00B5', 1e-6}, {L'm', 1e-3}, {L'k', 1e3}, {L'M', 1e6}, {L'G', 1e9}};
+// Micro as "u", the micro sign and the Greek letter mu, which text from other programs uses too.
+constexpr Prefix prefixes[] = {{L'a', 1e-18}, {L'f', 1e-15},    {L'p', 1e-12},    {L'n', 1e-9},
+                               {L'u', 1e-6},  {L'\u00B5', 1e-6}, {L'\u03BC', 1e-6}, {L'm', 1e-3},
+                               {L'k', 1e3},   {L'M', 1e6},       {L'G', 1e9}};
 
 }  // namespace
 

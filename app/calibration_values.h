@@ -16,8 +16,8 @@ struct PrefixedUnit {
     std::wstring base;
 };
 
-// The unit with one of the SI prefixes a, f, p, n, u or µ, m, k, M, G before `base`, or `base`
-// alone; none for any other text.
+// The unit with one of the SI prefixes a, f, p, n, u or µ (or μ), m, k, M, G before `base`, or
+// `base` alone; none for any other text.
 std::optional<PrefixedUnit> split_prefix(std::wstring_view unit, std::wstring_view base);
 
 // Whether a channel's unit is one of volume: litres with or without a prefix ("mL", "ul").

@@ -26,26 +26,19 @@ std::optional<std::string> swapped_channels_warning(const AnalyzerSetup& setup, 
         negative = static_cast<std::size_t>(
             std::count_if(rows.begin(), rows.end(), [&](const LoopRow& row) { return row.values[column] < 0.0; }));
     }
-    const std::wstring& volume_unit = document.channel(setup.volume_channel).unit();
+    if (2 * negative <= rows.size())
+        return std::nullopt;
     const std::wstring& pressure_unit = document.channel(setup.pressure_channel).unit();
     const std::string negative_work =
         std::to_string(negative) + " of " + std::to_string(rows.size()) + " loops have a negative stroke work";
     // Loops that run the wrong way round over a channel that holds no pressure say nothing of a
     // swap: the channel is the wrong one, or not calibrated.
-    if (2 * negative > rows.size() && !setup.pressure_calibration && !pressure_unit.empty() &&
-        !is_pressure_unit(pressure_unit) && !is_pressure_unit(volume_unit))
+    if (!setup.pressure_calibration && !pressure_unit.empty() && !is_pressure_unit(pressure_unit))
         return "the pressure channel " + std::to_string(setup.pressure_channel + 1) + " (" +
                utf8(document.channel(setup.pressure_channel).title()) + ") is in " + utf8(pressure_unit) +
                ", not in a unit of pressure (" + negative_work +
                "): give the pressure channel with --pressure N, or calibrate it with --pressure-cal";
-    std::string why;
-    if (2 * negative > rows.size())
-        why = negative_work;
-    else if (is_pressure_unit(volume_unit))
-        why = "the volume channel is in " + utf8(volume_unit);
-    else
-        return std::nullopt;
-    return "pressure and volume look swapped (" + why + "); to analyse channel " +
+    return "pressure and volume look swapped (" + negative_work + "); to analyse channel " +
            std::to_string(setup.volume_channel + 1) + " as the pressure, give --pressure " +
            std::to_string(setup.volume_channel + 1) + " --volume " + std::to_string(setup.pressure_channel + 1);
 }

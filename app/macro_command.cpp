@@ -6,11 +6,14 @@
 #include "app/macro_commands.h"
 #include "app/module_calculations.h"
 #include "app/module_document.h"
+#include "app/module_errors.h"
 #include "app/output_files.h"
+#include "app/settings_calls.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
 #include "host/framework_interfaces.h"
 #include "host/msg_data.h"
+#include "host/vazor_interfaces.h"
 #include "kymora/calc/calc_registry.h"
 #include "kymora/macro/macro_call.h"
 #include "kymora/macro/macro_text_writer.h"
@@ -41,7 +44,8 @@ std::string help()
            "\n"
            "Runs the module's macro commands as the host's macro engine runs the lines of a\n"
            "macro: loads the module, makes its document for FILE (a recording, or a document\n"
-           "file opened with the module's settings), reads each CALL (docs/macros.md) and, in\n"
+           "file opened with the module's settings) and opens it as the host does, so that it\n"
+           "analyses the region its settings set up, reads each CALL (docs/macros.md) and, in\n"
            "order, has its command make its message from the arguments, prints the message's\n"
            "record (id, flags, type descriptor, values), the view type it is addressed to and\n"
            "the call the command writes for it, then delivers the message to the document and\n"
@@ -52,8 +56,9 @@ std::string help()
            "a command without parameters takes the name of a view type (\"Loop View\") as its\n"
            "target. Every call is read and its command found before FILE is opened: a call\n"
            "that does not read or names no command is a usage error. A command that refuses\n"
-           "its arguments is a failure, with its HRESULT; the calls after it are not run and\n"
-           "nothing is saved.\n"
+           "its arguments is a failure, with its HRESULT, and so is an\n"
+           "AddAnalyzedParallelConductance that adds nothing to the list (nothing analysed, no\n"
+           "saline line), with why; the calls after it are not run and nothing is saved.\n"
            "\n"
            "options:\n"
            "  --save DOC        then write the document file DOC: the recording with its\n"
@@ -187,6 +192,32 @@ macro::MacroCall read_call(const std::string& text)
     }
 }
 
+// The parallel-conductance list of the saline calibration (setting 6.40), as its text.
+constexpr LONG SalineKind = 6;
+constexpr LONG BolusListId = 40;
+
+std::string bolus_list(const ModuleDocument& document)
+{
+    BSTR text = nullptr;
+    settings_of(document)->GetSettingText(SalineKind, BolusListId, &text);
+    return take(text);
+}
+
+// Why adding the analysed parallel conductance added nothing: no loops, no saline line through
+// them, or a line that never meets the identity line.
+std::string why_nothing_was_added(const ModuleDocument& document)
+{
+    const ComPtr<ITavrinLoopData> loops = document.loop_data();
+    Tavrin::TavrinEvent event;
+    if (loops->FindLoopEventAt(0, &event, nullptr) != S_OK)
+        return "no loops are analysed: analyse the saline bolus first (AnalyzeTavrinNow, or kymora analyze with "
+               "--from, --to and --save)";
+    LoopRelation line{};
+    if (loops->GetRelation(static_cast<LONG>(LoopRelationKind::Saline), &line) != S_OK)
+        return "the analysed loops give no saline line (Ves on Ved)";
+    return "the saline line of the analysed loops does not meet the identity line";
+}
+
 void run_call(const ModuleDocument& document, macro::MacroCall& call)
 {
     const ComPtr<IMsgIdMessageClassObject> command = command_named(call.name);
@@ -200,8 +231,15 @@ void run_call(const ModuleDocument& document, macro::MacroCall& call)
     std::printf("target:   %s\n", target_text(message.Get()).c_str());
     std::printf("call:     %s", call_text(command.Get(), message.Get()).c_str());
 
+    // The command that adds to the parallel-conductance list answers as handled whether it added or
+    // not: a list left as it was is its failure.
+    const bool adds = name == "AddAnalyzedParallelConductance";
+    const std::string before = adds ? bolus_list(document) : std::string();
     const HRESULT delivered = deliver_to_document(document.document(), message.Get());
     std::printf("document: %s\n", delivered == S_OK ? "handled" : "not handled");
+    if (adds && bolus_list(document) == before)
+        throw std::runtime_error(name + " added nothing to the parallel-conductance list (setting 6.40): " +
+                                 why_nothing_was_added(document));
 }
 
 int run_calls(const std::string& file, const std::vector<std::string>& texts, const std::optional<std::string>& save)
@@ -216,7 +254,11 @@ int run_calls(const std::string& file, const std::vector<std::string>& texts, co
         for (const macro::MacroCall& call : calls) command_named(call.name);
     }
 
+    // Opened as the host opens it: its views bound and its vazor attached, so that it analyses the
+    // region its settings set up.
     const std::unique_ptr<ModuleDocument> document = open_module_document(file);
+    document->bind_views();
+    calling_module([&] { document->attach_vazor(); });
     for (std::size_t i = 0; i < calls.size(); ++i) {
         if (i > 0) std::printf("\n");
         run_call(*document, calls[i]);

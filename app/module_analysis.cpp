@@ -186,18 +186,20 @@ std::string analysis_options_help()
                "  --pressure N            pressure channel (default: the channel in mmHg or kPa, else 1;\n"
                "                          setting 1.1)\n"
                "  --volume N              volume channel (default: the channel in uL, mL or RVU, else 2;\n"
-               "                          setting 1.2)\n"
+               "                          setting 1.2); refused in a unit other than a volume's or one a\n"
+               "                          calibration turns into volume (V, S, RVU), told without one\n"
                "  --ecg N                 find end-diastole at the R waves of channel N (default: a\n"
                "                          channel titled ECG, when the recording has one; settings\n"
-               "                          1.28, 1.29)\n"
+               "                          1.28, 1.29); refused in a unit of pressure or volume\n"
                "  --ed pressure           find end-diastole at the foot of the pressure upstroke,\n"
                "                          also when there is an ECG (setting 1.28)\n"
                "  --peak-height H         least height of a systolic peak, pressure units\n"
                "                          (default 20, 1e-9 to 1000; setting 1.30)\n"
                "  --min-period S          least time between peaks, s (default 0, 0 to 10000;\n"
                "                          setting 1.31)\n"
-               "  --ecg-height H          least R-wave height (default half the channel's range in\n"
-               "                          the first record; setting 1.29)\n"
+               "  --ecg-height H          least R-wave height (default half the channel's range over\n"
+               "                          the records analysed, those where it is flat left out;\n"
+               "                          setting 1.29)\n"
                "  --tau weiss|glantz|logistic|none   relaxation fit (default weiss; setting 13.62)\n"
                "  --sv averaged|vmax-vmin stroke volume: the end-diastolic volume averaged around the\n"
                "                          steepest contraction less the end-systolic volume averaged\n"
@@ -256,9 +258,13 @@ ModuleAnalysis analyse_recording(const Arguments& arguments, const std::string& 
     // A document's own end-diastole stands unless an option names one.
     const bool own_end_diastole = analysis.document_file && !arguments.has("--ed") && !arguments.has("--ecg") &&
                                   !arguments.has("--ecg-height");
-    analysis.setup = analyzer_setup(arguments, recording, !own_end_diastole);
-    const AnalyzerSetup& setup = analysis.setup;
     const AnalysisRegion region = analysis_region(arguments, recording);
+    analysis.setup = analyzer_setup(arguments, recording, region, !own_end_diastole);
+    const AnalyzerSetup& setup = analysis.setup;
+    // A document file's own volume channel is not the recording's default.
+    if (!analysis.document_file || arguments.has("--volume"))
+        if (const auto warning = check_volume_unit(setup, recording))
+            std::fprintf(stderr, "kymora %s: warning: %s\n", command.c_str(), warning->c_str());
     const std::optional<std::int64_t> block = online_block(arguments, region);
     const std::optional<std::string> exclude = arguments.value("--exclude");
     const std::optional<LoopList> excluded =
@@ -303,6 +309,11 @@ ModuleAnalysis analyse_recording(const Arguments& arguments, const std::string& 
 void check_analysis_ran(const ModuleAnalysis& analysis, const std::string& path)
 {
     const ModuleDocument& module = *analysis.module;
+    if (const AnalyzerSetup& setup = analysis.setup; setup.ecg_channel && !setup.ecg_height)
+        throw std::runtime_error("the ECG channel " + std::to_string(*setup.ecg_channel + 1) + " (" +
+                                 utf8(module.recording().channel(*setup.ecg_channel).title()) +
+                                 ") is flat in every record analysed, so it has no R waves: give their least height "
+                                 "with --ecg-height, or find end-diastole from the pressure (--ed pressure)");
     const auto channel = analysis_channel(module);
     if (const auto* refused = channel ? module.host_document().refusal(*channel) : nullptr)
         throw std::runtime_error("the analysis cannot run: " + utf8(refused->reason) + " in " +

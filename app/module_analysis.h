@@ -61,15 +61,18 @@ struct ModuleAnalysis {
 // Reads FILE (a recording or a document file), makes the module's document for it, gives it the
 // settings the options say and lets it analyse, offline or, with --online, as the host samples,
 // then leaves out the loops of --exclude;
-// its progress and message boxes go to standard error as "kymora COMMAND: ...". `prepared` is
-// called with the document before it analyses. UsageError for options that name no valid
-// analysis; std::runtime_error (or kymora::RecordingError) when the file cannot be read or the
-// module refuses the settings.
+// its progress, message boxes and warnings go to standard error as "kymora COMMAND: ...".
+// `prepared` is called with the document before it analyses. An ECG that is flat in every record
+// analysed leaves nothing analysed, so that what needs no beats (a step pane, the cuvette view, a
+// dialog) still draws; check_analysis_ran refuses it. UsageError for options that name no valid
+// analysis or channels in units that cannot be theirs; std::runtime_error (or
+// kymora::RecordingError) when the file cannot be read or the module refuses the settings.
 ModuleAnalysis analyse_recording(const Arguments& arguments, const std::string& command,
                                  const std::function<void(const ModuleDocument&)>& prepared = {});
 
-// std::runtime_error when the module could not analyse at all: its analysis channel refused
-// its expression, or its set-up is incomplete. Nothing when it analysed, loops found or not.
+// std::runtime_error when the module could not analyse at all: the ECG is flat in every record
+// analysed, its analysis channel refused its expression, or its set-up is incomplete. Nothing
+// when it analysed, loops found or not.
 void check_analysis_ran(const ModuleAnalysis& analysis, const std::string& path);
 
 // The expression the module installed on its analysis channel; empty when none.

@@ -1,11 +1,14 @@
 #include "app/relation_table.h"
 
 #include "app/csv_buffer.h"
+#include "app/loop_list.h"
 #include "app/text_output.h"
 #include "kymora/calc/calc_registry.h"
 
 #include <cmath>
 #include <optional>
+#include <set>
+#include <tuple>
 
 namespace app {
 
@@ -99,10 +102,9 @@ std::string with_unit(double value, const std::string& unit)
 // mean; none otherwise.
 std::optional<std::string> narrow_span(ITavrinLoopData& loops, const RelationName& name, const LoopRelation& fit)
 {
-    const double span = fit.xHigh - fit.xLow;
-    if (!std::isfinite(span) || !std::isfinite(fit.xMean) || fit.xMean == 0 ||
-        span >= NarrowSpanFraction * std::fabs(fit.xMean))
+    if (!SpansTooNarrow(fit))
         return std::nullopt;
+    const double span = fit.xHigh - fit.xLow;
     const std::string unit = unit_of(loops, name.x);
     return std::string(name.relation) + ": the loops' " + name_of(loops, name.x) + " span " + with_unit(span, unit) +
            ", " + number_text(100 * span / std::fabs(fit.xMean), 2) + " % of their mean " +
@@ -110,8 +112,9 @@ std::optional<std::string> narrow_span(ITavrinLoopData& loops, const RelationNam
            " %, too narrow for a relation (vary the load, as an occlusion does)";
 }
 
-// The warning of an intersection where no heart works; none when it lies among the loops.
-std::optional<std::string> implausible_intersection(ITavrinLoopData& loops, const LoopRelation& fit)
+// The warning of an intersection where no heart works; none when it lies among the loops. It
+// says that the loops' areas are closed there when the relations close any.
+std::optional<std::string> implausible_intersection(ITavrinLoopData& loops, const LoopRelation& fit, bool closes_area)
 {
     double volume = NAN, pressure = NAN;
     for (LONG i = 0; i < fit.termCount; ++i) {
@@ -134,7 +137,62 @@ std::optional<std::string> implausible_intersection(ITavrinLoopData& loops, cons
                        with_unit(pressure, p) + ", ";
     for (std::size_t i = 0; i < where.size(); ++i)
         text += (i == 0 ? "" : i + 1 == where.size() ? " and " : ", ") + where[i];
-    return text + ": the pressure-volume area (PVA, PE, CE) is closed there";
+    return closes_area ? text + ": the pressure-volume area (PVA, PE, CE) is closed there" : text;
+}
+
+// Why the relations that close the pressure-volume area give none: the ESPVR or EDPVR of the
+// document's kinds gives no fit, they do not meet, or one of them is fitted to loops of one load,
+// as the module's area calculation decides; none when they close one.
+std::optional<std::string> unclosed_area(ITavrinLoopData& loops, int espvrKind, int edpvrKind)
+{
+    const std::string espvr = "the ESPVR (" + kind_name(espvr_kinds, espvrKind) + ")";
+    const std::string edpvr = "the EDPVR (" + kind_name(edpvr_kinds, edpvrKind) + ")";
+    LoopRelation espvr_fit{}, edpvr_fit{}, meeting{};
+    if (espvrKind < 0 || espvrKind > 3 ||
+        loops.GetRelation(static_cast<LONG>(LoopRelationKind::EspvrLinear) + espvrKind, &espvr_fit) != S_OK)
+        return espvr + " gives no fit";
+    if (loops.GetRelation(static_cast<LONG>(edpvrKind == 1 ? LoopRelationKind::EdpvrExponential
+                                                           : LoopRelationKind::EdpvrLinear),
+                          &edpvr_fit) != S_OK)
+        return edpvr + " gives no fit";
+    if (loops.GetRelation(static_cast<LONG>(LoopRelationKind::Intersection), &meeting) != S_OK)
+        return espvr + " and " + edpvr + " do not meet";
+    for (const auto& [fit, name, x] : {std::tuple(&espvr_fit, &espvr, Ves), std::tuple(&edpvr_fit, &edpvr, Ved)})
+        if (SpansTooNarrow(*fit))
+            return *name + " is fitted to loops whose " + name_of(loops, x) + " span less than " +
+                   number_text(100 * NarrowSpanFraction) + " % of their mean: loops of one load, whose fit is their "
+                   "noise, not a relation";
+    return std::nullopt;
+}
+
+// The warning that a loop's PVA, PE and CE are left empty, and why: the relations close no area
+// for any loop (`unclosed` says why), or, loop by loop, the area closed is smaller than the
+// loop's own stroke work (a negative PE) or the loop has no positive stroke work. None when every
+// loop has its area.
+std::optional<std::string> empty_area_warning(ITavrinLoopData& loops, const std::optional<std::string>& unclosed)
+{
+    std::set<long> below_work, without_work;
+    long count = 0;
+    for (double area = NAN; loops.GetScaledParameter(count, 26, &area) == S_OK; ++count) {
+        double work = NAN;
+        loops.GetScaledParameter(count, 1, &work);
+        if (std::isnan(area))
+            (work > 0 ? below_work : without_work).insert(count);
+    }
+    if (below_work.size() + without_work.size() == 0)
+        return std::nullopt;
+    const std::string head = "PVA, PE and CE are left empty";
+    if (unclosed)
+        return head + ": " + *unclosed;
+    std::string text = head + " for " + std::to_string(below_work.size() + without_work.size()) + " of " +
+                       std::to_string(count) + " loops:";
+    if (!below_work.empty())
+        text += " in loops " + loop_list_text(below_work) +
+                " the area closed where the ESPVR and EDPVR meet would be smaller than the loop's stroke work "
+                "(a negative PE)" + (without_work.empty() ? "" : ";");
+    if (!without_work.empty())
+        text += " loops " + loop_list_text(without_work) + " have no positive stroke work";
+    return text;
 }
 
 std::vector<std::string> unit_lines(ITavrinLoopData& loops)
@@ -162,6 +220,7 @@ RelationTable read_relation_table(ITavrinLoopData& loops, int espvrKind, int edp
 {
     RelationTable table;
     table.units = unit_lines(loops);
+    const std::optional<std::string> unclosed = unclosed_area(loops, espvrKind, edpvrKind);
     std::string warned;
     for (const RelationName& name : relations) {
         std::string model = name.model;
@@ -178,13 +237,15 @@ RelationTable read_relation_table(ITavrinLoopData& loops, int espvrKind, int edp
                                   term.lower, term.upper, fit.rSquared, static_cast<long>(fit.points)});
         }
         // One warning a relation, from the first of its models that fits.
-        const auto warning = name.kind == LoopRelationKind::Intersection ? implausible_intersection(loops, fit)
+        const auto warning = name.kind == LoopRelationKind::Intersection ? implausible_intersection(loops, fit, !unclosed)
                              : warned == name.relation                    ? std::nullopt
                                                                           : narrow_span(loops, name, fit);
         warned = name.relation;
         if (warning)
             table.warnings.push_back(*warning);
     }
+    if (const auto warning = empty_area_warning(loops, unclosed))
+        table.warnings.push_back(*warning);
     return table;
 }
 

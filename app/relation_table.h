@@ -3,7 +3,7 @@
 // The relations the module fits to the analysed loops, as relations.csv gives them: one row per
 // coefficient with its standard error, 95 % limits, the fit's r² and the points used.
 
-#include "host/vazor_interfaces.h"
+#include "host/relation_span.h"
 
 #include <ostream>
 #include <string>
@@ -31,20 +31,17 @@ struct RelationTable {
     std::vector<std::string> units;
     // What a reader must know before trusting a fitted relation: the loops' x values span too
     // little of their mean for a relation across loads, or the ESPVR and EDPVR meet where no
-    // heart works.
+    // heart works; and which loops have no PVA, PE and CE, and why.
     std::vector<std::string> warnings;
 };
-
-// A relation across loops needs them to vary: an occlusion moves the end-systolic volume by 20 to
-// 50 %, so loops whose x values span less than half the least of that, 10 % of their mean, did
-// not pass through different loads and their fit is beat-to-beat noise.
-inline constexpr double NarrowSpanFraction = 0.10;
 
 // Every relation of the loops; the intersection is of the document's kinds (0 linear, 1
 // quadratic, 2 perpendicular, 3 tangent; 0 linear, 1 exponential). The units are those the loop
 // data titles its parameters with. Warns of a relation whose x values span less than
-// NarrowSpanFraction of their mean, and of an intersection at a negative volume or pressure or
-// further outside the loops' volumes than they span.
+// NarrowSpanFraction of their mean, of an intersection at a negative volume or pressure or
+// further outside the loops' volumes than they span, and of loops whose PVA, PE and CE the module
+// left empty, with why: the ESPVR or EDPVR of those kinds gives no fit, they do not meet, one
+// spans too little, or the loop's area would be smaller than its stroke work (or it has none).
 RelationTable read_relation_table(ITavrinLoopData& loops, int espvrKind, int edpvrKind);
 
 // "# " lines of how the loops were analysed (`methods`), of the units and of the warnings

@@ -8,6 +8,7 @@
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/model.h"
 #include "document/models/setting_reads.h"
+#include "host/relation_span.h"
 #include "host/tavrin_document.h"
 
 namespace Tavrin {
@@ -33,6 +34,14 @@ constexpr std::int32_t EdpvrKindId = 24;
 
 constexpr std::int32_t WholeChannel = 1;
 constexpr std::int32_t EcgSource = 1;
+
+// Whether the ESPVR or EDPVR of this kind (their kinds in the order of LoopRelationKind) fits
+// loops of different loads: one fitted to the noise of one load closes no heart's area.
+bool SpansLoads(TavrinData& loops, LoopRelationKind first, std::int32_t kind)
+{
+    LoopRelation fit{};
+    return loops.FitRelation(static_cast<LONG>(first) + kind, fit) && !SpansTooNarrow(fit);
+}
 
 std::wostringstream ClassicStream()
 {
@@ -163,7 +172,10 @@ VSK::String BuildPvaCalcExpression(TavrinDocument& document)
     else if (edpvr == 1)
         fitted = fitted && loops.FitEDPVRExponential(&edpvrTerms[0], &edpvrTerms[1], nullptr, true);
     double pressure = 0.0, volume = 0.0;
-    if (!fitted || !loops.GetESPVREDPVRIntersection(&pressure, &volume)) return fallback;
+    if (!fitted || !loops.GetESPVREDPVRIntersection(&pressure, &volume) ||
+        !SpansLoads(loops, LoopRelationKind::EspvrLinear, espvr) ||
+        !SpansLoads(loops, LoopRelationKind::EdpvrLinear, edpvr == 1 ? 1 : 0))
+        return fallback;
 
     Model* setup = document.FindSetupModel().get();
     std::wostringstream out = ClassicStream();

@@ -34,7 +34,8 @@ VSK::String BuildAnalyzerExpressionOnCalibratedVolume(Model& setup, Model* tau, 
 // The volume calibrator's expression for the set-up's volume channel.
 VSK::String BuildVolumeCalibrationExpression(TavrinDocument& document, Model& setup);
 // "PVACalc(tavrin, ...)" from the loops; the inert text while the relations it needs are not
-// fitted.
+// fitted, do not meet, or fit loops whose x values span too little of their mean for a relation
+// across loads (host/relation_span.h).
 VSK::String BuildPvaCalcExpression(TavrinDocument& document);
 VSK::String BuildMaxDetExpression(const VSK::String& source);
 

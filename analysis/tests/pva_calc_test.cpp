@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,51 @@ TEST(PvaAreaTest, ALoopThatCannotBeComputedHasNoAreaButItsStrokeWork)
         EXPECT_TRUE(IsInvalidNaN(area.pva));
         EXPECT_TRUE(IsInvalidNaN(area.pe));
         EXPECT_EQ(area.sw, 2000.0);
+    }
+}
+
+// An area that no heart encloses is no area: the polygon ED (30, 10), (30, 110), ES (10, 110),
+// I closed through an intersection I past end-diastole, or the work of a loop run the wrong way
+// round. Twice each polygon's area by the shoelace formula, by hand.
+TEST(PvaAreaTest, AnAreaBelowTheLoopsOwnWorkOrOfAWrongWayLoopIsLeftEmpty)
+{
+    const Rectangles r(1, Edge);
+    struct Case {
+        const char* name;
+        double vi, pi;
+        double sw;
+        std::optional<double> pva;
+    };
+    const Case cases[] = {
+        // 3000 + 2200 + (10·50 − 40·110) + (40·10 − 30·50) = 200: a positive area of 100 below
+        // the loop's 2000, a PE of −1900.
+        {"past end-diastole, below the work", 40.0, 50.0, 2000.0, std::nullopt},
+        // 3000 + 2200 + (10·200 − 60·110) + (60·10 − 30·200) = −4800.
+        {"past end-diastole, negative", 60.0, 200.0, 2000.0, std::nullopt},
+        // 3000 + 2200 + (10·10 − 10·110) + (10·10 − 30·10) = 4000: the area is the loop's own
+        // work, PE 0 and CE 1, the least a heart can give.
+        {"at the loop's corner", 10.0, 10.0, 2000.0, 2000.0},
+        {"a loop run the wrong way round", Vi, Pi, -2000.0, std::nullopt},
+        {"a loop of no work", Vi, Pi, 0.0, std::nullopt},
+        {"a loop whose work is missing", Vi, Pi, UnsetValue, std::nullopt},
+        {"the intersection of the areas above", Vi, Pi, 2000.0, StraightPva},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TavrinEvent loop = RectangleLoop(r, 0);
+        loop.sw = c.sw;
+        PVAResult area{};
+        const bool computed = area.ComputeForLoop(loop, LoopSamples(r.p, r, 0), LoopSamples(r.v, r, 0),
+                                                  {loop.endSystolicTick, 10.0, 110.0}, {0, 0, c.pi, c.vi, {}, {}});
+        ASSERT_EQ(computed, c.pva.has_value());
+        if (c.pva) {
+            // Sums of a few dozen products of numbers near 100: the rounding of doubles.
+            EXPECT_NEAR(area.pva, *c.pva, 1e-9);
+            EXPECT_NEAR(area.pe, *c.pva - c.sw, 1e-9);
+        } else {
+            EXPECT_TRUE(IsInvalidNaN(area.pva));
+            EXPECT_TRUE(IsInvalidNaN(area.pe));
+        }
     }
 }
 

@@ -114,7 +114,6 @@ TEST_F(AnalyzeOptions, WarnsWhenPressureAndVolumeLookSwapped)
         {"as recorded", document(L"Pressure", L"mmHg", p, L"Volume", L"\u00B5L", v), false, nullptr},
         {"swapped samples", document(L"Pressure", L"mmHg", v, L"Volume", L"\u00B5L", p), true,
          "loops have a negative stroke work); to analyse channel 2 as the pressure, give --pressure 2 --volume 1"},
-        {"a volume in mmHg", document(L"Left", L"mmHg", p, L"Volume", L"mmHg", v), true, "the volume channel is in mmHg"},
         // Loops the wrong way round over a channel in °C: the unit is named, no swap is suggested.
         {"a pressure in degrees C", document(L"Pressure", L"\u00B0" L"C", v, L"Volume", L"\u00B5L", p), false,
          "warning: the pressure channel 1 (Pressure) is in \u00B0C, not in a unit of pressure ("},
@@ -126,11 +125,83 @@ TEST_F(AnalyzeOptions, WarnsWhenPressureAndVolumeLookSwapped)
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(std::filesystem::exists(Out(c.what) + "/loops.csv"));
         EXPECT_EQ(Contains(run.err, "warning: pressure and volume look swapped"), c.swapped) << run.err;
-        EXPECT_EQ(Contains(run.err, "warning:"), c.warning != nullptr) << run.err;
+        EXPECT_EQ(Contains(run.err, "warning: pressure and volume") || Contains(run.err, "warning: the pressure channel"),
+                  c.warning != nullptr)
+            << run.err;
         if (c.warning) {
             EXPECT_TRUE(Contains(run.err, c.warning)) << run.err;
         }
     }
+}
+
+// A channel chosen by mistake is refused before anything is analysed, naming the channel and its
+// unit: an ECG in a unit of pressure or volume (its "R waves" would be the systolic peaks), a
+// volume in a unit neither of volume nor one a calibration turns into volume (V, S, RVU); a
+// volume without a unit is analysed with a warning that its values carry none.
+TEST_F(AnalyzeOptions, ChannelsInUnitsThatCannotBeTheirs)
+{
+    const simulator::Simulation s = simulator::simulate(MouseWithEcg(2.0));
+    const auto recording = [&](const wchar_t* volume_unit, const wchar_t* ecg_unit) {
+        kymora::Document d;
+        d.add_channel(L"Volume", volume_unit);
+        d.add_channel(L"ECG", ecg_unit);
+        d.add_channel(L"LV pressure", L"mmHg");
+        d.add_record(0.0, s.sample_interval);
+        d.append_samples(0, 0, s.recorded.volume);
+        d.append_samples(0, 1, s.recorded.ecg);
+        d.append_samples(0, 2, s.recorded.pressure);
+        return Write("units.csv", d);
+    };
+    struct Case {
+        const char* what;
+        const wchar_t* volume_unit;
+        const wchar_t* ecg_unit;
+        std::vector<std::string> options;
+        int status;
+        const char* said;  // nullptr: nothing said of the units
+    };
+    const Case cases[] = {
+        {"the pressure as the ECG", L"\u00B5L", L"mV", {"--ecg", "3"}, 2,
+         "the ECG channel 3 (LV pressure) is in mmHg, a unit of pressure, not an ECG's: give the ECG channel with "
+         "--ecg N"},
+        {"an ECG in mL", L"\u00B5L", L"mL", {}, 2, "the ECG channel 2 (ECG) is in mL, a unit of volume"},
+        {"an ECG in RVU", L"\u00B5L", L"RVU", {}, 2, "the ECG channel 2 (ECG) is in RVU, a unit of volume"},
+        {"the ECG as the volume", L"\u00B5L", L"mV", {"--volume", "2", "--ecg", "2"}, 0, nullptr},
+        {"a volume in mmHg", L"mmHg", L"mV", {"--volume", "1", "--pressure", "3"}, 2,
+         "the volume channel 1 (Volume) is in mmHg, neither a unit of volume nor one a calibration turns into volume "
+         "(V, S and their prefixes, RVU): give the volume channel with --volume N; to analyse it as the pressure, give "
+         "--pressure 1 --volume 3"},
+        {"a volume in beats", L"beats", L"mV", {"--volume", "1"}, 2,
+         "the volume channel 1 (Volume) is in beats, neither a unit of volume"},
+        {"a volume without a unit", L"", L"mV", {"--volume", "1"}, 0,
+         "warning: the volume channel 1 (Volume) has no unit: its volumes, and every value made of them, carry none"},
+        {"a volume in mL", L"mL", L"mV", {}, 0, nullptr},
+        {"a volume in \u03BCL, the Greek mu", L"\u03BCL", L"mV", {"--volume", "1"}, 0, nullptr},
+        {"a volume in mV", L"mV", L"mV", {"--volume", "1"}, 0, nullptr},
+        {"a conductance in mS", L"mS", L"mV", {"--volume", "1"}, 0, nullptr},
+        {"a volume in RVU", L"RVU", L"mV", {}, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> words = {"analyze", recording(c.volume_unit, c.ecg_unit), "-o", Out("units")};
+        words.insert(words.end(), c.options.begin(), c.options.end());
+        const Outcome run = kymora(words);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        if (c.said) {
+            EXPECT_TRUE(Contains(run.err, c.said)) << run.err;
+        } else {
+            EXPECT_FALSE(Contains(run.err, "unit")) << run.err;
+        }
+        if (c.status == 2) {
+            EXPECT_FALSE(std::filesystem::exists(Out("units"))) << "refused before anything is written";
+        }
+        std::filesystem::remove_all(Out("units"));
+    }
+    // The views take the same road.
+    const Outcome view = kymora({"render", recording(L"\u00B5L", L"mV"), "--view", "loop", "--ecg", "3", "-o",
+                                 Out("loop.png")});
+    EXPECT_EQ(view.status, 2);
+    EXPECT_TRUE(Contains(view.err, "the ECG channel 3 (LV pressure) is in mmHg")) << view.err;
 }
 
 // Without a beat the failure says what to check for the end-diastole it looked for: the R

@@ -259,37 +259,69 @@ double TruthConstant(const std::string& truth, const std::string& name)
     return at == std::string::npos ? NAN : std::stod(text.substr(at + name.size() + 3));
 }
 
-// Recordings of `kymora simulate`, each analysed:
-//  - a steady mouse (600 bpm at 1 kHz): every loop the same, so no relation fits and the
-//    pressure-volume area, which needs them, stays empty;
-//  - a steady rat (350 bpm at 1 kHz): its loops differ by the sampling's phase alone, far less
-//    than 10 % of their values; every relation that fits is told to span too narrow a range;
+// Recordings of `kymora simulate` and hand loops, each analysed; no loop anywhere gets a PVA at
+// or below 0, a negative PE or a CE outside (0, 1], and where they are left empty the warning
+// says why:
+//  - steady hearts at 480 and 600 bpm sampled at 1 kHz: 125 or 100 samples a beat, every loop
+//    the same, so no relation fits and the area, which needs the ESPVR and EDPVR, stays empty;
+//  - steady hearts at 420 bpm (and a rat's own 350): 142.857 (171.43) samples a beat, so the
+//    loops differ by where the samples fall alone, far less than 10 % of their values: every
+//    relation that fits is told to span too narrow a range, and an area closed by them is none;
 //  - a mouse through a vena cava occlusion: its end-systoles lie on the model's
 //    P = Ees (V - V0) but for the sample nearest peak activation (within 0.1 % of it, at 35 ms
 //    from onset sampled every ms), so the linear ESPVR is within 2 % of the truth's Ees, and
-//    its volumes span 40 % of their mean: no warning of it.
-// In each, r² lies within [0, 1]; PE is not negative and CE not above 1 unless the ESPVR and
-// EDPVR meet where relations.csv warns that the area is closed.
-TEST_F(AnalyzeRelations, SimulatedSteadyAndOcclusionRecordings)
+//    its volumes span 40 % of their mean: no warning of it, and every loop has its area;
+//  - an occlusion whose volume drifts up by 5 µL/s: loads that really differ, but end-systolic
+//    pressure falling as the volume rises, so the ESPVR meets the EDPVR past every loop's
+//    end-diastolic volume, where an area closed is smaller than the loop's own work;
+//  - rectangles whose ESPVR P = V + 50 and EDPVR P = 2 V - 72 meet at (122, 172): the first,
+//    ED (40, 8), (40, 70), ES (20, 70), (122, 172), has by hand twice the area
+//    2480 + 1400 - 5100 - 5904 = -7124, and so on for the others.
+// In each, r² lies within [0, 1]; where a loop has its area, PE = PVA - SW and CE = SW / PVA.
+TEST_F(AnalyzeRelations, NoLoopGetsAnAreaNoHeartHas)
 {
     struct Case {
         const char* name;
-        std::vector<std::string> simulate;
+        std::vector<std::string> simulate;  // empty: the rectangles
         bool fits;
         bool narrow;
+        const char* empty;  // why every loop's area is empty; nullptr: every loop has one
     };
+    const char* one_load = "PVA, PE and CE are left empty: the ESPVR (Linear) is fitted to loops whose Ves span less "
+                           "than 10 % of their mean";
+    const char* no_fit = "PVA, PE and CE are left empty: the ESPVR (Linear) gives no fit";
+    const char* below_work = "the area closed where the ESPVR and EDPVR meet would be smaller than the loop's stroke "
+                             "work (a negative PE)";
     const Case cases[] = {
-        {"steady mouse", {"--duration", "3"}, false, false},
-        {"steady rat", {"--species", "rat", "--duration", "4"}, true, true},
-        {"occlusion", {"--duration", "4", "--ecg", "--occlusion", "1,3.5"}, true, false},
+        {"steady mouse at 420 bpm", {"--heart-rate", "420"}, true, true, one_load},
+        {"steady mouse at 480 bpm", {"--heart-rate", "480"}, false, false, no_fit},
+        {"steady mouse at 600 bpm", {"--heart-rate", "600"}, false, false, no_fit},
+        {"steady rat at 350 bpm, its own", {"--species", "rat"}, true, true, one_load},
+        {"steady rat at 420 bpm", {"--species", "rat", "--heart-rate", "420"}, true, true, one_load},
+        {"steady rat at 480 bpm", {"--species", "rat", "--heart-rate", "480"}, false, false, no_fit},
+        {"steady rat at 600 bpm", {"--species", "rat", "--heart-rate", "600"}, false, false, no_fit},
+        {"occlusion", {"--duration", "4", "--ecg", "--occlusion", "1,3.5"}, true, false, nullptr},
+        {"meeting past end-diastole", {"--occlusion", "2,8", "--volume-drift", "5"}, true, false, below_work},
+        {"rectangles meeting past end-diastole", {}, true, false, below_work},
     };
+    std::vector<testing::LoopSamples::Rectangle> rectangles;
+    for (const double ved : {40.0, 44.0, 48.0, 52.0, 56.0}) {
+        const double ves = ved / 2;
+        rectangles.push_back({ved, 2 * ved - 72, ves, ves + 50});
+    }
+    testing::LoopSamples hand;
+    hand.add_rectangles(rectangles);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string recording = Out(std::string(c.name) + ".csv");
-        std::vector<std::string> simulate = {"simulate", "-o", recording};
-        simulate.insert(simulate.end(), c.simulate.begin(), c.simulate.end());
-        ASSERT_EQ(kymora(simulate).status, 0);
-        const Outcome run = kymora({"analyze", recording, "-o", Out(c.name)});
+        std::string recording = Out(std::string(c.name) + ".csv");
+        if (c.simulate.empty()) {
+            recording = Write(std::string(c.name) + ".csv", hand.Recording(L"mmHg"));
+        } else {
+            std::vector<std::string> simulate = {"simulate", "-o", recording};
+            simulate.insert(simulate.end(), c.simulate.begin(), c.simulate.end());
+            ASSERT_EQ(kymora(simulate).status, 0);
+        }
+        const Outcome run = kymora({"analyze", recording, "-o", Out(c.name), "--channel", "SW,PVA,CE"});
         ASSERT_EQ(run.status, 0) << run.err;
         const std::string text = FileText(Out(c.name) + "/relations.csv");
         const auto relations = Table(Out(c.name) + "/relations.csv");
@@ -299,23 +331,70 @@ TEST_F(AnalyzeRelations, SimulatedSteadyAndOcclusionRecordings)
             EXPECT_GE(std::stod(relations[row][7]), 0.0) << relations[row][0];
             EXPECT_LE(std::stod(relations[row][7]), 1.0) << relations[row][0];
         }
-        for (const char* relation : {"ESPVR", "EDPVR", "PRSW", "dPdtmax-EDV", "PVA-EDV", "PVA-ESP", "Saline"}) {
+        for (const char* relation : {"ESPVR", "EDPVR", "PRSW", "dPdtmax-EDV", "Saline"}) {
             const bool warned = text.find(std::string("\n# warning: ") + relation + ": the loops' ") != std::string::npos;
             EXPECT_EQ(warned, c.narrow) << relation;
             EXPECT_EQ(run.err.find(std::string("warning: ") + relation + ": the loops' ") != std::string::npos, c.narrow);
         }
-        const bool closedAway = text.find("\n# warning: Intersection: ") != std::string::npos;
+        if (c.empty) {
+            EXPECT_NE(run.err.find(c.empty), std::string::npos) << run.err;
+            EXPECT_NE(text.find("\n# warning: PVA, PE and CE are left empty"), std::string::npos);
+            EXPECT_NE(text.find(c.empty), std::string::npos);
+        } else {
+            EXPECT_EQ(run.err.find("PVA, PE and CE are left empty"), std::string::npos) << run.err;
+        }
+
         const auto loops = Table(Out(c.name) + "/loops.csv");
-        const std::size_t pe = Column(loops, "PE "), ce = Column(loops, "CE");
+        const auto channels = Table(Out(c.name) + "/channels.csv");
+        ASSERT_EQ(channels.size(), loops.size());
+        const std::size_t sw = Column(loops, "SW "), pva = Column(loops, "PVA "), pe = Column(loops, "PE "),
+                          ce = Column(loops, "CE");
         for (std::size_t row = 1; row < loops.size(); ++row) {
-            EXPECT_EQ(loops[row][pe].empty(), !c.fits);
-            if (loops[row][pe].empty() || closedAway) continue;
-            EXPECT_GE(std::stod(loops[row][pe]), 0.0) << row;
-            EXPECT_LE(std::stod(loops[row][ce]), 1.0) << row;
+            SCOPED_TRACE(row);
+            EXPECT_EQ(loops[row][pva].empty(), c.empty != nullptr);
+            EXPECT_EQ(channels[row][3].empty(), loops[row][pva].empty());
+            EXPECT_EQ(channels[row][4].empty(), loops[row][pva].empty());
+            if (loops[row][pva].empty()) {
+                EXPECT_TRUE(loops[row][pe].empty());
+                EXPECT_TRUE(loops[row][ce].empty());
+                continue;
+            }
+            const double area = std::stod(loops[row][pva]), work = std::stod(loops[row][sw]);
+            EXPECT_GT(area, 0.0);
+            EXPECT_GE(std::stod(loops[row][pe]), 0.0);
+            EXPECT_GT(std::stod(loops[row][ce]), 0.0);
+            EXPECT_LE(std::stod(loops[row][ce]), 1.0);
+            EXPECT_NEAR(std::stod(loops[row][pe]), area - work, 2 * printed * area);
+            EXPECT_NEAR(std::stod(loops[row][ce]), work / area, 3 * printed);
+        }
+        for (const auto& summary : Table(Out(c.name) + "/summary.csv")) {
+            if (summary[0].rfind("PVA ", 0) != 0 && summary[0].rfind("PE ", 0) != 0 && summary[0] != "CE") continue;
+            SCOPED_TRACE(summary[0]);
+            EXPECT_EQ(summary[5] == "0", c.empty != nullptr);
+            if (summary[5] == "0") continue;
+            const double least = std::stod(summary[1]);
+            if (summary[0].rfind("PE ", 0) == 0) {
+                EXPECT_GE(least, 0.0);
+            } else {
+                EXPECT_GT(least, 0.0);
+            }
+            if (summary[0] == "CE") {
+                EXPECT_LE(std::stod(summary[2]), 1.0);
+            }
         }
     }
     const double ees = TruthConstant(Out("occlusion.csv") + ".truth.csv", "Ees");
     EXPECT_NEAR(ReadRelations(Out("occlusion") + "/relations.csv").at("ESPVR Linear slope"), ees, 0.02 * ees);
+    // Past end-diastole: beyond the largest Ved of the loops.
+    const auto drifting = Table(Out("meeting past end-diastole") + "/loops.csv");
+    double largest = -INFINITY;
+    for (std::size_t row = 1; row < drifting.size(); ++row)
+        largest = std::max(largest, std::stod(drifting[row][Column(drifting, "Ved ")]));
+    EXPECT_GT(ReadRelations(Out("meeting past end-diastole") + "/relations.csv").at("Intersection Linear/Linear volume"),
+              largest);
+    EXPECT_EQ(ReadRelations(Out("rectangles meeting past end-diastole") + "/relations.csv")
+                  .at("Intersection Linear/Linear volume"),
+              122.0);
 }
 
 // An artefact beat among loops made by hand (PolygonLoops): a short loop of 100 samples (HR 600

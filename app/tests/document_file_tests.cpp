@@ -217,7 +217,8 @@ TEST_F(DocumentFileThroughKymora, ADocumentsOwnEndDiastoleStandsOverAFlatEcg)
     EXPECT_EQ(bytes_of(Out("reopened") + "/loops.csv"), bytes_of(Out("flat") + "/loops.csv"));
     const Outcome ecgAsked = kymora({"analyze", Out("flat.kyd"), "-o", Out("ecg"), "--ecg", "3"});
     EXPECT_EQ(ecgAsked.status, 1);
-    EXPECT_NE(ecgAsked.err.find("the ECG channel is flat"), std::string::npos) << ecgAsked.err;
+    EXPECT_NE(ecgAsked.err.find("the ECG channel 3 (ECG) is flat in every record analysed"), std::string::npos)
+        << ecgAsked.err;
 }
 
 // A short stream is corrupt (the layout's own code), a newer marker too new; either fails

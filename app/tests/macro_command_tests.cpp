@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -167,11 +168,14 @@ TEST_F(MacroCommand, TheCallEachCommandWritesMakesTheSameRecordAgain)
         "SetShowESPointsType(\"TangentFitESPoints\")",
     };
     for (const char* call : calls) {
+        // Nothing is analysed in the recording: adding the analysed parallel conductance adds
+        // nothing, a failure told after its message is printed.
+        const int status = std::string(call) == "AddAnalyzedParallelConductance()" ? 1 : 0;
         const Outcome first = macro(call);
-        ASSERT_EQ(first.status, 0) << call << "\n" << first.err;
+        ASSERT_EQ(first.status, status) << call << "\n" << first.err;
         const std::string written = field(first.out, "call");
         const Outcome again = macro(written);
-        ASSERT_EQ(again.status, 0) << written << "\n" << again.err;
+        ASSERT_EQ(again.status, status) << written << "\n" << again.err;
         EXPECT_EQ(field(again.out, "record"), field(first.out, "record")) << call;
         EXPECT_EQ(field(again.out, "target"), field(first.out, "target")) << call;
         EXPECT_EQ(field(again.out, "call"), written) << call;
@@ -245,6 +249,62 @@ TEST_F(MacroCalls, ADocumentFileThatDoesNotReadGivesOneMessage)
         EXPECT_EQ(run.err.rfind("kymora macro: " + refused + ": ", 0), 0u) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one message, kymora's own: " << run.err;
     }
+}
+
+// A raw bench recording with a saline bolus from 2 to 4 s of its beats' record, its bolus
+// analysed and saved as the saline step leaves it: adding the analysed parallel conductance adds
+// where the saline line of the region's loops (Ves on Ved of the volume, no calibration removing
+// a parallel volume) meets the identity line, b / (1 − m), worked out here from loops.csv. Its
+// values read back as the single-precision values the module fitted (ten digits), whose sums both
+// take in double precision: they differ by the rounding of two orders of summing, amplified by
+// the line's conditioning and 1 / (1 − m), far below 1e-9 of the result. Without an analysis the
+// call adds nothing and fails, saying why.
+TEST_F(MacroCalls, AddingTheAnalysedParallelConductanceAddsWhereTheSalineLineMeetsTheIdentity)
+{
+    const std::string raw = Out("raw.csv");
+    ASSERT_EQ(kymora({"simulate", "--raw", "--calibration", "--saline", "2,4,1.5", "--occlusion", "6,9", "--duration",
+                      "10", "--ecg", "-o", raw})
+                  .status,
+              0);
+    const Outcome analysed =
+        kymora({"analyze", raw, "--from", "2:2", "--to", "2:4", "-o", Out("bolus"), "--save", Out("bolus.kyd")});
+    ASSERT_EQ(analysed.status, 0) << analysed.err;
+    const auto loops = testing::Table(Out("bolus") + "/loops.csv");
+    const std::size_t ved = testing::Column(loops, "Ved "), ves = testing::Column(loops, "Ves ");
+    double n = 0, sx = 0, sy = 0;
+    for (std::size_t row = 1; row < loops.size(); ++row) {
+        n += 1;
+        sx += std::stod(loops[row][ved]);
+        sy += std::stod(loops[row][ves]);
+    }
+    ASSERT_GE(n, 10);
+    double sxx = 0, sxy = 0;
+    for (std::size_t row = 1; row < loops.size(); ++row) {
+        const double x = std::stod(loops[row][ved]) - sx / n, y = std::stod(loops[row][ves]) - sy / n;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    const double m = sxy / sxx, b = sy / n - m * sx / n;
+    const double expected = b / (1 - m);
+
+    const Outcome added = kymora({"macro", Out("bolus.kyd"), "AddAnalyzedParallelConductance()", "--save", Out("after.kyd")});
+    ASSERT_EQ(added.status, 0) << added.err;
+    const Outcome settings = kymora({"settings", Out("after.kyd")});
+    // "  6.40   saline bolus records   records   VALUE START... {LOOPS}": the first record's value.
+    const std::size_t at = settings.out.find("  6.40  ");
+    ASSERT_NE(at, std::string::npos) << settings.out;
+    const std::string line = settings.out.substr(at, settings.out.find('\n', at) - at);
+    const std::size_t value = line.rfind(" records ");
+    ASSERT_NE(value, std::string::npos) << line;
+    EXPECT_NEAR(std::stod(line.substr(value + 9)), expected, 1e-9 * std::fabs(expected)) << line;
+
+    const Outcome unanalysed = kymora({"macro", raw, "AddAnalyzedParallelConductance()", "--save", Out("none.kyd")});
+    EXPECT_EQ(unanalysed.status, 1);
+    EXPECT_NE(unanalysed.err.find("AddAnalyzedParallelConductance added nothing to the parallel-conductance list "
+                                  "(setting 6.40): no loops are analysed"),
+              std::string::npos)
+        << unanalysed.err;
+    EXPECT_FALSE(std::filesystem::exists(Out("none.kyd")));
 }
 
 }  // namespace

@@ -46,6 +46,14 @@ bool Dark(const standin::Image& image, int x, int y)
     return GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100;
 }
 
+bool Inked(const standin::Image& image)
+{
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.color(x, y) < 0x404040) return true;
+    return false;
+}
+
 PlotFrame FrameOf(const standin::Image& image, int first_column)
 {
     PlotFrame frame;

@@ -18,6 +18,8 @@ struct PlotFrame {
 };
 
 bool Dark(const standin::Image& image, int x, int y);
+// Whether anything is drawn in ink: a pixel darker than 0x404040.
+bool Inked(const standin::Image& image);
 PlotFrame FrameOf(const standin::Image& image, int first_column = 0);
 
 // A dialog of the template's size, style and font ("MS Shell Dlg" 8), without controls, made at

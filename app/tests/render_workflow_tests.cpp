@@ -22,6 +22,7 @@
 namespace app {
 namespace {
 
+using testing::Inked;
 using testing::kymora;
 using testing::ListedValue;
 using testing::Outcome;
@@ -50,14 +51,6 @@ int BandHeight(int dpi)
     DeleteObject(bold);
     standin::set_monitor_dpi(96);
     return static_cast<int>(2.5 * text.tmAscent);
-}
-
-bool Inked(const standin::Image& image)
-{
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-            if (image.color(x, y) < 0x404040) return true;
-    return false;
 }
 
 class RenderWorkflow : public testing::AnalysisFolder {};

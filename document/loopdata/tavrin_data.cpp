@@ -565,7 +565,9 @@ LONG TavrinData::GetTableParameterIds()
     std::ranges::sort(ids);
     for (const std::int32_t id : ids) {
         if (id < 1 || id > LastLoopParameter) continue;
-        if (IsAreaParameter(id) && std::ranges::find(optional, id) == optional.end()) continue;
+        // The ids the workflow lists are those its step has no value for (a baseline without a
+        // change of load has no pressure-volume area), as the table's options dialog greys them.
+        if (std::ranges::find(optional, id) != optional.end()) continue;
         m_tableColumnIds.push_back(id);
     }
     return static_cast<LONG>(m_tableColumnIds.size());

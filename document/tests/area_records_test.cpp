@@ -9,6 +9,8 @@
 #include "document/loopdata/tavrin_data.h"
 #include "document/tests/analysis_document.h"
 #include "kymora/calc/calc_document.h"
+#include "simulator/beat_simulator.h"
+#include "simulator/recording_document.h"
 
 namespace document_tests {
 namespace {
@@ -74,6 +76,31 @@ TEST_F(AreaRecords, TheDocumentsAreasAreTheAreaChannelsOwn)
         document->Detach();
         document = nullptr;
     }
+}
+
+// A steady heart at 420 bpm: 1000 · 60 / 420 samples a beat, so its loops differ only by where
+// the samples fall, a few ten-thousandths of their volume. Relations fitted to them describe
+// that phase, not a change of load, and meet just past the loops: no loop gets an area.
+TEST_F(AreaRecords, RelationsOfOneLoadCloseNoArea)
+{
+    simulator::SimulationOptions options;
+    options.heart_rate = 420.0;
+    options.duration = 10.0;
+    Open(simulator::recording_document(simulator::simulate(options)));
+    SetUp();
+    Attach();
+    Tavrin::TavrinData& loops = document->LoopData();
+    ASSERT_GT(loops.CountedLoops(), 60);
+    double intercept = 0.0, slope = 0.0;
+    ASSERT_TRUE(loops.FitESPVRLinear(&intercept, &slope, nullptr)) << "the loops are not identical";
+    ASSERT_TRUE(loops.FitEDPVRLinear(&intercept, &slope, nullptr));
+    for (const PVAEvent& area : LoopDataAreas()) {
+        EXPECT_TRUE(std::isnan(area.pva));
+        EXPECT_TRUE(std::isnan(area.pe));
+    }
+    const auto channel = host->engine().find_virtual_channel(L"pva");
+    ASSERT_TRUE(channel.has_value());
+    EXPECT_EQ(host->engine().virtual_channel_expression(*channel), L"PVACalc(tavrin, -1 , 0, 0, 0, 0, 0, 0, 0)");
 }
 
 // An analysis expression the host was given behind the document's back is not the one its loops

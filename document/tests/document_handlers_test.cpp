@@ -182,7 +182,8 @@ TEST_F(DocumentHandlers, AnEventCommentWalkGivesItsPreparedCommentOrOneForEachEv
 }
 
 // The table's columns are kind 12's parameters in id order, the area's only where the workflow
-// lists them; each cell is the loop's parameter, NaN for a loop the user excluded.
+// does not list them as unavailable (in its baseline analysis step), as the table's options
+// dialog greys them; each cell is the loop's parameter, NaN for a loop the user excluded.
 TEST_F(DocumentHandlers, TheHemodynamicsTableHasTheConfiguredColumns)
 {
     Tavrin::ModelBaseNoTpl& table = ModelOf(12);
@@ -191,7 +192,11 @@ TEST_F(DocumentHandlers, TheHemodynamicsTableHasTheConfiguredColumns)
     Tavrin::ModelBaseNoTpl& analysisStep = ModelOf(7);
     analysisStep.SetEnumSetting(20, 1);
     analysisStep.Commit();
-    EXPECT_EQ(Loops().GetTableParameterIds(), 3) << "the row number, Ved and HR";
+    EXPECT_EQ(Loops().GetTableParameterIds(), 4) << "the row number, Ved, HR and PVA";
+    EXPECT_EQ(Loops().GetTableColumnId(3), 26);
+    analysisStep.SetEnumSetting(20, 0);
+    analysisStep.Commit();
+    EXPECT_EQ(Loops().GetTableParameterIds(), 3) << "the baseline step lists the area as unavailable";
     EXPECT_EQ(std::wstring(Loops().GetTableColumnTitle(0).CStr()), L"");
     EXPECT_EQ(std::wstring(Loops().GetTableColumnTitle(1).CStr()), L"Ved (\u00B5L)");
     EXPECT_EQ(std::wstring(Loops().GetTableColumnTitle(2).CStr()), L"HR (bpm)");
@@ -203,9 +208,11 @@ TEST_F(DocumentHandlers, TheHemodynamicsTableHasTheConfiguredColumns)
     EXPECT_TRUE(std::isnan(Loops().GetTableCellValue(1, 4)));
     EXPECT_EQ(Loops().GetTableCellValue(1, Loops().GetLoopCount()), 0.0) << "no such row";
 
-    analysisStep.SetEnumSetting(20, 0);
-    analysisStep.Commit();
-    EXPECT_EQ(Loops().GetTableParameterIds(), 4) << "the workflow's analysis step lists the area";
+    Tavrin::ModelBaseNoTpl& setup = ModelOf(1);
+    setup.SetBoolSetting(34, false);
+    setup.Commit();
+    EXPECT_EQ(Loops().GetTableParameterIds(), 4) << "without the workflow nothing is unavailable";
+    EXPECT_EQ(Loops().GetTableColumnId(3), 26);
 }
 
 // The table chooses a loop by its place among the loops: the host hears which.
