@@ -45,13 +45,12 @@ struct Metrics {
 
 Metrics MetricsOf(HWND window)
 {
-    const float scale = static_cast<float>(VSK::GetWindowDpi(window).second) / 96.0f;
-    const int m = static_cast<int>(13.0f * scale);
+    const int m = VSK::ScaleToDpi(13, VSK::GetWindowDpi(window).second);
     const int h = m / 2;
     return {m, h, m + 2 * h};
 }
 
-int ScaledX(HWND window, int pixels) { return pixels * VSK::GetWindowDpi(window).first / 96; }
+int ScaledX(HWND window, int pixels) { return VSK::ScaleToDpi(pixels, VSK::GetWindowDpi(window).first); }
 
 }  // namespace
 

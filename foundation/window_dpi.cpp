@@ -62,4 +62,6 @@ std::pair<int, int> GetWindowDpi(HWND window)
 
 double GetWindowDpiScale(HWND window) { return GetWindowDpi(window).second / 96.0; }
 
+int ScaleToDpi(int pixels, int dpi) { return pixels * dpi / 96; }
+
 }  // namespace VSK

@@ -13,5 +13,7 @@ namespace VSK {
 std::pair<int, int> GetWindowDpi(HWND window);
 // The vertical DPI / 96.
 double GetWindowDpiScale(HWND window);
+// A size of `pixels` at 96 DPI at `dpi`, truncated to whole pixels.
+int ScaleToDpi(int pixels, int dpi);
 
 }  // namespace VSK

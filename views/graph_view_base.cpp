@@ -24,6 +24,8 @@
 namespace Tavrin {
 namespace {
 
+using VSK::ScaleToDpi;
+
 constexpr int HeaderStripId = 10;
 constexpr int HeaderHeight = 19;
 constexpr int HeaderOffset = 7;
@@ -34,8 +36,6 @@ constexpr int HelpGlyph = 1002;
 constexpr UINT CopyTextId = 211;
 constexpr UINT PrintTextId = 210;
 constexpr UINT SquaredId = 251;
-
-int Scaled(int pixels, int dpi) { return pixels * dpi / 96; }
 
 }  // namespace
 
@@ -274,7 +274,7 @@ void TavrinGraphViewBase::SetupWindow()
         m_headerStrip->SetText(m_headerText.c_str());
     }
     const int dpi = VSK::GetWindowDpi(GetHandle()).second;
-    m_graph->SetAxesProperty5(Scaled(AxisStripExtent, dpi));
+    m_graph->SetAxesProperty5(ScaleToDpi(AxisStripExtent, dpi));
     // Tick labels and titles are shown; pages and copies take the switches from here.
     m_graph->SetXAxisSwitch(true);
     m_graph->SetYAxisSwitch(true);
@@ -313,19 +313,19 @@ void TavrinGraphViewBase::EvSize(UINT sizeType, const SIZE& size)
     graph.top += insets.top;
     graph.bottom -= insets.bottom;
     if (m_headerStrip) {
-        const int width = Scaled(std::min<int>(GetHeaderWidth(), client.right - client.left), dpiX);
-        const int height = Scaled(std::min(m_headerStrip->Attr.H, HeaderHeight), dpiY);
-        m_headerStrip->MoveWindow(client.left + Scaled(HeaderOffset, dpiX), client.top + Scaled(HeaderOffset, dpiY),
-                                  width, height, true);
-        graph.top = client.top + std::max<LONG>(height + Scaled(HeaderOffset, dpiY), insets.top);
+        const int width = ScaleToDpi(std::min<int>(GetHeaderWidth(), client.right - client.left), dpiX);
+        const int height = ScaleToDpi(std::min(m_headerStrip->Attr.H, HeaderHeight), dpiY);
+        m_headerStrip->MoveWindow(client.left + ScaleToDpi(HeaderOffset, dpiX),
+                                  client.top + ScaleToDpi(HeaderOffset, dpiY), width, height, true);
+        graph.top = client.top + std::max<LONG>(height + ScaleToDpi(HeaderOffset, dpiY), insets.top);
     }
     m_graph->MoveWindow(graph.left, graph.top, graph.right - graph.left, graph.bottom - graph.top, true);
-    const int buttonWidth = Scaled(HelpButtonWidth, dpiX);
-    const int buttonHeight = Scaled(HelpButtonHeight, dpiY);
+    const int buttonWidth = ScaleToDpi(HelpButtonWidth, dpiX);
+    const int buttonHeight = ScaleToDpi(HelpButtonHeight, dpiY);
     const RECT& anchor = HelpButtonInGraph() ? graph : client;
-    m_helpButton->MoveWindow(anchor.left + Scaled(HelpButtonInset, dpiX),
-                             anchor.bottom - Scaled(HelpButtonInset, dpiY) - buttonHeight, buttonWidth, buttonHeight,
-                             true);
+    m_helpButton->MoveWindow(anchor.left + ScaleToDpi(HelpButtonInset, dpiX),
+                             anchor.bottom - ScaleToDpi(HelpButtonInset, dpiY) - buttonHeight, buttonWidth,
+                             buttonHeight, true);
     Invalidate(true);
 }
 

@@ -37,6 +37,7 @@
 namespace Tavrin {
 namespace {
 
+using VSK::ScaleToDpi;
 using V = TavrinHemodynamicsTableView;
 
 constexpr UINT TitleTextId = 109;
@@ -65,8 +66,6 @@ constexpr ULONG PrintCommand = 0x8001000B;
 constexpr ULONG DirectPrintCommand = 0x8001000C;
 constexpr ULONG SelectAllCommand = 0x8001000E;
 constexpr MOX::IdGetter HostRefresh = MsgIdClass<&HostMsgGUID_3A7D80F0, 5>::GetMsgId;
-
-int Scaled(int pixels, int dpi) { return pixels * dpi / 96; }
 
 // The button strip's font, made by the first table view and kept for the process.
 OWL::TFont& ButtonFont(int dpiY)
@@ -208,11 +207,11 @@ void TavrinHemodynamicsTableView::EvSize(UINT sizeType, const SIZE& size)
         return;
     }
     const auto [dpiX, dpiY] = VSK::GetWindowDpi(GetHandle());
-    const int m = Scaled(8, dpiY);
-    const int h = Scaled(23, dpiY);
-    const int w = Scaled(75, dpiX);
-    const int hw = Scaled(30, dpiX);
-    const int g = Scaled(6, dpiX);
+    const int m = ScaleToDpi(8, dpiY);
+    const int h = ScaleToDpi(23, dpiY);
+    const int w = ScaleToDpi(75, dpiX);
+    const int hw = ScaleToDpi(30, dpiX);
+    const int g = ScaleToDpi(6, dpiX);
     const RECT client = GetClientRect();
     const int y = client.bottom - h - m;
     const int x1 = 8 + hw + g;
@@ -224,7 +223,7 @@ void TavrinHemodynamicsTableView::EvSize(UINT sizeType, const SIZE& size)
     const int strip = m + h + 8;
     if (manager)
         manager->SetLayout(0, client.left, client.top, client.right - client.left,
-                           client.bottom - client.top - strip, Scaled(60, dpiX), Scaled(100, dpiX), 100);
+                           client.bottom - client.top - strip, ScaleToDpi(60, dpiX), ScaleToDpi(100, dpiX), 100);
     const RECT bottom{client.left, client.bottom - strip, client.right, client.bottom};
     RedrawWindow(GetHandle(), &bottom, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }

@@ -36,6 +36,8 @@
 namespace Tavrin {
 namespace {
 
+using VSK::ScaleToDpi;
+
 using V = TavrinSalineCalGraphView;
 
 constexpr ULONG ViewFlags = 5;
@@ -49,8 +51,6 @@ constexpr COLORREF SeparatorColour = 0xDFDFDF;
 
 template <unsigned N>
 constexpr MOX::IdGetter Host4EC14960 = MsgIdClass<&HostMsgGUID_4EC14960, N>::GetMsgId;
-
-int Scaled(int pixels, int dpi) { return pixels * dpi / 96; }
 
 }  // namespace
 
@@ -157,8 +157,8 @@ GraphInsets TavrinSalineCalGraphView::GetGraphInsets()
 {
     const int dpiY = VSK::GetWindowDpi(GetHandle()).second;
     GraphInsets insets;
-    insets.top = Scaled(35, dpiY);
-    insets.bottom = Scaled(40, dpiY);
+    insets.top = ScaleToDpi(35, dpiY);
+    insets.bottom = ScaleToDpi(40, dpiY);
     return insets;
 }
 
@@ -350,26 +350,27 @@ void TavrinSalineCalGraphView::LayOutControls(int width, int height)
     const auto [dpiX, dpiY] = VSK::GetWindowDpi(GetHandle());
     const double sx = dpiX / 96.0;
     if (!GetDlgItemString(ResultLabelId).IsEmpty()) {
-        const int band = Scaled(35, dpiY);
+        const int band = ScaleToDpi(35, dpiY);
         const SIZE text = GetDlgItemTextExtent(ResultLabelId);
-        m_resultLabel->MoveWindow(Scaled(65, dpiX), (band - text.cy) / 2, text.cx, text.cy, false);
-        m_applyButton->MoveWindow(static_cast<int>(text.cx + 65 * sx + 15 * sx), (band - Scaled(23, dpiY)) / 2,
-                                  Scaled(64, dpiX), Scaled(23, dpiY), false);
+        m_resultLabel->MoveWindow(ScaleToDpi(65, dpiX), (band - text.cy) / 2, text.cx, text.cy, false);
+        m_applyButton->MoveWindow(static_cast<int>(text.cx + 65 * sx + 15 * sx), (band - ScaleToDpi(23, dpiY)) / 2,
+                                  ScaleToDpi(64, dpiX), ScaleToDpi(23, dpiY), false);
         m_headerBand->MoveWindow(0, 0, width, band, false);
     }
-    m_controlBand->MoveWindow(0, height - Scaled(40, dpiY), width, Scaled(40, dpiY) - Scaled(27, dpiY), false);
-    m_separator->MoveWindow(0, height - Scaled(27, dpiY) - 1, width, 1, false);
+    m_controlBand->MoveWindow(0, height - ScaleToDpi(40, dpiY), width, ScaleToDpi(40, dpiY) - ScaleToDpi(27, dpiY),
+                              false);
+    m_separator->MoveWindow(0, height - ScaleToDpi(27, dpiY) - 1, width, 1, false);
     const RECT help = GetHelpButton().GetWindowRect();
-    const int x1 = (help.right - help.left) + Scaled(15, dpiX);
-    const int boxWidth = GetDlgItemTextExtent(EnableBoxId).cx + Scaled(17, dpiX);
-    m_enableBox->MoveWindow(x1, height - Scaled(23, dpiY), boxWidth, Scaled(20, dpiY), false);
-    const int x2 = x1 + Scaled(15, dpiX) + boxWidth;
+    const int x1 = (help.right - help.left) + ScaleToDpi(15, dpiX);
+    const int boxWidth = GetDlgItemTextExtent(EnableBoxId).cx + ScaleToDpi(17, dpiX);
+    m_enableBox->MoveWindow(x1, height - ScaleToDpi(23, dpiY), boxWidth, ScaleToDpi(20, dpiY), false);
+    const int x2 = x1 + ScaleToDpi(15, dpiX) + boxWidth;
     const int labelWidth = GetDlgItemTextExtent(AppliedLabelId).cx;
-    m_appliedLabel->MoveWindow(x2, height - Scaled(20, dpiY), labelWidth, Scaled(13, dpiY), false);
+    m_appliedLabel->MoveWindow(x2, height - ScaleToDpi(20, dpiY), labelWidth, ScaleToDpi(13, dpiY), false);
     const int x3 = x2 + labelWidth;
-    m_vpEdit->MoveWindow(x3, height - Scaled(23, dpiY), Scaled(55, dpiX), Scaled(21, dpiY), false);
-    m_unitLabel->MoveWindow(x3 + Scaled(5, dpiX) + Scaled(55, dpiX), height - Scaled(20, dpiY),
-                            GetDlgItemTextExtent(UnitLabelId).cx, Scaled(13, dpiY), false);
+    m_vpEdit->MoveWindow(x3, height - ScaleToDpi(23, dpiY), ScaleToDpi(55, dpiX), ScaleToDpi(21, dpiY), false);
+    m_unitLabel->MoveWindow(x3 + ScaleToDpi(5, dpiX) + ScaleToDpi(55, dpiX), height - ScaleToDpi(20, dpiY),
+                            GetDlgItemTextExtent(UnitLabelId).cx, ScaleToDpi(13, dpiY), false);
 }
 
 HBRUSH TavrinSalineCalGraphView::EvCtlColorStatic(HDC dc, HWND control)

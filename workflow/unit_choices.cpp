@@ -12,15 +12,15 @@ VSK::PrefixedUnit Unit(const wchar_t* base, wchar_t prefix)
     return unit;
 }
 
-int Find(const std::vector<VSK::PrefixedUnit>& choices, const VSK::PrefixedUnit& unit)
+}  // namespace
+
+int FindUnitChoice(const std::vector<VSK::PrefixedUnit>& choices, const VSK::PrefixedUnit& unit)
 {
     const auto found = std::find_if(choices.begin(), choices.end(), [&](const VSK::PrefixedUnit& choice) {
         return choice.GetBaseUnit() == unit.GetBaseUnit() && choice.GetPrefix() == unit.GetPrefix();
     });
     return found == choices.end() ? -1 : static_cast<int>(found - choices.begin());
 }
-
-}  // namespace
 
 std::vector<VSK::PrefixedUnit> GetConductanceUnitChoices()
 {
@@ -40,11 +40,14 @@ std::vector<VSK::PrefixedUnit> GetMagnitudeUnitChoices()
     return choices;
 }
 
-int FindConductanceUnitChoice(const VSK::PrefixedUnit& unit) { return Find(GetConductanceUnitChoices(), unit); }
+int FindConductanceUnitChoice(const VSK::PrefixedUnit& unit)
+{
+    return FindUnitChoice(GetConductanceUnitChoices(), unit);
+}
 
-int FindVolumeUnitChoice(const VSK::PrefixedUnit& unit) { return Find(GetVolumeUnitChoices(), unit); }
+int FindVolumeUnitChoice(const VSK::PrefixedUnit& unit) { return FindUnitChoice(GetVolumeUnitChoices(), unit); }
 
-int FindMagnitudeUnitChoice(const VSK::PrefixedUnit& unit) { return Find(GetMagnitudeUnitChoices(), unit); }
+int FindMagnitudeUnitChoice(const VSK::PrefixedUnit& unit) { return FindUnitChoice(GetMagnitudeUnitChoices(), unit); }
 
 void MakeSampleKindChoices(std::vector<VSK::String>& choices)
 {

@@ -17,6 +17,7 @@ std::vector<VSK::PrefixedUnit> GetVolumeUnitChoices();
 // µS, mS.
 std::vector<VSK::PrefixedUnit> GetMagnitudeUnitChoices();
 // The index of the choice with the unit's base text and prefix; -1 when none has both.
+int FindUnitChoice(const std::vector<VSK::PrefixedUnit>& choices, const VSK::PrefixedUnit& unit);
 int FindConductanceUnitChoice(const VSK::PrefixedUnit& unit);
 int FindVolumeUnitChoice(const VSK::PrefixedUnit& unit);
 int FindMagnitudeUnitChoice(const VSK::PrefixedUnit& unit);

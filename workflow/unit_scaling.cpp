@@ -4,14 +4,16 @@
 
 namespace Tavrin {
 
-double ToShownUnit(double stored, const VSK::PrefixedUnit& unit)
-{
-    return VSK::IsNaN(stored) ? stored : stored / VSK::PrefixMultiplier(unit.GetPrefix());
-}
+double PrefixFactor(const VSK::PrefixedUnit& unit) { return VSK::PrefixMultiplier(unit.GetPrefix()); }
 
-double ToStoredUnit(double shown, const VSK::PrefixedUnit& unit)
-{
-    return VSK::IsNaN(shown) ? shown : shown * VSK::PrefixMultiplier(unit.GetPrefix());
-}
+double ToStoredValue(double shown, double factor) { return VSK::IsNaN(shown) ? shown : shown * factor; }
+
+double ToShownValue(double stored, double factor) { return VSK::IsNaN(stored) ? stored : stored / factor; }
+
+double ToShownUnit(double stored, const VSK::PrefixedUnit& unit) { return ToShownValue(stored, PrefixFactor(unit)); }
+
+double ToStoredUnit(double shown, const VSK::PrefixedUnit& unit) { return ToStoredValue(shown, PrefixFactor(unit)); }
+
+double Rescaled(double stored, double from, double to) { return ToStoredValue(ToShownValue(stored, from), to); }
 
 }  // namespace Tavrin

@@ -269,18 +269,32 @@ void WorkflowView::BuildPanes()
                                                                 title.CStr(), PaneStyle, WS_EX_CONTROLPARENT,
                                                                 static_cast<UINT_PTR>(FirstPaneId + stepIndex));
         if (step != nullptr && step->stepNumber == current) toOpen = pane.get();
-        if (step != nullptr)
-            if (const auto model = ModelOfKind(step->modelKind)) {
-                m_observed.push_back(model);
-                AddEventSource(model.get());
-            }
         m_paneWindows.Add(new OWL::TWindow(pane->m_hWnd, GetModule()));
         m_panes[index] = std::move(pane);
     }
+    ObserveShownModels();
     RecomputeScrollRange();
     ResetLayoutMetrics();
     m_layout->Layout();
     if (toOpen != nullptr) toOpen->SetExpanded(true);
+}
+
+void WorkflowView::ObserveShownModels()
+{
+    std::vector<std::shared_ptr<Model>> shown;
+    const auto add = [&shown](std::shared_ptr<Model> model) {
+        if (model && std::find(shown.begin(), shown.end(), model) == shown.end()) shown.push_back(std::move(model));
+    };
+    add(GetWorkflowSetup());
+    const std::int32_t type = WorkflowType();
+    for (std::size_t index = 0; index < m_panes.size(); ++index)
+        if (const WorkflowStep* step = WorkflowNames::GetStep(type, static_cast<std::int32_t>(index)))
+            add(ModelOfKind(step->modelKind));
+    for (const auto& model : m_observed)
+        if (Proxy() != nullptr && std::find(shown.begin(), shown.end(), model) == shown.end()) model->Detach(Proxy());
+    for (const auto& model : shown)
+        if (std::find(m_observed.begin(), m_observed.end(), model) == m_observed.end()) AddEventSource(model.get());
+    m_observed = std::move(shown);
 }
 
 void WorkflowView::DestroyPanes(std::size_t keep)

@@ -108,6 +108,8 @@ private:
     // The panes from index 1 when one is kept, else from 0; the current step's pane expanded.
     void BuildPanes();
     void DestroyPanes(std::size_t keep);
+    // The set-up and the models of the steps shown are observed, each once, and no other.
+    void ObserveShownModels();
     // A pane is about to expand: the others collapse and it gets its step pane.
     void OnPaneExpanding(NMHDR& notification);
     void UpdatePaneStates();

@@ -438,3 +438,15 @@ TEST(ColourArrays, GrowZeroFilledAndCopy)
 }
 
 }  // namespace
+
+// Sizes of 96 dpi at the usual resolutions, the part of a pixel cut off: 13 × 1.5 = 19.5,
+// 17 × 1.25 = 21.25, 23 × 1.5 = 34.5.
+TEST(ScaleToDpi, TruncatesToWholePixels)
+{
+    const struct {
+        int pixels;
+        int dpi;
+        int scaled;
+    } cases[] = {{13, 96, 13}, {13, 144, 19}, {13, 192, 26}, {17, 120, 21}, {23, 144, 34}, {0, 192, 0}};
+    for (const auto& c : cases) EXPECT_EQ(VSK::ScaleToDpi(c.pixels, c.dpi), c.scaled) << c.pixels << " at " << c.dpi;
+}

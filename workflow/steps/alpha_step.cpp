@@ -11,7 +11,7 @@
 #include "foundation/number_format.h"
 #include "foundation/window_text.h"
 #include "platform/win32/controls.h"
-#include "workflow/combo_filling.h"
+#include "workflow/step_pane_layout.h"
 
 namespace Tavrin {
 namespace {
@@ -70,7 +70,7 @@ LRESULT AlphaDlg::OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOOL&
 {
     std::vector<VSK::String> choices;
     MakeReferenceChoices(choices);
-    FillComboWithTexts(m_hWnd, GetDlgItem(ReferenceCombo), choices);
+    FillCombo(m_hWnd, GetDlgItem(ReferenceCombo), choices);
     SubclassQuietEdit(GetDlgItem(BaseEdit));
     SubclassQuietEdit(GetDlgItem(ReferenceEdit));
     return StepDlgBase::OnInitDialog(message, wParam, lParam, handled);

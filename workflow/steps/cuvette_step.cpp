@@ -7,7 +7,10 @@
 #include "foundation/number_format.h"
 #include "foundation/window_text.h"
 #include "platform/win32/controls.h"
-#include "workflow/steps/two_point_step.h"
+#include "calibration/model_values.h"
+#include "foundation/marker_nan.h"
+#include "workflow/steps/step_done_box.h"
+#include "workflow/unit_scaling.h"
 
 namespace Tavrin {
 namespace {
@@ -16,13 +19,6 @@ constexpr std::int32_t ConductanceKind = 3;
 constexpr std::int32_t ConductanceUnitId = 13;
 constexpr UINT SlopeUnitFormat = 268;
 constexpr int Descriptions[] = {CuvetteStep::Instructions};
-
-VSK::PrefixedUnit UnitSetting(Model* model, std::int32_t id)
-{
-    VSK::PrefixedUnit* unit = nullptr;
-    if (model != nullptr) model->GetTextSetting(id, &unit);
-    return unit != nullptr ? *unit : VSK::PrefixedUnit();
-}
 
 }  // namespace
 
@@ -36,11 +32,17 @@ const StepPaneLists& CuvetteStep::PaneLists()
 
 VSK::PrefixedUnit CuvetteStep::ConductanceUnit() const
 {
-    return GetDocument() != nullptr ? UnitSetting(GetDocument()->GetModel(ConductanceKind).get(), ConductanceUnitId)
-                                    : VSK::PrefixedUnit();
+    const std::shared_ptr<Model> conductance =
+        GetDocument() != nullptr ? GetDocument()->GetModel(ConductanceKind) : nullptr;
+    return conductance ? UnitSetting(*conductance, ConductanceUnitId) : VSK::PrefixedUnit();
 }
 
-double CuvetteStep::VolumeFactor() const { return TwoPoint::UnitFactor(UnitSetting(GetModel(), VolumeUnitId)); }
+double CuvetteStep::VolumeFactor() const
+{
+    return GetModel() != nullptr ? PrefixFactor(UnitSetting(*GetModel(), VolumeUnitId)) : 1.0;
+}
+
+double CuvetteStep::SlopeFactor() const { return VolumeFactor() / PrefixFactor(ConductanceUnit()); }
 
 LRESULT CuvetteStep::OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled)
 {
@@ -62,13 +64,11 @@ LRESULT CuvetteStep::OnEditChange(WORD, WORD id, HWND, BOOL& handled)
     const bool outermost = !m_updatingFromEdit;
     m_updatingFromEdit = true;
     const double typed = ParseDouble(VSK::GetWindowTextString(GetDlgItem(id)));
-    TwoPoint::ClearDoneIfEmptied(*settings, DoneId, typed);
-    if (id == OffsetEdit) {
-        settings->SetDoubleSetting(OffsetId, TwoPoint::Scale(typed, VolumeFactor()));
-    } else {
-        const double conductance = TwoPoint::UnitFactor(ConductanceUnit());
-        settings->SetDoubleSetting(SlopeId, TwoPoint::Scale(typed, VolumeFactor() / conductance));
-    }
+    if (IsNoValueNaN(typed)) ClearDone(*settings, DoneId);
+    if (id == OffsetEdit)
+        settings->SetDoubleSetting(OffsetId, ToStoredValue(typed, VolumeFactor()));
+    else
+        settings->SetDoubleSetting(SlopeId, ToStoredValue(typed, SlopeFactor()));
     NotifyModelChanged();
     if (outermost) m_updatingFromEdit = false;
     return 0;
@@ -80,12 +80,10 @@ void CuvetteStep::OnModelChanged(const SettingIdSet& changed)
     if (model == nullptr) return;
     if (changed.test(DoneId)) CheckDlgButton(StepDoneBoxId, BoolSetting(model, DoneId) ? BST_CHECKED : BST_UNCHECKED);
     if (m_updatingFromEdit) return;
-    const double volume = VolumeFactor();
-    const double conductance = TwoPoint::UnitFactor(ConductanceUnit());
     if (changed.test(SlopeId))
-        SetWindowTextDouble(GetDlgItem(SlopeEdit), TwoPoint::Scale(DoubleSetting(model, SlopeId), conductance / volume));
+        SetWindowTextDouble(GetDlgItem(SlopeEdit), ToShownValue(DoubleSetting(model, SlopeId), SlopeFactor()));
     if (changed.test(OffsetId))
-        SetWindowTextDouble(GetDlgItem(OffsetEdit), TwoPoint::Scale(DoubleSetting(model, OffsetId), 1.0 / volume));
+        SetWindowTextDouble(GetDlgItem(OffsetEdit), ToShownValue(DoubleSetting(model, OffsetId), VolumeFactor()));
 }
 
 LRESULT CuvetteStep::OnDone(WORD, WORD, HWND, BOOL&)

@@ -48,7 +48,9 @@ private:
     LRESULT OnDone(WORD, WORD, HWND, BOOL&);
     // The conductance calibration's unit, read at the moment (its model made when absent).
     VSK::PrefixedUnit ConductanceUnit() const;
+    // The prefix factors of the volume unit and of the slope's unit, volume per conductance.
     double VolumeFactor() const;
+    double SlopeFactor() const;
 
     bool m_updatingFromEdit = false;
 };

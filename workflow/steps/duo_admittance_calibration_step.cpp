@@ -37,18 +37,6 @@ constexpr std::int32_t ModelKinds[] = {2, 11, 15, 16, 1};
 constexpr int Edits[] = {1079, 1081, 1218, 1219, 1220, 1221, 1246, 1251,
                          1078, 1080, 1127, 1128, 1228, 1229, 1248, 1253};
 
-constexpr int Descriptions[] = {1074, 1082};
-constexpr int SampleButtons[] = {1075, 1076, 1214, 1215, 1216, 1217, 1245, 1250};
-constexpr int SamplingButtons[] = {1071};
-constexpr int SamplingLabels[] = {1105};
-constexpr int PressureUnits[] = {1109, 1110};
-constexpr int VolumeUnits[] = {1222, 1223};
-constexpr int PhaseUnits[] = {1224, 1225};
-constexpr int MagnitudeUnits[] = {1247, 1252};
-constexpr std::pair<int, int> Anchors[] = {{1075, 1079}, {1076, 1081}, {1214, 1218}, {1215, 1219},
-                                           {1216, 1220}, {1217, 1221}, {1245, 1246}, {1250, 1251}};
-constexpr int Separators[] = {1072, 1073, 1099, 1100, 1101, 1102, 1104};
-
 }  // namespace
 
 const DuoPaneTable& DuoAdmittanceChanCalibrationStep::Table()
@@ -61,28 +49,9 @@ const DuoPaneTable& DuoAdmittanceChanCalibrationStep::Table()
     return table;
 }
 
-const StepPaneLists& DuoAdmittanceChanCalibrationStep::PaneLists()
-{
-    static const StepPaneLists lists{.descriptions = Descriptions,
-                                     .arrowButtons = SampleButtons,
-                                     .samplingButtons = SamplingButtons,
-                                     .samplingLabels = SamplingLabels,
-                                     .pressureUnitLabels = PressureUnits,
-                                     .volumeUnitLabels = VolumeUnits,
-                                     .convertedSetup76UnitLabels = PhaseUnits,
-                                     .convertedSetup82UnitLabels = MagnitudeUnits,
-                                     .anchors = Anchors};
-    return lists;
-}
-
 DuoAdmittanceChanCalibrationStep::DuoAdmittanceChanCalibrationStep(TavrinDocument* document)
     : DuoCalibrationStep(document, ModelKind, DuoSettingAccessors(document, ModelKind, {2, 11, 15, 16, 1}))
 {
-}
-
-LRESULT DuoAdmittanceChanCalibrationStep::OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled)
-{
-    return StartPane(Separators, [] {}, message, wParam, lParam, handled);
 }
 
 }  // namespace Tavrin

@@ -1,7 +1,6 @@
 #include "workflow/steps/duo_calibration_engine.h"
 
-#include <algorithm>
-#include <cmath>
+#include <utility>
 
 #include "controls/quiet_edit.h"
 #include "document/models/model_base_no_tpl.h"
@@ -11,14 +10,9 @@
 #include "foundation/number_format.h"
 #include "foundation/window_dpi.h"
 #include "foundation/window_text.h"
-#include "host/message_class_guids.h"
-#include "host/message_ids.h"
-#include "host/message_sender.h"
-#include "host/msg_data.h"
 #include "host/tavrin_document.h"
 #include "platform/win32/controls.h"
 #include "platform/win32/gdi.h"
-#include "platform/win32/gdi_text.h"
 #include "platform/win32/icons.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/messages.h"
@@ -28,6 +22,9 @@
 #include "views/module_text.h"
 #include "workflow/catheter_presets.h"
 #include "workflow/step_balloons.h"
+#include "workflow/step_pane_layout.h"
+#include "workflow/unit_combo.h"
+#include "workflow/unit_scaling.h"
 
 namespace Tavrin {
 namespace {
@@ -35,7 +32,6 @@ namespace {
 constexpr std::int32_t SetupKind = 1;
 constexpr std::int32_t WorkflowTypeId = 0;
 constexpr std::int32_t CatheterId = 92;
-constexpr std::int32_t ChangedSettingId = 94;
 constexpr std::int32_t PressureKind = 2;
 constexpr std::int32_t PressureAppliedId = 7;
 constexpr int PressureApplyBox = 1231;
@@ -54,25 +50,14 @@ constexpr int SmallNotAppliedBitmap = 144;
 constexpr COLORREF ArrowKey = RGB(255, 0, 255);
 constexpr COLORREF PaneFace = RGB(255, 255, 255);
 constexpr double DropDownWidening = 1.05;
-constexpr int DropDownMargin = 8;
 constexpr UINT CaptionText = 174;
 constexpr UINT DefaultsQuestion = 1284;
 constexpr UINT ManualQuestion = 1285;
-
-bool Holds(const SettingIdSet& set, std::int32_t id)
-{
-    return id >= 0 && id < SettingIdCount && set.test(static_cast<std::size_t>(id));
-}
 
 void Add(SettingIdSet& set, std::int32_t id)
 {
     if (id >= 0 && id < SettingIdCount) set.set(static_cast<std::size_t>(id));
 }
-
-double Scaled(double value, double factor) { return Rescaled(value, 1.0, factor); }
-double Unscaled(double value, double factor) { return Rescaled(value, factor, 1.0); }
-
-double PrefixFactorOf(const VSK::PrefixedUnit& unit) { return VSK::PrefixMultiplier(unit.GetPrefix()); }
 
 // A copy of an arrow bitmap with its key colour turned into the pane's face; the keyed one is
 // deleted.
@@ -118,22 +103,35 @@ bool IsSampled(const DuoGroup& group, const DuoEdit& edit)
     return &edit == &group.lowSampled || &edit == &group.highSampled;
 }
 
+constexpr int Descriptions[] = {1074, 1082};
+constexpr int SampleButtons[] = {1075, 1076, 1214, 1215, 1216, 1217, 1245, 1250};
+constexpr int SamplingButtons[] = {1071};
+constexpr int SamplingLabels[] = {1105};
+constexpr int PressureUnits[] = {1109, 1110};
+constexpr int VolumeUnits[] = {1222, 1223};
+constexpr int PhaseUnits[] = {1224, 1225};
+constexpr int MagnitudeUnits[] = {1247, 1252};
+constexpr std::pair<int, int> Anchors[] = {{1075, 1079}, {1076, 1081}, {1214, 1218}, {1215, 1219},
+                                           {1216, 1220}, {1217, 1221}, {1245, 1246}, {1250, 1251}};
+constexpr int Separators[] = {1072, 1073, 1099, 1100, 1101, 1102, 1104};
+
 }  // namespace
 
-double Rescaled(double value, double from, double to) { return std::isnan(value) ? value : value / from * to; }
-
-template <unsigned N>
-void SendSampleCommand(MOXMessageSender& sender, TavrinDocument& document, LONG point)
+const StepPaneLists& DuoPaneLists()
 {
-    const auto target = MOX::Query<IMessageHandler>(static_cast<ITavrinDocInterface*>(&document), IID_IMessageHandler);
-    if (target) sender.SendMessage(target.Get(), VSK::MsgData1<MsgIdClass<&TavrinDocumentGUID, N>, LONG, 0>(point), 0);
+    static const StepPaneLists lists{.descriptions = Descriptions,
+                                     .arrowButtons = SampleButtons,
+                                     .samplingButtons = SamplingButtons,
+                                     .samplingLabels = SamplingLabels,
+                                     .pressureUnitLabels = PressureUnits,
+                                     .volumeUnitLabels = VolumeUnits,
+                                     .convertedSetup76UnitLabels = PhaseUnits,
+                                     .convertedSetup82UnitLabels = MagnitudeUnits,
+                                     .anchors = Anchors};
+    return lists;
 }
 
-template void SendSampleCommand<273>(MOXMessageSender&, TavrinDocument&, LONG);
-template void SendSampleCommand<274>(MOXMessageSender&, TavrinDocument&, LONG);
-template void SendSampleCommand<283>(MOXMessageSender&, TavrinDocument&, LONG);
-template void SendSampleCommand<288>(MOXMessageSender&, TavrinDocument&, LONG);
-template void SendSampleCommand<289>(MOXMessageSender&, TavrinDocument&, LONG);
+std::span<const int> DuoSeparators() { return Separators; }
 
 DuoCalibrationEngine::DuoCalibrationEngine(const DuoPaneTable& table, DuoSettingAccessors& settings,
                                            TavrinDocument* document, MOXMessageSender& sender)
@@ -162,32 +160,17 @@ std::int32_t DuoCalibrationEngine::SetupChannel(std::int32_t id) const
 void DuoCalibrationEngine::Start(HWND pane)
 {
     m_pane = pane;
-    for (const DuoGroup& group : m_table.groups) {
-        if (group.unitChoices == nullptr) continue;
-        for (const VSK::PrefixedUnit& unit : group.unitChoices())
-            SendDlgItemMessageW(pane, group.unitCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(unit.GetText().c_str()));
-    }
+    for (const DuoGroup& group : m_table.groups)
+        if (group.unitChoices != nullptr) FillUnitCombo(pane, group.unitCombo, group.unitChoices());
 
     const HWND combo = GetDlgItem(pane, CatheterCombo);
     m_catheters.SubclassWindow(combo);
-    auto dropped = static_cast<LONG>(static_cast<double>(SendMessageW(combo, CB_GETDROPPEDWIDTH, 0, 0)) * DropDownWidening);
+    const auto dropped = static_cast<LONG>(static_cast<double>(SendMessageW(combo, CB_GETDROPPEDWIDTH, 0, 0)) *
+                                           DropDownWidening);
     SendMessageW(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(dropped), 0);
     std::vector<VSK::String> names;
     MakeCatheterChoices(WorkflowType(), names);
-    const HDC dc = GetDC(combo);
-    const HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-    LONG widest = dropped;
-    for (const VSK::String& name : names) {
-        SIZE size{};
-        GetTextExtentPoint32W(dc, name.CStr(), static_cast<int>(name.Length()), &size);
-        if (size.cx > widest) {
-            SendMessageW(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(size.cx + DropDownMargin), 0);
-            widest = size.cx;
-        }
-        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.CStr()));
-    }
-    SelectObject(dc, oldFont);
-    ReleaseDC(combo, dc);
+    FillCombo(pane, combo, names);
 
     for (const int id : m_table.edits) SubclassQuietEdit(GetDlgItem(pane, id));
 
@@ -260,34 +243,26 @@ void DuoCalibrationEngine::ShowApplied(const DuoGroup& group, bool applied)
 double DuoCalibrationEngine::PrefixFactor(const DuoGroup& group, const DuoEdit& edit) const
 {
     if (IsSampled(group, edit))
-        return m_document != nullptr ? PrefixFactorOf(group.channelUnits(*m_document, 0)) : 1.0;
-    return group.unitId != 0 ? PrefixFactorOf(m_settings.GetUnit(group.kind, group.unitId)) : 1.0;
+        return m_document != nullptr ? Tavrin::PrefixFactor(group.channelUnits(*m_document, 0)) : 1.0;
+    return group.unitId != 0 ? Tavrin::PrefixFactor(m_settings.GetUnit(group.kind, group.unitId)) : 1.0;
 }
 
 void DuoCalibrationEngine::OnModelsChanged(const SettingIdSet& changed)
 {
     if (m_updating || m_pane == nullptr) return;
-    SettingIdSet ids = changed;
-    if (Holds(ids, ChangedSettingId)) Add(ids, EnumSetting(m_settings.OwnModel(), ChangedSettingId, ChangedSettingId));
+    const SettingIdSet ids = WithRecordedChange(changed, m_settings.OwnModel());
     for (const DuoGroup& group : m_table.groups)
-        if (Holds(ids, group.appliedId)) ShowApplied(group, m_settings.GetBool(group.kind, group.appliedId));
+        if (HoldsSetting(ids, group.appliedId)) ShowApplied(group, m_settings.GetBool(group.kind, group.appliedId));
     for (const DuoGroup& group : m_table.groups) {
-        if (group.unitId != 0 && Holds(ids, group.unitId)) {
-            const VSK::PrefixedUnit unit = m_settings.GetUnit(group.kind, group.unitId);
-            SetDlgItemTextW(m_pane, group.unitLabel, unit.GetText().c_str());
-            const std::vector<VSK::PrefixedUnit> choices = group.unitChoices();
-            const auto found = std::find_if(choices.begin(), choices.end(), [&unit](const VSK::PrefixedUnit& choice) {
-                return choice.GetBaseUnit() == unit.GetBaseUnit() && choice.GetPrefix() == unit.GetPrefix();
-            });
-            SendDlgItemMessageW(m_pane, group.unitCombo, CB_SETCURSEL,
-                                static_cast<WPARAM>(found != choices.end() ? found - choices.begin() : -1), 0);
-        }
+        if (group.unitId != 0 && HoldsSetting(ids, group.unitId))
+            ShowUnit(m_pane, group.unitCombo, group.unitLabel, m_settings.GetUnit(group.kind, group.unitId),
+                     group.unitChoices());
         for (const DuoEdit* edit : {&group.lowSampled, &group.highSampled, &group.lowKnown, &group.highKnown})
-            if (Holds(ids, edit->id))
+            if (HoldsSetting(ids, edit->id))
                 SetWindowTextDouble(GetDlgItem(m_pane, edit->control),
-                                    Unscaled(m_settings.GetDouble(group.kind, edit->id), PrefixFactor(group, *edit)));
+                                    ToShownValue(m_settings.GetDouble(group.kind, edit->id), PrefixFactor(group, *edit)));
     }
-    if (Holds(ids, CatheterId))
+    if (HoldsSetting(ids, CatheterId))
         SendDlgItemMessageW(m_pane, CatheterCombo, CB_SETCURSEL,
                             static_cast<WPARAM>(CatheterIndexToListPosition(
                                 WorkflowType(), m_settings.GetEnum(SetupKind, CatheterId, ManualCatheter))),
@@ -337,7 +312,7 @@ bool DuoCalibrationEngine::OnEditChange(int id)
         CheckDlgButton(m_pane, PressureApplyBox, BST_UNCHECKED);
         SetItemImage(PressureIcon, m_notApplied);
     }
-    m_settings.SetDouble(group->kind, edit->id, Scaled(value, PrefixFactor(*group, *edit)));
+    m_settings.SetDouble(group->kind, edit->id, ToStoredValue(value, PrefixFactor(*group, *edit)));
     for (const DuoGroup& checked : m_table.groups) {
         ModelBaseNoTpl* model = ModelOf(checked.kind);
         if (model == nullptr || model->CheckSettings().code == 0) continue;
@@ -429,17 +404,15 @@ void DuoCalibrationEngine::OnSample(const DuoGroup& group, int button)
 
 void DuoCalibrationEngine::OnKnownUnitChange(const DuoGroup& group)
 {
-    const double oldFactor = PrefixFactorOf(m_settings.GetUnit(group.kind, group.unitId));
-    const double low = Unscaled(m_settings.GetDouble(group.kind, group.lowKnown.id), oldFactor);
-    const double high = Unscaled(m_settings.GetDouble(group.kind, group.highKnown.id), oldFactor);
-    const auto chosen = SendDlgItemMessageW(m_pane, group.unitCombo, CB_GETCURSEL, 0, 0);
-    const std::vector<VSK::PrefixedUnit> choices = group.unitChoices();
-    if (chosen < 0 || chosen >= static_cast<LRESULT>(choices.size())) return;
-    const VSK::PrefixedUnit& unit = choices[static_cast<std::size_t>(chosen)];
-    const double newFactor = PrefixFactorOf(unit);
-    m_settings.SetUnit(group.kind, group.unitId, unit);
-    m_settings.SetDouble(group.kind, group.lowKnown.id, Scaled(low, newFactor));
-    m_settings.SetDouble(group.kind, group.highKnown.id, Scaled(high, newFactor));
+    const std::optional<VSK::PrefixedUnit> chosen = ChosenUnit(m_pane, group.unitCombo, group.unitChoices());
+    if (!chosen) return;
+    const double from = Tavrin::PrefixFactor(m_settings.GetUnit(group.kind, group.unitId));
+    const double to = Tavrin::PrefixFactor(*chosen);
+    const double low = m_settings.GetDouble(group.kind, group.lowKnown.id);
+    const double high = m_settings.GetDouble(group.kind, group.highKnown.id);
+    m_settings.SetUnit(group.kind, group.unitId, *chosen);
+    m_settings.SetDouble(group.kind, group.lowKnown.id, Rescaled(low, from, to));
+    m_settings.SetDouble(group.kind, group.highKnown.id, Rescaled(high, from, to));
     if (ModelBaseNoTpl* model = ModelOf(group.kind)) model->Commit();
 }
 
@@ -474,9 +447,9 @@ void DuoCalibrationEngine::ApplyCatheterDefaults()
     for (const DuoGroup& group : m_table.groups) {
         const auto first = static_cast<std::size_t>(group.presetGroup) * 4;
         const double sampledFactor = PrefixFactor(group, group.lowSampled);
-        m_settings.SetDouble(group.kind, group.lowSampled.id, Scaled(preset.values[first], sampledFactor));
+        m_settings.SetDouble(group.kind, group.lowSampled.id, ToStoredValue(preset.values[first], sampledFactor));
         m_settings.SetDouble(group.kind, group.lowKnown.id, preset.values[first + 1]);
-        m_settings.SetDouble(group.kind, group.highSampled.id, Scaled(preset.values[first + 2], sampledFactor));
+        m_settings.SetDouble(group.kind, group.highSampled.id, ToStoredValue(preset.values[first + 2], sampledFactor));
         m_settings.SetDouble(group.kind, group.highKnown.id, preset.values[first + 3]);
         if (group.unitId != 0) m_settings.SetUnit(group.kind, group.unitId, VSK::PrefixedUnit(group.unitBase, preset.kind));
     }

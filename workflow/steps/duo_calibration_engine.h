@@ -14,7 +14,9 @@
 #include "foundation/si_prefix.h"
 #include "platform/win32/windows_types.h"
 #include "workflow/choose_combo.h"
+#include "workflow/step_pane_parts.h"
 #include "workflow/steps/duo_setting_accessors.h"
+#include "workflow/steps/sample_command.h"
 
 class MOXMessageSender;
 
@@ -69,6 +71,12 @@ struct DuoPaneTable {
     // Edits in the order they are subclassed.
     std::span<const int> edits;
 };
+
+// The lists of both dual-channel panes, and the separators stretched along their first
+// description: the magnitude group's controls (1245 to 1253) and its separator (1104) are the
+// admittance pane's only, and the conductance pane's template skips them.
+const StepPaneLists& DuoPaneLists();
+std::span<const int> DuoSeparators();
 
 class DuoCalibrationEngine {
 public:
@@ -140,14 +148,5 @@ private:
     HBITMAP m_applied = nullptr;
     HBITMAP m_notApplied = nullptr;
 };
-
-// A value shown in a unit of factor `from` (stored = shown × factor) stored for one of factor
-// `to`; a NaN keeps its bits: the empty field and the text that is not a number stay what they
-// are.
-double Rescaled(double value, double from, double to);
-
-// Sends document command N with the point through the document's host message sender.
-template <unsigned N>
-void SendSampleCommand(MOXMessageSender& sender, TavrinDocument& document, LONG point);
 
 }  // namespace Tavrin

@@ -5,6 +5,7 @@
 #include "document/models/setting_reads.h"
 #include "host/tavrin_document.h"
 #include "workflow/unit_choices.h"
+#include "workflow/unit_scaling.h"
 
 namespace Tavrin {
 namespace {
@@ -39,17 +40,6 @@ constexpr std::int32_t DefaultsPublishOrder[] = {2, 15, 3, 1};
 constexpr std::int32_t ExtraQuietKinds[] = {VolumeKind};
 constexpr int Edits[] = {1079, 1081, 1218, 1219, 1220, 1221, 1078, 1080, 1127, 1128, 1228, 1229};
 
-constexpr int Descriptions[] = {1074, 1082};
-constexpr int SampleButtons[] = {1075, 1076, 1214, 1215, 1216, 1217};
-constexpr int SamplingButtons[] = {1071};
-constexpr int SamplingLabels[] = {1105};
-constexpr int PressureUnits[] = {1109, 1110};
-constexpr int VolumeUnits[] = {1222, 1223};
-constexpr int PhaseUnits[] = {1224, 1225};
-constexpr std::pair<int, int> Anchors[] = {{1075, 1079}, {1076, 1081}, {1214, 1218},
-                                           {1215, 1219}, {1216, 1220}, {1217, 1221}};
-constexpr int Separators[] = {1072, 1073, 1099, 1100, 1101, 1102};
-
 }  // namespace
 
 const DuoPaneTable& DuoConductanceChanCalibrationStep::Table()
@@ -62,37 +52,19 @@ const DuoPaneTable& DuoConductanceChanCalibrationStep::Table()
     return table;
 }
 
-const StepPaneLists& DuoConductanceChanCalibrationStep::PaneLists()
-{
-    static const StepPaneLists lists{.descriptions = Descriptions,
-                                     .arrowButtons = SampleButtons,
-                                     .samplingButtons = SamplingButtons,
-                                     .samplingLabels = SamplingLabels,
-                                     .pressureUnitLabels = PressureUnits,
-                                     .volumeUnitLabels = VolumeUnits,
-                                     .convertedSetup76UnitLabels = PhaseUnits,
-                                     .anchors = Anchors};
-    return lists;
-}
-
 DuoConductanceChanCalibrationStep::DuoConductanceChanCalibrationStep(TavrinDocument* document)
     : DuoCalibrationStep(document, ModelKind, DuoConductanceSettingAccessors(document))
 {
 }
 
-LRESULT DuoConductanceChanCalibrationStep::OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled)
+void DuoConductanceChanCalibrationStep::BeforeFill()
 {
-    return StartPane(
-        Separators,
-        [this] {
-            CheckKnownValueUnit();
-            // Unannounced: the models are quiet, so the change waits for the volume model's
-            // next publication.
-            if (TavrinDocument* document = GetDocument())
-                if (ModelBaseNoTpl* volume = SettingsOf(document->GetModel(VolumeKind)))
-                    volume->SetBoolSetting(VolumeAppliedId, false);
-        },
-        message, wParam, lParam, handled);
+    CheckKnownValueUnit();
+    // Unannounced: the models are quiet, so the change waits for the volume model's next
+    // publication.
+    if (TavrinDocument* document = GetDocument())
+        if (ModelBaseNoTpl* volume = SettingsOf(document->GetModel(VolumeKind)))
+            volume->SetBoolSetting(VolumeAppliedId, false);
 }
 
 void DuoConductanceChanCalibrationStep::CheckKnownValueUnit()
@@ -106,8 +78,8 @@ void DuoConductanceChanCalibrationStep::CheckKnownValueUnit()
     if (magnitude != nullptr) magnitude->Commit();
     Engine().ShowApplied(group, false);
     const VSK::PrefixedUnit milli = GetMagnitudeUnitChoices()[MilliSiemens];
-    const double oldFactor = VSK::PrefixMultiplier(unit.GetPrefix());
-    const double newFactor = VSK::PrefixMultiplier(milli.GetPrefix());
+    const double oldFactor = PrefixFactor(unit);
+    const double newFactor = PrefixFactor(milli);
     settings.SetKnownMagnitudeUnit(milli);
     settings.SetMagnitudeLowKnown(Rescaled(settings.GetMagnitudeLowKnown(), oldFactor, newFactor));
     settings.SetMagnitudeHighKnown(Rescaled(settings.GetMagnitudeHighKnown(), oldFactor, newFactor));

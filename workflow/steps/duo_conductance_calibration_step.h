@@ -21,29 +21,12 @@ public:
 
     explicit DuoConductanceChanCalibrationStep(TavrinDocument* document);
 
-    BEGIN_MSG_MAP(DuoConductanceChanCalibrationStep)
-        MESSAGE_HANDLER(WM_INITDIALOG, OnInitDialog)
-        CHAIN_MSG_MAP(DuoCalibrationStep)
-    END_MSG_MAP()
-
-    BEGIN_DLGRESIZE_MAP(DuoConductanceChanCalibrationStep)
-        DLGRESIZE_CONTROL(1074, WTL::DLSZ_SIZE_X)
-        DLGRESIZE_CONTROL(1072, WTL::DLSZ_SIZE_X)
-        DLGRESIZE_CONTROL(1073, WTL::DLSZ_SIZE_X)
-        DLGRESIZE_CONTROL(1099, WTL::DLSZ_SIZE_X)
-        DLGRESIZE_CONTROL(1100, WTL::DLSZ_SIZE_X)
-        DLGRESIZE_CONTROL(1101, WTL::DLSZ_SIZE_X)
-        DLGRESIZE_CONTROL(1102, WTL::DLSZ_SIZE_X)
-        DLGRESIZE_CONTROL(1082, WTL::DLSZ_SIZE_X)
-        DLGRESIZE_CONTROL(1234, WTL::DLSZ_SIZE_X)
-        DLGRESIZE_CONTROL(1071, WTL::DLSZ_MOVE_X)
-    END_DLGRESIZE_MAP()
-
-    static const StepPaneLists& PaneLists();
     static const DuoPaneTable& Table();
+    // While the models are quiet at the start: the known-magnitude unit checked and the volume
+    // calibration off.
+    void BeforeFill();
 
 private:
-    LRESULT OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     // A known-magnitude unit that is neither choice becomes mS, the values kept as they were
     // meant, and the magnitude calibration is withdrawn.
     void CheckKnownValueUnit();

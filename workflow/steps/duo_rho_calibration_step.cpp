@@ -15,6 +15,8 @@
 #include "platform/win32/controls.h"
 #include "workflow/catheter_presets.h"
 #include "workflow/step_balloons.h"
+#include "workflow/steps/duo_setting_accessors.h"
+#include "workflow/steps/step_done_box.h"
 
 namespace Tavrin {
 namespace {
@@ -32,11 +34,6 @@ constexpr int CatheterControls[] = {DuoRhoCalibrationStep::LengthLabel, DuoRhoCa
                                     DuoRhoCalibrationStep::SegmentCombo};
 constexpr int Descriptions[] = {DuoRhoCalibrationStep::IntroText, DuoRhoCalibrationStep::EntryText,
                                 DuoRhoCalibrationStep::CatheterCaption};
-
-bool Holds(const SettingIdSet& set, std::int32_t id)
-{
-    return id >= 0 && id < SettingIdCount && set.test(static_cast<std::size_t>(id));
-}
 
 }  // namespace
 
@@ -91,20 +88,15 @@ void DuoRhoCalibrationStep::OnModelChanged(const SettingIdSet& changed)
 {
     Model* model = GetModel();
     if (m_writing || model == nullptr) return;
-    SettingIdSet ids = changed;
-    if (Holds(ids, RefreshId)) {
-        std::int32_t* refresh = nullptr;
-        model->GetEnumSetting(RefreshId, &refresh);
-        if (refresh != nullptr && *refresh >= 0 && *refresh < SettingIdCount) ids.set(static_cast<std::size_t>(*refresh));
-    }
-    if (Holds(ids, AppliedId)) CheckApplyBox(BoolSetting(model, AppliedId));
+    const SettingIdSet ids = WithRecordedChange(changed, model);
+    if (HoldsSetting(ids, AppliedId)) CheckApplyBox(BoolSetting(model, AppliedId));
     const std::int32_t catheter = Catheter();
     const bool segmented = std::find(std::begin(Unsegmented), std::end(Unsegmented), catheter) == std::end(Unsegmented);
     for (const int id : CatheterControls) EnableDlgItem(id, segmented);
-    if (Holds(ids, RhoId)) SetWindowTextDouble(GetDlgItem(RhoEdit), DoubleSetting(model, RhoId));
-    if (Holds(ids, SegmentLengthId))
+    if (HoldsSetting(ids, RhoId)) SetWindowTextDouble(GetDlgItem(RhoEdit), DoubleSetting(model, RhoId));
+    if (HoldsSetting(ids, SegmentLengthId))
         SetWindowTextDouble(GetDlgItem(LengthEdit), DoubleSetting(model, SegmentLengthId) * MillimetresPerMetre);
-    if (Holds(ids, SegmentId)) {
+    if (HoldsSetting(ids, SegmentId)) {
         const std::int32_t segment = EnumSetting(model, SegmentId, -1);
         ::SendMessageW(GetDlgItem(SegmentCombo), CB_SETCURSEL,
                        static_cast<WPARAM>(segment >= 0 && segment < SegmentCount ? segment : -1), 0);
@@ -124,13 +116,6 @@ void DuoRhoCalibrationStep::CheckApplyBox(bool checked)
     CheckDlgButton(ApplyBox, checked ? BST_CHECKED : BST_UNCHECKED);
 }
 
-bool DuoRhoCalibrationStep::ClearApplied()
-{
-    ModelBaseNoTpl* settings = GetSettings();
-    if (settings == nullptr || settings->IsSettingLocked(AppliedId) || !BoolSetting(settings, AppliedId)) return false;
-    return settings->SetBoolSetting(AppliedId, false);
-}
-
 LRESULT DuoRhoCalibrationStep::OnEditChange(WORD, WORD id, HWND, BOOL& handled)
 {
     ModelBaseNoTpl* settings = GetSettings();
@@ -141,13 +126,13 @@ LRESULT DuoRhoCalibrationStep::OnEditChange(WORD, WORD id, HWND, BOOL& handled)
     m_writing = true;
     const double value = ParseDouble(VSK::GetWindowTextString(GetDlgItem(id)));
     // An emptied field withdraws the applied calibration.
-    if (IsNoValueNaN(value)) ClearApplied();
+    if (IsNoValueNaN(value)) ClearDone(*settings, AppliedId);
     if (id == RhoEdit)
         settings->SetDoubleSetting(RhoId, value);
     else
         settings->SetDoubleSetting(SegmentLengthId, value / MillimetresPerMetre);
     if (settings->GetStatus().code != 0) {
-        ClearApplied();
+        ClearDone(*settings, AppliedId);
         NotifyModelChanged();
         CheckApplyBox(false);
     }
@@ -192,7 +177,7 @@ LRESULT DuoRhoCalibrationStep::OnApplyClicked(WORD, WORD, HWND, BOOL&)
     const IdStringPair refused = invalid.code != 0 ? invalid : settings->GetApplyStatus();
     if (refused.code == 0) return 0;
     CheckApplyBox(false);
-    if (invalid.code == 0 && ClearApplied()) NotifyModelChanged();
+    if (invalid.code == 0 && ClearDone(*settings, AppliedId)) NotifyModelChanged();
     // What keeps the calibration from applying is told where the user clicked.
     if (!refused.title.IsEmpty() || !refused.message.IsEmpty()) ShowBalloon(GetDlgItem(ApplyBox), refused);
     return 0;

@@ -34,7 +34,6 @@ public:
     static constexpr std::int32_t RhoId = 90;
     static constexpr std::int32_t AppliedId = 91;
     static constexpr std::int32_t SegmentId = 93;
-    static constexpr std::int32_t RefreshId = 94;
     static constexpr std::int32_t CatheterId = 92;
 
     explicit DuoRhoCalibrationStep(TavrinDocument* document);
@@ -68,8 +67,6 @@ private:
     LRESULT OnSegmentChosen(WORD, WORD, HWND, BOOL&);
 
     std::int32_t Catheter() const;
-    // Setting 91 cleared when it may be and is set; true when it was.
-    bool ClearApplied();
     void CheckApplyBox(bool checked);
 
     ChooseCombo m_segments;

@@ -5,11 +5,20 @@
 #include "host/tavrin_document.h"
 
 namespace Tavrin {
-namespace {
 
-constexpr std::int32_t ChangedSettingId = 94;
+bool HoldsSetting(const SettingIdSet& set, std::int32_t id)
+{
+    return id >= 0 && id < SettingIdCount && set.test(static_cast<std::size_t>(id));
+}
 
-}  // namespace
+SettingIdSet WithRecordedChange(const SettingIdSet& changed, Model* own)
+{
+    SettingIdSet ids = changed;
+    if (!HoldsSetting(ids, ChangedSettingId)) return ids;
+    const std::int32_t recorded = EnumSetting(own, ChangedSettingId, ChangedSettingId);
+    if (recorded >= 0 && recorded < SettingIdCount) ids.set(static_cast<std::size_t>(recorded));
+    return ids;
+}
 
 DuoSettingAccessors::DuoSettingAccessors(TavrinDocument* document, std::int32_t ownKind,
                                          std::initializer_list<std::int32_t> kinds)

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/models/setting_types.h"
 #include "foundation/si_prefix.h"
 
 namespace Tavrin {
@@ -20,6 +21,14 @@ namespace Tavrin {
 class Model;
 class ModelBaseNoTpl;
 class TavrinDocument;
+
+// The setting of a step's own model that records the id of the last setting changed.
+inline constexpr std::int32_t ChangedSettingId = 94;
+
+// Whether the set holds the id; false for an id outside the set's range.
+bool HoldsSetting(const SettingIdSet& set, std::int32_t id);
+// The change set, with the id that setting 94 of `own` records added when the set holds 94.
+SettingIdSet WithRecordedChange(const SettingIdSet& changed, Model* own);
 
 class DuoSettingAccessors {
 public:

@@ -43,9 +43,15 @@ void OnDoneClicked(StepDlgModelHandler& handler, HWND pane, std::int32_t doneSet
     const IdStringPair refused = model->GetStatus();
     if (refused.code == 0) return;
     // The box follows the done setting the model publishes.
-    if (!model->IsSettingLocked(doneSetting) && BoolSetting(model, doneSetting)) model->SetBoolSetting(doneSetting, false);
+    ClearDone(*model, doneSetting);
     handler.NotifyModelChanged();
     ShowBalloon(GetDlgItem(pane, StepDoneBoxId), refused);
+}
+
+bool ClearDone(ModelBaseNoTpl& model, std::int32_t doneSetting)
+{
+    return !model.IsSettingLocked(doneSetting) && BoolSetting(&model, doneSetting) &&
+           model.SetBoolSetting(doneSetting, false);
 }
 
 }  // namespace Tavrin

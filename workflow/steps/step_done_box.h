@@ -11,11 +11,14 @@
 
 namespace Tavrin {
 
+class ModelBaseNoTpl;
 class StepDlgModelHandler;
 
 inline constexpr int StepDoneBoxId = 1077;
 
 // The box of `pane` (the window of `handler`) was clicked.
 void OnDoneClicked(StepDlgModelHandler& handler, HWND pane, std::int32_t doneSetting);
+// The done setting cleared when it is set and not locked; true when it was.
+bool ClearDone(ModelBaseNoTpl& model, std::int32_t doneSetting);
 
 }  // namespace Tavrin

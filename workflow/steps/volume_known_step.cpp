@@ -12,15 +12,17 @@
 #include "foundation/number_format.h"
 #include "foundation/window_text.h"
 #include "platform/win32/controls.h"
-#include "workflow/combo_filling.h"
 #include "workflow/step_balloons.h"
+#include "workflow/step_pane_layout.h"
+#include "workflow/steps/sample_command.h"
+#include "workflow/steps/step_done_box.h"
 #include "workflow/unit_choices.h"
+#include "workflow/unit_combo.h"
 #include "workflow/unit_scaling.h"
 
 namespace Tavrin {
 namespace {
 
-constexpr unsigned SetKnownTavrinVolumeValueFromSel = 286;
 constexpr UINT FirstModeText = 504;
 constexpr UINT EndSystolicLabel = 507;
 constexpr UINT EndDiastolicLabel = 508;
@@ -31,13 +33,6 @@ constexpr UINT NoLoopsTitle = 463;
 constexpr UINT NoLoopsText = 464;
 constexpr int ModeCount = 3;
 constexpr int DetectorSettingsBitmap = 138;
-constexpr int Descriptions[] = {VolumeKnownStep::Instructions, VolumeKnownStep::EntryText};
-constexpr int ArrowButtons[] = {VolumeKnownStep::FirstSampleButton, VolumeKnownStep::SecondSampleButton};
-constexpr int SamplingButtons[] = {VolumeKnownStep::SamplingButton};
-constexpr int SamplingLabels[] = {VolumeKnownStep::SamplingLabel};
-constexpr int SignalUnitLabels[] = {VolumeKnownStep::FirstValueUnit, VolumeKnownStep::SecondValueUnit};
-constexpr std::pair<int, int> Anchors[] = {{VolumeKnownStep::FirstSampleButton, VolumeKnownStep::FirstValueEdit},
-                                           {VolumeKnownStep::SecondSampleButton, VolumeKnownStep::SecondValueEdit}};
 constexpr int Edits[] = {VolumeKnownStep::FirstValueEdit, VolumeKnownStep::SecondValueEdit,
                          VolumeKnownStep::FirstVolumeEdit, VolumeKnownStep::SecondVolumeEdit};
 
@@ -56,17 +51,6 @@ UINT LabelOf(std::int32_t sampledId)
 }  // namespace
 
 VolumeKnownStep::VolumeKnownStep(TavrinDocument* document) : StepDlgBase(document, ModelKind) {}
-
-const StepPaneLists& VolumeKnownStep::PaneLists()
-{
-    static const StepPaneLists lists{.descriptions = Descriptions,
-                                     .arrowButtons = ArrowButtons,
-                                     .samplingButtons = SamplingButtons,
-                                     .samplingLabels = SamplingLabels,
-                                     .volumeUnitLabels = SignalUnitLabels,
-                                     .anchors = Anchors};
-    return lists;
-}
 
 VolumeKnownStep::Row VolumeKnownStep::RowOf(std::int32_t mode, int row)
 {
@@ -93,24 +77,17 @@ VSK::PrefixedUnit VolumeKnownStep::VolumeUnit() const
     return GetModel() != nullptr ? UnitSetting(*GetModel(), VolumeUnitId) : VSK::PrefixedUnit();
 }
 
-void VolumeKnownStep::ClearApplied()
-{
-    ModelBaseNoTpl* settings = GetSettings();
-    if (settings != nullptr && BoolSetting(settings, AppliedId)) settings->SetBoolSetting(AppliedId, false);
-}
-
 LRESULT VolumeKnownStep::OnInitDialog(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled)
 {
-    for (const int separator : {UpperSeparator, MiddleSeparator, LowerSeparator}) StretchToAnchor(separator);
+    for (const int separator : {TwoPoint::UpperSeparator, TwoPoint::MiddleSeparator, TwoPoint::LowerSeparator})
+        StretchToAnchor(separator);
     std::vector<VSK::String> modes;
     for (int mode = 0; mode < ModeCount; ++mode) modes.push_back(Text(FirstModeText + static_cast<UINT>(mode)));
     const HWND modeCombo = GetDlgItem(ModeCombo);
-    FillComboWithTexts(m_hWnd, modeCombo, modes);
+    FillCombo(m_hWnd, modeCombo, modes);
     for (int mode = 0; mode < ModeCount; ++mode)
         ::SendMessageW(modeCombo, CB_SETITEMDATA, static_cast<WPARAM>(mode), mode);
-    const HWND unitCombo = GetDlgItem(VolumeUnitCombo);
-    for (const VSK::PrefixedUnit& unit : GetVolumeUnitChoices())
-        ::SendMessageW(unitCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(unit.GetText().c_str()));
+    FillUnitCombo(m_hWnd, VolumeUnitCombo, GetVolumeUnitChoices());
     for (const int edit : Edits) SubclassQuietEdit(GetDlgItem(edit));
     AddBitmapButton(AdjustDetectorSettingsId, DetectorSettingsBitmap);
     return StepDlgBase::OnInitDialog(message, wParam, lParam, handled);
@@ -127,7 +104,7 @@ LRESULT VolumeKnownStep::OnEditChange(WORD, WORD id, HWND, BOOL&)
     const int wasTyped = m_typedEdit;
     m_typedEdit = id;
     const double value = ParseDouble(VSK::GetWindowTextString(GetDlgItem(id)));
-    if (!std::isfinite(value)) ClearApplied();
+    if (!std::isfinite(value)) ClearDone(*settings, AppliedId);
     if (sampled)
         settings->SetDoubleSetting(row.sampledId, ToStoredUnit(value, SignalUnit()));
     else
@@ -162,10 +139,9 @@ LRESULT VolumeKnownStep::OnValueFromLoops(WORD, WORD id, HWND button, BOOL&)
         ShowWarningBalloonRes(button, NoLoopsTitle, NoLoopsText);
         return 0;
     }
-    ClearApplied();
+    if (ModelBaseNoTpl* settings = GetSettings()) ClearDone(*settings, AppliedId);
     NotifyModelChanged();
-    SendToDocument(VSK::MsgData1<MsgIdClass<&TavrinDocumentGUID, SetKnownTavrinVolumeValueFromSel>, LONG, 0>(
-        id == FirstSampleButton ? 0 : 1));
+    SendSampleCommand<286>(*this, *document, id == FirstSampleButton ? 0 : 1);
     return 0;
 }
 
@@ -180,24 +156,23 @@ LRESULT VolumeKnownStep::OnModeChange(WORD, WORD, HWND combo, BOOL&)
     for (const int index : {0, 1}) {
         const Row row = RowOf(mode, index);
         if (!std::isfinite(DoubleSetting(settings, row.sampledId)) || !std::isfinite(DoubleSetting(settings, row.echoId)))
-            ClearApplied();
+            ClearDone(*settings, AppliedId);
     }
     NotifyModelChanged();
     return 0;
 }
 
 // The echo volumes shown stay; they now mean the new unit.
-LRESULT VolumeKnownStep::OnUnitChange(WORD, WORD, HWND combo, BOOL&)
+LRESULT VolumeKnownStep::OnUnitChange(WORD, WORD, HWND, BOOL&)
 {
     ModelBaseNoTpl* settings = GetSettings();
-    const auto position = static_cast<int>(::SendMessageW(combo, CB_GETCURSEL, 0, 0));
-    const std::vector<VSK::PrefixedUnit> choices = GetVolumeUnitChoices();
-    if (settings == nullptr || position < 0 || static_cast<std::size_t>(position) >= choices.size()) return 0;
-    const VSK::PrefixedUnit old = VolumeUnit();
-    const VSK::PrefixedUnit& chosen = choices[static_cast<std::size_t>(position)];
+    const std::optional<VSK::PrefixedUnit> chosen = ChosenUnit(m_hWnd, VolumeUnitCombo, GetVolumeUnitChoices());
+    if (settings == nullptr || !chosen) return 0;
+    const double from = PrefixFactor(VolumeUnit());
+    const double to = PrefixFactor(*chosen);
     for (const std::int32_t id : {EchoEndSystolicId, EchoEndDiastolicId, EchoStrokeId})
-        settings->SetDoubleSetting(id, ToStoredUnit(ToShownUnit(DoubleSetting(settings, id), old), chosen));
-    settings->SetTextSetting(VolumeUnitId, chosen);
+        settings->SetDoubleSetting(id, Rescaled(DoubleSetting(settings, id), from, to));
+    settings->SetTextSetting(VolumeUnitId, *chosen);
     NotifyModelChanged();
     return 0;
 }
@@ -216,10 +191,7 @@ void VolumeKnownStep::OnModelChanged(const SettingIdSet& changed)
         SetDlgItemTextW(m_hWnd, SecondRowLabel, Text(LabelOf(rows[1].sampledId)).CStr());
     }
     const VSK::PrefixedUnit volume = VolumeUnit();
-    if (changed.test(VolumeUnitId)) {
-        SetDlgItemTextW(m_hWnd, SecondVolumeUnit, volume.GetText().c_str());
-        ::SendMessageW(GetDlgItem(VolumeUnitCombo), CB_SETCURSEL, static_cast<WPARAM>(FindVolumeUnitChoice(volume)), 0);
-    }
+    if (changed.test(VolumeUnitId)) ShowUnit(m_hWnd, VolumeUnitCombo, SecondVolumeUnit, volume, GetVolumeUnitChoices());
     if (rows[0].sampledId < 0) return;
     const VSK::PrefixedUnit signal = SignalUnit();
     const bool modeChanged = changed.test(ModeId);

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "workflow/step_dlg_base.h"
-#include "workflow/steps/step_done_box.h"
+#include "workflow/steps/two_point_step.h"
 
 namespace Tavrin {
 
@@ -15,27 +15,20 @@ class VolumeKnownStep final : public StepDlgBase<VolumeKnownStep, 10> {
 public:
     enum { IDD = 195 };
     static constexpr std::int32_t ModelKind = 14;
-    // Controls.
-    static constexpr int Instructions = 1074;
-    static constexpr int UpperSeparator = 1072;
-    static constexpr int SamplingLabel = 1105;
-    static constexpr int SamplingButton = 1071;
-    static constexpr int MiddleSeparator = 1073;
-    static constexpr int EntryText = 1082;
+    // Controls: the rows of the two-point panes, with a mode list and row labels.
+    static constexpr int Instructions = TwoPoint::SoftwareText;
+    static constexpr int EntryText = TwoPoint::EntryText;
     static constexpr int ModeCombo = 1108;
     static constexpr int FirstRowLabel = 1111;
     static constexpr int SecondRowLabel = 1112;
-    static constexpr int FirstSampleButton = 1075;
-    static constexpr int SecondSampleButton = 1076;
-    static constexpr int FirstValueEdit = 1079;
-    static constexpr int SecondValueEdit = 1081;
-    static constexpr int FirstValueUnit = 1109;
-    static constexpr int SecondValueUnit = 1110;
+    static constexpr int FirstSampleButton = TwoPoint::FirstSampleButton;
+    static constexpr int SecondSampleButton = TwoPoint::SecondSampleButton;
+    static constexpr int FirstValueEdit = TwoPoint::FirstSampled;
+    static constexpr int SecondValueEdit = TwoPoint::SecondSampled;
     static constexpr int FirstVolumeEdit = 1127;
     static constexpr int SecondVolumeEdit = 1128;
     static constexpr int VolumeUnitCombo = 1106;
     static constexpr int SecondVolumeUnit = 1084;
-    static constexpr int LowerSeparator = 1099;
     // Settings of the known-volume model.
     static constexpr std::int32_t ModeId = 63;
     static constexpr std::int32_t VolumeUnitId = 64;
@@ -63,16 +56,16 @@ public:
 
     BEGIN_DLGRESIZE_MAP(VolumeKnownStep)
         DLGRESIZE_CONTROL(Instructions, WTL::DLSZ_SIZE_X)
-        DLGRESIZE_CONTROL(UpperSeparator, WTL::DLSZ_SIZE_X)
-        DLGRESIZE_CONTROL(MiddleSeparator, WTL::DLSZ_SIZE_X)
+        DLGRESIZE_CONTROL(TwoPoint::UpperSeparator, WTL::DLSZ_SIZE_X)
+        DLGRESIZE_CONTROL(TwoPoint::MiddleSeparator, WTL::DLSZ_SIZE_X)
         DLGRESIZE_CONTROL(EntryText, WTL::DLSZ_SIZE_X)
-        DLGRESIZE_CONTROL(LowerSeparator, WTL::DLSZ_SIZE_X)
+        DLGRESIZE_CONTROL(TwoPoint::LowerSeparator, WTL::DLSZ_SIZE_X)
         DLGRESIZE_CONTROL(ModeCombo, WTL::DLSZ_SIZE_X)
-        DLGRESIZE_CONTROL(SamplingButton, WTL::DLSZ_MOVE_X)
+        DLGRESIZE_CONTROL(TwoPoint::SamplingButton, WTL::DLSZ_MOVE_X)
         DLGRESIZE_CONTROL(AdjustDetectorSettingsId, WTL::DLSZ_MOVE_X)
     END_DLGRESIZE_MAP()
 
-    static const StepPaneLists& PaneLists();
+    static const StepPaneLists& PaneLists() { return TwoPoint::VolumeLists(); }
     // The settings of the sampled value and of the echo volume of row 0 or 1 in a mode
     // (0 ESV and EDV, 1 ESV and SV, 2 EDV and SV); -1 for a mode of none.
     struct Row {
@@ -95,8 +88,6 @@ private:
     std::int32_t Mode() const;
     VSK::PrefixedUnit SignalUnit() const;
     VSK::PrefixedUnit VolumeUnit() const;
-    // Setting 71 cleared when it is set and may be.
-    void ClearApplied();
 
     // The edit being typed in, 0 for none: it keeps its text while the others follow the model.
     int m_typedEdit = 0;

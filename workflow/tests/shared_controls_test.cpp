@@ -1,17 +1,20 @@
 // What the step panes share: the catheters' presets, names and lists, the segment texts, the
-// unit and analysis choices, the combo box that asks for a choice and the bitmap button with its
+// unit and analysis choices, the unit scaling, the combo box that asks for a choice and the bitmap button with its
 // grey disabled look.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "controls/tests/control_test_support.h"
 #include "foundation/marker_nan.h"
+#include "foundation/number_format.h"
 #include "platform/win32/controls.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/gdi_text.h"
@@ -24,6 +27,7 @@
 #include "workflow/catheter_presets.h"
 #include "workflow/choose_combo.h"
 #include "workflow/unit_choices.h"
+#include "workflow/unit_scaling.h"
 #include "workflow/wtl_bitmap_button.h"
 
 namespace workflow_tests {
@@ -146,6 +150,25 @@ TEST(UnitChoices, ListTheirUnitsAndFindAUnitByTextAndPrefix)
     std::vector<VSK::String> kinds;
     Tavrin::MakeSampleKindChoices(kinds);
     EXPECT_EQ(Texts(kinds), (std::vector<std::wstring>{L"Baseline", L"Occlusion"}));
+}
+
+// Shown = stored ÷ 10^e, the same in every pane. 1.0085 mS is stored as 1.0085 × 0.001 =
+// 0.0010085 S; divided by 0.001 it gives back the double nearest 1.0085, which lies below it
+// and shows as "1.008", where the product with 1 / 0.001 gave 1.0085000000000002, "1.009".
+TEST(UnitScaling, ShowsTheStoredValueDividedByThePrefixAndKeepsABlankBlank)
+{
+    const VSK::PrefixedUnit milli(L"S", 7);
+    EXPECT_EQ(Tavrin::PrefixFactor(milli), 0.001);
+    EXPECT_EQ(Tavrin::ToStoredUnit(1.0085, milli), 1.0085 * 0.001);
+    EXPECT_EQ(Tavrin::ToShownUnit(1.0085 * 0.001, milli), 1.0085);
+    EXPECT_EQ(Tavrin::ToShownValue(1.0085 * 0.001, 0.001), 1.0085);
+    EXPECT_EQ(Tavrin::Rescaled(1.0085 * 0.001, 0.001, 1.0), 1.0085) << "mS to RVU: the number stays";
+    EXPECT_EQ(Tavrin::FormatDouble(Tavrin::ToShownUnit(1.0085 * 0.001, milli)), VSK::String(L"1.008"));
+    for (const double blank : {Tavrin::NoValueNaN, Tavrin::InvalidNaN}) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(Tavrin::ToShownUnit(blank, milli)), std::bit_cast<std::uint64_t>(blank));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(Tavrin::ToStoredUnit(blank, milli)), std::bit_cast<std::uint64_t>(blank));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(Tavrin::Rescaled(blank, 0.001, 1e-6)), std::bit_cast<std::uint64_t>(blank));
+    }
 }
 
 class StepControls : public controls_test::ControlTest {

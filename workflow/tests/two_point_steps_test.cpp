@@ -232,6 +232,24 @@ TEST_F(CalibrationPanes, ConductanceKeepsTheTypedNumbersWhenItsUnitChanges)
     EXPECT_EQ(Text(pane, Conductance::SecondKnownUnit), L"kS");
 }
 
+// A stored value shows the digits every pane shows for it: the stored value divided by the
+// unit's factor (see UnitScaling). 1.0085 typed in mS shows again as "1.008", and, the unit
+// switched to RVU, the number kept is 1.0085 itself.
+TEST_F(CalibrationPanes, AKnownConductanceShowsAgainAsEveryPaneShowsIt)
+{
+    OpenPane(ConductancePane);
+    Choose(pane, Conductance::UnitCombo, 0);
+    Run();
+    Enter(1107, L"1.0085");
+    ClickHeader(0);
+    OpenPane(ConductancePane);
+    EXPECT_EQ(Text(pane, 1107), L"1.008");
+    Choose(pane, Conductance::UnitCombo, 1);
+    Run();
+    EXPECT_EQ(Stored(Conductance::ModelKind, 9), 1.0085);
+    EXPECT_EQ(Text(pane, 1107), L"1.008");
+}
+
 TEST_F(CalibrationPanes, ConductanceSamplesTheVolumeChannelOrSaysWhy)
 {
     OpenPane(ConductancePane);
@@ -262,6 +280,15 @@ TEST_F(CalibrationPanes, CuvetteStoresTheSlopeInBaseUnitsAndShowsItAsTyped)
     OpenPane(CuvettePane);
     EXPECT_EQ(Text(pane, Cuvette::SlopeEdit), L"2");
     EXPECT_EQ(Text(pane, Cuvette::OffsetEdit), L"3");
+    // Shown = stored ÷ factor: 1.0085 µL per mS and 1.0055 µL come back as the doubles nearest
+    // them, shown with 4 digits, where a product with the factor's reciprocal read "1.009" and
+    // "1.005".
+    Enter(Cuvette::SlopeEdit, L"1.0085");
+    Enter(Cuvette::OffsetEdit, L"1.0055");
+    ClickHeader(0);
+    OpenPane(CuvettePane);
+    EXPECT_EQ(Text(pane, Cuvette::SlopeEdit), L"1.008");
+    EXPECT_EQ(Text(pane, Cuvette::OffsetEdit), L"1.006");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "document/models/setting_reads.h"
 #include "document/workflow_names.h"
 #include "foundation/window_text.h"
+#include "host/host_getters.h"
 #include "kymora/hostobjects/application_object.h"
 #include "platform/owl/button.h"
 #include "platform/win32/controls.h"
@@ -168,6 +169,35 @@ TEST_F(WorkflowViewTest, AChangeOfTypeKeepsTheSetUpPaneAndRebuildsTheOthersOnce)
                       document->GetWorkflowNames().GetStepTitle(index).CStr());
             before.push_back(view->GetPane(index).m_hWnd);
         }
+    }
+}
+
+// Whether the view watches the model: the host's event manager refuses to attach them again.
+bool Observes(WorkflowView& view, Tavrin::Model& model)
+{
+    IMOXEventManager* events = MOX::GetEventManager();
+    const HRESULT attached = events->Attach(&model, view.Proxy());
+    if (attached == S_OK) events->Detach(&model, view.Proxy());
+    return attached == S_FALSE;
+}
+
+// However often the type changed before, the view watches the set-up and the models of the
+// steps it shows, and no model of a step it showed before.
+TEST_F(WorkflowViewTest, ObservesTheModelsOfTheStepsShownAfterEveryChangeOfType)
+{
+    std::set<std::int32_t> kinds{1};
+    for (std::int32_t type = 1; type <= 6; ++type)
+        for (int index = 0; index < WorkflowView::StepCount(type); ++index)
+            kinds.insert(Tavrin::WorkflowNames::GetStep(type, index)->modelKind);
+    SetWorkflowType(1);
+    OpenView();
+    for (const std::int32_t type : {2, 3, 6, 4, 5, 2, 1}) {
+        SCOPED_TRACE("type " + std::to_string(type));
+        SetWorkflowType(type);
+        std::set<std::int32_t> shown{1};
+        for (int index = 0; index < view->GetPaneCount(); ++index)
+            shown.insert(Tavrin::WorkflowNames::GetStep(type, index)->modelKind);
+        for (const std::int32_t kind : kinds) EXPECT_EQ(Observes(*view, ModelOf(kind)), shown.count(kind) != 0) << kind;
     }
 }
 
