@@ -24,7 +24,6 @@
 namespace Tavrin {
 namespace {
 
-constexpr std::int32_t ConductanceKind = 3;
 constexpr std::int32_t KnownVolumeKind = 14;
 constexpr std::int32_t PhaseKind = 15;
 constexpr std::int32_t MagnitudeKind = 16;

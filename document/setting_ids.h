@@ -1,6 +1,6 @@
 #pragma once
 
-// The model kinds and setting ids that several of the document's files read and write.
+// The model kinds, and the setting ids that several of the module's files read and write.
 
 #include <cstdint>
 
@@ -11,6 +11,7 @@ namespace Tavrin {
 // Model kinds.
 inline constexpr std::int32_t SetupKind = 1;
 inline constexpr std::int32_t PressureCalibrationKind = 2;
+inline constexpr std::int32_t ConductanceKind = 3;
 inline constexpr std::int32_t CuvetteKind = 5;
 inline constexpr std::int32_t SalineKind = 6;
 inline constexpr std::int32_t AnalysisStepKind = 7;
