@@ -11,7 +11,6 @@
 namespace {
 
 constexpr ULONG MarkerLineFlags = 0x900000;
-constexpr ULONG TextOnVazorFlag = 0x80000;
 constexpr ULONG SelectedFlag = 1u << 24;
 constexpr ULONG HeightGivenFlag = 1u << 25;
 constexpr COLORREF LineColour = 0xC0C0C0;

@@ -10,15 +10,6 @@
 
 namespace Tavrin {
 
-namespace {
-
-std::int32_t OddWindow(std::int32_t span)
-{
-    return 2 * static_cast<std::int32_t>(std::floor(span * 0.25 * 0.5)) + 1;
-}
-
-}  // namespace
-
 std::optional<IsovolumicSineResult> FitIsovolumicSine(const std::deque<float>& p,
                                                       const std::deque<float>& v,
                                                       double sampleInterval,
@@ -29,7 +20,7 @@ std::optional<IsovolumicSineResult> FitIsovolumicSine(const std::deque<float>& p
         return std::nullopt;
 
     std::vector<float> d1;
-    if (!derivatives.Derive(p, OddWindow(n), 1, sampleInterval, d1) ||
+    if (!derivatives.Derive(p, SineFitDerivativeWindow(n), 1, sampleInterval, d1) ||
         d1.size() != p.size())
         return std::nullopt;
 
@@ -48,7 +39,7 @@ std::optional<IsovolumicSineResult> FitIsovolumicSine(const std::deque<float>& p
     const double d1Min = d1[imin];
 
     std::vector<float> d2;
-    if (!derivatives.Derive(p, OddWindow(imin - imax), 2, sampleInterval, d2) ||
+    if (!derivatives.Derive(p, SineFitDerivativeWindow(imin - imax), 2, sampleInterval, d2) ||
         d2.size() != p.size())
         return std::nullopt;
 

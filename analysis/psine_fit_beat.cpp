@@ -16,11 +16,6 @@ namespace {
 
 const float Fill = std::bit_cast<float>(std::uint32_t{0x7F886000});
 
-std::int32_t OddWindow(std::int32_t span)
-{
-    return 2 * static_cast<std::int32_t>(std::floor(span * 0.25 * 0.5)) + 1;
-}
-
 double Sine(const std::array<double, 4>& p, double i)
 {
     return p[0] + p[1] * std::sin(p[2] * i + p[3]);
@@ -80,7 +75,7 @@ void ComputePSineFitBeat(const std::vector<float>& y, std::int32_t outputType, d
     if (n < 3)
         return;
     std::vector<float> d1;
-    if (!EvaluateCalcOverFloats(y, OddWindow(n), 1, tickPeriod, d1) || d1.size() != y.size())
+    if (!EvaluateCalcOverFloats(y, SineFitDerivativeWindow(n), 1, tickPeriod, d1) || d1.size() != y.size())
         return;
     if (outputType == 0) {
         output = d1;
@@ -91,7 +86,7 @@ void ComputePSineFitBeat(const std::vector<float>& y, std::int32_t outputType, d
     if (iMin <= iMax)
         return;
     std::vector<float> d2;
-    if (!EvaluateCalcOverFloats(y, OddWindow(iMin - iMax), 2, tickPeriod, d2) || d2.size() != y.size())
+    if (!EvaluateCalcOverFloats(y, SineFitDerivativeWindow(iMin - iMax), 2, tickPeriod, d2) || d2.size() != y.size())
         return;
     if (outputType == 1) {
         output = d2;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace Tavrin {
@@ -12,5 +14,12 @@ namespace Tavrin {
 // never when it refused the input (fewer points than parameters, mismatched sizes).
 bool FitSine(std::array<double, 4>& params, const std::vector<double>& x,
              const std::vector<double>& y, const std::vector<double>* weights = nullptr);
+
+// The derivative window of an isovolumic sine fit over `span` samples: odd, about an eighth of
+// the span.
+inline std::int32_t SineFitDerivativeWindow(std::int32_t span)
+{
+    return 2 * static_cast<std::int32_t>(std::floor(span * 0.25 * 0.5)) + 1;
+}
 
 }  // namespace Tavrin

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr ULONG TextOnVazorFlag = 0x80000;
 constexpr ULONG MarkerHit = 4;
 constexpr int LocateReach = 50;
 

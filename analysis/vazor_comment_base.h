@@ -8,6 +8,9 @@
 
 #include <atomic>
 
+// A comment whose flags hold this shows its text on the vazor beside its marker.
+inline constexpr ULONG TextOnVazorFlag = 0x80000;
+
 class VazorCommentBase : public IVazorCommentEx, public IVSKComment {
 public:
     VazorCommentBase(const VSK::String& text, LONG channel, LONG tick, LONG record, ULONG type);

@@ -26,9 +26,9 @@ namespace {
 
 constexpr OptionSpec own_options[] = {
     {"--output", "-o", true}, {"--channel", "", true}, {"--save", "", true}};
-constexpr auto options = with_analysis_options(own_options);
+constexpr auto analyze_options = with_analysis_options(own_options);
 
-std::string help()
+std::string analyze_help()
 {
     return std::string(
                "usage: kymora analyze FILE -o DIR [options]\n"
@@ -70,7 +70,7 @@ std::string help()
            analysis_options_help();
 }
 
-std::wstring wide(const std::string& text)
+std::wstring wide_file_name(const std::string& text)
 {
     const auto decoded = kymora::decode_utf8(text);
     if (!decoded)
@@ -96,7 +96,7 @@ std::vector<std::string> channel_names(const Arguments& arguments)
     return names;
 }
 
-int run(const Arguments& arguments)
+int analyze_main(const Arguments& arguments)
 {
     if (arguments.positional().size() != 1)
         throw UsageError("give one recording file");
@@ -131,7 +131,7 @@ int run(const Arguments& arguments)
                      relation.c_str());
     for (const std::string& warning : relations.warnings)
         std::fprintf(stderr, "kymora analyze: warning: %s\n", warning.c_str());
-    const std::filesystem::path folder(wide(*output));
+    const std::filesystem::path folder(wide_file_name(*output));
     make_folder(folder);
     OutputFiles files;
     files.protect(path);
@@ -144,7 +144,7 @@ int run(const Arguments& arguments)
         files.write(folder / "channels.csv", [&](std::ostream& out) { write_channels_csv(out, channels); });
     }
     if (save)
-        save_document(files, wide(*save), module);
+        save_document(files, wide_file_name(*save), module);
     files.commit();
 
     std::printf("%zu loops in %zu record(s)\n", tables.rows.size(), module.recording().record_count());
@@ -161,7 +161,7 @@ int run(const Arguments& arguments)
 }  // namespace
 
 const Command analyze_command{
-    "analyze", "analyze FILE -o DIR", "analyse the pressure-volume loops: loops.csv, summary.csv", options, help,
-    run};
+    "analyze", "analyze FILE -o DIR", "analyse the pressure-volume loops: loops.csv, summary.csv", analyze_options, analyze_help,
+    analyze_main};
 
 }  // namespace app

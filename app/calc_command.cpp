@@ -27,13 +27,13 @@ namespace app {
 
 namespace {
 
-constexpr OptionSpec options[] = {
+constexpr OptionSpec calc_options[] = {
     {"--record", "-r", true},
     {"--csv", "-o", true},
     rate_option,
 };
 
-std::string help()
+std::string calc_help()
 {
     return std::string("usage: kymora calc FILE EXPR [--record N] [--csv OUT]\n"
            "\n"
@@ -201,7 +201,7 @@ std::size_t write_samples(IUnknown* stream, std::size_t record, std::int64_t len
     return static_cast<std::size_t>(tick);
 }
 
-std::wstring wide(const std::string& text)
+std::wstring wide_expression(const std::string& text)
 {
     const auto decoded = kymora::decode_utf8(text);
     if (!decoded)
@@ -209,7 +209,7 @@ std::wstring wide(const std::string& text)
     return *decoded;
 }
 
-int run(const Arguments& arguments)
+int calc_main(const Arguments& arguments)
 {
     if (arguments.positional().size() != 2)
         throw UsageError("give one recording file and one expression");
@@ -229,7 +229,7 @@ int run(const Arguments& arguments)
     const kymora::calc::CalcDocument& engine = module.host_document().engine();
     std::shared_ptr<const kymora::calc::CalcPlan> plan;
     try {
-        plan = engine.bind(wide(text)).plan;
+        plan = engine.bind(wide_expression(text)).plan;
     } catch (const kymora::calc::ExpressionError& error) {
         std::fprintf(stderr, "  %s\n  %*s^\n", text.c_str(), error.column() - 1, "");
         throw std::runtime_error("the expression is refused: " + std::string(error.what()));
@@ -272,6 +272,6 @@ int run(const Arguments& arguments)
 }  // namespace
 
 const Command calc_command{
-    "calc", "calc FILE EXPR", "evaluate a calculation expression on a recording, as CSV", options, help, run};
+    "calc", "calc FILE EXPR", "evaluate a calculation expression on a recording, as CSV", calc_options, calc_help, calc_main};
 
 }  // namespace app

@@ -29,7 +29,7 @@ namespace app {
 
 namespace {
 
-constexpr OptionSpec options[] = {
+constexpr OptionSpec calibrate_options[] = {
     {"--output", "-o", true},   {"--workflow", "", true},      {"--pressure", "", true},
     {"--phase", "", true},      {"--magnitude", "", true},     {"--volume", "", true},
     {"--conductance", "", true}, {"--volume-points", "", true}, {"--known-volume", "", true},
@@ -37,7 +37,7 @@ constexpr OptionSpec options[] = {
     {"--rho", "", true},
 };
 
-std::string help()
+std::string calibrate_help()
 {
     return "usage: kymora calibrate FILE [options] [-o OUT]\n"
            "\n"
@@ -432,7 +432,7 @@ kymora::Document converted(const kymora::Document& recording, const std::vector<
     return out;
 }
 
-int run(const Arguments& arguments)
+int calibrate_main(const Arguments& arguments)
 {
     if (arguments.positional().size() != 1) throw UsageError("give the recording to calibrate");
     const std::string& path = arguments.positional().front();
@@ -467,8 +467,8 @@ int run(const Arguments& arguments)
 const Command calibrate_command{"calibrate",
                                 "calibrate FILE [options]",
                                 "calibrate pressure, volume and admittance channels",
-                                options,
-                                help,
-                                run};
+                                calibrate_options,
+                                calibrate_help,
+                                calibrate_main};
 
 }  // namespace app

@@ -9,9 +9,9 @@ namespace app {
 
 namespace {
 
-constexpr OptionSpec options[] = {{"--delimiter", "-d", true}, rate_option};
+constexpr OptionSpec convert_options[] = {{"--delimiter", "-d", true}, rate_option};
 
-std::string help()
+std::string convert_help()
 {
     return std::string("usage: kymora convert --delimiter comma|tab|semicolon INPUT OUTPUT\n"
            "\n"
@@ -38,7 +38,7 @@ kymora::Delimiter delimiter(const std::string& name)
     throw UsageError("--delimiter is comma, tab or semicolon, not '" + name + "'");
 }
 
-int run(const Arguments& arguments)
+int convert_main(const Arguments& arguments)
 {
     const auto name = arguments.value("--delimiter");
     if (!name)
@@ -61,6 +61,6 @@ int run(const Arguments& arguments)
 }  // namespace
 
 const Command convert_command{
-    "convert", "convert -d D INPUT OUTPUT", "rewrite a recording with another delimiter", options, help, run};
+    "convert", "convert -d D INPUT OUTPUT", "rewrite a recording with another delimiter", convert_options, convert_help, convert_main};
 
 }  // namespace app

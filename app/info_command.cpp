@@ -16,7 +16,7 @@ namespace {
 
 using Row = std::vector<std::string>;
 
-constexpr OptionSpec options[] = {rate_option};
+constexpr OptionSpec info_options[] = {rate_option};
 
 // Prints rows in columns, text left-aligned and numbers right-aligned, two spaces apart.
 void print_table(const std::vector<Row>& rows, std::size_t numeric_from)
@@ -74,7 +74,7 @@ double total_duration(const kymora::Document& document)
     return seconds;
 }
 
-std::string help()
+std::string info_help()
 {
     return std::string("usage: kymora info FILE [--rate HZ]\n"
            "\n"
@@ -86,7 +86,7 @@ std::string help()
            "options:\n") + rate_option_help;
 }
 
-int run(const Arguments& arguments)
+int info_main(const Arguments& arguments)
 {
     if (arguments.positional().size() != 1)
         throw UsageError("give one recording file");
@@ -111,7 +111,7 @@ int run(const Arguments& arguments)
 }  // namespace
 
 const Command info_command{
-    "info", "info FILE", "describe a recording: records, rate, duration, channels, statistics", options, help,
-    run};
+    "info", "info FILE", "describe a recording: records, rate, duration, channels, statistics", info_options, info_help,
+    info_main};
 
 }  // namespace app

@@ -34,9 +34,9 @@ namespace {
 
 namespace macro = kymora::macro;
 
-constexpr OptionSpec options[] = {{"--list", "", false}, {"--describe", "", true}, {"--save", "", true}};
+constexpr OptionSpec macro_options[] = {{"--list", "", false}, {"--describe", "", true}, {"--save", "", true}};
 
-std::string help()
+std::string macro_help()
 {
     return "usage: kymora macro FILE CALL [CALL...] [--save DOC]\n"
            "       kymora macro --list\n"
@@ -273,7 +273,7 @@ int run_calls(const std::string& file, const std::vector<std::string>& texts, co
     return 0;
 }
 
-int run(const Arguments& arguments)
+int macro_main(const Arguments& arguments)
 {
     const std::vector<std::string>& words = arguments.positional();
     if (arguments.has("--list")) {
@@ -292,7 +292,7 @@ int run(const Arguments& arguments)
 }  // namespace
 
 const Command macro_command{"macro", "macro FILE CALL [CALL...]",
-                            "run the module's macro commands on a document (--list lists them)", options,
-                            help, run};
+                            "run the module's macro commands on a document (--list lists them)", macro_options,
+                            macro_help, macro_main};
 
 }  // namespace app

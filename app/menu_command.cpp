@@ -11,7 +11,7 @@ namespace app {
 
 namespace {
 
-std::string help()
+std::string menu_help()
 {
     return "usage: kymora menu\n"
            "\n"
@@ -30,7 +30,7 @@ std::string hex(ULONG word)
     return text;
 }
 
-int run(const Arguments& arguments)
+int menu_main(const Arguments& arguments)
 {
     if (!arguments.positional().empty()) throw UsageError("menu takes no file names");
     const ModuleCalculations module;
@@ -52,6 +52,6 @@ int run(const Arguments& arguments)
 
 }  // namespace
 
-const Command menu_command{"menu", "menu", "list the module's menu tree as the host receives it", {}, help, run};
+const Command menu_command{"menu", "menu", "list the module's menu tree as the host receives it", {}, menu_help, menu_main};
 
 }  // namespace app

@@ -18,9 +18,9 @@ namespace {
 
 namespace hostobjects = kymora::hostobjects;
 
-constexpr OptionSpec options[] = {{"--module", "-m", true}};
+constexpr OptionSpec modules_options[] = {{"--module", "-m", true}};
 
-std::string help()
+std::string modules_help()
 {
     return "usage: kymora modules [--module FILE]\n"
            "\n"
@@ -30,7 +30,7 @@ std::string help()
            "and unloads it again.\n";
 }
 
-int run(const Arguments& arguments)
+int modules_main(const Arguments& arguments)
 {
     if (!arguments.positional().empty()) throw UsageError("modules takes no file names");
     const std::filesystem::path path =
@@ -50,7 +50,7 @@ int run(const Arguments& arguments)
 }  // namespace
 
 const Command modules_command{
-    "modules", "modules [--module FILE]", "load the module and list what it registers", options,
-    help, run};
+    "modules", "modules [--module FILE]", "load the module and list what it registers", modules_options,
+    modules_help, modules_main};
 
 }  // namespace app

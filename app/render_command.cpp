@@ -86,7 +86,7 @@ constexpr int CuvetteFitText = 3010;
 constexpr int CuvetteApply = 3008;
 constexpr int CopyGraphChoice = 1038;
 constexpr int CopyTableChoice = 1039;
-constexpr auto options = with_analysis_options(own_options);
+constexpr auto render_options = with_analysis_options(own_options);
 
 struct ViewSize {
     int width = 800;
@@ -96,7 +96,7 @@ struct ViewSize {
 // The Workflow view is a column of panes.
 constexpr ViewSize workflow_default_size{360, 720};
 
-std::string help()
+std::string render_help()
 {
     return "usage: kymora render FILE --view NAME -o OUT.png [--size WxH] [--dpi N] [options]\n"
            "       kymora render FILE --dialog NAME -o OUT.png [--dpi N] [options]\n"
@@ -591,7 +591,7 @@ standin::Image pane_picture(HWND step_pane)
     return standin::window_image(step_pane);
 }
 
-int run(const Arguments& arguments)
+int render_main(const Arguments& arguments)
 {
     if (arguments.positional().size() != 1)
         throw UsageError("give one recording file");
@@ -764,6 +764,6 @@ int run(const Arguments& arguments)
 }  // namespace
 
 const Command render_command{"render", "render FILE --view NAME -o OUT.png",
-                             "draw one of the module's views of the analysis to PNG", options, help, run};
+                             "draw one of the module's views of the analysis to PNG", render_options, render_help, render_main};
 
 }  // namespace app

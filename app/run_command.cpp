@@ -24,9 +24,9 @@ namespace {
 
 namespace hostobjects = kymora::hostobjects;
 
-constexpr OptionSpec options[] = {{"--save", "", true}};
+constexpr OptionSpec run_command_options[] = {{"--save", "", true}};
 
-std::string help()
+std::string run_command_help()
 {
     return "usage: kymora run-command FILE PATH [--save DOC]\n"
            "\n"
@@ -74,7 +74,7 @@ std::map<std::pair<LONG, LONG>, std::string> all_settings(ITavrinSettings& setti
     return values;
 }
 
-int run(const Arguments& arguments)
+int run_command_main(const Arguments& arguments)
 {
     const std::vector<std::string>& words = arguments.positional();
     if (words.size() != 2) throw UsageError("give a recording file and a menu path");
@@ -141,6 +141,6 @@ int run(const Arguments& arguments)
 }  // namespace
 
 const Command run_command{"run-command", "run-command FILE PATH [--save DOC]",
-                          "choose a menu item of the module in a recording's document", options, help, run};
+                          "choose a menu item of the module in a recording's document", run_command_options, run_command_help, run_command_main};
 
 }  // namespace app

@@ -26,12 +26,12 @@ namespace {
 
 namespace hostobjects = kymora::hostobjects;
 
-constexpr OptionSpec options[] = {{"--list", "", false}, {"--clock", "", true}, {"--module", "-m", true}};
+constexpr OptionSpec selftest_options[] = {{"--list", "", false}, {"--clock", "", true}, {"--module", "-m", true}};
 
 // 100-nanosecond intervals from 1601-01-01 to 1970-01-01.
 constexpr std::int64_t UnixEpoch = 116444736000000000;
 
-std::string help()
+std::string selftest_help()
 {
     return "usage: kymora selftest [--list] [--clock SECONDS] [NAME...]\n"
            "\n"
@@ -156,7 +156,7 @@ int run_tests(const Arguments& arguments)
     return failed == 0 ? 0 : 1;
 }
 
-int run(const Arguments& arguments)
+int selftest_main(const Arguments& arguments)
 {
     if (const auto clock = arguments.number("--clock")) set_clock(*clock);
     const std::filesystem::path path =
@@ -175,6 +175,6 @@ int run(const Arguments& arguments)
 }  // namespace
 
 const Command selftest_command{
-    "selftest", "selftest [--list] [--clock S] [NAME...]", "run the module's self-tests", options, help, run};
+    "selftest", "selftest [--list] [--clock S] [NAME...]", "run the module's self-tests", selftest_options, selftest_help, selftest_main};
 
 }  // namespace app

@@ -15,9 +15,9 @@ namespace app {
 
 namespace {
 
-constexpr OptionSpec options[] = {{"--set", "", true, true}, {"--records", "", false}};
+constexpr OptionSpec settings_options[] = {{"--set", "", true, true}, {"--records", "", false}};
 
-std::string help()
+std::string settings_help()
 {
     std::string text =
         "usage: kymora settings [FILE] [--set KIND.ID=VALUE]... [--records]\n"
@@ -66,7 +66,7 @@ std::string help()
     return text;
 }
 
-int run(const Arguments& arguments)
+int settings_main(const Arguments& arguments)
 {
     if (arguments.positional().size() > 1) throw UsageError("settings takes at most one file");
     std::vector<SettingChange> changes;
@@ -93,8 +93,8 @@ int run(const Arguments& arguments)
 const Command settings_command{"settings",
                                "settings [FILE] [options]",
                                "list or change the module's settings models",
-                               options,
-                               help,
-                               run};
+                               settings_options,
+                               settings_help,
+                               settings_main};
 
 }  // namespace app

@@ -22,7 +22,7 @@ namespace app {
 
 namespace {
 
-constexpr OptionSpec options[] = {
+constexpr OptionSpec simulate_options[] = {
     {"--output", "-o", true},
     {"--species", "", true},
     {"--duration", "", true},
@@ -52,7 +52,7 @@ std::string preset_line(const char* name, simulator::Animal animal)
            " ms before the upstroke\n";
 }
 
-std::string help()
+std::string simulate_help()
 {
     const simulator::SimulationOptions d;
     const simulator::ModelConstants& m = d.model;
@@ -217,7 +217,7 @@ simulator::SimulationOptions simulation_options(const Arguments& arguments)
     return o;
 }
 
-int run(const Arguments& arguments)
+int simulate_main(const Arguments& arguments)
 {
     if (!arguments.positional().empty())
         throw UsageError("unexpected argument '" + arguments.positional()[0] + "'");
@@ -261,6 +261,6 @@ int run(const Arguments& arguments)
 
 const Command simulate_command{
     "simulate", "simulate [options] -o FILE", "simulate a left ventricle into a recording and its truth file",
-    options, help, run};
+    simulate_options, simulate_help, simulate_main};
 
 }  // namespace app

@@ -135,7 +135,7 @@ void print_tree(IStorage* storage, const std::string& indent)
     }
 }
 
-std::string help()
+std::string storage_dump_help()
 {
     return "usage: kymora storage-dump FILE\n"
            "\n"
@@ -145,7 +145,7 @@ std::string help()
            "compound file, or whose first commit never finished, is refused with the reason.\n";
 }
 
-int run(const Arguments& arguments)
+int storage_dump_main(const Arguments& arguments)
 {
     if (arguments.positional().size() != 1)
         throw UsageError("give one compound file");
@@ -171,6 +171,6 @@ int run(const Arguments& arguments)
 }  // namespace
 
 const Command storage_dump_command{
-    "storage-dump", "storage-dump FILE", "show a compound file's committed tree and generation", {}, help, run};
+    "storage-dump", "storage-dump FILE", "show a compound file's committed tree and generation", {}, storage_dump_help, storage_dump_main};
 
 }  // namespace app

@@ -28,10 +28,10 @@ namespace fs = std::filesystem;
 constexpr int view_width = 360;
 constexpr int view_height = 720;
 
-constexpr OptionSpec options[] = {
+constexpr OptionSpec workflow_options[] = {
     {"--script", "", true}, {"--output", "-o", true}, {"--workflow-type", "", true}, {"--set", "", true, true}};
 
-std::string help()
+std::string workflow_help()
 {
     return "usage: kymora workflow FILE --script WALK -o DIR [--workflow-type T] [--set KIND.ID=V]...\n"
            "\n"
@@ -76,7 +76,7 @@ fs::path wide_path(const std::string& text, const char* what)
     return fs::path(*decoded);
 }
 
-int run(const Arguments& arguments)
+int workflow_main(const Arguments& arguments)
 {
     if (arguments.positional().size() != 1)
         throw UsageError("give one recording file");
@@ -134,7 +134,7 @@ int run(const Arguments& arguments)
 }  // namespace
 
 const Command workflow_command{"workflow", "workflow FILE --script WALK -o DIR",
-                               "play a walk through the module's Workflow view: its shots, settings.txt", options,
-                               help, run};
+                               "play a walk through the module's Workflow view: its shots, settings.txt", workflow_options,
+                               workflow_help, workflow_main};
 
 }  // namespace app

@@ -11,17 +11,15 @@
 namespace Tavrin::Models {
 namespace {
 
-const ModelClassObj<AlphaCalib> factory;
+const ModelClassObj<AlphaCalib> alphaCalibFactory;
 
-constexpr std::int32_t AppliedId = 43;
-constexpr UINT NotANumber = 22905;
-constexpr UINT OutOfRange = 22907;
+constexpr std::int32_t AlphaAppliedId = 43;
 
 IdStringPair AlphaNotAboveZero()
 {
     VSK::OFormatStringStream text(22947);
     text << 0;
-    return IdStringPair(VSK::String::ConstructFromResource(VSK::ModuleInstance(), OutOfRange, true),
+    return IdStringPair(VSK::String::ConstructFromResource(VSK::ModuleInstance(), OutOfRangeCaption, true),
                         text.Str());
 }
 
@@ -34,7 +32,7 @@ AlphaCalib::AlphaCalib(TavrinDocument* owner)
     for (const std::int32_t kind : {1, 5, 6, 11, 3}) ObserveModel(kind);
     using enum SettingType;
     RegisterSetting<Double>(42, m_state.alpha);
-    RegisterSetting<Bool>(AppliedId, m_state.applied);
+    RegisterSetting<Bool>(AlphaAppliedId, m_state.applied);
     RegisterSetting<Enum>(44, m_state.reference);
     RegisterSetting<Double>(45, m_state.baseCardiacOutput);
     RegisterSetting<Double>(46, m_state.scaledCardiacOutput);
@@ -74,15 +72,15 @@ void AlphaCalib::SaveState(VSK::BinOStream& stream)
 IdStringPair AlphaCalib::GetValidationStatus()
 {
     const State& s = m_state;
-    if (IsInvalidNaN(s.alpha)) return IdStringPair(NotANumber, 424);
+    if (IsInvalidNaN(s.alpha)) return IdStringPair(NotANumberCaption, 424);
     if (s.alpha < 0) return AlphaNotAboveZero();
-    if (VSK::IsNearlyEqual(s.alpha, 0.0)) return IdStringPair(OutOfRange, 22948);
+    if (VSK::IsNearlyEqual(s.alpha, 0.0)) return IdStringPair(OutOfRangeCaption, 22948);
     if (s.reference == 1) {
-        if (IsInvalidNaN(s.baseCardiacOutput)) return IdStringPair(NotANumber, 426);
-        if (IsInvalidNaN(s.scaledCardiacOutput)) return IdStringPair(NotANumber, 427);
+        if (IsInvalidNaN(s.baseCardiacOutput)) return IdStringPair(NotANumberCaption, 426);
+        if (IsInvalidNaN(s.scaledCardiacOutput)) return IdStringPair(NotANumberCaption, 427);
     } else if (s.reference == 2) {
-        if (IsInvalidNaN(s.baseStrokeVolume)) return IdStringPair(NotANumber, 428);
-        if (IsInvalidNaN(s.scaledStrokeVolume)) return IdStringPair(NotANumber, 429);
+        if (IsInvalidNaN(s.baseStrokeVolume)) return IdStringPair(NotANumberCaption, 428);
+        if (IsInvalidNaN(s.scaledStrokeVolume)) return IdStringPair(NotANumberCaption, 429);
     }
     return IdStringPair::Empty();
 }
@@ -96,7 +94,7 @@ void AlphaCalib::OnModelChanged(Model* source, const SettingIdSet& changed)
 {
     const std::int32_t kind = source->GetModelNumber();
     if (kind == 1 ? changed.test(2) : (kind == 5 || kind == 6 || kind == 3 || kind == 11))
-        ClearFlag(*this, AppliedId);
+        ClearFlag(*this, AlphaAppliedId);
 }
 
 }  // namespace Tavrin::Models

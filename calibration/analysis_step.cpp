@@ -6,7 +6,7 @@
 namespace Tavrin::Models {
 namespace {
 
-const ModelClassObj<AnalysisStep> factory;
+const ModelClassObj<AnalysisStep> analysisStepFactory;
 
 }  // namespace
 

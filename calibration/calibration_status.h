@@ -10,6 +10,10 @@
 
 namespace Tavrin::Models {
 
+// The captions of a status whose value is not a number, or out of its range.
+inline constexpr UINT NotANumberCaption = 22905;
+inline constexpr UINT OutOfRangeCaption = 22907;
+
 // {1, caption, the template with "first" or "second" for %1}.
 IdStringPair NotANumberStatus(UINT caption, UINT textTemplate, bool second);
 // {1, caption, the template with the text of `word` for %1}.

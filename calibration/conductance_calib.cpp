@@ -5,14 +5,14 @@
 namespace Tavrin::Models {
 namespace {
 
-const ModelClassObj<ConductanceCalib> factory;
+const ModelClassObj<ConductanceCalib> conductanceCalibFactory;
 
-const TwoPointTexts texts{22905, 413, 414, 415, 416, {417, 418}, 2};
+const TwoPointTexts conductanceTexts{22905, 413, 414, 415, 416, {417, 418}, 2};
 
 }  // namespace
 
 ConductanceCalib::ConductanceCalib(TavrinDocument* owner)
-    : TwoPointCalibWithUnit(owner, {8, 9, 10, 11, 12}, texts, 13, VSK::PrefixedUnit(L"S", 7))
+    : TwoPointCalibWithUnit(owner, {8, 9, 10, 11, 12}, conductanceTexts, 13, VSK::PrefixedUnit(L"S", 7))
 {
 }
 

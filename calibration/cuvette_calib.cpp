@@ -11,19 +11,17 @@
 namespace Tavrin::Models {
 namespace {
 
-const ModelClassObj<CuvetteCalib> factory;
+const ModelClassObj<CuvetteCalib> cuvetteCalibFactory;
 
-constexpr std::int32_t AppliedId = 17;
+constexpr std::int32_t CuvetteAppliedId = 17;
 constexpr double Lowest = -100000.0;
 constexpr double Highest = 100000.0;
-constexpr UINT NotANumber = 22905;
-constexpr UINT OutOfRange = 22907;
 
 IdStringPair OutOfRangeStatus(UINT textTemplate)
 {
     VSK::OFormatStringStream text(textTemplate);
     text << Lowest << Highest;
-    return IdStringPair(VSK::String::ConstructFromResource(VSK::ModuleInstance(), OutOfRange, true),
+    return IdStringPair(VSK::String::ConstructFromResource(VSK::ModuleInstance(), OutOfRangeCaption, true),
                         text.Str());
 }
 
@@ -38,7 +36,7 @@ CuvetteCalib::CuvetteCalib(TavrinDocument* owner)
     using enum SettingType;
     RegisterSetting<Double>(15, m_state.slope);
     RegisterSetting<Double>(16, m_state.intercept);
-    RegisterSetting<Bool>(AppliedId, m_state.applied);
+    RegisterSetting<Bool>(CuvetteAppliedId, m_state.applied);
     RegisterSetting<Unit>(33, m_state.unit);
     RegisterSetting<DoubleVector>(37, m_state.wellValues);
     RegisterSetting<DoubleGrid>(38, m_measurements);
@@ -87,8 +85,8 @@ void CuvetteCalib::SaveSetup(VSK::BinOStream& stream)
 IdStringPair CuvetteCalib::GetValidationStatus()
 {
     const State& s = m_state;
-    if (IsInvalidNaN(s.slope)) return IdStringPair(NotANumber, 22925);
-    if (IsInvalidNaN(s.intercept)) return IdStringPair(NotANumber, 22926);
+    if (IsInvalidNaN(s.slope)) return IdStringPair(NotANumberCaption, 22925);
+    if (IsInvalidNaN(s.intercept)) return IdStringPair(NotANumberCaption, 22926);
     if (IsOutOfRange(s.slope)) return OutOfRangeStatus(22923);
     if (VSK::IsNearlyEqual(s.slope, 0.0)) return IdStringPair(22927, 22928);
     if (IsOutOfRange(s.intercept)) return OutOfRangeStatus(22924);
@@ -106,7 +104,7 @@ void CuvetteCalib::OnModelChanged(Model* source, const SettingIdSet& changed)
 {
     // The workflow switched: what the step shows depends on it, so every setting counts as new.
     if (changed.test(34)) NotifyAllSettingsChanged(*this);
-    if (changed.test(2) || source->GetModelNumber() == 3) ClearFlag(*this, AppliedId);
+    if (changed.test(2) || source->GetModelNumber() == 3) ClearFlag(*this, CuvetteAppliedId);
 }
 
 }  // namespace Tavrin::Models

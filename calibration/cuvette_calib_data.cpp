@@ -24,7 +24,6 @@ struct InterfaceId<IListGenerator> {
 namespace Tavrin {
 namespace {
 
-constexpr std::int32_t CuvetteKind = 5;
 constexpr std::int32_t VolumeUnitId = 33;
 constexpr std::int32_t WellVolumesId = 37;
 constexpr std::int32_t MeasurementsId = 38;

@@ -11,6 +11,7 @@
 // empty row at the bottom takes a new well; columns 2 on hold the measurements, and one empty
 // column at the right takes a new measurement.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,12 @@
 #include "tableview/tvf_table_view_mgr.h"
 
 namespace Tavrin {
+
+// The cuvette calibration model's kind and the settings of its line.
+inline constexpr std::int32_t CuvetteKind = 5;
+inline constexpr std::int32_t CuvetteSlopeSetting = 15;
+inline constexpr std::int32_t CuvetteInterceptSetting = 16;
+inline constexpr std::int32_t CuvetteAppliedSetting = 17;
 
 class Model;
 class ModelBaseNoTpl;

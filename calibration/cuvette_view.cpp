@@ -80,12 +80,8 @@ namespace {
 using V = CuvetteView;
 
 constexpr ULONG ViewFlags = 4;
-constexpr std::int32_t CuvetteKind = 5;
 constexpr std::int32_t SetupKind = 1;
 constexpr std::int32_t ConductanceKind = 3;
-constexpr std::int32_t SlopeSetting = 15;
-constexpr std::int32_t InterceptSetting = 16;
-constexpr std::int32_t AppliedSetting = 17;
 constexpr std::int32_t WorkflowTypeId = 0;
 constexpr std::int32_t VolumeChannelId = 2;
 constexpr std::int32_t WorkflowOnId = 34;
@@ -408,7 +404,7 @@ void CuvetteView::Refresh(bool unitChanged)
 {
     if (m_refreshing) return;
     m_refreshing = true;
-    m_enable->SetCheck(BoolSetting(Cuvette(), AppliedSetting) ? BST_CHECKED : BST_UNCHECKED);
+    m_enable->SetCheck(BoolSetting(Cuvette(), CuvetteAppliedSetting) ? BST_CHECKED : BST_UNCHECKED);
     UpdateCalibrationControls();
     if (!m_editing) ShowModelLine();
     CuvetteCalibData* data = GetTableData();
@@ -437,8 +433,8 @@ void CuvetteView::ShowModelLine()
     CuvetteCalibData* data = GetTableData();
     if (data == nullptr) return;
     const auto shown = [](double stored, double toBase) { return std::isnan(stored) ? stored : stored / toBase; };
-    SetWindowTextDouble(m_slope->GetHandle(), shown(DoubleSetting(Cuvette(), SlopeSetting), SlopeToBase()));
-    SetWindowTextDouble(m_intercept->GetHandle(), shown(DoubleSetting(Cuvette(), InterceptSetting), InterceptToBase()));
+    SetWindowTextDouble(m_slope->GetHandle(), shown(DoubleSetting(Cuvette(), CuvetteSlopeSetting), SlopeToBase()));
+    SetWindowTextDouble(m_intercept->GetHandle(), shown(DoubleSetting(Cuvette(), CuvetteInterceptSetting), InterceptToBase()));
 }
 
 double CuvetteView::SlopeToBase()

@@ -26,11 +26,8 @@
 namespace Tavrin {
 namespace {
 
-constexpr std::int32_t SlopeSetting = 15;
-constexpr std::int32_t InterceptSetting = 16;
-constexpr std::int32_t AppliedSetting = 17;
 constexpr std::int32_t WorkflowOnSetting = 34;
-constexpr UINT Caption = 142;
+constexpr UINT CopyCaption = 142;
 
 double ScaledToBase(double shown, double factor) { return std::isnan(shown) ? shown : shown * factor; }
 
@@ -50,7 +47,7 @@ void CuvetteView::UpdateCalibrationControls()
     if (m_apply->GetHandle() == nullptr) return;
     const bool sampling = IsSampling();
     const bool workflow = IsWorkflowOn();
-    const bool applied = BoolSetting(Cuvette(), AppliedSetting);
+    const bool applied = BoolSetting(Cuvette(), CuvetteAppliedSetting);
     m_apply->EnableWindow(m_fitValid && !sampling);
     m_enable->EnableWindow(!sampling);
     for (OWL::TWindow* control : std::initializer_list<OWL::TWindow*>{m_slopeLabel.get(), m_slope.get(),
@@ -78,9 +75,9 @@ void CuvetteView::ApplyClicked()
     double intercept = 0.0, slope = 0.0;
     auto* settings = dynamic_cast<ModelBaseNoTpl*>(Cuvette());
     if (settings == nullptr || !GetRegression(&intercept, &slope, nullptr) || !CheckChannelReady(*this)) return;
-    settings->SetDoubleSetting(InterceptSetting, intercept * InterceptToBase());
-    settings->SetDoubleSetting(SlopeSetting, slope * SlopeToBase());
-    settings->SetBoolSetting(AppliedSetting, true);
+    settings->SetDoubleSetting(CuvetteInterceptSetting, intercept * InterceptToBase());
+    settings->SetDoubleSetting(CuvetteSlopeSetting, slope * SlopeToBase());
+    settings->SetBoolSetting(CuvetteAppliedSetting, true);
     PublishLine();
 }
 
@@ -93,16 +90,16 @@ void CuvetteView::EnableClicked()
         m_enable->Uncheck();
         checked = false;
     }
-    for (const std::int32_t id : {SlopeSetting, InterceptSetting})
+    for (const std::int32_t id : {CuvetteSlopeSetting, CuvetteInterceptSetting})
         if (const double value = DoubleSetting(settings, id); std::isnan(value) && !IsNoValueNaN(value))
             settings->SetDoubleSetting(id, NoValueNaN);
-    settings->SetBoolSetting(AppliedSetting, checked);
+    settings->SetBoolSetting(CuvetteAppliedSetting, checked);
     PublishLine();
 }
 
-void CuvetteView::SlopeChanged() { StoreTypedLine(SlopeId, SlopeSetting, SlopeToBase()); }
+void CuvetteView::SlopeChanged() { StoreTypedLine(SlopeId, CuvetteSlopeSetting, SlopeToBase()); }
 
-void CuvetteView::InterceptChanged() { StoreTypedLine(InterceptId, InterceptSetting, InterceptToBase()); }
+void CuvetteView::InterceptChanged() { StoreTypedLine(InterceptId, CuvetteInterceptSetting, InterceptToBase()); }
 
 void CuvetteView::StoreTypedLine(int editId, std::int32_t settingId, double shownToBase)
 {
@@ -121,12 +118,12 @@ void CuvetteView::ApplyFitInWorkflow()
     if (settings == nullptr || !m_fitValid || !IsWorkflowOn()) return;
     const double intercept = m_fitIntercept * InterceptToBase();
     const double slope = m_fitSlope * SlopeToBase();
-    if (VSK::IsNearlyEqual(DoubleSetting(settings, InterceptSetting), intercept) &&
-        VSK::IsNearlyEqual(DoubleSetting(settings, SlopeSetting), slope))
+    if (VSK::IsNearlyEqual(DoubleSetting(settings, CuvetteInterceptSetting), intercept) &&
+        VSK::IsNearlyEqual(DoubleSetting(settings, CuvetteSlopeSetting), slope))
         return;
-    settings->SetDoubleSetting(InterceptSetting, intercept);
-    settings->SetDoubleSetting(SlopeSetting, slope);
-    settings->SetBoolSetting(AppliedSetting, false);
+    settings->SetDoubleSetting(CuvetteInterceptSetting, intercept);
+    settings->SetDoubleSetting(CuvetteSlopeSetting, slope);
+    settings->SetBoolSetting(CuvetteAppliedSetting, false);
     PublishLine();
 }
 
@@ -137,7 +134,7 @@ bool CuvetteView::CopyGraph()
     m_copyChoice = dialog.Choice;
     const OWL::TClipboard clipboard(GetHandle());
     if (!clipboard) {
-        MessageBoxW(GetHandle(), L"Unable to copy to clipboard at present", ModuleText(Caption).CStr(), MB_OK);
+        MessageBoxW(GetHandle(), L"Unable to copy to clipboard at present", ModuleText(CopyCaption).CStr(), MB_OK);
         return true;
     }
     clipboard.EmptyClipboard();

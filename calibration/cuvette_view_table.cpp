@@ -27,7 +27,7 @@ namespace Tavrin {
 namespace {
 
 constexpr unsigned TakeSelectionMacro = 256;
-constexpr UINT Caption = 142;
+constexpr UINT TableCaption = 142;
 constexpr UINT DeleteRowQuestion = 155;
 constexpr UINT SelectionAcrossBlocks = 161;
 constexpr UINT NoValidSelection = 168;
@@ -155,7 +155,7 @@ int CuvetteView::SelectAllWells()
 
 void CuvetteView::ShowMessage(UINT textId, UINT style, const VSK::String& text)
 {
-    MessageBoxW(GetHandle(), (text.IsEmpty() ? ModuleText(textId) : text).CStr(), ModuleText(Caption).CStr(), style);
+    MessageBoxW(GetHandle(), (text.IsEmpty() ? ModuleText(textId) : text).CStr(), ModuleText(TableCaption).CStr(), style);
 }
 
 void CuvetteView::AskDeleteRow(LONG row)
@@ -164,7 +164,7 @@ void CuvetteView::AskDeleteRow(LONG row)
     if (data == nullptr || row < 1 || row > data->WellCount()) return;
     VSK::OFormatStringStream question(ModuleText(DeleteRowQuestion).CStr());
     question << row;
-    if (MessageBoxW(GetHandle(), question.Str().CStr(), ModuleText(Caption).CStr(), MB_YESNO | MB_ICONQUESTION) ==
+    if (MessageBoxW(GetHandle(), question.Str().CStr(), ModuleText(TableCaption).CStr(), MB_YESNO | MB_ICONQUESTION) ==
         IDYES)
         DeleteRows({row});
 }

@@ -5,7 +5,7 @@
 namespace Tavrin::Models {
 namespace {
 
-const ModelClassObj<DuoAdmittanceCalib> factory;
+const ModelClassObj<DuoAdmittanceCalib> duoAdmittanceCalibFactory;
 
 }  // namespace
 

@@ -5,7 +5,7 @@
 namespace Tavrin::Models {
 namespace {
 
-const ModelClassObj<DuoConductanceCalib> factory;
+const ModelClassObj<DuoConductanceCalib> duoConductanceCalibFactory;
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 namespace Tavrin::Models {
 namespace {
 
-const ModelClassObj<HemoTable> factory;
+const ModelClassObj<HemoTable> hemoTableFactory;
 
 constexpr std::int32_t LastParameter = 31;
 // The last parameter a record before version 20 holds.

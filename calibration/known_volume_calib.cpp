@@ -9,10 +9,10 @@
 namespace Tavrin::Models {
 namespace {
 
-const ModelClassObj<KnownVolumeCalib> factory;
+const ModelClassObj<KnownVolumeCalib> knownVolumeCalibFactory;
 
 constexpr std::int32_t FirstVolumeId = 65;
-constexpr std::int32_t AppliedId = 71;
+constexpr std::int32_t KnownVolumeAppliedId = 71;
 constexpr std::size_t BaseEndSystolic = 0, BaseEndDiastolic = 1, BaseStroke = 2,
                       ConvertedEndSystolic = 3, ConvertedEndDiastolic = 4, ConvertedStroke = 5;
 
@@ -34,7 +34,7 @@ KnownVolumeCalib::KnownVolumeCalib(TavrinDocument* owner) : ModelBase(owner)
     RegisterSetting<Unit>(64, m_state.unit);
     for (std::size_t i = 0; i < m_state.volumes.size(); ++i)
         RegisterSetting<Double>(FirstVolumeId + static_cast<std::int32_t>(i), m_state.volumes[i]);
-    RegisterSetting<Bool>(AppliedId, m_state.applied);
+    RegisterSetting<Bool>(KnownVolumeAppliedId, m_state.applied);
 }
 
 std::optional<std::array<double*, 4>> KnownVolumeCalib::ModeValues(State& state)
@@ -129,7 +129,7 @@ IdStringPair KnownVolumeCalib::GetApplyStatus()
 
 void KnownVolumeCalib::OnModelChanged(Model*, const SettingIdSet& changed)
 {
-    if (changed.test(2)) ClearFlag(*this, AppliedId);
+    if (changed.test(2)) ClearFlag(*this, KnownVolumeAppliedId);
 }
 
 }  // namespace Tavrin::Models

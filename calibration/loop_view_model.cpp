@@ -6,7 +6,7 @@
 namespace Tavrin::Models {
 namespace {
 
-const ModelClassObj<LoopView> factory;
+const ModelClassObj<LoopView> loopViewFactory;
 
 }  // namespace
 

@@ -5,14 +5,14 @@
 namespace Tavrin::Models {
 namespace {
 
-const ModelClassObj<MagnitudeAdmittanceCalibration> factory;
+const ModelClassObj<MagnitudeAdmittanceCalibration> magnitudeAdmittanceCalibrationFactory;
 
-const TwoPointTexts texts{22905, 480, 481, 478, 479, {489, 473}, 82};
+const TwoPointTexts magnitudeTexts{22905, 480, 481, 478, 479, {489, 473}, 82};
 
 }  // namespace
 
 MagnitudeAdmittanceCalibration::MagnitudeAdmittanceCalibration(TavrinDocument* owner)
-    : TwoPointCalibWithUnit(owner, {83, 84, 85, 86, 88}, texts, 87, VSK::PrefixedUnit(L"S", 7))
+    : TwoPointCalibWithUnit(owner, {83, 84, 85, 86, 88}, magnitudeTexts, 87, VSK::PrefixedUnit(L"S", 7))
 {
 }
 

@@ -5,14 +5,14 @@
 namespace Tavrin::Models {
 namespace {
 
-const ModelClassObj<PhaseCalibration> factory;
+const ModelClassObj<PhaseCalibration> phaseCalibrationFactory;
 
-const TwoPointTexts texts{22905, 476, 477, 474, 475, {488, 472}, 76};
+const TwoPointTexts phaseTexts{22905, 476, 477, 474, 475, {488, 472}, 76};
 
 }  // namespace
 
 PhaseCalibration::PhaseCalibration(TavrinDocument* owner)
-    : TwoPointCalib(owner, {77, 78, 79, 80, 81}, texts)
+    : TwoPointCalib(owner, {77, 78, 79, 80, 81}, phaseTexts)
 {
 }
 

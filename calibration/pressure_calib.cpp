@@ -5,14 +5,14 @@
 namespace Tavrin::Models {
 namespace {
 
-const ModelClassObj<PressureCalib> factory;
+const ModelClassObj<PressureCalib> pressureCalibFactory;
 
-const TwoPointTexts texts{22905, 402, 403, 400, 401, {412, 411}, 1};
+const TwoPointTexts pressureTexts{22905, 402, 403, 400, 401, {412, 411}, 1};
 
 }  // namespace
 
 PressureCalib::PressureCalib(TavrinDocument* owner)
-    : TwoPointCalib(owner, {3, 4, 5, 6, 7}, texts)
+    : TwoPointCalib(owner, {3, 4, 5, 6, 7}, pressureTexts)
 {
 }
 

@@ -8,10 +8,9 @@
 namespace Tavrin::Models {
 namespace {
 
-const ModelClassObj<RhoCalibration> factory;
+const ModelClassObj<RhoCalibration> rhoCalibrationFactory;
 
-constexpr std::int32_t AppliedId = 91;
-constexpr UINT NotANumber = 22905;
+constexpr std::int32_t RhoAppliedId = 91;
 constexpr UINT ValueNotANumber = 485;
 
 }  // namespace
@@ -23,7 +22,7 @@ RhoCalibration::RhoCalibration(TavrinDocument* owner)
     using enum SettingType;
     RegisterSetting<Double>(89, m_state.segmentLength);
     RegisterSetting<Double>(90, m_state.rho);
-    RegisterSetting<Bool>(AppliedId, m_state.applied);
+    RegisterSetting<Bool>(RhoAppliedId, m_state.applied);
     RegisterSetting<Enum>(93, m_state.choice);
 }
 
@@ -52,8 +51,8 @@ void RhoCalibration::SaveState(VSK::BinOStream& stream)
 IdStringPair RhoCalibration::GetValidationStatus()
 {
     if (IsInvalidNaN(m_state.segmentLength))
-        return NamedNotANumberStatus(NotANumber, ValueNotANumber, 486);
-    if (IsInvalidNaN(m_state.rho)) return NamedNotANumberStatus(NotANumber, ValueNotANumber, 487);
+        return NamedNotANumberStatus(NotANumberCaption, ValueNotANumber, 486);
+    if (IsInvalidNaN(m_state.rho)) return NamedNotANumberStatus(NotANumberCaption, ValueNotANumber, 487);
     return IdStringPair::Empty();
 }
 
@@ -69,7 +68,7 @@ void RhoCalibration::OnModelChanged(Model* source, const SettingIdSet& changed)
 {
     if (source->GetModelNumber() == 18 || changed.test(1) || changed.test(2) || changed.test(76) ||
         changed.test(92))
-        ClearFlag(*this, AppliedId);
+        ClearFlag(*this, RhoAppliedId);
 }
 
 }  // namespace Tavrin::Models

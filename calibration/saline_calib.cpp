@@ -9,9 +9,9 @@
 namespace Tavrin::Models {
 namespace {
 
-const ModelClassObj<SalineCalib> factory;
+const ModelClassObj<SalineCalib> salineCalibFactory;
 
-constexpr std::int32_t AppliedId = 19;
+constexpr std::int32_t SalineAppliedId = 19;
 constexpr UINT CantApplyCalibration = 410;
 
 // Reads the pre-version-11 bolus list to pass over it: u32 c, c × {f64, u32}, then a u32.
@@ -37,7 +37,7 @@ SalineCalib::SalineCalib(TavrinDocument* owner)
     for (const std::int32_t kind : {1, 5, 11}) ObserveModel(kind);
     using enum SettingType;
     RegisterSetting<Double>(18, m_parallelConductance);
-    RegisterSetting<Bool>(AppliedId, m_applied);
+    RegisterSetting<Bool>(SalineAppliedId, m_applied);
     RegisterSetting<RecordList>(40, m_boluses.records);
     RegisterSetting<IdSet>(41, m_boluses.selected);
 }
@@ -122,7 +122,7 @@ void SalineCalib::OnModelChanged(Model* source, const SettingIdSet& changed)
     // The workflow switched: what the step shows depends on it, so every setting counts as new.
     if (changed.test(34)) NotifyAllSettingsChanged(*this);
     const std::int32_t kind = source->GetModelNumber();
-    if (changed.test(0) || kind == 5 || kind == 11 || kind == 3) ClearFlag(*this, AppliedId);
+    if (changed.test(0) || kind == 5 || kind == 11 || kind == 3) ClearFlag(*this, SalineAppliedId);
 }
 
 }  // namespace Tavrin::Models

@@ -6,7 +6,7 @@
 namespace Tavrin::Models {
 namespace {
 
-const ModelClassObj<SamplingStep> factory;
+const ModelClassObj<SamplingStep> samplingStepFactory;
 
 constexpr std::int32_t DoneId = 14;
 

@@ -6,7 +6,7 @@
 namespace Tavrin::Models {
 namespace {
 
-const ModelClassObj<TauModel> factory;
+const ModelClassObj<TauModel> tauModelFactory;
 
 }  // namespace
 

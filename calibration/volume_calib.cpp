@@ -5,15 +5,15 @@
 namespace Tavrin::Models {
 namespace {
 
-const ModelClassObj<VolumeCalib> factory;
+const ModelClassObj<VolumeCalib> volumeCalibFactory;
 
 // Its not-a-number caption is the text's own words.
-const TwoPointTexts texts{22906, 442, 443, 444, 445, {446, 447}, 2};
+const TwoPointTexts volumeTexts{22906, 442, 443, 444, 445, {446, 447}, 2};
 
 }  // namespace
 
 VolumeCalib::VolumeCalib(TavrinDocument* owner)
-    : TwoPointCalibWithUnit(owner, {50, 52, 51, 53, 54}, texts, 49, VSK::PrefixedUnit(L"L", 7),
+    : TwoPointCalibWithUnit(owner, {50, 52, 51, 53, 54}, volumeTexts, 49, VSK::PrefixedUnit(L"L", 7),
                             TwoPointLayout::FlagThenBasesThenConverted)
 {
 }

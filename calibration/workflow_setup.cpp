@@ -8,7 +8,7 @@
 namespace Tavrin::Models {
 namespace {
 
-const ModelClassObj<WorkflowSetup> factory;
+const ModelClassObj<WorkflowSetup> workflowSetupFactory;
 
 // The kind word with which the check asks whether a source channel is behind the analysis.
 constexpr ULONG SourceChannelKind = 0xC0000000;

@@ -6,7 +6,7 @@
 namespace Tavrin::Models {
 namespace {
 
-const ModelClassObj<WorkflowView> factory;
+const ModelClassObj<WorkflowView> workflowViewFactory;
 
 }  // namespace
 

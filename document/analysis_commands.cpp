@@ -3,6 +3,7 @@
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/setting_reads.h"
+#include "document/setting_ids.h"
 #include "foundation/module_instance.h"
 #include "host/com_helpers.h"
 #include "host/data_document_interfaces.h"
@@ -15,16 +16,7 @@
 namespace Tavrin {
 namespace {
 
-constexpr std::int32_t LoopViewKind = 8;
-constexpr std::int32_t RegionId = 27;
-constexpr std::int32_t OnlineId = 35;
-constexpr std::int32_t LoopMarkersId = 36;
-constexpr std::int32_t AnalysisSetUpId = 39;
-constexpr std::int32_t RegionStartId = 59;
-constexpr std::int32_t RegionEndId = 60;
-constexpr std::int32_t ExcludedLoopsId = 61;
 constexpr std::int32_t Selection = 0;
-constexpr std::int32_t WholeChannel = 1;
 constexpr LONG Open = 0x7FFFFFFF;
 constexpr WordPair OpenEnd{Open, Open};
 constexpr ULONG SelectionRangeKind = 0x801E0000;

@@ -7,6 +7,7 @@
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/setting_reads.h"
+#include "document/setting_ids.h"
 #include "foundation/module_instance.h"
 #include "host/com_helpers.h"
 #include "host/data_document_interfaces.h"
@@ -22,14 +23,6 @@ namespace Tavrin {
 namespace {
 
 constexpr std::int32_t TauModelKind = 13;
-constexpr std::int32_t LoopViewKind = 8;
-constexpr std::int32_t WorkflowTypeId = 0;
-constexpr std::int32_t EndDiastoleSourceId = 28;
-constexpr std::int32_t EcgSourceId = 29;
-constexpr std::int32_t LoopMarkersId = 36;
-constexpr std::int32_t OnlineId = 35;
-constexpr std::int32_t ExcludedLoopsId = 61;
-constexpr std::int32_t EchoWorkflow = 3;
 
 constexpr std::uint32_t RunStarted = 0x02;
 constexpr std::uint32_t ProcessingStarted = 0x08;

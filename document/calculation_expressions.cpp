@@ -8,31 +8,19 @@
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/model.h"
 #include "document/models/setting_reads.h"
+#include "document/setting_ids.h"
 #include "host/relation_span.h"
 #include "host/tavrin_document.h"
 
 namespace Tavrin {
 namespace {
 
-constexpr std::int32_t PressureChannelId = 1;
-constexpr std::int32_t VolumeChannelId = 2;
-constexpr std::int32_t RegionId = 27;
-constexpr std::int32_t EndDiastoleSourceId = 28;
-constexpr std::int32_t EcgSourceId = 29;
-constexpr std::int32_t PeakHeightId = 30;
 constexpr std::int32_t PeakPeriodId = 31;
-constexpr std::int32_t OnlineId = 35;
-constexpr std::int32_t RegionStartId = 59;
-constexpr std::int32_t RegionEndId = 60;
 constexpr std::int32_t StrokeVolumeModeId = 72;
 constexpr std::int32_t EndSystolicModeId = 73;
 constexpr std::int32_t EjectionFractionMethodId = 75;
 constexpr std::int32_t TauTypeId = 62;
-constexpr std::int32_t LoopViewKind = 8;
-constexpr std::int32_t EspvrKindId = 23;
-constexpr std::int32_t EdpvrKindId = 24;
 
-constexpr std::int32_t WholeChannel = 1;
 constexpr std::int32_t EcgSource = 1;
 
 // Whether the ESPVR or EDPVR of this kind (their kinds in the order of LoopRelationKind) fits

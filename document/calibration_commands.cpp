@@ -11,6 +11,7 @@
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/setting_reads.h"
+#include "document/setting_ids.h"
 #include "document/unit_prefix_scale.h"
 #include "foundation/marker_nan.h"
 #include "foundation/module_instance.h"
@@ -23,17 +24,9 @@
 namespace Tavrin {
 namespace {
 
-constexpr std::int32_t PressureCalibrationKind = 2;
-constexpr std::int32_t ConductanceKind = 3;
-constexpr std::int32_t CuvetteKind = 5;
-constexpr std::int32_t SalineKind = 6;
-constexpr std::int32_t LoopViewKind = 8;
-constexpr std::int32_t VolumeKind = 11;
 constexpr std::int32_t KnownVolumeKind = 14;
 constexpr std::int32_t PhaseKind = 15;
 constexpr std::int32_t MagnitudeKind = 16;
-constexpr std::int32_t WorkflowTypeId = 0;
-constexpr std::int32_t EchoWorkflow = 3;
 constexpr std::int32_t ParallelConductanceId = 18;
 constexpr std::int32_t SalineAppliedId = 19;
 constexpr std::int32_t CuvetteSlopeId = 15;
@@ -42,11 +35,8 @@ constexpr std::int32_t CuvetteAppliedId = 17;
 constexpr std::int32_t BolusesId = 40;
 constexpr std::int32_t SelectedBolusId = 41;
 constexpr std::int32_t IncludedLoopsId = 61;
-constexpr std::int32_t RegionStartId = 59;
-constexpr std::int32_t RegionEndId = 60;
 constexpr std::int32_t KnownVolumeModeId = 63;
 constexpr int NoPrefix = 8;
-constexpr int MicroPrefix = 6;
 
 // The mean of the channel's samples from start to end (one sample when they are equal); none
 // when the host gives no samples.

@@ -2,6 +2,7 @@
 #include "document/models/model.h"
 #include "document/models/setting_reads.h"
 #include "document/persist_settings.h"
+#include "document/setting_ids.h"
 #include "host/com_helpers.h"
 #include "host/data_document_interfaces.h"
 #include "host/message_class_guids.h"
@@ -12,7 +13,6 @@
 namespace Tavrin {
 namespace {
 
-constexpr std::int32_t SelectedLoopId = 58;
 constexpr std::uint32_t ShowLoop = 0x04;
 constexpr std::uint32_t SelectLoopFromHost = 0x20;
 constexpr std::uint32_t LoopsChanged = 0x10;

@@ -1,4 +1,5 @@
 #include "document/models/setting_reads.h"
+#include "document/setting_ids.h"
 #include "foundation/module_instance.h"
 #include "host/command_builders.h"
 #include "host/message_class_guids.h"
@@ -9,10 +10,6 @@
 namespace Tavrin {
 namespace {
 
-constexpr std::int32_t RegionId = 27;
-constexpr std::int32_t WorkflowOnId = 34;
-constexpr std::int32_t OnlineId = 35;
-constexpr std::int32_t LoopMarkersId = 36;
 constexpr ULONG CheckMask = 3;
 
 void EnableIf(IMOXCommandEnabler& enabler, bool enabled) { enabler.Enable(enabled ? 1 : 0); }

@@ -2,6 +2,7 @@
 
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/setting_reads.h"
+#include "document/setting_ids.h"
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
 #include "host/tavrin_document.h"
@@ -13,11 +14,7 @@
 namespace Tavrin {
 namespace {
 
-constexpr std::int32_t SetupKind = 1;
 constexpr std::int32_t TauKind = 13;
-constexpr std::int32_t PressureChannelId = 1;
-constexpr std::int32_t VolumeChannelId = 2;
-constexpr std::int32_t WorkflowOnId = 34;
 constexpr ULONG ShowViewMessage = 0x80010020;
 
 }  // namespace

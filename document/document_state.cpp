@@ -3,6 +3,7 @@
 #include "document/models/model.h"
 #include "document/models/model_factory.h"
 #include "document/models/setting_reads.h"
+#include "document/setting_ids.h"
 #include "host/com_helpers.h"
 #include "host/data_document_interfaces.h"
 #include "host/tavrin_document.h"
@@ -11,15 +12,8 @@
 namespace Tavrin {
 namespace {
 
-constexpr std::int32_t PressureChannelId = 1;
-constexpr std::int32_t VolumeChannelId = 2;
-constexpr std::int32_t RegionId = 27;
-constexpr std::int32_t AnalysisSetUpId = 39;
-constexpr std::int32_t RegionStartId = 59;
-constexpr std::int32_t RegionEndId = 60;
 constexpr std::int32_t PhaseChannelId = 76;
 constexpr std::int32_t MagnitudeChannelId = 82;
-constexpr std::int32_t WholeChannel = 1;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include "calibration/volume_calibrator.h"
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/setting_reads.h"
+#include "document/setting_ids.h"
 #include "document/unit_prefix_scale.h"
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
@@ -11,14 +12,9 @@
 namespace Tavrin {
 namespace {
 
-constexpr std::int32_t PressureCalibrationKind = 2;
-constexpr std::int32_t CuvetteKind = 5;
-constexpr std::int32_t SalineKind = 6;
-constexpr std::int32_t VolumeKind = 11;
 constexpr std::int32_t PressureAppliedId = 7;
 constexpr std::int32_t VolumeAppliedId = 54;
 constexpr std::uint32_t VolumeRecalibrated = 0x100;
-constexpr int MicroPrefix = 6;
 
 // The applied flags of the calibrations behind the volume, by model kind.
 constexpr std::pair<std::int32_t, std::int32_t> VolumeCalibrationFlags[] = {

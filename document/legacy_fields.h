@@ -12,6 +12,9 @@
 
 namespace Tavrin {
 
+// The word that closes each of the old records.
+inline constexpr std::uint32_t LegacyCheckWord = 123456;
+
 class LegacyFields {
 public:
     explicit LegacyFields(VSK::BinIStream& stream) : m_stream(stream) {}

@@ -8,6 +8,7 @@
 #include "document/legacy_settings.h"
 #include "document/models/setting_reads.h"
 #include "document/persist_settings.h"
+#include "document/setting_ids.h"
 #include "document/unit_prefix_scale.h"
 #include "foundation/marker_nan.h"
 #include "foundation/number_format.h"
@@ -16,10 +17,6 @@
 namespace Tavrin {
 namespace {
 
-constexpr std::int32_t CuvetteKind = 5;
-constexpr std::int32_t LoopViewKind = 8;
-constexpr std::uint32_t CheckWord = 123456;
-constexpr int MicroPrefix = 6;
 
 // The loop inclusion flags, preceded by their count and its check; false when the check
 // disagrees.
@@ -43,7 +40,7 @@ bool ReadIncludedLoops(LegacyFields& in, ModelBaseNoTpl* loopView)
 // (column 2 from version 3, the only column before), one well a row. The measurements are
 // kept one well a column, as the cuvette keeps them. Nothing is stored unless every text
 // arrived.
-void ReadWells(LegacyFields& in, std::uint32_t version, ModelBaseNoTpl* cuvette)
+void ReadSetupWells(LegacyFields& in, std::uint32_t version, ModelBaseNoTpl* cuvette)
 {
     const auto rows = in.Word();
     const auto columns = version >= 3 ? in.Word() : std::optional<std::uint32_t>(1);
@@ -113,7 +110,7 @@ HRESULT ReadLegacySetupRecord(TavrinDocument& document, IStream* stream)
 
     ModelBaseNoTpl* cuvette = SettingsOf(document.GetModel(CuvetteKind));
     if (const auto subFormat = in.Word(); subFormat && *subFormat > 1) return SettingsTooNew;
-    ReadWells(in, *version, cuvette);
+    ReadSetupWells(in, *version, cuvette);
     const auto slope = in.Double();
     const auto intercept = in.Double();
     if (*version < 6 && cuvette != nullptr && slope && intercept) {
@@ -145,7 +142,7 @@ HRESULT ReadLegacySetupRecord(TavrinDocument& document, IStream* stream)
     }
     if (*version < 9) ConvertCuvetteCalibration(document, cuvette);
     if (CalibratorBase* pressure = document.GetPressureCalibrator()) pressure->PrepareChannel(document.GetPressureChannel());
-    return in.Word() == CheckWord ? S_OK : E_FAIL;
+    return in.Word() == LegacyCheckWord ? S_OK : E_FAIL;
 }
 
 }  // namespace Tavrin

@@ -7,6 +7,7 @@
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/setting_reads.h"
 #include "document/persist_settings.h"
+#include "document/setting_ids.h"
 #include "document/unit_prefix_scale.h"
 #include "foundation/marker_nan.h"
 #include "foundation/storage_bin_stream.h"
@@ -14,13 +15,8 @@
 namespace Tavrin {
 namespace {
 
-constexpr std::int32_t CuvetteKind = 5;
-constexpr std::int32_t SalineKind = 6;
-constexpr std::int32_t LoopViewKind = 8;
 constexpr std::int32_t TableKind = 12;
-constexpr std::uint32_t CheckWord = 123456;
 constexpr std::int32_t Open = 0x7FFFFFFF;
-constexpr int MicroPrefix = 6;
 
 // The region's four words: start record and offset, end record and offset.
 struct RegionWords {
@@ -126,7 +122,7 @@ ParameterFlags ReadParameterFlags(LegacyFields& in, std::uint32_t version, Model
 }
 
 // The cuvette's well volumes, in µL as texts: the first row is a heading.
-void ReadWells(LegacyFields& in, ModelBaseNoTpl* cuvette)
+void ReadStateWells(LegacyFields& in, ModelBaseNoTpl* cuvette)
 {
     const std::optional<std::uint32_t> rows = in.Word();
     if (!rows) return;
@@ -190,12 +186,12 @@ HRESULT ReadViewsAndCalibrations(TavrinDocument& document, LegacyFields& in, std
     StoreShownParameters(table, ReadParameterFlags(in, version, setup));
     if (version >= 4) {
         if (const auto subFormat = in.Word(); subFormat && *subFormat > 1) return SettingsTooNew;
-        ReadWells(in, cuvette);
+        ReadStateWells(in, cuvette);
         in.Word();
         in.Text();
         for (int i = 0; i < 3; ++i) in.Word();
         if (version >= 5) in.Word();
-        if (in.Word() != CheckWord) return E_FAIL;
+        if (in.Word() != LegacyCheckWord) return E_FAIL;
     }
     if (version >= 6) {
         const auto edpSource = in.Word();

@@ -4,6 +4,7 @@
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/setting_reads.h"
+#include "document/setting_ids.h"
 #include "host/com_helpers.h"
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
@@ -14,13 +15,10 @@
 namespace Tavrin {
 namespace {
 
-constexpr std::int32_t SelectedLoopId = 58;
-constexpr std::int32_t LoopMarkersId = 36;
 constexpr std::uint32_t LoopRangeChanged = 24;
 constexpr std::uint32_t LoopSelected = 0x04;
 constexpr std::uint32_t LoopChosenInTable = 32;
 constexpr std::uint32_t HostSelectionChanged = 128;
-constexpr LONG NoPosition = 0x7FFFFFFF;
 // The host message that shows a comment on the vazor, and the flags it carries.
 constexpr ULONG ShowCommentCode = 0x800C005A;
 constexpr ULONG ShowCommentFlags = 0x60000000;

@@ -4,17 +4,14 @@
 
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/setting_reads.h"
+#include "document/setting_ids.h"
 #include "host/tavrin_document.h"
 
 namespace Tavrin {
 namespace {
 
-constexpr std::int32_t LoopViewKind = 8;
 constexpr std::int32_t ShowEspvrId = 21;
 constexpr std::int32_t ShowEdpvrId = 22;
-constexpr std::int32_t EspvrKindId = 23;
-constexpr std::int32_t EdpvrKindId = 24;
-constexpr std::int32_t EndSystolicPointsId = 74;
 constexpr std::int32_t Tangent = 3;
 
 // Equal without regard to case over the longer length: a prefix is no match.

@@ -2,6 +2,7 @@
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/model_messages.h"
 #include "document/models/setting_reads.h"
+#include "document/setting_ids.h"
 #include "host/com_helpers.h"
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
@@ -11,10 +12,6 @@
 namespace Tavrin {
 namespace {
 
-constexpr std::int32_t WorkflowViewKind = 9;
-constexpr std::int32_t AnalysisStepKind = 7;
-constexpr std::int32_t LoopViewKind = 8;
-constexpr std::int32_t SalineKind = 6;
 constexpr std::int32_t SamplingStep = 4;
 
 bool Changed(const ModelChangedData& change, std::size_t id) { return change.changed.test(id); }

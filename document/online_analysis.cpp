@@ -2,6 +2,7 @@
 
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/setting_reads.h"
+#include "document/setting_ids.h"
 #include "host/com_helpers.h"
 #include "host/data_document_interfaces.h"
 #include "host/tavrin_document.h"
@@ -9,7 +10,6 @@
 namespace Tavrin {
 namespace {
 
-constexpr std::int32_t OnlineId = 35;
 constexpr std::uint32_t LoopsRead = 24;
 
 }  // namespace

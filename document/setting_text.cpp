@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "document/setting_ids.h"
 #include "foundation/marker_nan.h"
 #include "host/host_calls.h"
 #include "host/tavrin_document.h"
@@ -15,8 +16,6 @@
 namespace Tavrin {
 namespace {
 
-constexpr std::int32_t PressureChannelId = 1;
-constexpr std::int32_t PeakHeightId = 30;
 constexpr std::int32_t MinimumPeriodId = 31;
 
 std::wstring DoubleText(double value)

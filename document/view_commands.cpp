@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "document/models/setting_reads.h"
+#include "document/setting_ids.h"
 #include "document/workflow_names.h"
 #include "foundation/module_instance.h"
 #include "host/com_helpers.h"
@@ -28,7 +29,6 @@ constexpr ULONG ShowViewMessage = 0x80010020;
 constexpr ULONG ViewOptionMessage = 0x80010021;
 constexpr ULONG WorkflowFollowUpMessage = 0x800C006D;
 constexpr ULONG PlaceViewCode = 0x814;
-constexpr std::int32_t WorkflowViewKind = 9;
 constexpr std::int32_t FollowUpId = 26;
 constexpr LONG FloatingSize = 450;
 

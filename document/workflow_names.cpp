@@ -6,6 +6,7 @@
 
 #include "document/models/setting_reads.h"
 #include "document/models/workflow_info.h"
+#include "document/setting_ids.h"
 #include "foundation/module_instance.h"
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
@@ -16,8 +17,6 @@
 namespace Tavrin {
 namespace {
 
-constexpr std::int32_t AnalysisStepKind = 7;
-constexpr std::int32_t WorkflowViewKind = 9;
 
 // clang-format off
 constexpr WorkflowStep Type1[] = {

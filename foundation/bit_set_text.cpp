@@ -14,7 +14,7 @@ namespace {
 namespace spirit = boost::spirit::classic;
 
 constexpr UINT AllKeywordId = 22033;
-constexpr ULONG AllOnes = 0xFFFFFFFF;
+constexpr ULONG FullWord = 0xFFFFFFFF;
 
 std::wstring LowerCase(const String& text)
 {
@@ -29,8 +29,8 @@ void SetEverything(Bitset& bits)
 {
     bits.MakeUnique();
     BitsetRep& rep = *bits.Rep();
-    std::fill_n(rep.Words(), rep.count, AllOnes);
-    rep.fill = AllOnes;
+    std::fill_n(rep.Words(), rep.count, FullWord);
+    rep.fill = FullWord;
 }
 
 // Sets the positions of the text that lie within `limit`.
@@ -57,11 +57,11 @@ private:
         m_bits.MutableWord(lastWord);
         ULONG* words = m_bits.Rep()->Words();
         for (ULONG k = firstWord; k <= lastWord; ++k) {
-            ULONG mask = AllOnes;
+            ULONG mask = FullWord;
             if (k == firstWord)
-                mask &= AllOnes << (firstBit % 32);
+                mask &= FullWord << (firstBit % 32);
             if (k == lastWord)
-                mask &= AllOnes >> (31 - lastBit % 32);
+                mask &= FullWord >> (31 - lastBit % 32);
             words[k] |= mask;
         }
     }

@@ -10,15 +10,15 @@
 namespace Tavrin::AnalysisSettings {
 namespace {
 
-constexpr std::int32_t PressureChannelId = 1;
-constexpr std::int32_t VolumeChannelId = 2;
-constexpr std::int32_t RegionId = 27;
-constexpr std::int32_t OnlineId = 35;
-constexpr std::int32_t RegionStartId = 59;
-constexpr std::int32_t RegionEndId = 60;
+constexpr std::int32_t AnalysedPressureId = 1;
+constexpr std::int32_t AnalysedVolumeId = 2;
+constexpr std::int32_t AnalysisRegionId = 27;
+constexpr std::int32_t AnalysisOnlineId = 35;
+constexpr std::int32_t AnalysisRegionStartId = 59;
+constexpr std::int32_t AnalysisRegionEndId = 60;
 
 constexpr std::int32_t SelectionRegion = 0;
-constexpr std::int32_t WholeChannelRegion = 1;
+constexpr std::int32_t WholeChannelValue = 1;
 constexpr WordPair EndOfData{0x7FFFFFFF, 0x7FFFFFFF};
 
 std::int32_t ChannelOrDefault(ModelBaseNoTpl& setup, std::int32_t id, std::int32_t fallback)
@@ -74,23 +74,23 @@ IdStringPair MinimumPeriodOutOfRange()
 
 ChannelPair ReadChannelPair(ModelBaseNoTpl& setup)
 {
-    return {ChannelOrDefault(setup, PressureChannelId, 0),
-            ChannelOrDefault(setup, VolumeChannelId, 1)};
+    return {ChannelOrDefault(setup, AnalysedPressureId, 0),
+            ChannelOrDefault(setup, AnalysedVolumeId, 1)};
 }
 
 void ChooseSelection(ModelBaseNoTpl& setup, const WordPair& start, const WordPair& end)
 {
-    setup.SetEnumSetting(RegionId, SelectionRegion);
-    setup.SetBoolSetting(OnlineId, false);
-    setup.SetWordPairSetting(RegionStartId, start);
-    setup.SetWordPairSetting(RegionEndId, end);
+    setup.SetEnumSetting(AnalysisRegionId, SelectionRegion);
+    setup.SetBoolSetting(AnalysisOnlineId, false);
+    setup.SetWordPairSetting(AnalysisRegionStartId, start);
+    setup.SetWordPairSetting(AnalysisRegionEndId, end);
 }
 
 void ChooseWholeChannel(ModelBaseNoTpl& setup)
 {
-    setup.SetEnumSetting(RegionId, WholeChannelRegion);
-    setup.SetWordPairSetting(RegionStartId, {});
-    setup.SetWordPairSetting(RegionEndId, EndOfData);
+    setup.SetEnumSetting(AnalysisRegionId, WholeChannelValue);
+    setup.SetWordPairSetting(AnalysisRegionStartId, {});
+    setup.SetWordPairSetting(AnalysisRegionEndId, EndOfData);
 }
 
 std::shared_ptr<Model> MakeWorkingCopy(TavrinDocument& document, std::int32_t kind)

@@ -17,8 +17,8 @@
 namespace Tavrin {
 namespace {
 
-enum Control {
-    HelpButton = 9,
+enum CalcDialogControl {
+    CalcHelpButton = 9,
     DecimalPlacesEdit = 1045,
     AutoScaleBox = 1046,
     TopEdit = 1047,
@@ -55,7 +55,7 @@ double NumberOrZero(const std::wstring& text)
 
 // clang-format off
 DEFINE_RESPONSE_TABLE1(TavrinChannelCalculationDlg, VSK::DialogBase)
-EV_COMMAND(HelpButton, Help),
+EV_COMMAND(CalcHelpButton, Help),
 EV_UDN_DELTAPOS(DecimalPlacesUpDown, DecimalPlacesStepped),
 EV_EN_CHANGE(DecimalPlacesEdit, DecimalPlacesTyped),
 EV_BN_CLICKED(AutoScaleBox, AutoScaleToggled),
@@ -78,7 +78,7 @@ TavrinChannelCalculationDlg::TavrinChannelCalculationDlg(OWL::TWindow* parent, U
       m_bottomLabel(std::make_unique<OWL::TStatic>(this, BottomLabel)),
       m_decimalPlaces(std::make_unique<OWL::TEdit>(this, DecimalPlacesEdit)),
       m_upDown(std::make_unique<OWL::TUpDown>(this, DecimalPlacesUpDown)),
-      m_help(std::make_unique<VSKControls::TBmpTxtButton>(this, HelpButton, VSK::String()))
+      m_help(std::make_unique<VSKControls::TBmpTxtButton>(this, CalcHelpButton, VSK::String()))
 {
     // The loop data leads to the module's document; a host document without it has neither.
     if (const ComPtr<ITavrinLoopData> loops = FindLoopData(hostDocument)) {

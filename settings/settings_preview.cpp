@@ -21,7 +21,7 @@ namespace {
 
 constexpr std::int32_t PressureChannelSetting = 1;
 constexpr std::int32_t DetectionSourceSetting = 28;
-constexpr std::int32_t EcgDetection = 1;
+constexpr std::int32_t EcgDetectionSource = 1;
 constexpr COLORREF GridColour = RGB(200, 200, 200);
 
 }  // namespace
@@ -63,7 +63,7 @@ std::vector<VSK::String> SettingsPreview::GetExpressions()
     if (!m_setup) return expressions;
     expressions.push_back(BuildEdpDetExpressionUnlimited(*m_setup));
     if (!ReserveVirtualChannels()) return expressions;
-    if (EnumSetting(m_setup.get(), DetectionSourceSetting) == EcgDetection) {
+    if (EnumSetting(m_setup.get(), DetectionSourceSetting) == EcgDetectionSource) {
         expressions.emplace_back();
     } else {
         expressions.push_back(BuildMaxDetExpression(m_names[0]));
@@ -94,7 +94,7 @@ void SettingsPreview::InstallDrawers()
     // channel gives; those of ECG detection on the R waves, whose values would scale the
     // pressure lane to the ECG: the pressure is read itself then.
     std::vector<float> values;
-    const bool ecg = EnumSetting(m_setup.get(), DetectionSourceSetting) == EcgDetection;
+    const bool ecg = EnumSetting(m_setup.get(), DetectionSourceSetting) == EcgDetectionSource;
     if (!m_virtualChannels.empty())
         FillPreviewData(ecg ? GetSourceChannel() : m_virtualChannels[0], UnsetPosition, UnsetPosition, UnsetPosition,
                         UnsetPosition, values);

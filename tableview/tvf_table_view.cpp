@@ -32,7 +32,7 @@ constexpr int WheelStep = 120;
 
 constexpr MOX::IdGetter ChannelsChangedId = MsgIdClass<&HostMsgGUID_3A7D80F0, 4>::GetMsgId;
 
-bool Has(ULONG options, ULONG bit) { return (options & bit) != 0; }
+bool HasBit(ULONG options, ULONG bit) { return (options & bit) != 0; }
 
 }  // namespace
 
@@ -199,18 +199,18 @@ void TVF_TableView::SetOptions(ULONG options)
 {
     namespace O = TableViewOptions;
     m_options = options;
-    m_hasStoredGrid = Has(options, O::StoredGrid);
-    m_leadingColumns = Has(options, O::LeadingColumns);
-    m_headerLine = Has(options, O::HeaderLine);
-    m_noSelectionOutput = Has(options, O::SelectionNotForOutput);
+    m_hasStoredGrid = HasBit(options, O::StoredGrid);
+    m_leadingColumns = HasBit(options, O::LeadingColumns);
+    m_headerLine = HasBit(options, O::HeaderLine);
+    m_noSelectionOutput = HasBit(options, O::SelectionNotForOutput);
     for (EventGridControl* grid : {m_mainGrid.get(), m_storedGrid.get()}) {
-        grid->SetEditable(Has(options, O::Editable));
-        grid->SetWholeRowMode(Has(options, O::WholeRows));
-        grid->SetColumnsDraggable(Has(options, O::DraggableColumns));
-        grid->AllowHorizontalBar(!Has(options, O::NoHorizontalBars));
+        grid->SetEditable(HasBit(options, O::Editable));
+        grid->SetWholeRowMode(HasBit(options, O::WholeRows));
+        grid->SetColumnsDraggable(HasBit(options, O::DraggableColumns));
+        grid->AllowHorizontalBar(!HasBit(options, O::NoHorizontalBars));
         grid->SetSelectionSuppressed(m_noSelectionOutput);
     }
-    if (Has(options, O::ButtonStrip)) m_mainGrid->SetHasButtonStrip(true);
+    if (HasBit(options, O::ButtonStrip)) m_mainGrid->SetHasButtonStrip(true);
     if (!m_hasStoredGrid) m_storedGrid->ClearSelection();
     Arrange();
 }
@@ -245,7 +245,7 @@ void TVF_TableView::Arrange()
             : 0;
     // While the stored grid is shown only it scrolls sideways; the main grid follows it.
     m_mainGrid->AllowHorizontalBar(!m_hasStoredGrid &&
-                                   !Has(m_options, TableViewOptions::NoHorizontalBars));
+                                   !HasBit(m_options, TableViewOptions::NoHorizontalBars));
     const RECT client = GetClientRect();
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
@@ -395,7 +395,7 @@ void TVF_TableView::OnColumnMoved(LONG from, LONG to)
 {
     const TVF_Grid::ColumnMoveRecord record{from, to};
     Notify(TVF_Grid::ColumnMovedEvent, &record);
-    if (!Has(m_options, TableViewOptions::DraggableColumns)) return;
+    if (!HasBit(m_options, TableViewOptions::DraggableColumns)) return;
     if (SUCCEEDED(m_manager->MoveColumn(0, from, to)) && m_mainRenderer != nullptr)
         RefreshColumns(m_mainRenderer->ClientColumnCount());
 }

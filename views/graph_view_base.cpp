@@ -19,6 +19,7 @@
 #include "platform/win32/system_colors.h"
 #include "views/module_text.h"
 #include "views/trace_appearance.h"
+#include "views/view_commands.h"
 #include "views/view_plot_data.h"
 
 namespace Tavrin {
@@ -32,9 +33,6 @@ constexpr int HeaderOffset = 7;
 constexpr int HelpButtonWidth = 30;
 constexpr int HelpButtonHeight = 23;
 constexpr int HelpButtonInset = 2;
-constexpr int HelpGlyph = 1002;
-constexpr UINT CopyTextId = 211;
-constexpr UINT PrintTextId = 210;
 constexpr UINT SquaredId = 251;
 
 }  // namespace

@@ -24,16 +24,13 @@
 #include "views/graph_view_base.h"
 #include "views/graph_view_printout.h"
 #include "views/module_text.h"
+#include "views/view_commands.h"
 
 namespace Tavrin {
 namespace {
 
 using G = TavrinGraphViewBase;
 
-constexpr ULONG MinimumSizeQuery = 0x80080002;
-constexpr ULONG CopyCommand = 0x80010008;
-constexpr ULONG PrintCommand = 0x8001000B;
-constexpr ULONG DirectPrintCommand = 0x8001000C;
 constexpr UINT CopyRegressionTextId = 212;
 constexpr LONG PrintFlag = 1;
 

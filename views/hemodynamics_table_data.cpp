@@ -14,7 +14,6 @@
 namespace Tavrin {
 namespace {
 
-constexpr UINT TitleTextId = 109;
 constexpr LONG StatisticsSection = 0x10;
 constexpr ULONG DataCell = 0x1000;
 constexpr ULONG TitleRow = 0x10;
@@ -180,7 +179,7 @@ HRESULT TavrinHemodynamicsTableViewData::GetColumnCount(LONG, LONG* count)
 HRESULT TavrinHemodynamicsTableViewData::GetTitle(LONG, IVSKString** text)
 {
     if (text == nullptr) return E_POINTER;
-    *text = ModuleText(TitleTextId).GetInterface();
+    *text = ModuleText(HemodynamicsTitleTextId).GetInterface();
     return S_OK;
 }
 

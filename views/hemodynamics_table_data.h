@@ -20,6 +20,9 @@ struct InterfaceId<ITableStoredRowInfo> {
 
 namespace Tavrin {
 
+// The table's title, over the view and in its copies.
+inline constexpr UINT HemodynamicsTitleTextId = 109;
+
 class TavrinData;
 class TavrinDocument;
 

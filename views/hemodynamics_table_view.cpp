@@ -33,6 +33,7 @@
 #include "views/hemodynamics_table_data.h"
 #include "views/module_text.h"
 #include "views/table_text_export.h"
+#include "views/view_commands.h"
 
 namespace Tavrin {
 namespace {
@@ -40,11 +41,7 @@ namespace {
 using VSK::ScaleToDpi;
 using V = TavrinHemodynamicsTableView;
 
-constexpr UINT TitleTextId = 109;
 constexpr UINT HelpTooltipId = 171;
-constexpr UINT CopyTextId = 211;
-constexpr UINT PrintTextId = 210;
-constexpr int HelpGlyph = 1002;
 constexpr std::int32_t HemoTableKind = 12;
 constexpr std::int32_t StatisticsShownId = 56;
 constexpr std::int32_t FollowLatestId = 57;
@@ -59,11 +56,7 @@ constexpr LONG MainFlag = 0x8;
 constexpr SIZE MinimumSize{750, 400};
 constexpr DWORD SaveDialogBufferLength = 256;
 
-constexpr ULONG MinimumSizeQuery = 0x80080002;
 constexpr ULONG RowsEnabler = 0x80170008;
-constexpr ULONG CopyCommand = 0x80010008;
-constexpr ULONG PrintCommand = 0x8001000B;
-constexpr ULONG DirectPrintCommand = 0x8001000C;
 constexpr ULONG SelectAllCommand = 0x8001000E;
 constexpr MOX::IdGetter HostRefresh = MsgIdClass<&HostMsgGUID_3A7D80F0, 5>::GetMsgId;
 
@@ -122,7 +115,7 @@ MOX::MOXEventTable& TavrinHemodynamicsTableView::GetEventTable()
 TavrinHemodynamicsTableView::TavrinHemodynamicsTableView(OWL::TWindow* parent, IDocViewClass* viewClass,
                                                          IDocView2* docView, IUnknown* viewContext,
                                                          OWL::TModule* module, IDocView2*)
-    : MOXEventTableOwner(parent, viewClass, docView, viewContext, module, ModuleText(TitleTextId), 0,
+    : MOXEventTableOwner(parent, viewClass, docView, viewContext, module, ModuleText(HemodynamicsTitleTextId), 0,
                          HemoTableKind),
       m_exportButton(TextButton(this, ExportButtonId, L"Export...")),
       m_optionsButton(TextButton(this, OptionsButtonId, L"Options...")),

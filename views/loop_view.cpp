@@ -38,7 +38,7 @@ namespace {
 using namespace LoopViewSettings;
 
 constexpr std::int32_t AnalysisWorkflowStep = 7;
-constexpr ULONG ViewFlags = 2;
+constexpr ULONG LoopViewFlags = 2;
 constexpr int ControlCount = 5;
 // The end-diastolic pressure and minimum volume below which the analysis warns.
 constexpr double LeastPressure = 0.001;
@@ -109,7 +109,7 @@ MOX::MOXEventTable& TavrinAnalysisGraphView::GetEventTable()
 TavrinAnalysisGraphView::TavrinAnalysisGraphView(OWL::TWindow* parent, IDocViewClass* viewClass,
                                                  IDocView2* docView, IUnknown* viewContext,
                                                  OWL::TModule* module, IDocView2*)
-    : MOXEventTableOwner(parent, viewClass, docView, viewContext, module, ModuleText(106), ViewFlags, LoopViewKind),
+    : MOXEventTableOwner(parent, viewClass, docView, viewContext, module, ModuleText(106), LoopViewFlags, LoopViewKind),
       m_esPoints(std::make_unique<LoopPointSeries>(*this, ESPointsKey)),
       m_edPoints(std::make_unique<LoopPointSeries>(*this, EDPointsKey)),
       m_regressions(GetDocument()),

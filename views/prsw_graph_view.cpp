@@ -7,14 +7,14 @@
 namespace Tavrin {
 namespace {
 
-constexpr ULONG ViewFlags = 3;
+constexpr ULONG PrswViewFlags = 3;
 constexpr UINT ViewNameId = 107;
 
 }  // namespace
 
 TavrinPRSWGraphView::TavrinPRSWGraphView(OWL::TWindow* parent, IDocViewClass* viewClass, IDocView2* docView,
                                          IUnknown* viewContext, OWL::TModule* module, IDocView2*)
-    : MOXEventTableOwner(parent, viewClass, docView, viewContext, module, ModuleText(ViewNameId), ViewFlags)
+    : MOXEventTableOwner(parent, viewClass, docView, viewContext, module, ModuleText(ViewNameId), PrswViewFlags)
 {
 }
 

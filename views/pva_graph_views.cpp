@@ -7,7 +7,7 @@
 namespace Tavrin {
 namespace {
 
-constexpr ULONG ViewFlags = 7;
+constexpr ULONG PvaViewFlags = 7;
 constexpr UINT EdvViewNameId = 1087;
 constexpr UINT EspViewNameId = 1088;
 
@@ -17,7 +17,7 @@ VSK::String TavrinPVAGraphView::GetYAxisTitle() { return ModuleText(244); }
 
 TavrinPVAEDVView::TavrinPVAEDVView(OWL::TWindow* parent, IDocViewClass* viewClass, IDocView2* docView,
                                    IUnknown* viewContext, OWL::TModule* module, IDocView2*)
-    : MOXEventTableOwner(parent, viewClass, docView, viewContext, module, ModuleText(EdvViewNameId), ViewFlags)
+    : MOXEventTableOwner(parent, viewClass, docView, viewContext, module, ModuleText(EdvViewNameId), PvaViewFlags)
 {
 }
 
@@ -55,7 +55,7 @@ VSK::String TavrinPVAEDVView::GetHelpTopic() { return ModuleText(275); }
 
 TavrinPVAESPView::TavrinPVAESPView(OWL::TWindow* parent, IDocViewClass* viewClass, IDocView2* docView,
                                    IUnknown* viewContext, OWL::TModule* module, IDocView2*)
-    : MOXEventTableOwner(parent, viewClass, docView, viewContext, module, ModuleText(EspViewNameId), ViewFlags)
+    : MOXEventTableOwner(parent, viewClass, docView, viewContext, module, ModuleText(EspViewNameId), PvaViewFlags)
 {
 }
 

@@ -21,8 +21,6 @@
 namespace Tavrin {
 namespace {
 
-constexpr int ArrowBitmap = 126;
-constexpr int GreyArrowBitmap = 140;
 // The colour the module's bitmaps leave out.
 constexpr COLORREF MagentaKey = RGB(255, 0, 255);
 constexpr UINT StartSamplingText = 266;

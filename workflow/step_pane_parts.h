@@ -19,6 +19,12 @@ namespace Tavrin {
 class OwlSamplingButton;
 class TavrinDocument;
 
+// The module's bitmaps of a sample button's arrow, live and greyed, and of the detector
+// settings button.
+inline constexpr int ArrowBitmap = 126;
+inline constexpr int GreyArrowBitmap = 140;
+inline constexpr int DetectorSettingsBitmap = 138;
+
 // A pane's controls by role; any list may be empty.
 struct StepPaneLists {
     // Texts shown in the italic font and grown to fit their words.

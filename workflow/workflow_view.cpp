@@ -33,6 +33,7 @@
 #include "views/make_controls.h"
 #include "views/module_text.h"
 #include "workflow/step_dlg_class_obj.h"
+#include "document/setting_ids.h"
 
 namespace Tavrin {
 namespace {
@@ -41,7 +42,6 @@ constexpr UINT TitleText = 191;
 constexpr UINT TileViewsText = 269;
 constexpr int GlyphImage = 192;
 constexpr int HotGlyphImage = 193;
-constexpr std::int32_t SetupKind = 1;
 constexpr DWORD PaneStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 constexpr UINT PlaceOnly = SWP_NOZORDER | SWP_NOACTIVATE;
 constexpr DWORD GlyphFadeMilliseconds = 80;

@@ -11,8 +11,6 @@ namespace ExtLib {
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 // The two-point starting values read the first two points; with fewer there is nothing to
 // start from, and NaN lets the minimiser refuse instead of reading past the data.
 bool HasTwoPoints(const std::vector<double>& t, const std::vector<double>& y,
@@ -20,7 +18,7 @@ bool HasTwoPoints(const std::vector<double>& t, const std::vector<double>& y,
 {
     if (t.size() >= 2 && y.size() >= 2)
         return true;
-    params.assign(params.size(), kNaN);
+    params.assign(params.size(), std::numeric_limits<double>::quiet_NaN());
     return false;
 }
 

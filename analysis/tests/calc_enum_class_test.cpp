@@ -216,7 +216,7 @@ TEST(CalcEnumClassTest, CreateEnumHandsTheCallerTheOnlyReference)
 }
 
 // An outer object that counts the calls delegated to it.
-struct Outer final : IUnknown {
+struct CountingOuter final : IUnknown {
     int queries = 0;
     ULONG count = 1;
     HRESULT QueryInterface(REFIID, void** object) override
@@ -232,7 +232,7 @@ struct Outer final : IUnknown {
 
 TEST(CalcEnumClassTest, AnAggregateDelegatesToItsOuterAndItsInnerPartOwnsIt)
 {
-    Outer outer;
+    CountingOuter outer;
     IUnknown* inner = nullptr;
     ASSERT_EQ(edpClass.CreateAggregatedEnum(&outer, 3, &inner), S_OK);
     EXPECT_EQ(ProbeEnum::alive, 1);

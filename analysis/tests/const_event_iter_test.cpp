@@ -69,7 +69,7 @@ using FixedIterator =
                                  VSKEvent::PODEventBufferSizePolicy, 8>;
 
 template <class I>
-std::vector<LONG> ReadAll(I& iterator)
+std::vector<LONG> AllTicks(I& iterator)
 {
     std::vector<LONG> ticks;
     if (!iterator.Refill())
@@ -88,7 +88,7 @@ TEST(ConstEventIterTest, ReadsEveryRecordEightAtATime)
     auto* events = new FakeEvents(ticks);
     Iterator iterator;
     iterator.Attach(events);
-    EXPECT_EQ(ReadAll(iterator), ticks);
+    EXPECT_EQ(AllTicks(iterator), ticks);
     EXPECT_EQ(events->nexts, 4);  // 8 + 8 + 4, then one refill that reads nothing
     EXPECT_EQ(iterator.LastResult(), S_FALSE);
     EXPECT_EQ(iterator.Position(), CalcEndTick);
@@ -100,7 +100,7 @@ TEST(ConstEventIterTest, ReadsEveryRecordEightAtATime)
     auto* more = new FakeEvents({1, 2, 3});
     fixed.Attach(more);
     more->Release();
-    EXPECT_EQ(ReadAll(fixed), (std::vector<LONG>{1, 2, 3}));
+    EXPECT_EQ(AllTicks(fixed), (std::vector<LONG>{1, 2, 3}));
 }
 
 TEST(ConstEventIterTest, ASourceWithoutEventsLeavesTheIteratorAsItWas)
@@ -186,7 +186,7 @@ TEST(ConstEventIterTest, TheEndTickBoundsTheRefills)
     iterator.Attach(events);
     events->Release();
     iterator.SetEndTick(25);
-    EXPECT_EQ(ReadAll(iterator), (std::vector<LONG>{10, 20}));
+    EXPECT_EQ(AllTicks(iterator), (std::vector<LONG>{10, 20}));
     EXPECT_EQ(iterator.Position(), 30);
     EXPECT_EQ(iterator.LastResult(), S_OK);
 }

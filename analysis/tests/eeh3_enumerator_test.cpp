@@ -1,3 +1,4 @@
+#include "interface_query.h"
 #include "level_crossing.h"
 #include "memory_sources.h"
 
@@ -18,15 +19,6 @@ namespace tavrin_test {
 namespace {
 
 using EEH3::EndTick;
-
-template <class T>
-ComPtr<T> As(IUnknown* object, const IID& iid)
-{
-    ComPtr<T> result;
-    if (object != nullptr)
-        object->QueryInterface(iid, reinterpret_cast<void**>(result.ReleaseAndGetAddressOf()));
-    return result;
-}
 
 // A pulse of 1 every `period` ticks (none at tick 0): the level 0.5 is crossed at each.
 std::vector<float> Pulses(std::size_t length, std::size_t period)

@@ -1,4 +1,5 @@
 #include "event_calc_conformance.h"
+#include "interface_query.h"
 
 #include "analysis/vsk_event_base.h"
 
@@ -24,15 +25,6 @@ struct Event {
 
     friend bool operator==(const Event&, const Event&) = default;
 };
-
-template <class T>
-ComPtr<T> As(IUnknown* object, const IID& iid)
-{
-    ComPtr<T> result;
-    if (object != nullptr)
-        object->QueryInterface(iid, reinterpret_cast<void**>(result.ReleaseAndGetAddressOf()));
-    return result;
-}
 
 // One opened calculation and what it reads.
 class Opened {
@@ -77,7 +69,7 @@ private:
 };
 
 // Every event from the position on, `perCall` records per Next.
-std::vector<Event> ReadAll(IEnumEventEx* events, ULONG size, ULONG perCall, LONG end = EEH3::EndTick)
+std::vector<Event> ReadAllEvents(IEnumEventEx* events, ULONG size, ULONG perCall, LONG end = EEH3::EndTick)
 {
     std::vector<Event> out;
     std::vector<std::byte> buffer(std::size_t{perCall} * size + size / 2);
@@ -101,7 +93,7 @@ std::vector<Event> ReadAll(IEnumEventEx* events, ULONG size, ULONG perCall, LONG
 std::vector<Event> Reference(const EventCalcCase& c)
 {
     Opened fresh(c);
-    auto all = ReadAll(fresh.events(), fresh.size(), 4096);
+    auto all = ReadAllEvents(fresh.events(), fresh.size(), 4096);
     EXPECT_GE(all.size(), 2u) << "the recording must give events";
     for (std::size_t i = 1; i < all.size(); ++i)
         EXPECT_LT(all[i - 1].tick, all[i].tick);
@@ -131,7 +123,7 @@ TEST_P(EventCalcConformance, FetchesTheSameEventsIntoBuffersOfEverySize)
     const auto all = Reference(GetParam());
     for (ULONG perCall : {1u, 2u, 3u, 7u, 64u}) {
         Opened opened(GetParam());
-        EXPECT_EQ(ReadAll(opened.events(), opened.size(), perCall), all) << perCall << " per call";
+        EXPECT_EQ(ReadAllEvents(opened.events(), opened.size(), perCall), all) << perCall << " per call";
     }
 }
 
@@ -144,7 +136,7 @@ TEST_P(EventCalcConformance, ABufferSmallerThanARecordTakesNothingAndLosesNothin
     LONG position = -5;
     EXPECT_EQ(opened.events()->Next(static_cast<ULONG>(small.size()), EEH3::EndTick, small.data(), &count, &position), S_OK);
     EXPECT_EQ(count, 0u);
-    EXPECT_EQ(ReadAll(opened.events(), opened.size(), 5), all);
+    EXPECT_EQ(ReadAllEvents(opened.events(), opened.size(), 5), all);
 }
 
 TEST_P(EventCalcConformance, StopsAtTheEndTickAndGoesOnFromThere)
@@ -152,12 +144,12 @@ TEST_P(EventCalcConformance, StopsAtTheEndTickAndGoesOnFromThere)
     const auto all = Reference(GetParam());
     const LONG middle = all[all.size() / 2].tick;
     Opened opened(GetParam());
-    auto before = ReadAll(opened.events(), opened.size(), 3, middle);
+    auto before = ReadAllEvents(opened.events(), opened.size(), 3, middle);
     // A calculation that finds an event only after later samples may stand before `end`.
     LONG position = 0;
     opened.events()->GetPosition(&position);
     EXPECT_LE(position, middle);
-    const auto after = ReadAll(opened.events(), opened.size(), 3);
+    const auto after = ReadAllEvents(opened.events(), opened.size(), 3);
     before.insert(before.end(), after.begin(), after.end());
     EXPECT_EQ(before, all);
 }
@@ -172,12 +164,12 @@ TEST_P(EventCalcConformance, FindsEachEventForwardsAndBackwardsAndNextStartsWith
         LONG position = 0;
         opened.events()->GetPosition(&position);
         EXPECT_EQ(position, e.tick);
-        EXPECT_EQ(ReadAll(opened.events(), opened.size(), 2), From(all, e.tick));
+        EXPECT_EQ(ReadAllEvents(opened.events(), opened.size(), 2), From(all, e.tick));
 
         EXPECT_EQ(opened.events()->Find(1, e.tick + 1, 0, EEH3::EndTick), S_OK);
         opened.events()->GetPosition(&position);
         EXPECT_EQ(position, e.tick);
-        const auto next = ReadAll(opened.events(), opened.size(), 1);
+        const auto next = ReadAllEvents(opened.events(), opened.size(), 1);
         ASSERT_FALSE(next.empty());
         EXPECT_EQ(next.front(), e);
     }
@@ -210,7 +202,7 @@ TEST_P(EventCalcConformance, SeeksAnywhereAndGivesTheEventsFromThere)
     for (LONG tick : ticks) {
         SCOPED_TRACE(tick);
         ASSERT_EQ(opened.calc()->SetPosition(std::max<LONG>(tick, 0)), S_OK);
-        EXPECT_EQ(ReadAll(opened.events(), opened.size(), 4), From(all, std::max<LONG>(tick, 0)));
+        EXPECT_EQ(ReadAllEvents(opened.events(), opened.size(), 4), From(all, std::max<LONG>(tick, 0)));
     }
 }
 
@@ -228,8 +220,8 @@ TEST_P(EventCalcConformance, ACloneGoesOnWhereItsOriginalStoodOnceStarted)
     ASSERT_TRUE(copyCalc && copyEvents);
     opened.StartOnRecord0(copyCalc.Get());
     copyCalc->SetPosition(middle);
-    EXPECT_EQ(ReadAll(copyEvents.Get(), opened.size(), 3), From(all, middle));
-    EXPECT_EQ(ReadAll(opened.events(), opened.size(), 3), From(all, middle));
+    EXPECT_EQ(ReadAllEvents(copyEvents.Get(), opened.size(), 3), From(all, middle));
+    EXPECT_EQ(ReadAllEvents(opened.events(), opened.size(), 3), From(all, middle));
 
     ComPtr<IEnumEventEx> plain;
     ASSERT_EQ(opened.events()->Clone(plain.ReleaseAndGetAddressOf()), S_OK);

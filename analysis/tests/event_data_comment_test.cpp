@@ -19,7 +19,7 @@ constexpr ULONG Systole = 0x7A110001;
 constexpr ULONG Untyped = 0x7A11FFFF;
 constexpr ULONG Teal = RGB(0, 128, 128);
 
-kymora::Event EventAt(std::int32_t record, std::int32_t tick)
+kymora::Event CommentEventAt(std::int32_t record, std::int32_t tick)
 {
     kymora::Event event{{record, tick}, std::vector<std::byte>(16)};
     std::memcpy(event.data.data(), &tick, sizeof tick);
@@ -50,9 +50,9 @@ protected:
         kymora::hostobjects::set_event_type(Systole, Teal, L"End-systole");
         document.add_channel(L"Pressure", L"mmHg");
         for (int record = 0; record < 2; ++record) document.add_record(0.0, 0.001);
-        document.channel(0).add_event(EventAt(0, 40));
-        document.channel(0).add_event(EventAt(1, 250));
-        document.channel(0).add_event(EventAt(1, 730));
+        document.channel(0).add_event(CommentEventAt(0, 40));
+        document.channel(0).add_event(CommentEventAt(1, 250));
+        document.channel(0).add_event(CommentEventAt(1, 730));
         source = new kymora::hostobjects::VazorEventSource(document, 0);
         source->AddRef();
     }

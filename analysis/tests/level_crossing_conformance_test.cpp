@@ -7,7 +7,7 @@ namespace tavrin_test {
 namespace {
 
 // A pulse every 700 ticks over three and a half chunks: events on both sides of chunk ends.
-void Pulses(kymora::Document& document)
+void AddPulses(kymora::Document& document)
 {
     document.add_channel(L"Pressure", L"mmHg");
     document.add_record(0.0, 0.001);
@@ -21,7 +21,7 @@ IUnknown* LevelCrossingObject() { return &LevelCrossingClass(); }
 
 INSTANTIATE_TEST_SUITE_P(LevelCrossing, EventCalcConformance,
                          ::testing::Values(EventCalcCase{"LevelCrossing", LevelCrossingGuid, LevelCrossingObject,
-                                                         L"LevelCrossing(ch1, 0.5)", Pulses}));
+                                                         L"LevelCrossing(ch1, 0.5)", AddPulses}));
 
 }  // namespace
 }  // namespace tavrin_test

@@ -22,7 +22,7 @@ namespace {
 // The simulator's recordings analysed end to end as `kymora analyze` does: the loop analyzer
 // through the calculation engine, end-diastole found by "PVEdpDet" on the host's peak detector,
 // each loop compared with the truth file's beat that starts nearest to it.
-struct Recording {
+struct NoisyRecording {
     double rate;
     double pressureNoise;  // mmHg
     double volumeNoise;    // uL
@@ -34,13 +34,13 @@ CalcEnums::CalcEnumNumericParamsClass<TavrinAnalyzerEnum>& AnalyzerClass()
     return object;
 }
 
-struct Worst {
+struct WorstError {
     const char* name;
     double error = 0.0;
     void Add(double e) { error = std::max(error, std::fabs(e)); }
 };
 
-class LoopAnalyzerTruthTest : public ::testing::TestWithParam<Recording> {
+class LoopAnalyzerTruthTest : public ::testing::TestWithParam<NoisyRecording> {
 protected:
     void SetUp() override
     {
@@ -111,7 +111,7 @@ protected:
 
 TEST_P(LoopAnalyzerTruthTest, EveryBeatWithADetectedEndDiastole)
 {
-    const Recording r = GetParam();
+    const NoisyRecording r = GetParam();
     const double sp = r.pressureNoise, sv = r.volumeNoise;
     const bool noisy = sp > 0;
     // Tau Glantz, SV Vmax - Vmin, ES by the largest P/V, EF by EDV.
@@ -122,7 +122,7 @@ TEST_P(LoopAnalyzerTruthTest, EveryBeatWithADetectedEndDiastole)
     // noise, within one sample of it otherwise (one sample early at 250 Hz, where the foot's
     // corner falls between samples).
     const int lag = r.rate >= 1000 && !noisy ? 0 : 1;
-    Worst tick{"ED tick"}, edv{"EDV"}, edp{"EDP"}, esp{"ESP"}, esv{"ESV"}, dpMax{"dP/dt max"}, svRange{"SV mode 1"},
+    WorstError tick{"ED tick"}, edv{"EDV"}, edp{"EDP"}, esp{"ESP"}, esv{"ESV"}, dpMax{"dP/dt max"}, svRange{"SV mode 1"},
         sw{"SW rel"}, hr{"HR rel"}, tau{"Tau"};
     std::size_t matched = 0;
     for (const TavrinEvent& loop : loops) {
@@ -171,14 +171,14 @@ TEST_P(LoopAnalyzerTruthTest, EveryBeatWithADetectedEndDiastole)
     }
     EXPECT_GE(matched + 1, truths.size());
     std::printf("[ %g Hz, noise %g mmHg %g uL ] %zu loops; worst |error|:", r.rate, sp, sv, matched);
-    for (const Worst* w : {&tick, &edp, &edv, &esp, &esv, &dpMax, &svRange, &sw, &hr, &tau})
+    for (const WorstError* w : {&tick, &edp, &edv, &esp, &esv, &dpMax, &svRange, &sw, &hr, &tau})
         std::printf(" %s %.4g;", w->name, w->error);
     std::printf("\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Recordings, LoopAnalyzerTruthTest,
-                         ::testing::Values(Recording{1000, 0, 0}, Recording{250, 0, 0}, Recording{1000, 0.3, 0.1},
-                                           Recording{250, 0.3, 0.1}));
+                         ::testing::Values(NoisyRecording{1000, 0, 0}, NoisyRecording{250, 0, 0}, NoisyRecording{1000, 0.3, 0.1},
+                                           NoisyRecording{250, 0.3, 0.1}));
 
 }  // namespace
 }  // namespace Tavrin

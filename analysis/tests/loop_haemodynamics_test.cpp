@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::uint64_t UnsetBits = 0x7FF8600000000000;
 
-std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
+std::uint64_t BitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
 
 // A record as the analyzer hands it over: filled with a pattern that shows every field left
 // alone, the head and the beat-start tick set.
@@ -89,8 +89,8 @@ TEST(LoopHaemodynamicsTest, ARectangularLoopGivesItsAreaExtremesAndEndSystole)
     EXPECT_EQ(loop.endSystolicTick, 120);
     EXPECT_EQ(loop.pes, 110);
     EXPECT_EQ(loop.ves, 10);
-    EXPECT_EQ(Bits(loop.piso), UnsetBits);
-    EXPECT_EQ(Bits(loop.espvr), UnsetBits);
+    EXPECT_EQ(BitsOf(loop.piso), UnsetBits);
+    EXPECT_EQ(BitsOf(loop.espvr), UnsetBits);
     EXPECT_EQ(loop.endTick, 140);
     EXPECT_EQ(loop.edIndex, 0);
     EXPECT_EQ(loop.state, LoopIncluded);
@@ -152,8 +152,8 @@ TEST(LoopHaemodynamicsTest, StrokeVolumeAndEjectionFractionInEachMode)
             EXPECT_NEAR(loop.edvAvg, 30.0, 1e-5);
             EXPECT_NEAR(loop.esvAvg, 10.0, 1e-5);
         } else {
-            EXPECT_EQ(Bits(loop.edvAvg), UnsetBits);
-            EXPECT_EQ(Bits(loop.esvAvg), UnsetBits);
+            EXPECT_EQ(BitsOf(loop.edvAvg), UnsetBits);
+            EXPECT_EQ(BitsOf(loop.esvAvg), UnsetBits);
         }
     }
 }
@@ -191,7 +191,7 @@ TEST(LoopHaemodynamicsTest, HeartRateComesFromTheExactEventPositions)
     for (const LoopCycle& cycle : noRate) {
         loop = FreshLoop();
         ComputeLoopHaemodynamics(cycle, {}, loop);
-        EXPECT_EQ(Bits(loop.hr), UnsetBits);
+        EXPECT_EQ(BitsOf(loop.hr), UnsetBits);
         EXPECT_EQ(loop.state, 0x5A5A5A5A);
     }
 }
@@ -244,7 +244,7 @@ TEST(LoopHaemodynamicsTest, TauOfEachRelaxationModelFromItsClosedForm)
     none.tauType = 3;
     TavrinEvent loop = FreshLoop();
     ComputeLoopHaemodynamics(Cycle(pure, dt), none, loop);
-    EXPECT_EQ(Bits(loop.tau), UnsetBits);
+    EXPECT_EQ(BitsOf(loop.tau), UnsetBits);
 
     // The steepest fall at sample 3 runs on while the central differences stay negative: two
     // samples are too few to fit, three are enough.
@@ -253,7 +253,7 @@ TEST(LoopHaemodynamicsTest, TauOfEachRelaxationModelFromItsClosedForm)
     const std::deque<float> threeFalling = {10, 50, 100, 90, 80, 70, 69, 130};
     loop = FreshLoop();
     ComputeLoopHaemodynamics(LoopCycle{twoFalling, volume, 0.0, 8.0, dt}, {}, loop);
-    EXPECT_EQ(Bits(loop.tau), UnsetBits);
+    EXPECT_EQ(BitsOf(loop.tau), UnsetBits);
     loop = FreshLoop();
     ComputeLoopHaemodynamics(LoopCycle{threeFalling, volume, 0.0, 8.0, dt}, {}, loop);
     EXPECT_TRUE(std::isfinite(loop.tau));
@@ -275,10 +275,10 @@ TEST(LoopHaemodynamicsTest, ACycleTooShortToDifferenceReportsNoDerivativeValues)
             for (double value : {loop.powMax, loop.dpdtMax, loop.dpdtMin, loop.dvdtMax,
                                  loop.dvdtMin, loop.vAtDpdtMax, loop.vAtDpdtMin,
                                  loop.pAtDvdtMax, loop.pAtDpdtMax, loop.edvAvg, loop.ef, loop.tau})
-                EXPECT_EQ(Bits(value), UnsetBits) << s.p.size();
+                EXPECT_EQ(BitsOf(value), UnsetBits) << s.p.size();
             EXPECT_EQ(loop.dpdtMaxIndex, -1);
             if (svMode == 0)
-                EXPECT_EQ(Bits(loop.sv), UnsetBits);
+                EXPECT_EQ(BitsOf(loop.sv), UnsetBits);
             else
                 EXPECT_EQ(loop.sv, s.v.size() == 2 ? 2.0 : 0.0);
             EXPECT_EQ(loop.pmax, s.p.back());
@@ -303,7 +303,7 @@ TEST(LoopHaemodynamicsTest, NoSampleIntervalMeansNoDerivativesNoRateAndNoTau)
         TavrinEvent loop = FreshLoop();
         ComputeLoopHaemodynamics(Cycle(s, dt), {}, loop);
         for (double value : {loop.hr, loop.dpdtMax, loop.powMax, loop.sv, loop.ef, loop.tau})
-            EXPECT_EQ(Bits(value), UnsetBits);
+            EXPECT_EQ(BitsOf(value), UnsetBits);
         EXPECT_EQ(loop.dpdtMaxIndex, -1);
         EXPECT_DOUBLE_EQ(loop.sw, 2000.0);
         EXPECT_EQ(loop.state, 0x5A5A5A5A);
@@ -324,7 +324,7 @@ TEST(LoopHaemodynamicsTest, ExtremesThatNoSampleReachedAreUnset)
     TavrinEvent loop = FreshLoop();
     ComputeLoopHaemodynamics(Cycle(s), params, loop);
     for (double value : {loop.vmax, loop.vmin, loop.sv, loop.ef, loop.pes, loop.ves})
-        EXPECT_EQ(Bits(value), UnsetBits);
+        EXPECT_EQ(BitsOf(value), UnsetBits);
     EXPECT_EQ(loop.pmax, 110);
     EXPECT_EQ(loop.pmin, 10);
 
@@ -334,8 +334,8 @@ TEST(LoopHaemodynamicsTest, ExtremesThatNoSampleReachedAreUnset)
         pressure = std::numeric_limits<float>::quiet_NaN();
     loop = FreshLoop();
     ComputeLoopHaemodynamics(Cycle(s), params, loop);
-    EXPECT_EQ(Bits(loop.pmax), UnsetBits);
-    EXPECT_EQ(Bits(loop.pmin), UnsetBits);
+    EXPECT_EQ(BitsOf(loop.pmax), UnsetBits);
+    EXPECT_EQ(BitsOf(loop.pmin), UnsetBits);
     EXPECT_EQ(loop.vmax, 30);
     EXPECT_EQ(loop.vmin, 10);
 }

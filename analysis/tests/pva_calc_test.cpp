@@ -57,7 +57,7 @@ std::span<const float> LoopSamples(const std::vector<float>& samples, const Rect
 }
 
 // The intersection the areas below close through, and the relations curved through it.
-constexpr double Vi = 2.0, Pi = 4.0;
+constexpr double VIntersect = 2.0, PIntersect = 4.0;
 // P = -0.5·V² + 19.25·V - 32.5: the chord from (2, 4) to (10, 110) plus 0.5·(V - 2)(10 - V),
 // which lies above the chord by ∫ 0.5·(V - 2)(10 - V) dV = 0.5 · 8³/6 = 128/3.
 const std::vector<double> QuadraticEspvr = {-32.5, 19.25, -0.5};
@@ -83,17 +83,17 @@ TEST(PvaAreaTest, AreasOfARectangularLoopAgainstTheirPolygonsByHand)
         double pva, pe;
     };
     const Case cases[] = {
-        {"linear, linear", {0, 0, Pi, Vi, {}, {}}, StraightPva, StraightPe},
-        {"perpendicular, linear", {2, 0, Pi, Vi, {-22.5, 13.25, 0.0}, {}}, StraightPva, StraightPe},
-        {"quadratic", {1, 0, Pi, Vi, QuadraticEspvr, {}}, StraightPva + QuadraticGain, StraightPe + QuadraticGain},
-        {"exponential", {0, 1, Pi, Vi, {}, ExponentialEdpvr}, StraightPva + ExponentialGain,
+        {"linear, linear", {0, 0, PIntersect, VIntersect, {}, {}}, StraightPva, StraightPe},
+        {"perpendicular, linear", {2, 0, PIntersect, VIntersect, {-22.5, 13.25, 0.0}, {}}, StraightPva, StraightPe},
+        {"quadratic", {1, 0, PIntersect, VIntersect, QuadraticEspvr, {}}, StraightPva + QuadraticGain, StraightPe + QuadraticGain},
+        {"exponential", {0, 1, PIntersect, VIntersect, {}, ExponentialEdpvr}, StraightPva + ExponentialGain,
          StraightPe + ExponentialGain},
-        {"both", {1, 1, Pi, Vi, QuadraticEspvr, ExponentialEdpvr},
+        {"both", {1, 1, PIntersect, VIntersect, QuadraticEspvr, ExponentialEdpvr},
          StraightPva + QuadraticGain + ExponentialGain, StraightPe + QuadraticGain + ExponentialGain},
         // Only three terms make a curve: two are the chord.
-        {"quadratic of two terms", {1, 0, Pi, Vi, {-32.5, 19.25}, {}}, StraightPva, StraightPe},
+        {"quadratic of two terms", {1, 0, PIntersect, VIntersect, {-32.5, 19.25}, {}}, StraightPva, StraightPe},
         // A flat EDPVR at 5 mmHg: the chord's 196 less the line's 5 · 28.
-        {"exponential without exponent", {0, 1, Pi, Vi, {}, {5.0, 0.0}}, StraightPva + 196 - 140,
+        {"exponential without exponent", {0, 1, PIntersect, VIntersect, {}, {5.0, 0.0}}, StraightPva + 196 - 140,
          StraightPe + 196 - 140},
     };
     for (const Case& c : cases) {
@@ -112,7 +112,7 @@ TEST(PvaAreaTest, AnEndSystoleALoopLengthEarlierWrapsAroundTheBuffers)
 {
     const Rectangles r(2, Edge);
     const TavrinEvent loop = RectangleLoop(r, 1);
-    const PvaRelations relations{0, 0, Pi, Vi, {}, {}};
+    const PvaRelations relations{0, 0, PIntersect, VIntersect, {}, {}};
     PVAResult area{};
     ASSERT_TRUE(area.ComputeForLoop(loop, LoopSamples(r.p, r, 1), LoopSamples(r.v, r, 1),
                                     {loop.endSystolicTick - 4 * Edge, 10.0, 110.0}, relations));
@@ -124,7 +124,7 @@ TEST(PvaAreaTest, ALoopThatCannotBeComputedHasNoAreaButItsStrokeWork)
     const Rectangles r(1, Edge);
     const auto p = LoopSamples(r.p, r, 0);
     const auto v = LoopSamples(r.v, r, 0);
-    const PvaRelations relations{0, 0, Pi, Vi, {}, {}};
+    const PvaRelations relations{0, 0, PIntersect, VIntersect, {}, {}};
     struct Case {
         const char* name;
         TavrinEvent loop;

@@ -16,7 +16,7 @@ namespace {
 
 using EEH3::EndTick;
 
-std::vector<float> Ramp(std::size_t n)
+std::vector<float> Ascending(std::size_t n)
 {
     std::vector<float> values(n);
     std::iota(values.begin(), values.end(), 0.0f);
@@ -25,7 +25,7 @@ std::vector<float> Ramp(std::size_t n)
 
 TEST(FloatExWrapperTest, SeeksInsideItsBufferWithoutTouchingTheSource)
 {
-    auto* source = VectorFloatSource::Create(Ramp(3000));
+    auto* source = VectorFloatSource::Create(Ascending(3000));
     EEH3::FloatExWrapper cursor(source);
     ASSERT_TRUE(cursor.IsValid());
     EXPECT_EQ(source->reads, 1);
@@ -47,7 +47,7 @@ TEST(FloatExWrapperTest, DeliversTheLastSampleBeforeTheEndLimit)
 {
     for (LONG limit : {1024, 1025, 1500, 2048}) {
         SCOPED_TRACE(limit);
-        auto* source = VectorFloatSource::Create(Ramp(3000));
+        auto* source = VectorFloatSource::Create(Ascending(3000));
         EEH3::FloatExWrapper cursor(source);
         cursor.SetEndLimit(limit);
         LONG count = 0;
@@ -85,7 +85,7 @@ TEST(FloatExWrapperTest, AMissingOrEmptySourceHasEndedAndAGrowingOneWaits)
     EXPECT_EQ(cursor.SavedPosition(), EndTick);
     empty->Release();
 
-    auto* growing = VectorFloatSource::Create(Ramp(100));
+    auto* growing = VectorFloatSource::Create(Ascending(100));
     growing->available = 10;
     growing->growing = true;
     EEH3::FloatExWrapper live(growing);

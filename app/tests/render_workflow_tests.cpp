@@ -28,7 +28,7 @@ using testing::ListedValue;
 using testing::Outcome;
 using testing::Picture;
 
-const std::string occlusion = (std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples" / "occlusion.csv").string();
+const std::string example_occlusion = (std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples" / "occlusion.csv").string();
 constexpr COLORREF band = 0xF0F0F0;
 constexpr COLORREF band_line = 0xDFDFDF;
 constexpr COLORREF white = 0xFFFFFF;
@@ -60,7 +60,7 @@ TEST_F(RenderWorkflow, DrawsTheViewWithItsBandsAtTheComputedRows)
     for (const int dpi : {96, 144}) {
         SCOPED_TRACE("dpi " + std::to_string(dpi));
         const std::string png = Out("workflow-" + std::to_string(dpi) + ".png");
-        const Outcome run = kymora({"render", occlusion, "--view", "workflow", "--workflow-type", "6", "--pane", "rho",
+        const Outcome run = kymora({"render", example_occlusion, "--view", "workflow", "--workflow-type", "6", "--pane", "rho",
                                     "--dpi", std::to_string(dpi), "-o", png});
         ASSERT_EQ(run.status, 0) << run.err;
         const standin::Image image = Picture(png);
@@ -84,7 +84,7 @@ TEST_F(RenderWorkflow, DrawsAStepPaneAloneAtThePanesWidth)
         for (const int dpi : {96, 144}) {
             SCOPED_TRACE(pane + " at dpi " + std::to_string(dpi));
             const std::string png = Out(pane + "-" + std::to_string(dpi) + ".png");
-            const Outcome run = kymora({"render", occlusion, "--pane", pane, "--dpi", std::to_string(dpi), "-o", png});
+            const Outcome run = kymora({"render", example_occlusion, "--pane", pane, "--dpi", std::to_string(dpi), "-o", png});
             ASSERT_EQ(run.status, 0) << run.err;
             const standin::Image image = Picture(png);
             // The view's width less the panes' margins of 10 and the scroll bar.
@@ -113,7 +113,7 @@ TEST_F(RenderWorkflow, DrawsTheVolumeStepWithAndWithoutTheControlSoftware)
     for (const bool installed : {false, true}) {
         SCOPED_TRACE(installed ? "installed" : "not installed");
         const std::string png = Out(std::string("volume-") + (installed ? "133" : "145") + ".png");
-        const Outcome run = testing::kymora_in_child({"render", occlusion, "--pane", "volume", "-o", png}, [&] {
+        const Outcome run = testing::kymora_in_child({"render", example_occlusion, "--pane", "volume", "-o", png}, [&] {
             setenv("HOME", (installed ? home : home / "elsewhere").c_str(), 1);
         });
         ASSERT_EQ(run.status, 0) << run.err;
@@ -142,7 +142,7 @@ TEST_F(RenderWorkflow, DrawsTheDualChannelPanes)
         for (const int dpi : {96, 144}) {
             SCOPED_TRACE(pane + " at " + std::to_string(dpi));
             const std::string png = Out(pane + "-" + std::to_string(dpi) + ".png");
-            std::vector<std::string> words{"render", occlusion, "--pane", pane, "--dpi", std::to_string(dpi), "-o", png};
+            std::vector<std::string> words{"render", example_occlusion, "--pane", pane, "--dpi", std::to_string(dpi), "-o", png};
             const std::vector<std::string>& sets = pane == "duo-admittance" ? admittance : conductance;
             words.insert(words.end(), sets.begin(), sets.end());
             const Outcome run = kymora(words);
@@ -185,7 +185,7 @@ TEST_F(RenderWorkflow, DrawsTheSetUpSamplingAnalysisAndCalibrationPanesWithOrWit
             SCOPED_TRACE(pane + (installed ? " installed" : " not installed"));
             const std::string png = Out(pane + (installed ? "-zozu" : "") + ".png");
             const std::string folder = installed ? programFiles.string() : Out("Empty");
-            const Outcome run = testing::kymora_program({"render", occlusion, "--pane", pane, "-o", png},
+            const Outcome run = testing::kymora_program({"render", example_occlusion, "--pane", pane, "-o", png},
                                                          [&] { setenv("ProgramFiles", folder.c_str(), 1); });
             ASSERT_EQ(run.status, 0) << run.err;
             const standin::Image image = Picture(png);
@@ -217,7 +217,7 @@ TEST_F(RenderWorkflow, RefusesWhatItCannotShow)
         {{"--view", "workflow", "--set", "19.91=maybe"}, 1, "--set 19.91=maybe"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> words{"render", occlusion, "-o", png};
+        std::vector<std::string> words{"render", example_occlusion, "-o", png};
         words.insert(words.end(), c.options.begin(), c.options.end());
         const Outcome run = kymora(words);
         EXPECT_EQ(run.status, c.status) << c.says << "\n" << run.err;
@@ -236,7 +236,7 @@ protected:
     }
     Outcome Play(const std::string& walk) const
     {
-        return kymora({"workflow", occlusion, "--script", Script(walk), "-o", Out("walked"), "--workflow-type", "6",
+        return kymora({"workflow", example_occlusion, "--script", Script(walk), "-o", Out("walked"), "--workflow-type", "6",
                        "--set", "1.1=0", "--set", "1.2=1"});
     }
 };
@@ -261,7 +261,7 @@ TEST_F(WorkflowWalk, AnalyzeInTheAnalysisPaneWritesTheSelectionsLoops)
     const auto loops = testing::Table(folder / "walked" / "loops.csv");
     const std::size_t start = testing::Column(loops, "Start (s)");
     std::vector<double> expected;
-    const auto truth = testing::Table(occlusion + ".truth.csv");
+    const auto truth = testing::Table(example_occlusion + ".truth.csv");
     const std::size_t ed = testing::Column(truth, "ed_tick");
     // A beat is complete in the selection when its onset and the next lie in it.
     for (std::size_t row = 1; row + 1 < truth.size(); ++row) {
@@ -343,7 +343,7 @@ TEST_F(WorkflowWalk, NamesTheLineThatCannotBePlayed)
 
 TEST_F(WorkflowWalk, ChoosesACathetersSegmentWithTheKeys)
 {
-    const Outcome run = kymora({"workflow", occlusion, "--script", Script("pane rho\nchoose 1268 Segment 2 30mm\n"),
+    const Outcome run = kymora({"workflow", example_occlusion, "--script", Script("pane rho\nchoose 1268 Segment 2 30mm\n"),
                                 "-o", Out("walked"), "--workflow-type", "6", "--set", "1.92=3"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string settings = testing::FileText(folder / "walked" / "settings.txt");

@@ -18,7 +18,7 @@
 namespace calibration_tests {
 namespace {
 
-constexpr double Blank = Tavrin::NoValueNaN;
+constexpr double BlankValue = Tavrin::NoValueNaN;
 constexpr double Infinity = std::numeric_limits<double>::infinity();
 
 // The table over the cuvette model, conductances shown in mS (prefix index 7).
@@ -113,7 +113,7 @@ TEST_F(CuvetteData, ShowsBaseUnitsInTheShownUnitsAndLeavesWhatIsNoNumberEmpty)
     grid.SetAt(0, 2, Infinity);
     grid.SetAt(1, 0, 0.0025);
     grid.SetAt(1, 2, 0.006);
-    SetWells({25e-6, 50e-6, Blank}, grid);
+    SetWells({25e-6, 50e-6, BlankValue}, grid);
     EXPECT_EQ(data->RowCount(), 5);
     EXPECT_EQ(data->ColumnCount(), 5);
     const struct {
@@ -165,25 +165,25 @@ TEST_F(CuvetteData, EditsStoreBaseUnitsAndShiftTheWellsOfBothSettings)
         {"a measurement typed", [](CuvetteCalibData& d) { return d.SetCellValue(1, 2, 1.5); }, true,
          {10e-6, 20e-6}, {1.5e-3, 2e-3}, 1, 2},
         {"a measurement in the rightmost column", [](CuvetteCalibData& d) { return d.SetCellValue(2, 3, 2.5); },
-         true, {10e-6, 20e-6}, {1e-3, 2e-3, Blank, 2.5e-3}, 2, 2},
+         true, {10e-6, 20e-6}, {1e-3, 2e-3, BlankValue, 2.5e-3}, 2, 2},
         {"a volume in the bottom row", [](CuvetteCalibData& d) { return d.SetCellValue(3, 1, 40); }, true,
          {10e-6, 20e-6, 40e-6}, {1e-3, 2e-3}, 1, 2},
         // The well comes first, so that the measurement is one of the table's.
         {"a measurement in the bottom row", [](CuvetteCalibData& d) { return d.SetCellValue(3, 2, 4); }, true,
-         {10e-6, 20e-6, Blank}, {1e-3, 2e-3, 4e-3}, 1, 3},
+         {10e-6, 20e-6, BlankValue}, {1e-3, 2e-3, 4e-3}, 1, 3},
         {"a measurement in base units into the bottom row",
-         [](CuvetteCalibData& d) { return d.SetMeasurement(3, 3, 5e-3); }, true, {10e-6, 20e-6, Blank},
-         {1e-3, 2e-3, Blank, Blank, Blank, 5e-3}, 2, 3},
-        {"no value into the bottom row", [](CuvetteCalibData& d) { return d.SetCellValue(3, 2, Blank); }, false,
+         [](CuvetteCalibData& d) { return d.SetMeasurement(3, 3, 5e-3); }, true, {10e-6, 20e-6, BlankValue},
+         {1e-3, 2e-3, BlankValue, BlankValue, BlankValue, 5e-3}, 2, 3},
+        {"no value into the bottom row", [](CuvetteCalibData& d) { return d.SetCellValue(3, 2, BlankValue); }, false,
          {10e-6, 20e-6}, {1e-3, 2e-3}, 1, 2},
-        {"no value into the rightmost column", [](CuvetteCalibData& d) { return d.SetCellValue(1, 3, Blank); },
+        {"no value into the rightmost column", [](CuvetteCalibData& d) { return d.SetCellValue(1, 3, BlankValue); },
          false, {10e-6, 20e-6}, {1e-3, 2e-3}, 1, 2},
-        {"a cell cleared", [](CuvetteCalibData& d) { return d.SetCellValue(2, 2, Blank); }, true,
-         {10e-6, 20e-6}, {1e-3, Blank}, 1, 2},
+        {"a cell cleared", [](CuvetteCalibData& d) { return d.SetCellValue(2, 2, BlankValue); }, true,
+         {10e-6, 20e-6}, {1e-3, BlankValue}, 1, 2},
         {"a row inserted before the first", [](CuvetteCalibData& d) { return d.InsertWell(1); }, true,
-         {Blank, 10e-6, 20e-6}, {Blank, 1e-3, 2e-3}, 1, 3},
+         {BlankValue, 10e-6, 20e-6}, {BlankValue, 1e-3, 2e-3}, 1, 3},
         {"a row inserted at the bottom", [](CuvetteCalibData& d) { return d.InsertWell(3); }, true,
-         {10e-6, 20e-6, Blank}, {1e-3, 2e-3}, 1, 2},
+         {10e-6, 20e-6, BlankValue}, {1e-3, 2e-3}, 1, 2},
         {"a row inserted at the header", [](CuvetteCalibData& d) { return d.InsertWell(0); }, false,
          {10e-6, 20e-6}, {1e-3, 2e-3}, 1, 2},
         {"the first row deleted", [](CuvetteCalibData& d) { return d.DeleteWell(1); }, true, {20e-6}, {2e-3}, 1, 1},

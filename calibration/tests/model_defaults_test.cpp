@@ -35,7 +35,7 @@ constexpr SettingType E = SettingType::Enum, C = SettingType::Channel, B = Setti
                       V = SettingType::DoubleVector, R = SettingType::RecordList,
                       K = SettingType::KeySet, P = SettingType::WordPair, I = SettingType::IdSet,
                       G = SettingType::DoubleGrid;
-constexpr std::int32_t None = NoChannel;
+constexpr std::int32_t NoneChosen = NoChannel;
 
 IdSet AllParameters()
 {
@@ -48,8 +48,8 @@ const std::vector<Default>& Defaults()
 {
     static const std::vector<Default> table = {
         {1, 0, E, 0},
-        {1, 1, C, None},
-        {1, 2, C, None},
+        {1, 1, C, NoneChosen},
+        {1, 2, C, NoneChosen},
         {1, 27, E, 0},
         {1, 28, E, 0},
         {1, 29, S, L""},
@@ -66,8 +66,8 @@ const std::vector<Default>& Defaults()
         {1, 72, E, 0},
         {1, 73, E, 0},
         {1, 75, E, 0},
-        {1, 76, C, None},
-        {1, 82, C, None},
+        {1, 76, C, NoneChosen},
+        {1, 82, C, NoneChosen},
         {1, 92, E, 7},
         {2, 3, D, Blank{}},
         {2, 4, D, Blank{}},

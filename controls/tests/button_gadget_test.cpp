@@ -31,7 +31,7 @@ constexpr int GadgetMenu = 702;
 constexpr COLORREF ImageColour = RGB(0, 128, 255);
 constexpr COLORREF LightGrey = RGB(192, 192, 192);
 // A gadget's frame: a 1-pixel raised border and 2-pixel margins on each side.
-constexpr int Frame = 6;
+constexpr int FrameWidth = 6;
 
 class Owner : public OWL::TWindow {
 public:
@@ -151,8 +151,8 @@ TEST_F(ButtonGadgets, TheImageIsAPngElseABitmapOfTheSameIdElseNone)
     EXPECT_EQ(size.cy, 16);
     EXPECT_FALSE(none.GetImageSize(size));
     none.GetDesiredSize(size);
-    EXPECT_EQ(size.cx, Frame) << "no image part";
-    EXPECT_EQ(size.cy, Frame);
+    EXPECT_EQ(size.cx, FrameWidth) << "no image part";
+    EXPECT_EQ(size.cy, FrameWidth);
 
     // The PNG is kept premultiplied and shows its light grey; the bitmap is not, and leaves
     // its light grey out, so the face shows there.
@@ -183,8 +183,8 @@ TEST_F(ButtonGadgets, At144DpiA16PixelImageAdds24ButIsDrawnAt16Centred)
     Gadget& gadget = Add(strip, PngImage);
     SIZE size{};
     gadget.GetDesiredSize(size);
-    EXPECT_EQ(size.cx, Frame + 24);
-    EXPECT_EQ(size.cy, Frame + 24);
+    EXPECT_EQ(size.cx, FrameWidth + 24);
+    EXPECT_EQ(size.cy, FrameWidth + 24);
     const standin::Image picture = Picture(strip);
     RECT inner;
     gadget.GetInnerRect(inner);

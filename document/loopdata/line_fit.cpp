@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "analysis/fit/student_t.h"
 #include "document/loopdata/value_resolution.h"
@@ -10,7 +9,6 @@
 namespace Tavrin {
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 CoefficientStatistics Limits(double value, double standardError, double t)
 {
@@ -100,8 +98,8 @@ std::optional<PerpendicularFit> LineSums::FitPerpendicular() const
 
 LineStatistics LineSums::Statistics(double intercept, double slope) const
 {
-    const CoefficientStatistics undefined{NaN, NaN, NaN};
-    LineStatistics statistics{undefined, undefined, NaN, NaN};
+    const CoefficientStatistics undefined{NAN, NAN, NAN};
+    LineStatistics statistics{undefined, undefined, NAN, NAN};
     if (x_.size() < 2)
         return statistics;
     const double n = static_cast<double>(x_.size());

@@ -8,18 +8,17 @@
 #include "analysis/tavrin_event.h"
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/model.h"
+#include "document/setting_ids.h"
 #include "foundation/marker_nan.h"
 #include "host/tavrin_document.h"
 
 namespace Tavrin {
 namespace {
 
-constexpr std::int32_t CuvetteKind = 5;
 constexpr std::int32_t WellVolumesId = 37;
 constexpr std::int32_t MeasurementsId = 38;
-constexpr std::int32_t EdpvrKindId = 24;
 
-void Put(double* out, double value)
+void Assign(double* out, double value)
 {
     if (out != nullptr) *out = value;
 }
@@ -28,19 +27,19 @@ bool PutLine(const LineSums& sums, double* intercept, double* slope, double* rSq
 {
     const auto fit = sums.Fit();
     if (!fit) return false;
-    Put(intercept, fit->intercept);
-    Put(slope, fit->slope);
-    Put(rSquared, fit->rSquared);
+    Assign(intercept, fit->intercept);
+    Assign(slope, fit->slope);
+    Assign(rSquared, fit->rSquared);
     return true;
 }
 
 void PutBounds(const RunningBound& first, const RunningBound& second, double* firstMin, double* firstMax,
                double* secondMin, double* secondMax)
 {
-    Put(firstMin, first.minimum);
-    Put(firstMax, first.maximum);
-    Put(secondMin, second.minimum);
-    Put(secondMax, second.maximum);
+    Assign(firstMin, first.minimum);
+    Assign(firstMax, first.maximum);
+    Assign(secondMin, second.minimum);
+    Assign(secondMax, second.maximum);
 }
 
 }  // namespace
@@ -163,10 +162,10 @@ bool TavrinData::GetSalineDataBounds(double* yMin, double* yMax, double* xMin, d
         }
         m_saline.computed = true;
     }
-    Put(yMin, m_saline.yMinimum);
-    Put(yMax, m_saline.yMaximum);
-    Put(xMin, m_saline.xMinimum);
-    Put(xMax, m_saline.xMaximum);
+    Assign(yMin, m_saline.yMinimum);
+    Assign(yMax, m_saline.yMaximum);
+    Assign(xMin, m_saline.xMinimum);
+    Assign(xMax, m_saline.xMaximum);
     return CountedLoops() > 1;
 }
 
@@ -178,15 +177,15 @@ bool TavrinData::GetPVAEDVBounds(double* pvaMin, double* pvaMax, double* volumeM
 
 bool TavrinData::GetPVAESPBounds(double* pvaMin, double* pvaMax, double* espMin, double* espMax)
 {
-    Put(pvaMin, m_bounds.pressureVolumeArea.minimum);
-    Put(pvaMax, m_bounds.pressureVolumeArea.maximum);
+    Assign(pvaMin, m_bounds.pressureVolumeArea.minimum);
+    Assign(pvaMax, m_bounds.pressureVolumeArea.maximum);
     if (IsTangentESPVRActive()) {
         const auto& pressures = m_tangent.pressures;
-        Put(espMin, pressures.empty() ? 0.0 : *std::min_element(pressures.begin(), pressures.end()));
-        Put(espMax, pressures.empty() ? 0.0 : *std::max_element(pressures.begin(), pressures.end()));
+        Assign(espMin, pressures.empty() ? 0.0 : *std::min_element(pressures.begin(), pressures.end()));
+        Assign(espMax, pressures.empty() ? 0.0 : *std::max_element(pressures.begin(), pressures.end()));
     } else {
-        Put(espMin, m_bounds.endSystolicPressure.minimum);
-        Put(espMax, m_bounds.endSystolicPressure.maximum);
+        Assign(espMin, m_bounds.endSystolicPressure.minimum);
+        Assign(espMax, m_bounds.endSystolicPressure.maximum);
     }
     return CanFitPVA();
 }
@@ -222,10 +221,10 @@ bool TavrinData::GetCuvetteDataBounds(double* xMin, double* xMax, double* yMin, 
         yLow = std::min(yLow, static_cast<float>(measured));
         yHigh = std::max(yHigh, static_cast<float>(measured));
     });
-    Put(xMin, xLow);
-    Put(xMax, xHigh);
-    Put(yMin, yLow);
-    Put(yMax, yHigh);
+    Assign(xMin, xLow);
+    Assign(xMax, xHigh);
+    Assign(yMin, yLow);
+    Assign(yMax, yHigh);
     return counted;
 }
 

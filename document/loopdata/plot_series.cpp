@@ -8,6 +8,7 @@
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/model.h"
 #include "document/models/setting_reads.h"
+#include "document/setting_ids.h"
 #include "host/tavrin_document.h"
 
 namespace Tavrin {
@@ -16,10 +17,7 @@ namespace {
 constexpr LONG OnlineWindow = 30;
 constexpr LONG LoopSeriesStyle = 225;
 constexpr LONG CuvetteSeriesStyle = 255;
-constexpr std::int32_t SelectedLoopId = 58;
-constexpr std::int32_t EspvrKindId = 23;
 constexpr CurveColour HighlightColour = 0xC00000;
-constexpr LONG Unset = 0x7FFFFFFF;
 
 enum SeriesKind : LONG {
     StrokeWorkOnEdv = 1,
@@ -120,7 +118,7 @@ void TavrinData::GetLoopViewSeries(LONG kind, LONG* points, const float** x, con
     m_plotY.clear();
     if (colour != nullptr) *colour = 0;
     const auto inRange = [this](const TavrinEvent& e) {
-        return m_displayRange.first == Unset || (e.tick >= m_displayRange.first && e.tick <= m_displayRange.second);
+        return m_displayRange.first == NoPosition || (e.tick >= m_displayRange.first && e.tick <= m_displayRange.second);
     };
     using Point = std::optional<std::pair<double, double>>;
     if (kind == EndDiastolicPoints) {
@@ -173,7 +171,7 @@ bool TavrinData::ReadLoopCurve(LONG loop)
     if (MainChannels().Stats() == nullptr || !MainChannels().FindLoopEventAt(loop, &event, &record) ||
         event.state != LoopIncluded || m_document == nullptr)
         return false;
-    if (m_displayRange.first != Unset &&
+    if (m_displayRange.first != NoPosition &&
         (event.beatStartTick < m_displayRange.first || event.endTick > m_displayRange.second))
         return false;
     const LONG length = event.endTick - event.beatStartTick;

@@ -11,9 +11,10 @@
 #include "analysis/tavrin_event.h"
 #include "document/loopdata/relation_fits.h"
 #include "document/loopdata/tangent_espvr.h"
-#include "document/loopdata/value_resolution.h"
 #include "document/loopdata/tavrin_data.h"
+#include "document/loopdata/value_resolution.h"
 #include "document/models/setting_reads.h"
+#include "document/setting_ids.h"
 #include "host/com_helpers.h"
 #include "host/tavrin_document.h"
 #include "kymora/services/document_calc.h"
@@ -21,14 +22,7 @@
 namespace Tavrin {
 namespace {
 
-constexpr std::int32_t SetupKind = 1;
-constexpr std::int32_t AnalysisStepKind = 7;
-constexpr std::int32_t LoopViewKind = 8;
-constexpr std::int32_t WorkflowViewKind = 9;
 constexpr std::int32_t WorkflowEnabledId = 34;
-constexpr std::int32_t EspvrKindId = 23;
-constexpr std::int32_t EdpvrKindId = 24;
-constexpr std::int32_t EndSystolicPointsId = 74;
 constexpr std::int32_t WorkflowStepId = 25;
 constexpr std::int32_t AnalysisMethodId = 20;
 constexpr std::int32_t TangentEspvrKind = 3;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <new>
 
 #include "analysis/fit/least_squares.h"
@@ -11,8 +10,6 @@
 
 namespace Tavrin {
 namespace {
-
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 bool AllFinite(const std::vector<double>& values)
 {
@@ -24,17 +21,17 @@ std::optional<ModelFit> FitRelationModel(const ExtLib::FunctionBase& model, cons
                                          bool& rated)
 {
     try {
-        ModelFit fit{{}, NaN, {}, points.Count(), points.XSpan()};
+        ModelFit fit{{}, NAN, {}, points.Count(), points.XSpan()};
         if (!ExtLib::FitModel(points.X(), points.Y(), fit.params, model) || !AllFinite(fit.params))
             return std::nullopt;
         const std::size_t count = fit.params.size();
         std::vector<double> errors, lower(count), upper(count);
-        double residuals = 0.0, rSquared = NaN, standardError = 0.0;
+        double residuals = 0.0, rSquared = NAN, standardError = 0.0;
         std::int32_t freedom = 0;
         rated = ExtLib::FitStatistics(points.X(), points.Y(), fit.params, errors, lower, upper, residuals, rSquared,
                                       standardError, freedom, model) &&
                 std::isfinite(rSquared);
-        fit.statistics.assign(count, {NaN, NaN, NaN});
+        fit.statistics.assign(count, {NAN, NAN, NAN});
         if (rated) {
             fit.rSquared = rSquared;
             for (std::size_t i = 0; i < count; ++i)

@@ -13,6 +13,7 @@
 #include "document/loopdata/loop_parameter_units.h"
 #include "document/loopdata/loop_parameters.h"
 #include "document/models/setting_reads.h"
+#include "document/setting_ids.h"
 #include "document/workflow_names.h"
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
@@ -23,7 +24,6 @@
 namespace Tavrin {
 namespace {
 
-constexpr LONG NoPosition = 0x7FFFFFFF;
 constexpr std::int32_t HemodynamicsTableKind = 12;
 constexpr std::int32_t TableParametersId = 55;
 

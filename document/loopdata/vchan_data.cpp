@@ -7,6 +7,7 @@
 #include "analysis/pva_event.h"
 #include "analysis/record_tags.h"
 #include "analysis/tavrin_event.h"
+#include "document/setting_ids.h"
 #include "host/com_helpers.h"
 #include "host/data_document_interfaces.h"
 #include "host/host_calls.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr const wchar_t* ChannelNames[4] = {L"tavrin", L"pva", L"pvvolumewithoutvp", L"pveventwithoutvp"};
 // The records a tag stands on: every record of the channel.
 constexpr ULONG AllRecords = 0xC0000000;
-constexpr LONG NoPosition = 0x7FFFFFFF;
 
 std::uint64_t TagKey(const CalcChannelRef& channel)
 {

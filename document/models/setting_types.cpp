@@ -6,11 +6,12 @@
 namespace Tavrin {
 namespace {
 
-using enum SettingType;
-
-// Ten ids a row.
+// Ten ids a row. The enumerators are named inside the lambda only: in a unity build, a
+// using-declaration here would reach the files compiled after this one.
 // clang-format off
-constexpr std::array<SettingType, SettingIdCount> typeOfId = {
+constexpr std::array<SettingType, SettingIdCount> typeOfId = [] {
+    using enum SettingType;
+    return std::array<SettingType, SettingIdCount>{
     Enum, Channel, Channel, Double, Double, Double, Double, Bool, Double, Double,
     Double, Double, Bool, Unit, Bool, Double, Double, Bool, Double, Bool,
     Enum, Bool, Bool, Enum, Enum, Enum, Bool, Enum, Enum, String,
@@ -21,7 +22,8 @@ constexpr std::array<SettingType, SettingIdCount> typeOfId = {
     Double, Bool, Enum, Enum, Enum, Enum, Channel, Double, Double, Double,
     Double, Bool, Channel, Double, Double, Double, Double, Unit, Bool, Double,
     Double, Bool, Enum, Enum, Enum,
-};
+    };
+}();
 // clang-format on
 
 }  // namespace

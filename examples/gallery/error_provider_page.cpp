@@ -20,8 +20,8 @@ namespace {
 
 using VSKControls::ErrorProvider;
 
-constexpr int Margin = 16;
-constexpr int CaptionHeight = 20;
+constexpr int PageMargin = 16;
+constexpr int PageCaptionHeight = 20;
 constexpr int FiguresDialog = 540;
 
 // A strip of the three icons, each shown.
@@ -103,21 +103,21 @@ Picture DrawErrorProviders(const PageOptions& options)
 
     const int dialogWidth = window.right - window.left;
     const int width =
-        std::max<int>({icons.width, dialogWidth + Margin + balloonRect.right - window.left, 520});
-    const int top = Margin + CaptionHeight;
-    const int second = top + icons.height + Margin;
+        std::max<int>({icons.width, dialogWidth + PageMargin + balloonRect.right - window.left, 520});
+    const int top = PageMargin + PageCaptionHeight;
+    const int second = top + icons.height + PageMargin;
     const int below = std::max<int>(balloonRect.bottom, window.bottom) - window.top;
     Picture picture;
-    Sheet sheet(2 * Margin + width, second + CaptionHeight + below + Margin);
-    sheet.Caption(Margin, Margin, L"The three icons of an error provider, by style");
-    sheet.Paste(icons, Margin, top);
-    picture.places["error icon"] = Placed(strip.error.GetHandle(), Margin + 8, top + 6);
-    sheet.Caption(Margin, second,
+    Sheet sheet(2 * PageMargin + width, second + PageCaptionHeight + below + PageMargin);
+    sheet.Caption(PageMargin, PageMargin, L"The three icons of an error provider, by style");
+    sheet.Paste(icons, PageMargin, top);
+    picture.places["error icon"] = Placed(strip.error.GetHandle(), PageMargin + 8, top + 6);
+    sheet.Caption(PageMargin, second,
                   L"The integer edit with \"12a\" pasted, and the balloon of its error icon");
-    const int dialogTop = second + CaptionHeight;
-    sheet.Paste(figures, Margin, dialogTop);
-    picture.places["figures"] = Placed(dialog.GetHandle(), Margin, dialogTop);
-    const int withBalloon = 2 * Margin + dialogWidth;
+    const int dialogTop = second + PageCaptionHeight;
+    sheet.Paste(figures, PageMargin, dialogTop);
+    picture.places["figures"] = Placed(dialog.GetHandle(), PageMargin, dialogTop);
+    const int withBalloon = 2 * PageMargin + dialogWidth;
     sheet.Paste(figures, withBalloon, dialogTop);
     if (balloon != nullptr) {
         sheet.Paste(balloonImage, withBalloon + balloonRect.left - window.left,

@@ -25,11 +25,11 @@ namespace {
 
 using VazorDraw::VazorRecordPiece;
 
-constexpr int Records = 3;
-constexpr int RecordTicks = 500;
+constexpr int PaneRecords = 3;
+constexpr int PaneRecordTicks = 500;
 constexpr double RecordSpacing = 3.0;  // seconds from one record's start to the next
 constexpr int PlayedBlock = 25;
-constexpr COLORREF FrameColour = RGB(200, 200, 200);
+constexpr COLORREF PaneFrameColour = RGB(200, 200, 200);
 
 struct Channel {
     const wchar_t* title;
@@ -48,7 +48,7 @@ struct Signals {
 Signals Simulate()
 {
     simulator::SimulationOptions options = simulator::animal_preset(simulator::Animal::mouse);
-    options.duration = (Records * RecordTicks + 1) / options.sample_rate;
+    options.duration = (PaneRecords * PaneRecordTicks + 1) / options.sample_rate;
     const simulator::Simulation simulation = simulator::simulate(options);
     return {{simulation.recorded.pressure, simulation.recorded.volume}, simulation.sample_interval};
 }
@@ -65,8 +65,8 @@ void AddRecord(kymora::Document& document, const Signals& signals, int record)
     const std::size_t index = document.record_count();
     document.add_record(RecordSpacing * record, signals.interval);
     for (std::size_t channel = 0; channel < 2; ++channel) {
-        const float* first = signals.values[channel].data() + record * RecordTicks;
-        document.append_samples(index, channel, std::span<const float>(first, RecordTicks));
+        const float* first = signals.values[channel].data() + record * PaneRecordTicks;
+        document.append_samples(index, channel, std::span<const float>(first, PaneRecordTicks));
     }
 }
 
@@ -216,13 +216,13 @@ void AddDrawers(VazorDraw::DataPane& pane, const kymora::Document& document,
 }
 
 // What a panel tells the page's test: the pane's horizontal state, lanes and time scale.
-DataPanePanel Describe(VazorDraw::DataPane& pane, LONG width)
+DataPanePanel DescribePane(VazorDraw::DataPane& pane, LONG width)
 {
     DataPanePanel panel;
     panel.rightEdge = pane.GetRightEdge();
     panel.width = width;
     IVazorRecordTimeline* timeline = pane.Timeline();
-    for (LONG record = 0; record < Records; ++record) {
+    for (LONG record = 0; record < PaneRecords; ++record) {
         VazorRecordInfo info;
         timeline->GetRecordInfo(record, &info);
         panel.starts.push_back(info.startColumn);
@@ -232,7 +232,7 @@ DataPanePanel Describe(VazorDraw::DataPane& pane, LONG width)
     panel.scale = pane.Scale().DrawRect();
     // The time axis of the first record that starts in view.
     const LONGLONG left = panel.rightEdge - pane.DataWidth();
-    for (LONG record = 0; record < Records; ++record) {
+    for (LONG record = 0; record < PaneRecords; ++record) {
         VazorDraw::TimeAxisDescription axis;
         if (panel.starts[static_cast<std::size_t>(record)] < left ||
             !pane.DescribeTimeAxis(record, axis))
@@ -247,7 +247,7 @@ DataPanePanel Describe(VazorDraw::DataPane& pane, LONG width)
 
 // The pane drawn whole into a picture of its client size, and what the picture shows (told
 // while the pane still draws for its printer, when it does).
-std::pair<standin::Image, DataPanePanel> Drawn(VazorDraw::DataPane& pane, LONG width, LONG height,
+std::pair<standin::Image, DataPanePanel> DrawnPane(VazorDraw::DataPane& pane, LONG width, LONG height,
                                                HDC like)
 {
     const HDC dc = CreateCompatibleDC(like);
@@ -260,7 +260,7 @@ std::pair<standin::Image, DataPanePanel> Drawn(VazorDraw::DataPane& pane, LONG w
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     if (pane.Printing()) pane.BeginPrint(dc);
     pane.Paint(dc, all, true);
-    DataPanePanel panel = Describe(pane, width);
+    DataPanePanel panel = DescribePane(pane, width);
     if (pane.Printing()) pane.EndPrint();
     SelectObject(dc, previous);
     standin::Image image = standin::bitmap_image(bitmap);
@@ -284,9 +284,9 @@ DataPanePicture DrawDataPanes(const PageOptions& options)
 
     // Two records recorded; the third comes while the pane follows the newest data.
     auto document = std::make_shared<kymora::Document>(EmptyRecording());
-    for (int record = 0; record < Records - 1; ++record) AddRecord(*document, signals, record);
+    for (int record = 0; record < PaneRecords - 1; ++record) AddRecord(*document, signals, record);
     kymora::Document third = EmptyRecording();
-    AddRecord(third, signals, Records - 1);
+    AddRecord(third, signals, PaneRecords - 1);
     const std::pair<double, double> ranges[2] = {RangeOf(third, 0), RangeOf(third, 1)};
 
     const ComPtr<kymora::hostobjects::HostDocument> host =
@@ -312,12 +312,12 @@ DataPanePicture DrawDataPanes(const PageOptions& options)
         AddDrawers(pane, *document, ranges);
         kymora::hostobjects::play_recording(*host.Get(), third, PlayedBlock);
         const auto snap = [&](const wchar_t* caption) {
-            auto [image, panel] = Drawn(pane, width, height, nullptr);
+            auto [image, panel] = DrawnPane(pane, width, height, nullptr);
             images.push_back(std::move(image));
             snapshots.push_back({caption, std::move(panel)});
         };
         snap(L"After sampling the third record, following the newest data (1 tick a column)");
-        pane.ShowPoint(RecordTicks / 2, 1, 1);
+        pane.ShowPoint(PaneRecordTicks / 2, 1, 1);
         snap(L"Scrolled back to the middle of the second record");
         pane.SetCompressionOnly({3, 1});
         pane.ShowLatestNow();
@@ -344,7 +344,7 @@ DataPanePicture DrawDataPanes(const PageOptions& options)
         pane.SetCompressionOnly({5, 12});
         pane.ShowLatestNow();
         AddDrawers(pane, *document, ranges);
-        auto [image, panel] = Drawn(pane, printWidth, printHeight, printer);
+        auto [image, panel] = DrawnPane(pane, printWidth, printHeight, printer);
         images.push_back(std::move(image));
         snapshots.push_back({L"For a printer at 600 dpi, a black background drawn white "
                              L"(shown at 96 / 600 of its size)",
@@ -367,7 +367,7 @@ DataPanePicture DrawDataPanes(const PageOptions& options)
         y += CaptionHeight;
         panel.area = {PageMargin, y, PageMargin + width, y + height};
         sheet.PasteScaled(images[i], panel.area);
-        sheet.Outline(panel.area, FrameColour);
+        sheet.Outline(panel.area, PaneFrameColour);
         panel.image = std::move(images[i]);
         picture.panels.push_back(std::move(panel));
         y += height + PageMargin;

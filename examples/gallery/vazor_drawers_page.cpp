@@ -38,7 +38,7 @@ using VazorDraw::VazorValueTransform;
 constexpr std::size_t Records = 2;
 constexpr std::int64_t RecordTicks = 1500;
 constexpr ULONG ObjectServiceKey = 0x8000000A;
-constexpr COLORREF FrameColour = RGB(200, 200, 200);
+constexpr COLORREF DrawersFrameColour = RGB(200, 200, 200);
 // The value axis of the lane (mmHg): its view and the limits beyond which the grid shades.
 constexpr double ViewLow = -10.0;
 constexpr double ViewHigh = 150.0;
@@ -276,7 +276,7 @@ DrawersPicture DrawDrawers(const PageOptions& options)
         y += captionHeight;
         panel.area = {PageMargin, y, PageMargin + width, y + height};
         sheet.PasteScaled(panel.image, panel.area);
-        sheet.Outline(panel.area, FrameColour);
+        sheet.Outline(panel.area, DrawersFrameColour);
         picture.panels.push_back(std::move(panel));
         y += height + PageMargin;
     }

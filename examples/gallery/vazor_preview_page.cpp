@@ -31,7 +31,7 @@
 namespace gallery::vazor {
 namespace {
 
-constexpr std::int64_t RecordTicks = 3000;
+constexpr std::int64_t PreviewRecordTicks = 3000;
 constexpr unsigned SamplerPeriod = 50;
 constexpr std::int64_t SamplerBlock = 100;
 
@@ -39,15 +39,15 @@ std::shared_ptr<kymora::Document> SimulatedPressure(std::size_t records)
 {
     simulator::SimulationOptions options;
     options.sample_rate = 1.0 / SampleSeconds;
-    options.duration = (records * RecordTicks + 1) * SampleSeconds;
+    options.duration = (records * PreviewRecordTicks + 1) * SampleSeconds;
     const simulator::Simulation simulation = simulator::simulate(options);
     auto document = std::make_shared<kymora::Document>();
     document->add_channel(L"Pressure", L"mmHg");
     for (std::size_t record = 0; record < records; ++record) {
         document->add_record(5.0 * static_cast<double>(record), SampleSeconds);
         document->append_samples(record, 0,
-                                 std::span<const float>(simulation.recorded.pressure.data() + record * RecordTicks,
-                                                        RecordTicks));
+                                 std::span<const float>(simulation.recorded.pressure.data() + record * PreviewRecordTicks,
+                                                        PreviewRecordTicks));
     }
     return document;
 }

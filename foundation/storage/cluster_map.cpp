@@ -1,5 +1,6 @@
 #include "foundation/storage/cluster_map.h"
 
+#include "foundation/storage/corrupt_file.h"
 #include "foundation/storage/layout.h"
 #include "foundation/xvsk.h"
 
@@ -9,11 +10,6 @@ namespace {
 
 // Cluster numbers keep bit 31 for the flags.
 constexpr std::uint64_t kMaxCount = 0x80000000u;
-
-[[noreturn]] void ThrowCorrupt(const wchar_t* what)
-{
-    throw XVSK(String(what), STG_E_DOCFILECORRUPT);
-}
 
 } // namespace
 

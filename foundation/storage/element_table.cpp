@@ -1,16 +1,12 @@
 #include "foundation/storage/element_table.h"
 
+#include "foundation/storage/corrupt_file.h"
 #include "foundation/storage/storage_name.h"
 #include "foundation/xvsk.h"
 
 namespace VSK {
 
 namespace {
-
-[[noreturn]] void ThrowCorrupt(const wchar_t* reason)
-{
-    throw XVSK(String(reason), STG_E_DOCFILECORRUPT);
-}
 
 void ReadExactly(ChainStream& stream, std::uint8_t* buffer, std::uint32_t count)
 {

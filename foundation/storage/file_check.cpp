@@ -3,17 +3,13 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/storage/corrupt_file.h"
 #include "foundation/storage/element_table.h"
 #include "foundation/xvsk.h"
 
 namespace VSK {
 
 namespace {
-
-[[noreturn]] void Refuse(const wchar_t* reason)
-{
-    throw XVSK(String(reason), STG_E_DOCFILECORRUPT);
-}
 
 class ChainChecker {
 public:
@@ -31,7 +27,7 @@ public:
             const std::uint32_t cluster = first + i;
             const MapEntry& entry = m_map.At(cluster);
             if ((entry.previous & kFreeFlag) != 0 || (i + 1 < length && entry.next != cluster + 1))
-                Refuse(L"The cluster map's own clusters are not one chain in use");
+                ThrowCorrupt(L"The cluster map's own clusters are not one chain in use");
             m_owned[cluster] = true;
         }
     }
@@ -40,12 +36,12 @@ public:
     {
         const EntryRecord& record = element.record;
         if (record.start.position != 0 || record.start.AtClusterEnd())
-            Refuse(L"An entry's start cursor is not at position 0");
+            ThrowCorrupt(L"An entry's start cursor is not at position 0");
         const std::uint32_t first = record.start.Cluster();
         const std::uint64_t size = record.end.position;
         if (first == 0) {
             if (size != 0 || record.end.cluster != 0)
-                Refuse(L"An entry without clusters has a size");
+                ThrowCorrupt(L"An entry without clusters has a size");
             return;
         }
         const std::uint32_t clusterSize = m_file.ClusterSize();
@@ -55,20 +51,20 @@ public:
         std::uint64_t index = 0;
         for (std::uint32_t cluster = first; cluster != 0; ++index) {
             if (cluster < kFirstDataCluster || cluster >= m_map.Count())
-                Refuse(L"A chain leaves the cluster map");
-            if (m_owned[cluster]) Refuse(L"A cluster belongs to two chains");
+                ThrowCorrupt(L"A chain leaves the cluster map");
+            if (m_owned[cluster]) ThrowCorrupt(L"A cluster belongs to two chains");
             const MapEntry& entry = m_map.At(cluster);
-            if ((entry.previous & kFreeFlag) != 0) Refuse(L"A chain runs through a free cluster");
-            if (entry.previous != previous) Refuse(L"A chain's links disagree");
+            if ((entry.previous & kFreeFlag) != 0) ThrowCorrupt(L"A chain runs through a free cluster");
+            if (entry.previous != previous) ThrowCorrupt(L"A chain's links disagree");
             m_owned[cluster] = true;
             if (index == holdingIndex) holding = cluster;
             previous = cluster;
             cluster = entry.next;
         }
-        if (holding == 0) Refuse(L"A chain is shorter than its stream");
+        if (holding == 0) ThrowCorrupt(L"A chain is shorter than its stream");
         const bool atEnd = size != 0 && size % clusterSize == 0;
         if (record.end.cluster != (holding | (atEnd ? kClusterEndFlag : 0)))
-            Refuse(L"An entry's end cursor does not name the cluster holding its end");
+            ThrowCorrupt(L"An entry's end cursor does not name the cluster holding its end");
     }
 
 private:

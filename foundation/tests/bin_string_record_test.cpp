@@ -8,6 +8,7 @@
 #include "foundation/xvsk.h"
 #include "quiet_boot_log.h"
 #include "stream_test_support.h"
+#include "string_test_support.h"
 
 using VSK::BinIStream;
 using VSK::BinOStream;
@@ -18,7 +19,6 @@ namespace {
 
 constexpr ULONG WideKind = 0x80000001;
 
-std::wstring Text(const String& s) { return std::wstring(s.CStr(), s.Length()); }
 
 Bytes Record(const String& text)
 {

@@ -9,7 +9,7 @@ using VSK::BitsetRep;
 
 namespace {
 
-constexpr ULONG Ones = 0xFFFFFFFF;
+constexpr ULONG FullWord = 0xFFFFFFFF;
 
 std::vector<ULONG> Words(const BitsetRep& rep)
 {
@@ -75,7 +75,7 @@ TEST(BitsetInterface, AnswersItsOwnInterfacesOnly)
 
 TEST(BitsetInterface, GetWordsTellsWhenWordsWereLeftOut)
 {
-    BitsetRep* rep = MakeRep({1, 2, 3}, Ones);
+    BitsetRep* rep = MakeRep({1, 2, 3}, FullWord);
     ULONG count = 0;
     EXPECT_EQ(rep->GetWordCount(&count), S_OK);
     EXPECT_EQ(count, 3u);
@@ -96,7 +96,7 @@ TEST(BitsetInterface, GetWordsTellsWhenWordsWereLeftOut)
         ULONG fill = 0;
         EXPECT_EQ(rep->GetWords(c.max, words.data(), &fill), c.result) << c.max;
         EXPECT_EQ(words, c.words) << c.max;
-        EXPECT_EQ(fill, Ones);
+        EXPECT_EQ(fill, FullWord);
     }
     ULONG fill = 0;
     EXPECT_EQ(rep->GetWords(0, nullptr, &fill), S_FALSE);
@@ -107,13 +107,13 @@ TEST(BitsetInterface, GetWordsTellsWhenWordsWereLeftOut)
 
 TEST(BitsetInterface, CloneIsAnIndependentCopyWithOneReference)
 {
-    BitsetRep* rep = MakeRep({7, 0, 9}, Ones);
+    BitsetRep* rep = MakeRep({7, 0, 9}, FullWord);
     IVSKBitset* copy = nullptr;
     ASSERT_EQ(rep->Clone(&copy), S_OK);
     ASSERT_NE(copy, static_cast<IVSKBitset*>(rep));
     auto* cloned = static_cast<BitsetRep*>(copy);
     EXPECT_EQ(Words(*cloned), (std::vector<ULONG>{7, 0, 9}));
-    EXPECT_EQ(cloned->fill, Ones);
+    EXPECT_EQ(cloned->fill, FullWord);
     EXPECT_EQ(cloned->refCount, 1);
     cloned->Words()[0] = 0;
     EXPECT_EQ(rep->Words()[0], 7u);
@@ -129,11 +129,11 @@ TEST(BitsetInterface, CloneFromCopiesAnyImplementation)
     EXPECT_EQ(empty->fill, 0u);
     empty->Release();
 
-    BitsetRep* local = MakeRep({4, 5, 6}, Ones);
+    BitsetRep* local = MakeRep({4, 5, 6}, FullWord);
     BitsetRep* fromLocal = BitsetRep::CloneFrom(local);
     EXPECT_NE(fromLocal, local);
     EXPECT_EQ(Words(*fromLocal), (std::vector<ULONG>{4, 5, 6}));
-    EXPECT_EQ(fromLocal->fill, Ones);
+    EXPECT_EQ(fromLocal->fill, FullWord);
     EXPECT_EQ(local->refCount, 1);
     fromLocal->Release();
     local->Release();
@@ -144,9 +144,9 @@ TEST(BitsetInterface, CloneFromCopiesAnyImplementation)
         std::vector<ULONG> expected;
     };
     const Case cases[] = {
-        {{}, Ones, {Ones, Ones}},
+        {{}, FullWord, {FullWord, FullWord}},
         {{8}, 0, {8, 0}},
-        {{8}, Ones, {8, Ones}},
+        {{8}, FullWord, {8, FullWord}},
         {{1, 2, 3, 4, 5}, 0, {1, 2, 3, 4, 5}},
     };
     for (const Case& c : cases) {

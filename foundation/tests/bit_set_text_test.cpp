@@ -14,7 +14,7 @@ using VSK::String;
 
 namespace {
 
-constexpr ULONG Ones = 0xFFFFFFFF;
+constexpr ULONG AllBits = 0xFFFFFFFF;
 
 // The set bits of a set without fill.
 std::set<ULONG> Bits(const Bitset& set)
@@ -38,8 +38,8 @@ std::set<ULONG> BitRange(ULONG first, ULONG last)
 bool HasEveryBit(const Bitset& set)
 {
     const BitsetRep& rep = *set.Rep();
-    return rep.fill == Ones && std::all_of(rep.Words(), rep.Words() + rep.count,
-                                           [](ULONG word) { return word == Ones; });
+    return rep.fill == AllBits && std::all_of(rep.Words(), rep.Words() + rep.count,
+                                           [](ULONG word) { return word == AllBits; });
 }
 
 Bitset ParseGrowable(const wchar_t* text)

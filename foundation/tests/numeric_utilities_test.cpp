@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double Inf = std::numeric_limits<double>::infinity();
+constexpr double Infinity = std::numeric_limits<double>::infinity();
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 bool IsNoValue(double value) { return Tavrin::IsNoValueNaN(value); }
@@ -34,7 +34,7 @@ TEST(RationalApproximationTest, ContinuedFractionsWithinTheIntRange)
         {1e9 + 0.5, 1000000000, 1},    // the next term would overflow the numerator
         // Mended: beyond the int range the terms saturate, a NaN is 0 / 1.
         {1e12, 2147483647, 1},
-        {-Inf, -2147483647, 1},
+        {-Infinity, -2147483647, 1},
         {NaN, 0, 1},
     };
     for (const auto& c : cases) {
@@ -50,7 +50,7 @@ TEST(LinearRegressionTest, LeastSquaresOverTheUsablePairs)
 {
     // By hand: mean x 2.5, mean y 3.75, Sxx 5, Sxy 3.5, Syy 4.75.
     const std::vector<double> x = {1, 2, 3, 4, NaN, 7};
-    const std::vector<double> y = {2, 4, 5, 4, 1, Inf, 100};
+    const std::vector<double> y = {2, 4, 5, 4, 1, Infinity, 100};
     double intercept = 0, slope = 0, rSquared = 0;
     ASSERT_TRUE(VSK::LinearRegression(x, y, &intercept, &slope, &rSquared));
     EXPECT_DOUBLE_EQ(slope, 0.7);

@@ -7,12 +7,12 @@
 #include "foundation/tests/fake_application.h"
 #include "foundation/wide_string.h"
 #include "platform/win32/module.h"
+#include "string_test_support.h"
 
 using VSK::String;
 
 namespace {
 
-std::wstring Text(const String& s) { return std::wstring(s.CStr(), s.Length()); }
 
 TEST(ResourceString, ThisModuleIsTheTestProgram)
 {

@@ -13,7 +13,6 @@ using VSK::String;
 
 namespace {
 
-std::wstring Text(const String& s) { return std::wstring(s.CStr(), s.Length()); }
 
 // A string of another library: its kind is not 9, so its text must be copied.
 class ForeignString : public IVSKString {

@@ -9,7 +9,6 @@ using VSK::String;
 
 namespace {
 
-std::wstring Text(const String& s) { return std::wstring(s.CStr(), s.Length()); }
 
 TEST(StringStreams, StrFinishesTheTextWithoutCopying)
 {

@@ -14,7 +14,6 @@ using VSK::String;
 
 namespace {
 
-std::wstring Text(const String& s) { return std::wstring(s.CStr(), s.Length()); }
 
 TEST(WideString, EmptyStringsShareOneRepresentation)
 {

@@ -6,12 +6,12 @@
 #include "foundation/boot_log.h"
 #include "foundation/code_text.h"
 #include "foundation/xvsk.h"
+#include "string_test_support.h"
 
 using VSK::String;
 
 namespace {
 
-std::wstring Text(const String& s) { return std::wstring(s.CStr(), s.Length()); }
 
 // Collects the boot log while a test runs.
 class BootLogCapture : public testing::Test {

@@ -15,9 +15,7 @@ using MGraph1::BasicAnnotation;
 using MGraph1::GraphHint;
 using MGraph1::Transform;
 
-constexpr COLORREF Black = RGB(0, 0, 0);
-constexpr COLORREF White = RGB(255, 255, 255);
-constexpr RECT Plot{20, 10, 120, 110};
+constexpr RECT AnnotationPlot{20, 10, 120, 110};
 constexpr RECT Whole{0, 0, 140, 130};
 
 // Finds one given point, wherever it is asked.
@@ -50,7 +48,7 @@ struct Marked {
     standin::Image Drawn(int times = 1)
     {
         Surface surface(Whole.right, Whole.bottom);
-        for (int i = 0; i < times; ++i) annotation.Draw(surface, surface, Plot, Plot);
+        for (int i = 0; i < times; ++i) annotation.Draw(surface, surface, AnnotationPlot, AnnotationPlot);
         return surface.Image();
     }
 
@@ -103,19 +101,19 @@ TEST(BasicAnnotation, AFarPointGivesTheChevronOfItsSideAtTheEdge)
     // its tip at (40, bottom - 2).
     Marked below(10.0, -1e12);
     standin::Image image = below.Drawn();
-    EXPECT_EQ(image.color(40, Plot.bottom - 2), Black);
-    EXPECT_EQ(image.color(37, Plot.bottom - 5), Black);
+    EXPECT_EQ(image.color(40, AnnotationPlot.bottom - 2), Black);
+    EXPECT_EQ(image.color(37, AnnotationPlot.bottom - 5), Black);
     EXPECT_EQ(Count(image, {0, 0, 140, 60}, Black), 0) << "nothing at the top";
 
     Marked above(10.0, 1e12);
     image = above.Drawn();
-    EXPECT_EQ(image.color(40, Plot.top), Black);
-    EXPECT_EQ(image.color(37, Plot.top + 3), Black);
+    EXPECT_EQ(image.color(40, AnnotationPlot.top), Black);
+    EXPECT_EQ(image.color(37, AnnotationPlot.top + 3), Black);
     EXPECT_EQ(Count(image, {0, 60, 140, 130}, Black), 0) << "nothing at the bottom";
 
     // Just below the plot, as drawn before: the downward chevron too.
     Marked near(10.0, -0.5);
-    EXPECT_EQ(near.Drawn().color(40, Plot.bottom - 2), Black);
+    EXPECT_EQ(near.Drawn().color(40, AnnotationPlot.bottom - 2), Black);
 }
 
 TEST(BasicAnnotation, NothingForAPointBesideThePlotOrNotFinite)
@@ -174,15 +172,15 @@ TEST(BasicAnnotation, TheValueUnderTheMouseInvertsTheTransformAndIsZeroForAZeroS
     annotation.SetXTransform(&x, false);
     annotation.SetYTransform(&y, false);
     // Without a target nothing is shown, but the value under the mouse is kept.
-    EXPECT_FALSE(annotation.OnMouseMove(40, 50, Plot, Whole));
+    EXPECT_FALSE(annotation.OnMouseMove(40, 50, AnnotationPlot, Whole));
     EXPECT_DOUBLE_EQ(annotation.PositionX(), 10.0);
     EXPECT_DOUBLE_EQ(annotation.PositionY(), 30.0);
     x.scale = 0.0;
-    annotation.OnMouseMove(40, 50, Plot, Whole);
+    annotation.OnMouseMove(40, 50, AnnotationPlot, Whole);
     EXPECT_EQ(annotation.PositionX(), 0.0);
 
     BasicAnnotation untransformed;
-    EXPECT_FALSE(untransformed.OnMouseMove(40, 50, Plot, Whole));
+    EXPECT_FALSE(untransformed.OnMouseMove(40, 50, AnnotationPlot, Whole));
 }
 
 TEST(ClickAnnotation, PassesAClickOnWithItsKeyAndShowsNothing)
@@ -197,13 +195,13 @@ TEST(ClickAnnotation, PassesAClickOnWithItsKeyAndShowsNothing)
         LONG clickedKey = 0;
     };
     Keyed annotation(42);
-    EXPECT_TRUE(annotation.OnClick(Plot, 0, {1, 1}, {1, 1}));
+    EXPECT_TRUE(annotation.OnClick(AnnotationPlot, 0, {1, 1}, {1, 1}));
     EXPECT_EQ(annotation.clickedKey, 42);
     std::wstring hint;
     EXPECT_FALSE(annotation.GetHint(hint));
-    EXPECT_FALSE(annotation.OnMouseMove(1, 1, Plot, Whole));
+    EXPECT_FALSE(annotation.OnMouseMove(1, 1, AnnotationPlot, Whole));
     Surface surface(10, 10);
-    annotation.Draw(surface, surface, Plot, Plot);
+    annotation.Draw(surface, surface, AnnotationPlot, AnnotationPlot);
     EXPECT_EQ(Count(surface.Image(), {0, 0, 10, 10}, Black), 0);
 }
 

@@ -17,7 +17,6 @@ using graph_tests::Recorder;
 using graph_tests::Surface;
 using namespace MGraph1;
 
-constexpr COLORREF White = RGB(255, 255, 255);
 
 class DrawerTest : public ::testing::Test {
 protected:

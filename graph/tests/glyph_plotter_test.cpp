@@ -18,14 +18,10 @@ using graph_tests::Reach;
 using graph_tests::Surface;
 using namespace MGraph1;
 
-constexpr COLORREF White = RGB(255, 255, 255);
-constexpr COLORREF Black = RGB(0, 0, 0);
-constexpr COLORREF Red = RGB(255, 0, 0);
-constexpr COLORREF Blue = RGB(0, 0, 255);
 
 // A plot of 101 × 60 pixels at (10, 10) on a surface of 130 × 90. x maps to 10 + 10 x and y
 // to (y - 6) × -10 + 10 = 70 - 10 y: the point (2, 3) lands on (30, 40).
-constexpr RECT Plot{10, 10, 111, 70};
+constexpr RECT GlyphPlot{10, 10, 111, 70};
 constexpr RECT All{0, 0, 130, 90};
 
 // Hands over the marks and curves it holds, and nothing when it holds none.
@@ -88,7 +84,7 @@ protected:
     standin::Image Draw()
     {
         Surface surface(All.right, All.bottom);
-        plotter.Draw(surface, nullptr, Plot, Plot);
+        plotter.Draw(surface, nullptr, GlyphPlot, GlyphPlot);
         return surface.Image();
     }
 
@@ -280,7 +276,7 @@ void LeavesTheDcAsItWas(P& plotter, Marks& data)
     const auto check = [&](const char* what) {
         const long made = standin::gdi_objects_made(OBJ_PEN);
         const long deleted = standin::gdi_objects_deleted(OBJ_PEN);
-        plotter.Draw(surface, nullptr, Plot, Plot);
+        plotter.Draw(surface, nullptr, GlyphPlot, GlyphPlot);
         EXPECT_EQ(GetCurrentObject(surface, OBJ_PEN), pen) << what;
         EXPECT_EQ(GetCurrentObject(surface, OBJ_BRUSH), brush) << what;
         EXPECT_EQ(GetROP2(surface), R2_XORPEN) << what;

@@ -12,6 +12,12 @@
 #include "platform/win32/gdi.h"
 #include "platform/win32/standin_image.h"
 
+// The colours the graph tests draw with and read back.
+inline constexpr COLORREF White = RGB(255, 255, 255);
+inline constexpr COLORREF Black = RGB(0, 0, 0);
+inline constexpr COLORREF Red = RGB(255, 0, 0);
+inline constexpr COLORREF Blue = RGB(0, 0, 255);
+
 inline bool operator==(const RECT& a, const RECT& b)
 {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;

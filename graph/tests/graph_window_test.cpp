@@ -25,10 +25,9 @@ using graph_tests::Recorder;
 using graph_tests::Surface;
 using namespace MGraph1;
 
-constexpr COLORREF Black = RGB(0, 0, 0);
 // A window of 600 × 400 at the screen's corner: its frame (5, 5, 595, 395) less the strips of
 // 60 leaves the plot (65, 5, 595, 335).
-constexpr RECT Plot{65, 5, 595, 335};
+constexpr RECT WindowPlot{65, 5, 595, 335};
 
 void Pump()
 {
@@ -230,11 +229,11 @@ TEST_F(GraphWindowTest, RenderGivesThePlotPixelsOfPaint)
     graph.Render(surface, surface, graph.GetFrame());
     const standin::Image rendered = surface.Image();
     int differences = 0;
-    for (int y = Plot.top; y < Plot.bottom; ++y)
-        for (int x = Plot.left; x < Plot.right; ++x)
+    for (int y = WindowPlot.top; y < WindowPlot.bottom; ++y)
+        for (int x = WindowPlot.left; x < WindowPlot.right; ++x)
             differences += painted.color(x, y) != rendered.color(x, y);
     EXPECT_EQ(differences, 0);
-    EXPECT_GT(Count(rendered, Plot, 0xFFAFAF), 100) << "the grid";
+    EXPECT_GT(Count(rendered, WindowPlot, 0xFFAFAF), 100) << "the grid";
     EXPECT_LT(Count(rendered, {5, 5, 65, 335}, RGB(255, 255, 255)), 330 * 60) << "the y axis";
 }
 
@@ -250,7 +249,7 @@ TEST_F(GraphWindowTest, AWindowNeverMadeKeepsTheDrawersOwnAxesAndRenders)
     Surface surface(600, 400);
     copy.Render(surface, surface, {5, 5, 595, 395});
     const standin::Image image = surface.Image();
-    EXPECT_GT(Count(image, Plot, 0xFFAFAF), 1000) << "the grid at the axes' ticks";
+    EXPECT_GT(Count(image, WindowPlot, 0xFFAFAF), 1000) << "the grid at the axes' ticks";
     EXPECT_GT(Count(image, {65, 335, 595, 395}, Black), 100) << "ticks, labels and title";
     EXPECT_GT(Count(image, {5, 5, 65, 335}, Black), 100);
     EXPECT_EQ(QueryGraphServices(1, 2, 3, 4), 0) << "no question the host knows";
@@ -425,10 +424,10 @@ void WithoutGraphServices()
     graph.Invalidate();
     Pump();
     const standin::Image image = standin::window_image(graph.GetHandle());
-    EXPECT_EQ(image.color(Plot.left, 100), Black) << "the frame line";
+    EXPECT_EQ(image.color(WindowPlot.left, 100), Black) << "the frame line";
     Surface surface(600, 400);
     graph.Render(surface, surface, graph.GetFrame());
-    EXPECT_EQ(surface.Image().color(Plot.left, 100), Black);
+    EXPECT_EQ(surface.Image().color(WindowPlot.left, 100), Black);
     MsgEndDrag end(100);
     graph.GetXStrip().Send(end);
     graph.GetDomain(min, max);

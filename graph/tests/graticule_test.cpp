@@ -14,26 +14,26 @@ using MGraph1::GraphDisplayInfo;
 using MGraph1::GraphGraticule;
 
 constexpr COLORREF Grid = 0xFFAFAF;
-constexpr RECT Plot{20, 10, 120, 110};
+constexpr RECT GraticulePlot{20, 10, 120, 110};
 
 // Two axes beside the plot with ticks at 0, 50 and 100 pixels from its edges.
 struct Axes {
     explicit Axes(FakeAxis::Interfaces interfaces = {}) : x(interfaces), y(interfaces)
     {
         x.hasRect = y.hasRect = true;
-        x.rect = {Plot.left, Plot.bottom, Plot.right, Plot.bottom + 20};
-        y.rect = {0, Plot.top, Plot.left, Plot.bottom};
+        x.rect = {GraticulePlot.left, GraticulePlot.bottom, GraticulePlot.right, GraticulePlot.bottom + 20};
+        y.rect = {0, GraticulePlot.top, GraticulePlot.left, GraticulePlot.bottom};
         x.ticks = y.ticks = {0, 50, 100};
     }
     FakeAxis x;
     FakeAxis y;
 };
 
-standin::Image Drawn(Axes& axes, const GraphDisplayInfo& info = {}, const RECT* clip = nullptr)
+standin::Image DrawnGraticule(Axes& axes, const GraphDisplayInfo& info = {}, const RECT* clip = nullptr)
 {
     Surface surface(140, 130);
     GraphGraticule grid(info, &axes.x, &axes.y);
-    grid.SetRect(Plot);
+    grid.SetRect(GraticulePlot);
     grid.Draw(surface, surface, clip);
     return surface.Image();
 }
@@ -53,7 +53,7 @@ TEST(Graticule, DrawsDottedLinesAtTheTicksButNotOnTheRightOrBottomEdge)
     EXPECT_EQ(GraphDisplayInfo().Colour, Grid);
     EXPECT_EQ(GraphDisplayInfo().GridStyle, 0);
     Axes axes;
-    const standin::Image image = Drawn(axes);
+    const standin::Image image = DrawnGraticule(axes);
     // A dotted line: its first pixel on, then three on and three off down the plot.
     for (const int x : {20, 70}) {
         EXPECT_EQ(image.color(x, 10), Grid) << x;
@@ -79,7 +79,7 @@ TEST(Graticule, FallsBackToTheRegularGridWhichDrawsOnTheRightEdge)
     withoutTicks.y.ticks.clear();
     regular(withoutTicks);
     for (Axes* axes : {&withoutGeometry, &withoutTicks}) {
-        const standin::Image image = Drawn(*axes);
+        const standin::Image image = DrawnGraticule(*axes);
         for (const int x : {20, 70, 120}) EXPECT_GT(Column(image, x), 40) << x;
         EXPECT_GT(Row(image, 110), 40);
     }
@@ -102,7 +102,7 @@ TEST(Graticule, TheRegularGridNeedsAStepBackAndAtMostTenThousandLines)
         axes.x.regular[2] = c.step;
         axes.y.regular[1] = 100.0;
         axes.y.regular[2] = -50.0;
-        const standin::Image image = Drawn(axes);
+        const standin::Image image = DrawnGraticule(axes);
         EXPECT_EQ(Count(image, {0, 0, image.width, image.height}, Grid) > 0, c.drawn)
             << c.offset << " by " << c.step;
     }
@@ -113,7 +113,7 @@ TEST(Graticule, DotsAtTheCrossingsInAnyOtherStyle)
     Axes axes;
     GraphDisplayInfo dots;
     dots.GridStyle = 1;
-    const standin::Image image = Drawn(axes, dots);
+    const standin::Image image = DrawnGraticule(axes, dots);
     EXPECT_EQ(Count(image, {0, 0, image.width, image.height}, Grid), 4);
     EXPECT_EQ(image.color(70, 60), Grid);
 }
@@ -121,15 +121,15 @@ TEST(Graticule, DotsAtTheCrossingsInAnyOtherStyle)
 TEST(Graticule, DrawsNothingForAClipBesideItOrAStripTooNarrow)
 {
     Axes axes;
-    const RECT touching{0, 0, Plot.left, 130};
-    standin::Image image = Drawn(axes, {}, &touching);
+    const RECT touching{0, 0, GraticulePlot.left, 130};
+    standin::Image image = DrawnGraticule(axes, {}, &touching);
     EXPECT_EQ(Count(image, {0, 0, image.width, image.height}, Grid), 0);
-    const RECT overlapping{0, 0, Plot.left + 1, 130};
-    image = Drawn(axes, {}, &overlapping);
+    const RECT overlapping{0, 0, GraticulePlot.left + 1, 130};
+    image = DrawnGraticule(axes, {}, &overlapping);
     EXPECT_GT(Count(image, {0, 0, image.width, image.height}, Grid), 0);
 
     axes.x.rect.right = axes.x.rect.left + 1;
-    image = Drawn(axes);
+    image = DrawnGraticule(axes);
     EXPECT_EQ(Count(image, {0, 0, image.width, image.height}, Grid), 0);
     GraphDisplayInfo hidden;
     hidden.Colour = RGB(1, 2, 3);

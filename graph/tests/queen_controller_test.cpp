@@ -21,8 +21,6 @@ using graph_tests::Surface;
 using namespace MGraph1;
 using namespace MGraph1::QueenFlags;
 
-constexpr COLORREF Red = RGB(255, 0, 0);
-constexpr COLORREF Blue = RGB(0, 0, 255);
 
 // Notes the messages and, for the markers' own, which marker sent them.
 class MarkerLog : public Recorder {

@@ -27,16 +27,13 @@ using graph_tests::Surface;
 using namespace MGraph1;
 using namespace MGraph1::XYCStyle;
 
-constexpr COLORREF White = RGB(255, 255, 255);
-constexpr COLORREF Red = RGB(255, 0, 0);
-constexpr COLORREF Blue = RGB(0, 0, 255);
 constexpr COLORREF Green = RGB(0, 160, 0);
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
 // A plot of 100 × 60 pixels at (10, 10) on a surface of 130 × 90. The transforms map x to
 // 10 + 10 x and y to 10 + (y - 6) × -10 = 70 - 10 y: x from 0 to 10 and y from 0 to 6 fill
 // the plot, the point (2, 3) lands on (30, 40).
-constexpr RECT Plot{10, 10, 110, 70};
+constexpr RECT XycPlot{10, 10, 110, 70};
 constexpr int SurfaceWidth = 130;
 constexpr int SurfaceHeight = 90;
 
@@ -79,7 +76,7 @@ protected:
         Surface surface(SurfaceWidth, SurfaceHeight);
         plotter.MarkForRedraw();
         series.SetModified(true);
-        plotter.Draw(surface, attributeDc, Plot, Plot);
+        plotter.Draw(surface, attributeDc, XycPlot, XycPlot);
         return surface.Image();
     }
     // The indices of every cell of the pixel map.
@@ -190,7 +187,7 @@ TEST_F(XYCPlotterTest, ASeriesOfNoPointsLeavesTheDcsPenAndMakesNone)
     const HPEN pen = CreatePen(PS_SOLID, 1, Blue);
     SelectObject(surface, pen);
     const long made = standin::gdi_objects_made(OBJ_PEN);
-    plotter.Draw(surface, nullptr, Plot, Plot);
+    plotter.Draw(surface, nullptr, XycPlot, XycPlot);
     EXPECT_EQ(GetCurrentObject(surface, OBJ_PEN), pen);
     EXPECT_EQ(standin::gdi_objects_made(OBJ_PEN), made);
 
@@ -198,7 +195,7 @@ TEST_F(XYCPlotterTest, ASeriesOfNoPointsLeavesTheDcsPenAndMakesNone)
     series.Flags = Lines | Glyphs;
     Points({{2.0f, 3.0f}, {5.0f, 4.0f}, {7.0f, 1.0f}}, {Red, Blue, Green});
     const long deleted = standin::gdi_objects_deleted(OBJ_PEN);
-    plotter.Draw(surface, nullptr, Plot, Plot);
+    plotter.Draw(surface, nullptr, XycPlot, XycPlot);
     EXPECT_EQ(GetCurrentObject(surface, OBJ_PEN), pen);
     EXPECT_GT(standin::gdi_objects_made(OBJ_PEN), made);
     EXPECT_EQ(standin::gdi_objects_made(OBJ_PEN) - made,
@@ -257,12 +254,12 @@ TEST_F(XYCPlotterTest, EachGlyphMatchesItsGoldenPicture)
         name << GRAPH_GOLDEN_DIR "/glyph_" << std::hex << shape << ".png";
         standin::Image golden;
         ASSERT_TRUE(standin::load_png(name.str(), golden)) << name.str();
-        ASSERT_EQ(golden.width, Plot.right - Plot.left);
-        ASSERT_EQ(golden.height, Plot.bottom - Plot.top);
+        ASSERT_EQ(golden.width, XycPlot.right - XycPlot.left);
+        ASSERT_EQ(golden.height, XycPlot.bottom - XycPlot.top);
         int differences = 0;
         for (int y = 0; y < golden.height; ++y)
             for (int x = 0; x < golden.width; ++x)
-                differences += golden.color(x, y) != image.color(Plot.left + x, Plot.top + y);
+                differences += golden.color(x, y) != image.color(XycPlot.left + x, XycPlot.top + y);
         EXPECT_LE(differences, 2) << name.str();
     }
 }
@@ -380,7 +377,7 @@ TEST_F(XYCPlotterTest, TheLegendDrawsALinePerGlyphBelowItsRowAndWidensTheBox)
     SelectObject(probe, GetStockObject(SYSTEM_FONT));
     DeleteObject(font);
     const int row = static_cast<int>(1.5 * metrics.tmHeight);
-    const int lineLeft = Plot.left + row / 2;
+    const int lineLeft = XycPlot.left + row / 2;
     const int lineRight = lineLeft + 15 * metrics.tmAveCharWidth;
 
     series.Name = L"ES";
@@ -389,7 +386,7 @@ TEST_F(XYCPlotterTest, TheLegendDrawsALinePerGlyphBelowItsRowAndWidensTheBox)
     Points({{0.0f, 0.0f}});
     const standin::Image image = Draw();
     // Rows 1 and 2 below the top, each a sample line from lineLeft up to lineRight.
-    for (const int y : {Plot.top + row, Plot.top + 2 * row}) {
+    for (const int y : {XycPlot.top + row, XycPlot.top + 2 * row}) {
         EXPECT_EQ(image.color(lineLeft, y), Red) << y;
         EXPECT_EQ(image.color(lineRight - 1, y), Red) << y;
         EXPECT_EQ(image.color(lineRight, y), White) << y;
@@ -398,13 +395,13 @@ TEST_F(XYCPlotterTest, TheLegendDrawsALinePerGlyphBelowItsRowAndWidensTheBox)
                   0)
             << "the name, right of the line";
     }
-    EXPECT_EQ(Count(image, {0, Plot.top + 2 * row + row / 2, SurfaceWidth, SurfaceHeight}, Red),
+    EXPECT_EQ(Count(image, {0, XycPlot.top + 2 * row + row / 2, SurfaceWidth, SurfaceHeight}, Red),
               0) << "two lines only";
     const XYCPlotDataBase::LegendBox& box = series.Legend;
     EXPECT_EQ(box.Left, lineLeft);
     EXPECT_EQ(box.Right, lineRight + row / 2 + text.cx);
-    EXPECT_EQ(box.Top, Plot.top + row - row / 2);
-    EXPECT_EQ(box.Bottom, Plot.top + 2 * row + row / 2);
+    EXPECT_EQ(box.Top, XycPlot.top + row - row / 2);
+    EXPECT_EQ(box.Bottom, XycPlot.top + 2 * row + row / 2);
     EXPECT_EQ(box.Width, box.Right - box.Left);
 
     // The cross has no legend line.
@@ -414,7 +411,7 @@ TEST_F(XYCPlotterTest, TheLegendDrawsALinePerGlyphBelowItsRowAndWidensTheBox)
     crosses.Flags = Glyphs | Legend;
     plotter.SetData(&crosses, 7, false);
     Surface surface(SurfaceWidth, SurfaceHeight);
-    plotter.Draw(surface, nullptr, Plot, Plot);
+    plotter.Draw(surface, nullptr, XycPlot, XycPlot);
     EXPECT_EQ(Count(surface.Image(), {0, 0, SurfaceWidth, SurfaceHeight}, White),
               SurfaceWidth * SurfaceHeight);
     EXPECT_EQ(crosses.Legend.Left, 2147483647);
@@ -440,7 +437,7 @@ TEST_F(XYCPlotterTest, AKeptSeriesIsFetchedAgainWithoutPreparingAndKeepsItsMap)
     counted.Colour = Red;
     plotter.SetData(&counted, 7, false);
     Surface surface(SurfaceWidth, SurfaceHeight);
-    plotter.Draw(surface, nullptr, Plot, Plot);
+    plotter.Draw(surface, nullptr, XycPlot, XycPlot);
     EXPECT_EQ(counted.prepared, 1);
     EXPECT_FALSE(plotter.NeedsRedraw());
     EXPECT_FALSE(plotter.NeedsReload());
@@ -448,7 +445,7 @@ TEST_F(XYCPlotterTest, AKeptSeriesIsFetchedAgainWithoutPreparingAndKeepsItsMap)
     counted.X = {5.0f};  // (60, 40), while the map keeps (30, 40)
     counted.SetRefetch(true);
     EXPECT_TRUE(plotter.NeedsRedraw());
-    plotter.Draw(surface, nullptr, Plot, Plot);
+    plotter.Draw(surface, nullptr, XycPlot, XycPlot);
     EXPECT_EQ(counted.prepared, 1);
     EXPECT_EQ(counted.fetched, 2);
     EXPECT_FALSE(counted.NeedsRefetch());
@@ -459,10 +456,10 @@ TEST_F(XYCPlotterTest, AKeptSeriesIsFetchedAgainWithoutPreparingAndKeepsItsMap)
     counted.SetModified(true);
     counted.go = false;
     Surface blank(SurfaceWidth, SurfaceHeight);
-    plotter.Draw(blank, nullptr, Plot, Plot);
+    plotter.Draw(blank, nullptr, XycPlot, XycPlot);
     EXPECT_EQ(Count(blank.Image(), {0, 0, SurfaceWidth, SurfaceHeight}, Red), 0);
     counted.go = true;
-    plotter.Draw(blank, nullptr, Plot, Plot);
+    plotter.Draw(blank, nullptr, XycPlot, XycPlot);
     EXPECT_FALSE(counted.GetCell(20, 30, nullptr));
     EXPECT_TRUE(counted.GetCell(50, 30, nullptr));
 }
@@ -571,7 +568,7 @@ TEST_F(XYCPlotterTest, TheIteratorsPlotterDrawsTheSamePixelsAndCellsInBlocks)
     ArraySeries2 iterated(series);
     blocks.plotter.SetData(&iterated, 7, false);
     Surface surface(SurfaceWidth, SurfaceHeight);
-    blocks.plotter.Draw(surface, nullptr, Plot, Plot);
+    blocks.plotter.Draw(surface, nullptr, XycPlot, XycPlot);
     EXPECT_LE(blocks.plotter.BufferCapacity(), XYCPlotter2::BlockSize);
     EXPECT_GT(blocks.plotter.BufferCapacity(), 0u);
     const standin::Image image = surface.Image();
@@ -604,7 +601,7 @@ TEST_F(XYCPlotterTest, EachFamilyCountsItsOwnDrawGenerations)
     ArraySeries2 iterated(series);
     other.plotter.SetData(&iterated, 7, false);
     Surface surface(SurfaceWidth, SurfaceHeight);
-    other.plotter.Draw(surface, nullptr, Plot, Plot);
+    other.plotter.Draw(surface, nullptr, XycPlot, XycPlot);
     Draw();
     ASSERT_TRUE(series.GetCell(20, 30, &second));
     EXPECT_EQ(second.Generation, first.Generation + 1);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/static_class_objects.h"
 #include "foundation/boot_log.h"
 #include "foundation/xvsk.h"
 #include "host/document_interfaces.h"
@@ -78,8 +79,10 @@ TEST(ModuleRegistration, RegistersTheClassesMacroCommandsAndSelfTestsInOrder)
         fake::FakeFramework& framework = fake::Framework();
         ASSERT_EQ(Tavrin::RegisterModule(host), S_OK);
 
-        ASSERT_EQ(framework.registered.size(), 12u);
-        const auto document = As<ICustomDocClass>(framework.registered[0].Get(), IID_ICustomDocClass);
+        // The calculation classes that this program links register first.
+        const std::size_t first = Tavrin::StaticClassObjects().size();
+        ASSERT_EQ(framework.registered.size(), first + 12u);
+        const auto document = As<ICustomDocClass>(framework.registered[first].Get(), IID_ICustomDocClass);
         ULONG id = 0;
         document->GetMessageId(&id);
         EXPECT_EQ(id, 0x01230000u);
@@ -105,7 +108,7 @@ TEST(ModuleRegistration, RegistersTheClassesMacroCommandsAndSelfTestsInOrder)
         };
         for (size_t i = 0; i < std::size(views); ++i) {
             SCOPED_TRACE(views[i].name);
-            const auto view = As<IDocViewClass>(framework.registered[1 + i].Get(), IID_IDocViewClass);
+            const auto view = As<IDocViewClass>(framework.registered[first + 1 + i].Get(), IID_IDocViewClass);
             view->GetMessageId(&id);
             EXPECT_EQ(id, 0x01230000u | views[i].index);
             view->GetTypeName(&name);
@@ -120,7 +123,7 @@ TEST(ModuleRegistration, RegistersTheClassesMacroCommandsAndSelfTestsInOrder)
         const ULONG drawTypes[] = {loopType, edpType};
         for (size_t i = 0; i < 2; ++i) {
             // The registered pointer is the IPODEventDrawClass part itself.
-            auto* drawClass = static_cast<IPODEventDrawClass*>(framework.registered[10 + i].Get());
+            auto* drawClass = static_cast<IPODEventDrawClass*>(framework.registered[first + 10 + i].Get());
             EXPECT_EQ(As<IPODEventDrawClass>(drawClass, IID_IPODEventDrawClass).Get(), drawClass);
             drawClass->GetTypeId(&id);
             EXPECT_EQ(id, drawTypes[i]);

@@ -6,13 +6,11 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/com/hresult.h"
 #include "platform/win32/utf8_codec.h"
 
 namespace {
 
-constexpr HRESULT S_OK_RESULT = 0;
-constexpr HRESULT E_INVALIDARG_RESULT = static_cast<HRESULT>(0x80070057);
-constexpr HRESULT E_FAIL_RESULT = static_cast<HRESULT>(0x80004005);
 
 struct Shell {
     std::mutex mutex;
@@ -60,7 +58,7 @@ HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR paramete
 HRESULT SHGetFolderPathW(HWND, int folder, HANDLE, DWORD, LPWSTR path)
 {
     const int csidl = folder & ~CSIDL_FLAG_CREATE;
-    if (path == nullptr) return E_INVALIDARG_RESULT;
+    if (path == nullptr) return E_INVALIDARG;
     std::wstring found;
     {
         Shell& all = shell();
@@ -68,15 +66,15 @@ HRESULT SHGetFolderPathW(HWND, int folder, HANDLE, DWORD, LPWSTR path)
         const auto preset = all.folders.find(csidl);
         found = preset != all.folders.end() ? preset->second : default_folder(csidl);
     }
-    if (found.empty() || found.size() >= MAX_PATH) return E_INVALIDARG_RESULT;
+    if (found.empty() || found.size() >= MAX_PATH) return E_INVALIDARG;
     if ((folder & CSIDL_FLAG_CREATE) != 0) {
         std::error_code error;
         std::filesystem::create_directories(win32_detail::encode_utf8(found), error);
-        if (error) return E_FAIL_RESULT;
+        if (error) return E_FAIL;
     }
     found.copy(path, found.size());
     path[found.size()] = L'\0';
-    return S_OK_RESULT;
+    return S_OK;
 }
 
 namespace standin {

@@ -3,6 +3,7 @@
 #include <array>
 #include <mutex>
 
+#include "platform/com/hresult.h"
 #include "platform/win32/gdi_internal.h"
 
 namespace {
@@ -41,8 +42,6 @@ constexpr std::array<COLORREF, COLOR_MENUBAR + 1> classic{
     RGB(212, 208, 200),  // menu bar
 };
 
-constexpr HRESULT S_OK_RESULT = 0;
-constexpr HRESULT E_INVALIDARG_RESULT = static_cast<HRESULT>(0x80070057);
 
 }  // namespace
 
@@ -74,12 +73,12 @@ HRESULT OleTranslateColor(OLE_COLOR color, HPALETTE, COLORREF* result)
     case 0x80: {
         const int index = static_cast<int>(color & 0xFFFF);
         if ((color & 0x00FF0000) != 0 || index >= static_cast<int>(classic.size()))
-            return E_INVALIDARG_RESULT;
+            return E_INVALIDARG;
         translated = GetSysColor(index);
         break;
     }
-    default: return E_INVALIDARG_RESULT;
+    default: return E_INVALIDARG;
     }
     if (result != nullptr) *result = translated;
-    return S_OK_RESULT;
+    return S_OK;
 }

@@ -3,7 +3,7 @@
 namespace win32_detail {
 namespace {
 
-constexpr wchar_t replacement_character = 0xFFFD;
+constexpr wchar_t replacement_wide = 0xFFFD;
 
 struct LeadByte {
     int continuation_count;
@@ -51,7 +51,7 @@ std::wstring decode_utf8(std::string_view bytes, bool& invalid)
         }
         LeadByte lead{};
         if (!lead_byte(byte, lead)) {
-            text.push_back(replacement_character);
+            text.push_back(replacement_wide);
             invalid = true;
             ++i;
             continue;
@@ -71,7 +71,7 @@ std::wstring decode_utf8(std::string_view bytes, bool& invalid)
         if (taken == lead.continuation_count) {
             text.push_back(static_cast<wchar_t>(code_point));
         } else {
-            text.push_back(replacement_character);
+            text.push_back(replacement_wide);
             invalid = true;
         }
         i = next;
@@ -86,7 +86,7 @@ std::string encode_utf8(std::wstring_view text)
     for (const wchar_t unit : text) {
         auto code_point = static_cast<char32_t>(unit);
         if ((code_point >= 0xD800 && code_point <= 0xDFFF) || code_point > 0x10FFFF) {
-            code_point = replacement_character;
+            code_point = replacement_wide;
         }
         if (code_point < 0x80) {
             bytes.push_back(static_cast<char>(code_point));

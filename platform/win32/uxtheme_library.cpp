@@ -3,6 +3,7 @@
 
 #include "platform/win32/uxtheme.h"
 
+#include "platform/com/hresult.h"
 #include "platform/win32/gdi_text.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/painting.h"
@@ -11,16 +12,13 @@
 
 namespace {
 
-constexpr HRESULT S_OK_RESULT = 0;
-constexpr HRESULT E_FAIL_RESULT = static_cast<HRESULT>(0x80004005);
-constexpr HRESULT E_INVALIDARG_RESULT = static_cast<HRESULT>(0x80070057);
 constexpr HRESULT E_PROP_ID_UNSUPPORTED_RESULT = static_cast<HRESULT>(0x80070490);
 
 // The checks every drawing call shares: the call recorded, its chosen failure, a live handle.
 HRESULT checked(const char* function, HTHEME theme, int part, int state)
 {
-    if (!standin::record_theme_call(function, theme, part, state)) return E_FAIL_RESULT;
-    return standin::test_theme_class(theme) != nullptr ? S_OK_RESULT : E_HANDLE_RESULT;
+    if (!standin::record_theme_call(function, theme, part, state)) return E_FAIL;
+    return standin::test_theme_class(theme) != nullptr ? S_OK : E_HANDLE_RESULT;
 }
 
 }  // namespace
@@ -47,8 +45,8 @@ PLATFORM_API HTHEME OpenThemeData(HWND, LPCWSTR classes)
 
 PLATFORM_API HRESULT CloseThemeData(HTHEME theme)
 {
-    if (!standin::record_theme_call("CloseThemeData", theme, 0, 0)) return E_FAIL_RESULT;
-    return standin::close_test_theme(theme) ? S_OK_RESULT : E_HANDLE_RESULT;
+    if (!standin::record_theme_call("CloseThemeData", theme, 0, 0)) return E_FAIL;
+    return standin::close_test_theme(theme) ? S_OK : E_HANDLE_RESULT;
 }
 
 PLATFORM_API HRESULT DrawThemeBackground(HTHEME theme, HDC dc, int part, int state,
@@ -56,14 +54,14 @@ PLATFORM_API HRESULT DrawThemeBackground(HTHEME theme, HDC dc, int part, int sta
 {
     if (const HRESULT result = checked("DrawThemeBackground", theme, part, state); result != 0)
         return result;
-    if (rect == nullptr) return E_INVALIDARG_RESULT;
+    if (rect == nullptr) return E_INVALIDARG;
     RECT area = *rect;
-    if (clip != nullptr && IntersectRect(&area, rect, clip) == FALSE) return S_OK_RESULT;
+    if (clip != nullptr && IntersectRect(&area, rect, clip) == FALSE) return S_OK;
     const HBRUSH brush =
         CreateSolidBrush(standin::test_theme_color(standin::test_theme_class(theme), part, state));
     FillRect(dc, &area, brush);
     DeleteObject(brush);
-    return S_OK_RESULT;
+    return S_OK;
 }
 
 PLATFORM_API HRESULT DrawThemeText(HTHEME theme, HDC dc, int part, int state, LPCWSTR text,
@@ -71,7 +69,7 @@ PLATFORM_API HRESULT DrawThemeText(HTHEME theme, HDC dc, int part, int state, LP
 {
     if (const HRESULT result = checked("DrawThemeText", theme, part, state); result != 0)
         return result;
-    if (text == nullptr || rect == nullptr) return E_INVALIDARG_RESULT;
+    if (text == nullptr || rect == nullptr) return E_INVALIDARG;
     RECT area = *rect;
     const int mode = SetBkMode(dc, TRANSPARENT);
     const COLORREF color = SetTextColor(
@@ -79,19 +77,19 @@ PLATFORM_API HRESULT DrawThemeText(HTHEME theme, HDC dc, int part, int state, LP
     DrawTextW(dc, text, count, &area, format & ~DT_CALCRECT);
     SetTextColor(dc, color);
     SetBkMode(dc, mode);
-    return S_OK_RESULT;
+    return S_OK;
 }
 
 PLATFORM_API HRESULT GetThemeColor(HTHEME theme, int part, int state, int property, COLORREF* color)
 {
     if (const HRESULT result = checked("GetThemeColor", theme, part, state); result != 0)
         return result;
-    if (color == nullptr) return E_INVALIDARG_RESULT;
+    if (color == nullptr) return E_INVALIDARG;
     const COLORREF value =
         standin::test_theme_color(standin::test_theme_class(theme), part, state, property);
     if (value == CLR_INVALID) return E_PROP_ID_UNSUPPORTED_RESULT;
     *color = value;
-    return S_OK_RESULT;
+    return S_OK;
 }
 
 PLATFORM_API HRESULT GetThemePartSize(HTHEME theme, HDC, int part, int state, const RECT*, int,
@@ -99,9 +97,9 @@ PLATFORM_API HRESULT GetThemePartSize(HTHEME theme, HDC, int part, int state, co
 {
     if (const HRESULT result = checked("GetThemePartSize", theme, part, state); result != 0)
         return result;
-    if (size == nullptr) return E_INVALIDARG_RESULT;
+    if (size == nullptr) return E_INVALIDARG;
     *size = standin::test_theme_part_size(standin::test_theme_class(theme), part);
-    return S_OK_RESULT;
+    return S_OK;
 }
 
 PLATFORM_API HRESULT GetThemeTextExtent(HTHEME theme, HDC dc, int part, int state, LPCWSTR text,
@@ -109,11 +107,11 @@ PLATFORM_API HRESULT GetThemeTextExtent(HTHEME theme, HDC dc, int part, int stat
 {
     if (const HRESULT result = checked("GetThemeTextExtent", theme, part, state); result != 0)
         return result;
-    if (text == nullptr || extent == nullptr) return E_INVALIDARG_RESULT;
+    if (text == nullptr || extent == nullptr) return E_INVALIDARG;
     RECT measured = bounds != nullptr ? *bounds : RECT{0, 0, 0, 0};
     DrawTextW(dc, text, count, &measured, format | DT_CALCRECT);
     *extent = measured;
-    return S_OK_RESULT;
+    return S_OK;
 }
 
 PLATFORM_API HRESULT GetThemeBackgroundRegion(HTHEME theme, HDC, int part, int state,
@@ -121,20 +119,20 @@ PLATFORM_API HRESULT GetThemeBackgroundRegion(HTHEME theme, HDC, int part, int s
 {
     if (const HRESULT result = checked("GetThemeBackgroundRegion", theme, part, state); result != 0)
         return result;
-    if (rect == nullptr || region == nullptr) return E_INVALIDARG_RESULT;
+    if (rect == nullptr || region == nullptr) return E_INVALIDARG;
     *region = CreateRectRgnIndirect(rect);
-    return *region != nullptr ? S_OK_RESULT : E_FAIL_RESULT;
+    return *region != nullptr ? S_OK : E_FAIL;
 }
 
 PLATFORM_API HRESULT SetWindowTheme(HWND window, LPCWSTR, LPCWSTR)
 {
-    return IsWindow(window) != FALSE ? S_OK_RESULT : E_INVALIDARG_RESULT;
+    return IsWindow(window) != FALSE ? S_OK : E_INVALIDARG;
 }
 
 PLATFORM_API HRESULT DrawThemeParentBackground(HWND window, HDC dc, const RECT* rect)
 {
     const HWND parent = GetParent(window);
-    if (parent == nullptr || IsChild(parent, window) == FALSE) return E_INVALIDARG_RESULT;
+    if (parent == nullptr || IsChild(parent, window) == FALSE) return E_INVALIDARG;
     // The parent paints its client area into the DC moved so that the child's area shows it.
     POINT offset{0, 0};
     MapWindowPoints(window, parent, &offset, 1);
@@ -144,19 +142,19 @@ PLATFORM_API HRESULT DrawThemeParentBackground(HWND window, HDC dc, const RECT* 
     SendMessageW(parent, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     SendMessageW(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
     RestoreDC(dc, saved);
-    return S_OK_RESULT;
+    return S_OK;
 }
 
 PLATFORM_API HRESULT BufferedPaintInit()
 {
     standin::record_theme_call("BufferedPaintInit", nullptr, 0, 0);
-    return S_OK_RESULT;
+    return S_OK;
 }
 
 PLATFORM_API HRESULT BufferedPaintUnInit()
 {
     standin::record_theme_call("BufferedPaintUnInit", nullptr, 0, 0);
-    return S_OK_RESULT;
+    return S_OK;
 }
 
 PLATFORM_API HANIMATIONBUFFER BeginBufferedAnimation(HWND, HDC, const RECT*, BP_BUFFERFORMAT,
@@ -171,7 +169,7 @@ PLATFORM_API HANIMATIONBUFFER BeginBufferedAnimation(HWND, HDC, const RECT*, BP_
 
 PLATFORM_API HRESULT EndBufferedAnimation(HANIMATIONBUFFER buffer, BOOL)
 {
-    return buffer == nullptr ? E_INVALIDARG_RESULT : S_OK_RESULT;
+    return buffer == nullptr ? E_INVALIDARG : S_OK;
 }
 
 PLATFORM_API BOOL BufferedPaintRenderAnimation(HWND, HDC)
@@ -180,4 +178,4 @@ PLATFORM_API BOOL BufferedPaintRenderAnimation(HWND, HDC)
     return FALSE;
 }
 
-PLATFORM_API HRESULT BufferedPaintStopAllAnimations(HWND) { return S_OK_RESULT; }
+PLATFORM_API HRESULT BufferedPaintStopAllAnimations(HWND) { return S_OK; }

@@ -54,7 +54,7 @@ void SetClock(std::int64_t seconds)
     standin::set_system_time(system);
 }
 
-std::wstring FailureOf(const std::function<void()>& routine)
+std::wstring RoutineFailure(const std::function<void()>& routine)
 {
     try {
         routine();
@@ -80,7 +80,7 @@ TEST(Routines, AnEnumeratorThatKeepsTheContractPassesEveryRoutineAtAnyClock)
     for (std::int64_t clock : {1000000000, 1000000001, 1000000002, 1000000005, 1000000007, 1797149208})
     {
         SetClock(clock);
-        EXPECT_EQ(FailureOf([] { AllRoutines(Scripted(Fault::None)); }), L"") << clock;
+        EXPECT_EQ(RoutineFailure([] { AllRoutines(Scripted(Fault::None)); }), L"") << clock;
     }
 }
 
@@ -155,7 +155,7 @@ TEST(Routines, EachCatchesTheFaultItExistsFor)
     for (const auto& c : cases) {
         SetClock(c.clock);
         const EventEnumTestConfig config = Scripted(c.fault, c.honest);
-        EXPECT_EQ(FailureOf([&] { c.routine(config); }), c.report) << c.what;
+        EXPECT_EQ(RoutineFailure([&] { c.routine(config); }), c.report) << c.what;
     }
 }
 
@@ -163,10 +163,10 @@ TEST(Routines, TheNextRoutinesNeedMoreThanTwoHundredSamples)
 {
     for (const bool online : {false, true}) {
         const auto next = online ? stdtests::EventEnumTestNextOnline : stdtests::EventEnumTestNextOffline;
-        EXPECT_EQ(FailureOf([&] { next(Scripted(Fault::None, 1, 200), 16); }),
+        EXPECT_EQ(RoutineFailure([&] { next(Scripted(Fault::None, 1, 200), 16); }),
                   online ? L"TestStandardRoutines, Line 106 [config.mNumSamplesToTest > 200]"
                          : L"TestStandardRoutines, Line 51 [config.mNumSamplesToTest > 200]");
-        EXPECT_EQ(FailureOf([&] { next(Scripted(Fault::None, 1, 201), 16); }), L"");
+        EXPECT_EQ(RoutineFailure([&] { next(Scripted(Fault::None, 1, 201), 16); }), L"");
     }
 }
 
@@ -175,15 +175,15 @@ TEST(Routines, NeedEventsToCompare)
     Script script;
     script.events = {{100, 0.0f, 1.0}, {200, 0.0f, 2.0}};
     const EventEnumTestConfig two = selftest_testing::ScriptedConfig(script, Samples);
-    EXPECT_EQ(FailureOf([&] { stdtests::EventEnumTestFind<VSKEventBase>(two); }),
+    EXPECT_EQ(RoutineFailure([&] { stdtests::EventEnumTestFind<VSKEventBase>(two); }),
               L"UnitTestHelperLib/TestStandardRoutinescpp, Line 37 [vec.size() > 2], [EventEnumTestFind Comparison "
               L"needs > 2 events to work with.]");
     script.events.clear();
     const EventEnumTestConfig none = selftest_testing::ScriptedConfig(script, Samples);
-    EXPECT_EQ(FailureOf([&] { stdtests::EventEnumOnlineOfflineComparison<VSKEventBase, Helper>(none); }),
+    EXPECT_EQ(RoutineFailure([&] { stdtests::EventEnumOnlineOfflineComparison<VSKEventBase, Helper>(none); }),
               L"UnitTestHelperLib/TestStandardRoutinescpp, Line 311 [vec.size()>0], [OnlineOffline Comparison needs "
               L"some events to work with.]");
-    EXPECT_EQ(FailureOf([&] { stdtests::EventEnumBounceTest<VSKEventBase, Helper>(none, false); }),
+    EXPECT_EQ(RoutineFailure([&] { stdtests::EventEnumBounceTest<VSKEventBase, Helper>(none, false); }),
               L"UnitTestHelperLib/TestStandardRoutinescpp, Line 188 [nn>0]");
 }
 
@@ -208,7 +208,7 @@ TEST(Routines, WithoutACalculationFailAtACheckNeverACrash)
         {[&] { stdtests::EventEnumTestSetSourcesSkolvane<VSKEventBase>(config); },
          L"UnitTestHelperLib/TestStandardRoutinescpp, Line 34 [edg1.CreateEnum(config.mEnumID, config.mArithString)]"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FailureOf(c.routine), c.report);
+    for (const auto& c : cases) EXPECT_EQ(RoutineFailure(c.routine), c.report);
 }
 
 }  // namespace

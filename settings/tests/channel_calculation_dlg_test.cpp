@@ -18,8 +18,8 @@ namespace {
 
 using Settings = Tavrin::TavrinChannelCalculationSettings;
 
-enum Control {
-    HelpButton = 9,
+enum CalcDialogControl {
+    CalcHelpButton = 9,
     DecimalPlaces = 1045,
     AutoScale = 1046,
     Top = 1047,
@@ -175,7 +175,7 @@ TEST_F(ChannelCalculationDialog, TheChosenParameterIsAssignedWithItsUnit)
         EXPECT_EQ(Text(dialog, TopUnit), L"\u00B5L");
         Choose(dialog, Parameter, Pmax - 1);
         EXPECT_EQ(Text(dialog, TopUnit), L"mmHg");
-        Click(dialog, HelpButton);
+        Click(dialog, CalcHelpButton);
         return IDOK;
     });
     EXPECT_EQ(settings->calcIndex, Pmax);

@@ -25,7 +25,7 @@
 namespace settings_tests {
 namespace {
 
-constexpr int PeakHeight = 1006;
+constexpr int PeakHeightEdit = 1006;
 constexpr COLORREF Black = RGB(0, 0, 0);
 constexpr double SampleInterval = 0.001;
 // 2 s at 600 beats a minute: 20 beats, some 36 columns apart in the preview.
@@ -160,12 +160,12 @@ TEST_F(SettingsPreviewTest, MarksTheDetectorsTicksAndFollowsEachApply)
         marks.insert(marks.end(), maxima.begin(), maxima.end());
         EXPECT_EQ(MarkerOutlines(Painted()), OutlinesOf(marks));
 
-        Type(window, PeakHeight, L"500");
+        Type(window, PeakHeightEdit, L"500");
         standin::press_key(VK_TAB);
         standin::pump_messages();
         EXPECT_TRUE(ColumnsOfTicks(Preview().ShownExpressions()[0]).empty()) << "no pressure reaches 500 mmHg";
         EXPECT_TRUE(MarkerOutlines(Painted()).empty());
-        Type(window, PeakHeight, L"20");
+        Type(window, PeakHeightEdit, L"20");
         standin::press_key(VK_TAB);
         standin::pump_messages();
         EXPECT_EQ(MarkerOutlines(Painted()), OutlinesOf(marks)) << "the marks again";

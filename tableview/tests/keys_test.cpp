@@ -15,7 +15,7 @@ using grid_tests::GridSetup;
 using TVF_Grid::GridBlock;
 using Calls = std::vector<std::string>;
 
-bool Key(GridHarness& h, UINT key)
+bool PressKey(GridHarness& h, UINT key)
 {
     MSG message{h.grid().GetHandle(), WM_KEYDOWN, key, 1, 0, {}};
     return h.grid().PreProcessMsg(message);
@@ -25,7 +25,7 @@ bool ShiftKey(GridHarness& h, UINT key)
 {
     standin::key_down(VK_SHIFT);
     standin::pump_messages();
-    const bool taken = Key(h, key);
+    const bool taken = PressKey(h, key);
     standin::key_up(VK_SHIFT);
     standin::pump_messages();
     return taken;
@@ -33,7 +33,7 @@ bool ShiftKey(GridHarness& h, UINT key)
 
 GridSetup Grid() { return {.rows = 100, .widths = {60, 60, 60, 60}, .width = 400, .height = 200}; }
 
-void SelectCell(GridHarness& h, int row, int column)
+void SelectCellAt(GridHarness& h, int row, int column)
 {
     const POINT p = h.CellCentre(row, column);
     standin::click(standin::MouseButton::left, p.x, p.y);
@@ -45,11 +45,11 @@ TEST(GridKeys, WithoutRowsOrColumnsTheMovingKeysAreTakenAndDoNothing)
     GridHarness noRows({.rows = 0, .widths = {60, 60}});
     for (UINT key : {VK_RETURN, VK_ESCAPE, VK_HOME, VK_UP, VK_PRIOR, VK_DOWN, VK_END, VK_NEXT,
                      VK_TAB})
-        EXPECT_TRUE(Key(noRows, key)) << key;
+        EXPECT_TRUE(PressKey(noRows, key)) << key;
     EXPECT_TRUE(noRows.client.calls.empty());
 
     GridHarness noColumns({.rows = 5, .widths = {}});
-    for (UINT key : {VK_LEFT, VK_RIGHT}) EXPECT_TRUE(Key(noColumns, key)) << key;
+    for (UINT key : {VK_LEFT, VK_RIGHT}) EXPECT_TRUE(PressKey(noColumns, key)) << key;
     EXPECT_TRUE(noColumns.client.calls.empty());
 }
 
@@ -80,8 +80,8 @@ TEST(GridKeys, MovesAndExtensionsFromASingleCell)
     };
     for (const auto& c : cases) {
         GridHarness h(Grid());
-        SelectCell(h, c.row, c.column);
-        EXPECT_TRUE(c.shift ? ShiftKey(h, c.key) : Key(h, c.key)) << c.key;
+        SelectCellAt(h, c.row, c.column);
+        EXPECT_TRUE(c.shift ? ShiftKey(h, c.key) : PressKey(h, c.key)) << c.key;
         EXPECT_EQ(h.grid().Selection().Block, c.block) << c.key << " shift " << c.shift;
     }
 }
@@ -92,11 +92,11 @@ TEST(GridKeys, InWholeRowModeUpAndDownMoveRowsAndLeftAndRightScroll)
     setup.widths = {150, 150, 150, 150};
     setup.wholeRows = true;
     GridHarness h(setup);
-    SelectCell(h, 3, 1);
+    SelectCellAt(h, 3, 1);
     ASSERT_EQ(h.grid().Selection().Block, (GridBlock{3, 4, 0, 4}));
-    Key(h, VK_DOWN);
+    PressKey(h, VK_DOWN);
     EXPECT_EQ(h.grid().Selection().Block, (GridBlock{4, 5, 0, 4}));
-    Key(h, VK_RIGHT);
+    PressKey(h, VK_RIGHT);
     EXPECT_EQ(h.grid().Selection().Block, (GridBlock{4, 5, 0, 4}));
     EXPECT_EQ(h.pane().FirstVisibleColumn(), 1);
 }
@@ -104,27 +104,27 @@ TEST(GridKeys, InWholeRowModeUpAndDownMoveRowsAndLeftAndRightScroll)
 TEST(GridKeys, DeleteAsksBeforeEachClearWithItsPosition)
 {
     GridHarness h(Grid());
-    SelectCell(h, 2, 1);
+    SelectCellAt(h, 2, 1);
     standin::key_down(VK_LSHIFT);
-    SelectCell(h, 3, 2);
+    SelectCellAt(h, 3, 2);
     standin::key_up(VK_LSHIFT);
     h.client.Clear();
-    EXPECT_TRUE(Key(h, VK_DELETE));
+    EXPECT_TRUE(PressKey(h, VK_DELETE));
     // Row by row; rows and columns from 1; the answer 1 lets each cell be cleared.
     EXPECT_EQ(h.client.calls,
               (Calls{"state 10,1,3,2,0", "value 8,3,2 \"\"", "state 8,1,3,3,0",
                      "value 8,3,3 \"\"", "state 8,1,4,2,0", "value 8,4,2 \"\"",
                      "state 12,1,4,3,0", "value 8,4,3 \"\""}));
 
-    SelectCell(h, 7, 0);
+    SelectCellAt(h, 7, 0);
     h.client.clearAnswer = 0;
     h.client.Clear();
-    EXPECT_TRUE(Key(h, VK_BACK));
+    EXPECT_TRUE(PressKey(h, VK_BACK));
     EXPECT_EQ(h.client.calls, (Calls{"state 1,1,8,1,0"}));
 
     h.grid().ClearSelection();
     h.client.Clear();
-    EXPECT_TRUE(Key(h, VK_DELETE));
+    EXPECT_TRUE(PressKey(h, VK_DELETE));
     EXPECT_TRUE(h.client.Calls("state").empty());
 }
 
@@ -136,15 +136,15 @@ TEST(GridKeys, PageUpAndPageDownTargets)
     h.grid().ScrollToRow(21, 1);
     ASSERT_EQ(h.pane().TopRow(), 20);
     // The end of the visible rows, e = 20 + visible: PageDown shows it on top.
-    Key(h, VK_NEXT);
+    PressKey(h, VK_NEXT);
     EXPECT_EQ(h.pane().TopRow(), 20 + visible);
     // PageUp goes to 2 × top − e, one screen up.
-    Key(h, VK_PRIOR);
+    PressKey(h, VK_PRIOR);
     EXPECT_EQ(h.pane().TopRow(), 20);
-    Key(h, VK_HOME);
-    Key(h, VK_PRIOR);
+    PressKey(h, VK_HOME);
+    PressKey(h, VK_PRIOR);
     EXPECT_EQ(h.pane().TopRow(), 0);
-    Key(h, VK_END);
+    PressKey(h, VK_END);
     EXPECT_EQ(h.pane().TopRow(), 100 - visible);
 }
 
@@ -152,7 +152,7 @@ TEST(GridKeys, ShiftWithPageDownHomeAndEndGrowsTheBlock)
 {
     GridHarness h(Grid());
     const int visible = h.pane().VisibleRows();
-    SelectCell(h, 2, 1);
+    SelectCellAt(h, 2, 1);
     ShiftKey(h, VK_NEXT);
     EXPECT_EQ(h.grid().Selection().Block, (GridBlock{2, visible + 1, 1, 2}));
     ShiftKey(h, VK_HOME);
@@ -166,12 +166,12 @@ TEST(GridKeys, WithoutASelectionTheArrowsScroll)
     GridSetup setup = Grid();
     setup.widths = {150, 150, 150, 150};
     GridHarness h(setup);
-    Key(h, VK_DOWN);
+    PressKey(h, VK_DOWN);
     EXPECT_EQ(h.pane().TopRow(), 1);
-    Key(h, VK_UP);
-    Key(h, VK_UP);  // before the first row: ignored
+    PressKey(h, VK_UP);
+    PressKey(h, VK_UP);  // before the first row: ignored
     EXPECT_EQ(h.pane().TopRow(), 0);
-    Key(h, VK_RIGHT);
+    PressKey(h, VK_RIGHT);
     EXPECT_EQ(h.pane().FirstVisibleColumn(), 1);
 }
 

@@ -47,7 +47,7 @@ void Drag(POINT from, POINT to)
     standin::pump_messages();
 }
 
-std::vector<std::wstring> Titles(TVF_Grid::EventGridControl& grid)
+std::vector<std::wstring> ColumnTitles(TVF_Grid::EventGridControl& grid)
 {
     std::vector<std::wstring> titles;
     for (int i = 0; i < grid.Pane().ColumnCount(); ++i)
@@ -192,7 +192,7 @@ TEST(TableView, ADraggedTitleMovesTheColumnAndASizedOneKeepsItsWidth)
         EXPECT_EQ(log.events, draggable ? std::vector<std::string>{"8014000a:1,3"}
                                         : std::vector<std::string>{})
             << options;
-        EXPECT_EQ(Titles(h.mainGrid()),
+        EXPECT_EQ(ColumnTitles(h.mainGrid()),
                   draggable ? (std::vector<std::wstring>{L"H2", L"H3", L"H1"})
                             : (std::vector<std::wstring>{L"H1", L"H2", L"H3"}));
         // Column 1's divider (at 89) dragged to 140: its width is the manager's.

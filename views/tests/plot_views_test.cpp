@@ -38,7 +38,7 @@ namespace {
 using Tavrin::TavrinEvent;
 using Tavrin::TavrinSalineCalGraphView;
 
-constexpr LONG End = 0x7FFFFFFF;
+constexpr LONG RecordEnd = 0x7FFFFFFF;
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 const std::vector<double> Volumes = {30, 34, 38, 42, 46, 50};
 
@@ -83,7 +83,7 @@ protected:
         }
         Tavrin::TavrinData& data = document->LoopData();
         ASSERT_TRUE(data.OpenRecord(0, 0, host.events.Channel(L"tavrin"), 0));
-        data.ReadLoops(End);
+        data.ReadLoops(RecordEnd);
         data.CloseRecord();
         // As a run ends: the areas read again.
         data.RefreshPVAData();

@@ -17,7 +17,7 @@ constexpr unsigned AnalyzeTavrinNowCommand = 257;
 constexpr int AnalyzeBitmap = 135;
 constexpr int ManagerBitmap = 136;
 constexpr int SettingsBitmap = 138;
-constexpr int Descriptions[] = {AnalyseStep::Instructions};
+constexpr int AnalyseDescriptions[] = {AnalyseStep::Instructions};
 // The host item and message of the Analysis Manager.
 constexpr ULONG AnalysisManagerTypeId = 0x800D000E;
 constexpr ULONG AnalysisManagerFlag = 1;
@@ -33,7 +33,7 @@ AnalyseStep::AnalyseStep(TavrinDocument* document) : StepDlgBase(document, Model
 
 const StepPaneLists& AnalyseStep::PaneLists()
 {
-    static const StepPaneLists lists{.descriptions = Descriptions};
+    static const StepPaneLists lists{.descriptions = AnalyseDescriptions};
     return lists;
 }
 

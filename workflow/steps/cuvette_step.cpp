@@ -11,14 +11,14 @@
 #include "foundation/marker_nan.h"
 #include "workflow/steps/step_done_box.h"
 #include "workflow/unit_scaling.h"
+#include "document/setting_ids.h"
 
 namespace Tavrin {
 namespace {
 
-constexpr std::int32_t ConductanceKind = 3;
 constexpr std::int32_t ConductanceUnitId = 13;
 constexpr UINT SlopeUnitFormat = 268;
-constexpr int Descriptions[] = {CuvetteStep::Instructions};
+constexpr int CuvetteDescriptions[] = {CuvetteStep::Instructions};
 
 }  // namespace
 
@@ -26,7 +26,7 @@ CuvetteStep::CuvetteStep(TavrinDocument* document) : StepDlgBase(document, Model
 
 const StepPaneLists& CuvetteStep::PaneLists()
 {
-    static const StepPaneLists lists{.descriptions = Descriptions};
+    static const StepPaneLists lists{.descriptions = CuvetteDescriptions};
     return lists;
 }
 

@@ -25,12 +25,12 @@
 #include "workflow/step_pane_layout.h"
 #include "workflow/unit_combo.h"
 #include "workflow/unit_scaling.h"
+#include "workflow/step_pane_parts.h"
+#include "document/setting_ids.h"
 
 namespace Tavrin {
 namespace {
 
-constexpr std::int32_t SetupKind = 1;
-constexpr std::int32_t WorkflowTypeId = 0;
 constexpr std::int32_t CatheterId = 92;
 constexpr std::int32_t PressureKind = 2;
 constexpr std::int32_t PressureAppliedId = 7;
@@ -40,8 +40,6 @@ constexpr std::int32_t NoChannelSetting = static_cast<std::int32_t>(0x80000000);
 constexpr int CatheterCombo = 1234;
 // A template's -1, as a dialog item's 16-bit id.
 constexpr WORD NoId = 0xFFFF;
-constexpr int ArrowBitmap = 126;
-constexpr int GreyArrowBitmap = 140;
 constexpr int LargeNotAppliedBitmap = 141;
 constexpr int LargeAppliedBitmap = 142;
 constexpr int SmallAppliedBitmap = 143;
@@ -103,10 +101,10 @@ bool IsSampled(const DuoGroup& group, const DuoEdit& edit)
     return &edit == &group.lowSampled || &edit == &group.highSampled;
 }
 
-constexpr int Descriptions[] = {1074, 1082};
+constexpr int DuoDescriptions[] = {1074, 1082};
 constexpr int SampleButtons[] = {1075, 1076, 1214, 1215, 1216, 1217, 1245, 1250};
-constexpr int SamplingButtons[] = {1071};
-constexpr int SamplingLabels[] = {1105};
+constexpr int DuoSamplingButtons[] = {1071};
+constexpr int DuoSamplingLabels[] = {1105};
 constexpr int PressureUnits[] = {1109, 1110};
 constexpr int VolumeUnits[] = {1222, 1223};
 constexpr int PhaseUnits[] = {1224, 1225};
@@ -119,10 +117,10 @@ constexpr int Separators[] = {1072, 1073, 1099, 1100, 1101, 1102, 1104};
 
 const StepPaneLists& DuoPaneLists()
 {
-    static const StepPaneLists lists{.descriptions = Descriptions,
+    static const StepPaneLists lists{.descriptions = DuoDescriptions,
                                      .arrowButtons = SampleButtons,
-                                     .samplingButtons = SamplingButtons,
-                                     .samplingLabels = SamplingLabels,
+                                     .samplingButtons = DuoSamplingButtons,
+                                     .samplingLabels = DuoSamplingLabels,
                                      .pressureUnitLabels = PressureUnits,
                                      .volumeUnitLabels = VolumeUnits,
                                      .convertedSetup76UnitLabels = PhaseUnits,

@@ -1,11 +1,11 @@
 #include "workflow/steps/duo_conductance_setting_accessors.h"
 
+#include "document/setting_ids.h"
+
 namespace Tavrin {
 namespace {
 
-constexpr std::int32_t SetupKind = 1;
 constexpr std::int32_t PressureKind = 2;
-constexpr std::int32_t ConductanceKind = 3;
 constexpr std::int32_t PhaseKind = 15;
 constexpr std::int32_t OwnKind = 18;
 constexpr std::int32_t KnownMagnitudeUnitId = 13;

@@ -17,11 +17,11 @@
 #include "workflow/step_balloons.h"
 #include "workflow/steps/duo_setting_accessors.h"
 #include "workflow/steps/step_done_box.h"
+#include "document/setting_ids.h"
 
 namespace Tavrin {
 namespace {
 
-constexpr std::int32_t SetupKind = 1;
 constexpr double DefaultRho = 1.4;
 constexpr double MillimetresPerMetre = 1000.0;
 constexpr UINT CatheterCaptionFormat = 1283;
@@ -32,7 +32,7 @@ constexpr std::int32_t Unsegmented[] = {0, 1, 7};
 constexpr int CatheterControls[] = {DuoRhoCalibrationStep::LengthLabel, DuoRhoCalibrationStep::LengthEdit,
                                     DuoRhoCalibrationStep::LengthUnit, DuoRhoCalibrationStep::SegmentLabel,
                                     DuoRhoCalibrationStep::SegmentCombo};
-constexpr int Descriptions[] = {DuoRhoCalibrationStep::IntroText, DuoRhoCalibrationStep::EntryText,
+constexpr int RhoDescriptions[] = {DuoRhoCalibrationStep::IntroText, DuoRhoCalibrationStep::EntryText,
                                 DuoRhoCalibrationStep::CatheterCaption};
 
 }  // namespace
@@ -41,7 +41,7 @@ DuoRhoCalibrationStep::DuoRhoCalibrationStep(TavrinDocument* document) : StepDlg
 
 const StepPaneLists& DuoRhoCalibrationStep::PaneLists()
 {
-    static const StepPaneLists lists{.descriptions = Descriptions};
+    static const StepPaneLists lists{.descriptions = RhoDescriptions};
     return lists;
 }
 

@@ -23,6 +23,7 @@
 #include "platform/win32/system_metrics.h"
 #include "settings/edit_bolus_dlg.h"
 #include "workflow/unit_scaling.h"
+#include "workflow/step_pane_parts.h"
 
 namespace Tavrin {
 namespace {
@@ -37,8 +38,7 @@ constexpr UINT NothingToAdd = 458;
 constexpr UINT RowFormat = 22946;
 constexpr LONG BoldWeight = 700;
 constexpr int AnalyzeNowBitmap = 135;
-constexpr int DetectorSettingsBitmap = 138;
-constexpr int Descriptions[] = {SalineStep::Instructions, SalineStep::Hint};
+constexpr int SalineDescriptions[] = {SalineStep::Instructions, SalineStep::Hint};
 
 // "%1 %2" texts of the string table: the value as the panes write numbers, then the unit.
 std::wstring UnitValueText(UINT format, double value, const VSK::PrefixedUnit& unit)
@@ -59,7 +59,7 @@ SalineStep::~SalineStep()
 
 const StepPaneLists& SalineStep::PaneLists()
 {
-    static const StepPaneLists lists{.descriptions = Descriptions};
+    static const StepPaneLists lists{.descriptions = SalineDescriptions};
     return lists;
 }
 

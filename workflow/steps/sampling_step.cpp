@@ -9,9 +9,9 @@ namespace Tavrin {
 namespace {
 
 constexpr int SettingsBitmap = 138;
-constexpr int Descriptions[] = {SamplingStep::Instructions};
-constexpr int SamplingButtons[] = {SamplingStep::SamplingButton};
-constexpr int SamplingLabels[] = {SamplingStep::SamplingLabel};
+constexpr int SamplingDescriptions[] = {SamplingStep::Instructions};
+constexpr int SamplingStepButtons[] = {SamplingStep::SamplingButton};
+constexpr int SamplingStepLabels[] = {SamplingStep::SamplingLabel};
 
 }  // namespace
 
@@ -19,9 +19,9 @@ SamplingStep::SamplingStep(TavrinDocument* document) : StepDlgBase(document, Mod
 
 const StepPaneLists& SamplingStep::PaneLists()
 {
-    static const StepPaneLists lists{.descriptions = Descriptions,
-                                     .samplingButtons = SamplingButtons,
-                                     .samplingLabels = SamplingLabels};
+    static const StepPaneLists lists{.descriptions = SamplingDescriptions,
+                                     .samplingButtons = SamplingStepButtons,
+                                     .samplingLabels = SamplingStepLabels};
     return lists;
 }
 

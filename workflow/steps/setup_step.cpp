@@ -17,7 +17,7 @@ namespace {
 
 constexpr int Combos[] = {SetupStep::WorkflowCombo, SetupStep::PressureCombo, SetupStep::VolumeCombo,
                           SetupStep::PhaseCombo, SetupStep::MagnitudeCombo};
-constexpr int Descriptions[] = {SetupStep::ChannelsHeading};
+constexpr int SetupDescriptions[] = {SetupStep::ChannelsHeading};
 // The workflow list: type codes and their texts, in list order.
 constexpr std::int32_t ListedTypes[] = {4, 5, 6, 1, 2, 3};
 constexpr UINT ListedTexts[] = {510, 511, 512, 263, 22941, 503};
@@ -36,7 +36,7 @@ SetupStep::SetupStep(TavrinDocument* document) : StepDlgBase(document, ModelKind
 
 const StepPaneLists& SetupStep::PaneLists()
 {
-    static const StepPaneLists lists{.descriptions = Descriptions};
+    static const StepPaneLists lists{.descriptions = SetupDescriptions};
     return lists;
 }
 

@@ -29,10 +29,10 @@ namespace Tavrin::TwoPoint {
 namespace {
 
 constexpr unsigned OpenZOZUControlSoftwareCommand = 284;
-constexpr int Descriptions[] = {SoftwareText, EntryText};
+constexpr int TwoPointDescriptions[] = {SoftwareText, EntryText};
 constexpr int ArrowButtons[] = {FirstSampleButton, SecondSampleButton};
-constexpr int SamplingButtons[] = {SamplingButton};
-constexpr int SamplingLabels[] = {SamplingLabel};
+constexpr int TwoPointSamplingButtons[] = {SamplingButton};
+constexpr int TwoPointSamplingLabels[] = {SamplingLabel};
 constexpr int UnitLabels[] = {FirstUnit, SecondUnit};
 constexpr std::pair<int, int> Anchors[] = {{FirstSampleButton, FirstSampled}, {SecondSampleButton, SecondSampled}};
 
@@ -70,10 +70,10 @@ double KnownFactor(const TwoPointTable& table, const StepDlgModelHandler& handle
 // The lists of the two rows, their unit labels in the list `unitLabels` names.
 StepPaneLists RowLists(std::span<const int> StepPaneLists::*unitLabels)
 {
-    StepPaneLists lists{.descriptions = Descriptions,
+    StepPaneLists lists{.descriptions = TwoPointDescriptions,
                         .arrowButtons = ArrowButtons,
-                        .samplingButtons = SamplingButtons,
-                        .samplingLabels = SamplingLabels,
+                        .samplingButtons = TwoPointSamplingButtons,
+                        .samplingLabels = TwoPointSamplingLabels,
                         .anchors = Anchors};
     lists.*unitLabels = UnitLabels;
     return lists;

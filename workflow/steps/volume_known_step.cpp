@@ -19,6 +19,7 @@
 #include "workflow/unit_choices.h"
 #include "workflow/unit_combo.h"
 #include "workflow/unit_scaling.h"
+#include "workflow/step_pane_parts.h"
 
 namespace Tavrin {
 namespace {
@@ -32,7 +33,6 @@ constexpr UINT NoVolumeSelectionText = 441;
 constexpr UINT NoLoopsTitle = 463;
 constexpr UINT NoLoopsText = 464;
 constexpr int ModeCount = 3;
-constexpr int DetectorSettingsBitmap = 138;
 constexpr int Edits[] = {VolumeKnownStep::FirstValueEdit, VolumeKnownStep::SecondValueEdit,
                          VolumeKnownStep::FirstVolumeEdit, VolumeKnownStep::SecondVolumeEdit};
 

@@ -22,7 +22,7 @@ using Alpha = Tavrin::AlphaDlg;
 // Type 1: set-up, pressure, conductance, sampling, cuvette, saline, alpha, analysis.
 constexpr int AlphaPane = 6;
 
-std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
+std::uint64_t BitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
 
 class AlphaStep : public WorkflowHost {
 protected:
@@ -90,18 +90,18 @@ TEST_F(AlphaStep, BlankAndBadValuesGiveABlankOrBadAlpha)
     };
     // A NaN operand passes its own bits on, the base's first; a reference too small to divide
     // by gives the no-value NaN.
-    for (const Case& c : {Case{L"4", L"1e-40", Bits(Tavrin::NoValueNaN), L""},
-                          Case{L"4", L"", Bits(Tavrin::NoValueNaN), L""},
-                          Case{L"", L"5", Bits(Tavrin::NoValueNaN), L""},
-                          Case{L"abc", L"5", Bits(Tavrin::InvalidNaN), L""},
-                          Case{L"4", L"x", Bits(Tavrin::InvalidNaN), L""},
-                          Case{L"", L"x", Bits(Tavrin::NoValueNaN), L""},
-                          Case{L"3", L"6", Bits(0.5), L"= 0.5"}}) {
+    for (const Case& c : {Case{L"4", L"1e-40", BitsOf(Tavrin::NoValueNaN), L""},
+                          Case{L"4", L"", BitsOf(Tavrin::NoValueNaN), L""},
+                          Case{L"", L"5", BitsOf(Tavrin::NoValueNaN), L""},
+                          Case{L"abc", L"5", BitsOf(Tavrin::InvalidNaN), L""},
+                          Case{L"4", L"x", BitsOf(Tavrin::InvalidNaN), L""},
+                          Case{L"", L"x", BitsOf(Tavrin::NoValueNaN), L""},
+                          Case{L"3", L"6", BitsOf(0.5), L"= 0.5"}}) {
         SCOPED_TRACE(std::wstring(c.base) + L" / " + c.reference);
         Open();
         TypeInto(Alpha::BaseEdit, c.base);
         TypeInto(Alpha::ReferenceEdit, c.reference);
-        EXPECT_EQ(Bits(Stored(Alpha::AlphaId)), c.alpha);
+        EXPECT_EQ(BitsOf(Stored(Alpha::AlphaId)), c.alpha);
         EXPECT_EQ(Text(Alpha::AlphaText), c.shown);
         CloseView();
     }

@@ -43,7 +43,7 @@ using Saline = Tavrin::SalineStep;
 // Type 1: set-up, pressure, conductance, sampling, cuvette, saline, alpha, analysis.
 constexpr int SalinePane = 5;
 
-std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
+std::uint64_t BitPattern(double value) { return std::bit_cast<std::uint64_t>(value); }
 
 class SalineStep : public WorkflowHost {
 protected:
@@ -130,7 +130,7 @@ TEST_F(SalineStep, SelectedRowsAreAveragedAndShownInTheChannelsUnit)
     standin::click(standin::MouseButton::left, below.x, below.y);
     Run();
     EXPECT_TRUE(Tavrin::IdSetSetting(&Model(), Saline::SelectionId).empty());
-    EXPECT_EQ(Bits(Value()), Bits(Tavrin::NoValueNaN));
+    EXPECT_EQ(BitPattern(Value()), BitPattern(Tavrin::NoValueNaN));
     EXPECT_EQ(Text(Saline::ValueText), L"");
 }
 
@@ -145,7 +145,7 @@ TEST_F(SalineStep, ASelectionOfNoValueHasNoAverage)
     SendMessageW(list, LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&item));
     Run();
     EXPECT_EQ(Tavrin::IdSetSetting(&Model(), Saline::SelectionId), Tavrin::IdSet{2});
-    EXPECT_EQ(Bits(Value()), Bits(Tavrin::NoValueNaN));
+    EXPECT_EQ(BitPattern(Value()), BitPattern(Tavrin::NoValueNaN));
 }
 
 TEST_F(SalineStep, TheModelsSelectionIsAppliedWithoutBeingPublishedBack)
@@ -172,7 +172,7 @@ TEST_F(SalineStep, DeletingTheFirstRowRemovesItAndEmptiesTheValue)
     const auto records = Records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].value, 4e-6);
-    EXPECT_EQ(Bits(Value()), Bits(Tavrin::NoValueNaN));
+    EXPECT_EQ(BitPattern(Value()), BitPattern(Tavrin::NoValueNaN));
     EXPECT_EQ(Text(Saline::ValueText), L"");
     EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 1);
 }

@@ -18,6 +18,9 @@
 
 namespace loopdata_tests {
 
+// The end tick of a fetch that reads to the end of the record.
+inline constexpr LONG RecordEnd = 0x7FFFFFFF;
+
 // The records of one channel in one record: `size` bytes each.
 struct RecordEvents {
     ULONG size;

@@ -20,7 +20,6 @@ using Tavrin::LoopIncluded;
 using Tavrin::LoopTerminal;
 using Tavrin::TavrinEvent;
 
-constexpr LONG End = 0x7FFFFFFF;
 
 // A module document over the event host, its channels made as the host binds its views.
 class LoopAccess : public testing::Test {
@@ -40,7 +39,7 @@ protected:
                                  10.0 * record + static_cast<double>(loops.size())));
         host.SetLoops(L"tavrin", record, loops);
         ASSERT_TRUE(data.OpenRecord(record, 0, host.Channel(L"tavrin"), 0));
-        data.ReadLoops(End);
+        data.ReadLoops(RecordEnd);
         data.CloseRecord();
     }
     // Record 0's two loops (stroke work 1 and 2), read from tick 50.
@@ -48,7 +47,7 @@ protected:
     {
         host.SetLoops(L"tavrin", 0, {Loop(100, 0, 1), Loop(200, 0, 2), Loop(300, LoopTerminal, 3)});
         ASSERT_TRUE(data.OpenRecord(0, 50, host.Channel(L"tavrin"), 0));
-        data.ReadLoops(End);
+        data.ReadLoops(RecordEnd);
         data.CloseRecord();
     }
     // Records 0 and 1 of five events each, the last of each terminal: events 0-4 and 5-9,
@@ -87,8 +86,8 @@ TEST_F(LoopAccess, AnIndexPastTheLastEventOrLoopReadsNothing)
     EXPECT_FALSE(data.MainChannels().FindLoopEventAt(8, &event, nullptr));
     EXPECT_FALSE(data.MainChannels().FindLoopEventByEventIndex(10, &event));
     EXPECT_FALSE(data.MainChannels().FindLoopEventAt(-1, &event, nullptr));
-    EXPECT_EQ(data.MainChannels().GetLoopPosition(8), std::make_pair(End, End));
-    EXPECT_EQ(data.GetLoopRange(10), std::make_pair(End, End));
+    EXPECT_EQ(data.MainChannels().GetLoopPosition(8), std::make_pair(RecordEnd, RecordEnd));
+    EXPECT_EQ(data.GetLoopRange(10), std::make_pair(RecordEnd, RecordEnd));
     EXPECT_EQ(data.GetLoopRange(5), std::make_pair(LONG{200}, LONG{1}));
 }
 
@@ -166,7 +165,7 @@ TEST_F(LoopAccess, LoopsReadFromInsideARecordAreNotKept)
 {
     host.SetLoops(L"tavrin", 0, {Loop(100, 0, 1), Loop(200, 0, 2), Loop(300, LoopTerminal, 3)});
     ASSERT_TRUE(data.OpenRecord(0, 150, host.Channel(L"tavrin"), 0));
-    data.ReadLoops(End);
+    data.ReadLoops(RecordEnd);
     data.CloseRecord();
     const int before = host.opens;
     TavrinEvent event;
@@ -224,7 +223,7 @@ TEST_F(LoopAccess, RecordsShorterThanALoopAreRefused)
 {
     host.SetRecords(L"pva", 0, RecordEvents{48, std::vector<std::byte>(48)});
     EXPECT_FALSE(data.OpenRecord(0, 0, host.Channel(L"pva"), 0));
-    EXPECT_EQ(data.ReadLoops(End), 0);
+    EXPECT_EQ(data.ReadLoops(RecordEnd), 0);
     TwoRecords();
     host.SetRecords(L"pveventwithoutvp", 0, RecordEvents{48, std::vector<std::byte>(48 * 5)});
     TavrinEvent event;
@@ -284,14 +283,14 @@ protected:
         for (LONG record = 0; record < records; ++record) {
             ComPtr<IUnknown> opened;
             EXPECT_EQ(host.OpenChannel(0, static_cast<LONG>(host.Channel(channel).index), CalcKindEventSource, record,
-                                       0, End, opened.ReleaseAndGetAddressOf()),
+                                       0, RecordEnd, opened.ReleaseAndGetAddressOf()),
                       S_OK);
             ComPtr<IEnumEventEx> events;
             opened->QueryInterface(IID_IEnumEventEx, reinterpret_cast<void**>(events.ReleaseAndGetAddressOf()));
             std::vector<Tavrin::PVAEvent> buffer(16);
             ULONG count = 0;
             LONG position = 0;
-            events->Next(static_cast<ULONG>(buffer.size() * sizeof(Tavrin::PVAEvent)), End, buffer.data(), &count,
+            events->Next(static_cast<ULONG>(buffer.size() * sizeof(Tavrin::PVAEvent)), RecordEnd, buffer.data(), &count,
                          &position);
             areas.insert(areas.end(), buffer.begin(), buffer.begin() + count);
         }
@@ -377,7 +376,7 @@ TEST_F(AreaLoops, TheEchoSetLendsNoLoops)
     Give(L"pva_echo", L"echo areas", [this](const VSK::String& text) { data.EchoChannels().SetPvaExpression(text); });
     host.SetLoops(L"tavrin_echo", 0, {Loop(100, 0, 1), Loop(200, 0, 2), Loop(300, LoopTerminal, 3)});
     ASSERT_TRUE(data.OpenRecord(0, 0, host.Channel(L"tavrin_echo"), 0));
-    data.ReadLoops(End);
+    data.ReadLoops(RecordEnd);
     data.CloseRecord();
     const std::vector<Tavrin::PVAEvent> own = OwnAreas(L"pva_echo", 1);
     host.areaLoopReads = 0;

@@ -21,7 +21,6 @@ using Tavrin::LoopIncluded;
 using Tavrin::LoopTerminal;
 using Tavrin::TavrinEvent;
 
-constexpr LONG End = 0x7FFFFFFF;
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 struct Beat {
@@ -76,7 +75,7 @@ protected:
         host.SetRecords(L"pva", record, std::move(areaEvents));
         host.SetLoops(L"pveventwithoutvp", record, loops);
         ASSERT_TRUE(data.OpenRecord(record, 0, host.Channel(L"tavrin"), 0));
-        data.ReadLoops(End);
+        data.ReadLoops(RecordEnd);
         data.CloseRecord();
     }
 

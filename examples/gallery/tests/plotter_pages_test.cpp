@@ -12,7 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 using gallery::graph::SeriesColour;
 
-int Count(const standin::Image& image, const RECT& rect, COLORREF colour)
+int CountPixels(const standin::Image& image, const RECT& rect, COLORREF colour)
 {
     int n = 0;
     for (int y = rect.top; y < rect.bottom; ++y)
@@ -53,7 +53,7 @@ TEST(GraphPage, SquaresJoinedByLinesLieWhereThePlotAndTransformPutThem)
 
     const POINT centres[] = {{171, 269}, {330, 170}, {489, 236}};
     for (const POINT c : centres) {
-        EXPECT_EQ(Count(image, {c.x - 5, c.y - 5, c.x + 5, c.y + 5}, SeriesColour), 100)
+        EXPECT_EQ(CountPixels(image, {c.x - 5, c.y - 5, c.x + 5, c.y + 5}, SeriesColour), 100)
             << c.x << "," << c.y;
         // Its lower right corner beyond the square, clear of the lines.
         EXPECT_NE(image.color(c.x + 5, c.y + 4), SeriesColour) << "the right edge left out";
@@ -61,13 +61,13 @@ TEST(GraphPage, SquaresJoinedByLinesLieWhereThePlotAndTransformPutThem)
     }
     // Along the lines, half-way: (250, 269 - 79 × 99 / 159 = 219.8) and
     // (410, 170 + 80 × 66 / 159 = 203.2).
-    EXPECT_GT(Count(image, {250, 219, 251, 221}, SeriesColour), 0);
-    EXPECT_GT(Count(image, {410, 202, 411, 205}, SeriesColour), 0);
+    EXPECT_GT(CountPixels(image, {250, 219, 251, 221}, SeriesColour), 0);
+    EXPECT_GT(CountPixels(image, {410, 202, 411, 205}, SeriesColour), 0);
     // On to (12, 50) at (701, 170): cut to end at the last column, 594 (row 236 - 105 × 66 /
     // 212 = 203.3), the end itself left out as every line's.
-    EXPECT_GT(Count(image, {593, 202, 594, 206}, SeriesColour), 0);
-    const int inside = Count(image, plot, SeriesColour);
-    EXPECT_EQ(Count(image, {0, 0, image.width, image.height}, SeriesColour), inside)
+    EXPECT_GT(CountPixels(image, {593, 202, 594, 206}, SeriesColour), 0);
+    const int inside = CountPixels(image, plot, SeriesColour);
+    EXPECT_EQ(CountPixels(image, {0, 0, image.width, image.height}, SeriesColour), inside)
         << "nothing outside the plot";
 }
 
@@ -79,7 +79,7 @@ TEST(GraphPage, TheSeriesPagesAreDrawnAndNotBlank)
         EXPECT_EQ(image.width, 600) << page.name;
         EXPECT_EQ(image.height, 400) << page.name;
         // The pages' series: dark blue and green glyphs over much of the plot.
-        EXPECT_GT(Count(image, {65, 5, 595, 335}, SeriesColour), 2000) << page.name;
+        EXPECT_GT(CountPixels(image, {65, 5, 595, 335}, SeriesColour), 2000) << page.name;
     }
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-bool Dark(COLORREF c) { return GetRValue(c) < 64 && GetGValue(c) < 64 && GetBValue(c) < 64; }
+bool IsDark(COLORREF c) { return GetRValue(c) < 64 && GetGValue(c) < 64 && GetBValue(c) < 64; }
 
 TEST(TableViewPage, TheViewWithItsStoredRowsSelectionAndStripBesideItsPrintedPage)
 {
@@ -47,7 +47,7 @@ TEST(TableViewPage, TheViewWithItsStoredRowsSelectionAndStripBesideItsPrintedPag
                   RGB(255, 255, 255));
         int inked = 0;
         for (int x = picture.printed.left + 39; x < picture.printed.left + 139; ++x)
-            inked += Dark(image.color(x, picture.printed.top + 300)) ? 1 : 0;
+            inked += IsDark(image.color(x, picture.printed.top + 300)) ? 1 : 0;
         EXPECT_GT(inked, 0) << "a label's box";
     }
 }

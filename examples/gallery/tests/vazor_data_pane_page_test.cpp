@@ -10,8 +10,8 @@ namespace {
 
 using namespace gallery::vazor;
 
-constexpr COLORREF Black = RGB(0, 0, 0);
-constexpr COLORREF White = RGB(255, 255, 255);
+constexpr COLORREF Ink = RGB(0, 0, 0);
+constexpr COLORREF Paper = RGB(255, 255, 255);
 
 // Pixel column of a position: p - R + width - m, with the margin m of 1.
 LONGLONG PixelOf(const DataPanePanel& panel, LONGLONG position)
@@ -22,7 +22,7 @@ LONGLONG PixelOf(const DataPanePanel& panel, LONGLONG position)
 bool BlackNear(const standin::Image& image, LONGLONG x, int y)
 {
     for (LONGLONG at = x - 1; at <= x + 1; ++at)
-        if (at >= 0 && at < image.width && image.color(static_cast<int>(at), y) == Black) return true;
+        if (at >= 0 && at < image.width && image.color(static_cast<int>(at), y) == Ink) return true;
     return false;
 }
 
@@ -98,8 +98,8 @@ TEST(VazorDataPanePage, ShowsTheRecordsWhereTheColumnsPutThem)
         const DataPanePanel& printed = picture.panels.back();
         ASSERT_TRUE(printed.printed);
         const RECT lane = printed.lanes[0];
-        EXPECT_EQ(printed.image.color(50, (lane.top + lane.bottom) / 2), White);
-        EXPECT_EQ(printed.image.color(static_cast<int>(PixelOf(printed, 600)), lane.top + 2), White);
+        EXPECT_EQ(printed.image.color(50, (lane.top + lane.bottom) / 2), Paper);
+        EXPECT_EQ(printed.image.color(static_cast<int>(PixelOf(printed, 600)), lane.top + 2), Paper);
     }
 }
 

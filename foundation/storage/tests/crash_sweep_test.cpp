@@ -15,7 +15,6 @@
 namespace storage_test {
 namespace {
 
-constexpr std::uint64_t C = 32768;
 
 // Byte ranges whose contents nobody wrote (a stream grown by SetSize): not compared.
 class Ranges {

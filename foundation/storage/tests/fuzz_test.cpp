@@ -12,7 +12,6 @@
 namespace storage_test {
 namespace {
 
-constexpr std::uint64_t C = 32768;
 constexpr std::uint64_t kReadCap = 256 * 1024;
 
 Bytes BaseFile()

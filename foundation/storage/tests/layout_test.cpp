@@ -8,8 +8,6 @@
 namespace storage_test {
 namespace {
 
-constexpr std::uint64_t C = 32768;
-constexpr std::uint64_t ClusterAt(std::uint32_t cluster) { return 512 + (cluster - 2) * C; }
 
 struct MapWord {
     std::uint32_t next;

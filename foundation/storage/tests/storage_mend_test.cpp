@@ -10,7 +10,6 @@
 namespace storage_test {
 namespace {
 
-constexpr std::uint64_t C = 32768;
 
 void WriteAt(IStream* stream, std::uint64_t position, const Bytes& bytes)
 {

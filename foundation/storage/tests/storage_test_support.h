@@ -16,6 +16,10 @@ namespace storage_test {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// A cluster's size, and where a cluster (numbered from 2) starts in a file of 32 KiB clusters.
+inline constexpr std::uint64_t C = 32768;
+inline constexpr std::uint64_t ClusterAt(std::uint32_t cluster) { return 512 + (cluster - 2) * C; }
+
 // Path (storages separated by '/', a storage's own path ending in '/') to stream contents;
 // a storage maps to no bytes.
 using Tree = std::map<std::wstring, Bytes>;

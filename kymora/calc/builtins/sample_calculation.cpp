@@ -11,7 +11,7 @@ namespace kymora::calc {
 namespace {
 // What LoadSettings answers for a calculation that gives samples.
 constexpr ULONG value_stream_kind = 0x20000000;
-constexpr ULONG block_limit = 32768;
+constexpr ULONG sample_block_limit = 32768;
 }  // namespace
 
 HRESULT unknown_units(IUnitName** units)
@@ -171,7 +171,7 @@ HRESULT SampleCalculation::GetBlockLimit(ULONG* ticks)
 {
     if (ticks == nullptr)
         return E_POINTER;
-    *ticks = block_limit;
+    *ticks = sample_block_limit;
     return S_OK;
 }
 

@@ -21,7 +21,7 @@ struct Event16 {
 };
 
 template <class T>
-ComPtr<T> query(IUnknown* object, const IID& iid)
+ComPtr<T> query_interface(IUnknown* object, const IID& iid)
 {
     ComPtr<T> result;
     if (object) object->QueryInterface(iid, reinterpret_cast<void**>(result.ReleaseAndGetAddressOf()));
@@ -30,7 +30,7 @@ ComPtr<T> query(IUnknown* object, const IID& iid)
 
 std::vector<Event16> all_events(IUnknown* stream, HRESULT& last)
 {
-    auto events = query<IEnumEventEx>(stream, IID_IEnumEventEx);
+    auto events = query_interface<IEnumEventEx>(stream, IID_IEnumEventEx);
     std::vector<Event16> out;
     Event16 buffer[3];
     for (int guard = 0; guard < 1000; ++guard) {

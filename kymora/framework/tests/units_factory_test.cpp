@@ -33,7 +33,7 @@ std::wstring take(BSTR text)
 }
 
 // What a units object answers.
-struct View {
+struct UnitsView {
     std::wstring raw_unit;
     std::uint32_t raw_prefix = 0;
     std::wstring converted_unit;
@@ -42,9 +42,9 @@ struct View {
     std::vector<std::wstring> points;
 };
 
-View view_of(IUnknown* units)
+UnitsView view_of(IUnknown* units)
 {
-    View view;
+    UnitsView view;
     IHostUnits* host = nullptr;
     EXPECT_EQ(units->QueryInterface(IID_IHostUnits, reinterpret_cast<void**>(&host)), S_OK);
     BSTR raw = nullptr, converted = nullptr;
@@ -126,7 +126,7 @@ TEST_F(UnitsFactory, MakesTheLineThroughTwoPointsBetweenBaseUnits)
     ComPtr<IUnknown> units;
     // 0.5 mV is 0 mmHg, 10.5 mV is 100 mmHg: 100 / 0.01 V = 10000 mmHg per V, offset -5 mmHg.
     ASSERT_EQ(two_point(L"V", 7, {L"0.5mV", L"10.5mV", L"0", L"100"}, units), S_OK);
-    const View view = view_of(units.Get());
+    const UnitsView view = view_of(units.Get());
     EXPECT_EQ(view.raw_unit, L"V");
     EXPECT_EQ(view.raw_prefix, 7u);
     EXPECT_EQ(view.converted_unit, L"mmHg");
@@ -188,8 +188,8 @@ TEST_F(UnitsFactory, WritesAndReadsUnitsWhole)
         const std::string bytes = written(original);
         ComPtr<IUnknown> copy;
         ASSERT_EQ(read(bytes, copy), S_OK);
-        const View a = view_of(original);
-        const View b = view_of(copy.Get());
+        const UnitsView a = view_of(original);
+        const UnitsView b = view_of(copy.Get());
         EXPECT_EQ(b.raw_unit, a.raw_unit);
         EXPECT_EQ(b.raw_prefix, a.raw_prefix);
         EXPECT_EQ(b.converted_unit, a.converted_unit);

@@ -19,7 +19,7 @@ namespace {
 using VazorDraw::VazorEvent;
 
 template <class Interface>
-ComPtr<Interface> query(IUnknown* object, REFIID iid)
+ComPtr<Interface> query_data(IUnknown* object, REFIID iid)
 {
     ComPtr<Interface> found;
     object->QueryInterface(iid, reinterpret_cast<void**>(found.ReleaseAndGetAddressOf()));
@@ -40,7 +40,7 @@ std::shared_ptr<Document> TwoRecords(const std::vector<float>& samples)
 
 ComPtr<IHostTestObject> DataObject(HostDocument& host)
 {
-    return query<IHostTestObject>(static_cast<IVazorDocument*>(&host), IID_IHostTestObject);
+    return query_data<IHostTestObject>(static_cast<IVazorDocument*>(&host), IID_IHostTestObject);
 }
 
 TEST(DocumentDataObject, IsTheOneObjectOfItsDocumentWhereverItIsAskedFor)
@@ -50,10 +50,10 @@ TEST(DocumentDataObject, IsTheOneObjectOfItsDocumentWhereverItIsAskedFor)
     ASSERT_TRUE(data);
     IUnknown* item = nullptr;
     ASSERT_EQ(static_cast<IVazorDocument*>(host.Get())->GetItem16(&item), S_OK);
-    EXPECT_EQ(query<IHostTestObject>(item, IID_IHostTestObject).Get(), data.Get());
+    EXPECT_EQ(query_data<IHostTestObject>(item, IID_IHostTestObject).Get(), data.Get());
     item->Release();
     const ComPtr<VazorDataSource> source(new VazorDataSource(*host.Get()));
-    EXPECT_EQ(query<IHostTestObject>(static_cast<IVazorTimelineSource*>(source.Get()), IID_IHostTestObject).Get(),
+    EXPECT_EQ(query_data<IHostTestObject>(static_cast<IVazorTimelineSource*>(source.Get()), IID_IHostTestObject).Get(),
               data.Get());
     // Its slots answer for the document: the self-tests' and the drawers' alike.
     TickPosition end(0x7FFFFFFF, 0x7FFFFFFF);
@@ -107,7 +107,7 @@ std::vector<POINT> Pairs(IHostTestObject& data, LONGLONG first, LONG columns, LO
     EXPECT_EQ(data.CreatePointSource(0, 0, first, first + columns, -1, 0x7FFFFFFF, &transform,
                                      &display, made.ReleaseAndGetAddressOf()),
               S_OK);
-    const auto source = query<IVazorPointSource>(made.Get(), IID_IVazorPointSource);
+    const auto source = query_data<IVazorPointSource>(made.Get(), IID_IVazorPointSource);
     std::vector<POINT> points(capacity);
     ULONG given = 0;
     EXPECT_EQ(source->GetPoints(50, 100, columns, points.data(), capacity, &given, consumed), S_OK);
@@ -185,7 +185,7 @@ TEST(DocumentDataObject, EventsComeFromAPositionOnAcrossRecords)
         SCOPED_TRACE(c.first);
         ComPtr<IUnknown> made;
         ASSERT_EQ(data->GetEvents(0x80000000, 0, 0x40000000, c.first, c.last, made.ReleaseAndGetAddressOf()), S_OK);
-        const auto events = query<IVazorEventEnum>(made.Get(), IID_IVazorEventEnum);
+        const auto events = query_data<IVazorEventEnum>(made.Get(), IID_IVazorEventEnum);
         // In batches of two: every event once, in order, then the end.
         std::vector<std::pair<LONG, LONG>> seen;
         VazorEvent batch[2];
@@ -208,7 +208,7 @@ TEST(DocumentDataObject, TimelinesTellTheDocumentPositionOfAColumn)
     const ComPtr<VazorDataSource> source(new VazorDataSource(*host.Get()));
     ComPtr<IVazorRecordTimeline> timeline;
     ASSERT_EQ(source->CreateTimeline(0, timeline.ReleaseAndGetAddressOf()), S_OK);
-    const auto positions = query<IVazorRecordPositions>(timeline.Get(), IID_IVazorRecordPositions);
+    const auto positions = query_data<IVazorRecordPositions>(timeline.Get(), IID_IVazorRecordPositions);
     ASSERT_TRUE(positions);
     timeline->SetCompression(3, 1);
     // The first tick at or after column c of a record is ceil(3 c); record 1 starts at 10.

@@ -28,7 +28,7 @@
 namespace kymora::hostobjects::testing {
 namespace {
 
-ULONG message_id(const GUID& guid, ULONG index)
+ULONG module_message_id(const GUID& guid, ULONG index)
 {
     return ULONG{calc::CalcRegistry::instance().class_id(guid)} << 16 | index;
 }
@@ -48,7 +48,7 @@ ComPtr<Interface> registered(ULONG key, REFIID iid)
 }
 
 template <class Interface>
-ComPtr<Interface> query(IUnknown* object, REFIID iid)
+ComPtr<Interface> query_object(IUnknown* object, REFIID iid)
 {
     ComPtr<Interface> result;
     if (FAILED(object->QueryInterface(iid,
@@ -102,7 +102,7 @@ TEST_F(ModuleObjects, ADocumentPartnerHandsItsNotificationsToTheAttachedSubscrib
     CountingObserver outer(0);
     IUnknown* partner = nullptr;
     ASSERT_EQ(documents->CreatePartner(host, nullptr, &outer, 1, &partner), S_OK);
-    auto subject = query<ISubject>(partner, IID_ISubject);
+    auto subject = query_object<ISubject>(partner, IID_ISubject);
     ASSERT_TRUE(subject);
 
     CountingObserver view(33), other(34);
@@ -138,7 +138,7 @@ TEST_F(ModuleObjects, DocumentsViewsAndTooltipsWorkOnTheHostsObjectsAndAreGoneBe
     IUnknown* const host = static_cast<IVazorDocument*>(hostDocument.Get());
     {
         const auto documentClass =
-            registered<ICustomDocClass>(message_id(TavrinDocumentGUID, 0), IID_ICustomDocClass);
+            registered<ICustomDocClass>(module_message_id(TavrinDocumentGUID, 0), IID_ICustomDocClass);
         ASSERT_TRUE(documentClass);
         ICustomDocument2* document = nullptr;
         ASSERT_EQ(documentClass->CreateDocument(nullptr, host, host, &document, 0), S_OK);
@@ -151,7 +151,7 @@ TEST_F(ModuleObjects, DocumentsViewsAndTooltipsWorkOnTheHostsObjectsAndAreGoneBe
     }
     {
         const auto viewClass =
-            registered<IDocViewClass>(message_id(TavrinDocumentGUID, 4), IID_IDocViewClass);
+            registered<IDocViewClass>(module_message_id(TavrinDocumentGUID, 4), IID_IDocViewClass);
         ASSERT_TRUE(viewClass);
         const PartnerCounts before = partner_counts();
         EXPECT_EQ(viewClass->Initialise(), S_OK);
@@ -163,7 +163,7 @@ TEST_F(ModuleObjects, DocumentsViewsAndTooltipsWorkOnTheHostsObjectsAndAreGoneBe
         LONG count = 0;
         EXPECT_EQ(viewClass->GetViewCount(0, &count), S_OK);
         EXPECT_EQ(count, 1);
-        auto client = query<IClientWindow>(view, IID_IClientWindow);
+        auto client = query_object<IClientWindow>(view, IID_IClientWindow);
         ASSERT_TRUE(client);
         HWND window = nullptr;
         EXPECT_EQ(client->Create(static_cast<IMOXWindowService*>(site.Get()), &window), S_OK);
@@ -185,10 +185,10 @@ TEST_F(ModuleObjects, DocumentsViewsAndTooltipsWorkOnTheHostsObjectsAndAreGoneBe
         EXPECT_EQ(count, 0);
     }
     {
-        const auto draw = registered<IPODEventDrawClass>(message_id(TavrinEventDrawGUID, 0),
+        const auto draw = registered<IPODEventDrawClass>(module_message_id(TavrinEventDrawGUID, 0),
                                                          IID_IPODEventDrawClass);
         ASSERT_TRUE(draw);
-        const auto marks = query<IEventDrawClass>(draw.Get(), IID_IEventDrawClass);
+        const auto marks = query_object<IEventDrawClass>(draw.Get(), IID_IEventDrawClass);
         ASSERT_TRUE(marks);
         // A loop record: value at 8, status at 24, heart rate at 128.
         alignas(8) std::array<unsigned char, 280> loop{};
@@ -217,8 +217,8 @@ TEST_F(ModuleObjects, ViewTypesAreNamedByTheirClassesTypeNamesWhileRegistered)
     ASSERT_EQ(CoGetClassObject(CLSID_MOXFrameWork, 0x17, nullptr, IID_IMsgIdRegistry, &service),
               S_OK);
     auto* ids = static_cast<IMsgIdRegistry*>(service);
-    const ULONG loopView = message_id(TavrinDocumentGUID, 4);
-    const ULONG workflow = message_id(TavrinDocumentGUID, 12);
+    const ULONG loopView = module_message_id(TavrinDocumentGUID, 4);
+    const ULONG workflow = module_message_id(TavrinDocumentGUID, 12);
     BSTR name = nullptr;
     ULONG id = 7;
     const auto lookUp = [&](const wchar_t* text) {

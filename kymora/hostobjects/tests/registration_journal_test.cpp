@@ -22,7 +22,7 @@ namespace kymora::hostobjects::testing {
 namespace {
 
 // A host string for one call; the caller's reference goes with it.
-ComPtr<IVSKString> text(const wchar_t* value)
+ComPtr<IVSKString> journal_text(const wchar_t* value)
 {
     ComPtr<IVSKString> result;
     result.Attach(VSK::String(value).GetInterface());
@@ -246,8 +246,8 @@ TEST_F(Registrations, TheRegistryMakesTwoValueMessagesThatTheResultServiceTakes)
     IValuePairMessage* pair = nullptr;
     ASSERT_EQ(message->QueryInterface(IID_IValuePairMessage, reinterpret_cast<void**>(&pair)),
               S_OK);
-    EXPECT_EQ(pair->SetStrings(text(L"equation").Get(),
-                               text(L"y = 2x").Get()),
+    EXPECT_EQ(pair->SetStrings(journal_text(L"equation").Get(),
+                               journal_text(L"y = 2x").Get()),
               S_OK);
     pair->Release();
 

@@ -13,10 +13,6 @@ namespace {
 
 using test_support::Canvas;
 
-constexpr COLORREF white = RGB(255, 255, 255);
-constexpr COLORREF black = RGB(0, 0, 0);
-constexpr COLORREF red = RGB(255, 0, 0);
-constexpr COLORREF blue = RGB(0, 0, 255);
 
 TEST(GdiPixels, AOnePixelLineCoversItsPixelsButNotItsEnd)
 {

@@ -5,6 +5,12 @@
 #include "platform/win32/gdi.h"
 #include "platform/win32/standin_image.h"
 
+// The colours the drawing tests paint and read back.
+inline constexpr COLORREF white = RGB(255, 255, 255);
+inline constexpr COLORREF black = RGB(0, 0, 0);
+inline constexpr COLORREF red = RGB(255, 0, 0);
+inline constexpr COLORREF blue = RGB(0, 0, 255);
+
 namespace test_support {
 
 class Canvas {

@@ -13,7 +13,6 @@ namespace {
 
 using test_support::Canvas;
 
-constexpr COLORREF white = RGB(255, 255, 255);
 
 HFONT font(LONG height, LONG weight = FW_NORMAL)
 {

@@ -9,9 +9,6 @@ namespace {
 
 using test_support::Canvas;
 
-constexpr COLORREF white = RGB(255, 255, 255);
-constexpr COLORREF red = RGB(255, 0, 0);
-constexpr COLORREF blue = RGB(0, 0, 255);
 constexpr COLORREF magenta = RGB(255, 0, 255);
 
 TEST(Icons, SystemIconsAreSharedAndDrawnAtAnySize)

@@ -8,14 +8,12 @@
 #include "platform/win32/system_metrics.h"
 #include "platform/win32/tests/message_log.h"
 #include "platform/win32/window_position.h"
+#include "platform/win32/tests/gdi_test_support.h"
 
 namespace {
 
 using test_support::MessageLog;
 
-constexpr COLORREF red = RGB(255, 0, 0);
-constexpr COLORREF white = RGB(255, 255, 255);
-constexpr COLORREF black = RGB(0, 0, 0);
 
 // A handler that fills the client area with a colour when asked to paint.
 test_support::Handler painter(COLORREF color, int* count = nullptr)

@@ -16,6 +16,10 @@
 #include "platform/win32/standin_image.h"
 #include "settings/vazordraw/tests/data_pane_test_support.h"
 
+// The colours the drawer tests read back.
+inline constexpr COLORREF Black = RGB(0, 0, 0);
+inline constexpr COLORREF White = RGB(255, 255, 255);
+
 namespace vazordraw_test {
 
 // What the tests' time grid answers to GetTimeStep, and what it was told.
@@ -72,6 +76,9 @@ struct BeatsLane {
     // The virtual channel's reference as a channel of the document.
     LONG events;
 };
+
+// The row through the middle of the lane.
+inline LONG MiddleRow(const BeatsLane& lane) { return (lane.Area().top + lane.Area().bottom) / 2; }
 
 // The columns of a picture's row inked in `colour`.
 std::vector<LONG> ColumnsIn(const standin::Image& image, LONG row, LONG left, LONG right,

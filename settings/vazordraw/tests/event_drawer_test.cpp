@@ -18,7 +18,6 @@ using vazordraw_test::BeatsLane;
 using vazordraw_test::ColumnsIn;
 using vazordraw_test::RecordTicks;
 
-constexpr COLORREF Black = RGB(0, 0, 0);
 
 ComPtr<EventDrawer> Marks(const BeatsLane& lane)
 {
@@ -52,7 +51,6 @@ std::vector<LONG> MarkerOutlines(const std::vector<LONG>& centres)
     return outline;
 }
 
-LONG MiddleRow(const BeatsLane& lane) { return (lane.Area().top + lane.Area().bottom) / 2; }
 
 TEST(EventDrawer, MarksEveryBeatOnceAtTheColumnOfItsDetectorTick)
 {

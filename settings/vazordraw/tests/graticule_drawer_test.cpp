@@ -28,8 +28,6 @@ constexpr COLORREF Grey = RGB(128, 128, 128);
 // min(0.574 / 1.6, 0.35) = 0.35: 0.574 + 0.426 x 0.35 = 0.723, 185 / 256.
 constexpr COLORREF MajorLines = RGB(147, 147, 147);
 constexpr COLORREF MinorLines = RGB(185, 185, 185);
-constexpr COLORREF Black = RGB(0, 0, 0);
-constexpr COLORREF White = RGB(255, 255, 255);
 
 ComPtr<GraticuleDrawer> Grid(const BeatsLane& lane)
 {
@@ -41,7 +39,6 @@ ComPtr<GraticuleDrawer> Grid(const BeatsLane& lane)
 // Rows: value v at row 130 - v of the lane.
 constexpr VazorValueTransform Rows{-1.0, -130.0};
 
-LONG MiddleRow(const BeatsLane& lane) { return (lane.Area().top + lane.Area().bottom) / 2; }
 
 TEST(GraticuleDrawer, DrawsVerticalLinesAtTheTimeGridsStepsInTheirTwoColours)
 {

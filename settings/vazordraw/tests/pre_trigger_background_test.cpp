@@ -4,6 +4,7 @@
 #include <string>
 
 #include "settings/vazordraw/pre_trigger_background.h"
+#include "settings/vazordraw/tests/drawer_test_support.h"
 #include "settings/vazordraw/tests/pane_test_support.h"
 
 namespace {
@@ -12,7 +13,6 @@ using VazorDraw::DrawPreTriggerBackground;
 using VazorDraw::PreTriggerHatchColour;
 using vazordraw_test::Canvas;
 
-constexpr COLORREF White = RGB(255, 255, 255);
 
 TEST(PreTriggerBackground, TheTileIsTheNextMultipleOfTwentyAtLeastAsWideAsHigh)
 {

@@ -6,9 +6,10 @@
 
 #include "foundation/xvsk.h"
 #include "platform/win32/gdi_text.h"
+#include "settings/vazordraw/tests/drawer_test_support.h"
+#include "settings/vazordraw/tests/pane_test_support.h"
 #include "settings/vazordraw/time_label_drawer.h"
 #include "settings/vazordraw/time_scale.h"
-#include "settings/vazordraw/tests/pane_test_support.h"
 
 namespace {
 
@@ -16,8 +17,6 @@ using namespace VazorDraw;
 using vazordraw_test::Canvas;
 using vazordraw_test::TestOwner;
 
-constexpr COLORREF Black = RGB(0, 0, 0);
-constexpr COLORREF White = RGB(255, 255, 255);
 
 TEST(TickLayout, ChoosesTheStepALabelNeeds)
 {
