@@ -661,9 +661,12 @@ int run(const Arguments& arguments)
                     throw UsageError(std::string(option) + " applies to the Workflow view (--view workflow) only");
         if (loop_view || cuvette_view || (view_name && names_view(*view_name, Tavrin::MessageIndex::SalineCalibrationView)))
             leave_workflow_mode(document, "--view " + *view_name);
-        if (workflow_view)
-            prepare_workflow(document, request);
-    });
+        if (workflow_view) {
+            WorkflowRequest shown = request;
+            shown.changes.clear();
+            prepare_workflow(document, shown);
+        }
+    }, request.changes);
     if (workflow_view)
         give_sampler(*analysis.module);
     const ModuleDocument& module = *analysis.module;

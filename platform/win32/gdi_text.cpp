@@ -381,6 +381,9 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format)
             const int line_top = top + static_cast<int>(i) * line_height;
             draw_run(painter, *dc, font, {left, line_top}, 0, font.metrics.tmAscent,
                      line.text.data(), line.text.size(), nullptr, dc->state.bk_mode == OPAQUE);
+            if (const auto& watcher = text_watcher(); watcher && !line.text.empty())
+                watcher({line.text, RECT{left, line_top, left + width, line_top + line_height},
+                         static_cast<LONG>(std::lround(font.escapement * 1800.0 / 3.14159265358979323846))});
             if (line.prefix >= 0 && (format & DT_HIDEPREFIX) == 0) {
                 const int x =
                     left + width_of(font, line.text.data(), static_cast<std::size_t>(line.prefix));

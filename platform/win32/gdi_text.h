@@ -42,8 +42,9 @@ PLATFORM_API int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT for
 
 namespace standin {
 
-// A text a text-out call drew, for tests that check where texts lie: the text, its box in the
-// device's pixels before any turn, and its font's escapement in tenths of a degree.
+// A text a text-out call, or a line of DrawTextW, drew, for tests that check where texts lie:
+// the text, its box in the device's pixels before any turn, and its font's escapement in tenths
+// of a degree.
 struct DrawnText {
     std::wstring text;
     RECT box;
