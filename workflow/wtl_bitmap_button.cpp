@@ -22,9 +22,12 @@ void DrawCentred(HDC dc, HBITMAP image, const RECT& client)
     const HDC source = CreateCompatibleDC(dc);
     const HGDIOBJ previous = SelectObject(source, image);
     const COLORREF key = GetPixel(source, 0, 0);
-    const int x = client.right / 2 - info.bmWidth / 2;
-    const int y = client.bottom / 2 - info.bmHeight / 2;
-    TransparentBlt(dc, x, y, info.bmWidth, info.bmHeight, source, 0, 0, info.bmWidth, info.bmHeight, key);
+    // The image is drawn for 96 dpi: it grows with the screen's resolution, as the button does.
+    const int width = MulDiv(info.bmWidth, GetDeviceCaps(dc, LOGPIXELSX), 96);
+    const int height = MulDiv(info.bmHeight, GetDeviceCaps(dc, LOGPIXELSY), 96);
+    const int x = client.right / 2 - width / 2;
+    const int y = client.bottom / 2 - height / 2;
+    TransparentBlt(dc, x, y, width, height, source, 0, 0, info.bmWidth, info.bmHeight, key);
     SelectObject(source, previous);
     DeleteDC(source);
 }

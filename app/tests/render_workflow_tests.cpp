@@ -52,6 +52,15 @@ int BandHeight(int dpi)
     return static_cast<int>(2.5 * text.tmAscent);
 }
 
+// The vertical scroll bar's width at `dpi`, as the system gives it there.
+int ScrollBarWidth(int dpi)
+{
+    standin::set_monitor_dpi(static_cast<UINT>(dpi));
+    const int width = GetSystemMetrics(SM_CXVSCROLL);
+    standin::set_monitor_dpi(96);
+    return width;
+}
+
 bool Inked(const standin::Image& image)
 {
     for (int y = 0; y < image.height; ++y)
@@ -82,24 +91,32 @@ TEST_F(RenderWorkflow, DrawsTheViewWithItsBandsAtTheComputedRows)
         EXPECT_EQ(image.color(x, image.height - h), band_line);
         for (int y = image.height - h + 1; y < image.height; ++y)
             EXPECT_EQ(image.color(x, y), band) << "bottom band row " << y;
+        // The check box, from 10 pixels in to the help button, stands on the band's colour: past
+        // its label, up to the button, the band shows.
+        const int help_left = image.width - 9 - 30 * dpi / 96;
+        for (int column = image.width * 2 / 3; column < help_left - 2; ++column)
+            EXPECT_EQ(image.color(column, image.height - h / 2), band) << "beside the check box, column " << column;
     }
 }
 
+// A pane alone is drawn whole: one taller than the view's column (the admittance pane) is not
+// covered at its foot by the view's bottom band.
 TEST_F(RenderWorkflow, DrawsAStepPaneAloneAtThePanesWidth)
 {
-    for (const std::string pane : {"rho", "alpha", "saline", "volume", "known-volume"}) {
-        for (const int dpi : {96, 144}) {
+    for (const std::string pane : {"rho", "alpha", "saline", "volume", "known-volume", "duo-admittance"}) {
+        for (const int dpi : {96, 144, 192}) {
             SCOPED_TRACE(pane + " at dpi " + std::to_string(dpi));
             const std::string png = Out(pane + "-" + std::to_string(dpi) + ".png");
             const Outcome run = kymora({"render", occlusion, "--pane", pane, "--dpi", std::to_string(dpi), "-o", png});
             ASSERT_EQ(run.status, 0) << run.err;
             const standin::Image image = Picture(png);
             // The view's width less the panes' margins of 10 and the scroll bar.
-            EXPECT_EQ(image.width, 360 * dpi / 96 - 20 - GetSystemMetrics(SM_CXVSCROLL));
+            EXPECT_EQ(image.width, 360 * dpi / 96 - 20 - ScrollBarWidth(dpi));
             EXPECT_GT(image.height, 100 * dpi / 96);
             EXPECT_TRUE(Inked(image));
             EXPECT_EQ(image.color(1, 1), white);
-            EXPECT_EQ(image.color(image.width - 2, image.height - 2), white);
+            for (int y = image.height - 8; y < image.height; ++y)
+                EXPECT_EQ(image.color(image.width - 2, y), white) << "row " << y;
         }
     }
 }
@@ -173,7 +190,7 @@ TEST_F(RenderWorkflow, DrawsTheDualChannelPanes)
             const Outcome run = kymora(words);
             ASSERT_EQ(run.status, 0) << run.err;
             const standin::Image image = Picture(png);
-            EXPECT_EQ(image.width, 360 * dpi / 96 - 20 - GetSystemMetrics(SM_CXVSCROLL));
+            EXPECT_EQ(image.width, 360 * dpi / 96 - 20 - ScrollBarWidth(dpi));
             EXPECT_GT(image.height, 400 * dpi / 96);
             const auto count = [&image](COLORREF colour, int left, int right) {
                 int found = 0;
@@ -214,7 +231,7 @@ TEST_F(RenderWorkflow, DrawsTheSetUpSamplingAnalysisAndCalibrationPanesWithOrWit
                                                          [&] { setenv("ProgramFiles", folder.c_str(), 1); });
             ASSERT_EQ(run.status, 0) << run.err;
             const standin::Image image = Picture(png);
-            EXPECT_EQ(image.width, 360 - 20 - GetSystemMetrics(SM_CXVSCROLL));
+            EXPECT_EQ(image.width, 360 - 20 - ScrollBarWidth(96));
             EXPECT_GT(image.height, 100);
             EXPECT_TRUE(Inked(image));
             EXPECT_EQ(image.color(2, 2), white);

@@ -6,6 +6,7 @@
 
 #include "platform/win32/clipboard.h"
 #include "platform/win32/common_controls.h"
+#include "platform/win32/gdi_text.h"
 #include "platform/win32/global_memory.h"
 #include "platform/win32/input.h"
 #include "platform/win32/painting.h"
@@ -187,6 +188,28 @@ TEST_F(Controls, EditsNotifyEveryChangeAndKeepToTheirLimits)
     GetWindowTextW(edit, text, 32);
     EXPECT_STREQ(text, L"xat");
     EXPECT_EQ(Codes(10).back(), EN_MAXTEXT);
+}
+
+// A number longer than its box: typed, its end shows by the caret; once the focus has gone, the
+// box shows its start, as a reader looks for it.
+TEST_F(Controls, AnEditWithoutTheFocusShowsTheStartOfItsText)
+{
+    const HWND edit = Make(L"Edit", L"", WS_BORDER | ES_AUTOHSCROLL, 10, 10, 10, 40, 20);
+    const HWND other = Make(L"Edit", L"", WS_BORDER | ES_AUTOHSCROLL, 11, 10, 40, 40, 20);
+    SetFocus(edit);
+    standin::type_text(L"27.91198409231");
+    standin::pump_messages();
+    const auto first_shown = [&] {
+        std::vector<standin::DrawnText> drawn;
+        standin::set_text_watcher([&](const standin::DrawnText& text) { drawn.push_back(text); });
+        RedrawWindow(edit, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        standin::set_text_watcher({});
+        return drawn.empty() ? LONG{-1000} : drawn.front().box.left;
+    };
+    EXPECT_LT(first_shown(), 0) << "the caret at the end, the start scrolled out";
+    SetFocus(other);
+    standin::pump_messages();
+    EXPECT_EQ(first_shown(), 1) << "the start, after the margin";
 }
 
 TEST_F(Controls, ADigitsOnlyEditRefusesTypedLettersButTakesAPaste)
