@@ -322,6 +322,36 @@ TEST_F(RenderTable, EveryViewsEquationTextIsItsRelationAtEveryResolution)
         }
 }
 
+// The table's follow-latest button under its scroll bar (the example's 39 loops need one)
+// shows its whole glyph, 12 by 13 blue pixels (the button's image is drawn at its own size at
+// every resolution, the button grows around it), inside the picture.
+TEST_F(RenderTable, TheFollowLatestButtonShowsItsWholeGlyphAtEveryResolution)
+{
+    const std::string example = (std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples" / "occlusion.csv").string();
+    for (const int dpi : {96, 144, 192}) {
+        SCOPED_TRACE(std::to_string(dpi) + " dpi");
+        const std::string png = Out("table" + std::to_string(dpi) + ".png");
+        const Outcome run = kymora({"render", example, "--view", "table", "--dpi", std::to_string(dpi), "-o", png});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const standin::Image image = Picture(png);
+        RECT glyph{image.width, image.height, -1, -1};
+        for (int y = 0; y < image.height; ++y)
+            for (int x = image.width - 40 * dpi / 96; x < image.width; ++x) {
+                const COLORREF c = image.color(x, y);
+                if (GetBValue(c) > 120 && GetRValue(c) < 90 && GetGValue(c) < 120) {
+                    glyph.left = std::min<LONG>(glyph.left, x);
+                    glyph.top = std::min<LONG>(glyph.top, y);
+                    glyph.right = std::max<LONG>(glyph.right, x + 1);
+                    glyph.bottom = std::max<LONG>(glyph.bottom, y + 1);
+                }
+            }
+        ASSERT_GE(glyph.right, 0) << "no glyph";
+        EXPECT_EQ(glyph.right - glyph.left, 12);
+        EXPECT_EQ(glyph.bottom - glyph.top, 13);
+        EXPECT_LT(glyph.right, image.width);
+    }
+}
+
 // Every view is drawn at the size asked for at 96 and 144 dpi, never blank.
 TEST_F(RenderTable, EveryViewIsDrawnAtBothResolutions)
 {
