@@ -43,8 +43,8 @@ BOOL answer_uint(void* data, UINT value)
 
 // A size of 96 dpi as the system gives it at the screen's resolution. The caption bars hold
 // text in the interface font, which follows the screen's DPI: their heights follow it too, or
-// the text is cut at a higher resolution; so do the scroll bars' arrows and the check marks of
-// check boxes and radio buttons, or they shrink beside the text.
+// the text is cut at a higher resolution; so do the check marks of check boxes and radio
+// buttons, or they shrink beside their text.
 int scaled(int at_96_dpi) { return MulDiv(at_96_dpi, static_cast<int>(standin::monitor_dpi()), 96); }
 
 }  // namespace
@@ -61,7 +61,7 @@ int GetSystemMetrics(int index)
     case SM_CYVSCROLL:
     case SM_CXHSCROLL:
     case SM_CYVTHUMB:
-    case SM_CXHTHUMB: return scaled(17);
+    case SM_CXHTHUMB: return 17;
     case SM_CYCAPTION: return scaled(19);
     case SM_CXBORDER:
     case SM_CYBORDER:
