@@ -5,6 +5,7 @@
 #include "app/settings_calls.h"
 #include "app/text_output.h"
 #include "host/message_class_guids.h"
+#include "kymora/hostobjects/counted_object.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/gdi_text.h"
 #include "platform/win32/messages.h"
@@ -13,33 +14,22 @@
 #include "platform/win32/window_position.h"
 
 #include <algorithm>
-#include <atomic>
 #include <stdexcept>
 
 namespace app {
 
 // The document's notifications that it analysed (HostMsgGUID_3A7D80F0, 52), counted.
-class WalkOutcome::AnalysisCount final : public IObserver {
+class WalkOutcome::AnalysisCount final : public kymora::hostobjects::CountedObject<IObserver> {
 public:
     HRESULT QueryInterface(REFIID iid, void** object) override
     {
         if (object == nullptr)
             return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IObserver) {
-            *object = static_cast<IObserver*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override
-    {
-        const ULONG left = --references_;
-        if (left == 0)
-            delete this;
-        return left;
+        *object = iid == IID_IUnknown || iid == IID_IObserver ? static_cast<IObserver*>(this) : nullptr;
+        if (*object == nullptr)
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
     }
     HRESULT OnAttached(ISubject* subject) override { return subject->Subscribe(this, analysed_, 0); }
     HRESULT OnEvent(ISubject*, ULONG id, ULONG, const void*) override
@@ -52,10 +42,7 @@ public:
     unsigned long count = 0;
 
 private:
-    ~AnalysisCount() = default;
-
     const ULONG analysed_ = message_id(HostMsgGUID_3A7D80F0, 52);
-    std::atomic<ULONG> references_{1};
 };
 
 namespace {
@@ -122,6 +109,7 @@ std::string method_line(const std::vector<std::string>& methods, const std::stri
 
 WalkOutcome::WalkOutcome(const ModuleDocument& module) : module_(module), count_(new AnalysisCount)
 {
+    count_->AddRef();
     if (FAILED(module.document()->QueryInterface(IID_ISubject, reinterpret_cast<void**>(document_.ReleaseAndGetAddressOf()))) ||
         FAILED(document_->Attach(count_))) {
         count_->Release();
