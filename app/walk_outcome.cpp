@@ -156,12 +156,13 @@ void WalkOutcome::check_action() const
         if (!seen)
             throw std::runtime_error("the pane says: " + balloon_words(balloon.window, balloon.text));
     }
+    if (count_->count == analyses_)
+        return;
     // Online, the loops come as the host samples.
     BSTR online = nullptr;
     settings_of(module_)->GetSettingText(SetupKind, OnlineModeId, &online);
     double value = 0;
-    if (count_->count == analyses_ || take(online) == "true" ||
-        module_.loop_data()->GetScaledParameter(0, 1, &value) == S_OK)
+    if (take(online) == "true" || module_.loop_data()->GetScaledParameter(0, 1, &value) == S_OK)
         return;
     const std::vector<std::string> methods = analysis_methods(module_);
     std::string where;
