@@ -1,13 +1,12 @@
 #include "app/command.h"
 
-#include "app/analysis_methods.h"
+#include "app/analysis_tables.h"
 #include "app/channel_table.h"
 #include "app/document_file_io.h"
 #include "app/loop_plausibility.h"
 #include "app/module_analysis.h"
 #include "app/module_loops.h"
 #include "app/output_files.h"
-#include "app/relation_table.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
 #include "host/vazor_interfaces.h"
@@ -114,7 +113,8 @@ int analyze_main(const Arguments& arguments)
     const AnalyzerSetup& setup = analysis.setup;
     const bool document_file = analysis.document_file;
     const std::vector<std::string>& comments = analysis.comments;
-    const LoopTables tables = read_loop_tables(*module.loop_data().Get(), module.recording());
+    const AnalysisTables analysed = read_analysis_tables(module, comments);
+    const LoopTables& tables = analysed.loops;
     if (tables.rows.empty()) {
         check_analysis_ran(analysis, path);
         throw std::runtime_error("no beats found in " + path + " (" + analysis.end_diastole +
@@ -124,21 +124,12 @@ int analyze_main(const Arguments& arguments)
                                            : swapped_channels_warning(setup, module.recording(), tables.columns, tables.rows))
         std::fprintf(stderr, "kymora analyze: warning: %s\n", warning->c_str());
 
-    const RelationKinds kinds = relation_kinds(module);
-    const RelationTable relations = read_relation_table(*module.loop_data().Get(), kinds.espvr, kinds.edpvr);
-    for (const std::string& relation : relations.unfitted)
-        std::fprintf(stderr, "kymora analyze: %s: the loops give no fit; relations.csv has no row of it\n",
-                     relation.c_str());
-    for (const std::string& warning : relations.warnings)
-        std::fprintf(stderr, "kymora analyze: warning: %s\n", warning.c_str());
+    report_relations(analysed.relations, "analyze");
     const std::filesystem::path folder(wide_file_name(*output));
     make_folder(folder);
     OutputFiles files;
     files.protect(path);
-    files.write(folder / "loops.csv", [&](std::ostream& out) { write_loops_csv(out, tables.columns, tables.rows); });
-    files.write(folder / "summary.csv",
-                [&](std::ostream& out) { write_summary_csv(out, tables.columns, tables.summaries, comments); });
-    files.write(folder / "relations.csv", [&](std::ostream& out) { write_relations_csv(out, relations, comments); });
+    write_analysis_tables(files, folder, analysed);
     if (!channel_ids.empty()) {
         const ChannelTable channels = read_channel_table(module, channel_ids);
         files.write(folder / "channels.csv", [&](std::ostream& out) { write_channels_csv(out, channels); });

@@ -52,6 +52,15 @@ HostedView::HostedView(IDocViewClass& viewClass, const ModuleDocument& module, c
     host_->set_selection_listener(
         [observer = observer_, selectionChanged] { observer->OnEvent(nullptr, selectionChanged, 0, nullptr); });
 
+    // The frame shows before the view is laid out, so that the view lays out what it shows.
+    ShowWindow(site_->window(), SW_SHOWNA);
+    resize(width, height);
+    ShowWindow(window_, SW_SHOWNA);
+    standin::pump_messages();
+}
+
+void HostedView::resize(int width, int height) const
+{
     // The frame's client area holds the view, which fills it.
     const HWND frame = site_->window();
     RECT outer{0, 0, width, height};
@@ -59,9 +68,7 @@ HostedView::HostedView(IDocViewClass& viewClass, const ModuleDocument& module, c
                        static_cast<DWORD>(GetWindowLongPtrW(frame, GWL_EXSTYLE)));
     SetWindowPos(frame, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    ShowWindow(frame, SW_SHOWNA);
     SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-    ShowWindow(window_, SW_SHOWNA);
     standin::pump_messages();
 }
 

@@ -38,6 +38,8 @@ public:
     // Detaches and closes the view and lets go of it, its site and the screen's resolution.
     ~HostedView();
 
+    // The view's window `width` × `height` pixels, as the host sizes its frame.
+    void resize(int width, int height) const;
     // The window painted as the screen would show it.
     standin::Image paint() const;
     // Fires a host command at the view; false when it does not take it.

@@ -77,13 +77,19 @@ void apply_settings(const ModuleDocument& module, const std::vector<SettingChang
 }
 
 // What the module's document does as the host opens the recording: its views are bound, it
-// takes the settings, its vazor is attached and it analyses. Its message boxes are told on
-// standard error.
+// takes the settings, then those a person gave, its vazor is attached and it analyses. Its
+// message boxes are told on standard error.
 void run_module_analysis(const ModuleDocument& module, const std::vector<SettingChange>& changes,
-                         std::size_t pressure, const std::string& path, const std::string& command)
+                         const std::vector<SettingChange>& given, std::size_t pressure, const std::string& path,
+                         const std::string& command)
 {
     module.bind_views();
     apply_settings(module, changes, pressure);
+    const ComPtr<ITavrinSettings> settings = settings_of(module);
+    for (const SettingChange& change : given) {
+        store_setting(*settings.Get(), change);
+        commit_settings(*settings.Get(), change.kind, change.word);
+    }
     standin::clear_message_boxes();
     {
         ProgressOnStandardError progress("analysing " + path);
@@ -237,7 +243,8 @@ std::string analysis_options_help()
 }
 
 ModuleAnalysis analyse_recording(const Arguments& arguments, const std::string& command,
-                                 const std::function<void(const ModuleDocument&)>& prepared)
+                                 const std::function<void(const ModuleDocument&)>& prepared,
+                                 const std::vector<SettingChange>& given)
 {
     const std::string& path = arguments.positional()[0];
     ModuleAnalysis analysis;
@@ -296,7 +303,7 @@ ModuleAnalysis analyse_recording(const Arguments& arguments, const std::string& 
         std::vector<SettingChange> changes = analyzer_settings(setup, region, pressure, volume);
         if (analysis.document_file)
             changes = given_settings(arguments, std::move(changes));
-        run_module_analysis(module, changes, pressure, path, command);
+        run_module_analysis(module, changes, given, pressure, path, command);
         if (sampled)
             sample_online(module, *sampled, *block, path);
         list_ecg_detector(module);

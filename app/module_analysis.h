@@ -8,6 +8,7 @@
 #include "app/arguments.h"
 #include "app/module_document.h"
 #include "app/recording_input.h"
+#include "app/settings_calls.h"
 
 #include <array>
 #include <functional>
@@ -62,13 +63,16 @@ struct ModuleAnalysis {
 // settings the options say and lets it analyse, offline or, with --online, as the host samples,
 // then leaves out the loops of --exclude;
 // its progress, message boxes and warnings go to standard error as "kymora COMMAND: ...".
-// `prepared` is called with the document before it analyses. An ECG that is flat in every record
-// analysed leaves nothing analysed, so that what needs no beats (a step pane, the cuvette view, a
-// dialog) still draws; check_analysis_ran refuses it. UsageError for options that name no valid
-// analysis or channels in units that cannot be theirs; std::runtime_error (or
-// kymora::RecordingError) when the file cannot be read or the module refuses the settings.
+// `prepared` is called with the document before it takes the analysis's settings; `given` (a
+// person's --set) is stored and published after them, in order, so that it stands. An ECG that is
+// flat in every record analysed leaves nothing analysed, so that what needs no beats (a step
+// pane, the cuvette view, a dialog) still draws; check_analysis_ran refuses it. UsageError for
+// options that name no valid analysis or channels in units that cannot be theirs;
+// std::runtime_error (or kymora::RecordingError) when the file cannot be read or the module
+// refuses the settings.
 ModuleAnalysis analyse_recording(const Arguments& arguments, const std::string& command,
-                                 const std::function<void(const ModuleDocument&)>& prepared = {});
+                                 const std::function<void(const ModuleDocument&)>& prepared = {},
+                                 const std::vector<SettingChange>& given = {});
 
 // std::runtime_error when the module could not analyse at all: the ECG is flat in every record
 // analysed, its analysis channel refused its expression, or its set-up is incomplete. Nothing

@@ -36,6 +36,7 @@
 #include "platform/win32/monitors.h"
 #include "platform/win32/painting.h"
 #include "platform/win32/printing.h"
+#include "platform/win32/window_position.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -96,6 +97,13 @@ struct ViewSize {
 // The Workflow view is a column of panes.
 constexpr ViewSize workflow_default_size{360, 720};
 
+// A size at 96 dpi as the screen's resolution scales it: the view's texts and controls grow with
+// it, and would not fit at the 96-dpi size.
+ViewSize at_dpi(ViewSize size, int dpi)
+{
+    return {size.width * dpi / 96, size.height * dpi / 96};
+}
+
 std::string render_help()
 {
     return "usage: kymora render FILE --view NAME -o OUT.png [--size WxH] [--dpi N] [options]\n"
@@ -117,8 +125,9 @@ std::string render_help()
            "                          (table: the Hemodynamics Table; pva-edv, pva-esp: PVA vs\n"
            "                          EDV and vs ESP; saline: the saline calibration)\n"
            "  -o, --output OUT.png    the view as the screen shows it\n"
-           "  --size WxH              the view's size in pixels (default 800x600; up to 8192 each,\n"
-           "                          and no smaller than the view says it may be)\n"
+           "  --size WxH              the view's size in pixels (default 800x600 at 96 dpi, in\n"
+           "                          proportion at another --dpi: 1600x1200 at 192; up to 8192\n"
+           "                          each, and no smaller than the view says it may be)\n"
            "  --dpi N                 the screen's resolution (default 96, 48 to 480): the view\n"
            "                          scales its sizes and fonts by N / 96\n"
            "  --copy OUT.png          the view's Copy command: the picture it puts on the\n"
@@ -584,8 +593,23 @@ HWND open_step_pane(const HostedView& view, const WorkflowRequest& request)
     return step_pane;
 }
 
-standin::Image pane_picture(HWND step_pane)
+// The step pane whole: a pane taller than the view's column of panes shows all of it in a view
+// made as much taller, rather than under the view's bottom band.
+standin::Image pane_picture(const HostedView& view, HWND step_pane)
 {
+    const HWND column = GetParent(GetParent(step_pane));
+    RECT pane{};
+    GetWindowRect(step_pane, &pane);
+    RECT shown{};
+    GetClientRect(column, &shown);
+    POINT bottom{0, shown.bottom};
+    ClientToScreen(column, &bottom);
+    if (pane.bottom > bottom.y) {
+        RECT client{};
+        GetClientRect(view.window(), &client);
+        view.resize(client.right, client.bottom + static_cast<int>(pane.bottom - bottom.y));
+        run_host_loop();
+    }
     RedrawWindow(step_pane, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     run_host_loop();
     return standin::window_image(step_pane);
@@ -661,16 +685,17 @@ int render_main(const Arguments& arguments)
                     throw UsageError(std::string(option) + " applies to the Workflow view (--view workflow) only");
         if (loop_view || cuvette_view || (view_name && names_view(*view_name, Tavrin::MessageIndex::SalineCalibrationView)))
             leave_workflow_mode(document, "--view " + *view_name);
-        if (workflow_view)
-            prepare_workflow(document, request);
-    });
+        if (workflow_view) {
+            WorkflowRequest shown = request;
+            shown.changes.clear();
+            prepare_workflow(document, shown);
+        }
+    }, request.changes);
     if (workflow_view)
         give_sampler(*analysis.module);
     const ModuleDocument& module = *analysis.module;
     const ViewSize size =
-        view_size(arguments, workflow_view ? ViewSize{workflow_default_size.width * dpi / 96,
-                                                      workflow_default_size.height * dpi / 96}
-                                           : ViewSize{});
+        view_size(arguments, at_dpi(workflow_view ? workflow_default_size : ViewSize{}, dpi));
     const ComPtr<IDocViewClass> view_class = find_view_class(view_name ? *view_name : "workflow");
     if (selected) {
         if (!has_loop(module, *selected - 1))
@@ -714,7 +739,7 @@ int render_main(const Arguments& arguments)
             throw std::runtime_error("--apply: the view offers no Apply: its wells give no calibration (" +
                                      utf8(view.control_text(CuvetteFitText)) + ")");
         report_message_boxes(path);
-        write_png(files, *output, pane_alone ? pane_picture(step_pane) : view.paint());
+        write_png(files, *output, pane_alone ? pane_picture(view, step_pane) : view.paint());
         written.push_back(output->string());
         if (cuvette_view)
             written.push_back("fit: " + utf8(view.control_text(CuvetteFitText)));

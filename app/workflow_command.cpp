@@ -1,10 +1,11 @@
 #include "app/command.h"
 
+#include "app/analysis_methods.h"
+#include "app/analysis_tables.h"
 #include "app/document_file_io.h"
 #include "app/hosted_view.h"
 #include "app/hosted_workflow.h"
 #include "app/module_errors.h"
-#include "app/module_loops.h"
 #include "app/module_views.h"
 #include "app/output_files.h"
 #include "app/settings_calls.h"
@@ -44,7 +45,8 @@ std::string workflow_help()
            "                     " + pane_name_list("                     ") + "\n"
            "  select FROM TO     the host's selection, from FROM to TO seconds into the recording\n"
            "  click ID           a click on control ID of the open step pane (or of the view:\n"
-           "                     1 \"Automatically tile views\", 2 help)\n"
+           "                     1 \"Automatically tile views\", 2 help); docs/workflow.md lists\n"
+           "                     each pane's controls by number, kind and label\n"
            "  enter ID TEXT      the edit's text selected, deleted and TEXT typed\n"
            "  choose ID TEXT     the item TEXT of a combo box or list, chosen with the keys\n"
            "  key ID NAME        a key pressed in the control: Tab, Enter, Escape, Space, Up, Down,\n"
@@ -53,7 +55,8 @@ std::string workflow_help()
            "  shot NAME          the view as it shows now, to DIR/NAME.png\n"
            "Blank lines and lines starting with # are left out. Then writes DIR/settings.txt (the\n"
            "module's settings as kymora settings lists them) and, when the document holds analysed\n"
-           "loops, DIR/loops.csv and DIR/summary.csv as kymora analyze writes them.\n"
+           "loops, DIR/loops.csv, DIR/summary.csv and DIR/relations.csv as kymora analyze writes\n"
+           "them, with the lines that say how the loops were analysed, and its warnings.\n"
            "\n"
            "options:\n"
            "  --script WALK          the walk to play (required)\n"
@@ -64,8 +67,10 @@ std::string workflow_help()
            "                         settings --set does; may be given more than once\n"
            "\n"
            "Exit status 1 when a file cannot be read or written, a setting is refused, or an action\n"
-           "finds its pane or control absent or disabled (named by its line); 2 for a line of WALK\n"
-           "that does not read or an option that is unknown.\n";
+           "fails: its pane or control is absent or disabled, its control number is not its own (0,\n"
+           "65535 or shared), its pane shows a warning balloon (its title and text are told) or the\n"
+           "analysis it starts finds no loops; the walk stops there, its file and line named, and\n"
+           "nothing is written. 2 for a line of WALK that does not read or an option that is unknown.\n";
 }
 
 fs::path wide_path(const std::string& text, const char* what)
@@ -116,14 +121,11 @@ int workflow_main(const Arguments& arguments)
     const std::string settings = settings_listing(*settings_of(*module).Get(), false);
     files.write(folder / "settings.txt", [&](std::ostream& out) { out << settings; });
     written.push_back((folder / "settings.txt").string());
-    const LoopTables tables = read_loop_tables(*module->loop_data().Get(), module->recording());
-    if (!tables.rows.empty()) {
-        files.write(folder / "loops.csv", [&](std::ostream& out) { write_loops_csv(out, tables.columns, tables.rows); });
-        files.write(folder / "summary.csv", [&](std::ostream& out) {
-            write_summary_csv(out, tables.columns, tables.summaries);
-        });
-        written.push_back((folder / "loops.csv").string());
-        written.push_back((folder / "summary.csv").string());
+    const AnalysisTables tables = read_analysis_tables(*module, analysis_methods(*module));
+    if (!tables.loops.rows.empty()) {
+        report_relations(tables.relations, "workflow");
+        for (const fs::path& table : write_analysis_tables(files, folder, tables))
+            written.push_back(table.string());
     }
     files.commit();
     for (const std::string& file : written)

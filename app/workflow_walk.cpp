@@ -5,6 +5,7 @@
 #include "app/settings_calls.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
+#include "app/walk_outcome.h"
 #include "app/workflow_steps.h"
 #include "kymora/document.h"
 #include "kymora/utf8.h"
@@ -231,9 +232,13 @@ private:
         }
     }
 
-    // The control of the open step pane, else of the view itself.
+    // The control of the open step pane, else of the view itself. A number that several
+    // controls share names none of them, nor do the labels' 0 and 65535 (-1).
     HWND find(LONG id) const
     {
+        if (id == 0 || id == 0xFFFF)
+            throw std::runtime_error("no control has " + std::to_string(id) +
+                                     " as its own number: it is the number of the pane's labels");
         HWND control = nullptr;
         for (int index = 0; control == nullptr; ++index) {
             const HWND pane = workflow_pane(view_.window(), index);
@@ -246,6 +251,13 @@ private:
             control = GetDlgItem(view_.window(), static_cast<int>(id));
         if (control == nullptr || IsWindowVisible(control) == FALSE)
             throw std::runtime_error("no control " + std::to_string(id) + " is shown");
+        int sharing = 0;
+        for (HWND sibling = GetWindow(GetParent(control), GW_CHILD); sibling != nullptr;
+             sibling = GetWindow(sibling, GW_HWNDNEXT))
+            sharing += GetDlgCtrlID(sibling) == static_cast<int>(id) ? 1 : 0;
+        if (sharing > 1)
+            throw std::runtime_error(std::to_string(sharing) + " controls have the number " + std::to_string(id) +
+                                     ": it names none of them");
         if (IsWindowEnabled(control) == FALSE)
             throw std::runtime_error("control " + std::to_string(id) + " is disabled");
         return control;
@@ -314,8 +326,10 @@ void play_walk(const std::vector<WalkAction>& actions, const std::string& script
                const std::function<void(const std::string& name, const standin::Image& picture)>& shot)
 {
     const Walk walk(view, module);
+    WalkOutcome outcome(module);
     for (const WalkAction& action : actions) {
         try {
+            outcome.before_action();
             switch (action.kind) {
             case WalkAction::Kind::pane: walk.pane(action.step); break;
             case WalkAction::Kind::select: walk.select(action.from, action.to); break;
@@ -329,6 +343,7 @@ void play_walk(const std::vector<WalkAction>& actions, const std::string& script
                 break;
             case WalkAction::Kind::shot: shot(action.name, view.paint()); break;
             }
+            outcome.check_action();
         } catch (const std::runtime_error& error) {
             throw std::runtime_error(script_name + ":" + std::to_string(action.line) + ": `" + action.source +
                                      "`: " + error.what());

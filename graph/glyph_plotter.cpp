@@ -172,8 +172,18 @@ void GlyphPlotter::DrawLineLabel(HDC dc, HDC attributeDc, const RECT& plot,
         DrawLine(dc, plot.left + 5 + m_labelIndent, y, plot.left + 5 + sampleEnd, y);
         textOffset = static_cast<int>(ppx * 2 + sampleEnd);
     }
-    TextOutW(dc, plot.left + 5 + textOffset, plot.top + 1 + drop, text.c_str(),
-             static_cast<int>(text.size()));
+    const int x = plot.left + 5 + textOffset;
+    const int y = plot.top + 1 + drop;
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    if (!m_useAlignment && x + extent.cx > plot.right) {
+        // Wider than the plot: the label ends at a whole word and "…", never inside a number.
+        RECT room{x, y, plot.right, y + extent.cy};
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &room,
+                  DT_SINGLELINE | DT_NOPREFIX | DT_WORD_ELLIPSIS);
+    } else {
+        TextOutW(dc, x, y, text.c_str(), static_cast<int>(text.size()));
+    }
     SetTextAlign(dc, previousAlign);
     SelectObject(dc, previousFont);
     DeleteObject(font);

@@ -38,6 +38,21 @@ void SnapGadgetWindowBase::SetupWindow()
     VSKControls::UxBorderlessGadgetWindow::SetupWindow();
 }
 
+void SnapGadgetWindowBase::LayoutSession()
+{
+    VSKControls::UxBorderlessGadgetWindow::LayoutSession();
+    // The grid gives the strip its scroll bar's width, less than the button's with its borders
+    // and margins: the button is centred across the strip, so that its image shows whole rather
+    // than cut at the strip's right edge.
+    if (m_button == nullptr || GetHandle() == nullptr) return;
+    const RECT client = GetClientRect();
+    const RECT bounds = m_button->GetBounds();
+    const int width = bounds.right - bounds.left;
+    if (width <= client.right) return;
+    const int left = (client.right - width) / 2;
+    m_button->SetBounds({left, bounds.top, left + width, bounds.bottom});
+}
+
 void SnapGadgetWindowBase::SetToggle(bool pressed)
 {
     if (m_button != nullptr)

@@ -24,6 +24,7 @@ public:
 
 protected:
     void SetupWindow() override;
+    void LayoutSession() override;
     bool EvEraseBkgnd(HDC dc);
     void CeFollowLatest(OWL::TCommandEnabler& enabler);
 

@@ -101,6 +101,7 @@ EV_WM_DESTROY,
 EV_WM_NCDESTROY,
 EV_WM_SIZE,
 EV_WM_CTLCOLORBTN,
+EV_WM_CTLCOLORSTATIC,
 EV_BN_CLICKED(WorkflowView::TileViewsBoxId, OnTileViewsClicked),
 EV_BN_CLICKED(WorkflowView::HelpButtonId, OnHelpClicked),
 END_RESPONSE_TABLE;
@@ -458,6 +459,10 @@ HBRUSH WorkflowView::EvCtlColorBtn(HDC dc, HWND)
     SetDCBrushColor(dc, BandColour);
     return static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
 }
+
+// A check box asks its colours as a static control does: the "Automatically tile views" box
+// stands on the bottom band's colour, not on a grey block of its own.
+HBRUSH WorkflowView::EvCtlColorStatic(HDC dc, HWND control) { return EvCtlColorBtn(dc, control); }
 
 void WorkflowView::Paint(OWL::TDC& dc, bool, RECT&)
 {

@@ -100,6 +100,7 @@ protected:
     void EvDestroy();
     void EvNCDestroy();
     HBRUSH EvCtlColorBtn(HDC dc, HWND control);
+    HBRUSH EvCtlColorStatic(HDC dc, HWND control);
 
 private:
     void OnTileViewsClicked();

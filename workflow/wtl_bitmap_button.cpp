@@ -31,8 +31,11 @@ void DrawCentred(HDC dc, HBITMAP image, const RECT& client)
     const HDC source = CreateCompatibleDC(dc);
     const HGDIOBJ previous = SelectObject(source, image);
     const COLORREF key = GetPixel(source, 0, 0);
-    const POINT at = CentredOrigin(client, info.bmWidth, info.bmHeight);
-    TransparentBlt(dc, at.x, at.y, info.bmWidth, info.bmHeight, source, 0, 0, info.bmWidth, info.bmHeight, key);
+    // The image is drawn for 96 dpi: it grows with the screen's resolution, as the button does.
+    const int width = MulDiv(info.bmWidth, GetDeviceCaps(dc, LOGPIXELSX), 96);
+    const int height = MulDiv(info.bmHeight, GetDeviceCaps(dc, LOGPIXELSY), 96);
+    const POINT at = CentredOrigin(client, width, height);
+    TransparentBlt(dc, at.x, at.y, width, height, source, 0, 0, info.bmWidth, info.bmHeight, key);
     SelectObject(source, previous);
     DeleteDC(source);
 }

@@ -67,7 +67,8 @@ std::vector<WalkedLoop> WalkedLoops(const std::filesystem::path& file, const std
 }
 
 // The admittance workflow on a mouse whose volume channel records u = (V − 4 µL) / (20 µL/V)
-// in volts, pressure in mmHg. The volume group takes two points of that line typed in: 0.5 V
+// in volts, pressure in mmHg, walked as examples/walk-type4.txt says. The volume group takes
+// two points of that line typed in: 0.5 V
 // and 2 V, known as 14 µL and 44 µL, typed as 0.014 and 0.044 mL. The calibrator's line runs
 // through (0.5 V, 1.4e-5 L) and (2 V, 4.4e-5 L): 2e-5 L/V · u + 4e-6 L, divided by mL's
 // multiplier 0.001: (20 u + 4) / 1000 mL, the truth's µL in mL.
@@ -88,19 +89,9 @@ TEST_F(DuoWalk, TypeFourCalibratesTheVolumeChannelByTwoTypedPoints)
     recording.append_samples(0, 1, volts);
     const std::string path = Write("admittance.csv", recording);
 
-    const Outcome run = kymora({"workflow", path, "--script",
-                                Script("walk.txt",
-                                       "pane duo-admittance\n"
-                                       "enter 1218 0.5\n"
-                                       "enter 1219 2\n"
-                                       "choose 1106 mL\n"
-                                       "enter 1127 0.014\n"
-                                       "enter 1128 0.044\n"
-                                       "click 1232\n"
-                                       "pane analysis\n"
-                                       "select 0 1.5\n"
-                                       "click 1098\n"),
-                                "-o", Out("walked"), "--workflow-type", "4", "--set", "1.1=0", "--set", "1.2=1"});
+    const std::filesystem::path walk = std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples" / "walk-type4.txt";
+    const Outcome run = kymora({"workflow", path, "--script", walk.string(), "-o", Out("walked"), "--workflow-type", "4",
+                                "--set", "1.1=0", "--set", "1.2=1"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string settings = FileText(folder / "walked" / "settings.txt");
     EXPECT_EQ(ListedValue(settings, "11.50"), 0.5) << settings;

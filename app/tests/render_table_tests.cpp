@@ -5,6 +5,9 @@
 #include "app/tests/analyze_fixture.h"
 #include "app/tests/render_picture.h"
 #include "app/tests/run_kymora.h"
+#include "kymora/graphservices/graph_services.h"
+#include "kymora/utf8.h"
+#include "platform/win32/gdi_text.h"
 #include "simulator/beat_simulator.h"
 #include "simulator/beat_truth.h"
 #include "simulator/recording_document.h"
@@ -15,6 +18,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -78,6 +82,8 @@ protected:
     // truth's samples (end-diastole by the pressure, end-systole by the largest P/V).
     RenderTable()
     {
+        // The graphs' axes come from the host's graph services, as kymora registers them.
+        kymora::graphservices::register_graph_services();
         simulator::SimulationOptions options;
         options.duration = 3.0;
         options.occlusion = simulator::Occlusion{1.0, 2.5};
@@ -256,6 +262,93 @@ TEST_F(RenderTable, EachPlotsRegressionIsItsRelationsLine)
         const double shownIntercept = (sign == "-" ? -1 : 1) * std::stod(intercept);
         EXPECT_NEAR(std::stod(slope), relation(c.relation, "slope"), LastDigit(slope) * (1 + 1e-9));
         EXPECT_NEAR(shownIntercept, relation(c.relation, "intercept"), LastDigit(intercept) * (1 + 1e-9));
+    }
+}
+
+// Each view's equations, read from the texts it draws at its default size at 96, 144 and 192
+// dpi, are relations.csv's to the digits shown: none is cut or shortened at any resolution.
+TEST_F(RenderTable, EveryViewsEquationTextIsItsRelationAtEveryResolution)
+{
+    Analyse();
+    const auto row = [&](const std::string& name, const std::string& term) -> const std::vector<std::string>* {
+        for (const auto& r : relations)
+            if (r.size() > 7 && r[0] == name && r[1] == "Linear" && r[2] == term)
+                return &r;
+        return nullptr;
+    };
+    const struct {
+        const char* view;
+        std::vector<std::pair<std::string, std::string>> labels;  // the text's start, its relation
+    } cases[] = {{"loop", {{"ESPVR: Pes", "ESPVR"}, {"EDPVR: Ped", "EDPVR"}}},
+                 {"prsw", {{"PRSW", "PRSW"}}},
+                 {"dpdt", {{"dP/dt max", "dPdtmax-EDV"}}},
+                 {"pva-edv", {{"PVA", "PVA-EDV"}}},
+                 {"pva-esp", {{"PVA", "PVA-ESP"}}},
+                 {"saline", {{"Ves", "Saline"}}}};
+    const std::regex equation("(.+) = (\\S+) \\* \\S+ ([+-]) (\\S+), r\u00B2 = (\\S+)");
+    for (const auto& c : cases)
+        for (const int dpi : {96, 144, 192}) {
+            SCOPED_TRACE(std::string(c.view) + " at " + std::to_string(dpi) + " dpi");
+            std::vector<std::pair<std::string, RECT>> texts;
+            standin::set_text_watcher([&](const standin::DrawnText& text) {
+                std::string bytes;
+                kymora::append_utf8(bytes, text.text);
+                texts.emplace_back(bytes, text.box);
+            });
+            const std::string png = Out(std::string(c.view) + std::to_string(dpi) + ".png");
+            const Outcome run = Render({"--view", c.view, "--dpi", std::to_string(dpi), "-o", png});
+            standin::set_text_watcher({});
+            ASSERT_EQ(run.status, 0) << run.err;
+            const standin::Image picture = Picture(png);
+            EXPECT_EQ(picture.width, 800 * dpi / 96) << "the default size follows the resolution";
+            for (const auto& [start, relation] : c.labels) {
+                SCOPED_TRACE(relation);
+                const auto shown = std::find_if(texts.begin(), texts.end(), [&](const auto& text) {
+                    return text.first.starts_with(start + " = ");
+                });
+                ASSERT_NE(shown, texts.end()) << "no text starts with " << start;
+                // Its box, in its graph window's pixels, ends inside the picture.
+                EXPECT_LE(shown->second.right, picture.width) << shown->first;
+                std::smatch parts;
+                ASSERT_TRUE(std::regex_match(shown->first, parts, equation)) << shown->first;
+                const auto* slope = row(relation, "slope");
+                const auto* intercept = row(relation, "intercept");
+                ASSERT_TRUE(slope != nullptr && intercept != nullptr);
+                const double sign = parts[3] == "-" ? -1 : 1;
+                EXPECT_NEAR(std::stod(parts[2]), std::stod((*slope)[3]), LastDigit(parts[2]) * (1 + 1e-9));
+                EXPECT_NEAR(sign * std::stod(parts[4]), std::stod((*intercept)[3]), LastDigit(parts[4]) * (1 + 1e-9));
+                EXPECT_NEAR(std::stod(parts[5]), std::stod((*slope)[7]), LastDigit(parts[5]) * (1 + 1e-9));
+            }
+        }
+}
+
+// The table's follow-latest button under its scroll bar (the example's 39 loops need one)
+// shows its whole glyph, 12 by 13 blue pixels (the button's image is drawn at its own size at
+// every resolution, the button grows around it), inside the picture.
+TEST_F(RenderTable, TheFollowLatestButtonShowsItsWholeGlyphAtEveryResolution)
+{
+    const std::string example = (std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples" / "occlusion.csv").string();
+    for (const int dpi : {96, 144, 192}) {
+        SCOPED_TRACE(std::to_string(dpi) + " dpi");
+        const std::string png = Out("table" + std::to_string(dpi) + ".png");
+        const Outcome run = kymora({"render", example, "--view", "table", "--dpi", std::to_string(dpi), "-o", png});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const standin::Image image = Picture(png);
+        RECT glyph{image.width, image.height, -1, -1};
+        for (int y = 0; y < image.height; ++y)
+            for (int x = image.width - 40 * dpi / 96; x < image.width; ++x) {
+                const COLORREF c = image.color(x, y);
+                if (GetBValue(c) > 120 && GetRValue(c) < 90 && GetGValue(c) < 120) {
+                    glyph.left = std::min<LONG>(glyph.left, x);
+                    glyph.top = std::min<LONG>(glyph.top, y);
+                    glyph.right = std::max<LONG>(glyph.right, x + 1);
+                    glyph.bottom = std::max<LONG>(glyph.bottom, y + 1);
+                }
+            }
+        ASSERT_GE(glyph.right, 0) << "no glyph";
+        EXPECT_EQ(glyph.right - glyph.left, 12);
+        EXPECT_EQ(glyph.bottom - glyph.top, 13);
+        EXPECT_LT(glyph.right, image.width);
     }
 }
 

@@ -53,6 +53,15 @@ int BandHeight(int dpi)
     return static_cast<int>(2.5 * text.tmAscent);
 }
 
+// The vertical scroll bar's width at `dpi`, as the system gives it there.
+int ScrollBarWidth(int dpi)
+{
+    standin::set_monitor_dpi(static_cast<UINT>(dpi));
+    const int width = GetSystemMetrics(SM_CXVSCROLL);
+    standin::set_monitor_dpi(96);
+    return width;
+}
+
 class RenderWorkflow : public testing::AnalysisFolder {};
 
 TEST_F(RenderWorkflow, DrawsTheViewWithItsBandsAtTheComputedRows)
@@ -75,25 +84,51 @@ TEST_F(RenderWorkflow, DrawsTheViewWithItsBandsAtTheComputedRows)
         EXPECT_EQ(image.color(x, image.height - h), band_line);
         for (int y = image.height - h + 1; y < image.height; ++y)
             EXPECT_EQ(image.color(x, y), band) << "bottom band row " << y;
+        // The check box, from 10 pixels in to the help button, stands on the band's colour: past
+        // its label, up to the button, the band shows.
+        const int help_left = image.width - 9 - 30 * dpi / 96;
+        for (int column = image.width * 2 / 3; column < help_left - 2; ++column)
+            EXPECT_EQ(image.color(column, image.height - h / 2), band) << "beside the check box, column " << column;
     }
 }
 
+// A pane alone is drawn whole: one taller than the view's column (the admittance pane) is not
+// covered at its foot by the view's bottom band.
 TEST_F(RenderWorkflow, DrawsAStepPaneAloneAtThePanesWidth)
 {
-    for (const std::string pane : {"rho", "alpha", "saline", "volume", "known-volume"}) {
-        for (const int dpi : {96, 144}) {
+    for (const std::string pane : {"rho", "alpha", "saline", "volume", "known-volume", "duo-admittance"}) {
+        for (const int dpi : {96, 144, 192}) {
             SCOPED_TRACE(pane + " at dpi " + std::to_string(dpi));
             const std::string png = Out(pane + "-" + std::to_string(dpi) + ".png");
             const Outcome run = kymora({"render", example_occlusion, "--pane", pane, "--dpi", std::to_string(dpi), "-o", png});
             ASSERT_EQ(run.status, 0) << run.err;
             const standin::Image image = Picture(png);
             // The view's width less the panes' margins of 10 and the scroll bar.
-            EXPECT_EQ(image.width, 360 * dpi / 96 - 20 - GetSystemMetrics(SM_CXVSCROLL));
+            EXPECT_EQ(image.width, 360 * dpi / 96 - 20 - ScrollBarWidth(dpi));
             EXPECT_GT(image.height, 100 * dpi / 96);
             EXPECT_TRUE(Inked(image));
             EXPECT_EQ(image.color(1, 1), white);
-            EXPECT_EQ(image.color(image.width - 2, image.height - 2), white);
+            for (int y = image.height - 8; y < image.height; ++y)
+                EXPECT_EQ(image.color(image.width - 2, y), white) << "row " << y;
         }
+    }
+}
+
+// The settings of --set are stored after the analysis's own, which would otherwise withdraw an
+// applied calibration: the pane's Apply box shows what was given.
+TEST_F(RenderWorkflow, AnAppliedFlagGivenWithSetStands)
+{
+    for (const auto& [pane, applied] : {std::pair{"alpha", "10.43"}, std::pair{"volume", "11.54"}}) {
+        SCOPED_TRACE(pane);
+        std::vector<std::string> pictures;
+        for (const char* value : {"0", "1"}) {
+            const std::string png = Out(std::string(pane) + "-" + value + ".png");
+            const Outcome run =
+                kymora({"render", example_occlusion, "--pane", pane, "--set", std::string(applied) + "=" + value, "-o", png});
+            ASSERT_EQ(run.status, 0) << run.err;
+            pictures.push_back(testing::FileText(png));
+        }
+        EXPECT_NE(pictures[0], pictures[1]) << "the Apply box ticked";
     }
 }
 
@@ -148,7 +183,7 @@ TEST_F(RenderWorkflow, DrawsTheDualChannelPanes)
             const Outcome run = kymora(words);
             ASSERT_EQ(run.status, 0) << run.err;
             const standin::Image image = Picture(png);
-            EXPECT_EQ(image.width, 360 * dpi / 96 - 20 - GetSystemMetrics(SM_CXVSCROLL));
+            EXPECT_EQ(image.width, 360 * dpi / 96 - 20 - ScrollBarWidth(dpi));
             EXPECT_GT(image.height, 400 * dpi / 96);
             const auto count = [&image](COLORREF colour, int left, int right) {
                 int found = 0;
@@ -189,7 +224,7 @@ TEST_F(RenderWorkflow, DrawsTheSetUpSamplingAnalysisAndCalibrationPanesWithOrWit
                                                          [&] { setenv("ProgramFiles", folder.c_str(), 1); });
             ASSERT_EQ(run.status, 0) << run.err;
             const standin::Image image = Picture(png);
-            EXPECT_EQ(image.width, 360 - 20 - GetSystemMetrics(SM_CXVSCROLL));
+            EXPECT_EQ(image.width, 360 - 20 - ScrollBarWidth(96));
             EXPECT_GT(image.height, 100);
             EXPECT_TRUE(Inked(image));
             EXPECT_EQ(image.color(2, 2), white);
@@ -307,13 +342,41 @@ TEST_F(WorkflowWalk, TheDuoAdmittancePaneSamplesPlateausAndAppliesTheVolumeCalib
         for (int x = 0; x < shot.width / 10 && !tick; ++x) tick = shot.color(x, y) == RGB(46, 139, 62);
     EXPECT_TRUE(tick) << "the volume group's applied tick";
 
-    // Without a selection a sample button only says so.
-    const Outcome unselected = kymora({"workflow", recording, "--script", Script("pane duo-admittance\nclick 1075\n"), "-o",
-                                       Out("unselected"), "--workflow-type", "4", "--set", "1.1=0", "--set", "1.2=1"});
-    ASSERT_EQ(unselected.status, 0) << unselected.err;
-    EXPECT_NE(testing::FileText(folder / "unselected" / "settings.txt")
-                  .find("  2.3    pressure: first base value           double      blank\n"),
-              std::string::npos);
+}
+
+// An action that fails stops the walk with what the pane shows a person, its line named, exit
+// status 1 and nothing written: a balloon's title and text, or the analysis that found no loops.
+TEST_F(WorkflowWalk, AFailingActionStopsTheWalkWithWhatThePaneSays)
+{
+    const std::string raw = Out("raw.csv");
+    ASSERT_EQ(kymora({"simulate", "--raw", "--duration", "2", "-o", raw}).status, 0);
+    struct Case {
+        std::string recording;
+        std::string walk;
+        std::string says;
+    };
+    const std::vector<Case> cases{
+        {raw, "pane analysis\nselect 0.2 1.8\nclick 1098\n",
+         "walk.txt:3: `click 1098`: the analysis found no loops (region: from record 1 at 0.2 s to record 1 at 1.8 s; "
+         "pressure: channel 1 (Pressure, V); volume: channel 2 (Volume, V); end-diastole: foot of the pressure upstroke "
+         "before each peak of 20 V or more)"},
+        {occlusion, "pane pressure\nenter 1078 zero\nclick 1077\n",
+         "walk.txt:3: `click 1077`: the pane says: Not A Number: The first converted pressure value is not a number."},
+        {occlusion, "pane pressure\n# no selection\nclick 1075\n",
+         "walk.txt:3: `click 1075`: the pane says: No Pressure Selection: Select some pressure data in the Zevar View "
+         "before pressing this button"},
+        {occlusion, "pane pressure\nclick 4321\n", "walk.txt:2: `click 4321`: no control 4321 is shown"},
+        {occlusion, "pane pressure\nclick 0\n", "walk.txt:2: `click 0`: no control has 0 as its own number"},
+        {occlusion, "pane pressure\nclick 65535\n", "walk.txt:2: `click 65535`: no control has 65535 as its own number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.walk);
+        const Outcome run = kymora({"workflow", c.recording, "--script", Script(c.walk), "-o", Out("walked"),
+                                    "--workflow-type", "1", "--set", "1.1=0", "--set", "1.2=1"});
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(folder / "walked" / "settings.txt")) << "nothing written";
+    }
 }
 
 TEST_F(WorkflowWalk, NamesTheLineThatCannotBePlayed)

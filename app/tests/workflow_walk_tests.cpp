@@ -133,15 +133,17 @@ const std::string set_up_type_1 = "pane setup\n"
                                   "choose 1005 Pressure\n"
                                   "choose 1006 Volume\n";
 
+// The set-up, the pressure line typed through (0 V, -5 mmHg) and (1 V, 95 mmHg) and applied, and
+// the occlusion from 1 s to 3 s analysed.
+const std::string typed_line_and_occlusion = set_up_type_1 +
+                                             "pane pressure\n"
+                                             "enter 1079 0\nenter 1078 -5\nenter 1081 1\nenter 1080 95\n"
+                                             "click 1077\n"
+                                             "pane analysis\nchoose 1095 Occlusion\nselect 1 3\nclick 1098\n";
+
 TEST_F(PressureInVolts, TheTypedLineCalibratesTheOcclusionsPressures)
 {
-    const Outcome run = Walk(recording,
-                             Script("walk.txt", set_up_type_1 +
-                                                    "pane pressure\n"
-                                                    "enter 1079 0\nenter 1078 -5\nenter 1081 1\nenter 1080 95\n"
-                                                    "click 1077\n"
-                                                    "pane analysis\nchoose 1095 Occlusion\nselect 1 3\nclick 1098\n"),
-                             "walked");
+    const Outcome run = Walk(recording, Script("walk.txt", typed_line_and_occlusion), "walked");
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string settings = Settings("walked");
     EXPECT_NE(settings.find("  2.7    pressure calibration applied         bool        true\n"), std::string::npos)
@@ -163,6 +165,26 @@ TEST_F(PressureInVolts, TheTypedLineCalibratesTheOcclusionsPressures)
                 << loops[0][column] << " at " << tick;
         }
     }
+}
+
+// The walk writes its tables as kymora analyze does: the same analysis of the same recording,
+// calibrated by the same two points, gives the same three files, byte for byte, with the lines
+// that say how the loops were analysed (the document's EDPVR is exponential unless changed).
+TEST_F(PressureInVolts, TheWalksTablesAreThoseAnalyzeWritesOfTheSameCalibratedAnalysis)
+{
+    const Outcome walked = Walk(recording, Script("walk.txt", typed_line_and_occlusion), "walked");
+    ASSERT_EQ(walked.status, 0) << walked.err;
+    const Outcome analysed = kymora({"analyze", recording, "-o", Out("analysed"), "--pressure-cal", "0:-5,1:95", "--ed",
+                                     "pressure", "--from", "1", "--to", "3", "--edpvr", "exponential"});
+    ASSERT_EQ(analysed.status, 0) << analysed.err;
+    for (const char* table : {"loops.csv", "summary.csv", "relations.csv"}) {
+        const std::string text = testing::FileText(folder / "walked" / table);
+        EXPECT_FALSE(text.empty()) << table;
+        EXPECT_EQ(text, testing::FileText(folder / "analysed" / table)) << table;
+    }
+    EXPECT_TRUE(testing::FileText(folder / "walked" / "relations.csv")
+                    .starts_with("\xEF\xBB\xBF# pressure: channel 1 (Pressure, V), calibrated 0 V = -5 mmHg, 1 V = 95 mmHg\n"));
+    EXPECT_NE(walked.out.find("relations.csv"), std::string::npos) << walked.out;
 }
 
 // The sample buttons store the mean of the selected raw volts, before the line is applied and

@@ -10,6 +10,7 @@
 #include "graph/dc_clip_guard.h"
 #include "graph/function_plotter.h"
 #include "graph/tests/graph_test_support.h"
+#include "platform/win32/gdi_text.h"
 
 namespace {
 
@@ -226,6 +227,25 @@ TEST_F(GlyphPlotterTest, ASegmentsLabelLiesWhereTheDropIndentAndSampleSay)
     // The plotter's own alignment when it has one: bottom-aligned, the text ends above row 15.
     plotter.SetLabelAlignment(TA_BOTTOM);
     EXPECT_LT(Ink(Draw()).bottom, 15);
+}
+
+// A label wider than the plot (101 pixels from x = 10) ends at its last whole word that fits,
+// with "…": its number is never cut inside; one that fits is drawn whole.
+TEST_F(GlyphPlotterTest, ALabelTooWideForThePlotEndsAtAWholeWord)
+{
+    std::vector<std::wstring> drawn;
+    standin::set_text_watcher([&](const standin::DrawnText& text) { drawn.push_back(text.text); });
+    data.Glyphs = {Mark(GlyphRecord::Segment, 2.0, 1.0, 8.0, 1.0, L"Ped = 0.27 * Ved - 3.6, r\u00B2 = 0.9855", false)};
+    Draw();
+    data.Glyphs = {Mark(GlyphRecord::Segment, 2.0, 1.0, 8.0, 1.0, L"Ped = 0.27", false)};
+    Draw();
+    standin::set_text_watcher({});
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_TRUE(drawn[0].ends_with(L" \u2026")) << drawn[0].size();
+    const std::wstring kept = drawn[0].substr(0, drawn[0].size() - 2);
+    EXPECT_TRUE(std::wstring(L"Ped = 0.27 * Ved - 3.6, r\u00B2 = 0.9855").starts_with(kept + L" "));
+    EXPECT_GT(kept.size(), 3u);
+    EXPECT_EQ(drawn[1], L"Ped = 0.27");
 }
 
 TEST_F(GlyphPlotterTest, OnlyALabelMakesAFont)

@@ -16,6 +16,7 @@
 #include "platform/win32/gdi_text.h"
 #include "platform/win32/input.h"
 #include "platform/win32/list_items.h"
+#include "platform/win32/monitors.h"
 #include "platform/win32/painting.h"
 #include "platform/win32/system_colors.h"
 #include "platform/win32/system_metrics.h"
@@ -292,7 +293,12 @@ private:
         InvalidateRect(window, nullptr, TRUE);
     }
 
-    int face_window_height() const { return face_height + 2 * Edge + 2; }
+    // The edges and the room about the text are 6 pixels at 96 dpi and grow with the screen's
+    // resolution as the font does, so that a combo box stands as tall as an edit beside it.
+    int face_window_height() const
+    {
+        return face_height + MulDiv(2 * Edge + 2, static_cast<int>(standin::monitor_dpi()), 96);
+    }
 
     void place_edit()
     {
@@ -528,8 +534,9 @@ private:
                                                                       : COLOR_WINDOWTEXT));
         RECT text = area;
         text.left += 1;
+        // A choice wider than the face ends at a whole word and "…", never inside one.
         draw_control_text(dc, *this, items.valid(current) ? items.at(current).text : L"", text,
-                          DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, true);
+                          DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_WORD_ELLIPSIS, true);
         SetTextColor(dc, color);
         if (focused) DrawFocusRect(dc, &area);
     }

@@ -1,5 +1,5 @@
 // "Edit": a text the user types into, one line (scrolled to keep the caret in view with
-// ES_AUTOHSCROLL) or several (ES_MULTILINE), with a selection, a limit, digits only
+// ES_AUTOHSCROLL while it has the focus, else showing the start of its text) or several (ES_MULTILINE), with a selection, a limit, digits only
 // typed (ES_NUMBER; a paste, also by Ctrl+V's character 0x16, goes in as it is) and read-only. Every change of the text notifies
 // EN_UPDATE and EN_CHANGE, a change by WM_SETTEXT too except in a multi-line edit; focus brings
 // EN_SETFOCUS and EN_KILLFOCUS.
@@ -290,7 +290,11 @@ private:
     {
         const int width = client.right - client.left - 2 * Margin;
         const int caret_x = width_of(dc, caret);
-        if ((style_of(window) & ES_AUTOHSCROLL) != 0) {
+        // Scrolled to keep the caret in view while it is there; a box without the focus shows the
+        // start of its text, as a reader expects of a number longer than the box.
+        if (GetFocus() != window) {
+            scroll = 0;
+        } else if ((style_of(window) & ES_AUTOHSCROLL) != 0) {
             if (caret_x - scroll > width) scroll = caret_x - width;
             if (caret_x < scroll) scroll = caret_x;
         }

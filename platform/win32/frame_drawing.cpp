@@ -56,16 +56,18 @@ void arrow(HDC dc, const RECT& rect, UINT direction, int color)
 
 void check_mark(HDC dc, const RECT& box, int color)
 {
-    // Three pixels thick: down from the left third, then up to the right.
+    // A third of the box thick (three pixels at 96 dpi): down from the left third, then up to
+    // the right.
     const int width = box.right - box.left;
+    const int thick = std::max(3, width / 3);
     const int x0 = box.left + width / 5;
-    const int y0 = box.top + (box.bottom - box.top) / 2 - 1;
+    const int y0 = box.top + (box.bottom - box.top) / 2 - 1 - (thick - 3) / 2;
     const int low = width / 4;
-    for (int i = 0; i <= low; ++i) fill(dc, {x0 + i, y0 + i, x0 + i + 1, y0 + i + 3}, color);
+    for (int i = 0; i <= low; ++i) fill(dc, {x0 + i, y0 + i, x0 + i + 1, y0 + i + thick}, color);
     const int x1 = x0 + low;
     const int y1 = y0 + low;
     for (int i = 1; x1 + i < box.right - width / 6 && y1 - i >= box.top; ++i)
-        fill(dc, {x1 + i, y1 - i, x1 + i + 1, y1 - i + 3}, color);
+        fill(dc, {x1 + i, y1 - i, x1 + i + 1, std::min<int>(y1 - i + thick, box.bottom)}, color);
 }
 
 void push_frame(HDC dc, RECT& rect, UINT state)

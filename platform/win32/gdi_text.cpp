@@ -320,6 +320,25 @@ std::vector<Line> wrap(const std::vector<Line>& lines, const RealizedFont& font,
     return wrapped;
 }
 
+// The text, when wider than `width`, cut after its last whole word that leaves room for "…"
+// (spaces before the cut dropped), and "…"; "…" alone when not even the first word fits.
+std::wstring shortened_at_word(const RealizedFont& font, const std::wstring& text, int width)
+{
+    if (width_of(font, text.data(), text.size()) <= width) return text;
+    const std::wstring ellipsis = L"\u2026";
+    const int room = width - width_of(font, ellipsis.data(), ellipsis.size());
+    std::size_t end = text.find(L' ');
+    std::size_t kept = 0;
+    while (end != std::wstring::npos) {
+        std::size_t word_end = end;
+        while (word_end > 0 && text[word_end - 1] == L' ') --word_end;
+        if (word_end > 0 && width_of(font, text.data(), word_end + 1) > room) break;
+        kept = word_end;
+        end = text.find(L' ', end + 1);
+    }
+    return kept == 0 ? ellipsis : text.substr(0, kept) + L" " + ellipsis;
+}
+
 }  // namespace
 
 int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format)
@@ -346,6 +365,8 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format)
             line += L"...";
         }
     }
+    if ((format & DT_WORD_ELLIPSIS) != 0 && (format & DT_SINGLELINE) != 0)
+        lines.front().text = shortened_at_word(font, lines.front().text, box_width);
     int widest = 0;
     for (const Line& line : lines)
         widest = std::max(widest, width_of(font, line.text.data(), line.text.size()));
@@ -381,6 +402,9 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format)
             const int line_top = top + static_cast<int>(i) * line_height;
             draw_run(painter, *dc, font, {left, line_top}, 0, font.metrics.tmAscent,
                      line.text.data(), line.text.size(), nullptr, dc->state.bk_mode == OPAQUE);
+            if (const auto& watcher = text_watcher(); watcher && !line.text.empty())
+                watcher({line.text, RECT{left, line_top, left + width, line_top + line_height},
+                         static_cast<LONG>(std::lround(font.escapement * 1800.0 / 3.14159265358979323846))});
             if (line.prefix >= 0 && (format & DT_HIDEPREFIX) == 0) {
                 const int x =
                     left + width_of(font, line.text.data(), static_cast<std::size_t>(line.prefix));

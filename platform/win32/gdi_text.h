@@ -21,6 +21,7 @@ constexpr UINT DT_NOCLIP = 0x00000100;
 constexpr UINT DT_CALCRECT = 0x00000400;
 constexpr UINT DT_NOPREFIX = 0x00000800;
 constexpr UINT DT_END_ELLIPSIS = 0x00008000;
+constexpr UINT DT_WORD_ELLIPSIS = 0x00040000;
 constexpr UINT DT_HIDEPREFIX = 0x00100000;
 
 PLATFORM_API HFONT CreateFontIndirectW(const LOGFONTW* font);
@@ -37,13 +38,16 @@ PLATFORM_API BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
 PLATFORM_API BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text,
                               UINT count, const INT* advances);
 // DT_SINGLELINE or lines broken at line feeds (and at words with DT_WORDBREAK); '&' marks the
-// next character unless DT_NOPREFIX ("&&" is one '&'). Answers the height of the text.
+// next character unless DT_NOPREFIX ("&&" is one '&'). A single line too wide for the box ends
+// in "..." with DT_END_ELLIPSIS, and with DT_WORD_ELLIPSIS at its last whole word that fits,
+// followed by "…", so that no word (and no number) is cut inside. Answers the height of the text.
 PLATFORM_API int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format);
 
 namespace standin {
 
-// A text a text-out call drew, for tests that check where texts lie: the text, its box in the
-// device's pixels before any turn, and its font's escapement in tenths of a degree.
+// A text a text-out call, or a line of DrawTextW, drew, for tests that check where texts lie:
+// the text, its box in the device's pixels before any turn, and its font's escapement in tenths
+// of a degree.
 struct DrawnText {
     std::wstring text;
     RECT box;

@@ -142,6 +142,18 @@ void invalidate(const WindowPtr& window, const cairo_region_t* area, UINT flags)
             cairo_region_t* child_part = cairo_region_copy(part);
             const POINT offset{child->rect.left + child->client.left,
                                child->rect.top + child->client.top};
+            // What the parent repaints over the child's frame (its border, its scroll bars)
+            // repaints the frame too: without it a border stays broken where the parent drew.
+            if ((flags & RDW_INVALIDATE) != 0) {
+                cairo_region_t* frame = cairo_region_copy(part);
+                const cairo_rectangle_int_t whole = to_cairo(child->rect);
+                cairo_region_intersect_rectangle(frame, &whole);
+                const cairo_rectangle_int_t inner{offset.x, offset.y, child->client.right - child->client.left,
+                                                  child->client.bottom - child->client.top};
+                cairo_region_subtract_rectangle(frame, &inner);
+                if (!cairo_region_is_empty(frame)) child->nonclient_dirty = true;
+                cairo_region_destroy(frame);
+            }
             cairo_region_translate(child_part, -offset.x, -offset.y);
             if (!cairo_region_is_empty(child_part) || (flags & RDW_FRAME) != 0)
                 invalidate(child, child_part, flags);

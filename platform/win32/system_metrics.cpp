@@ -41,9 +41,11 @@ BOOL answer_uint(void* data, UINT value)
     return TRUE;
 }
 
-// The caption bars hold text in the interface font, which follows the screen's DPI: their
-// heights follow it too, or the text is cut at a higher resolution.
-int caption_height(int at_96_dpi) { return MulDiv(at_96_dpi, static_cast<int>(standin::monitor_dpi()), 96); }
+// A size of 96 dpi as the system gives it at the screen's resolution. The caption bars hold
+// text in the interface font, which follows the screen's DPI: their heights follow it too, or
+// the text is cut at a higher resolution; so do the check marks of check boxes and radio
+// buttons, or they shrink beside their text.
+int scaled(int at_96_dpi) { return MulDiv(at_96_dpi, static_cast<int>(standin::monitor_dpi()), 96); }
 
 }  // namespace
 
@@ -60,7 +62,7 @@ int GetSystemMetrics(int index)
     case SM_CXHSCROLL:
     case SM_CYVTHUMB:
     case SM_CXHTHUMB: return 17;
-    case SM_CYCAPTION: return caption_height(19);
+    case SM_CYCAPTION: return scaled(19);
     case SM_CXBORDER:
     case SM_CYBORDER:
     case SM_CXFOCUSBORDER:
@@ -87,9 +89,9 @@ int GetSystemMetrics(int index)
     case SM_CYEDGE: return 2;
     case SM_CXSMICON:
     case SM_CYSMICON: return 16;
-    case SM_CYSMCAPTION: return caption_height(15);
+    case SM_CYSMCAPTION: return scaled(15);
     case SM_CXMENUCHECK:
-    case SM_CYMENUCHECK: return 13;
+    case SM_CYMENUCHECK: return scaled(13);
     case SM_XVIRTUALSCREEN:
     case SM_YVIRTUALSCREEN: return 0;
     default: return 0;

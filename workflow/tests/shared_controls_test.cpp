@@ -22,6 +22,7 @@
 #include "platform/win32/gdiplus.h"
 #include "platform/win32/icons.h"
 #include "platform/win32/messages.h"
+#include "platform/win32/monitors.h"
 #include "platform/win32/painting.h"
 #include "platform/win32/standin_image.h"
 #include "platform/win32/window.h"
@@ -338,6 +339,32 @@ TEST_F(StepControls, ABitmapButtonDrawsAnIconAndHalfFadesItWhenDisabled)
         EXPECT_NEAR(GetBValue(shown), blend(GetBValue(c), GetBValue(f)), 2) << p.x << ", " << p.y;
     }
     button.UnsubclassWindow();
+
+// The image is drawn for 96 dpi: at 192 dpi a 12 × 4 bitmap covers 24 × 8 pixels, centred, as
+// the button around it has grown.
+TEST_F(StepControls, ABitmapButtonGrowsItsImageWithTheResolution)
+{
+    standin::set_monitor_dpi(192);
+    Gdiplus::Bitmap bitmap(12, 4, Gdiplus::PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(&bitmap);
+        const Gdiplus::SolidBrush white(Gdiplus::Color(0xFFFFFFFF));
+        graphics.FillRectangle(&white, 0, 0, 12, 4);
+        const Gdiplus::SolidBrush red(Gdiplus::Color(0xFFFF0000));
+        graphics.FillRectangle(&red, 1, 1, 3, 2);
+    }
+    const HWND push = CreateWindowExW(0, L"Button", L"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 60, 30,
+                                      parent.window(), nullptr, nullptr, nullptr);
+    WTLControls::CWtlBitmapButton button;
+    button.SubclassWindow(push);
+    button.SetBitmap(bitmap);
+    // Its top-left at (30 - 12, 15 - 4); the red bar's pixels (1..3, 1..2) cover (20..25, 13..16).
+    const standin::Image picture = controls_test::Picture(push);
+    standin::set_monitor_dpi(96);
+    for (const POINT corner : {POINT{20, 13}, POINT{25, 16}})
+        EXPECT_EQ(picture.color(corner.x, corner.y), RGB(255, 0, 0)) << corner.x << ", " << corner.y;
+    EXPECT_NE(picture.color(26, 13), RGB(255, 0, 0));
+    EXPECT_NE(picture.color(20, 17), RGB(255, 0, 0));
     DestroyWindow(push);
 }
 

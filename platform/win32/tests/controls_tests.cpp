@@ -6,8 +6,12 @@
 
 #include "platform/win32/clipboard.h"
 #include "platform/win32/common_controls.h"
+#include "platform/win32/gdi_text.h"
 #include "platform/win32/global_memory.h"
 #include "platform/win32/input.h"
+#include "platform/win32/gdi.h"
+#include "platform/win32/system_metrics.h"
+#include "platform/win32/monitors.h"
 #include "platform/win32/painting.h"
 #include "platform/win32/standin_image.h"
 #include "platform/win32/system_colors.h"
@@ -189,6 +193,28 @@ TEST_F(Controls, EditsNotifyEveryChangeAndKeepToTheirLimits)
     EXPECT_EQ(Codes(10).back(), EN_MAXTEXT);
 }
 
+// A number longer than its box: typed, its end shows by the caret; once the focus has gone, the
+// box shows its start, as a reader looks for it.
+TEST_F(Controls, AnEditWithoutTheFocusShowsTheStartOfItsText)
+{
+    const HWND edit = Make(L"Edit", L"", WS_BORDER | ES_AUTOHSCROLL, 10, 10, 10, 40, 20);
+    const HWND other = Make(L"Edit", L"", WS_BORDER | ES_AUTOHSCROLL, 11, 10, 40, 40, 20);
+    SetFocus(edit);
+    standin::type_text(L"27.91198409231");
+    standin::pump_messages();
+    const auto first_shown = [&] {
+        std::vector<standin::DrawnText> drawn;
+        standin::set_text_watcher([&](const standin::DrawnText& text) { drawn.push_back(text); });
+        RedrawWindow(edit, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        standin::set_text_watcher({});
+        return drawn.empty() ? LONG{-1000} : drawn.front().box.left;
+    };
+    EXPECT_LT(first_shown(), 0) << "the caret at the end, the start scrolled out";
+    SetFocus(other);
+    standin::pump_messages();
+    EXPECT_EQ(first_shown(), 1) << "the start, after the margin";
+}
+
 TEST_F(Controls, ADigitsOnlyEditRefusesTypedLettersButTakesAPaste)
 {
     const HWND edit = Make(L"Edit", L"", ES_NUMBER, 11);
@@ -330,6 +356,55 @@ TEST_F(Controls, ADropDownListDropsChoosesAndClosesWithItsNotifications)
     standin::pump_messages();
     EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
     EXPECT_EQ(Codes(40), std::vector<int>{CBN_SELCHANGE});
+}
+
+// At 192 dpi a check box's mark and a combo box's room about its text are twice their 96-dpi
+// size, as the text beside them is: the combo stands as tall as its font plus 12 pixels.
+TEST_F(Controls, CheckMarksAndComboBoxesGrowWithTheResolution)
+{
+    for (const int dpi : {96, 192}) {
+        SCOPED_TRACE(dpi);
+        standin::set_monitor_dpi(static_cast<UINT>(dpi));
+        EXPECT_EQ(GetSystemMetrics(SM_CXMENUCHECK), 13 * dpi / 96);
+        const HFONT font = CreateFontW(-MulDiv(8, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                                       L"MS Shell Dlg");
+        const HWND combo = Make(L"ComboBox", nullptr, CBS_DROPDOWNLIST, 41, 10, 10, 120, 200);
+        SendMessageW(combo, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        const HDC dc = GetDC(nullptr);
+        const HGDIOBJ previous = SelectObject(dc, font);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        SelectObject(dc, previous);
+        ReleaseDC(nullptr, dc);
+        RECT rect;
+        GetWindowRect(combo, &rect);
+        EXPECT_EQ(rect.bottom - rect.top, metrics.tmHeight + 6 * dpi / 96);
+        DestroyWindow(combo);
+        DeleteObject(font);
+    }
+    standin::set_monitor_dpi(96);
+}
+
+// A choice wider than the face ends at its last whole word that fits and "…": no word is cut
+// inside.
+TEST_F(Controls, AComboBoxFaceShortensAChoiceAtAWholeWord)
+{
+    const HWND combo = Make(L"ComboBox", nullptr, CBS_DROPDOWNLIST, 42, 10, 10, 110, 200);
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"ZOZU Ultra - Small mammal"));
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Echo"));
+    const auto face = [&](int choice) {
+        SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(choice), 0);
+        std::vector<std::wstring> drawn;
+        standin::set_text_watcher([&](const standin::DrawnText& text) { drawn.push_back(text.text); });
+        RedrawWindow(combo, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        standin::set_text_watcher({});
+        return drawn.empty() ? std::wstring() : drawn.back();
+    };
+    const std::wstring shortened = face(0);
+    ASSERT_TRUE(shortened.ends_with(L" \u2026")) << shortened.size();
+    EXPECT_TRUE(std::wstring(L"ZOZU Ultra - Small mammal").starts_with(shortened.substr(0, shortened.size() - 1)));
+    EXPECT_GT(shortened.size(), 2u);
+    EXPECT_EQ(face(1), L"Echo");
 }
 
 TEST_F(Controls, ADropDownComboTellsItsEditsChanges)

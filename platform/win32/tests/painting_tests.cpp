@@ -128,6 +128,26 @@ TEST(Painting, AParentWithoutClipChildrenInvalidatesThemToo)
     }
 }
 
+// A parent that paints over its children repaints a child's border where it drew: the border
+// of a child it covered shows whole again, not only the child's client area.
+TEST(Painting, AParentPaintingOverAChildsBorderGivesItBack)
+{
+    MessageLog log;
+    const HWND parent = log.create(L"p", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30);
+    const HWND child = log.create(L"c", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 5, 12, 12, parent);
+    log.handle(parent, painter(white));
+    log.handle(child, painter(red));
+    standin::pump_messages();
+    RECT over{0, 0, 40, 10};
+    InvalidateRect(parent, &over, TRUE);
+    standin::pump_messages();
+    const standin::Image image = standin::window_image(parent);
+    EXPECT_EQ(image.color(15, 5), black) << "the child's top border, under the area painted";
+    EXPECT_EQ(image.color(10, 8), black) << "its left border";
+    EXPECT_EQ(image.color(15, 16), black) << "its bottom border, outside the area";
+    EXPECT_EQ(image.color(15, 8), red);
+}
+
 TEST(Painting, AWindowRegionClipsPaintingAndThePicture)
 {
     MessageLog log;
