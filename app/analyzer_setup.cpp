@@ -151,7 +151,7 @@ std::optional<double> half_range(const kymora::Document& document, std::size_t c
 }
 
 // "channel 3 (ECG)".
-std::string channel_words(const kymora::Document& document, std::size_t channel)
+std::string numbered_channel(const kymora::Document& document, std::size_t channel)
 {
     return "channel " + std::to_string(channel + 1) + " (" + utf8(document.channel(channel).title()) + ")";
 }
@@ -201,7 +201,7 @@ AnalyzerSetup analyzer_setup(const Arguments& arguments, const kymora::Document&
     if (setup.ecg_channel) {
         const std::wstring& unit = document.channel(*setup.ecg_channel).unit();
         if (is_pressure_unit(unit) || is_volume_unit(unit) || unit == L"RVU")
-            throw UsageError("the ECG " + channel_words(document, *setup.ecg_channel) + " is in " + utf8(unit) +
+            throw UsageError("the ECG " + numbered_channel(document, *setup.ecg_channel) + " is in " + utf8(unit) +
                              ", a unit of " + (is_pressure_unit(unit) ? "pressure" : "volume") +
                              ", not an ECG's: give the ECG channel with --ecg N, or find end-diastole from the "
                              "pressure (--ed pressure)");
@@ -230,7 +230,7 @@ AnalyzerSetup analyzer_setup(const Arguments& arguments, const kymora::Document&
 std::optional<std::string> check_volume_unit(const AnalyzerSetup& setup, const kymora::Document& document)
 {
     const std::wstring& unit = document.channel(setup.volume_channel).unit();
-    const std::string channel = channel_words(document, setup.volume_channel);
+    const std::string channel = numbered_channel(document, setup.volume_channel);
     if (unit.empty())
         return "the volume " + channel + " has no unit: its volumes, and every value made of them, carry none";
     if (is_volume_source_unit(unit))

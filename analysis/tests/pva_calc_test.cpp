@@ -176,10 +176,10 @@ TEST(PvaAreaTest, AnAreaBelowTheLoopsOwnWorkOrOfAWrongWayLoopIsLeftEmpty)
         // 3000 + 2200 + (10·10 − 10·110) + (10·10 − 30·10) = 4000: the area is the loop's own
         // work, PE 0 and CE 1, the least a heart can give.
         {"at the loop's corner", 10.0, 10.0, 2000.0, 2000.0},
-        {"a loop run the wrong way round", Vi, Pi, -2000.0, std::nullopt},
-        {"a loop of no work", Vi, Pi, 0.0, std::nullopt},
-        {"a loop whose work is missing", Vi, Pi, UnsetValue, std::nullopt},
-        {"the intersection of the areas above", Vi, Pi, 2000.0, StraightPva},
+        {"a loop run the wrong way round", VIntersect, PIntersect, -2000.0, std::nullopt},
+        {"a loop of no work", VIntersect, PIntersect, 0.0, std::nullopt},
+        {"a loop whose work is missing", VIntersect, PIntersect, UnsetValue, std::nullopt},
+        {"the intersection of the areas above", VIntersect, PIntersect, 2000.0, StraightPva},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -31,7 +31,7 @@ constexpr double recorded_ticks = 4000;
 // The preview's trace: the first colour of the host's trace cycle.
 constexpr COLORREF trace_colour = RGB(234, 85, 255);
 constexpr COLORREF black = RGB(0, 0, 0);
-constexpr COLORREF white = RGB(255, 255, 255);
+constexpr COLORREF paper_white = RGB(255, 255, 255);
 
 // `cx` × `cy` dialog units of an "MS Shell Dlg" 8 dialog at `dpi`, in pixels: the settings
 // dialog's preview place (415 × 98) and the sampling step's button place (51 × 18).
@@ -86,7 +86,7 @@ bool MarkerAt(const standin::Image& image, int x, std::pair<int, int> rows, int 
         return false;
     };
     for (int y = rows.first; y <= rows.second; ++y)
-        if (image.color(x, y) == white && inked(x - reach, x - 1, y) && inked(x + 1, x + reach, y)) return true;
+        if (image.color(x, y) == paper_white && inked(x - reach, x - 1, y) && inked(x + 1, x + reach, y)) return true;
     return false;
 }
 
@@ -176,7 +176,7 @@ TEST_F(RenderSamplingPanes, ThePreviewWhileSamplingFollowsTheNewestDataAndItsBut
     // The bar's three square buttons (vazor view, start, pause) lie 2 pixels in, filling the
     // strip above the data but for 5 pixels.
     int strip = 0;
-    while (strip < recorded.height && recorded.color(recorded.width - 3, strip) != white) ++strip;
+    while (strip < recorded.height && recorded.color(recorded.width - 3, strip) != paper_white) ++strip;
     const int side = strip - 5;
     ASSERT_GT(side, 10);
     const auto button = [&](int k) { return RECT{2 + k * side, 0, 2 + (k + 1) * side, side}; };

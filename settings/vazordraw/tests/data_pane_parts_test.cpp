@@ -17,7 +17,7 @@ namespace {
 using namespace VazorDraw;
 using vazordraw_test::BeatsLane;
 
-constexpr COLORREF Blue = RGB(0, 0, 200);
+constexpr COLORREF PartBlue = RGB(0, 0, 200);
 
 // The lane of a pane painted whole onto white.
 standin::Image PaintedLane(DataPane& pane, LONG width, LONG height)
@@ -32,7 +32,7 @@ standin::Image PaintedLane(DataPane& pane, LONG width, LONG height)
 TEST(DataPaneCopy, ACopyDrawsWhatTheOriginalShows)
 {
     BeatsLane lane(10);
-    const ComPtr<PolyLineTraceDrawer> trace(new PolyLineTraceDrawer({0, HostChannelKind}, 1, Blue));
+    const ComPtr<PolyLineTraceDrawer> trace(new PolyLineTraceDrawer({0, HostChannelKind}, 1, PartBlue));
     lane.Attach(trace.Get());
     lane.pane->Lane(0)->SetSideRange(1, {-1.0, -130.0});
     const ComPtr<EventDrawer> marks(new EventDrawer({lane.events, HostChannelKind}));
@@ -56,7 +56,7 @@ TEST(DataPaneCopy, ACopyDrawsWhatTheOriginalShows)
     for (LONG y = area.top; y < area.bottom; ++y)
         for (LONG x = area.left; x < area.right; ++x) {
             ASSERT_EQ(copied.color(x, y), original.color(x, y)) << x << ", " << y;
-            inked += (original.color(x, y) & 0xFFFFFF) == Blue ? 1 : 0;
+            inked += (original.color(x, y) & 0xFFFFFF) == PartBlue ? 1 : 0;
         }
     EXPECT_GT(inked, 300u) << "a trace was drawn";
     EXPECT_EQ(lane.Painted().pixels, original.pixels) << "the original as it was";
