@@ -68,13 +68,6 @@ std::string macro_help()
            "  --describe NAME   a command's help lines and its call with default values\n";
 }
 
-std::string hex(ULONG word)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(word));
-    return text;
-}
-
 std::string description(IMsgIdMessageClassObject* command)
 {
     IVSKString* text = nullptr;
@@ -101,12 +94,12 @@ std::string record_text(IMessage* message)
     message->GetId(&id);
     message->GetFlags(&flags);
     message->GetData(&data);
-    std::string text = hex(id) + " " + hex(flags);
+    std::string text = hex_word(id) + " " + hex_word(flags);
     if (data == nullptr) return text;
     const auto* bytes = static_cast<const unsigned char*>(data);
     ULONG descriptor = 0;
     std::memcpy(&descriptor, bytes, sizeof descriptor);
-    text += " " + hex(descriptor);
+    text += " " + hex_word(descriptor);
     if (VSK::MsgDataPayloadSize(descriptor) == 0) return text;
     std::size_t offset = sizeof descriptor;
     for (ULONG codes = descriptor; codes != 0; codes >>= 4) {
@@ -119,7 +112,7 @@ std::string record_text(IMessage* message)
             for (std::size_t word = 0; word < VSK::MsgDataValueSize(code); word += sizeof(ULONG)) {
                 ULONG value = 0;
                 std::memcpy(&value, bytes + offset + word, sizeof value);
-                text += " " + hex(value);
+                text += " " + hex_word(value);
             }
         }
         offset += VSK::MsgDataValueSize(code);
@@ -139,7 +132,7 @@ std::string target_text(IMessage* message)
     framework_service<IMsgIdRegistry>(IID_IMsgIdRegistry)->GetIdName(0, record.viewTypeId, &name);
     const std::string text =
         "\"" + utf8(name != nullptr ? std::wstring(name, SysStringLen(name)) : L"") + "\" " +
-        hex(record.viewTypeId);
+        hex_word(record.viewTypeId);
     SysFreeString(name);
     return text;
 }

@@ -23,13 +23,6 @@ std::string menu_help()
            "what 'kymora run-command' takes.\n";
 }
 
-std::string hex(ULONG word)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(word));
-    return text;
-}
-
 int menu_main(const Arguments& arguments)
 {
     if (!arguments.positional().empty()) throw UsageError("menu takes no file names");
@@ -41,8 +34,8 @@ int menu_main(const Arguments& arguments)
         const MenuRow& row = rows[i];
         const bool command = row.kind == "command" || row.kind == "image";
         std::printf("%3zu  %-9s  %-46s  %-10s  %-10s  %5s  %5s  %5s\n", i + 1, row.kind.c_str(),
-                    utf8(row.path).c_str(), command ? hex(row.given_id).c_str() : "-",
-                    command ? hex(row.message_id).c_str() : "-",
+                    utf8(row.path).c_str(), command ? hex_word(row.given_id).c_str() : "-",
+                    command ? hex_word(row.message_id).c_str() : "-",
                     row.item_number != 0 ? std::to_string(row.item_number).c_str() : "-",
                     row.image != 0 ? std::to_string(row.image).c_str() : "-",
                     row.image != 0 ? std::to_string(row.style).c_str() : "-");

@@ -46,13 +46,6 @@ std::string run_command_help()
            "2 when no command item has the path.\n";
 }
 
-std::string hex(ULONG word)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(word));
-    return text;
-}
-
 // Every setting of every model, by (kind, id), as text.
 std::map<std::pair<LONG, LONG>, std::string> all_settings(ITavrinSettings& settings)
 {
@@ -97,12 +90,12 @@ int run_command_main(const Arguments& arguments)
     CommandEnabler enabler(row->message_id);
     const bool asked = handler->QueryCommandEnable(row->message_id, &enabler) == S_OK;
     if (!asked)
-        throw std::runtime_error("the document does not answer for '" + words[1] + "' (" + hex(row->message_id) + ")");
+        throw std::runtime_error("the document does not answer for '" + words[1] + "' (" + hex_word(row->message_id) + ")");
     if (!enabler.enabled())
         throw std::runtime_error("'" + words[1] + "' is disabled: the document's enabler turns it off in this state "
                                  "(the host busy, or what the item needs, such as an analysis or the workflow, "
                                  "not there)");
-    std::printf("command:  %s %s%s%s\n", hex(row->message_id).c_str(), words[1].c_str(),
+    std::printf("command:  %s %s%s%s\n", hex_word(row->message_id).c_str(), words[1].c_str(),
                 enabler.checked() ? " (checked)" : "",
                 enabler.text().empty() ? "" : (" \"" + utf8(enabler.text()) + "\"").c_str());
 
@@ -122,8 +115,8 @@ int run_command_main(const Arguments& arguments)
     }
     const auto& messages = document.messages();
     for (std::size_t i = sent; i < messages.size(); ++i) {
-        std::string line = "message  " + hex(messages[i].id);
-        for (const ULONG word : messages[i].words) line += " " + hex(word);
+        std::string line = "message  " + hex_word(messages[i].id);
+        for (const ULONG word : messages[i].words) line += " " + hex_word(word);
         std::printf("%s\n", line.c_str());
     }
     if (const auto save = arguments.value("--save")) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,7 @@ std::string utf8(std::wstring_view text);
 std::string number_text(double value, int digits = 6);
 // The shortest text that reads back to the same double; "NaN" for NaN.
 std::string shortest_text(double value);
+// A 32-bit word as eight hexadecimal digits after 0x, as message and command ids are written.
+std::string hex_word(std::uint32_t word);
 
 }  // namespace app

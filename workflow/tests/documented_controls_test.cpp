@@ -65,7 +65,7 @@ Controls TemplateControls(int dialog)
     return controls;
 }
 
-struct Pane {
+struct DocumentedPane {
     std::string name;
     std::vector<int> templates;
     Controls listed;
@@ -73,15 +73,15 @@ struct Pane {
 
 // The panes of docs/workflow.md's list: "### NAME (template N)" or "(templates N, M)", then
 // its table's rows "| NUMBER | KIND | LABEL |".
-std::vector<Pane> DocumentedPanes()
+std::vector<DocumentedPane> DocumentedPanes()
 {
-    std::vector<Pane> panes;
+    std::vector<DocumentedPane> panes;
     const std::regex heading(R"re(### (\S+) \(templates? ([\d, ]+)\))re");
     const std::regex row(R"re(\| (\d+) \| ([a-z ]+) \| .+ \|)re");
     for (const std::string& line : Lines(Source / "docs" / "workflow.md")) {
         std::smatch parts;
         if (std::regex_match(line, parts, heading)) {
-            Pane pane{parts[1], {}, {}};
+            DocumentedPane pane{parts[1], {}, {}};
             std::istringstream numbers(parts[2]);
             for (std::string number; std::getline(numbers, number, ',');) pane.templates.push_back(std::stoi(number));
             panes.push_back(pane);
@@ -95,13 +95,13 @@ std::vector<Pane> DocumentedPanes()
 
 TEST(DocumentedControls, TheWalksListHoldsEveryControlOfEachPanesTemplateAndNoOther)
 {
-    const std::vector<Pane> panes = DocumentedPanes();
+    const std::vector<DocumentedPane> panes = DocumentedPanes();
     std::set<std::string> names;
-    for (const Pane& pane : panes) names.insert(pane.name);
+    for (const DocumentedPane& pane : panes) names.insert(pane.name);
     EXPECT_EQ(names, (std::set<std::string>{"setup", "pressure", "conductance", "sampling", "cuvette", "saline",
                                             "analysis", "alpha", "volume", "known-volume", "duo-admittance",
                                             "duo-conductance", "rho"}));
-    for (const Pane& pane : panes) {
+    for (const DocumentedPane& pane : panes) {
         SCOPED_TRACE(pane.name);
         Controls usable;
         for (const int dialog : pane.templates)

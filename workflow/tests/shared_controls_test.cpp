@@ -339,6 +339,8 @@ TEST_F(StepControls, ABitmapButtonDrawsAnIconAndHalfFadesItWhenDisabled)
         EXPECT_NEAR(GetBValue(shown), blend(GetBValue(c), GetBValue(f)), 2) << p.x << ", " << p.y;
     }
     button.UnsubclassWindow();
+    DestroyWindow(push);
+}
 
 // The image is drawn for 96 dpi: at 192 dpi a 12 × 4 bitmap covers 24 × 8 pixels, centred, as
 // the button around it has grown.
