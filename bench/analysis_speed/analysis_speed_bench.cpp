@@ -18,6 +18,7 @@
 // of `kymora info` and of each `kymora analyze` per sample row.
 
 #include "analysis/calc_descriptors.h"
+#include "bench/child_run.h"
 #include "analysis/detector_class_objects.h"
 #include "analysis/loop_analyzer_class_object.h"
 #include "analysis/pva_calc_descriptor.h"
@@ -37,55 +38,22 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <spawn.h>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
 #include <thread>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct ChildRun {
-    double seconds;
-    double peak_bytes;
-};
-
-// Runs the program with its arguments, its output discarded, and measures it.
-ChildRun run_child(const std::vector<std::string>& words)
-{
-    std::vector<char*> argv;
-    for (const std::string& word : words)
-        argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const Clock::time_point start = Clock::now();
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        throw std::runtime_error("cannot run " + words[0]);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error(words[0] + " " + words[1] + " failed");
-    return {seconds, static_cast<double>(usage.ru_maxrss) * 1024.0};
-}
+using bench::ChildRun;
+using bench::run_child;
 
 // A child's peak counts the memory this process held when it started the child, so the peaks
 // are taken while this process holds little: `kymora info`'s as soon as the hour is made,
