@@ -4,7 +4,7 @@
 // every measurement. Its time and peak memory (`peak_MB`) per N. The environment variable
 // KYMORA names another program to measure, an earlier build for the figures before a change.
 
-#include "bench/child_run.h"
+#include "bench/command_runs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,30 +12,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 
 namespace {
 
-// A folder of its own under /tmp, removed with what it holds at exit.
-struct TemporaryFolder {
-    TemporaryFolder()
-    {
-        char name[] = "/tmp/cuvette_wells_XXXXXX";
-        if (mkdtemp(name) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-        path = name;
-    }
-    ~TemporaryFolder()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
-    }
-    std::filesystem::path path;
-};
-
-const TemporaryFolder& work_folder()
+const bench::TemporaryFolder& work_folder()
 {
-    static const TemporaryFolder folder;
+    static const bench::TemporaryFolder folder("cuvette_wells");
     return folder;
 }
 
@@ -49,7 +32,7 @@ std::string program()
 const std::filesystem::path& recording()
 {
     static const std::filesystem::path path = [] {
-        const std::filesystem::path file = work_folder().path / "conductance.csv";
+        const std::filesystem::path file = work_folder().path() / "conductance.csv";
         std::ofstream out(file);
         out << "Time (s),Pressure (mmHg),Conductance (mS)\n";
         for (int tick = 0; tick < 500; ++tick) out << tick / 1000.0 << ",5,4\n";
@@ -61,7 +44,7 @@ const std::filesystem::path& recording()
 // N wells of 10 to 10·N µL, each measured N times on V = 25 G - 12.
 std::filesystem::path wells(int count)
 {
-    const std::filesystem::path file = work_folder().path / ("wells_" + std::to_string(count) + ".csv");
+    const std::filesystem::path file = work_folder().path() / ("wells_" + std::to_string(count) + ".csv");
     std::ofstream out(file);
     for (int well = 1; well <= count; ++well) {
         const double volume = 10.0 * well;
@@ -76,7 +59,7 @@ void RenderCuvetteWells(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     const std::filesystem::path table = wells(count);
-    const std::string picture = (work_folder().path / "cuvette.png").string();
+    const std::string picture = (work_folder().path() / "cuvette.png").string();
     double peak = 0.0;
     for (auto _ : state) {
         const bench::ChildRun run = bench::run_child(

@@ -209,8 +209,9 @@ DocumentFile read_from(Store& store)
     StreamReader host_state_in(*host_state.Get(), "the host state");
     apply_host_state(host_state_in, file.recording);
     std::vector<std::wstring> modules;
-    for (const auto& [module, type] : entries(*root.Get())) {
-        if (type != STGTY_STORAGE) continue;
+    for (const auto& entry : entries(*root.Get())) {
+        const std::wstring& module = entry.first;
+        if (entry.second != STGTY_STORAGE) continue;
         // A damaged directory can list a name twice; the writer never does.
         if (!is_module_name(module) || std::any_of(modules.begin(), modules.end(), [&](const std::wstring& known) {
                 return same_module(known, module);

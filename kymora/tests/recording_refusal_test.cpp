@@ -94,10 +94,10 @@ INSTANTIATE_TEST_SUITE_P(Times, RecordingRefusal,
         Refusal{"dropped row time second", "P,Time\n1,0\n1,0.001\n1,0.002\n1,0.004\n1,0.005\n", 5, 3,
             "sample interval"},
         // Intervals no recorder has: a rate no longer a number to work with, or a sample in weeks.
-        Refusal{"interval of 1e-300 s", "Time,P\n0,1\n1e-300,1\n2e-300,1\n", 2, 1,
+        Refusal{"interval too short", "Time,P\n0,1\n1e-300,1\n2e-300,1\n", 2, 1,
             "the record's sample interval of 1e-300 s is outside the 1e-09 to 1e+06 s a recording may have"},
-        Refusal{"interval of 4e6 s", "Time,P\n0,1\n# record\n5,1\n4000005,1\n", 4, 1,
-            "sample interval of 4000000 s is outside"}),
+        Refusal{"interval of weeks", "Time,P\n0,1\n# record\n5,1\n4000005,1\n", 4, 1,
+            "sample interval of 4e+06 s is outside"}),
     [](const auto& info) {
         std::string name = info.param.what;
         std::erase(name, ' ');

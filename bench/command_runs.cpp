@@ -1,6 +1,7 @@
-#include "bench/child_run.h"
+#include "bench/command_runs.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdexcept>
@@ -11,6 +12,19 @@
 extern char** environ;
 
 namespace bench {
+
+TemporaryFolder::TemporaryFolder(const std::string& prefix)
+{
+    std::string name = "/tmp/" + prefix + "_XXXXXX";
+    if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+    path_ = name;
+}
+
+TemporaryFolder::~TemporaryFolder()
+{
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+}
 
 ChildRun run_child(const std::vector<std::string>& words)
 {
