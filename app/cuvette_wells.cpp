@@ -1,12 +1,12 @@
 #include "app/cuvette_wells.h"
 
 #include "app/arguments.h"
+#include "app/input_lines.h"
 #include "app/settings_calls.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -20,6 +20,12 @@ constexpr LONG CuvetteKind = 5;
 constexpr LONG VolumesId = 37;
 constexpr LONG MeasurementsId = 38;
 constexpr double LitresPerMicrolitre = 1e-6;
+// A cuvette has a few wells, each measured a few times; the table and its view are made for
+// that, and a file far beyond it is a mistake.
+constexpr std::size_t MaxWells = 64;
+constexpr std::size_t MaxMeasurements = 64;
+// A volume and 64 measurements, each a number of 17 digits with its sign, point and exponent.
+constexpr std::size_t LongestWellsLine = 4096;
 
 // A value as the settings' texts write it: the shortest number that reads back, or "blank".
 std::wstring value_text(const std::optional<double>& value)
@@ -41,29 +47,43 @@ std::string trimmed(const std::string& text)
 
 CuvetteWells read_cuvette_wells(const std::filesystem::path& path)
 {
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error("--wells: cannot read " + path.string());
+    const auto refused = [&path](const std::string& why) { return std::runtime_error(path.string() + why); };
     std::vector<std::optional<double>> volumes;
     std::vector<std::vector<std::optional<double>>> conductances;
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        const std::string text = trimmed(line);
-        if (text.empty() || text.front() == '#') continue;
-        std::vector<std::optional<double>> cells;
-        std::stringstream parts(text);
-        std::string cell;
-        for (int column = 1; std::getline(parts, cell, ','); ++column) {
-            cell = trimmed(cell);
-            const std::optional<double> value = parse_number(cell);
-            if (!cell.empty() && (!value || !std::isfinite(*value)))
-                throw std::runtime_error("--wells: " + path.string() + ", line " + std::to_string(number) + ", cell " +
-                                         std::to_string(column) + ": '" + cell + "' is not a number");
-            cells.push_back(cell.empty() ? std::nullopt : value);
-        }
-        volumes.push_back(cells.empty() || !cells.front() ? std::nullopt
-                                                          : std::optional<double>(*cells.front() * LitresPerMicrolitre));
-        conductances.emplace_back(cells.size() > 1 ? cells.begin() + 1 : cells.end(), cells.end());
+    bool any_value = false;
+    try {
+        read_input_lines(path, LongestWellsLine, [&](int number, const std::string& line) {
+            const std::string text = trimmed(line);
+            if (text.empty() || text.front() == '#') return;
+            if (volumes.size() == MaxWells)
+                throw refused(", line " + std::to_string(number) + ": more than " + std::to_string(MaxWells) +
+                              " wells; a cuvette has a few");
+            std::vector<std::optional<double>> cells;
+            std::stringstream parts(text);
+            std::string cell;
+            for (int column = 1; std::getline(parts, cell, ','); ++column) {
+                if (column > static_cast<int>(MaxMeasurements) + 1)
+                    throw refused(", line " + std::to_string(number) + ": more than " +
+                                  std::to_string(MaxMeasurements) + " measurements in one well");
+                cell = trimmed(cell);
+                const std::optional<double> value = parse_number(cell);
+                if (!cell.empty() && (!value || !std::isfinite(*value)))
+                    throw refused(", line " + std::to_string(number) + ", cell " + std::to_string(column) + ": '" +
+                                  input_excerpt(cell) + "' is not a number");
+                any_value = any_value || value.has_value();
+                cells.push_back(cell.empty() ? std::nullopt : value);
+            }
+            volumes.push_back(cells.empty() || !cells.front()
+                                  ? std::nullopt
+                                  : std::optional<double>(*cells.front() * LitresPerMicrolitre));
+            conductances.emplace_back(cells.size() > 1 ? cells.begin() + 1 : cells.end(), cells.end());
+        });
+    } catch (const std::runtime_error& error) {
+        throw std::runtime_error(std::string("--wells: ") + error.what());
     }
+    if (!any_value)
+        throw std::runtime_error("--wells: " + path.string() +
+                                 " holds no value: give a line per well, its volume in µL, then its conductances");
     std::size_t rows = 0;
     for (const auto& well : conductances) rows = std::max(rows, well.size());
     CuvetteWells wells;

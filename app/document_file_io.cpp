@@ -5,6 +5,7 @@
 #include "app/settings_calls.h"
 #include "kymora/hresult_text.h"
 #include "kymora/utf8.h"
+#include "platform/com/error_info.h"
 #include "platform/com/memory_stream.h"
 #include "platform/com/persist.h"
 
@@ -60,6 +61,21 @@ std::string stream_bytes(IStream& stream)
     return bytes;
 }
 
+// What the object's error object says of the call that just failed: ": TEXT", or nothing.
+std::string why_it_failed(const ComPtr<IPersistStreamInit>& persist)
+{
+    ComPtr<ISupportErrorInfo> support;
+    ComPtr<IErrorInfo> error;
+    if (FAILED(persist->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(support.ReleaseAndGetAddressOf()))) ||
+        support->InterfaceSupportsErrorInfo(IID_IPersistStreamInit) != S_OK ||
+        GetErrorInfo(0, error.ReleaseAndGetAddressOf()) != S_OK)
+        return {};
+    BSTR description = nullptr;
+    error->GetDescription(&description);
+    const std::string text = take(description);
+    return text.empty() ? std::string() : ": " + text;
+}
+
 }  // namespace
 
 kymora::DocumentFile read_document(const std::string& path)
@@ -93,7 +109,7 @@ void load_module_streams(const ModuleDocument& module, const std::vector<kymora:
         const HRESULT loaded = persist->Load(memory.Get());
         if (FAILED(loaded))
             throw std::runtime_error(path + ": the module's settings stream " + std::to_string(stream->index) +
-                                     " does not load: " + kymora::hresult_text(loaded));
+                                     " does not load: " + kymora::hresult_text(loaded) + why_it_failed(persist));
     }
 }
 

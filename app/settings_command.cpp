@@ -52,7 +52,8 @@ std::string settings_help()
         "numbers separated by spaces",
         "records separated by '; ', each 'value w1 w2 w3 w4 {ids}'",
         "whole numbers separated by spaces",
-        "two whole numbers: sample offset, then record",
+        "two whole numbers: sample offset, then record; both 0 or more for\n"
+        "                        the analysis region (settings 1.59, 1.60)",
         "whole numbers separated by spaces",
         "RxC, then the R x C numbers row by row",
     };

@@ -2,6 +2,7 @@
 
 #include "app/arguments.h"
 #include "app/hosted_workflow.h"
+#include "app/input_lines.h"
 #include "app/settings_calls.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
@@ -18,7 +19,6 @@
 #include "platform/win32/window_position.h"
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -26,6 +26,9 @@
 namespace app {
 
 namespace {
+
+// An action and its text fit in far less.
+constexpr std::size_t LongestWalkLine = 4096;
 
 constexpr std::pair<std::string_view, int> key_names[] = {
     {"Tab", VK_TAB},       {"Enter", VK_RETURN}, {"Escape", VK_ESCAPE}, {"Space", VK_SPACE},
@@ -58,13 +61,13 @@ WalkAction read_action(const std::string& line)
     const auto number = [](const std::string& word, const char* what) {
         const std::optional<double> value = parse_number(word);
         if (!value)
-            throw UsageError("give " + std::string(what) + ", not '" + word + "'");
+            throw UsageError("give " + std::string(what) + ", not '" + input_excerpt(word) + "'");
         return *value;
     };
     const auto control = [&](const std::string& word) {
         const double id = number(word, "a control's id");
         if (id < 0 || id > 65535 || id != std::floor(id))
-            throw UsageError("a control's id is a whole number from 0 to 65535, not '" + word + "'");
+            throw UsageError("a control's id is a whole number from 0 to 65535, not '" + input_excerpt(word) + "'");
         return static_cast<LONG>(id);
     };
     const auto text = [](const std::string& utf8) {
@@ -76,7 +79,7 @@ WalkAction read_action(const std::string& line)
     if (verb == "pane") {
         const std::optional<int> step = step_of_pane(rest);
         if (!step)
-            throw UsageError("no step pane is called '" + rest + "'; give one of " + pane_name_list());
+            throw UsageError("no step pane is called '" + input_excerpt(rest) + "'; give one of " + pane_name_list());
         action.kind = WalkAction::Kind::pane;
         action.step = *step;
     } else if (verb == "select") {
@@ -99,7 +102,7 @@ WalkAction read_action(const std::string& line)
                 if (name == argument)
                     action.key = key;
             if (action.key == 0)
-                throw UsageError("no key is called '" + argument + "'; give one of " + key_name_list());
+                throw UsageError("no key is called '" + input_excerpt(argument) + "'; give one of " + key_name_list());
         } else {
             action.kind = verb == "enter" ? WalkAction::Kind::enter : WalkAction::Kind::choose;
             action.text = text(argument);
@@ -115,11 +118,11 @@ WalkAction read_action(const std::string& line)
     } else if (verb == "shot") {
         if (rest.empty() || rest.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-.") !=
                                 std::string::npos || rest.front() == '.')
-            throw UsageError("a shot's name is letters, digits, '_', '-' and '.', not '" + rest + "'");
+            throw UsageError("a shot's name is letters, digits, '_', '-' and '.', not '" + input_excerpt(rest) + "'");
         action.kind = WalkAction::Kind::shot;
         action.name = rest;
     } else {
-        throw UsageError("no action is called '" + verb +
+        throw UsageError("no action is called '" + input_excerpt(verb) +
                          "'; give pane, select, click, enter, choose, key, wait or shot");
     }
     return action;
@@ -299,25 +302,22 @@ private:
 
 std::vector<WalkAction> read_walk(const std::filesystem::path& script)
 {
-    std::ifstream in(script);
-    if (!in)
-        throw std::runtime_error("cannot read the walk " + script.string());
     std::vector<WalkAction> actions;
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    read_input_lines(script, LongestWalkLine, [&](int number, const std::string& line) {
         if (line.empty() || line.front() == '#')
-            continue;
+            return;
+        const std::string source = input_excerpt(line);
         try {
             WalkAction action = read_action(line);
             action.line = number;
-            action.source = line;
+            action.source = source;
             actions.push_back(std::move(action));
         } catch (const UsageError& error) {
-            throw UsageError(script.string() + ":" + std::to_string(number) + ": `" + line + "`: " + error.what());
+            throw UsageError(script.string() + ":" + std::to_string(number) + ": `" + source + "`: " + error.what());
         }
-    }
+    });
+    if (actions.empty())
+        throw UsageError(script.string() + ": the walk holds no action, only blank lines and comments");
     return actions;
 }
 

@@ -18,7 +18,7 @@ struct WalkAction {
     enum class Kind { pane, select, click, enter, choose, key, wait, shot };
 
     int line = 0;            // from 1
-    std::string source;      // the line as written
+    std::string source;      // the line as messages quote it, short and escaped
     Kind kind = Kind::wait;
     int step = 0;            // pane: its step
     double from = 0.0;       // select: seconds

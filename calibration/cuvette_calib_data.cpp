@@ -80,9 +80,21 @@ HRESULT CuvetteCalibData::InternalQueryInterface(REFIID iid, void** object)
 
 ModelBaseNoTpl* CuvetteCalibData::Settings() const { return SettingsOf(m_model); }
 
-std::vector<double> CuvetteCalibData::Volumes() const { return DoubleVectorSetting(m_model.get(), WellVolumesId); }
+const std::vector<double>& CuvetteCalibData::Volumes() const
+{
+    static const std::vector<double> none;
+    std::vector<double>* volumes = nullptr;
+    if (ModelBaseNoTpl* settings = Settings()) settings->GetDoubleVectorSetting(WellVolumesId, &volumes);
+    return volumes != nullptr ? *volumes : none;
+}
 
-DoubleGrid CuvetteCalibData::Measurements() const { return DoubleGridSetting(m_model.get(), MeasurementsId); }
+const DoubleGrid& CuvetteCalibData::Measurements() const
+{
+    static const DoubleGrid none;
+    DoubleGrid* measurements = nullptr;
+    if (ModelBaseNoTpl* settings = Settings()) settings->GetRecord20Setting(MeasurementsId, &measurements);
+    return measurements != nullptr ? *measurements : none;
+}
 
 LONG CuvetteCalibData::WellCount() const { return static_cast<LONG>(Volumes().size()); }
 
@@ -124,7 +136,7 @@ VSK::String CuvetteCalibData::CellText(LONG row, LONG column) const
     if (column == 0) return VSK::String(std::to_wstring(row).c_str());
     const std::size_t well = static_cast<std::size_t>(row - 1);
     if (column == 1) {
-        const std::vector<double> volumes = Volumes();
+        const std::vector<double>& volumes = Volumes();
         return NumberText(well < volumes.size() ? volumes[well] / VolumeDivisor() : NoValueNaN);
     }
     return NumberText(Measurements().GetAt(column - 2, row - 1) / ConductanceDivisor());
@@ -218,7 +230,7 @@ bool CuvetteCalibData::Store(LONG row, LONG column, double base)
 
 LONG CuvetteCalibData::FirstEmptyMeasurementColumn(LONG row) const
 {
-    const DoubleGrid measurements = Measurements();
+    const DoubleGrid& measurements = Measurements();
     for (std::uint32_t j = 0; j < measurements.rows; ++j)
         if (!std::isfinite(measurements.GetAt(j, row - 1))) return static_cast<LONG>(j) + 2;
     return static_cast<LONG>(measurements.rows) + 2;
@@ -254,8 +266,8 @@ bool CuvetteCalibData::DeleteWell(LONG row)
 
 CuvetteCalibData::Points CuvetteCalibData::GetPoints() const
 {
-    const std::vector<double> volumes = Volumes();
-    const DoubleGrid measurements = Measurements();
+    const std::vector<double>& volumes = Volumes();
+    const DoubleGrid& measurements = Measurements();
     const double volumeDivisor = VolumeDivisor();
     const double conductanceDivisor = ConductanceDivisor();
     Points points;

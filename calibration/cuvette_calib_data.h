@@ -115,8 +115,9 @@ private:
     bool IsInside(LONG row, LONG column) const;
     VSK::String CellText(LONG row, LONG column) const;
     bool Store(LONG row, LONG column, double base);
-    std::vector<double> Volumes() const;
-    DoubleGrid Measurements() const;
+    // The model's own values, read in place: a table of n cells reads them n times.
+    const std::vector<double>& Volumes() const;
+    const DoubleGrid& Measurements() const;
     ModelBaseNoTpl* Settings() const;
 
     std::shared_ptr<Model> m_model;

@@ -176,6 +176,8 @@ void TavrinDocument::ProcessRegion(LONG pressureChannel)
 bool TavrinDocument::WalkRecords(LONG pressureChannel, const CalcChannelRef& source, Position start, Position end,
                                  IDocumentCalc* calc, IUnknown* progressObject)
 {
+    // No record comes before the first: a start before it is the beginning of the data.
+    if (start.second < 0) start = {0, 0};
     // Counted in 64 bits: a long recording holds more ticks than 32 bits count.
     std::int64_t total = 0;
     for (LONG r = start.second; r <= end.second; ++r) {
@@ -195,10 +197,12 @@ bool TavrinDocument::WalkRecords(LONG pressureChannel, const CalcChannelRef& sou
         more = false;
         ShowProgressText(progress.Get(), pressureChannel, r);
         const LONG length = RecordLength(calc, r);
-        const LONG first = r == start.second ? start.first : 0;
-        // The end tick of the settings' region may stand for the end of its record.
-        const LONG last = r == end.second ? std::min(end.first, length) : length;
-        if (!m_loopData->OpenRecord(r, first, source, 0) || first >= last) {
+        // Clamped as the count above clamps it: a start before the record is its beginning.
+        const LONG first = r == start.second ? std::clamp<LONG>(start.first, 0, length) : 0;
+        // The end tick of the settings' region may stand for the end of its record; a region
+        // that ends before it starts holds none of its ticks, and is done at its one block.
+        const LONG last = std::max(first, r == end.second ? std::min(end.first, length) : length);
+        if (!m_loopData->OpenRecord(r, first, source, 0)) {
             m_loopData->CloseRecord();
             break;
         }

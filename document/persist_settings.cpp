@@ -6,10 +6,14 @@
 #include "calibration/volume_calibrator.h"
 #include "document/legacy_settings.h"
 #include "document/models/model.h"
+#include "document/models/setting_reads.h"
+#include "document/setting_ranges.h"
+#include "document/setting_text.h"
 #include "foundation/boot_log.h"
 #include "foundation/storage_bin_stream.h"
 #include "foundation/xvsk.h"
 #include "host/message_class_guids.h"
+#include "platform/com/com_ptr.h"
 
 namespace Tavrin {
 namespace {
@@ -52,13 +56,20 @@ TavrinDocument::PersistSettings::PersistSettings(TavrinDocument& document, LONG 
 HRESULT TavrinDocument::PersistSettings::QueryInterface(REFIID iid, void** object)
 {
     if (object == nullptr) return E_POINTER;
-    if (iid != IID_IUnknown && iid != IID_IPersist && iid != IID_IPersistStreamInit) {
+    if (iid == IID_IUnknown || iid == IID_IPersist || iid == IID_IPersistStreamInit)
+        *object = static_cast<IPersistStreamInit*>(this);
+    else if (iid == IID_ISupportErrorInfo)
+        *object = static_cast<ISupportErrorInfo*>(this);
+    else
         *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    *object = static_cast<IPersistStreamInit*>(this);
+    if (*object == nullptr) return E_NOINTERFACE;
     AddRef();
     return S_OK;
+}
+
+HRESULT TavrinDocument::PersistSettings::InterfaceSupportsErrorInfo(REFIID iid)
+{
+    return iid == IID_IPersistStreamInit ? S_OK : S_FALSE;
 }
 
 ULONG TavrinDocument::PersistSettings::AddRef() { return ++m_references; }
@@ -89,8 +100,10 @@ HRESULT TavrinDocument::PersistSettings::Load(IStream* stream)
     // A failure raised inside is answered as the HRESULT, for the host to report.
     const VSK::BootLogSilenced quiet;
     loaded = true;
+    SetErrorInfo(0, nullptr);
     try {
-        return ReadRecord(stream);
+        const HRESULT read = ReadRecord(stream);
+        return read == S_OK ? RefuseSettingsOutOfRange() : read;
     } catch (const XVSK& error) {
         return error.Code();
     } catch (const std::bad_alloc&) {
@@ -136,6 +149,30 @@ HRESULT TavrinDocument::PersistSettings::ReadModels(VSK::BinIStream& reader, ULO
     ULONG end = 0;
     reader.ReadULong(&end);
     return end == marker && Good(reader) ? S_OK : SettingsCorrupt;
+}
+
+HRESULT TavrinDocument::PersistSettings::RefuseSettingsOutOfRange()
+{
+    for (const auto& [kind, model] : m_document->m_models) {
+        ModelBaseNoTpl* settings = SettingsOf(model);
+        if (settings == nullptr) continue;
+        const std::optional<StoredSettingOutOfRange> refused = FirstSettingOutOfRange(*settings);
+        if (!refused) continue;
+        const std::wstring setting = std::to_wstring(kind) + L"." + std::to_wstring(refused->id);
+        const std::wstring description = L"setting " + setting + L" holds " +
+                                         FormatSetting(*settings, refused->id).value_or(L"") + L": " +
+                                         refused->why.message.CStr();
+        ComPtr<ICreateErrorInfo> created;
+        ComPtr<IErrorInfo> error;
+        if (SUCCEEDED(CreateErrorInfo(created.ReleaseAndGetAddressOf())) &&
+            SUCCEEDED(created->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(error.ReleaseAndGetAddressOf())))) {
+            created->SetGUID(IID_IPersistStreamInit);
+            created->SetDescription(description.c_str());
+            SetErrorInfo(0, error.Get());
+        }
+        return SettingsCorrupt;
+    }
+    return S_OK;
 }
 
 HRESULT TavrinDocument::PersistSettings::Save(IStream* stream, BOOL clearDirty)

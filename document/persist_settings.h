@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "host/tavrin_document.h"
+#include "platform/com/error_info.h"
 #include "platform/com/persist.h"
 #include "platform/com/storage.h"
 #include "platform/com/stream.h"
@@ -30,7 +31,7 @@ inline constexpr HRESULT SettingsCorrupt = hresult_from_bits(0xA004820A);
 // A record of a newer version.
 inline constexpr HRESULT SettingsTooNew = hresult_from_bits(0xA0048205);
 
-class TavrinDocument::PersistSettings final : public IPersistStreamInit {
+class TavrinDocument::PersistSettings final : public IPersistStreamInit, public ISupportErrorInfo {
 public:
     // Index 0 keeps the models' state, index 1 their setup.
     PersistSettings(TavrinDocument& document, LONG index);
@@ -43,7 +44,9 @@ public:
     // The document's class: TavrinDocumentGUID.
     HRESULT GetClassID(CLSID* classId) override;
     HRESULT IsDirty() override;
-    // Models read before a failure keep what they read.
+    // Models read before a failure keep what they read. A record whose settings lie outside
+    // the ranges their models declare is refused (0xA004820A) with an error object that names
+    // the first such setting.
     HRESULT Load(IStream* stream) override;
     // STG_E_WRITEFAULT, the object still dirty, when a write or the final flush failed.
     HRESULT Save(IStream* stream, BOOL clearDirty) override;
@@ -51,6 +54,8 @@ public:
     // Every model takes its defaults, once the object is in use (registered or loaded);
     // S_FALSE before.
     HRESULT InitNew() override;
+    // Load sets an error object when it refuses a setting.
+    HRESULT InterfaceSupportsErrorInfo(REFIID iid) override;
 
     // The document goes first when the host keeps the object longer: the object then saves
     // and loads nothing (E_UNEXPECTED).
@@ -65,6 +70,8 @@ private:
     ULONG Marker() const { return m_setupStream ? SetupRecordMarker : StateRecordMarker; }
     HRESULT ReadRecord(IStream* stream);
     HRESULT ReadModels(VSK::BinIStream& reader, ULONG marker);
+    // SettingsCorrupt, with the error object, when a model holds a setting outside its range.
+    HRESULT RefuseSettingsOutOfRange();
     void WriteRecord(VSK::BinOStream& writer);
 
     std::atomic<ULONG> m_references{0};

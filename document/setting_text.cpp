@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "document/setting_ids.h"
+#include "document/setting_ranges.h"
 #include "foundation/marker_nan.h"
-#include "host/host_calls.h"
-#include "host/tavrin_document.h"
-#include "settings/analysis_settings.h"
 
 namespace Tavrin {
 namespace {
@@ -212,18 +210,6 @@ std::optional<std::int32_t> ChannelOf(const std::wstring& token)
     return NumberOf<std::int32_t>(token);
 }
 
-// The pressure channel's unit as the host tells it, with no prefix as the host gives only
-// text; an unset channel is the first, as the settings dialog shows it.
-VSK::PrefixedUnit PressureUnit(ModelBaseNoTpl& model)
-{
-    VSK::String text(L"V");
-    const std::int32_t* set = Field(model, PressureChannelId, &ModelBaseNoTpl::GetIntSetting);
-    const std::int32_t channel = set != nullptr && *set != NoChannel ? *set : 0;
-    if (TavrinDocument* owner = model.GetOwner())
-        GetChannelUnitString(owner->HostDocument(), owner->VazorDocument(), channel, &text, 1);
-    return VSK::PrefixedUnit(text.CStr());
-}
-
 SetResult Stored(bool accepted)
 {
     return {accepted ? SetOutcome::Stored : SetOutcome::Refused, IdStringPair::Empty()};
@@ -240,11 +226,7 @@ SetResult SetRangedNumber(ModelBaseNoTpl& model, std::int32_t id, const std::wst
         static const IdStringPair period(22913, 22914);
         return {SetOutcome::NotAValue, id == PeakHeightId ? peakHeight : period};
     }
-    if (id == PeakHeightId && !AnalysisSettings::IsPeakHeightInRange(*value))
-        return {SetOutcome::OutOfRange,
-                AnalysisSettings::PeakHeightOutOfRange(PressureUnit(model))};
-    if (id == MinimumPeriodId && !AnalysisSettings::IsMinimumPeriodInRange(*value))
-        return {SetOutcome::OutOfRange, AnalysisSettings::MinimumPeriodOutOfRange()};
+    if (auto why = SettingOutOfRange(model, id, *value)) return {SetOutcome::OutOfRange, std::move(*why)};
     return Stored(model.SetDoubleSetting(id, *value));
 }
 
@@ -331,6 +313,8 @@ SetResult SetSettingFromText(ModelBaseNoTpl& model, std::int32_t id, const std::
         const auto first = NumberOf<std::int32_t>(tokens[0]);
         const auto second = NumberOf<std::int32_t>(tokens[1]);
         if (!first || !second) return NotAValue();
+        if (auto why = SettingOutOfRange(model, id, WordPair{*first, *second}))
+            return {SetOutcome::OutOfRange, std::move(*why)};
         return Stored(model.SetWordPairSetting(id, {*first, *second}));
     }
     case SettingType::IdSet: return StoredIf(IdsOf(tokens), &M::SetIdSetSetting, model, id);

@@ -30,7 +30,8 @@ struct SetResult {
 };
 
 // Stores the text's value through the id's typed setter. The minimum peak height (30) and
-// period (31) must be numbers within their ranges, in their stored units.
+// period (31) must be numbers, and they and the region's positions (59, 60) lie within the
+// ranges of document/setting_ranges.h.
 SetResult SetSettingFromText(ModelBaseNoTpl& model, std::int32_t id, const std::wstring& text);
 
 }  // namespace Tavrin

@@ -7,6 +7,9 @@
 #include "host/macro_parameter_text.h"
 #include "host/macro_text_writing.h"
 #include "kymora/document.h"
+#include "kymora/documentfile/document_file.h"
+#include "kymora/documentfile/host_state.h"
+#include "kymora/documentfile/stream_fields.h"
 #include "kymora/macro/macro_text_writer.h"
 #include "kymora/recording_file.h"
 #include "kymora/utf8.h"
@@ -209,6 +212,86 @@ void compound_file_seeds(Corpus corpus)
         2));
 }
 
+// Document files, written by the document file's writer with module streams as the module's
+// stream writer begins them, and one of the older version whose recording is its text.
+
+std::string module_record(std::uint32_t marker, const std::function<void(VSK::BinOStream&)>& body)
+{
+    ComPtr<IStream> stream;
+    CreateStreamOnHGlobal(nullptr, TRUE, stream.ReleaseAndGetAddressOf());
+    {
+        StorageBinOStreamLite out(stream.Get(), true);
+        out.WriteULong(marker);
+        body(out);
+        out.WriteULong(marker);
+        out.Flush();
+    }
+    const Bytes bytes = stream_bytes(stream.Get());
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<kymora::ModuleStream> module_streams()
+{
+    const std::string state = module_record(22, [](VSK::BinOStream& out) {
+        out.WriteULong(1);
+        out.WriteULong(1);
+        out.WriteByte(1);
+        out.WriteULong(0);
+        out.WriteULong(1);
+    });
+    const std::string setup = module_record(12, [](VSK::BinOStream& out) {
+        out.WriteULong(1);
+        out.WriteULong(1);
+        for (const std::uint32_t word : {0xFFFFFFFFu, 0u, 0u, 0u, 2000u}) out.WriteULong(word);
+    });
+    return {{L"Tavrin", 0, state}, {L"Tavrin", 1, setup}};
+}
+
+void calibrate(kymora::Document& document, std::size_t channel)
+{
+    for (std::size_t r = 0; r < document.record_count(); ++r) {
+        kymora::RecordChannel& calibrated = document.record(r).channel(channel);
+        calibrated.calibrated_unit = L"\u00b5L";
+        calibrated.conversion = {2.5, -0.125, 3, {L"0.1", L"0.9", L"10", L"50"}};
+    }
+}
+
+void document_file_seeds(Corpus corpus)
+{
+    corpus.add(kymora::document_file_bytes(recording(1, 12, false), module_streams()));
+    kymora::Document calibrated = recording(2, 5, true);
+    calibrate(calibrated, 1);
+    std::vector<kymora::ModuleStream> streams = module_streams();
+    streams.push_back({L"Other module", 3, std::string("\0\1\2", 3)});
+    corpus.add(kymora::document_file_bytes(calibrated, streams));
+    kymora::Document channels_only;
+    channels_only.add_channel(L"ECG", L"mV");
+    corpus.add(kymora::document_file_bytes(channels_only, {}));
+
+    // The older version: the same streams, the recording as its text.
+    kymora::Document older = recording(1, 6, false);
+    calibrate(older, 0);
+    corpus.add(compound_file(
+        [&older](IStorage& root) {
+            std::ostringstream text;
+            kymora::write_recording(older, text);
+            const std::string recording_text = text.str();
+            ComPtr<IStream> stream;
+            root.CreateStream(L"Recording", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
+                              stream.ReleaseAndGetAddressOf());
+            stream->Write(recording_text.data(), static_cast<ULONG>(recording_text.size()), nullptr);
+            root.CreateStream(L"Host state", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
+                              stream.ReleaseAndGetAddressOf());
+            kymora::StreamWriter host_state(*stream.Get(), "the host state");
+            kymora::write_host_state(host_state, older);
+            ComPtr<IStorage> module;
+            root.CreateStorage(L"Tavrin", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
+                               module.ReleaseAndGetAddressOf());
+            write_stream(*module.Get(), L"0", 60, 4);
+        },
+        1));
+}
+
 // Calculation expressions: no writer either; texts as users write them.
 
 void calc_expression_seeds(Corpus corpus)
@@ -290,6 +373,7 @@ int main(int argc, char** argv)
         compound_file_seeds(Corpus(out / "compound_file_fuzzer"));
         calc_expression_seeds(Corpus(out / "calc_expression_fuzzer"));
         macro_call_seeds(Corpus(out / "macro_call_fuzzer"));
+        document_file_seeds(Corpus(out / "document_file_fuzzer"));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make_seeds: %s\n", error.what());
         return 1;

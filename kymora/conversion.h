@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,5 +21,12 @@ struct Conversion {
     double to_calibrated(double base) const noexcept { return base * scale + offset; }
     friend bool operator==(const Conversion&, const Conversion&) = default;
 };
+
+// A conversion that keeps the samples apart and finite: a finite scale other than 0 and a
+// finite offset. Any other maps every sample to one value or to no number at all.
+inline bool is_usable_conversion(double scale, double offset) noexcept
+{
+    return std::isfinite(scale) && scale != 0.0 && std::isfinite(offset);
+}
 
 }  // namespace kymora

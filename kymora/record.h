@@ -13,6 +13,16 @@
 
 namespace kymora {
 
+// The sample periods a record read from a file may have: 1 ns to 1e6 s, a rate of 1 GHz down
+// to one sample in 11.6 days, beyond any recorder either way. Outside them a rate or a time is
+// no longer a finite number a reader can work with (a period of 5e-324 s is an infinite rate).
+inline constexpr double shortest_sample_period = 1e-9;
+inline constexpr double longest_sample_period = 1e6;
+inline bool is_readable_sample_period(double seconds) noexcept
+{
+    return seconds >= shortest_sample_period && seconds <= longest_sample_period;
+}
+
 // One channel's part of a record. Samples are kept in the base unit.
 struct RecordChannel {
     double sample_period = 0.0;  // seconds

@@ -1,3 +1,4 @@
+#include "kymora/message_text.h"
 #include "kymora/recording_cells.h"
 #include "kymora/recording_file.h"
 #include "kymora/recording_header.h"
@@ -8,7 +9,6 @@
 #include "kymora/utf8.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -25,12 +25,6 @@
 namespace kymora {
 
 namespace {
-
-std::string seconds_text(double value)
-{
-    char text[32];
-    return {text, std::to_chars(text, text + sizeof text, value).ptr};
-}
 
 void check_cell_count(std::size_t line_number, std::string_view line, const std::vector<Cell>& cells,
     std::size_t expected)
@@ -164,20 +158,31 @@ std::optional<TimeFault> first_time_fault(const std::vector<double>& times)
     for (std::size_t i = 1; i < n; ++i) {
         const double step = times[i] - times[i - 1];
         if (std::abs(step - interval) > 0.5 * interval)
-            return TimeFault{i, "the time steps " + seconds_text(step) + " s from the row before, off the record's sample interval of "
-                    + seconds_text(interval) + " s (a missing or extra row?)"};
+            return TimeFault{i, "the time steps " + number_text(step) + " s from the row before, off the record's sample interval of "
+                    + number_text(interval) + " s (a missing or extra row?)"};
     }
     for (std::size_t i = 1; i < n; ++i) {
         const double expected = times[0] + static_cast<double>(i) * interval;
         if (std::abs(times[i] - expected) > 0.5 * interval)
-            return TimeFault{i, "the time is off the record's sample interval of " + seconds_text(interval) + " s"};
+            return TimeFault{i, "the time is off the record's sample interval of " + number_text(interval) + " s"};
     }
     return std::nullopt;
+}
+
+[[noreturn]] void refuse_interval(const PendingRecord& record)
+{
+    throw RecordingError("line " + std::to_string(record.first_line) + ", column 1: the record's sample interval of "
+            + number_text(record.interval) + " s is outside the " + number_text(shortest_sample_period) + " to "
+            + number_text(longest_sample_period) + " s a recording may have",
+        record.first_line, 1);
 }
 
 // A record of one row takes the interval of the record before it, or else of the one after.
 void settle_intervals(std::vector<PendingRecord>& records)
 {
+    for (const PendingRecord& record : records)
+        if (record.interval != 0.0 && !is_readable_sample_period(record.interval))
+            refuse_interval(record);
     double known = 0.0;
     for (PendingRecord& record : records) {
         if (record.interval > 0.0)
@@ -279,6 +284,10 @@ std::size_t Reader::read_head(RecordingReadReport& report)
             "no time column (a column titled Time or t): the sampling rate must be given (kymora: --rate HZ)");
     if (!header_.time_column && !(std::isfinite(*rate_) && *rate_ > 0.0))
         throw RecordingError("the sampling rate must be a positive number");
+    if (!header_.time_column && !is_readable_sample_period(1.0 / *rate_))
+        throw RecordingError("the sampling rate of " + number_text(*rate_) + " Hz gives a sample interval outside the "
+            + number_text(shortest_sample_period) + " to " + number_text(longest_sample_period)
+            + " s a recording may have");
     channels_.resize(header_.titles.size());
     while (lines_.next()) {
         const LineKind kind = classify(lines_.line);

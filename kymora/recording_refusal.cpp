@@ -1,10 +1,10 @@
 #include "kymora/recording_refusal.h"
 
 #include "kymora/column_heading.h"
+#include "kymora/message_text.h"
 #include "kymora/recording_file.h"
 #include "kymora/utf8.h"
 
-#include <cstdio>
 #include <optional>
 #include <utility>
 
@@ -39,26 +39,7 @@ std::string quoted(std::string_view text)
     constexpr std::size_t longest = 40;
     if (const std::string_view trimmed = trim_blanks(text); in_quotes(trimmed))
         text = trimmed.substr(1, trimmed.size() - 2);
-    std::string out = "\"";
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const bool continuation = (byte & 0xC0) == 0x80;
-        if (!continuation && characters++ == longest)
-            return out + "...\"";
-        // C1 controls are U+0080..U+009F, the bytes C2 80..C2 9F.
-        const bool c1 = byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F
-            && static_cast<unsigned char>(text[i + 1]) >= 0x80;
-        if (byte < 0x20 || byte == 0x7F || c1) {
-            const unsigned code = c1 ? static_cast<unsigned char>(text[++i]) : byte;
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", code);
-            out += escaped;
-        } else {
-            out += static_cast<char>(byte);
-        }
-    }
-    return out + "\"";
+    return "\"" + escaped_prefix(text, longest) + "\"";
 }
 
 std::string cell_refusal(std::string_view text, const std::string& why)

@@ -256,10 +256,10 @@ TEST_F(DocumentSettings, OlderCuvetteLinesAreConvertedThroughTheVolumeChannel)
         EXPECT_EQ(grid.substr(grid.rfind(' ')), " blank");
     }
 
+    // A conversion of scale 0 maps every sample to one value: a document file never holds one
+    // (the module's converter leaves the line as it was then: document/tests/legacy_settings_test).
     recording.record(0).channel(1).conversion = kymora::Conversion{0.0, 1.0, 7};
-    const std::string flat = Settings(Document("scale0.kyd", volumeOnChannel2.Bytes(13), setup));
-    EXPECT_EQ(Listed(flat, 5, 15), "4");
-    EXPECT_EQ(Listed(flat, 5, 16), "10");
+    EXPECT_THROW(Document("scale0.kyd", volumeOnChannel2.Bytes(13), setup), kymora::DocumentFileError);
 }
 
 // Records the module refuses fail the analysis with their codes (exit 1), write nothing and
@@ -290,6 +290,9 @@ TEST_F(DocumentSettings, RefusedRecordsFailTheAnalysisWithTheirCodes)
          RecordBytes().Words({12, 1, 8, 0xFFFFFFFF, 1}).Get(), "0xA004820A"},
         {"an older state record with a wrong check word", wrongCheck.Bytes(16), "", "0x80004005"},
         {"an older state record with a damaged text", badText, "", "0xA0048203"},
+        {"a setup record whose region starts before its record", "",
+         RecordBytes().Words({12, 1, 1, 0xFFFFFFFF, 0, 0xFFFFFFFB, 0, 2000, 12}).Get(),
+         "0xA004820A: setting 1.59 holds -5 0: The analysis region's sample offsets and records must be 0 or more."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -149,6 +151,52 @@ TEST_F(RenderCuvette, RefusesWhatItCannotDo)
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
         EXPECT_FALSE(std::filesystem::exists(Out("refused.png"))) << c.said;
     }
+}
+
+// Only a regular file is read as wells (a FIFO or a device would keep kymora waiting, a folder
+// holds no lines); a file of no value, more wells or measurements than a cuvette gives, or a
+// line beyond the limit is refused with its reason; a message quotes a short, escaped part of a
+// cell.
+TEST_F(RenderCuvette, ReadsOnlyWellsThatAreATextFileOfAFewValues)
+{
+    const auto file = [&](const std::string& name, const std::string& text) {
+        std::ofstream(Out(name), std::ios::binary) << text;
+        return Out(name);
+    };
+    const std::string fifo = Out("wells.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(Out("folder"));
+    std::string manyWells;
+    for (int well = 1; well <= 65; ++well) manyWells += std::to_string(well) + ", 2\n";
+    std::string manyMeasurements = "10";
+    for (int measurement = 1; measurement <= 65; ++measurement) manyMeasurements += ", 2";
+    const struct {
+        std::string wells;
+        std::string said;
+    } cases[] = {
+        {fifo, "--wells: cannot read " + fifo + ": it is not a regular file (a FIFO or a device)"},
+        {"/dev/zero", "--wells: cannot read /dev/zero: it is not a regular file"},
+        {Out("folder"), "--wells: cannot read " + Out("folder") + ": it is a folder"},
+        {file("empty.csv", "# volume (uL), conductances (mS)\n\n"), "empty.csv holds no value"},
+        {file("blank.csv", ",\n , ,\n"), "blank.csv holds no value"},
+        {file("many.csv", manyWells), "many.csv, line 65: more than 64 wells; a cuvette has a few"},
+        {file("wide.csv", manyMeasurements + "\n"), "wide.csv, line 1: more than 64 measurements in one well"},
+        {file("long.csv", "10, " + std::string(5000, '1') + "\n"), "long.csv:1: the line is longer than 4096 bytes"},
+        {file("binary.csv", "10, 2\n20, \x01\xFE" + std::string(100, 'z') + "\n"),
+         "binary.csv, line 2, cell 2: '\\x01\\xFE" + std::string(38, 'z') + "...' is not a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        const Outcome run = testing::kymora_in_child(
+            {"render", conductance, "--view", "cuvette", "--wells", c.wells, "-o", Out("refused.png")}, [] {});
+        EXPECT_EQ(run.status, 1) << run.err.substr(0, 400);
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err.substr(0, 400);
+        EXPECT_LT(run.err.size(), 1000u);
+        EXPECT_FALSE(std::filesystem::exists(Out("refused.png")));
+    }
+    const Outcome limit = kymora({"render", conductance, "--view", "cuvette", "--wells",
+                                  file("limit.csv", manyWells.substr(0, manyWells.rfind("65, 2"))), "-o", Out("limit.png")});
+    EXPECT_EQ(limit.status, 0) << "64 wells are taken: " << limit.err;
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -376,6 +378,48 @@ TEST_F(WorkflowWalk, AFailingActionStopsTheWalkWithWhatThePaneSays)
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_FALSE(std::filesystem::exists(folder / "walked" / "settings.txt")) << "nothing written";
+    }
+}
+
+// Only a regular file is read as a walk: a FIFO or a device would keep kymora waiting for ever,
+// a folder holds no lines. A line has a length limit, a walk without an action is refused, and
+// a message quotes a short, escaped part of the line, whatever it holds.
+TEST_F(WorkflowWalk, ReadsOnlyAWalkThatIsATextFileOfActions)
+{
+    const auto file = [&](const std::string& name, const std::string& text) {
+        std::ofstream(Out(name), std::ios::binary) << text;
+        return Out(name);
+    };
+    const std::string fifo = Out("walk.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(Out("folder"));
+    const std::string wide = std::string(3000, 'w');
+    struct Case {
+        std::string script;
+        int status;
+        std::string says;
+    };
+    const std::vector<Case> cases{
+        {fifo, 1, "cannot read " + fifo + ": it is not a regular file (a FIFO or a device)"},
+        {"/dev/zero", 1, "cannot read /dev/zero: it is not a regular file"},
+        {Out("folder"), 1, "cannot read " + Out("folder") + ": it is a folder"},
+        {file("comments.txt", "# a comment\n\n# another\n"), 2, "comments.txt: the walk holds no action"},
+        {file("empty.txt", ""), 2, "empty.txt: the walk holds no action"},
+        {file("long.txt", "pane rho\nenter 1266 " + std::string(20 << 20, '7') + "\n"), 2,
+         "long.txt:2: the line is longer than 4096 bytes"},
+        {file("binary.txt", "pane rho\n\xFF\x01zap\x1B 12\n"), 2,
+         "binary.txt:2: `\\xFF\\x01zap\\x1B 12`: no action is called '\\xFF\\x01zap\\x1B'"},
+        {file("wide.txt", "pane " + wide + "\n"), 2,
+         "wide.txt:1: `pane " + std::string(35, 'w') + "...`: no step pane is called '" + std::string(40, 'w') + "...'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        const Outcome run =
+            testing::kymora_in_child({"workflow", occlusion, "--script", c.script, "-o", Out("walked")}, [] {});
+        EXPECT_EQ(run.status, c.status) << run.err.substr(0, 400);
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err.substr(0, 400);
+        EXPECT_LT(run.err.size(), 1000u) << "the message quotes only a short part";
+        EXPECT_FALSE(std::filesystem::exists(folder / "walked" / "settings.txt"));
     }
 }
 

@@ -18,6 +18,7 @@
 // of `kymora info` and of each `kymora analyze` per sample row.
 
 #include "analysis/calc_descriptors.h"
+#include "bench/command_runs.h"
 #include "analysis/detector_class_objects.h"
 #include "analysis/loop_analyzer_class_object.h"
 #include "analysis/pva_calc_descriptor.h"
@@ -37,55 +38,22 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <spawn.h>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
 #include <thread>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct ChildRun {
-    double seconds;
-    double peak_bytes;
-};
-
-// Runs the program with its arguments, its output discarded, and measures it.
-ChildRun run_child(const std::vector<std::string>& words)
-{
-    std::vector<char*> argv;
-    for (const std::string& word : words)
-        argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const Clock::time_point start = Clock::now();
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        throw std::runtime_error("cannot run " + words[0]);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error(words[0] + " " + words[1] + " failed");
-    return {seconds, static_cast<double>(usage.ru_maxrss) * 1024.0};
-}
+using bench::ChildRun;
+using bench::run_child;
 
 // A child's peak counts the memory this process held when it started the child, so the peaks
 // are taken while this process holds little: `kymora info`'s as soon as the hour is made,
@@ -93,26 +61,9 @@ ChildRun run_child(const std::vector<std::string>& words)
 // benchmark reads a recording into this process.
 double info_peak = 0.0;
 
-// A folder of its own under /tmp, removed with what it holds at exit.
-struct TemporaryFolder {
-    TemporaryFolder()
-    {
-        char name[] = "/tmp/analysis_speed_XXXXXX";
-        if (mkdtemp(name) == nullptr)
-            throw std::runtime_error("cannot make a temporary folder");
-        path = name;
-    }
-    ~TemporaryFolder()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
-    }
-    std::filesystem::path path;
-};
-
-const TemporaryFolder& work_folder()
+const bench::TemporaryFolder& work_folder()
 {
-    static const TemporaryFolder folder;
+    static const bench::TemporaryFolder folder("analysis_speed");
     return folder;
 }
 
@@ -120,7 +71,7 @@ const TemporaryFolder& work_folder()
 const std::filesystem::path& hour_file()
 {
     static const std::filesystem::path path = [] {
-        const std::filesystem::path file = work_folder().path / "mouse_hour.csv";
+        const std::filesystem::path file = work_folder().path() / "mouse_hour.csv";
         std::fprintf(stderr, "simulating an hour of a mouse into %s ...\n", file.c_str());
         run_child({KYMORA_PROGRAM, "simulate", "--species", "mouse", "--duration", "3600", "-o", file.string()});
         info_peak = run_child({KYMORA_PROGRAM, "info", file.string()}).peak_bytes;
@@ -134,7 +85,7 @@ const std::filesystem::path& hour_file()
 const std::filesystem::path& two_hours_file()
 {
     static const std::filesystem::path path = [] {
-        const std::filesystem::path file = work_folder().path / "mouse_two_hours.csv";
+        const std::filesystem::path file = work_folder().path() / "mouse_two_hours.csv";
         std::ifstream first(hour_file(), std::ios::binary);
         std::ifstream second(hour_file(), std::ios::binary);
         std::string header;
@@ -265,7 +216,7 @@ ChildFigures time_child(benchmark::State& state, const std::vector<std::string>&
 
 std::string document_of(std::int64_t hours)
 {
-    return (work_folder().path / ("mouse_" + std::to_string(hours) + "h.kyd")).string();
+    return (work_folder().path() / ("mouse_" + std::to_string(hours) + "h.kyd")).string();
 }
 
 void AnalyzeFromText(benchmark::State& state)
@@ -274,7 +225,7 @@ void AnalyzeFromText(benchmark::State& state)
     const std::string file = recording_of(hours).string();
     rows_of(hours);
     analyze_figures[hours] =
-        time_child(state, {KYMORA_PROGRAM, "analyze", file, "-o", (work_folder().path / "analysis").string()});
+        time_child(state, {KYMORA_PROGRAM, "analyze", file, "-o", (work_folder().path() / "analysis").string()});
 }
 BENCHMARK(AnalyzeFromText)->Arg(1)->Arg(2)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -283,7 +234,7 @@ void SaveDocument(benchmark::State& state)
     const std::int64_t hours = state.range(0);
     const std::string file = recording_of(hours).string();
     save_figures[hours] = time_child(state, {KYMORA_PROGRAM, "analyze", file, "-o",
-                                             (work_folder().path / "saved").string(), "--save", document_of(hours)});
+                                             (work_folder().path() / "saved").string(), "--save", document_of(hours)});
     state.counters["vs_analyze"] = save_figures[hours].seconds / analyze_figures[hours].seconds;
 }
 BENCHMARK(SaveDocument)->Arg(1)->Arg(2)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -293,9 +244,9 @@ void OpenDocument(benchmark::State& state)
     const std::int64_t hours = state.range(0);
     if (!std::filesystem::exists(document_of(hours)))
         run_child({KYMORA_PROGRAM, "analyze", recording_of(hours).string(), "-o",
-                   (work_folder().path / "saved").string(), "--save", document_of(hours)});
+                   (work_folder().path() / "saved").string(), "--save", document_of(hours)});
     open_figures[hours] = time_child(
-        state, {KYMORA_PROGRAM, "analyze", document_of(hours), "-o", (work_folder().path / "opened").string()});
+        state, {KYMORA_PROGRAM, "analyze", document_of(hours), "-o", (work_folder().path() / "opened").string()});
     state.counters["vs_analyze"] = open_figures[hours].seconds / analyze_figures[hours].seconds;
 }
 BENCHMARK(OpenDocument)->Arg(1)->Arg(2)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -230,6 +230,23 @@ TEST_F(AnalysisRun, ARegionOfNoTicksReportsItsWholeProgress)
     EXPECT_EQ(progress.percentages, std::vector<long>{100});
 }
 
+// A region whose start tick lies before its record, however far, is walked from the record's
+// start, as its ticks are counted: the walk reads what one pass of its expression gives.
+TEST_F(AnalysisRun, ARegionStartingBeforeItsRecordIsWalkedFromTheRecordsStart)
+{
+    OpenShort();
+    for (const LONG start : {LONG{-5}, LONG{-100000}, static_cast<LONG>(0x80000000)}) {
+        SCOPED_TRACE(start);
+        SetUp({start, 0}, {8000, 0}, false);
+        RecordedProgress progress;
+        Attach();
+        const std::vector<TavrinEvent> events = Events();
+        EXPECT_GT(events.size(), 50u);
+        EXPECT_TRUE(SameEvents(events, OnePass(AnalysisExpression())));
+        EXPECT_EQ(progress.percentages.back(), 100);
+    }
+}
+
 // The channels deliver the units they show: 1.0 of either is 1.0 of what the views show.
 TEST_F(AnalysisRun, TheDocumentsUnitScalesAreOne)
 {

@@ -7,6 +7,7 @@
 #include "document/persist_settings.h"
 #include "document/tests/analysis_document.h"
 #include "document/tests/settings_records.h"
+#include "platform/com/error_info.h"
 #include "platform/com/persist.h"
 
 namespace document_tests {
@@ -304,6 +305,65 @@ TEST_F(PersistedSettings, RecordsThatDoNotReadAreRefusedWithTheirCode)
         const ComPtr<TavrinDocument> copy = Fresh();
         EXPECT_EQ(Loaded(*copy.Get(), c.index, c.bytes), c.expected) << c.name;
         EXPECT_FALSE(copy->IsRestoring()) << c.name;
+        copy->Detach();
+    }
+}
+
+// The reason the persistence object left for the load that just failed, as a host takes it.
+std::wstring LoadRefusal(TavrinDocument& document, LONG index)
+{
+    ComPtr<ISupportErrorInfo> support;
+    PersistOf(document, index)->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(support.ReleaseAndGetAddressOf()));
+    EXPECT_TRUE(support && support->InterfaceSupportsErrorInfo(IID_IPersistStreamInit) == S_OK);
+    ComPtr<IErrorInfo> error;
+    if (GetErrorInfo(0, error.ReleaseAndGetAddressOf()) != S_OK) return L"";
+    BSTR description = nullptr;
+    error->GetDescription(&description);
+    std::wstring text = description != nullptr ? description : L"";
+    SysFreeString(description);
+    return text;
+}
+
+// The set-up stream as the writer wrote it, its region start (setting 1.59: the sample offset,
+// then the record) changed in its bytes: a position before the data is refused naming the
+// setting, as a typed value is; one within it loads.
+TEST_F(PersistedSettings, ARegionStartOutsideItsRangeIsRefusedNamingTheSetting)
+{
+    const std::string setup = Saved(*document.Get(), 1);
+    // The stream header, marker 12, the model count, kind 1, its selected loop, the start's
+    // record and then its offset, 5.
+    constexpr std::size_t RecordAt = 4 * 5;
+    constexpr std::size_t OffsetAt = 4 * 6;
+    ASSERT_EQ(setup.substr(OffsetAt, 4), std::string("\x05\0\0\0", 4));
+    const auto changed = [&](std::size_t at, std::int32_t word) {
+        std::string bytes = setup;
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(static_cast<std::uint32_t>(word) >> (8 * i));
+        return bytes;
+    };
+    struct Case {
+        std::size_t at;
+        std::int32_t word;
+        const wchar_t* said;
+    };
+    const Case refused[] = {
+        {OffsetAt, -5, L"setting 1.59 holds -5 0: "},
+        {OffsetAt, -100000, L"setting 1.59 holds -100000 0: "},
+        {OffsetAt, static_cast<std::int32_t>(0x80000000), L"setting 1.59 holds -2147483648 0: "},
+        {RecordAt, -1, L"setting 1.59 holds 5 -1: "},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.word);
+        const ComPtr<TavrinDocument> copy = Fresh();
+        EXPECT_EQ(Loaded(*copy.Get(), 1, changed(c.at, c.word)), Corrupt);
+        const std::wstring why = LoadRefusal(*copy.Get(), 1);
+        EXPECT_EQ(why.rfind(c.said, 0), 0u) << std::string(why.begin(), why.end());
+        EXPECT_NE(why.find(L"0 or more"), std::wstring::npos);
+        copy->Detach();
+    }
+    for (const std::int32_t word : {0, 0x7FFFFFFF}) {
+        const ComPtr<TavrinDocument> copy = Fresh();
+        EXPECT_EQ(Loaded(*copy.Get(), 1, changed(OffsetAt, word)), S_OK) << word;
+        EXPECT_EQ(LoadRefusal(*copy.Get(), 1), L"") << "no reason is left for a load that succeeded";
         copy->Detach();
     }
 }

@@ -3,6 +3,7 @@
 #include "foundation/boot_log.h"
 #include "foundation/storage/compound_file.h"
 #include "foundation/storage/layout.h"
+#include "foundation/storage/storage_name.h"
 #include "kymora/documentfile/file_store.h"
 #include "kymora/documentfile/host_state.h"
 #include "kymora/documentfile/memory_store.h"
@@ -31,6 +32,9 @@ constexpr const wchar_t* RecordingStream = L"Recording";
 constexpr const wchar_t* HostStateStream = L"Host state";
 constexpr DWORD CreateMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE;
 constexpr DWORD ReadMode = STGM_READ | STGM_SHARE_EXCLUSIVE;
+// A persistence object's index as a stream name: "0" to "9999".
+constexpr std::size_t MaxIndexDigits = 4;
+constexpr unsigned MaxIndex = 9999;
 
 std::string narrow(std::wstring_view text)
 {
@@ -98,12 +102,30 @@ std::vector<std::pair<std::wstring, DWORD>> entries(IStorage& storage)
     return found;
 }
 
-// "0", "1", ...: the index of a module's persistence object.
+// "0", "1", ...: the index of a module's persistence object, written as the writer names it
+// (no leading zero), so that a file never holds two names of one index.
 std::optional<unsigned> stream_index(const std::wstring& name)
 {
-    if (name.empty() || name.size() > 4 || !std::all_of(name.begin(), name.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
+    if (name.empty() || name.size() > MaxIndexDigits || (name.size() > 1 && name.front() == L'0') ||
+        !std::all_of(name.begin(), name.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
         return std::nullopt;
     return static_cast<unsigned>(std::stoul(name));
+}
+
+// Whether the storage keeps the name as it is: not empty, not cut, and not taken by the file's
+// own streams (the storage compares names with ASCII letters folded).
+bool is_module_name(const std::wstring& module)
+{
+    const std::optional<std::u16string> stored = VSK::StoredName(module.c_str());
+    if (module.empty() || !stored || VSK::WideName(*stored) != module) return false;
+    for (const wchar_t* own : {RecordingStream, HostStateStream})
+        if (VSK::SameName(*stored, *VSK::StoredName(own))) return false;
+    return true;
+}
+
+bool same_module(const std::wstring& a, const std::wstring& b)
+{
+    return VSK::SameName(*VSK::StoredName(a.c_str()), *VSK::StoredName(b.c_str()));
 }
 
 void write_into(ILockBytes& store, const Document& recording, const std::vector<ModuleStream>& streams)
@@ -116,12 +138,27 @@ void write_into(ILockBytes& store, const Document& recording, const std::vector<
     StreamWriter host_state_out(*host_state.Get(), "the host state");
     write_host_state(host_state_out, recording);
     std::vector<std::wstring> modules;
-    for (const ModuleStream& stream : streams)
-        if (std::find(modules.begin(), modules.end(), stream.module) == modules.end()) modules.push_back(stream.module);
-    for (const std::wstring& module : modules) {
+    for (const ModuleStream& stream : streams) {
         // The storage would keep a longer name cut, and the streams would be found under no module.
-        if (module.empty() || module.size() > VSK::kNameUnits - 1)
-            throw DocumentFileError("the module " + narrow(module) + " cannot name a storage");
+        if (!is_module_name(stream.module))
+            throw DocumentFileError("the module " + narrow(stream.module) + " cannot name a storage");
+        if (stream.index > MaxIndex)
+            throw DocumentFileError("the module " + narrow(stream.module) + "'s stream " +
+                                    std::to_string(stream.index) + " cannot be named");
+        const auto known = std::find_if(modules.begin(), modules.end(),
+                                        [&](const std::wstring& module) { return same_module(module, stream.module); });
+        // One storage would take both, or one stream the other's place: something would be lost.
+        if (known != modules.end() && *known != stream.module)
+            throw DocumentFileError("the modules " + narrow(*known) + " and " + narrow(stream.module) +
+                                    " would name one storage");
+        if (std::count_if(streams.begin(), streams.end(), [&](const ModuleStream& other) {
+                return other.module == stream.module && other.index == stream.index;
+            }) > 1)
+            throw DocumentFileError("the module " + narrow(stream.module) + " has two streams " +
+                                    std::to_string(stream.index));
+        if (known == modules.end()) modules.push_back(stream.module);
+    }
+    for (const std::wstring& module : modules) {
         ComPtr<IStorage> storage;
         check(root->CreateStorage(module.c_str(), CreateMode, 0, 0, storage.ReleaseAndGetAddressOf()),
               "the module " + narrow(module) + " cannot name a storage");
@@ -171,16 +208,28 @@ DocumentFile read_from(Store& store)
     const ComPtr<IStream> host_state = open_stream(*root.Get(), HostStateStream, file_size);
     StreamReader host_state_in(*host_state.Get(), "the host state");
     apply_host_state(host_state_in, file.recording);
-    for (const auto& [module, type] : entries(*root.Get())) {
-        if (type != STGTY_STORAGE) continue;
+    std::vector<std::wstring> modules;
+    for (const auto& entry : entries(*root.Get())) {
+        const std::wstring& module = entry.first;
+        if (entry.second != STGTY_STORAGE) continue;
+        // A damaged directory can list a name twice; the writer never does.
+        if (!is_module_name(module) || std::any_of(modules.begin(), modules.end(), [&](const std::wstring& known) {
+                return same_module(known, module);
+            }))
+            throw DocumentFileError("the file holds a storage " + narrow(module) + ", which names no module's storage");
+        modules.push_back(module);
         ComPtr<IStorage> storage;
         check(root->OpenStorage(module.c_str(), nullptr, ReadMode, nullptr, 0, storage.ReleaseAndGetAddressOf()),
               "the storage " + narrow(module) + " cannot be opened");
+        const std::size_t first = file.streams.size();
         for (const auto& [name, kind] : entries(*storage.Get())) {
             const std::optional<unsigned> index = stream_index(name);
             if (kind != STGTY_STREAM || !index)
                 throw DocumentFileError("the storage " + narrow(module) + " holds " + narrow(name) +
                                         ", which is no module's stream");
+            if (std::any_of(file.streams.begin() + static_cast<std::ptrdiff_t>(first), file.streams.end(),
+                            [&](const ModuleStream& known) { return known.index == *index; }))
+                throw DocumentFileError("the storage " + narrow(module) + " holds two streams " + narrow(name));
             file.streams.push_back({module, *index, read_stream(*storage.Get(), name, file_size)});
         }
     }

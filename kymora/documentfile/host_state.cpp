@@ -1,6 +1,7 @@
 #include "kymora/documentfile/host_state.h"
 
 #include "kymora/documentfile/document_file.h"
+#include "kymora/message_text.h"
 #include "kymora/record.h"
 
 #include <cstdint>
@@ -12,10 +13,23 @@ namespace {
 constexpr std::uint32_t HostStateVersion = 1;
 constexpr std::uint32_t CalibrationPointCount = 4;
 
+// Refused as a calibration would refuse it, naming where it stands.
+void check_conversion(const Conversion& conversion, const std::string& whose, std::size_t record, std::size_t channel)
+{
+    if (!is_usable_conversion(conversion.scale, conversion.offset))
+        throw DocumentFileError(whose + " record " + std::to_string(record + 1) + ", channel " +
+                                std::to_string(channel + 1) + " converts with a scale of " +
+                                number_text(conversion.scale) + " and an offset of " + number_text(conversion.offset) +
+                                ": a conversion takes a finite scale other than 0 and a finite offset");
+}
+
 }  // namespace
 
 void write_host_state(StreamWriter& out, const Document& recording)
 {
+    for (std::size_t r = 0; r < recording.record_count(); ++r)
+        for (std::size_t c = 0; c < recording.channel_count(); ++c)
+            check_conversion(recording.record(r).channel(c).conversion, "the recording cannot be kept: its", r, c);
     out.u32(HostStateVersion);
     out.u32(static_cast<std::uint32_t>(recording.record_count()));
     out.u32(static_cast<std::uint32_t>(recording.channel_count()));
@@ -50,6 +64,7 @@ void apply_host_state(StreamReader& in, Document& recording)
             Conversion conversion;
             conversion.scale = in.f64();
             conversion.offset = in.f64();
+            check_conversion(conversion, "the host state's", r, c);
             conversion.prefix_index = static_cast<std::int32_t>(in.u32());
             const std::uint32_t points = in.u32();
             if (points != 0 && points != CalibrationPointCount)

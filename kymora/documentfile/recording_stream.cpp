@@ -4,6 +4,7 @@
 #include "kymora/documentfile/document_file.h"
 #include "kymora/documentfile/stream_fields.h"
 #include "kymora/hresult_text.h"
+#include "kymora/message_text.h"
 #include "kymora/recording_file.h"
 #include "kymora/recording_source.h"
 
@@ -134,8 +135,14 @@ Document read_samples_version(StreamReader& in)
         head.start_time = in.f64();
         head.period = in.f64();
         head.rows = in.u32();
-        if (!std::isfinite(head.start_time) || !std::isfinite(head.period) || !(head.period > 0.0))
-            throw DocumentFileError(numbered("record", r) + " of the recording has no valid start time and sample period");
+        if (!std::isfinite(head.start_time))
+            throw DocumentFileError(numbered("record", r) + " of the recording has a start time of " +
+                                    number_text(head.start_time) + " s");
+        if (!is_readable_sample_period(head.period))
+            throw DocumentFileError(numbered("record", r) + " of the recording has a sample period of " +
+                                    number_text(head.period) + " s, outside the " +
+                                    number_text(shortest_sample_period) + " to " + number_text(longest_sample_period) +
+                                    " s a recording may have");
         if (head.rows > SampleStore::max_samples)
             throw DocumentFileError(numbered("record", r) + " of the recording has more rows than a record holds");
         // Counted against what the stream holds as they come, so that the sum cannot overflow.

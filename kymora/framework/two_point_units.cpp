@@ -1,5 +1,7 @@
 #include "kymora/framework/two_point_units.h"
 
+#include "kymora/conversion.h"
+
 #include <cmath>
 #include <sstream>
 
@@ -45,7 +47,8 @@ std::optional<calc::UnitsDescription> two_point_units(const TwoPointTexts& texts
     if (x1 == x2) return std::nullopt;
     const double scale = (y1 - y2) / (x1 - x2);
     const double offset = y1 - scale * x1;
-    if (!std::isfinite(scale) || !std::isfinite(offset)) return std::nullopt;
+    // Two equal converted values would map every sample to one.
+    if (!kymora::is_usable_conversion(scale, offset)) return std::nullopt;
 
     calc::UnitsDescription units;
     units.raw_unit = texts.raw_unit;

@@ -19,7 +19,8 @@ struct TwoPointTexts {
 
 // The units of the line through the two points: the raw texts are numbers followed by the raw
 // prefixed unit, the converted texts numbers, all in the user's notation (the global locale).
-// None for a text that is not such a number, a value that is not finite, or equal raw points.
+// None for a text that is not such a number, a value that is not finite, equal raw points, or
+// equal converted ones (the line would map every sample to one value).
 std::optional<calc::UnitsDescription> two_point_units(const TwoPointTexts& texts);
 
 }  // namespace kymora::framework

@@ -92,7 +92,12 @@ INSTANTIATE_TEST_SUITE_P(Times, RecordingRefusal,
         Refusal{"dropped row", "Time,P\n0,1\n0.001,1\n0.002,1\n0.004,1\n0.005,1\n", 5, 1,
             "the time steps 0.002 s from the row before, off the record's sample interval of 0.00125 s"},
         Refusal{"dropped row time second", "P,Time\n1,0\n1,0.001\n1,0.002\n1,0.004\n1,0.005\n", 5, 3,
-            "sample interval"}),
+            "sample interval"},
+        // Intervals no recorder has: a rate no longer a number to work with, or a sample in weeks.
+        Refusal{"interval too short", "Time,P\n0,1\n1e-300,1\n2e-300,1\n", 2, 1,
+            "the record's sample interval of 1e-300 s is outside the 1e-09 to 1e+06 s a recording may have"},
+        Refusal{"interval of weeks", "Time,P\n0,1\n# record\n5,1\n4000005,1\n", 4, 1,
+            "sample interval of 4e+06 s is outside"}),
     [](const auto& info) {
         std::string name = info.param.what;
         std::erase(name, ' ');
@@ -117,6 +122,23 @@ INSTANTIATE_TEST_SUITE_P(Headers, RecordingRefusal,
         std::erase(name, '-');
         return name;
     });
+
+// A rate given for a file without a time column is held to the same intervals.
+TEST(RecordingFile, ARateOutsideWhatARecordingMayHaveIsRefused)
+{
+    for (const double rate : {1e300, 1e10, 1e-7, 5e-324}) {
+        SCOPED_TRACE(rate);
+        try {
+            parse_recording("P\n1\n2\n", {.rate = rate});
+            ADD_FAILURE() << "accepted";
+        } catch (const RecordingError& error) {
+            EXPECT_NE(std::string(error.what()).find("Hz gives a sample interval outside the 1e-09 to 1e+06 s"),
+                      std::string::npos)
+                << error.what();
+        }
+    }
+    EXPECT_EQ(parse_recording("P\n1\n2\n", {.rate = 1e9}).record(0).tick_period(), 1e-9);
+}
 
 TEST(RecordingFile, ARefusedFileNamesItsPath)
 {

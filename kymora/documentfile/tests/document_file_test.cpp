@@ -78,9 +78,134 @@ TEST(DocumentFile, CutFileIsRefusedAtEveryLength)
     }
 }
 
-TEST(DocumentFile, RefusesAModuleNameNoStorageCanHold)
+// What the writer cannot write so that it reads back the same, it refuses before writing.
+TEST(DocumentFile, RefusesStreamsItCouldNotKeepApart)
 {
-    EXPECT_THROW(document_file_bytes(two_records(), {{std::wstring(40, L'a'), 0, ""}}), DocumentFileError);
+    const struct {
+        const char* what;
+        std::vector<ModuleStream> streams;
+    } cases[] = {
+        {"a name the storage would cut", {{std::wstring(40, L'a'), 0, ""}}},
+        {"a name of 16 characters of 32 units", {{std::wstring(16, L'\U0001F600'), 0, ""}}},
+        {"no name", {{L"", 0, ""}}},
+        {"the recording's own name", {{L"RECORDING", 0, ""}}},
+        {"two names the storage takes as one", {{L"Tavrin", 0, ""}, {L"tavrin", 1, ""}}},
+        {"two streams of one index", {{L"Tavrin", 0, "a"}, {L"Tavrin", 0, "b"}}},
+        {"an index of five digits", {{L"Tavrin", 10000, ""}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_THROW(document_file_bytes(two_records(), c.streams), DocumentFileError) << c.what;
+}
+
+// The file written with a module stream named by `written`, that name then changed in place to
+// `name` (UTF-16, at most as long): the bytes a damaged directory holds.
+std::string file_with_stream_renamed(const std::vector<ModuleStream>& kept, const std::wstring& written,
+                                     const std::wstring& name, unsigned index = 0)
+{
+    std::vector<ModuleStream> streams = kept;
+    streams.push_back({L"Tavrin", index, "renamed"});
+    const std::string bytes = document_file_bytes(two_records(), streams);
+    const auto utf16 = [](const std::wstring& text) {
+        std::string out;
+        for (const wchar_t c : text) out += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+        return out + std::string(2, '\0');
+    };
+    std::string renamed = bytes;
+    const std::size_t at = bytes.find(utf16(written));
+    EXPECT_NE(at, std::string::npos);
+    EXPECT_EQ(bytes.find(utf16(written), at + 1), std::string::npos) << "the name stands once";
+    std::string replacement = utf16(name);
+    replacement.resize(utf16(written).size(), '\0');
+    renamed.replace(at, replacement.size(), replacement);
+    return renamed;
+}
+
+// Two streams of one index would both reach the module, and only one come back from a save;
+// "01" would read as stream 1. A file whose directory holds them is refused, naming them.
+TEST(DocumentFile, RefusesStreamNamesTheWriterNeverWrites)
+{
+    const std::vector<ModuleStream> zero = {{L"Tavrin", 0, "first"}};
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"two streams 0", file_with_stream_renamed(zero, L"5839", L"0", 5839), "holds two streams 0"},
+        {"0 and 00", file_with_stream_renamed(zero, L"5839", L"00", 5839), "holds 00, which is no module's stream"},
+        {"01", file_with_stream_renamed(zero, L"5839", L"01", 5839), "holds 01, which is no module's stream"},
+        {"+1", file_with_stream_renamed(zero, L"5839", L"+1", 5839), "holds +1, which is no module's stream"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            const DocumentFile read = parse_document_file(c.bytes);
+            ADD_FAILURE() << "read, with " << read.streams.size() << " streams";
+        } catch (const DocumentFileError& refused) {
+            EXPECT_NE(std::string(refused.what()).find(c.reason), std::string::npos) << refused.what();
+        }
+    }
+    const DocumentFile renamed = parse_document_file(file_with_stream_renamed(zero, L"5839", L"1", 5839));
+    ASSERT_EQ(renamed.streams.size(), 2u) << "a name the writer writes reads";
+}
+
+// Two storages the storage takes as one (letters folded), or one named as the file's own
+// recording, would be written as one: refused.
+TEST(DocumentFile, RefusesModuleStoragesTheWriterCouldNotKeepApart)
+{
+    const auto renamed_module = [](const std::wstring& name) {
+        std::string bytes = document_file_bytes(two_records(), {{L"Tavrin", 0, "a"}, {L"Zqxw", 0, "b"}});
+        std::string written, wanted;
+        for (const wchar_t c : std::wstring(L"Zqxw")) written += {static_cast<char>(c), '\0'};
+        for (const wchar_t c : name) wanted += {static_cast<char>(c), '\0'};
+        wanted.resize(written.size() + 2 * (name.size() - 4), '\0');
+        const std::size_t at = bytes.find(written);
+        EXPECT_NE(at, std::string::npos);
+        bytes.replace(at, wanted.size(), wanted);
+        return bytes;
+    };
+    for (const std::wstring name : {L"TAVRIN", L"tavrin", L"Host state", L"RECORDING"}) {
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
+        EXPECT_THROW(parse_document_file(renamed_module(name)), DocumentFileError);
+    }
+    EXPECT_EQ(parse_document_file(renamed_module(L"Ok12")).streams.size(), 2u);
+}
+
+// A conversion no calibration makes (a scale of 0 or not finite, an offset not finite) maps
+// every sample to one value or to none: the host state holding one is refused naming the record
+// and channel, and the writer never writes one.
+TEST(DocumentFile, RefusesConversionsThatCannotBe)
+{
+    Document document = two_records();
+    constexpr double Marked = 12345.678;
+    document.record(1).channel(0).conversion.scale = Marked;
+    const std::string bytes = document_file_bytes(document, {});
+    std::uint8_t marked[8];
+    VSK::PutU64(marked, std::bit_cast<std::uint64_t>(Marked));
+    const std::size_t at = bytes.find(std::string(reinterpret_cast<const char*>(marked), 8));
+    ASSERT_NE(at, std::string::npos);
+    for (const double bad : {0.0, -0.0, std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(bad);
+        for (const std::size_t field : {at, at + 8}) {
+            if (field == at + 8 && bad == 0.0) continue;  // an offset of 0 is any uncalibrated channel's
+            std::string damaged = bytes;
+            std::uint8_t value[8];
+            VSK::PutU64(value, std::bit_cast<std::uint64_t>(bad));
+            damaged.replace(field, 8, reinterpret_cast<const char*>(value), 8);
+            try {
+                parse_document_file(damaged);
+                ADD_FAILURE() << "read";
+            } catch (const DocumentFileError& refused) {
+                EXPECT_NE(std::string(refused.what()).find("the host state's record 2, channel 1 converts with"),
+                          std::string::npos)
+                    << refused.what();
+            }
+            Document unsaved = two_records();
+            (field == at ? unsaved.record(1).channel(0).conversion.scale
+                         : unsaved.record(1).channel(0).conversion.offset) = bad;
+            EXPECT_THROW(document_file_bytes(unsaved, {}), DocumentFileError);
+        }
+    }
 }
 
 // The little-endian fields of a stream, written out by hand.
@@ -266,6 +391,10 @@ TEST(DocumentFile, ARecordingStreamThatDoesNotHoldItsSamplesIsRefused)
         {"more rows than the stream holds", stream(2, 1, 0.001, 0x7FFFFFFE, "LVP"), "fewer samples"},
         {"more rows than a record holds", stream(2, 1, 0.001, 0x7FFFFFFF, "LVP"), "more rows than a record holds"},
         {"no sample period", stream(2, 1, 0.0, 3, "LVP"), "sample period"},
+        {"an infinite rate", stream(2, 1, 5e-324, 3, "LVP"), "sample period of 5e-324 s, outside"},
+        {"a rate of 1e300 Hz", stream(2, 1, 1e-300, 3, "LVP"), "sample period of 1e-300 s, outside"},
+        {"a period of 1e300 s", stream(2, 1, 1e300, 3, "LVP"), "sample period of 1e+300 s, outside"},
+        {"a negative period", stream(2, 1, -0.001, 3, "LVP"), "sample period of -0.001 s, outside"},
         {"a title that is not UTF-8", stream(2, 1, 0.001, 3, "\xFF"), "not UTF-8"},
         {"a newer version", stream(3, 1, 0.001, 3, "LVP"), "version 3"},
     };

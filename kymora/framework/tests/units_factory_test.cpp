@@ -167,6 +167,7 @@ TEST_F(UnitsFactory, RefusesWhatGivesNoLine)
         {L"0.5mV", L"10.5mV", L"0", L"1e999"},
         {L"0.5mV", L"10.5mV", L"", L"100"},
         {L"-1e-320mV", L"1e-320mV", L"0", L"1e300"},   // a slope beyond a double
+        {L"0.5mV", L"10.5mV", L"40", L"40"},           // equal converted points: every sample one value
     };
     for (const auto& texts : refused) {
         ComPtr<IUnknown> units;

@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <fstream>
@@ -115,6 +120,32 @@ TEST_F(ZozuLauncher, ASymbolicLinkShortcutResolvesToItsTarget)
     EXPECT_EQ(Tavrin::FindZOZUControlSoftware(), program.wstring());
 }
 
+// While it lives, the calling thread reads folders by their permissions as any user does: the
+// capabilities that let an administrator read every folder are out of its effective set.
+class FolderPermissionsHold {
+public:
+    FolderPermissionsHold()
+    {
+        if (syscall(SYS_capget, &header_, kept_) != 0) return;
+        __user_cap_data_struct dropped[2] = {kept_[0], kept_[1]};
+        dropped[0].effective &= ~(1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH);
+        held_ = syscall(SYS_capset, &header_, dropped) == 0;
+    }
+    ~FolderPermissionsHold()
+    {
+        if (held_) syscall(SYS_capset, &header_, kept_);
+    }
+    FolderPermissionsHold(const FolderPermissionsHold&) = delete;
+    FolderPermissionsHold& operator=(const FolderPermissionsHold&) = delete;
+
+    bool held() const { return held_; }
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct kept_[2]{};
+    bool held_ = false;
+};
+
 TEST_F(ZozuLauncher, PassesOverASubfolderItCannotRead)
 {
     const fs::path locked = root / "UserPrograms" / "Locked";
@@ -122,10 +153,11 @@ TEST_F(ZozuLauncher, PassesOverASubfolderItCannotRead)
     const fs::path program = File(root / "Elsewhere" / "ZOZU.exe");
     Shortcut(root / "UserPrograms" / "Zed" / "ZOZU Ultra Control Interface.lnk", program);
     fs::permissions(locked, fs::perms::none);
-    if (DIR* readable = opendir(locked.c_str())) {
-        closedir(readable);
-        GTEST_SKIP() << "this user reads every folder";
-    }
+    const FolderPermissionsHold asAnyUser;
+    ASSERT_TRUE(asAnyUser.held());
+    DIR* const readable = opendir(locked.c_str());
+    ASSERT_EQ(readable, nullptr) << "the folder must be one this thread cannot read";
+    EXPECT_EQ(errno, EACCES);
     EXPECT_EQ(Tavrin::FindZOZUControlSoftware(), program.wstring());
 }
 
