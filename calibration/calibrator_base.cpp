@@ -5,6 +5,7 @@
 
 #include "calibration/model_values.h"
 #include "document/models/model.h"
+#include "document/setting_ids.h"
 #include "foundation/number_format.h"
 #include "foundation/xvsk.h"
 #include "host/tavrin_document.h"
@@ -18,10 +19,7 @@ constexpr HRESULT NewerVersion = static_cast<HRESULT>(0xA0048205);
 // A stored block that cannot be read.
 constexpr HRESULT BadBlock = static_cast<HRESULT>(0xA004820A);
 
-constexpr std::int32_t RegionStartId = 59;
-constexpr std::int32_t RegionEndId = 60;
 constexpr std::int32_t RegionModeId = 27;
-constexpr std::int32_t WholeChannel = 1;
 constexpr LONG NoRecord = 0x7FFFFFFF;
 
 // The calibration region of the set-up: {sample offset; record} at either end.

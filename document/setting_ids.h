@@ -27,6 +27,7 @@ inline constexpr std::int32_t RegionId = 27;
 inline constexpr std::int32_t EndDiastoleSourceId = 28;
 inline constexpr std::int32_t EcgSourceId = 29;
 inline constexpr std::int32_t PeakHeightId = 30;
+inline constexpr std::int32_t MinimumPeriodId = 31;
 inline constexpr std::int32_t WorkflowOnId = 34;
 inline constexpr std::int32_t OnlineId = 35;
 inline constexpr std::int32_t LoopMarkersId = 36;

@@ -1,5 +1,6 @@
 #include "document/setting_ranges.h"
 
+#include "document/setting_ids.h"
 #include "host/host_calls.h"
 #include "host/tavrin_document.h"
 #include "settings/analysis_settings.h"
@@ -7,11 +8,6 @@
 namespace Tavrin {
 namespace {
 
-constexpr std::int32_t PressureChannelId = 1;
-constexpr std::int32_t PeakHeightId = 30;
-constexpr std::int32_t MinimumPeriodId = 31;
-constexpr std::int32_t RegionStartId = 59;
-constexpr std::int32_t RegionEndId = 60;
 constexpr UINT OutOfRangeTitle = 22911;
 constexpr UINT NegativePositionText = 22980;
 

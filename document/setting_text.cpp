@@ -14,7 +14,6 @@
 namespace Tavrin {
 namespace {
 
-constexpr std::int32_t MinimumPeriodId = 31;
 
 std::wstring DoubleText(double value)
 {

@@ -362,14 +362,14 @@ TEST_F(WorkflowWalk, AFailingActionStopsTheWalkWithWhatThePaneSays)
          "walk.txt:3: `click 1098`: the analysis found no loops (region: from record 1 at 0.2 s to record 1 at 1.8 s; "
          "pressure: channel 1 (Pressure, V); volume: channel 2 (Volume, V); end-diastole: foot of the pressure upstroke "
          "before each peak of 20 V or more)"},
-        {occlusion, "pane pressure\nenter 1078 zero\nclick 1077\n",
+        {example_occlusion, "pane pressure\nenter 1078 zero\nclick 1077\n",
          "walk.txt:3: `click 1077`: the pane says: Not A Number: The first converted pressure value is not a number."},
-        {occlusion, "pane pressure\n# no selection\nclick 1075\n",
+        {example_occlusion, "pane pressure\n# no selection\nclick 1075\n",
          "walk.txt:3: `click 1075`: the pane says: No Pressure Selection: Select some pressure data in the Zevar View "
          "before pressing this button"},
-        {occlusion, "pane pressure\nclick 4321\n", "walk.txt:2: `click 4321`: no control 4321 is shown"},
-        {occlusion, "pane pressure\nclick 0\n", "walk.txt:2: `click 0`: no control has 0 as its own number"},
-        {occlusion, "pane pressure\nclick 65535\n", "walk.txt:2: `click 65535`: no control has 65535 as its own number"},
+        {example_occlusion, "pane pressure\nclick 4321\n", "walk.txt:2: `click 4321`: no control 4321 is shown"},
+        {example_occlusion, "pane pressure\nclick 0\n", "walk.txt:2: `click 0`: no control has 0 as its own number"},
+        {example_occlusion, "pane pressure\nclick 65535\n", "walk.txt:2: `click 65535`: no control has 65535 as its own number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.walk);
@@ -415,7 +415,7 @@ TEST_F(WorkflowWalk, ReadsOnlyAWalkThatIsATextFileOfActions)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
         const Outcome run =
-            testing::kymora_in_child({"workflow", occlusion, "--script", c.script, "-o", Out("walked")}, [] {});
+            testing::kymora_in_child({"workflow", example_occlusion, "--script", c.script, "-o", Out("walked")}, [] {});
         EXPECT_EQ(run.status, c.status) << run.err.substr(0, 400);
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err.substr(0, 400);
         EXPECT_LT(run.err.size(), 1000u) << "the message quotes only a short part";
