@@ -440,8 +440,9 @@ const std::vector<ResponseTableCase>& ResponseTables()
          {{WM_SIZE, 0}, {WM_ERASEBKGND, 0}, {WM_MOUSEWHEEL, 0}},
          [] { return std::make_unique<TVF_TableView>(nullptr, nullptr, nullptr, nullptr); },
          WM_PAINT},
-        // The Workflow view: the mouse over its title and close glyph, its tiling box (1) and
-        // help button (2); its accordion: its size and scrolling.
+        // The Workflow view: the mouse over its title and close glyph, the colours of its
+        // buttons and of its tiling box, which asks them as a static control does, its tiling
+        // box (1) and help button (2); its accordion: its size and scrolling.
         {"Tavrin::WorkflowView",
          Tavrin::WorkflowView::ResponseTable,
          {{WM_MOUSEMOVE, 0},
@@ -452,6 +453,7 @@ const std::vector<ResponseTableCase>& ResponseTables()
           {WM_NCDESTROY, 0},
           {WM_SIZE, 0},
           {WM_CTLCOLORBTN, 0},
+          {WM_CTLCOLORSTATIC, 0},
           {BN_CLICKED, 1},
           {BN_CLICKED, 2}},
          [] { return std::make_unique<Tavrin::WorkflowView>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); },
