@@ -35,6 +35,9 @@ function(tavrin_tests name)
   # Test code runs once per test: optimised less and with line tables only, it compiles a
   # quarter quicker; the code under test keeps the build type's options.
   target_compile_options(${name} PRIVATE -O1 -g1)
+  # A test file is mostly the headers it parses (GoogleTest, the platform's, the module's): twice
+  # the batch of the libraries parses them half as often.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
   # A sanitized build registers only the tests it builds, and runs each executable whole, in
   # shards side by side: a process per test paid the sanitizers' start and leak check (half a
   # second) a thousand times over.

@@ -27,9 +27,9 @@ struct Event {
 };
 
 // One opened calculation and what it reads.
-class Opened {
+class OpenedEvents {
 public:
-    explicit Opened(const EventCalcCase& c)
+    explicit OpenedEvents(const EventCalcCase& c)
     {
         c.recording(document_);
         CalcRegistry::instance().register_class(c.clsid, c.class_object());
@@ -92,7 +92,7 @@ std::vector<Event> ReadAllEvents(IEnumEventEx* events, ULONG size, ULONG perCall
 
 std::vector<Event> Reference(const EventCalcCase& c)
 {
-    Opened fresh(c);
+    OpenedEvents fresh(c);
     auto all = ReadAllEvents(fresh.events(), fresh.size(), 4096);
     EXPECT_GE(all.size(), 2u) << "the recording must give events";
     for (std::size_t i = 1; i < all.size(); ++i)
@@ -122,7 +122,7 @@ TEST_P(EventCalcConformance, FetchesTheSameEventsIntoBuffersOfEverySize)
 {
     const auto all = Reference(GetParam());
     for (ULONG perCall : {1u, 2u, 3u, 7u, 64u}) {
-        Opened opened(GetParam());
+        OpenedEvents opened(GetParam());
         EXPECT_EQ(ReadAllEvents(opened.events(), opened.size(), perCall), all) << perCall << " per call";
     }
 }
@@ -130,7 +130,7 @@ TEST_P(EventCalcConformance, FetchesTheSameEventsIntoBuffersOfEverySize)
 TEST_P(EventCalcConformance, ABufferSmallerThanARecordTakesNothingAndLosesNothing)
 {
     const auto all = Reference(GetParam());
-    Opened opened(GetParam());
+    OpenedEvents opened(GetParam());
     std::vector<std::byte> small(opened.size() - 1);
     ULONG count = 99;
     LONG position = -5;
@@ -143,7 +143,7 @@ TEST_P(EventCalcConformance, StopsAtTheEndTickAndGoesOnFromThere)
 {
     const auto all = Reference(GetParam());
     const LONG middle = all[all.size() / 2].tick;
-    Opened opened(GetParam());
+    OpenedEvents opened(GetParam());
     auto before = ReadAllEvents(opened.events(), opened.size(), 3, middle);
     // A calculation that finds an event only after later samples may stand before `end`.
     LONG position = 0;
@@ -157,7 +157,7 @@ TEST_P(EventCalcConformance, StopsAtTheEndTickAndGoesOnFromThere)
 TEST_P(EventCalcConformance, FindsEachEventForwardsAndBackwardsAndNextStartsWithIt)
 {
     const auto all = Reference(GetParam());
-    Opened opened(GetParam());
+    OpenedEvents opened(GetParam());
     for (const Event& e : Samples(all)) {
         SCOPED_TRACE(e.tick);
         EXPECT_EQ(opened.events()->Find(0, e.tick, 0, EEH3::EndTick), S_OK);
@@ -181,7 +181,7 @@ TEST_P(EventCalcConformance, FindsEachEventForwardsAndBackwardsAndNextStartsWith
 TEST_P(EventCalcConformance, FindsWithinItsRangeOnly)
 {
     const auto all = Reference(GetParam());
-    Opened opened(GetParam());
+    OpenedEvents opened(GetParam());
     const Event& second = all[1];
     EXPECT_EQ(opened.events()->Find(0, all[0].tick + 1, 0, second.tick), S_FALSE);
     EXPECT_EQ(opened.events()->Find(1, second.tick, all[0].tick + 1, EEH3::EndTick), S_FALSE);
@@ -194,7 +194,7 @@ TEST_P(EventCalcConformance, FindsWithinItsRangeOnly)
 TEST_P(EventCalcConformance, SeeksAnywhereAndGivesTheEventsFromThere)
 {
     const auto all = Reference(GetParam());
-    Opened opened(GetParam());
+    OpenedEvents opened(GetParam());
     // Backwards as well as forwards, each time through kept states.
     std::vector<LONG> ticks;
     for (const Event& e : Samples(all))
@@ -209,7 +209,7 @@ TEST_P(EventCalcConformance, SeeksAnywhereAndGivesTheEventsFromThere)
 TEST_P(EventCalcConformance, ACloneGoesOnWhereItsOriginalStoodOnceStarted)
 {
     const auto all = Reference(GetParam());
-    Opened opened(GetParam());
+    OpenedEvents opened(GetParam());
     const LONG middle = all[all.size() / 2].tick;
     ASSERT_EQ(opened.events()->Find(0, middle, 0, EEH3::EndTick), S_OK);
 
@@ -232,7 +232,7 @@ TEST_P(EventCalcConformance, ACloneGoesOnWhereItsOriginalStoodOnceStarted)
 
 TEST_P(EventCalcConformance, AnswersTheEventStreamQueries)
 {
-    Opened opened(GetParam());
+    OpenedEvents opened(GetParam());
     ULONG kind = 0;
     EXPECT_EQ(opened.calc()->GetDataKind(&kind), S_OK);
     EXPECT_EQ(kind, CalcDataKindEvents);

@@ -19,7 +19,7 @@
 namespace Tavrin {
 namespace {
 
-constexpr double Dt = 0.001;
+constexpr double SampleInterval = 0.001;
 
 // Outside the module's registration list, as a test calculation is.
 CalcEnums::CalcEnumNumericParamsClass<PSineFitEnum>& PSineFitClass()
@@ -30,10 +30,10 @@ CalcEnums::CalcEnumNumericParamsClass<PSineFitEnum>& PSineFitClass()
 
 bool IsFill(float value) { return std::bit_cast<std::uint32_t>(value) == 0x7F886000u; }
 
-std::vector<float> Beat(const std::vector<float>& beat, std::int32_t type)
+std::vector<float> FittedBeat(const std::vector<float>& beat, std::int32_t type)
 {
     std::vector<float> out;
-    ComputePSineFitBeat(beat, type, Dt, out);
+    ComputePSineFitBeat(beat, type, SampleInterval, out);
     EXPECT_EQ(out.size(), beat.size());
     return out;
 }
@@ -65,7 +65,7 @@ std::pair<int, int> Span(const std::vector<float>& out)
 TEST(PSineFitBeatTest, ABeatOfTwoSamplesIsAllFill)
 {
     for (std::int32_t type : {0, 4}) {
-        const auto out = Beat({1.0f, 2.0f}, type);
+        const auto out = FittedBeat({1.0f, 2.0f}, type);
         EXPECT_TRUE(IsFill(out[0]) && IsFill(out[1]));
     }
 }
@@ -74,8 +74,8 @@ TEST(PSineFitBeatTest, TypeZeroIsTheHostDerivativeUnchanged)
 {
     const auto beat = SineBeat(50, 40, 200);
     std::vector<float> d1;
-    ASSERT_TRUE(EvaluateCalcOverFloats(beat, 2 * 25 + 1, 1, Dt, d1));
-    EXPECT_EQ(Beat(beat, 0), d1);
+    ASSERT_TRUE(EvaluateCalcOverFloats(beat, 2 * 25 + 1, 1, SampleInterval, d1));
+    EXPECT_EQ(FittedBeat(beat, 0), d1);
 }
 
 // A ramp's derivative is constant: its largest and smallest values are both the first.
@@ -84,9 +84,9 @@ TEST(PSineFitBeatTest, AConstantDerivativeGivesOnlyTheDerivative)
     std::vector<float> ramp(100);
     for (std::size_t i = 0; i < ramp.size(); ++i)
         ramp[i] = static_cast<float>(i);
-    EXPECT_FALSE(IsFill(Beat(ramp, 0)[50]));
+    EXPECT_FALSE(IsFill(FittedBeat(ramp, 0)[50]));
     for (std::int32_t type : {1, 2, 3, 4, 5, 6}) {
-        const auto out = Beat(ramp, type);
+        const auto out = FittedBeat(ramp, type);
         for (float v : out)
             ASSERT_TRUE(IsFill(v)) << type;
     }
@@ -95,10 +95,10 @@ TEST(PSineFitBeatTest, AConstantDerivativeGivesOnlyTheDerivative)
 TEST(PSineFitBeatTest, TheFitGivesBackASineOverBothWindowsAndBetween)
 {
     const auto beat = SineBeat(50, 40, 200);
-    const auto windows = Beat(beat, 2);
-    const auto fitted = Beat(beat, 3);
-    const auto whole = Beat(beat, 4);
-    const auto unbounded = Beat(beat, 6);
+    const auto windows = FittedBeat(beat, 2);
+    const auto fitted = FittedBeat(beat, 3);
+    const auto whole = FittedBeat(beat, 4);
+    const auto unbounded = FittedBeat(beat, 6);
     const auto [c0, r1] = Span(whole);
     ASSERT_GE(c0, 0);
     ASSERT_GT(r1, c0 + 20);
@@ -128,7 +128,7 @@ TEST(PSineFitBeatTest, TheFitGivesBackASineOverBothWindowsAndBetween)
 TEST(PSineFitBeatTest, TypeFiveIsTheStartingSineAndOtherTypesAreZero)
 {
     const auto beat = SineBeat(50, 40, 200);
-    const auto start = Beat(beat, 5);
+    const auto start = FittedBeat(beat, 5);
     const auto [c0, r1] = Span(start);
     ASSERT_GE(c0, 0);
     const double m = 90.0;  // the beat's largest sample
@@ -137,7 +137,7 @@ TEST(PSineFitBeatTest, TypeFiveIsTheStartingSineAndOtherTypesAreZero)
         EXPECT_NEAR(start[static_cast<std::size_t>(i)],
                     0.75 * m + 0.75 * m * std::sin(1.6 * std::numbers::pi * i / length - 0.4 * std::numbers::pi), 1e-4);
     for (std::int32_t type : {7, -1})
-        for (float v : Beat(beat, type))
+        for (float v : FittedBeat(beat, type))
             ASSERT_EQ(v, 0.0f) << type;
 }
 
@@ -174,7 +174,7 @@ TEST_F(PSineFitEnumTest, SettingsWithoutANumberKeepOutputTypeFourAndACloneKeepsI
 void SineBeats(kymora::Document& document, std::size_t samples, std::size_t period)
 {
     document.add_channel(L"Pressure", L"mmHg");
-    document.add_record(0.0, Dt);
+    document.add_record(0.0, SampleInterval);
     const std::size_t systole = period * 2 / 5;
     std::vector<float> p(samples);
     for (std::size_t i = 0; i < p.size(); ++i) {

@@ -14,9 +14,9 @@ namespace {
 // Values compared bit for bit, so that marker NaNs count too.
 using Bits = std::vector<std::uint32_t>;
 
-class Opened {
+class OpenedValues {
 public:
-    explicit Opened(const ValueStreamCase& c)
+    explicit OpenedValues(const ValueStreamCase& c)
     {
         c.recording(document_);
         if (c.class_object != nullptr)
@@ -51,7 +51,7 @@ Bits ReadAll(IEnumFloatEx* values, ULONG perCall)
 
 Bits Reference(const ValueStreamCase& c)
 {
-    Opened fresh(c);
+    OpenedValues fresh(c);
     const Bits all = ReadAll(fresh.values(), 100000);
     EXPECT_GE(all.size(), 2000u) << "the recording must give values";
     return all;
@@ -64,7 +64,7 @@ TEST_P(ValueStreamConformance, ReadsTheSameValuesInBlocksOfEverySize)
     const Bits all = Reference(GetParam());
     for (ULONG perCall : {1u, 7u, 1024u, 1025u}) {
         SCOPED_TRACE(perCall);
-        Opened opened(GetParam());
+        OpenedValues opened(GetParam());
         EXPECT_EQ(ReadAll(opened.values(), perCall), all);
         LONG position = 0;
         opened.values()->GetPosition(&position);
@@ -75,7 +75,7 @@ TEST_P(ValueStreamConformance, ReadsTheSameValuesInBlocksOfEverySize)
 TEST_P(ValueStreamConformance, SkipsBothWaysAndReadsOnFromThere)
 {
     const Bits all = Reference(GetParam());
-    Opened opened(GetParam());
+    OpenedValues opened(GetParam());
     const auto size = static_cast<LONG>(all.size());
     LONG at = 0;
     for (LONG target : {size / 2, size / 3, size - 1, 1, 0, size / 2 + 1}) {

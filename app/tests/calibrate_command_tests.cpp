@@ -52,15 +52,15 @@ protected:
     const std::string output = (folder / "out.csv").string();
 };
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Mentions(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST_F(CalibrateCommand, TurnsMillivoltsIntoMillimetresOfMercury)
 {
     const Outcome run = kymora({"calibrate", recording, "--pressure", "1:0.5,0,10.5,100", "-o", output});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(Has(run.out, "pressure channel 1 \"Pressure\": mV -> mmHg\n")) << run.out;
-    EXPECT_TRUE(Has(run.out, "  points  0.5mV = 0, 10.5mV = 100\n")) << run.out;
-    EXPECT_TRUE(Has(run.out, "  line    scale 10, offset -5\n")) << run.out;
+    EXPECT_TRUE(Mentions(run.out, "pressure channel 1 \"Pressure\": mV -> mmHg\n")) << run.out;
+    EXPECT_TRUE(Mentions(run.out, "  points  0.5mV = 0, 10.5mV = 100\n")) << run.out;
+    EXPECT_TRUE(Mentions(run.out, "  line    scale 10, offset -5\n")) << run.out;
     std::wstring unit;
     // 10 x - 5: each exact in a float.
     EXPECT_EQ(Channel(0, &unit), (std::vector<float>{0.0f, 100.0f, 17.5f, -20.0f}));
@@ -144,7 +144,7 @@ TEST_F(CalibrateCommand, RefusesStepsAndUnitsThatDoNotFitTheChannel)
         words.insert(words.end(), c.options.begin(), c.options.end());
         const Outcome run = kymora(words);
         EXPECT_EQ(run.status, 2) << c.said;
-        EXPECT_TRUE(Has(run.err, c.said)) << run.err;
+        EXPECT_TRUE(Mentions(run.err, c.said)) << run.err;
         EXPECT_FALSE(std::filesystem::exists(output)) << c.said;
     }
 }
@@ -170,7 +170,7 @@ TEST_F(CalibrateCommand, RefusesAModelThatSaysWhatIsWrong)
         words.insert(words.end(), c.options.begin(), c.options.end());
         const Outcome run = kymora(words);
         EXPECT_EQ(run.status, 1) << c.said;
-        EXPECT_TRUE(Has(run.err, c.said)) << run.err;
+        EXPECT_TRUE(Mentions(run.err, c.said)) << run.err;
         EXPECT_FALSE(std::filesystem::exists(output)) << c.said;
     }
 }

@@ -25,7 +25,7 @@ using testing::kymora;
 using testing::Outcome;
 using testing::Picture;
 
-const std::string occlusion = (std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples" / "occlusion.csv").string();
+const std::string dialog_recording = (std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples" / "occlusion.csv").string();
 
 class RenderDialog : public testing::AnalysisFolder {};
 
@@ -56,7 +56,7 @@ TEST_F(RenderDialog, EachDialogIsDrawnAtItsTemplatesSize)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + " at " + std::to_string(c.dpi));
         const std::string png = Out(c.name + "-" + std::to_string(c.dpi) + ".png");
-        std::vector<std::string> words{"render", occlusion, "--dialog", c.name, "-o", png, "--dpi",
+        std::vector<std::string> words{"render", dialog_recording, "--dialog", c.name, "-o", png, "--dpi",
                                        std::to_string(c.dpi)};
         words.insert(words.end(), c.options.begin(), c.options.end());
         const Outcome run = kymora(words);
@@ -94,7 +94,7 @@ TEST_F(RenderDialog, RefusesAnUnknownDialogOrOneWithAView)
         {"--dialog", "hemodynamics-options", "--export", "table.csv"},
     };
     for (const auto& options : refused) {
-        std::vector<std::string> words{"render", occlusion, "-o", png};
+        std::vector<std::string> words{"render", dialog_recording, "-o", png};
         words.insert(words.end(), options.begin(), options.end());
         const Outcome run = kymora(words);
         EXPECT_EQ(run.status, 2) << options[1] << ": " << run.err;
@@ -106,7 +106,7 @@ TEST_F(RenderDialog, RefusesAnUnknownDialogOrOneWithAView)
 TEST_F(RenderDialog, AColumnTheTableDoesNotShowOpensNoDialog)
 {
     const std::string png = Out("dialog.png");
-    const Outcome run = kymora({"render", occlusion, "-o", png, "--dialog", "format-column", "--column", "99"});
+    const Outcome run = kymora({"render", dialog_recording, "-o", png, "--dialog", "format-column", "--column", "99"});
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_NE(run.err.find("no column 99"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(png));
@@ -117,7 +117,7 @@ TEST_F(RenderDialog, AColumnTheTableDoesNotShowOpensNoDialog)
 TEST_F(RenderDialog, TheSettingsDialogKeepsAnEcgDetectorOnOk)
 {
     const std::string document = Out("ecg.kydoc");
-    ASSERT_EQ(kymora({"analyze", occlusion, "--ecg", "3", "--save", document, "-o", Out("tables")}).status, 0);
+    ASSERT_EQ(kymora({"analyze", dialog_recording, "--ecg", "3", "--save", document, "-o", Out("tables")}).status, 0);
     standin::set_modal_handler([](const standin::ModalLoop& loop) -> INT_PTR {
         return loop.kind == standin::ModalKind::dialog ? IDOK : IDCANCEL;
     });

@@ -25,7 +25,7 @@ using testing::Outcome;
 using testing::Picture;
 
 const std::filesystem::path examples = std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples";
-const std::string occlusion = (examples / "occlusion.csv").string();
+const std::string sampling_recording = (examples / "occlusion.csv").string();
 // The recording: one record of 4000 samples at 1 kHz.
 constexpr double recorded_ticks = 4000;
 // The preview's trace: the first colour of the host's trace cycle.
@@ -108,7 +108,7 @@ protected:
     {
         const std::string state = sampling.empty() ? "100" : sampling;
         const std::string png = Out(pane + "-" + state + "-" + std::to_string(dpi) + ".png");
-        std::vector<std::string> words{"render", occlusion, "--pane", pane, "--dpi", std::to_string(dpi), "-o", png};
+        std::vector<std::string> words{"render", sampling_recording, "--pane", pane, "--dpi", std::to_string(dpi), "-o", png};
         if (!sampling.empty()) words.insert(words.end(), {"--sampling", sampling});
         const Outcome run = kymora(words);
         EXPECT_EQ(run.status, 0) << run.err;
@@ -215,12 +215,12 @@ TEST_F(RenderSamplingPanes, RefusesAnUnknownPaneOrSamplingStateAndSamplingElsewh
 {
     const std::string png = Out("refused.png");
     const std::vector<std::vector<std::string>> usages = {
-        {"render", occlusion, "--pane", "previews", "-o", png},
-        {"render", occlusion, "--pane", "preview", "--sampling", "103", "-o", png},
-        {"render", occlusion, "--pane", "sampling-control", "--size", "100x100", "-o", png},
-        {"render", occlusion, "--pane", "sampling", "--sampling", "101", "-o", png},
-        {"render", occlusion, "--view", "loop", "--sampling", "101", "-o", png},
-        {"render", occlusion, "--pane", "preview", "--layout", "stack", "-o", png},
+        {"render", sampling_recording, "--pane", "previews", "-o", png},
+        {"render", sampling_recording, "--pane", "preview", "--sampling", "103", "-o", png},
+        {"render", sampling_recording, "--pane", "sampling-control", "--size", "100x100", "-o", png},
+        {"render", sampling_recording, "--pane", "sampling", "--sampling", "101", "-o", png},
+        {"render", sampling_recording, "--view", "loop", "--sampling", "101", "-o", png},
+        {"render", sampling_recording, "--pane", "preview", "--layout", "stack", "-o", png},
     };
     for (const std::vector<std::string>& words : usages) {
         const Outcome run = kymora(words);

@@ -30,8 +30,6 @@
 namespace calibration_tests {
 namespace {
 
-using V = CuvetteView;
-
 constexpr double Micro = 1e-6;
 constexpr double Milli = 1e-3;
 // The line the wells lie on, in the shown units (µL on mS).
@@ -73,8 +71,8 @@ TEST_F(CuvetteViewTest, WellsOnALineGiveItsSlopeAndInterceptAndTheFitText)
     EXPECT_TRUE(Near(slope, Slope, FitTolerance)) << slope;
     EXPECT_TRUE(Near(intercept, Intercept, FitTolerance)) << intercept;
     EXPECT_TRUE(Near(rSquared, 1.0, FitTolerance)) << rSquared;
-    EXPECT_EQ(Text(V::FitTextId), L"Known volume = 25.3 \u00D7 Conductance - 12.1, r\u00B2 = 1");
-    EXPECT_TRUE(Visible(V::ApplyId));
+    EXPECT_EQ(Text(CuvetteView::FitTextId), L"Known volume = 25.3 \u00D7 Conductance - 12.1, r\u00B2 = 1");
+    EXPECT_TRUE(Visible(CuvetteView::ApplyId));
 }
 
 // Four wells, one measured in the second column: by hand, x̄ = 2.5, ȳ = 6, Sxx = 5, Sxy = 10,
@@ -93,7 +91,7 @@ TEST_F(CuvetteViewTest, ScatteredWellsGiveTheClosedFormLeastSquaresLine)
     EXPECT_TRUE(Near(slope, 2.0, FitTolerance)) << slope;
     EXPECT_TRUE(Near(intercept, 1.0, FitTolerance)) << intercept;
     EXPECT_TRUE(Near(rSquared, 100.0 / 107.5, FitTolerance)) << rSquared;
-    EXPECT_EQ(Text(V::FitTextId), L"Known volume = 2 \u00D7 Conductance + 1, r\u00B2 = " +
+    EXPECT_EQ(Text(CuvetteView::FitTextId), L"Known volume = 2 \u00D7 Conductance + 1, r\u00B2 = " +
                                       std::wstring(Tavrin::FormatDouble(100.0 / 107.5).CStr()));
 }
 
@@ -115,8 +113,8 @@ TEST_F(CuvetteViewTest, WithoutTwoDistinctConductancesOrASlopeTheFitFails)
         for (const double v : c.volumes) litres.push_back(v * Micro);
         SetWells(litres, OneMeasurementEach(c.conductances));
         EXPECT_FALSE(view->ComputeFit(nullptr, nullptr, nullptr)) << c.what;
-        EXPECT_EQ(Text(V::FitTextId), L"Insufficient information to calculate calibration.") << c.what;
-        EXPECT_FALSE(Visible(V::ApplyId)) << c.what;
+        EXPECT_EQ(Text(CuvetteView::FitTextId), L"Insufficient information to calculate calibration.") << c.what;
+        EXPECT_FALSE(Visible(CuvetteView::ApplyId)) << c.what;
     }
 }
 
@@ -129,13 +127,13 @@ TEST_F(CuvetteViewTest, SelectionsTypedVolumesAndApplyCalibrateTheVolumeChannel)
         const auto row = static_cast<LONG>(i) + 1;
         SelectStretch(i);
         ClickCell(row, 2);
-        ASSERT_TRUE(Enabled(V::SetFromSelectionId)) << i;
-        Click(V::SetFromSelectionId);
+        ASSERT_TRUE(Enabled(CuvetteView::SetFromSelectionId)) << i;
+        Click(CuvetteView::SetFromSelectionId);
         EXPECT_EQ(Cell(row, 2), std::wstring(Tavrin::FormatDouble(Stretches[i]).CStr())) << i;
         TypeCell(row, 1, std::to_wstring(Slope * Stretches[i] + Intercept));
     }
     EXPECT_EQ(table->WellCount(), static_cast<LONG>(Stretches.size()));
-    Click(V::ApplyId);
+    Click(CuvetteView::ApplyId);
     EXPECT_TRUE(BoolSetting(&ModelOf(5), 17));
     VolumeCalibrator& calibrator = *document->GetVolumeCalibrator();
     for (const float raw : Stretches) {
@@ -170,7 +168,7 @@ TEST_F(WorkflowCuvette, TheFollowUpWritesTheFitWhichAppliedCalibratesThroughTheC
         const auto row = static_cast<LONG>(i) + 1;
         SelectStretch(i);
         ClickCell(row, 1);
-        Click(V::SetFromSelectionId);
+        Click(CuvetteView::SetFromSelectionId);
         EXPECT_EQ(Cell(row, 2), std::wstring(Tavrin::FormatDouble(2.0 * Stretches[i]).CStr())) << i;
         TypeCell(row, 1, std::to_wstring(Slope * 2.0 * Stretches[i] + Intercept));
     }
@@ -192,7 +190,7 @@ TEST_F(WorkflowCuvette, TheFollowUpWritesTheFitWhichAppliedCalibratesThroughTheC
     TypeCell(1, 1, L"1000");
     EXPECT_FALSE(BoolSetting(&cuvette, 17));
     EXPECT_FALSE(Near(DoubleSetting(&cuvette, 15), Slope * Micro / Milli, CalibrationTolerance));
-    for (const int id : {V::EnableId, V::SlopeLabelId, V::SlopeId, V::InterceptLabelId, V::InterceptId, V::ApplyId})
+    for (const int id : {CuvetteView::EnableId, CuvetteView::SlopeLabelId, CuvetteView::SlopeId, CuvetteView::InterceptLabelId, CuvetteView::InterceptId, CuvetteView::ApplyId})
         EXPECT_FALSE(Visible(id)) << id;
 }
 
@@ -226,15 +224,15 @@ TEST_F(CuvetteViewTest, ATypedLineCalibratesTheChannelAndTheEditBeingTypedIsKept
 {
     Set(5, {{15, 1.0 * Micro}, {16, 0.0}});
     OpenView();
-    Click(V::EnableId);
+    Click(CuvetteView::EnableId);
     EXPECT_TRUE(BoolSetting(&ModelOf(5), 17));
-    EXPECT_TRUE(Enabled(V::SlopeId));
-    TypeEdit(V::SlopeId, L"25.");
+    EXPECT_TRUE(Enabled(CuvetteView::SlopeId));
+    TypeEdit(CuvetteView::SlopeId, L"25.");
     // The model holds 25 µL per mS; the text typed so far stays as it is.
-    EXPECT_EQ(Text(V::SlopeId), L"25.");
+    EXPECT_EQ(Text(CuvetteView::SlopeId), L"25.");
     EXPECT_TRUE(Near(DoubleSetting(&ModelOf(5), 15), 25.0 * Micro, FitTolerance));
-    TypeEdit(V::SlopeId, L"25.3");
-    TypeEdit(V::InterceptId, L"-12.1");
+    TypeEdit(CuvetteView::SlopeId, L"25.3");
+    TypeEdit(CuvetteView::InterceptId, L"-12.1");
     VolumeCalibrator& calibrator = *document->GetVolumeCalibrator();
     for (const float raw : Stretches)
         EXPECT_TRUE(Near(calibrator.Evaluate(ConductanceChannel, raw, Micro), Slope * raw + Intercept,
@@ -246,15 +244,15 @@ TEST_F(CuvetteViewTest, AValidationProblemShowsTheIconUntilTheNextPublication)
 {
     Set(5, {{15, 1.0 * Micro}, {16, 0.0}});
     OpenView();
-    Click(V::EnableId);
-    const auto& icon = dynamic_cast<VSKControls::ErrorProvider&>(*OWL::TWindow::FromHandle(view->GetDlgItem(V::ValidationIconId)));
-    EXPECT_FALSE(Visible(V::ValidationIconId));
-    TypeEdit(V::SlopeId, L"abc");
-    EXPECT_TRUE(Visible(V::ValidationIconId));
+    Click(CuvetteView::EnableId);
+    const auto& icon = dynamic_cast<VSKControls::ErrorProvider&>(*OWL::TWindow::FromHandle(view->GetDlgItem(CuvetteView::ValidationIconId)));
+    EXPECT_FALSE(Visible(CuvetteView::ValidationIconId));
+    TypeEdit(CuvetteView::SlopeId, L"abc");
+    EXPECT_TRUE(Visible(CuvetteView::ValidationIconId));
     EXPECT_STREQ(icon.GetTitle().CStr(), L"Not A Number");
     EXPECT_STREQ(icon.GetText().CStr(), L"The slope entered is not a number.");
-    TypeEdit(V::SlopeId, L"2");
-    EXPECT_FALSE(Visible(V::ValidationIconId));
+    TypeEdit(CuvetteView::SlopeId, L"2");
+    EXPECT_FALSE(Visible(CuvetteView::ValidationIconId));
     EXPECT_STREQ(icon.GetTitle().CStr(), L"");
 }
 
@@ -277,7 +275,7 @@ TEST_F(CuvetteViewTest, DeleteRowIsEnabledForTheSelectionsThatNameOneWellRow)
     };
     for (const auto& c : cases) {
         view->OnSelectionChanged(MainSection, c.runs.data(), static_cast<LONG>(c.runs.size()));
-        EXPECT_EQ(Enabled(V::DeleteRowId), c.enabled) << c.what;
+        EXPECT_EQ(Enabled(CuvetteView::DeleteRowId), c.enabled) << c.what;
     }
 }
 
@@ -367,7 +365,7 @@ TEST_F(TwoBlocks, SetFromSelectionNeedsASelectionInOneBlockAndASelectedCell)
     // Across the two blocks.
     const ComPtr<IHostSelection> selection = document->HostSelection();
     selection->SelectRange(0, {0, 10}, {1, 20});
-    EXPECT_FALSE(Enabled(V::SetFromSelectionId));
+    EXPECT_FALSE(Enabled(CuvetteView::SetFromSelectionId));
     view->TakeSelection();
     EXPECT_EQ(Messages(), std::vector<std::wstring>{L"The selection may only include data from one block."});
     // No selection.
@@ -386,7 +384,7 @@ TEST_F(TwoBlocks, SetFromSelectionNeedsASelectionInOneBlockAndASelectedCell)
     ULONG changed = 0;
     MsgIdClass<&HostMsgGUID_3A7D80F0, 0>::GetMsgId(&changed);
     view->DispatchObserverEvent(changed, nullptr);
-    EXPECT_TRUE(Enabled(V::SetFromSelectionId));
+    EXPECT_TRUE(Enabled(CuvetteView::SetFromSelectionId));
     view->TakeSelection();
     EXPECT_EQ(Cell(1, 2), std::wstring(Tavrin::FormatDouble(Stretches[1]).CStr()));
 }
@@ -411,9 +409,9 @@ TEST_F(TwoBlocks, TheChannelIsReadyUnlessItsCalculationOrItsBlocksUnitsSayOtherw
     EXPECT_EQ(Messages(), std::vector<std::wstring>{L"The calculation of channel 2 cannot be calibrated as a volume. "
                                                     L"Choose a volume channel whose calculation allows a volume "
                                                     L"calibration."});
-    Click(V::EnableId);
+    Click(CuvetteView::EnableId);
     EXPECT_FALSE(BoolSetting(&ModelOf(5), 17));
-    EXPECT_EQ(SendMessageW(view->GetDlgItem(V::EnableId), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(SendMessageW(view->GetDlgItem(CuvetteView::EnableId), BM_GETCHECK, 0, 0), BST_UNCHECKED);
     // With the workflow on the channel is ready unasked.
     SetWorkflow(1);
     Messages();
@@ -434,9 +432,9 @@ TEST_F(CuvetteViewTest, TheWorkflowHidesTheCalibrationRowAndApply)
     for (const auto& c : cases) {
         SetWorkflow(c.workflow ? 1 : 0);
         SetWells(c.fit ? VolumesOnTheLine(conductances) : std::vector<double>{}, OneMeasurementEach(c.fit ? conductances : std::vector<double>{}));
-        for (const int id : {V::EnableId, V::SlopeLabelId, V::SlopeId, V::InterceptLabelId, V::InterceptId})
+        for (const int id : {CuvetteView::EnableId, CuvetteView::SlopeLabelId, CuvetteView::SlopeId, CuvetteView::InterceptLabelId, CuvetteView::InterceptId})
             EXPECT_EQ(Visible(id), c.row) << c.workflow << c.fit << id;
-        EXPECT_EQ(Visible(V::ApplyId), c.apply) << c.workflow << c.fit;
+        EXPECT_EQ(Visible(CuvetteView::ApplyId), c.apply) << c.workflow << c.fit;
     }
 }
 
@@ -460,10 +458,10 @@ TEST_F(CuvetteViewTest, CopyAsksForTheGraphOrTheTableAndKeepsTheChoice)
     const std::optional<std::wstring> table = standin::clipboard_text();
     ASSERT_TRUE(table);
     EXPECT_EQ(*table, L"\tKnown vol. (\u00B5L)\tConductance 1 (mS)\r\n1\t25\t2\r\n2\t50\t4\r\n");
-    EXPECT_EQ(view->GetCopyChoice(), V::CopyChoiceTable);
+    EXPECT_EQ(view->GetCopyChoice(), CuvetteView::CopyChoiceTable);
     answer(1038);
     EXPECT_NE(standin::clipboard_metafile(), nullptr);
-    EXPECT_EQ(view->GetCopyChoice(), V::CopyChoiceGraph);
+    EXPECT_EQ(view->GetCopyChoice(), CuvetteView::CopyChoiceGraph);
     // The first dialog opened on the graph, the second on the table chosen before.
     EXPECT_EQ(graphChecked, (std::vector<bool>{true, false}));
 }
@@ -475,12 +473,12 @@ TEST_F(CuvetteViewTest, ApplyStaysInsideTheGroupBox)
     SetWells(VolumesOnTheLine(conductances), OneMeasurementEach(conductances));
     for (const int width : {800, 480, 400}) {
         OpenView(width, 600);
-        const RECT box = Place(V::ResultBoxId), apply = Place(V::ApplyId), fit = Place(V::FitTextId);
+        const RECT box = Place(CuvetteView::ResultBoxId), apply = Place(CuvetteView::ApplyId), fit = Place(CuvetteView::FitTextId);
         EXPECT_LE(apply.right, box.right) << width;
         EXPECT_LE(fit.right, apply.left) << width;
         EXPECT_LE(fit.bottom, box.bottom) << width;
         // Every line of the text is shown.
-        EXPECT_GE(fit.bottom - fit.top, view->WrappedTextHeight(V::FitTextId, fit.right - fit.left)) << width;
+        EXPECT_GE(fit.bottom - fit.top, view->WrappedTextHeight(CuvetteView::FitTextId, fit.right - fit.left)) << width;
     }
 }
 
@@ -499,7 +497,7 @@ TEST_F(CuvetteViewTest, LaysItselfOutByTheResolution)
     for (const auto& c : cases) {
         const int width = 800 * static_cast<int>(c.dpi) / 96, height = 600 * static_cast<int>(c.dpi) / 96;
         OpenView(width, height, c.dpi);
-        const RECT box = Place(V::ResultBoxId);
+        const RECT box = Place(CuvetteView::ResultBoxId);
         EXPECT_EQ(box.bottom - box.top, c.box) << c.dpi;
         EXPECT_EQ(box.top, height - 5 * c.m - 5 * c.h) << c.dpi;
         EXPECT_EQ(box.bottom, height - c.strip - c.h) << c.dpi;
@@ -513,7 +511,7 @@ TEST_F(CuvetteViewTest, LaysItselfOutByTheResolution)
         EXPECT_EQ(table.left, c.h) << c.dpi;
         EXPECT_EQ(table.top, c.h) << c.dpi;
         EXPECT_EQ(table.right, width / 2 - c.h) << c.dpi;
-        EXPECT_EQ(Place(V::SetFromSelectionId).top, table.bottom + c.h) << c.dpi;
+        EXPECT_EQ(Place(CuvetteView::SetFromSelectionId).top, table.bottom + c.h) << c.dpi;
         RECT graph{};
         GetWindowRect(view->GetGraph().GetHandle(), &graph);
         EXPECT_EQ(graph.right - graph.left, width - (width / 2 + c.h) - c.h) << c.dpi;

@@ -11,14 +11,14 @@
 namespace calibration_tests {
 namespace {
 
-struct Blank {};
+struct BlankDefault {};
 struct Empty {};
 struct UnitValue {
     int prefixIndex;
     std::wstring base;
 };
 
-using Value = std::variant<std::int32_t, bool, double, Blank, UnitValue, std::wstring, Empty, IdSet,
+using Value = std::variant<std::int32_t, bool, double, BlankDefault, UnitValue, std::wstring, Empty, IdSet,
                            WordPair>;
 
 struct Default {
@@ -69,25 +69,25 @@ const std::vector<Default>& Defaults()
         {1, 76, C, NoneChosen},
         {1, 82, C, NoneChosen},
         {1, 92, E, 7},
-        {2, 3, D, Blank{}},
-        {2, 4, D, Blank{}},
-        {2, 5, D, Blank{}},
-        {2, 6, D, Blank{}},
+        {2, 3, D, BlankDefault{}},
+        {2, 4, D, BlankDefault{}},
+        {2, 5, D, BlankDefault{}},
+        {2, 6, D, BlankDefault{}},
         {2, 7, B, false},
-        {3, 8, D, Blank{}},
-        {3, 9, D, Blank{}},
-        {3, 10, D, Blank{}},
-        {3, 11, D, Blank{}},
+        {3, 8, D, BlankDefault{}},
+        {3, 9, D, BlankDefault{}},
+        {3, 10, D, BlankDefault{}},
+        {3, 11, D, BlankDefault{}},
         {3, 12, B, false},
         {3, 13, U, UnitValue{7, L"S"}},
         {4, 14, B, false},
-        {5, 15, D, Blank{}},
-        {5, 16, D, Blank{}},
+        {5, 15, D, BlankDefault{}},
+        {5, 16, D, BlankDefault{}},
         {5, 17, B, false},
         {5, 33, U, UnitValue{6, L"L"}},
         {5, 37, V, Empty{}},
         {5, 38, G, Empty{}},
-        {6, 18, D, Blank{}},
+        {6, 18, D, BlankDefault{}},
         {6, 19, B, false},
         {6, 40, R, Empty{}},
         {6, 41, I, Empty{}},
@@ -100,18 +100,18 @@ const std::vector<Default>& Defaults()
         {8, 74, E, 0},
         {9, 25, E, 1},
         {9, 26, B, true},
-        {10, 42, D, Blank{}},
+        {10, 42, D, BlankDefault{}},
         {10, 43, B, false},
         {10, 44, E, 2},
-        {10, 45, D, Blank{}},
-        {10, 46, D, Blank{}},
-        {10, 47, D, Blank{}},
-        {10, 48, D, Blank{}},
+        {10, 45, D, BlankDefault{}},
+        {10, 46, D, BlankDefault{}},
+        {10, 47, D, BlankDefault{}},
+        {10, 48, D, BlankDefault{}},
         {11, 49, U, UnitValue{7, L"L"}},
-        {11, 50, D, Blank{}},
-        {11, 51, D, Blank{}},
-        {11, 52, D, Blank{}},
-        {11, 53, D, Blank{}},
+        {11, 50, D, BlankDefault{}},
+        {11, 51, D, BlankDefault{}},
+        {11, 52, D, BlankDefault{}},
+        {11, 53, D, BlankDefault{}},
         {11, 54, B, false},
         {12, 55, K, AllParameters()},
         {12, 56, B, true},
@@ -119,28 +119,28 @@ const std::vector<Default>& Defaults()
         {13, 62, E, 0},
         {14, 63, E, 0},
         {14, 64, U, UnitValue{7, L"L"}},
-        {14, 65, D, Blank{}},
-        {14, 66, D, Blank{}},
-        {14, 67, D, Blank{}},
-        {14, 68, D, Blank{}},
-        {14, 69, D, Blank{}},
-        {14, 70, D, Blank{}},
+        {14, 65, D, BlankDefault{}},
+        {14, 66, D, BlankDefault{}},
+        {14, 67, D, BlankDefault{}},
+        {14, 68, D, BlankDefault{}},
+        {14, 69, D, BlankDefault{}},
+        {14, 70, D, BlankDefault{}},
         {14, 71, B, false},
-        {15, 77, D, Blank{}},
-        {15, 78, D, Blank{}},
-        {15, 79, D, Blank{}},
-        {15, 80, D, Blank{}},
+        {15, 77, D, BlankDefault{}},
+        {15, 78, D, BlankDefault{}},
+        {15, 79, D, BlankDefault{}},
+        {15, 80, D, BlankDefault{}},
         {15, 81, B, false},
-        {16, 83, D, Blank{}},
-        {16, 84, D, Blank{}},
-        {16, 85, D, Blank{}},
-        {16, 86, D, Blank{}},
+        {16, 83, D, BlankDefault{}},
+        {16, 84, D, BlankDefault{}},
+        {16, 85, D, BlankDefault{}},
+        {16, 86, D, BlankDefault{}},
         {16, 87, U, UnitValue{7, L"S"}},
         {16, 88, B, false},
         {17, 94, E, 94},
         {18, 94, E, 94},
-        {19, 89, D, Blank{}},
-        {19, 90, D, Blank{}},
+        {19, 89, D, BlankDefault{}},
+        {19, 90, D, BlankDefault{}},
         {19, 91, B, false},
         {19, 93, E, -1},
     };
@@ -172,7 +172,7 @@ const std::vector<Default>& Defaults()
         double* value = nullptr;
         model.GetDoubleSetting(entry.id, &value);
         const double expected =
-            std::holds_alternative<Blank>(entry.value) ? NoValueNaN : std::get<double>(entry.value);
+            std::holds_alternative<BlankDefault>(entry.value) ? NoValueNaN : std::get<double>(entry.value);
         if (value == nullptr ||
             std::bit_cast<std::uint64_t>(*value) != std::bit_cast<std::uint64_t>(expected))
             return fail();

@@ -26,7 +26,7 @@ using controls_test::Balloons;
 using controls_test::ControlTest;
 using controls_test::HostApplication;
 
-constexpr int ControlsDialog = 600;
+constexpr int SmallControlsDialog = 600;
 constexpr int CheckBoxId = 602;
 constexpr int SeparatorId = 603;
 
@@ -70,7 +70,7 @@ TEST_F(SmallControls, ThePopupStaysInsideTheWorkAreaAndWrapsAt300Pixels)
 
 class ControlsDialogWindow : public OWL::TDialog {
 public:
-    ControlsDialogWindow() : OWL::TDialog(nullptr, ControlsDialog) {}
+    ControlsDialogWindow() : OWL::TDialog(nullptr, SmallControlsDialog) {}
 };
 
 TEST_F(SmallControls, TheSeparatorsLineIsGreyWithoutAVisualStyleAndTheThemesWithOne)

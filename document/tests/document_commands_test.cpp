@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document/models/setting_reads.h"
+#include "document/setting_ids.h"
 #include "document/tests/analysis_document.h"
 #include "document/workflow_names.h"
 #include "host/command_interfaces.h"
@@ -14,10 +15,6 @@
 namespace document_tests {
 namespace {
 
-constexpr std::int32_t SetupKind = 1;
-constexpr std::int32_t CuvetteKind = 5;
-constexpr std::int32_t SalineKind = 6;
-constexpr std::int32_t LoopViewKind = 8;
 
 // A document over a short recording, with the channels of `kymora analyze` and nothing analysed.
 class DocumentCommands : public AnalysisDocument {
@@ -33,9 +30,9 @@ protected:
     bool Bool(std::int32_t kind, std::int32_t id) { return Tavrin::BoolSetting(&ModelOf(kind), id); }
     void SwitchWorkflowOff()
     {
-        ModelOf(SetupKind).SetBoolSetting(34, false);
-        ModelOf(SetupKind).Commit();
-        ASSERT_FALSE(Bool(SetupKind, 34));
+        ModelOf(Tavrin::SetupKind).SetBoolSetting(34, false);
+        ModelOf(Tavrin::SetupKind).Commit();
+        ASSERT_FALSE(Bool(Tavrin::SetupKind, 34));
     }
 };
 
@@ -65,13 +62,13 @@ TEST_F(DocumentCommands, RegressionKeywordsSetTheLoopViewsRelations)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
         c.run(*document.Get());
-        EXPECT_EQ(Enum(LoopViewKind, c.id), c.expected);
-        EXPECT_EQ(Enum(LoopViewKind, 74), c.points);
+        EXPECT_EQ(Enum(Tavrin::LoopViewKind, c.id), c.expected);
+        EXPECT_EQ(Enum(Tavrin::LoopViewKind, 74), c.points);
     }
     document->ShowESPVRegression(true);
     document->ShowEDPVRegression(false);
-    EXPECT_TRUE(Bool(LoopViewKind, 21));
-    EXPECT_FALSE(Bool(LoopViewKind, 22));
+    EXPECT_TRUE(Bool(Tavrin::LoopViewKind, 21));
+    EXPECT_FALSE(Bool(Tavrin::LoopViewKind, 22));
 }
 
 // The cuvette macro takes µL per conductance unit and µL; the model keeps litres. Outside the
@@ -80,18 +77,18 @@ TEST_F(DocumentCommands, CalibrationMacrosSwitchTheVolumeCalibrations)
 {
     SwitchWorkflowOff();
     EXPECT_EQ(document->ApplyTavrinCuvetteCalibration(2.0, 5.0), S_OK);
-    EXPECT_TRUE(Bool(CuvetteKind, 17));
-    EXPECT_NEAR(Double(CuvetteKind, 15), 2e-6, 1e-20);
-    EXPECT_NEAR(Double(CuvetteKind, 16), 5e-6, 1e-20);
+    EXPECT_TRUE(Bool(Tavrin::CuvetteKind, 17));
+    EXPECT_NEAR(Double(Tavrin::CuvetteKind, 15), 2e-6, 1e-20);
+    EXPECT_NEAR(Double(Tavrin::CuvetteKind, 16), 5e-6, 1e-20);
     document->DisableTavrinCuvetteCalibration();
-    EXPECT_FALSE(Bool(CuvetteKind, 17));
-    EXPECT_NEAR(Double(CuvetteKind, 15), 2e-6, 1e-20) << "disabling keeps the values";
+    EXPECT_FALSE(Bool(Tavrin::CuvetteKind, 17));
+    EXPECT_NEAR(Double(Tavrin::CuvetteKind, 15), 2e-6, 1e-20) << "disabling keeps the values";
 
     document->ApplyTavrinSalineCalibration(0.25);
-    EXPECT_TRUE(Bool(SalineKind, 19));
-    EXPECT_EQ(Double(SalineKind, 18), 0.25);
+    EXPECT_TRUE(Bool(Tavrin::SalineKind, 19));
+    EXPECT_EQ(Double(Tavrin::SalineKind, 18), 0.25);
     document->DisableTavrinSalineCalibration();
-    EXPECT_FALSE(Bool(SalineKind, 19));
+    EXPECT_FALSE(Bool(Tavrin::SalineKind, 19));
 }
 
 // A model change runs only while the host is not busy with the document, and is announced to
@@ -120,7 +117,7 @@ TEST_F(DocumentCommands, AModelSetterWaitsWhileTheHostIsBusy)
     document->ApplyModelSetter(&Setter::Set, &setter, 1.0);
     EXPECT_EQ(setter.calls, 1) << "not called while busy";
     EXPECT_EQ(document->ApplyTavrinCuvetteCalibration(2.0, 5.0), S_OK) << "the macro is still handled";
-    EXPECT_FALSE(Bool(CuvetteKind, 17));
+    EXPECT_FALSE(Bool(Tavrin::CuvetteKind, 17));
     EXPECT_EQ(told(), before) << "nothing announced";
 
     host->set_busy(false);
@@ -129,7 +126,7 @@ TEST_F(DocumentCommands, AModelSetterWaitsWhileTheHostIsBusy)
     EXPECT_EQ(setter.calls, 2);
     EXPECT_EQ(told(), before) << "a setter that changed nothing is not announced";
     EXPECT_EQ(document->ApplyTavrinCuvetteCalibration(2.0, 5.0), S_OK);
-    EXPECT_TRUE(Bool(CuvetteKind, 17));
+    EXPECT_TRUE(Bool(Tavrin::CuvetteKind, 17));
 }
 
 // The recording's document as the host builds its menu: each command item's enabler answers
@@ -144,7 +141,7 @@ TEST_F(DocumentCommands, EnablersFollowTheDocumentsState)
     document->ClearTavrinAnalysis();
     document->EnableClearOrReselect(enabler);
     EXPECT_FALSE(enabler.enabled) << "the analysis cleared";
-    EXPECT_FALSE(Bool(SetupKind, 39));
+    EXPECT_FALSE(Bool(Tavrin::SetupKind, 39));
     document->EnableWorkflow(enabler);
     EXPECT_TRUE(enabler.enabled) << "the workflow is on";
     SwitchWorkflowOff();
@@ -163,7 +160,7 @@ TEST_F(DocumentCommands, EnablersFollowTheDocumentsState)
     document->ToggleTavrinOnlineMode();
     document->EnableOnlineMode(enabler);
     EXPECT_TRUE(enabler.checked);
-    EXPECT_TRUE(Bool(SetupKind, 35));
+    EXPECT_TRUE(Bool(Tavrin::SetupKind, 35));
 }
 
 // While the workflow is on, the set-up's pressure and volume channels carry display flag 8;

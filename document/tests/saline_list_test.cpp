@@ -8,6 +8,7 @@
 
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/setting_reads.h"
+#include "document/setting_ids.h"
 #include "document/tests/analysis_document.h"
 #include "foundation/marker_nan.h"
 #include "kymora/channel.h"
@@ -15,8 +16,6 @@
 namespace document_tests {
 namespace {
 
-constexpr std::int32_t SalineKind = 6;
-constexpr std::int32_t LoopViewKind = 8;
 constexpr std::int32_t BolusesId = 40;
 
 class SalineList : public AnalysisDocument {
@@ -24,7 +23,7 @@ protected:
     std::vector<Tavrin::SettingRecord> Records()
     {
         std::vector<Tavrin::SettingRecord>* records = nullptr;
-        ModelOf(SalineKind).GetRecordListSetting(BolusesId, &records);
+        ModelOf(Tavrin::SalineKind).GetRecordListSetting(BolusesId, &records);
         return records != nullptr ? *records : std::vector<Tavrin::SettingRecord>{};
     }
     // A selection of one row would bring back that row's region and loops.
@@ -32,7 +31,7 @@ protected:
     {
         std::vector<Tavrin::SettingRecord> records;
         for (const double v : values) records.push_back(Tavrin::SettingRecord{v, {1, 0, 900, 0}, Tavrin::IdSet{0, 1}});
-        Tavrin::ModelBaseNoTpl& saline = ModelOf(SalineKind);
+        Tavrin::ModelBaseNoTpl& saline = ModelOf(Tavrin::SalineKind);
         saline.SetRecordListSetting(BolusesId, records);
         saline.SetIdSetSetting(41, selected);
         saline.SetDoubleSetting(18, values.front());
@@ -68,7 +67,7 @@ TEST_F(SalineList, AddAppendsWhereTheSalineLineMeetsTheIdentityWithItsRegionAndL
     Preset({4.0});
     const double expected = ParallelVolumeOf(document->LoopData());
     ASSERT_TRUE(std::isfinite(expected));
-    const Tavrin::IdSet loops = Tavrin::IdSetSetting(&ModelOf(LoopViewKind), 61);
+    const Tavrin::IdSet loops = Tavrin::IdSetSetting(&ModelOf(Tavrin::LoopViewKind), 61);
 
     host->set_busy(true);
     document->AddCalibrationRecord();
@@ -112,9 +111,9 @@ TEST_F(SalineList, RemoveEmptiesTheValueToApplyWithTheNoValueMarker)
     const auto records = Records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].value, 4.0);
-    EXPECT_TRUE(Tavrin::IsNoValueNaN(Tavrin::DoubleSetting(&ModelOf(SalineKind), 18)));
-    EXPECT_FALSE(Tavrin::BoolSetting(&ModelOf(SalineKind), 19));
-    EXPECT_TRUE(Tavrin::IdSetSetting(&ModelOf(SalineKind), 41).empty());
+    EXPECT_TRUE(Tavrin::IsNoValueNaN(Tavrin::DoubleSetting(&ModelOf(Tavrin::SalineKind), 18)));
+    EXPECT_FALSE(Tavrin::BoolSetting(&ModelOf(Tavrin::SalineKind), 19));
+    EXPECT_TRUE(Tavrin::IdSetSetting(&ModelOf(Tavrin::SalineKind), 41).empty());
 }
 
 // A volume recorded in V and shown in µL: an edit typed in µL is stored in litres.
@@ -137,7 +136,7 @@ TEST_F(SalineList, EditStoresTheShownValueInTheUnprefixedUnit)
     EXPECT_NEAR(records[1].value, 2e-6, 1e-20);
     EXPECT_EQ(records[1].words[0], 0x7FFFFFFF);
     EXPECT_TRUE(records[1].ids.empty());
-    EXPECT_EQ(Tavrin::IdSetSetting(&ModelOf(SalineKind), 41), Tavrin::IdSet{1});
+    EXPECT_EQ(Tavrin::IdSetSetting(&ModelOf(Tavrin::SalineKind), 41), Tavrin::IdSet{1});
 
     document->SetCalibrationRecord(3, 5.0);
     EXPECT_EQ(Records().size(), 2u);

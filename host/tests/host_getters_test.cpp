@@ -31,7 +31,7 @@ fake::FakeFramework* LoadedFramework()
 void QuietBootLog() { VSK::SetBootLogSink([](std::string_view) {}); }
 
 // Makes test objects on request, as the host's test-document class does.
-class TestDocumentClass final : public IMOXClassObjectFactory {
+class GetterDocumentClass final : public IMOXClassObjectFactory {
 public:
     HRESULT QueryInterface(REFIID iid, void** object) override
     {
@@ -97,7 +97,7 @@ TEST(HostGetters, KeyedObjectsComeFromTheClassRegistryUnderTheirMessageIds)
         fake::InstallFramework();
         fake::FakeFramework& framework = fake::Framework();
         PlainObject objectFactory(IID_IMOXObjectFactory);
-        TestDocumentClass testDocuments;
+        GetterDocumentClass testDocuments;
         ULONG factoryKey = 0;
         ULONG testDocumentKey = 0;
         MsgIdClass<&ObjectFactoryKeyGUID, 0>::GetMsgId(&factoryKey);

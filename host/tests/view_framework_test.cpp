@@ -63,7 +63,7 @@ public:
     HWND window = test_support::plain_window(L"document window");
 };
 
-std::wstring Text(BSTR& text)
+std::wstring BstrText(BSTR& text)
 {
     std::wstring value = text != nullptr ? text : L"";
     SysFreeString(text);
@@ -119,7 +119,7 @@ TEST_F(ViewFramework, TheViewClassNamesItsKindTypeAndRequiredInterfaces)
     EXPECT_EQ(viewClass->IsKind(nullptr), S_FALSE);
     BSTR name = nullptr;
     viewClass->GetTypeName(&name);
-    EXPECT_EQ(Text(name), L"Loop View");
+    EXPECT_EQ(BstrText(name), L"Loop View");
     ULONG id = 0;
     viewClass->GetMessageId(&id);
     EXPECT_EQ(id, 0x01230004u);
@@ -153,7 +153,7 @@ TEST_F(ViewFramework, TheViewCountIsTheNumberOfViewsAlive)
         EXPECT_EQ(count, 2);
         BSTR title = nullptr;
         first->GetTitle(&title);
-        EXPECT_EQ(Text(title), L"Loop View");
+        EXPECT_EQ(BstrText(title), L"Loop View");
     }
     viewClass->GetViewCount(0, &count);
     EXPECT_EQ(count, 0);

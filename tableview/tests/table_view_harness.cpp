@@ -15,7 +15,7 @@ namespace table_tests {
 
 namespace {
 
-std::string Join(std::initializer_list<long> values)
+std::string Joined(std::initializer_list<long> values)
 {
     std::ostringstream out;
     bool first = true;
@@ -85,33 +85,33 @@ HRESULT TwoSectionClient::OnSelectionChanged(LONG section, const TableSelectionR
 {
     std::string line = "select " + std::to_string(section) + " [";
     for (LONG i = 0; i < count; ++i)
-        line += (i != 0 ? " " : "") + Join({runs[i].column, runs[i].firstRow, runs[i].endRow});
+        line += (i != 0 ? " " : "") + Joined({runs[i].column, runs[i].firstRow, runs[i].endRow});
     calls.push_back(line + "]");
     return S_OK;
 }
 
 HRESULT TwoSectionClient::OnCellCommand(LONG section, LONG row, LONG column)
 {
-    calls.push_back("command " + Join({section, row, column}));
+    calls.push_back("command " + Joined({section, row, column}));
     return S_OK;
 }
 
 HRESULT TwoSectionClient::OnCellValue(LONG section, LONG row, LONG column, IVSKString*)
 {
-    calls.push_back("value " + Join({section, row, column}));
+    calls.push_back("value " + Joined({section, row, column}));
     return S_OK;
 }
 
 HRESULT TwoSectionClient::OnCellState(LONG section, LONG value, LONG row, LONG column,
                                       LONG state)
 {
-    calls.push_back("state " + Join({section, value, row, column, state}));
+    calls.push_back("state " + Joined({section, value, row, column, state}));
     return S_OK;
 }
 
 HRESULT TwoSectionClient::OnFollowLatestToggled(LONG reserved, LONG pressed)
 {
-    calls.push_back("follow " + Join({reserved, pressed}));
+    calls.push_back("follow " + Joined({reserved, pressed}));
     return S_OK;
 }
 

@@ -39,8 +39,8 @@ using Tavrin::TavrinEvent;
 using Tavrin::TavrinSalineCalGraphView;
 
 constexpr LONG RecordEnd = 0x7FFFFFFF;
-const double NaN = std::numeric_limits<double>::quiet_NaN();
-const std::vector<double> Volumes = {30, 34, 38, 42, 46, 50};
+const double QuietNaN = std::numeric_limits<double>::quiet_NaN();
+const std::vector<double> LoopVolumes = {30, 34, 38, 42, 46, 50};
 
 class PlotViews : public GraphView {
 protected:
@@ -67,7 +67,7 @@ protected:
             loop.sv = volume - loop.ves;
             Tavrin::PVAEvent area{};
             area.tick = loop.tick;
-            area.pva = pvas.size() < areas.size() ? areas[pvas.size()] : NaN;
+            area.pva = pvas.size() < areas.size() ? areas[pvas.size()] : QuietNaN;
             area.sw = loop.sw;
             loops.push_back(loop);
             pvas.push_back(area);
@@ -118,13 +118,13 @@ double Half(double volume) { return 4 + 0.5 * volume; }
 std::vector<double> Areas()
 {
     std::vector<double> areas;
-    for (const double volume : Volumes) areas.push_back(Area(volume));
+    for (const double volume : LoopVolumes) areas.push_back(Area(volume));
     return areas;
 }
 
 TEST_F(PlotViews, PRSWIsTheLineOfStrokeWorkOnEDVInThePressureTimesVolumeUnit)
 {
-    AnalyseLoops(Volumes, Work, Pressure, Half);
+    AnalyseLoops(LoopVolumes, Work, Pressure, Half);
     MakeViewOf<Tavrin::TavrinPRSWGraphView>();
     const Line line = Regression();
     ASSERT_TRUE(line.found);
@@ -138,7 +138,7 @@ TEST_F(PlotViews, PRSWIsTheLineOfStrokeWorkOnEDVInThePressureTimesVolumeUnit)
     Paint();
     const standin::Image image = standin::window_image(GraphWindow());
     Keep(image, "prsw_view.png");
-    for (const double volume : Volumes) EXPECT_TRUE(InkNear(image, PixelOf(volume, Work(volume)), 1)) << volume;
+    for (const double volume : LoopVolumes) EXPECT_TRUE(InkNear(image, PixelOf(volume, Work(volume)), 1)) << volume;
     EXPECT_TRUE(InkNear(image, PixelOf(32.0, Work(32.0)), 1, 0x808080));
     VSK::String text;
     ASSERT_TRUE(view->GetRegressionText(text));
@@ -159,7 +159,7 @@ TEST_F(PlotViews, PRSWWithOneLoopHasNoBoundsAndWithoutLoopsNoUnit)
 
 TEST_F(PlotViews, PVAIsTheLineOfTheAreasOnEDVAndOnESP)
 {
-    AnalyseLoops(Volumes, Work, Pressure, Half, Areas());
+    AnalyseLoops(LoopVolumes, Work, Pressure, Half, Areas());
     const struct {
         bool onPressure;
         double slope, intercept;
@@ -188,7 +188,7 @@ TEST_F(PlotViews, PVAIsTheLineOfTheAreasOnEDVAndOnESP)
 
 TEST_F(PlotViews, PVAWithoutAreasHasNoLineAndOnlineNoPoints)
 {
-    AnalyseLoops(Volumes, Work, Pressure, Half);
+    AnalyseLoops(LoopVolumes, Work, Pressure, Half);
     MakeViewOf<Tavrin::TavrinPVAEDVView>();
     EXPECT_FALSE(Regression().found);
     EXPECT_FALSE(view->CanCopyRegression());

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -21,8 +20,6 @@ namespace {
 using Alpha = Tavrin::AlphaDlg;
 // Type 1: set-up, pressure, conductance, sampling, cuvette, saline, alpha, analysis.
 constexpr int AlphaPane = 6;
-
-std::uint64_t BitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
 
 class AlphaStep : public WorkflowHost {
 protected:

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,8 +24,6 @@ namespace {
 
 using Rho = Tavrin::DuoRhoCalibrationStep;
 constexpr int RhoPane = 2;
-
-std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
 
 class RhoStep : public WorkflowHost {
 protected:
@@ -96,14 +93,14 @@ TEST_F(RhoStep, StoresTypedValuesInTheirUnitsAndKeepsBothKindsOfEmptyValue)
         std::uint64_t stored;
     };
     // Rho is stored as typed, the length typed in millimetres in metres.
-    for (const Case& c : {Case{Rho::LengthEdit, L"50", Rho::SegmentLengthId, Bits(0.05)},
-                          Case{Rho::RhoEdit, L"2.5", Rho::RhoId, Bits(2.5)},
-                          Case{Rho::LengthEdit, L"abc", Rho::SegmentLengthId, Bits(Tavrin::InvalidNaN)},
-                          Case{Rho::LengthEdit, L"", Rho::SegmentLengthId, Bits(Tavrin::NoValueNaN)},
-                          Case{Rho::RhoEdit, L"", Rho::RhoId, Bits(Tavrin::NoValueNaN)}}) {
+    for (const Case& c : {Case{Rho::LengthEdit, L"50", Rho::SegmentLengthId, BitsOf(0.05)},
+                          Case{Rho::RhoEdit, L"2.5", Rho::RhoId, BitsOf(2.5)},
+                          Case{Rho::LengthEdit, L"abc", Rho::SegmentLengthId, BitsOf(Tavrin::InvalidNaN)},
+                          Case{Rho::LengthEdit, L"", Rho::SegmentLengthId, BitsOf(Tavrin::NoValueNaN)},
+                          Case{Rho::RhoEdit, L"", Rho::RhoId, BitsOf(Tavrin::NoValueNaN)}}) {
         SCOPED_TRACE(c.typed);
         TypeInto(c.edit, c.typed);
-        EXPECT_EQ(Bits(Stored(c.id)), c.stored);
+        EXPECT_EQ(BitsOf(Stored(c.id)), c.stored);
         EXPECT_EQ(Text(c.edit), c.typed) << "the edit keeps what was typed";
     }
 }

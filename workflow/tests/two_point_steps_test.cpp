@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -35,8 +34,6 @@ constexpr int PressurePane = 1;
 constexpr int ConductancePane = 2;
 constexpr int CuvettePane = 4;
 constexpr int Ticks = 1000;
-
-std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
 
 class CalibrationPanes : public WorkflowHost {
 protected:
@@ -137,12 +134,12 @@ TEST_F(CalibrationPanes, PressureStoresSampledValuesInTheRecordedUnitAndKnownOne
         std::uint64_t stored;
     };
     // The host reports the recorded "mV" without a prefix: the raw samples are in millivolts.
-    for (const Case& c : {Case{1079, L"5", 3, Bits(5.0)}, Case{1081, L"7.5", 5, Bits(7.5)},
-                          Case{1078, L"10", 4, Bits(10.0)}, Case{1080, L"120", 6, Bits(120.0)},
-                          Case{1079, L"abc", 3, Bits(Tavrin::InvalidNaN)}, Case{1080, L"", 6, Bits(Tavrin::NoValueNaN)}}) {
+    for (const Case& c : {Case{1079, L"5", 3, BitsOf(5.0)}, Case{1081, L"7.5", 5, BitsOf(7.5)},
+                          Case{1078, L"10", 4, BitsOf(10.0)}, Case{1080, L"120", 6, BitsOf(120.0)},
+                          Case{1079, L"abc", 3, BitsOf(Tavrin::InvalidNaN)}, Case{1080, L"", 6, BitsOf(Tavrin::NoValueNaN)}}) {
         SCOPED_TRACE(c.typed);
         Enter(c.edit, c.typed);
-        EXPECT_EQ(Bits(Stored(Pressure::ModelKind, c.id)), c.stored);
+        EXPECT_EQ(BitsOf(Stored(Pressure::ModelKind, c.id)), c.stored);
         EXPECT_EQ(Text(pane, c.edit), c.typed) << "the edit typed in is not rewritten";
     }
 }

@@ -5,6 +5,7 @@
 // the host opens a view, the host's message loop (its application object's), a clock moved past
 // the panes' animations, and models whose settings a test can lock.
 
+#include <bit>
 #include <cstdint>
 #include <set>
 
@@ -67,6 +68,9 @@ public:
     std::int32_t step = 0;
     bool tile = true;
 };
+
+// A double's bits, to compare stored values exactly.
+inline std::uint64_t BitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
 
 // Documents opened from now on make LockableModel for these kinds (kind 2, 4 and 9 only), the
 // document's own models for the others.

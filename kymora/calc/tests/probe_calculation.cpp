@@ -35,7 +35,7 @@ std::wstring read_text(IVSKString* text)
 }
 
 template <class T>
-T* query(IUnknown* object, const IID& iid)
+T* raw_query(IUnknown* object, const IID& iid)
 {
     void* result = nullptr;
     if (object == nullptr || FAILED(object->QueryInterface(iid, &result))) return nullptr;
@@ -94,8 +94,8 @@ public:
         observed().source_counts.push_back(sourceCount);
         observed().tick_periods.push_back(tickPeriod);
         release_sources();
-        samples_ = sourceCount > 0 ? query<IEnumFloatEx>(sources[0], IID_IEnumFloatEx) : nullptr;
-        events_ = scale_ && sourceCount > 1 ? query<IEnumEventEx>(sources[1], IID_IEnumEventEx) : nullptr;
+        samples_ = sourceCount > 0 ? raw_query<IEnumFloatEx>(sources[0], IID_IEnumFloatEx) : nullptr;
+        events_ = scale_ && sourceCount > 1 ? raw_query<IEnumEventEx>(sources[1], IID_IEnumEventEx) : nullptr;
         position_ = 0;
         return samples_ != nullptr && (!scale_ || events_ != nullptr) ? S_OK : E_FAIL;
     }

@@ -13,7 +13,7 @@
 namespace kymora::calc {
 namespace {
 
-struct Event16 {
+struct SourceEvent16 {
     std::int32_t tick;
     float fraction;
     double value;
@@ -22,7 +22,7 @@ struct Event16 {
 Event event_at(std::int32_t record, std::int32_t tick, double value)
 {
     Event event{{record, tick}, std::vector<std::byte>(16)};
-    const Event16 header{tick, 0.0f, value};
+    const SourceEvent16 header{tick, 0.0f, value};
     std::memcpy(event.data.data(), &header, sizeof header);
     return event;
 }
@@ -114,7 +114,7 @@ TEST_F(Sources, EventSourceGivesWholeRecordsAndEndsOnlyAtTheRecordsEnd)
     source->GetRecordSize(&size);
     ASSERT_EQ(size, 16u);
 
-    Event16 buffer[2];
+    SourceEvent16 buffer[2];
     ULONG count = 0;
     LONG position = 0;
     // 40 bytes hold two whole records, never a part of a third.
@@ -140,7 +140,7 @@ TEST_F(Sources, EventFindThatMissesStaysInsideTheRecord)
     EXPECT_EQ(source->Find(0, 250, 0, 251), S_FALSE);
     source->GetPosition(&position);
     EXPECT_EQ(position, 250);
-    Event16 buffer[4];
+    SourceEvent16 buffer[4];
     ULONG count = 0;
     source->Next(sizeof buffer, CalcEndTick, buffer, &count, &position);
     ASSERT_EQ(count, 2u);
@@ -159,7 +159,7 @@ TEST_F(Sources, GrowingEventSourceHasNoDataYetRatherThanAnEnd)
 {
     document.record(0).set_growing(true);
     auto source = events();
-    Event16 buffer[4];
+    SourceEvent16 buffer[4];
     ULONG count = 0;
     LONG position = 0;
     EXPECT_EQ(source->Next(sizeof buffer, CalcEndTick, buffer, &count, &position), S_OK);

@@ -23,7 +23,7 @@ using vazordraw_test::RowsIn;
 using vazordraw_test::TimeGrid;
 using vazordraw_test::TimeGridAnswer;
 
-constexpr COLORREF Grey = RGB(128, 128, 128);
+constexpr COLORREF GraticuleGrey = RGB(128, 128, 128);
 // The grey's value 128 / 256 = 0.5 lightened by 0.15: 0.575, 147 / 256. That lightened by
 // min(0.574 / 1.6, 0.35) = 0.35: 0.574 + 0.426 x 0.35 = 0.723, 185 / 256.
 constexpr COLORREF MajorLines = RGB(147, 147, 147);
@@ -31,7 +31,7 @@ constexpr COLORREF MinorLines = RGB(185, 185, 185);
 
 ComPtr<GraticuleDrawer> Grid(const BeatsLane& lane)
 {
-    const ComPtr<GraticuleDrawer> grid(new GraticuleDrawer({0, HostChannelKind}, 1, Grey));
+    const ComPtr<GraticuleDrawer> grid(new GraticuleDrawer({0, HostChannelKind}, 1, GraticuleGrey));
     lane.Attach(grid.Get());
     return grid;
 }
