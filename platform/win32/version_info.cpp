@@ -31,8 +31,10 @@ struct Registry {
 
 Registry& registry()
 {
-    static Registry instance;
-    return instance;
+    // Never destroyed: a module still loaded at exit unregisters from its destructor, which
+    // runs after the process's static objects are gone.
+    static Registry* const instance = new Registry;
+    return *instance;
 }
 
 template <class T>

@@ -10,6 +10,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,21 @@ TEST_F(ModuleLoading, ALibraryThatCannotBeLoadedOrHasNoEntryIsRefusedWithTheReas
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("DllRegisterClassObjects"), std::string::npos);
     }
+}
+
+// A host may end with the module still loaded. The module's detach then runs after the
+// process's static objects are destroyed, and must find the platform's tables it reaches still
+// there.
+TEST(ModuleAtExit, AModuleStillLoadedWhenTheProcessEndsDetachesCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::filesystem::path path = module_beside_program();
+    EXPECT_EXIT(
+        {
+            if (dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) == nullptr) std::_Exit(2);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ModuleLoading, JournalLinesSayWhatArrivedAndTheAnswer)
