@@ -12,8 +12,8 @@ SECONDS ?= 60
 # The leak check also follows pointers kept in memory the address checker marks unusable
 # (use_poisoned): a test process loads and unloads the module hundreds of times, and by its
 # exit a large block placed where an unloaded module's globals were can carry the runtime's
-# redzone marks over live records. Skipping those words reported the strings they hold as
-# lost, now and then.
+# redzone marks over live records. With those words skipped, the strings they point to were
+# reported lost now and then.
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan_suppressions.txt:use_poisoned=1 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
