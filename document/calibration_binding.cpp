@@ -54,7 +54,7 @@ bool TavrinDocument::BindChannelUnits(IUnknown* hostDocument, LONG channel, Cali
     // too; any other takes them as a recorded change.
     if (IsChannelFlagged(hostDocument, channel, true)) {
         if (const auto data = MOX::Query<IDataDocument>(hostDocument, IID_IDataDocument))
-            data->SetChannelUnits(0, channel, units.Get());
+            data->SetChannelUnits(0, 0, channel, UnitsEveryRecord, units.Get());
         return true;
     }
     UnitConvHandle handle;

@@ -81,33 +81,28 @@ void TavrinDocument::OnModelValuesApplied(Model* model)
     if (kind == SalineKind) SendMessage(Target(), VSK::MsgData0<MsgIdClass<&TavrinDocumentGUID, 263>, 0>(), 0);
 }
 
-// Each calibrator acts on its own channel only: re-applied to every record, or, when that fails,
-// started again from the channel's units with its calibrations marked not applied.
+// A host change of a channel's units is asked of each calibrator in turn: one whose units the
+// channel's records no longer carry, on its own channel, takes the host's units as its new
+// uncalibrated ones and its calibrations are marked not applied. None is bound again: that
+// would undo the host's change, and give the channel the units of a calibrator not its own.
 void TavrinDocument::OnChannelCalibrationChanged(LONG channel)
 {
     if (!m_active) return;
-    const auto reapplied = [&](CalibratorBase* calibrator) {
-        return calibrator->IsAppliedToAllRecords(channel) || BindChannelUnits(HostDocument(), channel, calibrator);
-    };
-    const auto prepare = [&](CalibratorBase* calibrator) {
+    const auto startsAgain = [&](CalibratorBase* calibrator, LONG own) {
+        if (calibrator == nullptr || calibrator->IsAppliedToAllRecords(channel) || channel != own) return false;
         calibrator->EraseChannel(channel);
         calibrator->PrepareChannel(channel);
+        return true;
     };
-    if (VolumeCalibrator* volume = GetVolumeCalibrator(); volume != nullptr && channel == GetVolumeChannel() &&
-                                                          !reapplied(volume)) {
-        prepare(volume);
-        if (volume->IsCalibrated())
-            for (const auto& [kind, id] : VolumeCalibrationFlags) ClearFlag(GetModel(kind), id);
-    }
+    if (VolumeCalibrator* volume = GetVolumeCalibrator();
+        startsAgain(volume, GetVolumeChannel()) && volume->IsCalibrated())
+        for (const auto& [kind, id] : VolumeCalibrationFlags) ClearFlag(GetModel(kind), id);
     const std::tuple<CalibratorBase*, LONG, std::int32_t, std::int32_t> others[] = {
         {GetPressureCalibrator(), GetPressureChannel(), PressureCalibrationKind, PressureAppliedId},
         {GetPhaseCalibrator(), GetPhaseChannel(), 15, 81},
         {GetMagnitudeCalibrator(), GetMagnitudeChannel(), 16, 88}};
-    for (const auto& [calibrator, own, kind, id] : others) {
-        if (calibrator == nullptr || channel != own || own == NoChannel || reapplied(calibrator)) continue;
-        prepare(calibrator);
-        ClearFlag(GetModel(kind), id);
-    }
+    for (const auto& [calibrator, own, kind, id] : others)
+        if (startsAgain(calibrator, own)) ClearFlag(GetModel(kind), id);
     if (channel == GetPressureChannel()) {
         Analyze(true);
     } else if (channel == GetVolumeChannel()) {

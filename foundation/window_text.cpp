@@ -2,21 +2,7 @@
 
 #include <vector>
 
-#include "foundation/marker_nan.h"
-#include "foundation/number_format.h"
 #include "platform/win32/window.h"
-
-namespace Tavrin {
-
-void SetWindowTextDouble(HWND window, double value)
-{
-    if (IsNoValueNaN(value))
-        SetWindowTextW(window, L"");
-    else if (!VSK::IsNaN(value))
-        SetWindowTextW(window, FormatDouble(value).CStr());
-}
-
-} // namespace Tavrin
 
 namespace VSK {
 

@@ -56,6 +56,8 @@ inline constexpr ULONG SampledRecordKind = 0xC0000000;
 inline constexpr ULONG HostRangeCode = 0x40002000;
 // The code of a record's tick count for a channel.
 inline constexpr ULONG TickCountCode = 0x80000000;
+// The scope of IDataDocument::SetChannelUnits: every record of the channel.
+inline constexpr ULONG UnitsEveryRecord = 1;
 
 // A list of channel indices that the host hands out.
 struct IChannelIndexList : IUnknown {
@@ -101,9 +103,11 @@ struct IDataDocument : IUnknown {
     virtual HRESULT RemoveChildData(ULONG reserved, IUnknown* data) = 0;
     // Every view of the document draws itself again.
     virtual HRESULT UpdateViews(ULONG reserved) = 0;
-    // Gives every record of the channel the units (IHostUnits): their converted unit and
-    // conversion; units without a conversion give back the channel's base unit.
-    virtual HRESULT SetChannelUnits(ULONG reserved, LONG channel, IUnknown* units) = 0;
+    // Gives the records of `scope` of the channel the units (IHostUnits): their converted unit
+    // and conversion; units without a conversion give back the channel's base unit. The host
+    // knows one scope, UnitsEveryRecord; the reserved words are 0.
+    virtual HRESULT SetChannelUnits(ULONG reserved, ULONG reserved2, LONG channel, ULONG scope,
+                                    IUnknown* units) = 0;
     // The title the user sees of a channel; E_INVALIDARG (and no text) for a channel the
     // document lacks.
     virtual HRESULT GetChannelTitle(LONG channel, ULONG flags, IVSKString** title) = 0;

@@ -215,8 +215,9 @@ public:
     // is routed, and the cuvette and saline calibrations' macros are recorded with the host.
     void OnModelValuesEdited(Model* model);
     void OnModelValuesApplied(Model* model);
-    // A channel's calibration changed in the host: the calibrators re-apply themselves to it, or
-    // start again from its units; a source channel is analysed again.
+    // A channel's calibration changed in the host: a calibrator whose units its records no
+    // longer carry, on its own channel, starts again from the host's units with its
+    // calibrations marked not applied; a source channel is analysed again.
     void OnChannelCalibrationChanged(LONG channel);
 
     // Commands of the menu, the toolbar and the macros. The macro handlers answer S_OK (handled),

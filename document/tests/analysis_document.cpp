@@ -1,5 +1,7 @@
 #include "document/tests/analysis_document.h"
 
+#include <algorithm>
+
 #include "host/show_comment2_msg.h"
 
 #include "analysis/calc_descriptors.h"
@@ -11,8 +13,10 @@
 #include "document/loopdata/tavrin_data.h"
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
+#include "host/units_interfaces.h"
 #include "kymora/calc/calc_document.h"
 #include "kymora/calc/calc_registry.h"
+#include "kymora/hostobjects/message_object.h"
 #include "simulator/beat_simulator.h"
 #include "simulator/recording_document.h"
 
@@ -36,6 +40,22 @@ ULONG MessageRecorder::HandleMessage(IMessage* message)
         message->GetData(&data);
         chosenLoops.push_back(static_cast<const LONG*>(data)[2]);
     }
+    if (id == UnitsChangeType) {
+        const void* data = nullptr;
+        message->GetData(&data);
+        const auto& change = *static_cast<const HostUnitsChangeRecord*>(data);
+        const auto text = [](IVSKString* string) {
+            const wchar_t* chars = string != nullptr ? string->GetText() : nullptr;
+            return std::wstring(chars != nullptr ? chars : L"");
+        };
+        ComPtr<IUnknown> units;
+        ComPtr<IHostMessageObject> carrier;
+        if (SUCCEEDED(message->QueryInterface(IID_IHostMessageObject,
+                                              reinterpret_cast<void**>(carrier.ReleaseAndGetAddressOf()))))
+            carrier->GetCarriedObject(units.ReleaseAndGetAddressOf());
+        unitsChanges.push_back({change.channel, change.calibrated, text(change.description),
+                                text(change.rawPrefix), text(change.convertedPrefix), units != nullptr});
+    }
     ComPtr<IShowComment2Message> shown;
     if (SUCCEEDED(message->QueryInterface(IID_IShowComment2Message,
                                           reinterpret_cast<void**>(shown.ReleaseAndGetAddressOf())))) {
@@ -52,6 +72,37 @@ ULONG MessageRecorder::HandleMessage(IMessage* message)
 HRESULT MessageRecorder::GetTarget(IMessageHandler** target)
 {
     *target = this;
+    return S_OK;
+}
+
+DocumentNotifications::DocumentNotifications(Tavrin::TavrinDocument& document, std::vector<ULONG> ids)
+    : m_ids(std::move(ids))
+{
+    document.QueryInterface(IID_ISubject, reinterpret_cast<void**>(m_subject.ReleaseAndGetAddressOf()));
+    EXPECT_TRUE(m_subject && SUCCEEDED(m_subject->Attach(this))) << "the document tells the host nothing";
+}
+
+DocumentNotifications::~DocumentNotifications()
+{
+    if (m_subject) m_subject->Detach(this);
+}
+
+HRESULT DocumentNotifications::QueryInterface(REFIID iid, void** object)
+{
+    *object = iid == IID_IUnknown || iid == IID_IObserver ? this : nullptr;
+    return *object != nullptr ? S_OK : E_NOINTERFACE;
+}
+
+HRESULT DocumentNotifications::OnAttached(ISubject* subject)
+{
+    for (const ULONG id : m_ids) subject->Subscribe(this, id, 0);
+    return S_OK;
+}
+
+HRESULT DocumentNotifications::OnEvent(ISubject*, ULONG id, ULONG, const void* payload)
+{
+    if (std::ranges::find(m_ids, id) != m_ids.end())
+        heard.emplace_back(id, payload != nullptr ? *static_cast<const ULONG*>(payload) : 0);
     return S_OK;
 }
 

@@ -12,6 +12,7 @@
 #include "analysis/tavrin_event.h"
 #include "document/models/model_base_no_tpl.h"
 #include "host/message_interfaces.h"
+#include "host/observer_interfaces.h"
 #include "host/tavrin_document.h"
 #include "kymora/document.h"
 #include "kymora/calc/calc_interfaces.h"
@@ -59,6 +60,17 @@ public:
 
     std::vector<ULONG> ids;
     std::vector<LONG> chosenLoops;
+    // The channel units changes it is sent, read while they are sent: the channel, whether a
+    // calibrator gave the units, the change's description and the two prefix texts.
+    struct UnitsChange {
+        LONG channel;
+        ULONG calibrated;
+        std::wstring description;
+        std::wstring rawPrefix;
+        std::wstring convertedPrefix;
+        bool carriesUnits;
+    };
+    std::vector<UnitsChange> unitsChanges;
     // The comments it asks the host to show: where each stands and the message's first value.
     struct ShownComment {
         LONG record;
@@ -66,6 +78,28 @@ public:
         ULONG flags;
     };
     std::vector<ShownComment> comments;
+};
+
+// While it lives, what the document tells the host's side of it (its subject) under the ids
+// it is made with: each id with the first word of its data (0 without data), in order.
+class DocumentNotifications final : public IObserver {
+public:
+    DocumentNotifications(Tavrin::TavrinDocument& document, std::vector<ULONG> ids);
+    ~DocumentNotifications();
+    DocumentNotifications(const DocumentNotifications&) = delete;
+    DocumentNotifications& operator=(const DocumentNotifications&) = delete;
+
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT OnAttached(ISubject* subject) override;
+    HRESULT OnEvent(ISubject*, ULONG id, ULONG, const void* payload) override;
+
+    std::vector<std::pair<ULONG, ULONG>> heard;
+
+private:
+    ComPtr<ISubject> m_subject;
+    std::vector<ULONG> m_ids;
 };
 
 class AnalysisDocument : public testing::Test {

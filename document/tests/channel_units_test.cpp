@@ -1,22 +1,32 @@
 // What the dialogs and step panes read of the host's channels: their units, raw and as a
 // conversion shows them, the units of the loop parameters built from them, the selection the
-// sample buttons need, and the checks a volume calibration makes of its channel; and a
-// channel's units handed to the host: directly to a channel the host samples, as a recorded
-// change to any other, bound through the host's units service.
+// sample buttons need, and the checks a volume calibration makes of its channel; a channel's
+// units handed to the host: directly to a channel the host samples, as a recorded change to any
+// other, bound through the host's units service; and what the document makes of the host's
+// setting a channel's units.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 
+#include "calibration/calibrator_base.h"
 #include "document/channel_lists.h"
 #include "document/channel_settings_record.h"
 #include "document/loopdata/loop_parameter_units.h"
+#include "document/models/setting_reads.h"
 #include "document/tests/analysis_document.h"
 #include "document/unit_conv_handle.h"
 #include "document/volume_channel_checks.h"
 #include "foundation/si_prefix.h"
 #include "foundation/xvsk.h"
+#include "host/data_document_interfaces.h"
+#include "host/message_class_guids.h"
+#include "host/message_ids.h"
+#include "host/tavrin_message_indices.h"
 #include "host/units_interfaces.h"
+#include "kymora/calc/units_object.h"
 #include "kymora/channel.h"
 #include "kymora/hostobjects/partners.h"
 #include "platform/win32/message_box.h"
@@ -292,6 +302,279 @@ TEST_F(ChannelUnits, TheRecordOfUnitsNamesTheRecordedAndTheShownUnit)
     const Tavrin::ChannelSettingsRecord none = Tavrin::ChannelSettingsRecord::Of(nullptr);
     EXPECT_TRUE(none.Text().IsEmpty());
     EXPECT_EQ(none.middle.scale, 1.0);
+}
+
+// Pressure, phase and magnitude recorded in mV, volume in V, two records each; the set-up
+// names them and the analysis is set up over the whole recording.
+class CalibratedChannels : public AnalysisDocument {
+protected:
+    CalibratedChannels()
+    {
+        kymora::Document recording;
+        for (const wchar_t* title : {L"Pressure", L"Volume", L"Phase", L"Magnitude"})
+            recording.add_channel(title, title == std::wstring(L"Volume") ? L"V" : L"mV");
+        for (std::size_t record = 0; record < 2; ++record) {
+            recording.add_record(record * 10.0, 0.001);
+            for (std::size_t channel = 0; channel < 4; ++channel)
+                recording.append_samples(record, channel, std::vector<float>(100, 1.0f));
+        }
+        Open(std::move(recording));
+        SetUp();
+        Tavrin::ModelBaseNoTpl& setup = ModelOf(1);
+        setup.SetIntSetting(76, 2);
+        setup.SetIntSetting(82, 3);
+        setup.Commit();
+    }
+    ~CalibratedChannels() override
+    {
+        if (heard) host->set_document_of_type(typeId, nullptr);
+    }
+
+    // 0.5 mV is 0 mmHg and 10.5 mV 100 mmHg: 10 mmHg a millivolt from -5 mmHg; marked applied.
+    void SetPressureCalibration()
+    {
+        Tavrin::ModelBaseNoTpl& model = ModelOf(2);
+        for (const auto& [id, value] : {std::pair{3, 0.5}, {4, 0.0}, {5, 10.5}, {6, 100.0}})
+            model.SetDoubleSetting(id, value);
+        model.SetBoolSetting(7, true);
+    }
+    // 0.5 mV is 0 S and 10.5 mV 0.02 S, shown in mS; marked applied.
+    void SetMagnitudeCalibration()
+    {
+        Tavrin::ModelBaseNoTpl& model = ModelOf(16);
+        for (const auto& [id, value] : {std::pair{83, 0.5}, {84, 0.0}, {85, 10.5}, {86, 0.02}})
+            model.SetDoubleSetting(id, value);
+        model.SetBoolSetting(88, true);
+    }
+    // The host keeps the module's document and tells it what it does to the channels.
+    void HearTheHost()
+    {
+        MsgIdClass<&TavrinDocumentGUID, 0>::GetMsgId(&typeId);
+        host->set_document_of_type(typeId, static_cast<IUnknown*>(static_cast<Tavrin::ITavrinDocInterface*>(document.Get())));
+        heard = true;
+    }
+    IUnknown* HostDocument() { return static_cast<IVazorDocument*>(host.Get()); }
+    bool Applied(std::int32_t kind, std::int32_t id) { return Tavrin::BoolSetting(&ModelOf(kind), id); }
+
+    ULONG typeId = 0;
+    bool heard = false;
+};
+
+// Units of the host's own: from mV into `unit`, scale a millivolt from 0, through two points.
+ComPtr<IUnknown> HostLine(const wchar_t* unit, double scale)
+{
+    kymora::calc::UnitsDescription line;
+    line.raw_unit = L"mV";
+    line.converted_unit = unit;
+    line.scale = scale;
+    line.conversion_set = true;
+    line.points = {L"0mV", L"1mV", L"0", std::to_wstring(scale)};
+    ComPtr<IUnknown> units;
+    EXPECT_EQ(kymora::calc::make_units(line, IID_IUnknown, reinterpret_cast<void**>(units.ReleaseAndGetAddressOf())), S_OK);
+    return units;
+}
+
+// A channel whose records do not carry a calibrator's units yet is sent them as a recorded
+// change: flagged as a calibrator's, described by the host's four change texts and the shown
+// unit, with the prefix letters of the recorded and of the shown unit. Without a calibrator
+// the change carries empty units, unflagged.
+TEST_F(CalibratedChannels, AChannelsUnitsGoToTheHostAsARecordedChange)
+{
+    SetPressureCalibration();
+    SetMagnitudeCalibration();
+    ListenToTheDocument();
+    struct Case {
+        const char* name;
+        LONG channel;
+        Tavrin::CalibratorBase* calibrator;
+        ULONG calibrated;
+        std::wstring description;
+        std::wstring convertedPrefix;
+    };
+    const Case cases[] = {
+        {"pressure", 0, document->GetPressureCalibrator(), 1, L"raw->shown;s->s mmHg", L""},
+        {"magnitude", 3, document->GetMagnitudeCalibrator(), 1, L"raw->shown;s->s S", L"m"},
+        {"no calibrator", 1, nullptr, 0, L"raw->shown;s->s ", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.unitsChanges.clear();
+        EXPECT_TRUE(document->BindChannelUnits(HostDocument(), c.channel, c.calibrator));
+        ASSERT_EQ(messages.unitsChanges.size(), 1u);
+        const MessageRecorder::UnitsChange& change = messages.unitsChanges[0];
+        EXPECT_EQ(change.channel, c.channel);
+        EXPECT_EQ(change.calibrated, c.calibrated);
+        EXPECT_EQ(change.description, c.description);
+        EXPECT_EQ(change.rawPrefix, L"") << "a recorded unit has no prefix";
+        EXPECT_EQ(change.convertedPrefix, c.convertedPrefix);
+        EXPECT_TRUE(change.carriesUnits);
+    }
+}
+
+// A calibrator's units reach every record as its line; once they do, binding them again does
+// nothing: false, and nothing is sent.
+TEST_F(CalibratedChannels, ACalibrationEveryRecordCarriesIsNotSentAgain)
+{
+    SetPressureCalibration();
+    Tavrin::CalibratorBase* pressure = document->GetPressureCalibrator();
+    {
+        const kymora::hostobjects::PartnerMessageLog log;
+        EXPECT_TRUE(document->BindChannelUnits(HostDocument(), 0, pressure));
+        EXPECT_EQ(ChangedChannels(log), std::vector<LONG>{0});
+    }
+    // Through (0.5, 0) and (10.5, 100): 10 mmHg a millivolt, -5 mmHg at 0 mV; the points go to
+    // the host as decimal texts that hold them exactly, so only the line's arithmetic rounds.
+    for (std::size_t record = 0; record < 2; ++record) {
+        const kymora::RecordChannel& part = data->record(record).channel(0);
+        EXPECT_EQ(part.calibrated_unit, L"mmHg");
+        EXPECT_NEAR(part.conversion.scale, 10.0, 1e-12);
+        EXPECT_NEAR(part.conversion.offset, -5.0, 1e-12);
+    }
+    const kymora::hostobjects::PartnerMessageLog log;
+    EXPECT_FALSE(document->BindChannelUnits(HostDocument(), 0, pressure));
+    EXPECT_TRUE(log.messages().empty());
+}
+
+// The host document's data interface as the module reaches it: its calls to set a channel's
+// units are kept, and every call goes on to the host.
+class UnitsCallLog final : public IDataDocument {
+public:
+    explicit UnitsCallLog(IDataDocument& host) : m_host(host) {}
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        *object = iid == IID_IUnknown || iid == IID_IDataDocument ? this : nullptr;
+        return *object != nullptr ? S_OK : E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT GetChannelCount(LONG* count) override { return m_host.GetChannelCount(count); }
+    HRESULT GetItem(LONG index, ULONG kind, IUnknown** item) override { return m_host.GetItem(index, kind, item); }
+    HRESULT GetRecordCount(LONG* count) override { return m_host.GetRecordCount(count); }
+    HRESULT GetCount(ULONG kind, LONG* count) override { return m_host.GetCount(kind, count); }
+    HRESULT GetRangeObject(ULONG code, LONG start, LONG end, IUnknown** range) override
+    {
+        return m_host.GetRangeObject(code, start, end, range);
+    }
+    HRESULT GetRecord(LONG index, IUnknown** record) override { return m_host.GetRecord(index, record); }
+    HRESULT GetRangeObject2(ULONG code, LONG start, LONG end, IUnknown** range) override
+    {
+        return m_host.GetRangeObject2(code, start, end, range);
+    }
+    HRESULT TestRange(ULONG code, LONG start, LONG end, IUnknown** range) override
+    {
+        return m_host.TestRange(code, start, end, range);
+    }
+    HRESULT GetTickCount(IUnknown* record, LONG channel, ULONG code, LONG* ticks) override
+    {
+        return m_host.GetTickCount(record, channel, code, ticks);
+    }
+    HRESULT GetChannelDependencies(ULONG reserved, LONG index, ULONG kind, ULONG mask, IChannelIndexList** first,
+                                   IChannelIndexList** second) override
+    {
+        return m_host.GetChannelDependencies(reserved, index, kind, mask, first, second);
+    }
+    HRESULT SetChildData(ULONG reserved, IUnknown* data) override { return m_host.SetChildData(reserved, data); }
+    HRESULT RemoveChildData(ULONG reserved, IUnknown* data) override { return m_host.RemoveChildData(reserved, data); }
+    HRESULT UpdateViews(ULONG reserved) override { return m_host.UpdateViews(reserved); }
+    HRESULT SetChannelUnits(ULONG reserved, ULONG reserved2, LONG channel, ULONG scope, IUnknown* units) override
+    {
+        calls.push_back({reserved, reserved2, static_cast<ULONG>(channel), scope, units != nullptr ? 1u : 0u});
+        return m_host.SetChannelUnits(reserved, reserved2, channel, scope, units);
+    }
+    HRESULT GetChannelTitle(LONG channel, ULONG flags, IVSKString** title) override
+    {
+        return m_host.GetChannelTitle(channel, flags, title);
+    }
+
+    // The four words of each call, then 1 when it carried units.
+    std::vector<std::array<ULONG, 5>> calls;
+
+private:
+    IDataDocument& m_host;
+};
+
+// A channel the host samples is given its units by the host document for every record
+// directly: (0, 0, channel, 1, units).
+TEST_F(CalibratedChannels, ASampledChannelIsGivenItsUnitsForEveryRecordDirectly)
+{
+    SetPressureCalibration();
+    data->channel(0).set_flags(SampledChannel, 0);
+    UnitsCallLog log(*static_cast<IDataDocument*>(host.Get()));
+    const kymora::hostobjects::PartnerMessageLog changes;
+    EXPECT_TRUE(document->BindChannelUnits(&log, 0, document->GetPressureCalibrator()));
+    EXPECT_EQ(log.calls, (std::vector<std::array<ULONG, 5>>{{0, 0, 0, 1, 1}}));
+    EXPECT_TRUE(ChangedChannels(changes).empty()) << "no recorded change";
+    EXPECT_EQ(data->record(1).channel(0).calibrated_unit, L"mmHg");
+}
+
+// When the host gives a calibrated channel units of its own, the calibrator whose channel it is
+// takes them as its new uncalibrated units and its calibration is marked not applied: the
+// host's units stand. Each calibrator is asked, and those of other channels keep their
+// calibrations.
+TEST_F(CalibratedChannels, TheHostsOwnUnitsOfACalibratedChannelStand)
+{
+    Attach();
+    HearTheHost();
+    SetPressureCalibration();
+    SetMagnitudeCalibration();
+    ModelOf(2).Commit();
+    ModelOf(16).Commit();
+    document->ApplyPressureCalibration();
+    document->ApplyMagnitudeCalibration();
+    ASSERT_EQ(data->record(1).channel(0).calibrated_unit, L"mmHg");
+    ASSERT_EQ(data->record(1).channel(3).calibrated_unit, L"mS");
+    ASSERT_TRUE(Applied(2, 7));
+    ASSERT_TRUE(Applied(16, 88));
+
+    ASSERT_EQ(host->set_channel_units(0, HostLine(L"mmHg", 20.0).Get()), S_OK);
+    EXPECT_FALSE(Applied(2, 7)) << "the calibration no longer stands";
+    for (std::size_t record = 0; record < 2; ++record) {
+        EXPECT_EQ(data->record(record).channel(0).conversion.scale, 20.0) << "the host's line stays";
+        EXPECT_EQ(data->record(record).channel(3).calibrated_unit, L"mS");
+    }
+    const ComPtr<IUnknown> uncalibrated = document->GetPressureCalibrator()->FindChannelUnits(0);
+    ASSERT_NE(kymora::calc::describe_units(uncalibrated.Get()), nullptr);
+    EXPECT_EQ(kymora::calc::describe_units(uncalibrated.Get())->scale, 20.0) << "taken as the uncalibrated units";
+    EXPECT_TRUE(Applied(16, 88)) << "the magnitude's calibration still stands";
+
+    ASSERT_EQ(host->set_channel_units(3, HostLine(L"S", 2.0).Get()), S_OK);
+    EXPECT_FALSE(Applied(16, 88));
+    EXPECT_EQ(data->record(0).channel(3).conversion.scale, 2.0);
+}
+
+// Whenever the host sets a channel's units the document analyses again when the channel is the
+// pressure or the volume, the volume's change announced first (document message 33, 0x100);
+// other channels are not analysed for it.
+TEST_F(CalibratedChannels, ASourceChannelIsAnalysedAgainWhenTheHostSetsItsUnits)
+{
+    Attach();
+    HearTheHost();
+    ULONG changed = 0;
+    ULONG analysed = 0;
+    MsgIdClass<&TavrinDocumentGUID, Tavrin::MessageIndex::DocumentChanged>::GetMsgId(&changed);
+    MsgIdClass<&HostMsgGUID_3A7D80F0, 52>::GetMsgId(&analysed);
+    struct Case {
+        LONG channel;
+        bool announced;
+        bool analysedAgain;
+    };
+    for (const Case c : {Case{0, false, true}, Case{1, true, true}, Case{2, false, false}, Case{3, false, false}}) {
+        SCOPED_TRACE("channel " + std::to_string(c.channel));
+        const DocumentNotifications told(*document.Get(), {changed, analysed});
+        const kymora::RecordChannel& part = data->record(0).channel(static_cast<std::size_t>(c.channel));
+        ComPtr<IUnknown> same;
+        ASSERT_EQ(kymora::calc::make_units(kymora::calc::units_of(part), IID_IUnknown,
+                                           reinterpret_cast<void**>(same.ReleaseAndGetAddressOf())),
+                  S_OK);
+        ASSERT_EQ(host->set_channel_units(c.channel, same.Get()), S_OK);
+        const auto announcement = std::ranges::find(told.heard, std::pair{changed, ULONG{0x100}});
+        const auto analysis = std::ranges::find_if(told.heard, [&](const auto& heard) { return heard.first == analysed; });
+        EXPECT_EQ(announcement != told.heard.end(), c.announced);
+        EXPECT_EQ(analysis != told.heard.end(), c.analysedAgain);
+        if (c.announced) {
+            EXPECT_LT(announcement, analysis) << "announced before the analysis";
+        }
+    }
 }
 
 }  // namespace

@@ -4,13 +4,16 @@
 #include <functional>
 #include <string>
 
+#include "document/loopdata/tavrin_data.h"
 #include "document/models/setting_reads.h"
 #include "document/setting_ids.h"
 #include "document/tests/analysis_document.h"
 #include "document/workflow_names.h"
 #include "host/command_interfaces.h"
+#include "host/message_class_guids.h"
+#include "host/message_ids.h"
+#include "host/tavrin_message_indices.h"
 #include "host/tests/recording_enabler.h"
-#include "kymora/hostobjects/partners.h"
 
 namespace document_tests {
 namespace {
@@ -92,8 +95,8 @@ TEST_F(DocumentCommands, CalibrationMacrosSwitchTheVolumeCalibrations)
 }
 
 // A model change runs only while the host is not busy with the document, and is announced to
-// the host (document message 33) when the setter says it changed something.
-TEST_F(DocumentCommands, AModelSetterWaitsWhileTheHostIsBusy)
+// the host as document message 33 with the word 8 when the setter says it changed something.
+TEST_F(DocumentCommands, AModelSetterWaitsWhileTheHostIsBusyAndIsAnnouncedWithTheWord8)
 {
     SwitchWorkflowOff();
     struct Setter {
@@ -105,28 +108,54 @@ TEST_F(DocumentCommands, AModelSetterWaitsWhileTheHostIsBusy)
             return answer;
         }
     } setter;
-    const auto told = [] { return kymora::hostobjects::partner_counts().notifications; };
+    ULONG changed = 0;
+    MsgIdClass<&TavrinDocumentGUID, Tavrin::MessageIndex::DocumentChanged>::GetMsgId(&changed);
+    using Heard = std::vector<std::pair<ULONG, ULONG>>;
+    const DocumentNotifications told(*document.Get(), {changed});
 
-    ULONG before = told();
     document->ApplyModelSetter(&Setter::Set, &setter, 1.0);
     EXPECT_EQ(setter.calls, 1);
-    EXPECT_GT(told(), before) << "announced";
+    EXPECT_EQ(told.heard, (Heard{{changed, 8}}));
 
     host->set_busy(true);
-    before = told();
     document->ApplyModelSetter(&Setter::Set, &setter, 1.0);
     EXPECT_EQ(setter.calls, 1) << "not called while busy";
+    EXPECT_EQ(told.heard.size(), 1u) << "nothing announced";
     EXPECT_EQ(document->ApplyTavrinCuvetteCalibration(2.0, 5.0), S_OK) << "the macro is still handled";
     EXPECT_FALSE(Bool(Tavrin::CuvetteKind, 17));
-    EXPECT_EQ(told(), before) << "nothing announced";
 
     host->set_busy(false);
     setter.answer = false;
     document->ApplyModelSetter(&Setter::Set, &setter, 1.0);
     EXPECT_EQ(setter.calls, 2);
-    EXPECT_EQ(told(), before) << "a setter that changed nothing is not announced";
+    EXPECT_EQ(told.heard.size(), 1u) << "a setter that changed nothing is not announced";
     EXPECT_EQ(document->ApplyTavrinCuvetteCalibration(2.0, 5.0), S_OK);
     EXPECT_TRUE(Bool(Tavrin::CuvetteKind, 17));
+}
+
+// The loops the user left out stay out across a model setter, one that answers false too: a
+// setter may have the loops read anew, all included.
+TEST_F(DocumentCommands, LoopsLeftOutStayOutAcrossAModelSetter)
+{
+    Attach();
+    Tavrin::TavrinData& loops = document->LoopData();
+    ASSERT_GE(loops.CountedLoops(), 5) << "the recording is analysed";
+    loops.SetLoopState(1, Tavrin::LoopExcluded);
+    loops.SetLoopState(3, Tavrin::LoopExcluded);
+    for (const bool answer : {false, true}) {
+        SCOPED_TRACE(answer ? "the setter answers true" : "the setter answers false");
+        struct Setter {
+            Tavrin::TavrinData& loops;
+            bool answer;
+            bool Set()
+            {
+                loops.ApplyExclusionSet({});
+                return answer;
+            }
+        } setter{loops, answer};
+        document->ApplyModelSetter(&Setter::Set, &setter);
+        EXPECT_EQ(loops.GetExcludedLoops(), (Tavrin::IdSet{1, 3}));
+    }
 }
 
 // The recording's document as the host builds its menu: each command item's enabler answers

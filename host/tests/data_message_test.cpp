@@ -93,7 +93,7 @@ public:
     }
     HRESULT SetChildData(ULONG, IUnknown*) override { return E_NOTIMPL; }
     HRESULT RemoveChildData(ULONG, IUnknown*) override { return E_NOTIMPL; }
-    HRESULT SetChannelUnits(ULONG, LONG, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT SetChannelUnits(ULONG, ULONG, LONG, ULONG, IUnknown*) override { return E_NOTIMPL; }
     HRESULT GetChannelTitle(LONG, ULONG, IVSKString**) override { return E_NOTIMPL; }
     HRESULT UpdateViews(ULONG) override { return E_NOTIMPL; }
 

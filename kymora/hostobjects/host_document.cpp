@@ -31,6 +31,9 @@
 namespace kymora::hostobjects {
 namespace {
 
+// The notification of HostMsgGUID_3A7D80F0 that a channel's calibration changed.
+constexpr ULONG ChannelCalibrationChanged = 34;
+
 // {5E0F3A61-2B7C-4D9E-8F10-3C4D5E6F7A81}: how the document recognises its own record items.
 constexpr IID IID_HostRecordItem = {0x5E0F3A61, 0x2B7C, 0x4D9E,
                                     {0x8F, 0x10, 0x3C, 0x4D, 0x5E, 0x6F, 0x7A, 0x81}};
@@ -260,19 +263,9 @@ public:
             if (const ULONG id = framework_message_id(HostMsgGUID_4EC14960, index)) subject->Subscribe(this, id, 0);
         return S_OK;
     }
-    HRESULT OnEvent(ISubject* source, ULONG id, ULONG unused, const void* payload) override
+    HRESULT OnEvent(ISubject* source, ULONG id, ULONG, const void* payload) override
     {
-        // A document told may let itself go; each is held while it hears.
-        std::vector<ComPtr<IUnknown>> documents;
-        for (const auto& [type, document] : owner_.documents_of_type_) documents.emplace_back(document);
-        for (const ComPtr<IUnknown>& document : documents) {
-            ComPtr<IObserver> observer;
-            if (SUCCEEDED(document->QueryInterface(IID_IObserver, reinterpret_cast<void**>(observer.ReleaseAndGetAddressOf()))))
-                observer->OnEvent(source, id, unused, payload);
-            ComPtr<ISubject> views;
-            if (SUCCEEDED(document->QueryInterface(IID_ISubject, reinterpret_cast<void**>(views.ReleaseAndGetAddressOf()))))
-                views->Notify(id, payload);
-        }
+        owner_.tell_documents(source, id, payload);
         return S_OK;
     }
 
@@ -564,9 +557,9 @@ HRESULT HostDocument::RemoveChildData(ULONG, IUnknown* data)
     return S_FALSE;
 }
 
-HRESULT HostDocument::SetChannelUnits(ULONG, LONG channel, IUnknown* units)
+HRESULT HostDocument::SetChannelUnits(ULONG, ULONG, LONG channel, ULONG scope, IUnknown* units)
 {
-    return set_channel_units(channel, units);
+    return scope == UnitsEveryRecord ? set_channel_units(channel, units) : E_INVALIDARG;
 }
 
 HRESULT HostDocument::GetChannelTitle(LONG channel, ULONG, IVSKString** title)
@@ -831,7 +824,29 @@ HRESULT HostDocument::set_channel_units(LONG channel, IUnknown* units)
     for (std::size_t record = 0; record < document_->record_count(); ++record)
         calc::apply_units(*description,
                           document_->record(record).channel(static_cast<std::size_t>(channel)));
+    const struct {
+        LONG channel;
+        LONG firstRecord;
+        LONG lastRecord;
+    } changed{channel, 0, static_cast<LONG>(document_->record_count()) - 1};
+    if (const ULONG id = framework_message_id(HostMsgGUID_3A7D80F0, ChannelCalibrationChanged))
+        tell_documents(nullptr, id, &changed);
     return S_OK;
+}
+
+void HostDocument::tell_documents(ISubject* source, ULONG id, const void* payload)
+{
+    // A document told may let itself go; each is held while it hears.
+    std::vector<ComPtr<IUnknown>> documents;
+    for (const auto& [type, document] : documents_of_type_) documents.emplace_back(document);
+    for (const ComPtr<IUnknown>& document : documents) {
+        ComPtr<IObserver> observer;
+        if (SUCCEEDED(document->QueryInterface(IID_IObserver, reinterpret_cast<void**>(observer.ReleaseAndGetAddressOf()))))
+            observer->OnEvent(source, id, 0, payload);
+        ComPtr<ISubject> views;
+        if (SUCCEEDED(document->QueryInterface(IID_ISubject, reinterpret_cast<void**>(views.ReleaseAndGetAddressOf()))))
+            views->Notify(id, payload);
+    }
 }
 
 void HostDocument::set_child_data(ULONG typeId, IUnknown* data)

@@ -3,6 +3,7 @@
 #include "host/data_document_interfaces.h"
 #include "host/sampler_interfaces.h"
 #include "host/document_interfaces.h"
+#include "host/observer_interfaces.h"
 #include "host/units_interfaces.h"
 #include "host/vazor_interfaces.h"
 #include "host/view_context_interfaces.h"
@@ -133,8 +134,9 @@ public:
     HRESULT RemoveChildData(ULONG reserved, IUnknown* data) override;
     // The stand-in draws nothing: counted.
     HRESULT UpdateViews(ULONG reserved) override;
-    // set_channel_units.
-    HRESULT SetChannelUnits(ULONG reserved, LONG channel, IUnknown* units) override;
+    // set_channel_units; E_INVALIDARG for a scope other than UnitsEveryRecord.
+    HRESULT SetChannelUnits(ULONG reserved, ULONG reserved2, LONG channel, ULONG scope,
+                            IUnknown* units) override;
     // Whatever the flags ask, the channel's title; a virtual channel's reference
     // (VirtualChannelBase + n) gives its title, or its name when it has none.
     HRESULT GetChannelTitle(LONG channel, ULONG flags, IVSKString** title) override;
@@ -173,8 +175,10 @@ public:
     HRESULT CreatePreviewChannels(ULONG kind, IPreviewChannels** channels) override;
 
     // Gives every record's channel the unit and conversion of the units object, as the host
-    // does when its channel's units are set. E_INVALIDARG for a channel the document lacks or
-    // an object that is not this host's units.
+    // does when its channel's units are set, and tells the module documents it keeps by type
+    // that the channel's calibration changed (HostMsgGUID_3A7D80F0 34: the channel, the first and
+    // the last record). E_INVALIDARG for a channel the document lacks or an object that is not
+    // this host's units.
     HRESULT set_channel_units(LONG channel, IUnknown* units);
 
     // The documents of modules the host made for this one, by the type id of their document
@@ -232,6 +236,9 @@ private:
     HRESULT range(ULONG code, LONG start, LONG end, IUnknown** object);
     HRESULT record_units(LONG record, LONG channel, IUnknown** units);
     bool is_channel(LONG index) const;
+    // Hands an event to the module documents kept by type and, through each one's subject, to
+    // the views that hear it.
+    void tell_documents(ISubject* source, ULONG id, const void* payload);
 
     class SamplingRelay;
 

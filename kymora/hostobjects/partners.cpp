@@ -75,7 +75,8 @@ public:
             FAILED(host_document_->QueryInterface(IID_IDataDocument,
                                                   reinterpret_cast<void**>(data.ReleaseAndGetAddressOf()))))
             return 0;
-        return SUCCEEDED(data->SetChannelUnits(0, static_cast<LONG>(received.words[0]), received.object.Get())) ? 1 : 0;
+        return SUCCEEDED(data->SetChannelUnits(0, 0, static_cast<LONG>(received.words[0]), UnitsEveryRecord,
+                                                received.object.Get())) ? 1 : 0;
     }
     HRESULT AddHandler(IMessageHandler*) override { return E_NOTIMPL; }
     HRESULT RemoveHandler(IMessageHandler*) override { return E_NOTIMPL; }

@@ -470,6 +470,14 @@ ComPtr<ChannelPane> DataPane::CreateChannelPane(LONG channel)
     return lane;
 }
 
+HRESULT DataPane::ChannelScaleStrip(LONG channel, LONG, LONG kind, IUnknown** strip)
+{
+    if (strip == nullptr) return E_POINTER;
+    *strip = nullptr;
+    if (m_stripOverride == nullptr && kind != 1 && kind != 2) return E_INVALIDARG;
+    return GetChannelScaleStrip(channel, kind, strip);
+}
+
 void DataPane::SetChannelScaleStrips(int channel)
 {
     ChannelPane* lane = Lane(channel);
@@ -477,7 +485,7 @@ void DataPane::SetChannelScaleStrips(int channel)
     TellObjects(IVazorInteractiveObject::ScaleStripsSet, static_cast<ULONG>(channel));
     for (const LONG side : {1L, 2L}) {
         ComPtr<IUnknown> strip;
-        GetChannelScaleStrip(channel, side, strip.ReleaseAndGetAddressOf());
+        ChannelScaleStrip(channel, 0, side, strip.ReleaseAndGetAddressOf());
         const auto scale = MOX::Query<IDragScale>(strip.Get(), IID_IDragScale);
         if (scale) lane->SetScaleStrip(side, scale.Get());
     }

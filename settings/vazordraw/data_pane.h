@@ -252,6 +252,9 @@ public:
     // The window's control bars; none without a window.
     virtual std::unique_ptr<ScrollBar> CreateScrollBar() { return nullptr; }
     virtual std::unique_ptr<ZoomControl> CreateZoomControl() { return nullptr; }
+    // The scale strip of a lane's side: kind 1 the left, 2 the right; answered by the strip
+    // override object when one is set. E_INVALIDARG for another kind or no such lane.
+    virtual HRESULT ChannelScaleStrip(LONG channel, LONG argument, LONG kind, IUnknown** strip);
     virtual void SetChannelScaleStrips(int channel);
     virtual ComPtr<ChannelPane> CreateChannelPane(LONG channel);
     virtual void DefaultLaneLayout();

@@ -79,7 +79,7 @@ public:
     HRESULT SetChildData(ULONG, IUnknown*) override { return S_OK; }
     HRESULT RemoveChildData(ULONG, IUnknown*) override { return S_OK; }
     HRESULT UpdateViews(ULONG) override { return S_OK; }
-    HRESULT SetChannelUnits(ULONG, LONG, IUnknown*) override { return E_NOTIMPL; }
+    HRESULT SetChannelUnits(ULONG, ULONG, LONG, ULONG, IUnknown*) override { return E_NOTIMPL; }
     HRESULT GetChannelTitle(LONG, ULONG, IVSKString**) override { return E_NOTIMPL; }
     HRESULT GetWindowHandle(HWND* window) override
     {

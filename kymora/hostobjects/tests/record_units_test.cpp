@@ -1,22 +1,28 @@
 #include "host/data_document_interfaces.h"
 #include "host/host_view_interfaces.h"
+#include "host/message_class_guids.h"
+#include "host/observer_interfaces.h"
 #include "host/units_interfaces.h"
 #include "host/vazor_interfaces.h"
 #include "kymora/calc/units_object.h"
 #include "kymora/document.h"
 #include "kymora/hostobjects/host_document.h"
+#include "kymora/hostobjects/partners.h"
+#include "kymora/hostobjects/tests/module_fixture.h"
 #include "platform/com/com_ptr.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <vector>
 
 namespace kymora::hostobjects::testing {
 namespace {
 
 // Two records of a pressure channel in mV and a volume channel; the volume's second record is
 // in mL already, through a conversion from its base unit.
-class RecordUnits : public ::testing::Test {
+class RecordUnits : public HostProcess {
 protected:
     void SetUp() override
     {
@@ -124,6 +130,63 @@ TEST_F(RecordUnits, SetForAChannelReachEveryRecord)
 
     EXPECT_EQ(document->set_channel_units(2, object.Get()), E_INVALIDARG);
     EXPECT_EQ(document->set_channel_units(1, static_cast<IDataDocument*>(document.Get())), E_INVALIDARG);
+}
+
+// A module document as the host keeps it by type: each event the host tells it, with the
+// three words that come with it.
+class ToldDocument final : public IObserver {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        *object = iid == IID_IUnknown || iid == IID_IObserver ? this : nullptr;
+        return *object != nullptr ? S_OK : E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT OnAttached(ISubject*) override { return S_OK; }
+    HRESULT OnEvent(ISubject*, ULONG id, ULONG, const void* payload) override
+    {
+        const auto* words = static_cast<const LONG*>(payload);
+        told.push_back({static_cast<LONG>(id), words[0], words[1], words[2]});
+        return S_OK;
+    }
+
+    std::vector<std::array<LONG, 4>> told;
+};
+
+// Whenever the host sets a channel's units it tells the module documents that the channel's
+// calibration changed (3A7D80F0, 34), with the channel and its first and last record; the data
+// document sets them for every record, the only scope it knows, and units refused tell no one.
+TEST_F(RecordUnits, SetForAChannelAreToldToTheModuleDocuments)
+{
+    ToldDocument module;
+    document->set_document_of_type(7, &module);
+    const auto changed = static_cast<LONG>(framework_message_id(HostMsgGUID_3A7D80F0, 34));
+    ASSERT_NE(changed, 0);
+    calc::UnitsDescription plain;
+    plain.raw_unit = L"mS";
+    calc::UnitsDescription pressure;
+    pressure.raw_unit = L"mV";
+    pressure.converted_unit = L"mmHg";
+    pressure.scale = 2.0;
+    pressure.conversion_set = true;
+    ComPtr<IUnknown> object;
+    ComPtr<IUnknown> line;
+    ASSERT_EQ(calc::make_units(plain, IID_IUnknown, reinterpret_cast<void**>(object.ReleaseAndGetAddressOf())), S_OK);
+    ASSERT_EQ(calc::make_units(pressure, IID_IUnknown, reinterpret_cast<void**>(line.ReleaseAndGetAddressOf())), S_OK);
+
+    ASSERT_EQ(document->set_channel_units(1, object.Get()), S_OK);
+    ASSERT_EQ(data_document()->SetChannelUnits(0, 0, 0, UnitsEveryRecord, line.Get()), S_OK);
+    EXPECT_EQ(data->record(1).channel(0).calibrated_unit, L"mmHg");
+    using Told = std::vector<std::array<LONG, 4>>;
+    EXPECT_EQ(module.told, (Told{{changed, 1, 0, 1}, {changed, 0, 0, 1}}));
+
+    EXPECT_EQ(data_document()->SetChannelUnits(0, 0, 0, 0, object.Get()), E_INVALIDARG) << "no such scope";
+    EXPECT_EQ(data->record(1).channel(0).calibrated_unit, L"mmHg");
+    EXPECT_EQ(document->set_channel_units(2, object.Get()), E_INVALIDARG);
+    EXPECT_EQ(document->set_channel_units(1, data_document()), E_INVALIDARG);
+    EXPECT_EQ(module.told.size(), 2u) << "nothing set, nothing told";
+    document->set_document_of_type(7, nullptr);
 }
 
 TEST_F(RecordUnits, AreWhatChannelObjectsAndItemsReport)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "graph/graph_services_interfaces.h"
 #include "platform/win32/tests/gdi_test_support.h"
 #include "settings/vazordraw/channel_pane.h"
 #include "settings/vazordraw/event_drawer.h"
@@ -101,6 +102,51 @@ TEST(DataPaneOverrides, TheOverrideObjectsAnswerInThePanesPlace)
     pane.SetStripOverride(&strips);
     EXPECT_EQ(pane.GetChannelScaleStrip(9, 2, &strip), S_FALSE);
     EXPECT_EQ(strips.asked, std::make_pair(LONG{9}, LONG{2}));
+}
+
+// A scale strip that does nothing but stand in a lane's side.
+struct SideStrip final : IDragScale {
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        *object = iid == IID_IUnknown || iid == IID_IDragScale ? this : nullptr;
+        return *object != nullptr ? S_OK : E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT GetScaling(MGraph1::Transform*, LONG) override { return E_NOTIMPL; }
+    HRESULT GetRange(double*) override { return E_NOTIMPL; }
+    HRESULT Advise(IDragScaleObserver*) override { return S_OK; }
+    HRESULT Unadvise(IDragScaleObserver*) override { return S_OK; }
+    HRESULT SetValue(LONG, LONG) override { return E_NOTIMPL; }
+};
+
+// The pane's own strip query knows two sides, 1 the left and 2 the right, and refuses any other
+// kind; the query the drawers make gives the right strip for every kind but 1.
+TEST(DataPaneOverrides, ThePanesOwnStripQueryKnowsTwoSides)
+{
+    SideStrip left, right;
+    SimpleDataPane pane;
+    pane.SetChannelPaneCount(1);
+    pane.Lane(0)->SetScaleStrip(1, &left);
+    pane.Lane(0)->SetScaleStrip(2, &right);
+    struct Case {
+        LONG kind;
+        HRESULT own;
+        IUnknown* ownStrip;
+        IUnknown* drawersStrip;
+    };
+    for (const Case& c : {Case{1, S_OK, &left, &left}, Case{2, S_OK, &right, &right},
+                          Case{0, E_INVALIDARG, nullptr, &right}, Case{3, E_INVALIDARG, nullptr, &right},
+                          Case{-1, E_INVALIDARG, nullptr, &right}}) {
+        SCOPED_TRACE(c.kind);
+        IUnknown* strip = &left;
+        EXPECT_EQ(pane.ChannelScaleStrip(0, 0, c.kind, &strip), c.own);
+        EXPECT_EQ(strip, c.ownStrip);
+        EXPECT_EQ(pane.GetChannelScaleStrip(0, c.kind, &strip), S_OK);
+        EXPECT_EQ(strip, c.drawersStrip);
+    }
+    IUnknown* strip = nullptr;
+    EXPECT_EQ(pane.ChannelScaleStrip(1, 0, 1, &strip), E_INVALIDARG) << "no such lane";
 }
 
 // Between BeginPrint and EndPrint the pane prints to the target it was given, and its drawers
