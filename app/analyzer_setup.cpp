@@ -156,11 +156,40 @@ std::string numbered_channel(const kymora::Document& document, std::size_t chann
     return "channel " + std::to_string(channel + 1) + " (" + utf8(document.channel(channel).title()) + ")";
 }
 
-// Whether a channel's unit is one of volume or one that a calibration turns into volume: litres,
-// volts and siemens with or without a prefix, and relative volume units.
+// Whether a channel's unit is one of volume or of conductance: litres and siemens with or without
+// a prefix, and relative volume units. No pressure is in one.
+bool is_volume_or_conductance_unit(const std::wstring& unit)
+{
+    return is_volume_unit(unit) || split_prefix(unit, L"S") || unit == L"RVU";
+}
+
+// Whether a channel's unit is one of volume or one that a calibration turns into volume: those
+// above and volts with or without a prefix.
 bool is_volume_source_unit(const std::wstring& unit)
 {
-    return is_volume_unit(unit) || split_prefix(unit, L"V") || split_prefix(unit, L"S") || unit == L"RVU";
+    return is_volume_or_conductance_unit(unit) || split_prefix(unit, L"V");
+}
+
+// Whether the unit checks below let a channel in this unit be the pressure, or the volume (one
+// without a unit is let through with a warning).
+bool passes_as_pressure(const std::wstring& unit)
+{
+    return !is_volume_or_conductance_unit(unit);
+}
+
+bool passes_as_volume(const std::wstring& unit)
+{
+    return unit.empty() || is_volume_source_unit(unit);
+}
+
+// The refusal of a volume channel that, not given, defaulted to the pressure channel; none when
+// they differ.
+std::optional<std::string> volume_defaulted_to_pressure(const AnalyzerSetup& setup, const kymora::Document& document)
+{
+    if (setup.volume_channel != setup.pressure_channel)
+        return std::nullopt;
+    return "the volume, not given with --volume, defaulted to " + numbered_channel(document, setup.volume_channel) +
+           ", the channel --pressure names: give the volume channel with --volume N";
 }
 
 // The first channel titled ECG that is neither the pressure nor the volume.
@@ -227,6 +256,40 @@ AnalyzerSetup analyzer_setup(const Arguments& arguments, const kymora::Document&
     return setup;
 }
 
+std::optional<std::string> swapped_channels_options(const AnalyzerSetup& setup, const kymora::Document& document)
+{
+    if (setup.pressure_channel == setup.volume_channel ||
+        !passes_as_pressure(document.channel(setup.volume_channel).unit()) ||
+        !passes_as_volume(document.channel(setup.pressure_channel).unit()))
+        return std::nullopt;
+    return "--pressure " + std::to_string(setup.volume_channel + 1) + " --volume " +
+           std::to_string(setup.pressure_channel + 1);
+}
+
+std::optional<std::string> check_pressure_unit(const AnalyzerSetup& setup, const kymora::Document& document,
+                                               bool volume_given)
+{
+    const std::wstring& unit = document.channel(setup.pressure_channel).unit();
+    const std::string channel = numbered_channel(document, setup.pressure_channel);
+    const auto defaulted = volume_given ? std::nullopt : volume_defaulted_to_pressure(setup, document);
+    if (!passes_as_pressure(unit)) {
+        std::string refusal = "the pressure " + channel + " is in " + utf8(unit) + ", a unit of " +
+                              (split_prefix(unit, L"S") ? "conductance" : "volume") +
+                              ", not of pressure (mmHg, kPa, cmH2O, or V and its prefixes, which a calibration "
+                              "reads): give the pressure channel with --pressure N";
+        if (defaulted)
+            refusal += "; " + *defaulted;
+        else if (const auto swap = swapped_channels_options(setup, document))
+            refusal += "; to analyse it as the volume, give " + *swap;
+        throw UsageError(refusal);
+    }
+    if (defaulted)
+        throw UsageError(*defaulted);
+    if (unit.empty() && !setup.pressure_calibration)
+        return "the pressure " + channel + " has no unit: its pressures, and every value made of them, carry none";
+    return std::nullopt;
+}
+
 std::optional<std::string> check_volume_unit(const AnalyzerSetup& setup, const kymora::Document& document)
 {
     const std::wstring& unit = document.channel(setup.volume_channel).unit();
@@ -240,8 +303,8 @@ std::optional<std::string> check_volume_unit(const AnalyzerSetup& setup, const k
                           "prefixes, RVU): give the volume channel with --volume N";
     // A volume in a unit of pressure is most likely the pressure channel.
     if (is_pressure_unit(unit))
-        refusal += "; to analyse it as the pressure, give --pressure " + std::to_string(setup.volume_channel + 1) +
-                   " --volume " + std::to_string(setup.pressure_channel + 1);
+        if (const auto swap = swapped_channels_options(setup, document))
+            refusal += "; to analyse it as the pressure, give " + *swap;
     throw UsageError(refusal);
 }
 

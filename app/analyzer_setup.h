@@ -51,9 +51,17 @@ struct AnalyzerSetup {
 AnalyzerSetup analyzer_setup(const Arguments& arguments, const kymora::Document& document,
                              const AnalysisRegion& region, bool find_ecg = true);
 
+// UsageError for a pressure channel whose unit is one of volume or conductance (L, S and their
+// prefixes, RVU), with the exchange of the channels that fixes it when it passes these checks,
+// and for a volume channel that, not given (`volume_given` false), defaulted to the pressure
+// channel; the warning that a pressure channel without a unit gives pressures without one (none
+// with a pressure calibration, whose values are in mmHg).
+std::optional<std::string> check_pressure_unit(const AnalyzerSetup& setup, const kymora::Document& document,
+                                               bool volume_given);
+
 // UsageError for a volume channel whose unit is neither of volume nor one that a calibration
-// turns into volume (V, S and their prefixes, RVU), with the swap that fixes a volume in a unit
-// of pressure; the warning that a volume channel without a unit gives volumes without one.
+// turns into volume (V, S and their prefixes, RVU), with the exchange of the channels that fixes
+// a volume in a unit of pressure when it passes these checks; the warning that a volume channel without a unit gives volumes without one.
 std::optional<std::string> check_volume_unit(const AnalyzerSetup& setup, const kymora::Document& document);
 
 // "end-diastole: R waves of channel 3 (ECG)" or "end-diastole: foot of the pressure upstroke ...".
@@ -62,6 +70,10 @@ std::string end_diastole_in_words(const AnalyzerSetup& setup, const kymora::Docu
 // What to check when no beat is found, by where end-diastole was looked for: the R waves'
 // least height or the pressure instead, or the systolic peaks' least height.
 std::string no_beats_advice(const AnalyzerSetup& setup);
+
+// "--pressure V --volume P": the pressure and volume channels exchanged, when each passes the
+// other's unit check; none for one channel or a unit the other role refuses.
+std::optional<std::string> swapped_channels_options(const AnalyzerSetup& setup, const kymora::Document& document);
 
 // Whether a unit is one of pressure (mmHg, kPa, cmH2O), as a volume channel's should not be.
 bool is_pressure_unit(const std::wstring& unit);

@@ -38,9 +38,12 @@ std::optional<std::string> swapped_channels_warning(const AnalyzerSetup& setup, 
                utf8(document.channel(setup.pressure_channel).title()) + ") is in " + utf8(pressure_unit) +
                ", not in a unit of pressure (" + negative_work +
                "): give the pressure channel with --pressure N, or calibrate it with --pressure-cal";
-    return "pressure and volume look swapped (" + negative_work + "); to analyse channel " +
-           std::to_string(setup.volume_channel + 1) + " as the pressure, give --pressure " +
-           std::to_string(setup.volume_channel + 1) + " --volume " + std::to_string(setup.pressure_channel + 1);
+    const std::string swapped = "pressure and volume look swapped (" + negative_work + ")";
+    // Exchanging channels whose units the other role refuses would only be refused in turn.
+    if (const auto swap = swapped_channels_options(setup, document))
+        return swapped + "; to analyse channel " + std::to_string(setup.volume_channel + 1) + " as the pressure, give " +
+               *swap;
+    return swapped + ", though their units fit their roles: check what the channels hold";
 }
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include "app/module_document.h"
 #include "app/module_errors.h"
 #include "app/output_files.h"
+#include "app/relation_table.h"
 #include "app/settings_calls.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
@@ -58,7 +59,10 @@ std::string macro_help()
            "that does not read or names no command is a usage error. A command that refuses\n"
            "its arguments is a failure, with its HRESULT, and so is an\n"
            "AddAnalyzedParallelConductance that adds nothing to the list (nothing analysed, no\n"
-           "saline line), with why; the calls after it are not run and nothing is saved.\n"
+           "saline line), with why; the calls after it are not run and nothing is saved. A\n"
+           "failing call prints no \"document: handled\". An AddAnalyzedParallelConductance whose\n"
+           "saline line spans too little for a relation adds its value and warns, as\n"
+           "relations.csv does.\n"
            "\n"
            "options:\n"
            "  --save DOC        then write the document file DOC: the recording with its\n"
@@ -229,10 +233,15 @@ void run_call(const ModuleDocument& document, macro::MacroCall& call)
     const bool adds = name == "AddAnalyzedParallelConductance";
     const std::string before = adds ? bolus_list(document) : std::string();
     const HRESULT delivered = deliver_to_document(document.document(), message.Get());
-    std::printf("document: %s\n", delivered == S_OK ? "handled" : "not handled");
     if (adds && bolus_list(document) == before)
         throw std::runtime_error(name + " added nothing to the parallel-conductance list (setting 6.40): " +
                                  why_nothing_was_added(document));
+    std::printf("document: %s\n", delivered == S_OK ? "handled" : "not handled");
+    // Added all the same, as the step's Add button adds it; the user is told what relations.csv
+    // would say of the line it came from.
+    if (adds)
+        if (const auto warning = saline_line_warning(*document.loop_data().Get()))
+            std::fprintf(stderr, "kymora macro: warning: %s\n", warning->c_str());
 }
 
 int run_calls(const std::string& file, const std::vector<std::string>& texts, const std::optional<std::string>& save)

@@ -190,10 +190,12 @@ std::string analysis_options_help()
 {
     return std::string(
                "  --pressure N            pressure channel (default: the channel in mmHg or kPa, else 1;\n"
-               "                          setting 1.1)\n"
+               "                          setting 1.1); refused in a unit of volume or conductance\n"
+               "                          (L, S, RVU), told without one\n"
                "  --volume N              volume channel (default: the channel in uL, mL or RVU, else 2;\n"
                "                          setting 1.2); refused in a unit other than a volume's or one a\n"
-               "                          calibration turns into volume (V, S, RVU), told without one\n"
+               "                          calibration turns into volume (V, S, RVU), told without one;\n"
+               "                          a default that is the pressure channel is refused\n"
                "  --ecg N                 find end-diastole at the R waves of channel N (default: a\n"
                "                          channel titled ECG, when the recording has one; settings\n"
                "                          1.28, 1.29); refused in a unit of pressure or volume\n"
@@ -268,10 +270,15 @@ ModuleAnalysis analyse_recording(const Arguments& arguments, const std::string& 
     const AnalysisRegion region = analysis_region(arguments, recording);
     analysis.setup = analyzer_setup(arguments, recording, region, !own_end_diastole);
     const AnalyzerSetup& setup = analysis.setup;
-    // A document file's own volume channel is not the recording's default.
-    if (!analysis.document_file || arguments.has("--volume"))
-        if (const auto warning = check_volume_unit(setup, recording))
+    // A document file's own channels are not the recording's defaults.
+    const auto warn = [&](const std::optional<std::string>& warning) {
+        if (warning)
             std::fprintf(stderr, "kymora %s: warning: %s\n", command.c_str(), warning->c_str());
+    };
+    if (!analysis.document_file || arguments.has("--pressure"))
+        warn(check_pressure_unit(setup, recording, analysis.document_file || arguments.has("--volume")));
+    if (!analysis.document_file || arguments.has("--volume"))
+        warn(check_volume_unit(setup, recording));
     const std::optional<std::int64_t> block = online_block(arguments, region);
     const std::optional<std::string> exclude = arguments.value("--exclude");
     const std::optional<LoopList> excluded =

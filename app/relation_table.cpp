@@ -5,6 +5,7 @@
 #include "app/text_output.h"
 #include "kymora/calc/calc_registry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -247,6 +248,17 @@ RelationTable read_relation_table(ITavrinLoopData& loops, int espvrKind, int edp
     if (const auto warning = empty_area_warning(loops, unclosed))
         table.warnings.push_back(*warning);
     return table;
+}
+
+std::optional<std::string> saline_line_warning(ITavrinLoopData& loops)
+{
+    const RelationName& saline = *std::find_if(std::begin(relations), std::end(relations), [](const RelationName& name) {
+        return name.kind == LoopRelationKind::Saline;
+    });
+    LoopRelation fit{};
+    if (loops.GetRelation(static_cast<LONG>(saline.kind), &fit) != S_OK)
+        return std::nullopt;
+    return narrow_span(loops, saline, fit);
 }
 
 void write_relations_csv(std::ostream& out, const RelationTable& table, const std::vector<std::string>& methods)

@@ -5,6 +5,7 @@
 
 #include "host/relation_span.h"
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -43,6 +44,11 @@ struct RelationTable {
 // left empty, with why: the ESPVR or EDPVR of those kinds gives no fit, they do not meet, one
 // spans too little, or the loop's area would be smaller than its stroke work (or it has none).
 RelationTable read_relation_table(ITavrinLoopData& loops, int espvrKind, int edpvrKind);
+
+// The warning read_relation_table gives of the saline line (Ves on Ved of the volume without the
+// parallel volume) when its loops' x values span too little; none when it spans enough or does
+// not fit.
+std::optional<std::string> saline_line_warning(ITavrinLoopData& loops);
 
 // "# " lines of how the loops were analysed (`methods`), of the units and of the warnings
 // ("warning: ..."), then "relation,model,term,value,se,ci_low,ci_high,r2,n"; UTF-8 with a

@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 namespace app {
@@ -30,11 +31,12 @@ constexpr int view_width = 360;
 constexpr int view_height = 720;
 
 constexpr OptionSpec workflow_options[] = {
-    {"--script", "", true}, {"--output", "-o", true}, {"--workflow-type", "", true}, {"--set", "", true, true}};
+    {"--script", "", true},       {"--output", "-o", true}, {"--workflow-type", "", true},
+    {"--set", "", true, true}, {"--save", "", true}};
 
 std::string workflow_help()
 {
-    return "usage: kymora workflow FILE --script WALK -o DIR [--workflow-type T] [--set KIND.ID=V]...\n"
+    return "usage: kymora workflow FILE --script WALK -o DIR [--workflow-type T] [--set KIND.ID=V]... [--save DOC]\n"
            "\n"
            "Opens the module's document for FILE (a recording, or a document file with its\n"
            "settings) as the host does, opens its Workflow view (" + std::to_string(view_width) + "x" +
@@ -65,6 +67,10 @@ std::string workflow_help()
            "                         the view opens; 0 turns it off\n"
            "  --set KIND.ID=VALUE    a setting stored and published before the view opens, as kymora\n"
            "                         settings --set does; may be given more than once\n"
+           "  --save DOC             also the document file DOC: the recording with the walk's\n"
+           "                         calibrations and the module's settings as the walk leaves them,\n"
+           "                         for kymora analyze DOC (written beside and moved over DOC when\n"
+           "                         complete; never over FILE)\n"
            "\n"
            "Exit status 1 when a file cannot be read or written, a setting is refused, or an action\n"
            "fails: its pane or control is absent or disabled, its control number is not its own (0,\n"
@@ -94,6 +100,8 @@ int workflow_main(const Arguments& arguments)
         throw UsageError("give the output folder with -o DIR");
     const WorkflowRequest request = workflow_request(arguments);
     const std::vector<WalkAction> walk = read_walk(wide_path(*script, "--script"));
+    const auto save = arguments.value("--save");
+    const std::optional<fs::path> document = save ? std::optional(wide_path(*save, "--save")) : std::nullopt;
 
     const std::unique_ptr<ModuleDocument> module = open_module_document(path);
     module->bind_views();
@@ -126,6 +134,10 @@ int workflow_main(const Arguments& arguments)
         report_relations(tables.relations, "workflow");
         for (const fs::path& table : write_analysis_tables(files, folder, tables))
             written.push_back(table.string());
+    }
+    if (document) {
+        save_document(files, *document, *module);
+        written.push_back(*save);
     }
     files.commit();
     for (const std::string& file : written)

@@ -23,12 +23,16 @@ std::size_t MemorySource::read(char* out, std::size_t capacity)
 FileSource::FileSource(const std::filesystem::path& path) : path_(path.string())
 {
     // Not blocking: a FIFO that slipped past the caller's checks must not hang the open.
+    const auto refused = [this](const std::string& why) { return RecordingError("cannot open " + path_ + ": " + why); };
     descriptor_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor_ < 0)
+        throw refused(std::system_category().message(errno));
     struct stat status {};
-    if (descriptor_ < 0 || ::fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-        throw RecordingError("cannot open " + path_);
+    const bool known = ::fstat(descriptor_, &status) == 0;
+    if (!known || !S_ISREG(status.st_mode)) {
+        const std::string why = known ? "it is not a regular file" : std::system_category().message(errno);
+        ::close(descriptor_);
+        throw refused(why);
     }
     end_ = static_cast<std::uint64_t>(status.st_size);
     ::posix_fadvise(descriptor_, 0, 0, POSIX_FADV_SEQUENTIAL);

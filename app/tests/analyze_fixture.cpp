@@ -1,5 +1,7 @@
 #include "app/tests/analyze_fixture.h"
 
+#include "app/tests/render_picture.h"
+#include "app/tests/run_kymora.h"
 #include "kymora/recording_file.h"
 
 #include <algorithm>
@@ -89,6 +91,96 @@ std::string AnalysisFolder::Script(const std::string& name, const std::string& t
     const std::string path = Out(name);
     std::ofstream(path) << text;
     return path;
+}
+
+void AnalysisFolder::ExpectAnalyzeWritesTheWalksTables(const std::string& walked, const std::string& document) const
+{
+    const Outcome analysed = kymora({"analyze", Out(document), "-o", Out("analysed")});
+    ASSERT_EQ(analysed.status, 0) << analysed.err;
+    for (const char* table : {"loops.csv", "summary.csv", "relations.csv"}) {
+        const std::string text = FileText(folder / walked / table);
+        EXPECT_FALSE(text.empty()) << table;
+        EXPECT_EQ(text, FileText(folder / "analysed" / table)) << table;
+    }
+}
+
+Relations ReadRelations(const std::filesystem::path& file)
+{
+    Relations relations;
+    const auto table = Table(file);
+    EXPECT_EQ(table.at(0), (std::vector<std::string>{"relation", "model", "term", "value", "se", "ci_low", "ci_high",
+                                                      "r2", "n"}));
+    for (std::size_t row = 1; row < table.size(); ++row) {
+        const auto& cells = table[row];
+        const std::string key = cells[0] + " " + cells[1] + " " + cells[2];
+        relations[key] = std::stod(cells[3]);
+        if (!cells[4].empty()) relations[key + " se"] = std::stod(cells[4]);
+        if (!cells[8].empty()) relations[key + " n"] = std::stod(cells[8]);
+    }
+    return relations;
+}
+
+double FloatLineBound(const std::vector<double>& x, const std::vector<double>& y)
+{
+    double xMean = 0, yMean = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        xMean += x[i] / static_cast<double>(x.size());
+        yMean += y[i] / static_cast<double>(x.size());
+    }
+    double sxx = 0, sxy = 0, xx = 0, xy = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        sxx += (x[i] - xMean) * (x[i] - xMean);
+        sxy += (x[i] - xMean) * (y[i] - yMean);
+        xx += x[i] * x[i];
+        xy += std::fabs(x[i] * y[i]);
+    }
+    return 5 * std::ldexp(1.0, -24) * (xx / sxx + xy / std::fabs(sxy));
+}
+
+Line LeastSquaresLine(const std::vector<double>& x, const std::vector<double>& y)
+{
+    const auto n = static_cast<double>(x.size());
+    double xMean = 0, yMean = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        xMean += x[i] / n;
+        yMean += y[i] / n;
+    }
+    double sxx = 0, sxy = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        sxx += (x[i] - xMean) * (x[i] - xMean);
+        sxy += (x[i] - xMean) * (y[i] - yMean);
+    }
+    const double slope = sxy / sxx;
+    return {slope, yMean - slope * xMean, xMean, yMean};
+}
+
+LoopVolumes ReadLoopVolumes(const std::filesystem::path& file)
+{
+    const auto loops = Table(file);
+    LoopVolumes volumes;
+    if (loops.empty()) {
+        ADD_FAILURE() << "no loops in " << file;
+        return volumes;
+    }
+    const std::size_t ved = Column(loops, "Ved "), ves = Column(loops, "Ves ");
+    for (std::size_t row = 1; row < loops.size(); ++row) {
+        volumes.ved.push_back(std::stod(loops[row][ved]));
+        volumes.ves.push_back(std::stod(loops[row][ves]));
+    }
+    return volumes;
+}
+
+void ExpectSalineLineOfTheLoops(const std::filesystem::path& folder, double bounds)
+{
+    const Relations relations = ReadRelations(folder / "relations.csv");
+    const LoopVolumes volumes = ReadLoopVolumes(folder / "loops.csv");
+    ASSERT_EQ(relations.count("Saline Linear slope"), 1u) << folder;
+    EXPECT_EQ(relations.at("Saline Linear slope n"), static_cast<double>(volumes.ved.size()));
+    const Line line = LeastSquaresLine(volumes.ved, volumes.ves);
+    const double bound = bounds * FloatLineBound(volumes.ved, volumes.ves) + 4 * printed;
+    EXPECT_NEAR(relations.at("Saline Linear slope"), line.slope, bound * std::fabs(line.slope));
+    EXPECT_NEAR(relations.at("Saline Linear intercept"), line.intercept,
+                bound * (std::fabs(line.slope) * line.xMean + std::fabs(line.yMean)));
 }
 
 double ListedValue(const std::string& settings, const std::string& setting)

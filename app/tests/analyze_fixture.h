@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ protected:
     std::string Out(const std::string& name) const { return (folder / name).string(); }
     // A text file written into the folder (a walk's script); its path.
     std::string Script(const std::string& name, const std::string& text) const;
+    // kymora analyze of the document file a walk saved (`document`, in the folder), its same
+    // calibrations of the same recording, writes the walk's loops.csv, summary.csv and
+    // relations.csv (in the folder `walked`), byte for byte.
+    void ExpectAnalyzeWritesTheWalksTables(const std::string& walked, const std::string& document) const;
 
     const std::filesystem::path folder;
 };
@@ -60,6 +65,33 @@ struct LoopSamples {
 std::vector<std::vector<std::string>> Table(const std::filesystem::path& file);
 // The index of the first heading that starts so.
 std::size_t Column(const std::vector<std::vector<std::string>>& table, const std::string& heading_start);
+// relations.csv's values by relation, model and term ("ESPVR Linear slope"), and the same with
+// " se" and " n" for the standard error and the loops used where it has them.
+using Relations = std::map<std::string, double>;
+Relations ReadRelations(const std::filesystem::path& file);
+// The relative bound on a line fitted from single-precision points and products: each
+// conversion and product is off by at most one float epsilon of its size, and the centred sums
+// subtract n·mean² (two conversions more): 5 ε (Σx²/Sxx' + Σ|xy|/|Sxy'|).
+double FloatLineBound(const std::vector<double>& x, const std::vector<double>& y);
+// The least-squares line of y on x, and the means it passes through.
+struct Line {
+    double slope;
+    double intercept;
+    double xMean;
+    double yMean;
+};
+Line LeastSquaresLine(const std::vector<double>& x, const std::vector<double>& y);
+// The end-diastolic and end-systolic volumes of the loops of a loops.csv, in its order.
+struct LoopVolumes {
+    std::vector<double> ved, ves;
+};
+LoopVolumes ReadLoopVolumes(const std::filesystem::path& file);
+
+// relations.csv's saline line in `folder` against the least-squares line of the loops' Ves on Ved
+// in its loops.csv, within `bounds` times FloatLineBound of those points and the printed digits:
+// where no parallel volume is taken off, the loops without it are the loops themselves.
+void ExpectSalineLineOfTheLoops(const std::filesystem::path& folder, double bounds);
+
 // The setting's value as settings.txt lists it ("  KIND.ID  name  type  value"); NaN when it is
 // not listed.
 double ListedValue(const std::string& settings, const std::string& setting);

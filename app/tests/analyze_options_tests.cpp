@@ -112,7 +112,10 @@ TEST_F(AnalyzeOptions, WarnsWhenPressureAndVolumeLookSwapped)
     };
     Case cases[] = {
         {"as recorded", document(L"Pressure", L"mmHg", p, L"Volume", L"\u00B5L", v), false, nullptr},
+        // Exchanging them would make a channel in µL the pressure, which is refused: no such advice.
         {"swapped samples", document(L"Pressure", L"mmHg", v, L"Volume", L"\u00B5L", p), true,
+         "loops have a negative stroke work), though their units fit their roles: check what the channels hold"},
+        {"swapped samples without units", document(L"Pressure", L"", v, L"Volume", L"", p), true,
          "loops have a negative stroke work); to analyse channel 2 as the pressure, give --pressure 2 --volume 1"},
         // Loops the wrong way round over a channel in °C: the unit is named, no swap is suggested.
         {"a pressure in degrees C", document(L"Pressure", L"\u00B0" L"C", v, L"Volume", L"\u00B5L", p), false,
@@ -136,16 +139,20 @@ TEST_F(AnalyzeOptions, WarnsWhenPressureAndVolumeLookSwapped)
 
 // A channel chosen by mistake is refused before anything is analysed, naming the channel and its
 // unit: an ECG in a unit of pressure or volume (its "R waves" would be the systolic peaks), a
-// volume in a unit neither of volume nor one a calibration turns into volume (V, S, RVU); a
-// volume without a unit is analysed with a warning that its values carry none.
+// volume in a unit neither of volume nor one a calibration turns into volume (V, S, RVU), a
+// pressure in a unit of volume or conductance (L, S, RVU; V is a raw pressure), and a volume that
+// defaulted to the channel --pressure names; a volume or a pressure without a unit is analysed
+// with a warning that its values carry none. A refusal proposes exchanging the channels only when
+// the exchanged pair passes these checks.
 TEST_F(AnalyzeOptions, ChannelsInUnitsThatCannotBeTheirs)
 {
     const simulator::Simulation s = simulator::simulate(MouseWithEcg(2.0));
-    const auto recording = [&](const wchar_t* volume_unit, const wchar_t* ecg_unit) {
+    const auto recording = [&](const wchar_t* volume_unit, const wchar_t* ecg_unit,
+                               const wchar_t* pressure_unit = L"mmHg") {
         kymora::Document d;
         d.add_channel(L"Volume", volume_unit);
         d.add_channel(L"ECG", ecg_unit);
-        d.add_channel(L"LV pressure", L"mmHg");
+        d.add_channel(L"LV pressure", pressure_unit);
         d.add_record(0.0, s.sample_interval);
         d.append_samples(0, 0, s.recorded.volume);
         d.append_samples(0, 1, s.recorded.ecg);
@@ -159,7 +166,24 @@ TEST_F(AnalyzeOptions, ChannelsInUnitsThatCannotBeTheirs)
         std::vector<std::string> options;
         int status;
         const char* said;  // nullptr: nothing said of the units
+        const wchar_t* pressure_unit = L"mmHg";
+        const char* not_said = nullptr;
     };
+    const std::string refused_pressure = "the pressure channel 3 (LV pressure) is in ";
+    const std::string not_pressure = ", not of pressure (mmHg, kPa, cmH2O, or V and its prefixes, which a calibration "
+                                     "reads): give the pressure channel with --pressure N";
+    const std::string pressure_in_ml = refused_pressure + "ml, a unit of volume" + not_pressure;
+    const std::string pressure_in_ms = refused_pressure + "mS, a unit of conductance" + not_pressure;
+    const std::string pressure_in_rvu = refused_pressure + "RVU, a unit of volume" + not_pressure;
+    const std::string pressure_in_ml_swapped = pressure_in_ml + "; to analyse it as the volume, give --pressure 1 --volume 3";
+    const std::string defaulted = "the volume, not given with --volume, defaulted to channel 1 (Volume), the channel "
+                                  "--pressure names: give the volume channel with --volume N";
+    const std::string pressure_one_in_ul = "the pressure channel 1 (Volume) is in \u00B5L, a unit of volume" +
+                                           not_pressure + "; " + defaulted;
+    const std::string volume_in_mmhg =
+        "the volume channel 1 (Volume) is in mmHg, neither a unit of volume nor one a calibration turns into volume "
+        "(V, S and their prefixes, RVU): give the volume channel with --volume N";
+    const std::string volume_in_mmhg_swapped = volume_in_mmhg + "; to analyse it as the pressure, give --pressure 1 --volume 3";
     const Case cases[] = {
         {"the pressure as the ECG", L"\u00B5L", L"mV", {"--ecg", "3"}, 2,
          "the ECG channel 3 (LV pressure) is in mmHg, a unit of pressure, not an ECG's: give the ECG channel with "
@@ -167,10 +191,29 @@ TEST_F(AnalyzeOptions, ChannelsInUnitsThatCannotBeTheirs)
         {"an ECG in mL", L"\u00B5L", L"mL", {}, 2, "the ECG channel 2 (ECG) is in mL, a unit of volume"},
         {"an ECG in RVU", L"\u00B5L", L"RVU", {}, 2, "the ECG channel 2 (ECG) is in RVU, a unit of volume"},
         {"the ECG as the volume", L"\u00B5L", L"mV", {"--volume", "2", "--ecg", "2"}, 0, nullptr},
-        {"a volume in mmHg", L"mmHg", L"mV", {"--volume", "1", "--pressure", "3"}, 2,
-         "the volume channel 1 (Volume) is in mmHg, neither a unit of volume nor one a calibration turns into volume "
-         "(V, S and their prefixes, RVU): give the volume channel with --volume N; to analyse it as the pressure, give "
-         "--pressure 1 --volume 3"},
+        // Exchanged, the pressure in mmHg would be the volume: no such advice.
+        {"a volume in mmHg", L"mmHg", L"mV", {"--volume", "1", "--pressure", "3"}, 2, volume_in_mmhg.c_str(), L"mmHg",
+         "to analyse it as"},
+        {"a volume in mmHg beside a pressure in V", L"mmHg", L"mV", {"--volume", "1", "--pressure", "3"}, 2,
+         volume_in_mmhg_swapped.c_str(), L"V"},
+        {"a pressure in ml", L"\u00B5L", L"mV", {"--pressure", "3", "--volume", "1"}, 2, pressure_in_ml.c_str(), L"ml",
+         "to analyse it as"},
+        {"a pressure in ml beside a volume in V", L"V", L"mV", {"--pressure", "3", "--volume", "1"}, 2,
+         pressure_in_ml_swapped.c_str(), L"ml"},
+        {"a pressure in mS", L"\u00B5L", L"mV", {"--pressure", "3", "--volume", "1"}, 2, pressure_in_ms.c_str(), L"mS"},
+        {"a pressure in RVU", L"\u00B5L", L"mV", {"--pressure", "3", "--volume", "1"}, 2, pressure_in_rvu.c_str(),
+         L"RVU"},
+        {"the volume as the pressure, the volume defaulted to it", L"\u00B5L", L"mV", {"--pressure", "1"}, 2,
+         pressure_one_in_ul.c_str()},
+        {"a pressure in mV, the volume defaulted to it", L"mV", L"mV", {"--pressure", "1"}, 2, defaulted.c_str()},
+        {"a pressure in V", L"\u00B5L", L"mV", {}, 0, nullptr, L"V"},
+        {"a pressure in mV", L"\u00B5L", L"mV", {"--pressure", "3"}, 0, nullptr, L"mV"},
+        {"a beat counter without a unit as the pressure", L"\u00B5L", L"mV", {"--pressure", "3"}, 0,
+         "warning: the pressure channel 3 (LV pressure) has no unit: its pressures, and every value made of them, carry "
+         "none",
+         L""},
+        {"a pressure without a unit, calibrated", L"\u00B5L", L"mV", {"--pressure", "3", "--pressure-cal", "0:0,1:1"}, 0,
+         nullptr, L""},
         {"a volume in beats", L"beats", L"mV", {"--volume", "1"}, 2,
          "the volume channel 1 (Volume) is in beats, neither a unit of volume"},
         {"a volume without a unit", L"", L"mV", {"--volume", "1"}, 0,
@@ -183,7 +226,8 @@ TEST_F(AnalyzeOptions, ChannelsInUnitsThatCannotBeTheirs)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> words = {"analyze", recording(c.volume_unit, c.ecg_unit), "-o", Out("units")};
+        std::vector<std::string> words = {"analyze", recording(c.volume_unit, c.ecg_unit, c.pressure_unit), "-o",
+                                          Out("units")};
         words.insert(words.end(), c.options.begin(), c.options.end());
         const Outcome run = kymora(words);
         EXPECT_EQ(run.status, c.status) << run.err;
@@ -191,6 +235,9 @@ TEST_F(AnalyzeOptions, ChannelsInUnitsThatCannotBeTheirs)
             EXPECT_TRUE(Contains(run.err, c.said)) << run.err;
         } else {
             EXPECT_FALSE(Contains(run.err, "unit")) << run.err;
+        }
+        if (c.not_said) {
+            EXPECT_FALSE(Contains(run.err, c.not_said)) << run.err;
         }
         if (c.status == 2) {
             EXPECT_FALSE(std::filesystem::exists(Out("units"))) << "refused before anything is written";

@@ -30,24 +30,9 @@ using testing::Table;
 
 using testing::printed;
 
-using Relations = std::map<std::string, double>;
-
-// "ESPVR Linear slope" -> value, and the same with " se", " n".
-Relations ReadRelations(const std::filesystem::path& file)
-{
-    Relations relations;
-    const auto table = Table(file);
-    EXPECT_EQ(table.at(0), (std::vector<std::string>{"relation", "model", "term", "value", "se", "ci_low", "ci_high",
-                                                      "r2", "n"}));
-    for (std::size_t row = 1; row < table.size(); ++row) {
-        const auto& cells = table[row];
-        const std::string key = cells[0] + " " + cells[1] + " " + cells[2];
-        relations[key] = std::stod(cells[3]);
-        if (!cells[4].empty()) relations[key + " se"] = std::stod(cells[4]);
-        if (!cells[8].empty()) relations[key + " n"] = std::stod(cells[8]);
-    }
-    return relations;
-}
+using testing::FloatLineBound;
+using testing::ReadRelations;
+using testing::Relations;
 
 using AnalyzeRelations = testing::AnalysisFolder;
 
@@ -145,26 +130,6 @@ TEST_F(AnalyzeRelations, TheLinearEspvrOfAnOcclusionIsTheModels)
         EXPECT_NEAR(relations.at("ESPVR Linear slope"), options.model.ees, 0.05 * options.model.ees);
         EXPECT_NEAR(relations.at("ESPVR Linear v0"), options.model.v0, c.v0Tolerance);
     }
-}
-
-// The relative bound on a line fitted from single-precision points and products: each
-// conversion and product is off by at most one float epsilon of its size, and the centred sums
-// subtract n·mean² (two conversions more): 5 ε (Σx²/Sxx' + Σ|xy|/|Sxy'|).
-double FloatLineBound(const std::vector<double>& x, const std::vector<double>& y)
-{
-    double xMean = 0, yMean = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        xMean += x[i] / static_cast<double>(x.size());
-        yMean += y[i] / static_cast<double>(x.size());
-    }
-    double sxx = 0, sxy = 0, xx = 0, xy = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        sxx += (x[i] - xMean) * (x[i] - xMean);
-        sxy += (x[i] - xMean) * (y[i] - yMean);
-        xx += x[i] * x[i];
-        xy += std::fabs(x[i] * y[i]);
-    }
-    return 5 * std::ldexp(1.0, -24) * (xx / sxx + xy / std::fabs(sxy));
 }
 
 // Pressure recorded in mV as b = (p + 5) / 10 and calibrated through (0.5 mV, 0 mmHg) and
@@ -457,28 +422,7 @@ TEST_F(AnalyzeRelations, TheOptionsChooseTheRelationsThatMeet)
     // With no volume calibration the volume free of the parallel volume is the volume itself: the
     // saline line is the least-squares line of the loops' Ves on their Ved, within the bound of a
     // line of single-precision points and the printed digits.
-    const auto loops = Table(Out("chosen") + "/loops.csv");
-    const std::size_t ved = Column(loops, "Ved "), ves = Column(loops, "Ves ");
-    std::vector<double> x, y;
-    for (std::size_t row = 1; row < loops.size(); ++row) {
-        x.push_back(std::stod(loops[row][ved]));
-        y.push_back(std::stod(loops[row][ves]));
-    }
-    double xMean = 0, yMean = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        xMean += x[i] / static_cast<double>(x.size());
-        yMean += y[i] / static_cast<double>(x.size());
-    }
-    double sxx = 0, sxy = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        sxx += (x[i] - xMean) * (x[i] - xMean);
-        sxy += (x[i] - xMean) * (y[i] - yMean);
-    }
-    const double slope = sxy / sxx;
-    const double bound = FloatLineBound(x, y) + 4 * printed;
-    EXPECT_NEAR(relations.at("Saline Linear slope"), slope, bound * std::fabs(slope));
-    EXPECT_NEAR(relations.at("Saline Linear intercept"), yMean - slope * xMean,
-                bound * (std::fabs(slope) * xMean + std::fabs(yMean)));
+    testing::ExpectSalineLineOfTheLoops(Out("chosen"), 1);
     for (const char* option : {"--espvr", "--edpvr"})
         EXPECT_EQ(kymora({"analyze", path, "-o", Out("refused"), option, "cubic"}).status, 2) << option;
 }

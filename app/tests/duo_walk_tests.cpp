@@ -91,7 +91,7 @@ TEST_F(DuoWalk, TypeFourCalibratesTheVolumeChannelByTwoTypedPoints)
 
     const std::filesystem::path walk = std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples" / "walk-type4.txt";
     const Outcome run = kymora({"workflow", path, "--script", walk.string(), "-o", Out("walked"), "--workflow-type", "4",
-                                "--set", "1.1=0", "--set", "1.2=1"});
+                                "--set", "1.1=0", "--set", "1.2=1", "--save", Out("walked.kyd")});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string settings = FileText(folder / "walked" / "settings.txt");
     EXPECT_EQ(ListedValue(settings, "11.50"), 0.5) << settings;
@@ -120,6 +120,12 @@ TEST_F(DuoWalk, TypeFourCalibratesTheVolumeChannelByTwoTypedPoints)
         near(loop.pes, truth.es_ratio_p, 0);
     }
     EXPECT_GE(loops.size() + 1, truths.size()) << "every complete beat";
+
+    // No parallel volume is taken off: the saline line is the loops' line, in mL, from the same
+    // volumes in litres (one more float rounding of each point than the table's, another
+    // FloatLineBound); analyze of the walk's document writes the same tables.
+    testing::ExpectSalineLineOfTheLoops(folder / "walked", 2);
+    ExpectAnalyzeWritesTheWalksTables("walked", "walked.kyd");
 }
 
 // The panes scroll, the view's bands do not: with the tall admittance pane open, the view's own
@@ -189,7 +195,7 @@ TEST_F(DuoWalk, TypeFiveCalibratesTheRawChainFromThePlateausToTheLoops)
 
     const std::filesystem::path walk = std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples" / "walk-type5.txt";
     const Outcome run = kymora({"workflow", path, "--script", walk.string(), "-o", Out("walked"), "--workflow-type", "5",
-                                "--set", "1.1=0", "--set", "1.2=1"});
+                                "--set", "1.1=0", "--set", "1.2=1", "--save", Out("walked.kyd")});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string settings = FileText(folder / "walked" / "settings.txt");
     // The plateaus hold one float each: their mean is that float.
@@ -252,6 +258,7 @@ TEST_F(DuoWalk, TypeFiveCalibratesTheRawChainFromThePlateausToTheLoops)
         EXPECT_NEAR(loop.pes, s.clean.pressure[es], pressure_tolerance);
     }
     EXPECT_GE(loops.size(), 18u) << "the occlusion's twenty beats";
+    ExpectAnalyzeWritesTheWalksTables("walked", "walked.kyd");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "app/tests/analyze_fixture.h"
+#include "app/tests/render_picture.h"
 #include "app/tests/run_kymora.h"
 
 #include "foundation/mox_framework_loader.h"
@@ -9,12 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace app {
@@ -234,6 +237,16 @@ TEST_F(MacroCalls, AFailedCallStopsTheRunAndNothingIsSaved)
     EXPECT_FALSE(std::filesystem::exists(Out("after.kyd")));
 }
 
+// The system's reason, as the other readers give theirs.
+TEST_F(MacroCalls, AFileThatCannotBeOpenedSaysWhy)
+{
+    const std::string missing = Out("nosuch.csv");
+    const Outcome run = kymora({"macro", missing, "ShowESPVRegression(False)"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kymora macro: cannot open " + missing + ": " + std::generic_category().message(ENOENT) + "\n");
+    EXPECT_EQ(run.out, "");
+}
+
 TEST_F(MacroCalls, ADocumentFileThatDoesNotReadGivesOneMessage)
 {
     std::ifstream in(document, std::ios::binary);
@@ -251,14 +264,32 @@ TEST_F(MacroCalls, ADocumentFileThatDoesNotReadGivesOneMessage)
     }
 }
 
+// The value of the first record of the parallel-conductance list (setting 6.40) as kymora
+// settings lists the document ("  6.40   saline bolus records   records   VALUE START... {LOOPS}");
+// NaN when the list is empty.
+double FirstBolusRecord(const std::string& document)
+{
+    const Outcome settings = kymora({"settings", document});
+    const std::size_t at = settings.out.find("  6.40  ");
+    if (at == std::string::npos) {
+        ADD_FAILURE() << settings.out << settings.err;
+        return NAN;
+    }
+    const std::string line = settings.out.substr(at, settings.out.find('\n', at) - at);
+    const std::size_t value = line.rfind(" records ");
+    if (value == std::string::npos || line.size() == value + 9) return NAN;
+    return std::stod(line.substr(value + 9));
+}
+
 // A raw bench recording with a saline bolus from 2 to 4 s of its beats' record, its bolus
 // analysed and saved as the saline step leaves it: adding the analysed parallel conductance adds
 // where the saline line of the region's loops (Ves on Ved of the volume, no calibration removing
-// a parallel volume) meets the identity line, b / (1 − m), worked out here from loops.csv. Its
-// values read back as the single-precision values the module fitted (ten digits), whose sums both
-// take in double precision: they differ by the rounding of two orders of summing, amplified by
-// the line's conditioning and 1 / (1 − m), far below 1e-9 of the result. Without an analysis the
-// call adds nothing and fails, saying why.
+// a parallel volume) meets the identity line, b / (1 − m), worked out here from loops.csv, and
+// says nothing else: the bolus spreads the loops' volumes. Its values read back as the
+// single-precision values the module fitted (ten digits), whose sums both take in double
+// precision: they differ by the rounding of two orders of summing, amplified by the line's
+// conditioning and 1 / (1 − m), far below 1e-9 of the result. Without an analysis the call adds
+// nothing and fails, saying why, and prints no success line.
 TEST_F(MacroCalls, AddingTheAnalysedParallelConductanceAddsWhereTheSalineLineMeetsTheIdentity)
 {
     const std::string raw = Out("raw.csv");
@@ -269,34 +300,17 @@ TEST_F(MacroCalls, AddingTheAnalysedParallelConductanceAddsWhereTheSalineLineMee
     const Outcome analysed =
         kymora({"analyze", raw, "--from", "2:2", "--to", "2:4", "-o", Out("bolus"), "--save", Out("bolus.kyd")});
     ASSERT_EQ(analysed.status, 0) << analysed.err;
-    const auto loops = testing::Table(Out("bolus") + "/loops.csv");
-    const std::size_t ved = testing::Column(loops, "Ved "), ves = testing::Column(loops, "Ves ");
-    double n = 0, sx = 0, sy = 0;
-    for (std::size_t row = 1; row < loops.size(); ++row) {
-        n += 1;
-        sx += std::stod(loops[row][ved]);
-        sy += std::stod(loops[row][ves]);
-    }
-    ASSERT_GE(n, 10);
-    double sxx = 0, sxy = 0;
-    for (std::size_t row = 1; row < loops.size(); ++row) {
-        const double x = std::stod(loops[row][ved]) - sx / n, y = std::stod(loops[row][ves]) - sy / n;
-        sxx += x * x;
-        sxy += x * y;
-    }
-    const double m = sxy / sxx, b = sy / n - m * sx / n;
-    const double expected = b / (1 - m);
+    const testing::LoopVolumes volumes = testing::ReadLoopVolumes(Out("bolus") + "/loops.csv");
+    ASSERT_GE(volumes.ved.size(), 10u);
+    const testing::Line line = testing::LeastSquaresLine(volumes.ved, volumes.ves);
+    const double expected = line.intercept / (1 - line.slope);
 
     const Outcome added = kymora({"macro", Out("bolus.kyd"), "AddAnalyzedParallelConductance()", "--save", Out("after.kyd")});
     ASSERT_EQ(added.status, 0) << added.err;
-    const Outcome settings = kymora({"settings", Out("after.kyd")});
-    // "  6.40   saline bolus records   records   VALUE START... {LOOPS}": the first record's value.
-    const std::size_t at = settings.out.find("  6.40  ");
-    ASSERT_NE(at, std::string::npos) << settings.out;
-    const std::string line = settings.out.substr(at, settings.out.find('\n', at) - at);
-    const std::size_t value = line.rfind(" records ");
-    ASSERT_NE(value, std::string::npos) << line;
-    EXPECT_NEAR(std::stod(line.substr(value + 9)), expected, 1e-9 * std::fabs(expected)) << line;
+    EXPECT_EQ(added.err, "");
+    EXPECT_NE(added.out.find("document: handled\n"), std::string::npos) << added.out;
+    const double value = FirstBolusRecord(Out("after.kyd"));
+    EXPECT_NEAR(value, expected, 1e-9 * std::fabs(expected));
 
     const Outcome unanalysed = kymora({"macro", raw, "AddAnalyzedParallelConductance()", "--save", Out("none.kyd")});
     EXPECT_EQ(unanalysed.status, 1);
@@ -304,7 +318,42 @@ TEST_F(MacroCalls, AddingTheAnalysedParallelConductanceAddsWhereTheSalineLineMee
                                   "(setting 6.40): no loops are analysed"),
               std::string::npos)
         << unanalysed.err;
+    EXPECT_EQ(unanalysed.out.find("document:"), std::string::npos) << unanalysed.out;
     EXPECT_FALSE(std::filesystem::exists(Out("none.kyd")));
+}
+
+// A steady segment without a bolus, 2 s to 4 s of a mouse at 420 bpm, steady or noisy: its loops'
+// end-diastolic volumes span far less than 10 % of their mean, so the saline line through them is
+// their noise (or their rounding), not a relation, and relations.csv warns so. Adding its
+// parallel conductance adds b / (1 − m) all the same, as the step's Add button does, and says
+// what relations.csv says, on standard error.
+TEST_F(MacroCalls, AddingAParallelConductanceFromATooNarrowSalineLineWarnsAsRelationsDo)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> noise;
+    };
+    for (const Case& c : {Case{"steady", {}}, Case{"noisy", {"--pressure-noise", "1", "--volume-noise", "0.5"}}}) {
+        SCOPED_TRACE(c.name);
+        const std::string recording = Out(std::string(c.name) + ".csv");
+        std::vector<std::string> simulate = {"simulate", "--heart-rate", "420", "--duration", "5", "-o", recording};
+        simulate.insert(simulate.end(), c.noise.begin(), c.noise.end());
+        ASSERT_EQ(kymora(simulate).status, 0);
+        const std::string analysed = Out(c.name), saved = Out(std::string(c.name) + ".kyd");
+        const Outcome analysis = kymora({"analyze", recording, "--from", "1:2", "--to", "1:4", "--ed", "pressure", "-o",
+                                         analysed, "--save", saved});
+        ASSERT_EQ(analysis.status, 0) << analysis.err;
+        const std::string relations = testing::FileText(std::filesystem::path(analysed) / "relations.csv");
+        const std::size_t warned = relations.find("# warning: Saline: ");
+        ASSERT_NE(warned, std::string::npos) << relations;
+        const std::string warning = relations.substr(warned + 11, relations.find('\n', warned) - warned - 11);
+
+        const Outcome added = kymora({"macro", saved, "AddAnalyzedParallelConductance()", "--save", Out("added.kyd")});
+        ASSERT_EQ(added.status, 0) << added.err;
+        EXPECT_EQ(added.err, "kymora macro: warning: " + warning + "\n");
+        EXPECT_NE(added.out.find("document: handled\n"), std::string::npos) << added.out;
+        EXPECT_TRUE(std::isfinite(FirstBolusRecord(Out("added.kyd")))) << "added all the same";
+    }
 }
 
 }  // namespace

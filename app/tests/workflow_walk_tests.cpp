@@ -246,14 +246,27 @@ protected:
         return std::stod(beat.at(static_cast<std::size_t>(column - headings.begin())));
     }
 
-    // The walk of workflow type `type` played; settings.txt.
-    std::string Play(int type)
+    // The walk of workflow type `type` played, up to and including its first line `last` when
+    // one is given, its document saved as walked.kyd; settings.txt.
+    std::string Play(int type, const std::string& last = "")
     {
         script = (std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples" / ("walk-type" + std::to_string(type) + ".txt"));
-        const Outcome run = Walk(recording, script.string(), "walked");
+        std::string played = script.string();
+        if (!last.empty()) {
+            std::ifstream in(script);
+            std::string lines;
+            for (std::string line; std::getline(in, line);) {
+                lines += line + "\n";
+                if (line == last) break;
+            }
+            played = Script("part.txt", lines);
+        }
+        const Outcome run =
+            kymora({"workflow", recording, "--script", played, "-o", Out("walked"), "--save", Out("walked.kyd")});
         EXPECT_EQ(run.status, 0) << run.err;
         return Settings("walked");
     }
+
     // The number the walk types into control `id`.
     double Typed(int id) const
     {
@@ -291,40 +304,69 @@ protected:
             EXPECT_NEAR(ListedValue(settings, setting), C(plateau), 1e-15 * C(plateau)) << setting;
     }
 
-    // b / (1 − m) of the line of end-systolic on end-diastolic apparent volumes of the bolus beats
-    // (their onsets from 2 s to 4 s into the beats' record), each apparent volume carried
-    // through `line` as the walk's calibrations before saline carry it; and how far float
-    // rounding may move it: three half places (the volts sample, the sample served in its
-    // calibrated unit, the truth's own float) of each volume, times its effect on b / (1 − m).
-    template <class Line>
-    std::pair<double, double> ParallelVolume(const Line& line) const
+    // A quantity of the line of end-systolic on end-diastolic apparent volumes (the volumes the
+    // loop analysis of the uncalibrated chain reads) of the beats whose onsets lie from `from` to
+    // `to` ticks into the beats' record, each apparent volume carried through `line` as the walk's
+    // calibrations before saline carry it: `of` (slope, intercept). And how far float rounding may
+    // move it: three half places (the volts sample, the sample served in its calibrated unit, the
+    // truth's own float) of each volume, times its effect on the quantity.
+    template <class Line, class Of>
+    std::pair<double, double> OfSalineLine(const Line& line, long from, long to, const Of& of) const
     {
         std::vector<double> ed, es;
         const auto beats = BeatsByOnset(truth);
-        for (const long onset : CompleteBeats(truth, 2000, 4000)) {
+        for (const long onset : CompleteBeats(truth, from, to)) {
             ed.push_back(line(Beat(*beats.at(onset), "ed_apparent")));
             es.push_back(line(Beat(*beats.at(onset), "es_apparent")));
         }
-        const auto meeting = [](const std::vector<double>& x, const std::vector<double>& y) {
-            const auto n = static_cast<double>(x.size());
-            double mx = 0, my = 0;
-            for (std::size_t i = 0; i < x.size(); ++i) mx += x[i] / n, my += y[i] / n;
-            double sxy = 0, sxx = 0;
-            for (std::size_t i = 0; i < x.size(); ++i) sxy += (x[i] - mx) * (y[i] - my), sxx += (x[i] - mx) * (x[i] - mx);
-            const double m = sxy / sxx;
-            return (my - m * mx) / (1 - m);
+        const auto quantity = [&] {
+            const testing::Line fitted = testing::LeastSquaresLine(ed, es);
+            return of(fitted.slope, fitted.intercept);
         };
-        const double value = meeting(ed, es);
+        const double value = quantity();
         double budget = 0;
         for (std::vector<double>* points : {&ed, &es})
             for (double& point : *points) {
                 const double kept = point;
                 const double step = 1e-6 * kept;
                 point = kept + step;
-                budget += std::fabs((meeting(ed, es) - value) / step) * 3 * float_rounding * std::fabs(kept);
+                budget += std::fabs((quantity() - value) / step) * 3 * float_rounding * std::fabs(kept);
                 point = kept;
             }
         return {value, budget};
+    }
+
+    // b / (1 − m) of the bolus beats' line (their onsets from 2 s to 4 s into the beats' record):
+    // where it meets the identity line.
+    template <class Line>
+    std::pair<double, double> ParallelVolume(const Line& line) const
+    {
+        return OfSalineLine(line, 2000, 4000, [](double m, double b) { return b / (1 - m); });
+    }
+
+    // relations.csv's saline rows are the line of the beats from `from` to `to` ticks, in µL: the
+    // loops of the volume without the parallel volume are those beats' apparent volumes through
+    // `line`, one loop a beat.
+    template <class Line>
+    void ExpectSalineRows(const Line& line, long from, long to) const
+    {
+        const testing::Relations relations = testing::ReadRelations(folder / "walked" / "relations.csv");
+        ASSERT_EQ(relations.count("Saline Linear slope"), 1u);
+        EXPECT_EQ(relations.at("Saline Linear slope n"), static_cast<double>(CompleteBeats(truth, from, to).size()));
+        const auto [slope, slope_budget] = OfSalineLine(line, from, to, [](double m, double) { return m; });
+        const auto [intercept, intercept_budget] = OfSalineLine(line, from, to, [](double, double b) { return b; });
+        EXPECT_NEAR(relations.at("Saline Linear slope"), slope, slope_budget + testing::printed * std::fabs(slope));
+        EXPECT_NEAR(relations.at("Saline Linear intercept"), intercept,
+                    intercept_budget + testing::printed * std::fabs(intercept));
+    }
+
+    // The apparent volume as the small-mammal walk's lines carry it: the conductance line through
+    // the plateaus (mS), then the typed cuvette line (µL).
+    double SmallMammalLine(double apparent) const
+    {
+        const double conductance =
+            Through(C("plateau1_ch2"), Typed(1107), C("plateau2_ch2"), Typed(1108), VoltsOf(apparent));
+        return Typed(1113) * conductance + Typed(1114);
     }
 
     // Every loop of the occlusion (5 s to 7 s into the beats' record) against its beat: EDP and
@@ -383,6 +425,9 @@ protected:
             return std::pair{(line(apparent) - parallel) / alpha,
                              (3 * float_rounding * apparent + parallel_budget) / alpha + 1e-9};
         });
+        // The saline rows over the occlusion: its beats' line, from the loops of the volume before
+        // saline and alpha, as analyze reads them.
+        ExpectSalineRows(line, 5000, 7000);
     }
 
     std::string recording;
@@ -405,12 +450,21 @@ TEST_F(RawRecordingWalk, SmallMammalWalkGivesTheTruthThroughItsChain)
     EXPECT_EQ(Typed(1113), C("cuvette_slope"));
     EXPECT_EQ(Typed(1114), C("cuvette_intercept"));
     for (const char* applied : {"2.7", "3.12", "4.14", "5.17"}) EXPECT_TRUE(ListedTrue(settings, applied)) << applied;
-    // The conductance line through the plateaus (mS), then the typed cuvette line (µL).
-    ExpectSalineAlphaAndVolumes(settings, [&](double apparent) {
-        const double conductance =
-            Through(C("plateau1_ch2"), Typed(1107), C("plateau2_ch2"), Typed(1108), VoltsOf(apparent));
-        return Typed(1113) * conductance + Typed(1114);
-    });
+    ExpectSalineAlphaAndVolumes(settings, [&](double apparent) { return SmallMammalLine(apparent); });
+    ExpectAnalyzeWritesTheWalksTables("walked", "walked.kyd");
+}
+
+// The walk up to the saline step's analysis of the bolus: relations.csv's saline line is the bolus
+// beats' line in µL, the unit of its heading and of the pane's b / (1 − m), and analyze of the
+// walk's document writes the same tables.
+TEST_F(RawRecordingWalk, TheSalineStepsAnalysisWritesTheBolusLineInTheVolumesUnit)
+{
+    Play(1, "click 1098");
+    ExpectSalineRows([&](double apparent) { return SmallMammalLine(apparent); }, 2000, 4000);
+    EXPECT_NE(testing::FileText(folder / "walked" / "relations.csv")
+                  .find("# Saline: Ves (\u00B5L) on Ved (\u00B5L) of the volume without the parallel volume\n"),
+              std::string::npos);
+    ExpectAnalyzeWritesTheWalksTables("walked", "walked.kyd");
 }
 
 // Type 2: the volume line through the plateaus and the volumes they stand for, typed in µL.
@@ -425,6 +479,7 @@ TEST_F(RawRecordingWalk, LargeMammalWalkGivesTheTruthThroughItsChain)
     ExpectSalineAlphaAndVolumes(settings, [&](double apparent) {
         return Through(C("plateau1_ch2"), Typed(1127), C("plateau2_ch2"), Typed(1128), VoltsOf(apparent));
     });
+    ExpectAnalyzeWritesTheWalksTables("walked", "walked.kyd");
 }
 
 // Type 3: both row buttons measure the occlusion's loops on the volume channel's volts (the
@@ -465,6 +520,11 @@ TEST_F(RawRecordingWalk, EchoVolumeFitWalkGivesTheTruthThroughItsLine)
         return std::pair{Through(volts_smallest, Typed(1127), volts_largest, Typed(1128), u),
                          std::fabs(slope) * volts_rounding * (1 + reach) + 2 * float_rounding * std::fabs(v) + 1e-9};
     });
+    // No parallel volume is taken off: the saline rows over the occlusion are the line of its
+    // loops, in µL, from the same volumes in litres (one more float rounding of each point than
+    // the table's, another FloatLineBound).
+    testing::ExpectSalineLineOfTheLoops(folder / "walked", 2);
+    ExpectAnalyzeWritesTheWalksTables("walked", "walked.kyd");
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include "kymora/hostobjects/graph_display.h"
 
 #include "kymora/calc/calc_registry.h"
+#include "kymora/utf8.h"
 #include "platform/atl/message_filter.h"
 
 #include <algorithm>
-#include <iostream>
+#include <cstdio>
+#include <string>
 
 namespace kymora::hostobjects {
 
@@ -248,7 +250,12 @@ void ApplicationObject::show(const std::wstring& line)
         std::lock_guard lock(mutex_);
         shown_.push_back(line);
     }
-    std::wcerr << L"kymora: " << line << L'\n';
+    // UTF-8 through the narrow stream, as every other message: a wide write would orient
+    // standard error wide, and the C library then drops every narrow message after it.
+    std::string text = "kymora: ";
+    append_utf8(text, line);
+    text += '\n';
+    std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
 ApplicationObject* application_object()

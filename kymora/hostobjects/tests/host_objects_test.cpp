@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -656,6 +658,25 @@ TEST(ApplicationObjects, WantNoPreReleaseNoticeAnswerMessageBoxesWithOkAndKeepHe
     EXPECT_EQ(shown[before + 1], L"help: pv_dp_dt_max_vs_edv_plot (TavrinHelp)");
     EXPECT_NE(err.find("kymora: Tavrin: No channels."), std::string::npos) << err;
     EXPECT_NE(err.find("kymora: help: pv_dp_dt_max_vs_edv_plot (TavrinHelp)"), std::string::npos) << err;
+}
+
+// The message box writes to standard error as every other message does, UTF-8 through the narrow
+// stream: an error printed after it still reaches the user, and its text keeps its letters.
+TEST(ApplicationObjects, AMessageBoxLeavesStandardErrorToTheMessagesAfterIt)
+{
+    IMOXApplication* application = nullptr;
+    ASSERT_EQ(application_object()->QueryInterface(IID_IMOXApplication, reinterpret_cast<void**>(&application)),
+              S_OK);
+    ::testing::internal::CaptureStderr();
+    LONG button = 0;
+    EXPECT_EQ(application->ShowMessageBox(nullptr, text(L"Ved 3 \u00B5L.").Get(), text(L"Tavrin").Get(), 0x2010,
+                                          &button),
+              S_OK);
+    std::fprintf(stderr, "kymora macro: a later error\n");
+    std::fflush(stderr);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    application->Release();
+    EXPECT_EQ(err, "kymora: Tavrin: Ved 3 \xC2\xB5L.\nkymora macro: a later error\n");
 }
 
 // A filter that records the messages it is offered and takes those of one number; it may
