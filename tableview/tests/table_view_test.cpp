@@ -302,7 +302,8 @@ TEST(TableView, BothGridsColumnsBeginAtTheSamePixels)
         ASSERT_EQ(h.manager().Refresh(0), S_OK);
         RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         standin::pump_messages();
-        EXPECT_GT(h.storedGrid().RowNumberWidth(), 6 * h.mainGrid().BodyFontMetrics().tmAveCharWidth)
+        EXPECT_GT(h.storedGrid().RowNumberWidth(),
+                  6 * h.mainGrid().BodyFontMetrics().tmAveCharWidth)
             << "the long label widened the row numbers";
         expectAligned("a long label");
     }

@@ -374,6 +374,37 @@ TEST(ControlPages, BothThemesWrittenWithTheControlsColours)
     }
 }
 
+// Whatever the resolution, a control page holds each caption whole, above what it captions: no
+// window drawn covers a caption's text (the caption's room grows with its font).
+TEST(ControlPages, NoWindowCoversACaptionAtAnyResolution)
+{
+    using namespace gallery::controls;
+    const struct {
+        const char* page;
+        Picture (*draw)(const gallery::PageOptions&);
+    } pages[] = {{"balloon", &DrawBalloons},         {"accordion", &DrawAccordions},
+                 {"check-combo", &DrawCheckCombos},  {"popup", &DrawPopups},
+                 {"separator", &DrawSeparators},     {"bitmap-window", &DrawBitmapWindows},
+                 {"error-provider", &DrawErrorProviders}, {"gadget-strip", &DrawGadgetStrip},
+                 {"push-button", &DrawPushButtons}};
+    for (const unsigned dpi : {96u, 144u, 192u})
+        for (const auto& p : pages) {
+            SCOPED_TRACE(std::string(p.page) + " at " + std::to_string(dpi));
+            const Picture picture = p.draw({dpi, false});
+            ASSERT_FALSE(picture.captions.empty());
+            const RECT page{0, 0, picture.image.width, picture.image.height};
+            for (const RECT& caption : picture.captions) {
+                RECT inside{};
+                IntersectRect(&inside, &caption, &page);
+                EXPECT_TRUE(EqualRect(&inside, &caption)) << "a caption runs off the page";
+                for (const auto& [name, place] : picture.places) {
+                    RECT covered{};
+                    EXPECT_FALSE(IntersectRect(&covered, &caption, &place)) << name;
+                }
+            }
+        }
+}
+
 TEST(GalleryCommand, UsageErrorsAndFolders)
 {
     std::string out, err;
@@ -404,8 +435,9 @@ TEST(GalleryCommand, EveryPageByDefault)
 
 // --dpi reaches every page, also one drawn after another: the grid and the gadget strip at
 // 192 dpi are twice their 96-dpi sizes (the grid's 800 x 400 window; the strip's 560 x 50
-// window below a 20-pixel caption, 16-pixel margins around), and the strip is drawn the same
-// after the grid as alone. A printout's pages go into the gallery's folder.
+// window and the 20 pixels of its caption above it, the 16-pixel margins around as they are),
+// and the strip is drawn the same after the grid as alone. A printout's pages go into the
+// gallery's folder.
 TEST(GalleryCommand, TheDpiReachesEveryPageAndPrintedPagesStayInTheFolder)
 {
     Folder folder;
@@ -420,7 +452,7 @@ TEST(GalleryCommand, TheDpiReachesEveryPageAndPrintedPagesStayInTheFolder)
     EXPECT_EQ(grid.width, 1600);
     EXPECT_EQ(grid.height, 800);
     EXPECT_EQ(strip.width, 2 * 16 + 1120);
-    EXPECT_EQ(strip.height, 2 * 16 + 20 + 100);
+    EXPECT_EQ(strip.height, 2 * 16 + 40 + 100);
     EXPECT_EQ(strip.pixels, stripAlone.pixels) << "the strip after the grid as alone";
 
     ASSERT_EQ(RunCommand({"-o", folder.path().string(), "grid-printout"}), 0);
