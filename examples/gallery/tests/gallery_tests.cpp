@@ -61,6 +61,23 @@ private:
     fs::path m_path;
 };
 
+// The control library's pages and the drawings that give them.
+struct ControlPage {
+    const char* page;
+    gallery::controls::Picture (*draw)(const gallery::PageOptions&);
+};
+const ControlPage controlPages[] = {
+    {"balloon", &gallery::controls::DrawBalloons},
+    {"accordion", &gallery::controls::DrawAccordions},
+    {"check-combo", &gallery::controls::DrawCheckCombos},
+    {"popup", &gallery::controls::DrawPopups},
+    {"separator", &gallery::controls::DrawSeparators},
+    {"bitmap-window", &gallery::controls::DrawBitmapWindows},
+    {"warning-dialog", &gallery::controls::DrawWarningDialog},
+    {"error-provider", &gallery::controls::DrawErrorProviders},
+    {"gadget-strip", &gallery::controls::DrawGadgetStrip},
+    {"push-button", &gallery::controls::DrawPushButtons}};
+
 int RunCommand(std::vector<std::string> arguments, std::string* out = nullptr,
                std::string* err = nullptr)
 {
@@ -315,23 +332,16 @@ TEST(GraphPage, TheGridLiesWhereTheTickRulePutsItWithTheFrameLines)
 TEST(ControlPages, BothThemesWrittenWithTheControlsColours)
 {
     using namespace gallery::controls;
-    const struct {
-        const char* page;
-        Picture (*draw)(const gallery::PageOptions&);
-    } pages[] = {{"balloon", &DrawBalloons},          {"accordion", &DrawAccordions},
-                 {"check-combo", &DrawCheckCombos},   {"popup", &DrawPopups},
-                 {"separator", &DrawSeparators},      {"bitmap-window", &DrawBitmapWindows},
-                 {"warning-dialog", &DrawWarningDialog}};
     Folder folder;
     std::vector<std::string> arguments{"-o", folder.path().string()};
-    for (const auto& p : pages) arguments.push_back(p.page);
+    for (const ControlPage& p : controlPages) arguments.push_back(p.page);
     std::string out;
     ASSERT_EQ(RunCommand(arguments, &out), 0) << out;
 
     for (const bool themed : {false, true}) {
         const std::string variant = themed ? "-themed" : "";
         std::map<std::string, Picture> drawn;
-        for (const auto& p : pages) {
+        for (const ControlPage& p : controlPages) {
             SCOPED_TRACE(p.page + variant);
             standin::Image written;
             ASSERT_TRUE(standin::load_png((folder.path() / (p.page + variant + ".png")).string(),
@@ -378,20 +388,12 @@ TEST(ControlPages, BothThemesWrittenWithTheControlsColours)
 // window drawn covers a caption's text (the caption's room grows with its font).
 TEST(ControlPages, NoWindowCoversACaptionAtAnyResolution)
 {
-    using namespace gallery::controls;
-    const struct {
-        const char* page;
-        Picture (*draw)(const gallery::PageOptions&);
-    } pages[] = {{"balloon", &DrawBalloons},         {"accordion", &DrawAccordions},
-                 {"check-combo", &DrawCheckCombos},  {"popup", &DrawPopups},
-                 {"separator", &DrawSeparators},     {"bitmap-window", &DrawBitmapWindows},
-                 {"error-provider", &DrawErrorProviders}, {"gadget-strip", &DrawGadgetStrip},
-                 {"push-button", &DrawPushButtons}};
+    using gallery::controls::Picture;
     for (const unsigned dpi : {96u, 144u, 192u})
-        for (const auto& p : pages) {
+        for (const ControlPage& p : controlPages) {
             SCOPED_TRACE(std::string(p.page) + " at " + std::to_string(dpi));
             const Picture picture = p.draw({dpi, false});
-            ASSERT_FALSE(picture.captions.empty());
+            if (picture.captions.empty()) EXPECT_STREQ(p.page, "warning-dialog") << "uncaptioned";
             const RECT page{0, 0, picture.image.width, picture.image.height};
             for (const RECT& caption : picture.captions) {
                 RECT inside{};
