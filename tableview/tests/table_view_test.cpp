@@ -1,6 +1,6 @@
 // The table view window as the host and the user drive it: its option word, the grids' heights,
-// the mouse wheel, keys with and without Ctrl, a shrinking table, a dragged title and the host's
-// channel notification.
+// the mouse wheel, keys with and without Ctrl, a shrinking table, a dragged title, the host's
+// channel notification and the two grids' columns lined up.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,6 @@
 #include "tableview/grid_column.h"
 #include "tableview/grid_pane.h"
 #include "tableview/grid_title_bar.h"
-#include "tableview/row_numbers_pane.h"
 #include "tableview/tests/grid_harness.h"
 #include "tableview/tests/table_view_harness.h"
 
@@ -253,7 +252,8 @@ TEST(TableView, TheHostsChannelNotificationReadsTheChannelNamesAgain)
 
 // The statistics stand under the columns they summarise: both grids' columns begin at the same
 // pixels of the view, at either resolution, after a column is widened in the titles, with the
-// table scrolled sideways, and after a row label too wide for its column widened one grid's.
+// table scrolled sideways by either grid, and after a row label too wide for its column widened
+// one grid's.
 TEST(TableView, BothGridsColumnsBeginAtTheSamePixels)
 {
     for (const UINT dpi : {96u, 192u}) {
@@ -297,6 +297,7 @@ TEST(TableView, BothGridsColumnsBeginAtTheSamePixels)
         for (int i = 0; i < 20; ++i) h.view().PreProcessMsg(right);
         standin::pump_messages();
         expectAligned("the main grid's keys scrolled it to its end");
+        EXPECT_EQ(pane.FirstVisibleColumn(), stored.FirstColumnOfLastPage()) << "as far as both go";
 
         h.client.texts[{StoredSection, 2, 0}] = L"Standard deviation";
         ASSERT_EQ(h.manager().Refresh(0), S_OK);
