@@ -41,6 +41,34 @@ RowNumbersPane::RowNumbersPane(GridControl* grid, GridPane* pane)
 {
 }
 
+RowNumbersPane::~RowNumbersPane()
+{
+    if (m_widthSharer != nullptr) m_widthSharer->m_widthSharer = nullptr;
+}
+
+void RowNumbersPane::SetWidth(int width)
+{
+    m_width = width;
+    if (m_widthSharer != nullptr) m_widthSharer->m_width = width;
+}
+
+void RowNumbersPane::ShareWidthWith(RowNumbersPane& other)
+{
+    m_widthSharer = &other;
+    other.m_widthSharer = this;
+    other.m_width = m_width;
+}
+
+void RowNumbersPane::Widen(int width)
+{
+    SetWidth(width);
+    for (RowNumbersPane* pane : {this, m_widthSharer}) {
+        if (pane == nullptr) continue;
+        pane->m_grid->Layout();
+        pane->Invalidate(true);
+    }
+}
+
 int RowNumbersPane::RowAt(int y) const
 {
     return (m_pane->VerticalOffset() + y) / m_pane->RowHeight();
@@ -221,12 +249,8 @@ void RowNumbersPane::Paint(OWL::TDC& dc, bool, RECT& rect)
         InflateRect(&band, -1, -1);
         SIZE extent{};
         GetTextExtentPoint32W(dc, label.c_str(), static_cast<int>(label.size()), &extent);
-        if (extent.cx > m_width) {
-            // A wider label widens the column for good.
-            m_width = extent.cx;
-            m_grid->Layout();
-            Invalidate(true);
-        }
+        // A wider label widens the column for good.
+        if (extent.cx > m_width) Widen(extent.cx);
         const ULONG flags =
             row < m_grid->RowCount() ? m_grid->CellFlags(row, -1) : 0;
         SetBkMode(dc, TRANSPARENT);

@@ -14,10 +14,14 @@ class GridPane;
 class RowNumbersPane : public OWL::TWindow {
 public:
     RowNumbersPane(GridControl* grid, GridPane* pane);
+    ~RowNumbersPane() override;
 
     // The row-number column's width; −1 until the owner's layout sets it.
     int Width() const { return m_width; }
-    void SetWidth(int width) { m_width = width; }
+    void SetWidth(int width);
+    // Grids stacked one above the other keep their columns under each other: from now on a
+    // width set or widened here is the other pane's too, and the other way round.
+    void ShareWidthWith(RowNumbersPane& other);
     bool HasFocus() const { return m_hasFocus; }
 
     // Follows the body pane to its first visible row.
@@ -46,6 +50,9 @@ private:
     // Selects the row, with the modifier bits, and extends with them or-ed with 8.
     void SelectRowWith(const POINT& point, unsigned bits);
     void Drag(const POINT& point);
+    // A label wider than the column: this pane and the one sharing its width take the label's
+    // width, and their grids lay themselves out again.
+    void Widen(int width);
 
     GridControl* m_grid;
     GridPane* m_pane;
@@ -54,6 +61,7 @@ private:
     bool m_hasFocus = false;
     bool m_autoScrollPending = false;
     int m_width = -1;
+    RowNumbersPane* m_widthSharer = nullptr;
 
     DECLARE_RESPONSE_TABLE(RowNumbersPane);
 };

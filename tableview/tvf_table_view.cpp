@@ -72,6 +72,8 @@ TVF_TableView::TVF_TableView(OWL::TWindow* parent, ITableViewMgrInternal* manage
 {
     for (EventGridControl* grid : {m_mainGrid.get(), m_storedGrid.get()})
         grid->SetColumnsResizable(true);
+    // The statistics stand under the columns they summarise.
+    m_mainGrid->RowNumbersWindow().ShareWidthWith(m_storedGrid->RowNumbersWindow());
     m_mainGrid->RowNumbersWindow().SetWidth(RowNumberCharacters *
                                             m_mainGrid->BodyFontMetrics().tmAveCharWidth);
     if (m_hostSubject) m_hostSubject->AddHandler(Proxy());
@@ -380,7 +382,14 @@ bool TVF_TableView::PreProcessMsg(MSG& message)
 void TVF_TableView::OnFirstVisibleColumn(LONG column)
 {
     m_mainGrid->ScrollToColumn(column, m_mainGrid->ColumnBase());
-    if (m_hasStoredGrid) m_storedGrid->ScrollToColumn(column, m_storedGrid->ColumnBase());
+    if (!m_hasStoredGrid) return;
+    m_storedGrid->ScrollToColumn(column, m_storedGrid->ColumnBase());
+    // The main grid, narrower by its vertical bar, can scroll further than the stored grid:
+    // both stop where the first stops, so that the statistics stay under their columns.
+    const int first = std::min(m_mainGrid->Pane().FirstVisibleColumn(),
+                               m_storedGrid->Pane().FirstVisibleColumn());
+    for (EventGridControl* grid : {m_mainGrid.get(), m_storedGrid.get()})
+        grid->ScrollToColumn(first + grid->ColumnBase(), grid->ColumnBase());
 }
 
 void TVF_TableView::OnColumnWidth(LONG column, LONG width)

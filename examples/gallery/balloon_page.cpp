@@ -62,19 +62,23 @@ Picture DrawBalloons(const PageOptions& options)
         cell.cy = std::max<LONG>(cell.cy, images.back().height);
         balloons.push_back(std::move(balloon));
     }
+    for (const BalloonShown& s : shown)
+        cell.cx = std::max<LONG>(cell.cx, Sheet::CaptionWidth(s.caption));
+    const int caption = CaptionRoom();
     Picture picture;
-    Sheet sheet(PageMargin + 2 * (cell.cx + PageMargin), PageMargin + 2 * (CaptionHeight + cell.cy + PageMargin));
+    Sheet sheet(PageMargin + 2 * (cell.cx + PageMargin),
+                PageMargin + 2 * (caption + cell.cy + PageMargin));
     for (std::size_t i = 0; i < images.size(); ++i) {
         // Each in the quarter of the page its anchor lies in.
         const int column = shown[i].anchor.x < right / 2 ? 0 : 1;
         const int row = shown[i].anchor.y < bottom / 2 ? 0 : 1;
         const int x = PageMargin + column * (cell.cx + PageMargin);
-        const int y = PageMargin + row * (CaptionHeight + cell.cy + PageMargin);
+        const int y = PageMargin + row * (caption + cell.cy + PageMargin);
         sheet.Caption(x, y, shown[i].caption);
-        sheet.Paste(images[i], x, y + CaptionHeight);
-        picture.places[shown[i].name] = Placed(balloons[i]->m_hWnd, x, y + CaptionHeight);
+        sheet.Paste(images[i], x, y + caption);
+        picture.places[shown[i].name] = Placed(balloons[i]->m_hWnd, x, y + caption);
     }
-    picture.image = sheet.Picture();
+    picture.Take(sheet);
     return picture;
 }
 

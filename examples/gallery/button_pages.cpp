@@ -17,8 +17,6 @@ namespace gallery {
 namespace controls {
 namespace {
 
-constexpr int Margin = 16;
-constexpr int CaptionHeight = 20;
 // The module's images the gadgets show.
 constexpr int DoneMark = 6020;
 constexpr int TipMarker = 6022;
@@ -66,7 +64,7 @@ RECT OnPage(const RECT& rect, int x, int y)
 Picture DrawGadgetStrip(const PageOptions& options)
 {
     const PageScope scope(options);
-    const auto scaled = [&](int pixels) { return MulDiv(pixels, static_cast<int>(options.dpi), 96); };
+    const auto scaled = [&](int pixels) { return ScaledToPage(pixels, options.dpi); };
     // The pulse at the top of its swing: the highlight at its strongest.
     standin::set_system_time({2026, 12, 6, 12, 18, 0, 3, 750});
     Owner owner(scaled(560), scaled(50));
@@ -107,14 +105,16 @@ Picture DrawGadgetStrip(const PageOptions& options)
     pulsing->SetHoverState(0);
 
     Picture picture;
-    Sheet sheet(2 * Margin + image.width, 2 * Margin + CaptionHeight + image.height);
-    const int top = Margin + CaptionHeight;
-    sheet.Caption(Margin, Margin,
-                  L"Normal, hot, pressed (down), disabled, pulsing, a menu gadget, split mode");
-    sheet.Paste(image, Margin, top);
-    picture.places["pressed"] = OnPage(pressed->GetBounds(), Margin, top);
-    picture.places["hot"] = OnPage(hot->GetBounds(), Margin, top);
-    picture.places["pulse"] = OnPage(pulsing->GetBounds(), Margin, top);
+    const wchar_t* caption =
+        L"Normal, hot, pressed (down), disabled, pulsing, a menu gadget, split mode";
+    const int top = PageMargin + CaptionRoom();
+    Sheet sheet(2 * PageMargin + std::max(image.width, Sheet::CaptionWidth(caption)),
+                top + image.height + PageMargin);
+    sheet.Caption(PageMargin, PageMargin, caption);
+    sheet.Paste(image, PageMargin, top);
+    picture.places["pressed"] = OnPage(pressed->GetBounds(), PageMargin, top);
+    picture.places["hot"] = OnPage(hot->GetBounds(), PageMargin, top);
+    picture.places["pulse"] = OnPage(pulsing->GetBounds(), PageMargin, top);
     // The disabled gadget's image: 16 x 16, centred in its inner rectangle above its text.
     RECT inner;
     disabled->GetInnerRect(inner);
@@ -129,17 +129,18 @@ Picture DrawGadgetStrip(const PageOptions& options)
     const int imageLeft = (inner.right - 16 - inner.left) / 2 + inner.left;
     const int imageTop = (inner.bottom - text.cy - 16 - inner.top) / 2 + inner.top;
     picture.places["disabled image"] =
-        OnPage({imageLeft, imageTop, imageLeft + 16, imageTop + 16}, Margin, top);
-    picture.image = sheet.Picture();
+        OnPage({imageLeft, imageTop, imageLeft + 16, imageTop + 16}, PageMargin, top);
+    picture.Take(sheet);
     return picture;
 }
 
 Picture DrawPushButtons(const PageOptions& options)
 {
     const PageScope scope(options);
-    constexpr int Width = 110;
-    constexpr int Height = 30;
-    Owner owner(5 * (Width + 10) + 10, Height + 20);
+    const int width = ScaledToPage(110, options.dpi);
+    const int height = ScaledToPage(30, options.dpi);
+    const int gap = ScaledToPage(10, options.dpi);
+    Owner owner(5 * (width + gap) + gap, height + 2 * gap);
     owner.Create();
     using VSKControls::TBmpTxtButton;
     TBmpTxtButton normal(&owner, 1, L"Normal", 0, 0, 0, 0, VSK::String(L"A push button"));
@@ -152,7 +153,7 @@ Picture DrawPushButtons(const PageOptions& options)
     TBmpTxtButton* buttons[] = {&normal, &byDefault, &toggled, &disabled, help.get()};
     for (int i = 0; i < 5; ++i) {
         buttons[i]->Create();
-        buttons[i]->MoveWindow(10 + i * (Width + 10), 10, i == 4 ? Height : Width, Height, true);
+        buttons[i]->MoveWindow(gap + i * (width + gap), gap, i == 4 ? height : width, height, true);
     }
     disabled.EnableWindow(false);
     // A click leaves the toggled button down.
@@ -165,19 +166,22 @@ Picture DrawPushButtons(const PageOptions& options)
     const standin::Image image = WindowPicture(owner.GetHandle());
 
     Picture picture;
-    Sheet sheet(2 * Margin + image.width, 2 * Margin + CaptionHeight + image.height);
-    const int top = Margin + CaptionHeight;
-    sheet.Caption(Margin, Margin, L"Normal, default, toggled (down), disabled, and the help button");
-    sheet.Paste(image, Margin, top);
+    const wchar_t* caption = L"Normal, default, toggled (down), disabled, and the help button";
+    const int top = PageMargin + CaptionRoom();
+    Sheet sheet(2 * PageMargin + std::max(image.width, Sheet::CaptionWidth(caption)),
+                top + image.height + PageMargin);
+    sheet.Caption(PageMargin, PageMargin, caption);
+    sheet.Paste(image, PageMargin, top);
     const char* names[] = {"normal", "default", "toggled", "disabled", "help"};
     for (int i = 0; i < 5; ++i) {
         const RECT placed = buttons[i]->GetWindowRect();
         const RECT origin = owner.GetWindowRect();
-        picture.places[names[i]] = {Margin + placed.left - origin.left, top + placed.top - origin.top,
-                                    Margin + placed.right - origin.left,
+        picture.places[names[i]] = {PageMargin + placed.left - origin.left,
+                                    top + placed.top - origin.top,
+                                    PageMargin + placed.right - origin.left,
                                     top + placed.bottom - origin.top};
     }
-    picture.image = sheet.Picture();
+    picture.Take(sheet);
     return picture;
 }
 

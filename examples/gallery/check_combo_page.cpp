@@ -34,7 +34,7 @@ Picture DrawCheckCombos(const PageOptions& options)
     const int width = std::max({closed.Size().cx, dropped.Size().cx,
                                 Sheet::CaptionWidth(captions[0]),
                                 Sheet::CaptionWidth(captions[1])});
-    const int top = PageMargin + CaptionHeight;
+    const int top = PageMargin + CaptionRoom();
     const int second = 2 * PageMargin + width;
     Picture picture;
     Sheet sheet(3 * PageMargin + 2 * width, top + dropped.Size().cy + PageMargin);
@@ -46,7 +46,7 @@ Picture DrawCheckCombos(const PageOptions& options)
     picture.places["dropped"] = dropped.Place(list, second, top);
     dialog.shown.HideList();
     dialog.Destroy();
-    picture.image = sheet.Picture();
+    picture.Take(sheet);
     return picture;
 }
 

@@ -5,15 +5,25 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "examples/gallery/pages.h"
+#include "examples/gallery/sheet.h"
 
 namespace gallery::controls {
 
 struct Picture {
+    // The page drawn, with where its captions lie.
+    void Take(const Sheet& sheet)
+    {
+        image = sheet.Picture();
+        captions = sheet.Captions();
+    }
+
     standin::Image image;
     // The windows' rectangles on the page, by name.
     std::map<std::string, RECT> places;
+    std::vector<RECT> captions;
 };
 
 // Four balloons, their anchors in each quarter of the screen: "quadrant 0" .. "quadrant 3".

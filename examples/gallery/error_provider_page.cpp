@@ -20,32 +20,42 @@ namespace {
 
 using VSKControls::ErrorProvider;
 
-constexpr int PageMargin = 16;
-constexpr int PageCaptionHeight = 20;
 constexpr int FiguresDialog = 540;
 
-// A strip of the three icons, each shown.
+// A strip of the three icons, each shown; its sizes are for 96 DPI, in proportion at `dpi`.
 class IconStrip : public OWL::TWindow {
 public:
-    IconStrip() : OWL::TWindow(nullptr, L"")
+    explicit IconStrip(unsigned dpi)
+        : OWL::TWindow(nullptr, L""),
+          error(this, 1, S(8, dpi), S(6, dpi), 12, 12,
+                ErrorProvider::ShowOnMove | ErrorProvider::ErrorIcon),
+          warning(this, 2, S(8 + Spacing, dpi), S(6, dpi), 12, 12,
+                  ErrorProvider::ShowOnMove | ErrorProvider::WarningIcon),
+          information(this, 3, S(8 + 2 * Spacing, dpi), S(6, dpi), 12, 12,
+                      ErrorProvider::ShowOnMove | ErrorProvider::InformationIcon),
+          errorName(this, 11, L"0x8 error", S(30, dpi), S(7, dpi), S(110, dpi), S(16, dpi)),
+          warningName(this, 12, L"0x10 warning", S(30 + Spacing, dpi), S(7, dpi), S(110, dpi),
+                      S(16, dpi)),
+          informationName(this, 13, L"0x20 information", S(30 + 2 * Spacing, dpi), S(7, dpi),
+                          S(110, dpi), S(16, dpi))
     {
         Attr.Style = WS_POPUP | WS_VISIBLE;
         Attr.X = 100;
         Attr.Y = 100;
-        Attr.W = 3 * Spacing;
-        Attr.H = 28;
+        Attr.W = S(3 * Spacing, dpi);
+        Attr.H = S(28, dpi);
     }
 
     static constexpr int Spacing = 150;
-    ErrorProvider error{this, 1, 8, 6, 12, 12, ErrorProvider::ShowOnMove | ErrorProvider::ErrorIcon};
-    ErrorProvider warning{this, 2, 8 + Spacing, 6, 12, 12,
-                          ErrorProvider::ShowOnMove | ErrorProvider::WarningIcon};
-    ErrorProvider information{this, 3, 8 + 2 * Spacing, 6, 12, 12,
-                              ErrorProvider::ShowOnMove | ErrorProvider::InformationIcon};
+    ErrorProvider error;
+    ErrorProvider warning;
+    ErrorProvider information;
+    OWL::TStatic errorName;
+    OWL::TStatic warningName;
+    OWL::TStatic informationName;
 
-    OWL::TStatic errorName{this, 11, L"0x8 error", 30, 7, 110, 16};
-    OWL::TStatic warningName{this, 12, L"0x10 warning", 30 + Spacing, 7, 110, 16};
-    OWL::TStatic informationName{this, 13, L"0x20 information", 30 + 2 * Spacing, 7, 110, 16};
+private:
+    static int S(int pixels, unsigned dpi) { return ScaledToPage(pixels, dpi); }
 };
 
 class FiguresDialogWindow : public OWL::TDialog {
@@ -72,7 +82,7 @@ void Paste(const wchar_t* text)
 Picture DrawErrorProviders(const PageOptions& options)
 {
     const PageScope scope(options);
-    IconStrip strip;
+    IconStrip strip(options.dpi);
     strip.Create();
     for (ErrorProvider* provider : {&strip.error, &strip.warning, &strip.information})
         provider->SetError(true, L"Invalid Value", L"Value must be in range 1 to 10.");
@@ -101,20 +111,27 @@ Picture DrawErrorProviders(const PageOptions& options)
         GetWindowRect(balloon, &balloonRect);
     }
 
+    const wchar_t* captions[] = {
+        L"The three icons of an error provider, by style",
+        L"The integer edit with \"12a\" pasted, and the balloon of its error icon"};
     const int dialogWidth = window.right - window.left;
-    const int width =
-        std::max<int>({icons.width, dialogWidth + PageMargin + balloonRect.right - window.left, 520});
-    const int top = PageMargin + PageCaptionHeight;
+    const int width = std::max<int>({icons.width,
+                                     dialogWidth + PageMargin + balloonRect.right - window.left,
+                                     520, Sheet::CaptionWidth(captions[0]),
+                                     Sheet::CaptionWidth(captions[1])});
+    const int caption = CaptionRoom();
+    const int top = PageMargin + caption;
     const int second = top + icons.height + PageMargin;
     const int below = std::max<int>(balloonRect.bottom, window.bottom) - window.top;
     Picture picture;
-    Sheet sheet(2 * PageMargin + width, second + PageCaptionHeight + below + PageMargin);
-    sheet.Caption(PageMargin, PageMargin, L"The three icons of an error provider, by style");
+    Sheet sheet(2 * PageMargin + width, second + caption + below + PageMargin);
+    sheet.Caption(PageMargin, PageMargin, captions[0]);
     sheet.Paste(icons, PageMargin, top);
-    picture.places["error icon"] = Placed(strip.error.GetHandle(), PageMargin + 8, top + 6);
-    sheet.Caption(PageMargin, second,
-                  L"The integer edit with \"12a\" pasted, and the balloon of its error icon");
-    const int dialogTop = second + PageCaptionHeight;
+    picture.places["error icon"] =
+        Placed(strip.error.GetHandle(), PageMargin + ScaledToPage(8, options.dpi),
+               top + ScaledToPage(6, options.dpi));
+    sheet.Caption(PageMargin, second, captions[1]);
+    const int dialogTop = second + caption;
     sheet.Paste(figures, PageMargin, dialogTop);
     picture.places["figures"] = Placed(dialog.GetHandle(), PageMargin, dialogTop);
     const int withBalloon = 2 * PageMargin + dialogWidth;
@@ -127,7 +144,7 @@ Picture DrawErrorProviders(const PageOptions& options)
         PostMessageW(balloon, WM_CLOSE, 0, 0);
     }
     dialog.Destroy();
-    picture.image = sheet.Picture();
+    picture.Take(sheet);
     return picture;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "controls/ux_button_gadget.h"
+#include "platform/win32/geometry.h"
 #include "platform/win32/input.h"
 #include "platform/win32/messages.h"
 #include "platform/win32/monitors.h"
@@ -33,6 +34,8 @@ PageScope::~PageScope()
     standin::set_monitor_dpi(96);
     UxSizableButtonGadget::ForgetScreenDpi();
 }
+
+int ScaledToPage(int pixels, unsigned dpi) { return MulDiv(pixels, static_cast<int>(dpi), 96); }
 
 standin::Image WindowPicture(HWND window)
 {

@@ -16,6 +16,8 @@ public:
     PageScope& operator=(const PageScope&) = delete;
 };
 
+// A size in pixels at 96 DPI, in proportion at `dpi` (rounded).
+int ScaledToPage(int pixels, unsigned dpi);
 // A window's picture once everything waiting has been painted.
 standin::Image WindowPicture(HWND window);
 // The first visible balloon window of the process; null when none is up.

@@ -27,13 +27,15 @@ void Scene::Paste(Sheet& sheet, int x, int y) const
         sheet.Paste(shot.image, x + shot.rect.left - m_bounds.left, y + shot.rect.top - m_bounds.top);
 }
 
-standin::Image Scene::Captioned(const wchar_t* caption) const
+std::unique_ptr<Sheet> Scene::Captioned(const wchar_t* caption) const
 {
-    Sheet sheet(2 * PageMargin + std::max(Size().cx, static_cast<LONG>(Sheet::CaptionWidth(caption))),
-                CaptionedOrigin.y + Size().cy + PageMargin);
-    sheet.Caption(PageMargin, PageMargin, caption);
-    Paste(sheet, CaptionedOrigin.x, CaptionedOrigin.y);
-    return sheet.Picture();
+    const POINT origin = CaptionedOrigin();
+    auto sheet = std::make_unique<Sheet>(
+        2 * PageMargin + std::max(Size().cx, static_cast<LONG>(Sheet::CaptionWidth(caption))),
+        origin.y + Size().cy + PageMargin);
+    sheet->Caption(PageMargin, PageMargin, caption);
+    Paste(*sheet, origin.x, origin.y);
+    return sheet;
 }
 
 RECT Scene::Place(HWND window, int x, int y) const

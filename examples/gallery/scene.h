@@ -2,6 +2,7 @@
 
 // Windows' pictures put together as the windows lie on the screen, for a control page.
 
+#include <memory>
 #include <vector>
 
 #include "examples/gallery/sheet.h"
@@ -16,9 +17,9 @@ public:
     SIZE Size() const;
     // The pictures on the sheet, the scene's top-left corner at (x, y), in the order added.
     void Paste(Sheet& sheet, int x, int y) const;
-    // The scene on a page of its own below a caption, its top-left corner at CaptionedOrigin.
-    standin::Image Captioned(const wchar_t* caption) const;
-    static constexpr POINT CaptionedOrigin{PageMargin, PageMargin + CaptionHeight};
+    // A page of its own with the scene below a caption, its top-left corner at CaptionedOrigin.
+    std::unique_ptr<Sheet> Captioned(const wchar_t* caption) const;
+    static POINT CaptionedOrigin() { return {PageMargin, PageMargin + CaptionRoom()}; }
     // Where a window (added or not) lies on the sheet when the scene is pasted at (x, y).
     RECT Place(HWND window, int x, int y) const;
 

@@ -2,7 +2,9 @@
 
 #include <cwchar>
 
+#include "platform/win32/gdi.h"
 #include "platform/win32/gdi_text.h"
+#include "platform/win32/geometry.h"
 #include "platform/win32/msimg32.h"
 #include "platform/win32/painting.h"
 
@@ -38,9 +40,21 @@ Sheet::~Sheet()
     DeleteObject(m_bitmap);
 }
 
+int CaptionRoom()
+{
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return MulDiv(CaptionHeight, dpi, 96);
+}
+
 void Sheet::Caption(int x, int y, const wchar_t* text)
 {
-    TextOutW(m_dc, x, y, text, static_cast<int>(std::wcslen(text)));
+    const int length = static_cast<int>(std::wcslen(text));
+    TextOutW(m_dc, x, y, text, length);
+    SIZE size{};
+    GetTextExtentPoint32W(m_dc, text, length, &size);
+    m_captions.push_back({x, y, x + size.cx, y + size.cy});
 }
 
 void Sheet::Paste(const standin::Image& image, int x, int y)

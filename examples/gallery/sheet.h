@@ -2,13 +2,19 @@
 
 // A white page onto which the control pages put captions and the pictures of windows.
 
+#include <vector>
+
 #include "platform/win32/standin_image.h"
 
 namespace gallery {
 
-// A page's margin round what it shows, and the room a caption takes above a picture.
+// A page's margin round what it shows, and the room a caption takes above a picture at 96 DPI.
 constexpr int PageMargin = 16;
 constexpr int CaptionHeight = 20;
+
+// The room a caption takes at the screen's resolution, where a page is drawn: its font grows
+// with the resolution.
+int CaptionRoom();
 
 class Sheet {
 public:
@@ -20,6 +26,8 @@ public:
 
     // A line of text in the default GUI font, its top-left corner at (x, y).
     void Caption(int x, int y, const wchar_t* text);
+    // Where the captions' texts lie on the page.
+    const std::vector<RECT>& Captions() const { return m_captions; }
     // How wide a caption of `text` is.
     static int CaptionWidth(const wchar_t* text);
     // The picture over the page at (x, y); its transparent pixels leave the page showing.
@@ -36,6 +44,7 @@ private:
     HDC m_dc;
     HBITMAP m_bitmap;
     HGDIOBJ m_previous;
+    std::vector<RECT> m_captions;
 };
 
 }  // namespace gallery

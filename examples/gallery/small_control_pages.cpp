@@ -44,17 +44,20 @@ Picture DrawPopups(const PageOptions& options)
                        L"contractility that depends little on load.");
     const standin::Image one = WindowPicture(shortText.GetHandle());
     const standin::Image two = WindowPicture(wrapped.GetHandle());
+    const wchar_t* captions[] = {L"A short text", L"A long text wrapped at 300 pixels"};
+    const int caption = CaptionRoom();
     Picture picture;
-    Sheet sheet(2 * PageMargin + std::max(one.width, two.width),
-                4 * PageMargin + 2 * CaptionHeight + one.height + two.height);
-    sheet.Caption(PageMargin, PageMargin, L"A short text");
-    sheet.Paste(one, PageMargin, PageMargin + CaptionHeight);
-    picture.places["short"] = Placed(shortText.GetHandle(), PageMargin, PageMargin + CaptionHeight);
-    const int second = 2 * PageMargin + CaptionHeight + one.height + PageMargin;
-    sheet.Caption(PageMargin, second, L"A long text wrapped at 300 pixels");
-    sheet.Paste(two, PageMargin, second + CaptionHeight);
-    picture.places["wrapped"] = Placed(wrapped.GetHandle(), PageMargin, second + CaptionHeight);
-    picture.image = sheet.Picture();
+    Sheet sheet(2 * PageMargin + std::max({one.width, two.width, Sheet::CaptionWidth(captions[0]),
+                                           Sheet::CaptionWidth(captions[1])}),
+                4 * PageMargin + 2 * caption + one.height + two.height);
+    sheet.Caption(PageMargin, PageMargin, captions[0]);
+    sheet.Paste(one, PageMargin, PageMargin + caption);
+    picture.places["short"] = Placed(shortText.GetHandle(), PageMargin, PageMargin + caption);
+    const int second = 2 * PageMargin + caption + one.height + PageMargin;
+    sheet.Caption(PageMargin, second, captions[1]);
+    sheet.Paste(two, PageMargin, second + caption);
+    picture.places["wrapped"] = Placed(wrapped.GetHandle(), PageMargin, second + caption);
+    picture.Take(sheet);
     return picture;
 }
 
@@ -77,8 +80,8 @@ Picture DrawSeparators(const PageOptions& options)
     scene.Add(balloon);
 
     Picture picture;
-    picture.image = scene.Captioned(L"Two separators; the mouse rests on a balloon check box");
-    const auto [x, y] = Scene::CaptionedOrigin;
+    picture.Take(*scene.Captioned(L"Two separators; the mouse rests on a balloon check box"));
+    const auto [x, y] = Scene::CaptionedOrigin();
     picture.places["separator"] = scene.Place(dialog.parameters.GetHandle(), x, y);
     picture.places["display separator"] = scene.Place(dialog.display.GetHandle(), x, y);
     picture.places["balloon"] = scene.Place(balloon, x, y);
@@ -100,6 +103,7 @@ Picture DrawBitmapWindows(const PageOptions& options)
                  {"bottom", L"Bottom", Placement::Bottom},
                  {"centre", L"Centre", Placement::Centre},
                  {"top-left", L"Top-left", Placement::TopLeft}};
+    const int caption = CaptionRoom();
     Picture picture;
     std::unique_ptr<Sheet> sheet;
     int x = PageMargin;
@@ -111,16 +115,16 @@ Picture DrawBitmapWindows(const PageOptions& options)
         scene.Add(frame.GetHandle());
         const SIZE size = scene.Size();
         if (!sheet) sheet = std::make_unique<Sheet>(PageMargin + 4 * (size.cx + PageMargin),
-                                                    2 * PageMargin + CaptionHeight + size.cy);
+                                                    2 * PageMargin + caption + size.cy);
         sheet->Caption(x, PageMargin, s.caption);
-        scene.Paste(*sheet, x, PageMargin + CaptionHeight);
+        scene.Paste(*sheet, x, PageMargin + caption);
         // The window outlined, as its face is the dialog's.
-        picture.places[s.name] = scene.Place(frame.window.GetHandle(), x, PageMargin + CaptionHeight);
+        picture.places[s.name] = scene.Place(frame.window.GetHandle(), x, PageMargin + caption);
         sheet->Outline(picture.places[s.name], RGB(0, 120, 215));
         x += size.cx + PageMargin;
         frame.Destroy();
     }
-    picture.image = sheet->Picture();
+    picture.Take(*sheet);
     return picture;
 }
 
@@ -136,7 +140,7 @@ Picture DrawWarningDialog(const PageOptions& options)
     sheet.Paste(image, PageMargin, PageMargin);
     picture.places["warning"] = Placed(warning.GetHandle(), PageMargin, PageMargin);
     warning.Destroy();
-    picture.image = sheet.Picture();
+    picture.Take(sheet);
     return picture;
 }
 

@@ -182,7 +182,7 @@ Picture DrawTableView(const PageOptions& options)
     fs::remove_all(folder);
 
     Picture picture;
-    const int top = PageMargin + CaptionHeight;
+    const int top = PageMargin + CaptionRoom();
     const int pageLeft = 2 * PageMargin + shown.width;
     Sheet sheet(pageLeft + page.width + PageMargin,
                 top + std::max(shown.height, page.height) + PageMargin);

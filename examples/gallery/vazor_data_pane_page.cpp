@@ -357,14 +357,15 @@ DataPanePicture DrawDataPanes(const PageOptions& options)
     int pageWidth = width;
     for (const Snapshot& snapshot : snapshots)
         pageWidth = std::max(pageWidth, Sheet::CaptionWidth(snapshot.caption));
+    const int caption = CaptionRoom();
     Sheet sheet(2 * PageMargin + pageWidth,
-                PageMargin + static_cast<int>(snapshots.size()) * (CaptionHeight + height + PageMargin));
+                PageMargin + static_cast<int>(snapshots.size()) * (caption + height + PageMargin));
     DataPanePicture picture;
     int y = PageMargin;
     for (std::size_t i = 0; i < snapshots.size(); ++i) {
         DataPanePanel& panel = snapshots[i].panel;
         sheet.Caption(PageMargin, y, snapshots[i].caption);
-        y += CaptionHeight;
+        y += caption;
         panel.area = {PageMargin, y, PageMargin + width, y + height};
         sheet.PasteScaled(images[i], panel.area);
         sheet.Outline(panel.area, PaneFrameColour);

@@ -199,14 +199,18 @@ TimeScalePicture DrawTimeScales(const PageOptions& options)
         picture.secondsPerPixel.push_back(secondsPerPixel);
         timeScale->Release();
     }
+    const int caption = CaptionRoom();
     int pageHeight = PageMargin;
-    for (const standin::Image& image : images)
-        pageHeight += CaptionHeight + image.height + PageMargin;
-    Sheet sheet(2 * PageMargin + width, pageHeight);
+    int pageWidth = width;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        pageHeight += caption + images[i].height + PageMargin;
+        pageWidth = std::max(pageWidth, Sheet::CaptionWidth(TimeScaleStrips()[i].caption));
+    }
+    Sheet sheet(2 * PageMargin + pageWidth, pageHeight);
     int y = PageMargin;
     for (std::size_t i = 0; i < images.size(); ++i) {
         sheet.Caption(PageMargin, y, TimeScaleStrips()[i].caption);
-        y += CaptionHeight;
+        y += caption;
         sheet.Paste(images[i], PageMargin, y);
         picture.strips.push_back({PageMargin, y, PageMargin + width, y + images[i].height});
         y += images[i].height + PageMargin;
@@ -244,15 +248,16 @@ LayersPicture DrawLayers(const PageOptions& options)
         L"Layer 4, the events: an overlay at alpha 128"};
     int column = width;
     for (const wchar_t* caption : captions) column = std::max(column, Sheet::CaptionWidth(caption));
-    Sheet sheet(3 * PageMargin + 2 * column, 3 * PageMargin + 2 * (CaptionHeight + height));
+    const int captionRoom = CaptionRoom();
+    Sheet sheet(3 * PageMargin + 2 * column, 3 * PageMargin + 2 * (captionRoom + height));
     LayersPicture picture;
     RECT* where[] = {&picture.composed, &picture.grid, &picture.trace, &picture.overlay};
     for (int i = 0; i < 4; ++i) {
         const int x = PageMargin + (i % 2) * (column + PageMargin);
-        const int y = PageMargin + (i / 2) * (CaptionHeight + height + PageMargin);
+        const int y = PageMargin + (i / 2) * (captionRoom + height + PageMargin);
         sheet.Caption(x, y, captions[i]);
-        sheet.Paste(panels[i], x, y + CaptionHeight);
-        *where[i] = {x, y + CaptionHeight, x + width, y + CaptionHeight + height};
+        sheet.Paste(panels[i], x, y + captionRoom);
+        *where[i] = {x, y + captionRoom, x + width, y + captionRoom + height};
         sheet.Outline(*where[i], FrameColour);
     }
     picture.image = sheet.Picture();
@@ -296,9 +301,10 @@ HatchPicture DrawHatch(const PageOptions& options)
         picture.positions.push_back(strip.position);
         picture.hatchedWidths.push_back(hatched);
     }
+    const int caption = CaptionRoom();
     int pageHeight = PageMargin;
     for (const standin::Image& image : images)
-        pageHeight += CaptionHeight + image.height + PageMargin;
+        pageHeight += caption + image.height + PageMargin;
     int pageWidth = width;
     for (const std::wstring& caption : captions)
         pageWidth = std::max(pageWidth, Sheet::CaptionWidth(caption.c_str()));
@@ -306,7 +312,7 @@ HatchPicture DrawHatch(const PageOptions& options)
     int y = PageMargin;
     for (std::size_t i = 0; i < images.size(); ++i) {
         sheet.Caption(PageMargin, y, captions[i].c_str());
-        y += CaptionHeight;
+        y += caption;
         sheet.Paste(images[i], PageMargin, y);
         picture.areas.push_back({PageMargin, y, PageMargin + width, y + images[i].height});
         sheet.Outline(picture.areas.back(), FrameColour);

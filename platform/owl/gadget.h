@@ -62,6 +62,8 @@ public:
 
     bool ShrinkWrapWidth = true;
     bool ShrinkWrapHeight = true;
+    // In a row, the gadget takes the room the others leave (shared among such gadgets), and
+    // never less than its desired size.
     bool WideAsPossible = false;
     TBorders Borders;
     TMargins Margins;

@@ -103,11 +103,25 @@ void TGadgetWindow::LayoutSession()
     if (GetHandle() == nullptr) return;
     const RECT client = GetClientRect();
     const bool across = m_direction == Horizontal;
+    // In a row, the gadgets wide as possible share the width the others leave.
+    int room = client.right;
+    int wide = 0;
+    for (const auto& gadget : m_gadgets) {
+        if (!gadget->IsVisible()) continue;
+        if (gadget->WideAsPossible) {
+            ++wide;
+            continue;
+        }
+        SIZE size{};
+        gadget->GetDesiredSize(size);
+        room -= size.cx;
+    }
     int at = 0;
     for (const auto& gadget : m_gadgets) {
         if (!gadget->IsVisible()) continue;
         SIZE size{};
         gadget->GetDesiredSize(size);
+        if (across && gadget->WideAsPossible) size.cx = std::max(std::max(room, 0) / wide, size.cx);
         const RECT bounds = across ? RECT{at, 0, at + size.cx, client.bottom}
                                    : RECT{0, at, client.right, at + size.cy};
         gadget->SetBounds(bounds);

@@ -36,7 +36,9 @@ public:
     void GadgetSetCapture(TGadget& gadget);
     void GadgetReleaseCapture(TGadget& gadget);
 
-    // The gadgets' bounds from their desired sizes, in the tiling direction.
+    // The gadgets' bounds from their desired sizes, in the tiling direction; in a row, the
+    // gadgets wide as possible share what the others leave of the window's width, each at
+    // least as wide as it wants.
     virtual void LayoutSession();
     // The window's own size that holds every gadget.
     virtual void GetDesiredSize(SIZE& size);

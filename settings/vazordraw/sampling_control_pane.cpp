@@ -190,6 +190,9 @@ void SamplingControlPaneWin::SetupWindow()
         button->SetShrinkWrap(false, false);
         button->SetBounds({0, 0, natural.cx, natural.cy});
     }
+    // The owner sizes the bar to a placeholder: the start/stop button's face covers the room
+    // the other button leaves.
+    m_startStop->WideAsPossible = true;
     LayoutSession();
 }
 

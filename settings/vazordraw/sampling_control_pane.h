@@ -93,7 +93,8 @@ public:
 
 protected:
     // Each button keeps the size it has with the texts it starts with: the bar stays as it is
-    // when "Start " becomes "Stop".
+    // when "Start " becomes "Stop". The start/stop button also takes the room the bar has
+    // beyond that size.
     void SetupWindow() override;
 
 private:

@@ -1,6 +1,6 @@
 // The table view window as the host and the user drive it: its option word, the grids' heights,
-// the mouse wheel, keys with and without Ctrl, a shrinking table, a dragged title and the host's
-// channel notification.
+// the mouse wheel, keys with and without Ctrl, a shrinking table, a dragged title, the host's
+// channel notification and the two grids' columns lined up.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,8 @@
 #include "kymora/document.h"
 #include "platform/win32/input.h"
 #include "platform/win32/messages.h"
+#include "platform/win32/monitors.h"
+#include "platform/win32/painting.h"
 #include "platform/win32/window_position.h"
 #include "tableview/grid_column.h"
 #include "tableview/grid_pane.h"
@@ -54,6 +56,27 @@ std::vector<std::wstring> ColumnTitles(TVF_Grid::EventGridControl& grid)
         titles.push_back(grid.Pane().ColumnAt(i)->Title.CStr());
     return titles;
 }
+
+// Where each column of a grid begins, in the table view's client area.
+std::vector<LONG> ColumnEdges(TVF_Grid::EventGridControl& grid, HWND view)
+{
+    const TVF_Grid::GridPane& pane = grid.Pane();
+    POINT origin{0, 0};
+    MapWindowPoints(pane.GetHandle(), view, &origin, 1);
+    std::vector<LONG> edges;
+    for (int i = 0; i < pane.ColumnCount(); ++i)
+        edges.push_back(origin.x + pane.ColumnAt(i)->Left - pane.HorizontalOffset());
+    return edges;
+}
+
+// The monitor's resolution while a test's windows are made, 96 again afterwards.
+class MonitorDpi {
+public:
+    explicit MonitorDpi(UINT dpi) { standin::set_monitor_dpi(dpi); }
+    ~MonitorDpi() { standin::set_monitor_dpi(96); }
+    MonitorDpi(const MonitorDpi&) = delete;
+    MonitorDpi& operator=(const MonitorDpi&) = delete;
+};
 
 }  // namespace
 
@@ -225,4 +248,64 @@ TEST(TableView, TheHostsChannelNotificationReadsTheChannelNamesAgain)
     // Destroyed, the view has left the host's view.
     h.manager().DestroyView(0);
     EXPECT_EQ(h.SendHostNotification(4), 0u);
+}
+
+// The statistics stand under the columns they summarise: both grids' columns begin at the same
+// pixels of the view, at either resolution, after a column is widened in the titles, with the
+// table scrolled sideways by either grid, and after a row label too wide for its column widened
+// one grid's.
+TEST(TableView, BothGridsColumnsBeginAtTheSamePixels)
+{
+    for (const UINT dpi : {96u, 192u}) {
+        SCOPED_TRACE(dpi);
+        const MonitorDpi monitor(dpi);
+        TableViewHarness h(HarnessSetup{.options = 634});
+        h.client.columns = 16;
+        h.client.rows = 100;
+        ASSERT_EQ(h.manager().Refresh(0), S_OK);
+        const HWND view = h.view().GetHandle();
+        const auto expectAligned = [&](const char* when) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(ColumnEdges(h.storedGrid(), view), ColumnEdges(h.mainGrid(), view));
+            EXPECT_EQ(h.storedGrid().RowNumberWidth(), h.mainGrid().RowNumberWidth());
+        };
+        expectAligned("laid out");
+
+        const TVF_Grid::GridPane& pane = h.mainGrid().Pane();
+        const POINT divider =
+            h.mainGrid().TitleBar().ClientToScreen({pane.ColumnAt(1)->Right() - 1, 5});
+        Drag(divider, {divider.x + 50, divider.y});
+        ASSERT_EQ(pane.ColumnAt(1)->Width, h.storedGrid().Pane().ColumnAt(1)->Width);
+        expectAligned("a column widened");
+
+        h.storedGrid().ScrollToColumn(9, 1);
+        standin::pump_messages();
+        expectAligned("scrolled to column 9");
+        h.storedGrid().ScrollColumnsToEnd();
+        standin::pump_messages();
+        expectAligned("scrolled to the end");
+        // The view made as wide as lets the stored grid show its last six columns whole, so
+        // that the main grid, narrower by its vertical bar, shows only five: the main grid's
+        // keys scroll it past where the stored grid can go.
+        const TVF_Grid::GridPane& stored = h.storedGrid().Pane();
+        const int lastSix = stored.TotalWidth(stored.ColumnCount() - 6);
+        const int width = 600 + lastSix - stored.GetClientRect().right;
+        ASSERT_EQ(h.manager().SetLayout(0, 0, 0, width, 400, 60, 100, 100), S_OK);
+        standin::pump_messages();
+        ASSERT_LT(pane.GetClientRect().right, stored.GetClientRect().right);
+        MSG right{h.view().GetHandle(), WM_KEYDOWN, VK_RIGHT, 1, 0, {}};
+        for (int i = 0; i < 20; ++i) h.view().PreProcessMsg(right);
+        standin::pump_messages();
+        expectAligned("the main grid's keys scrolled it to its end");
+        EXPECT_EQ(pane.FirstVisibleColumn(), stored.FirstColumnOfLastPage()) << "as far as both go";
+
+        h.client.texts[{StoredSection, 2, 0}] = L"Standard deviation";
+        ASSERT_EQ(h.manager().Refresh(0), S_OK);
+        RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        standin::pump_messages();
+        EXPECT_GT(h.storedGrid().RowNumberWidth(),
+                  6 * h.mainGrid().BodyFontMetrics().tmAveCharWidth)
+            << "the long label widened the row numbers";
+        expectAligned("a long label");
+    }
 }

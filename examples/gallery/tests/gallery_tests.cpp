@@ -61,6 +61,23 @@ private:
     fs::path m_path;
 };
 
+// The control library's pages and the drawings that give them.
+struct ControlPage {
+    const char* page;
+    gallery::controls::Picture (*draw)(const gallery::PageOptions&);
+};
+const ControlPage controlPages[] = {
+    {"balloon", &gallery::controls::DrawBalloons},
+    {"accordion", &gallery::controls::DrawAccordions},
+    {"check-combo", &gallery::controls::DrawCheckCombos},
+    {"popup", &gallery::controls::DrawPopups},
+    {"separator", &gallery::controls::DrawSeparators},
+    {"bitmap-window", &gallery::controls::DrawBitmapWindows},
+    {"warning-dialog", &gallery::controls::DrawWarningDialog},
+    {"error-provider", &gallery::controls::DrawErrorProviders},
+    {"gadget-strip", &gallery::controls::DrawGadgetStrip},
+    {"push-button", &gallery::controls::DrawPushButtons}};
+
 int RunCommand(std::vector<std::string> arguments, std::string* out = nullptr,
                std::string* err = nullptr)
 {
@@ -315,23 +332,16 @@ TEST(GraphPage, TheGridLiesWhereTheTickRulePutsItWithTheFrameLines)
 TEST(ControlPages, BothThemesWrittenWithTheControlsColours)
 {
     using namespace gallery::controls;
-    const struct {
-        const char* page;
-        Picture (*draw)(const gallery::PageOptions&);
-    } pages[] = {{"balloon", &DrawBalloons},          {"accordion", &DrawAccordions},
-                 {"check-combo", &DrawCheckCombos},   {"popup", &DrawPopups},
-                 {"separator", &DrawSeparators},      {"bitmap-window", &DrawBitmapWindows},
-                 {"warning-dialog", &DrawWarningDialog}};
     Folder folder;
     std::vector<std::string> arguments{"-o", folder.path().string()};
-    for (const auto& p : pages) arguments.push_back(p.page);
+    for (const ControlPage& p : controlPages) arguments.push_back(p.page);
     std::string out;
     ASSERT_EQ(RunCommand(arguments, &out), 0) << out;
 
     for (const bool themed : {false, true}) {
         const std::string variant = themed ? "-themed" : "";
         std::map<std::string, Picture> drawn;
-        for (const auto& p : pages) {
+        for (const ControlPage& p : controlPages) {
             SCOPED_TRACE(p.page + variant);
             standin::Image written;
             ASSERT_TRUE(standin::load_png((folder.path() / (p.page + variant + ".png")).string(),
@@ -374,6 +384,29 @@ TEST(ControlPages, BothThemesWrittenWithTheControlsColours)
     }
 }
 
+// Whatever the resolution, a control page holds each caption whole, above what it captions: no
+// window drawn covers a caption's text (the caption's room grows with its font).
+TEST(ControlPages, NoWindowCoversACaptionAtAnyResolution)
+{
+    using gallery::controls::Picture;
+    for (const unsigned dpi : {96u, 144u, 192u})
+        for (const ControlPage& p : controlPages) {
+            SCOPED_TRACE(std::string(p.page) + " at " + std::to_string(dpi));
+            const Picture picture = p.draw({dpi, false});
+            if (picture.captions.empty()) EXPECT_STREQ(p.page, "warning-dialog") << "uncaptioned";
+            const RECT page{0, 0, picture.image.width, picture.image.height};
+            for (const RECT& caption : picture.captions) {
+                RECT inside{};
+                IntersectRect(&inside, &caption, &page);
+                EXPECT_TRUE(EqualRect(&inside, &caption)) << "a caption runs off the page";
+                for (const auto& [name, place] : picture.places) {
+                    RECT covered{};
+                    EXPECT_FALSE(IntersectRect(&covered, &caption, &place)) << name;
+                }
+            }
+        }
+}
+
 TEST(GalleryCommand, UsageErrorsAndFolders)
 {
     std::string out, err;
@@ -404,8 +437,9 @@ TEST(GalleryCommand, EveryPageByDefault)
 
 // --dpi reaches every page, also one drawn after another: the grid and the gadget strip at
 // 192 dpi are twice their 96-dpi sizes (the grid's 800 x 400 window; the strip's 560 x 50
-// window below a 20-pixel caption, 16-pixel margins around), and the strip is drawn the same
-// after the grid as alone. A printout's pages go into the gallery's folder.
+// window and the 20 pixels of its caption above it, the 16-pixel margins around as they are),
+// and the strip is drawn the same after the grid as alone. A printout's pages go into the
+// gallery's folder.
 TEST(GalleryCommand, TheDpiReachesEveryPageAndPrintedPagesStayInTheFolder)
 {
     Folder folder;
@@ -420,7 +454,7 @@ TEST(GalleryCommand, TheDpiReachesEveryPageAndPrintedPagesStayInTheFolder)
     EXPECT_EQ(grid.width, 1600);
     EXPECT_EQ(grid.height, 800);
     EXPECT_EQ(strip.width, 2 * 16 + 1120);
-    EXPECT_EQ(strip.height, 2 * 16 + 20 + 100);
+    EXPECT_EQ(strip.height, 2 * 16 + 40 + 100);
     EXPECT_EQ(strip.pixels, stripAlone.pixels) << "the strip after the grid as alone";
 
     ASSERT_EQ(RunCommand({"-o", folder.path().string(), "grid-printout"}), 0);

@@ -32,12 +32,13 @@ TEST(VazorDataPanePage, ShowsTheRecordsWhereTheColumnsPutThem)
         SCOPED_TRACE(dpi);
         const DataPanePicture picture = DrawDataPanes({dpi});
         ASSERT_EQ(picture.panels.size(), 4u);
-        // Four panes of 600 x 200 pixels at 96 DPI, each under its caption.
+        // Four panes of 600 x 200 pixels at 96 DPI, each under its caption of 20.
         const int width = static_cast<int>(DataPaneWidth * dpi / 96);
         const int height = static_cast<int>(DataPaneHeight * dpi / 96);
+        const int caption = static_cast<int>(gallery::CaptionHeight * dpi / 96);
         EXPECT_GE(picture.image.width, width + 2 * gallery::PageMargin);
         EXPECT_EQ(picture.image.height,
-                  gallery::PageMargin + 4 * (gallery::CaptionHeight + height + gallery::PageMargin));
+                  gallery::PageMargin + 4 * (caption + height + gallery::PageMargin));
         for (const DataPanePanel& panel : picture.panels)
             EXPECT_EQ(panel.area.right - panel.area.left, width);
         std::set<COLORREF> colours;

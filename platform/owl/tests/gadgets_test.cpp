@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/owl/button_gadget.h"
@@ -92,6 +93,36 @@ TEST_F(OwlGadgets, GadgetsAreLaidOutByTheirDesiredSizesAndMeetTheMouse)
     ASSERT_NE(removed, nullptr);
     delete removed;
     EXPECT_EQ(strip.GadgetWithId(2)->GetBounds().left, 0) << "laid out again";
+}
+
+// A row 300 wide of a 22-pixel gadget and two wide as possible: they share the 278 pixels
+// left, 139 each, and follow the window's width, but not below the 22 pixels they want.
+TEST_F(OwlGadgets, GadgetsWideAsPossibleShareWhatTheRowLeaves)
+{
+    OWL::TGadgetWindow strip(&owner);
+    strip.Attr.W = 300;
+    strip.Attr.H = 30;
+    for (const int id : {1, 2, 3}) {
+        auto* gadget = new TWatched(id);
+        gadget->WideAsPossible = id != 1;
+        strip.Insert(*gadget);
+    }
+    ASSERT_TRUE(strip.Create());
+    using Span = std::pair<LONG, LONG>;
+    const auto span = [&](int id) {
+        const RECT& bounds = strip.GadgetWithId(id)->GetBounds();
+        return Span{bounds.left, bounds.right};
+    };
+    EXPECT_EQ(span(1), Span(0, 22));
+    EXPECT_EQ(span(2), Span(22, 161));
+    EXPECT_EQ(span(3), Span(161, 300));
+    EXPECT_EQ(strip.GadgetWithId(3)->GetBounds().bottom, 30);
+    strip.MoveWindow(0, 0, 122, 30);
+    EXPECT_EQ(span(2), Span(22, 72)) << "narrower with the window";
+    EXPECT_EQ(span(3), Span(72, 122));
+    strip.MoveWindow(0, 0, 50, 30);
+    EXPECT_EQ(span(2), Span(22, 44)) << "as wide as it wants";
+    EXPECT_EQ(span(3), Span(44, 66));
 }
 
 TEST_F(OwlGadgets, AButtonGadgetClicksAndTakesItsEnablingFromTheCommandTarget)

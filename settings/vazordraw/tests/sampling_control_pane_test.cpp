@@ -15,7 +15,10 @@
 #include "host/mox_command_enabler.h"
 #include "kymora/hostobjects/host_objects_registration.h"
 #include "kymora/hostobjects/sampler.h"
+#include "platform/win32/geometry.h"
 #include "platform/win32/messages.h"
+#include "platform/win32/standin_image.h"
+#include "platform/win32/system_colors.h"
 #include "settings/vazordraw/preview_control_win.h"
 #include "settings/vazordraw/sampling_control_pane.h"
 #include "settings/vazordraw/tests/data_pane_test_support.h"
@@ -178,6 +181,21 @@ TEST_F(SamplingPane, TheButtonKeepsItsSizeWhenItsTextChanges)
     pane->GetDesiredSize(&after);
     EXPECT_EQ(after.cx, wanted.cx);
     EXPECT_EQ(after.cy, wanted.cy);
+}
+
+// Over a placeholder wider and taller than the button, as a step pane puts the bar, the
+// start/stop button's raised face covers the whole bar: its shadow runs down the bar's right
+// edge, where no flat band stands beside it.
+TEST_F(SamplingPane, TheButtonsFaceCoversThePlaceholder)
+{
+    pane->MoveWindow({10, 5, 190, 45});
+    const RECT client = pane->GetClientRect();
+    ASSERT_EQ(client.right, 180);
+    EXPECT_TRUE(EqualRect(&pane->StartStopButton()->GetBounds(), &client));
+    standin::pump_messages();
+    const standin::Image shown = standin::window_image(pane->GetHandle());
+    for (const int y : {5, 20, 34})
+        EXPECT_NE(shown.color(client.right - 1, y), GetSysColor(COLOR_3DFACE)) << y;
 }
 
 // A click on the bar sets no default button of the pane it sits in; the preview's sampling bar
