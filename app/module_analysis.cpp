@@ -246,7 +246,7 @@ std::string analysis_options_help()
 
 ModuleAnalysis analyse_recording(const Arguments& arguments, const std::string& command,
                                  const std::function<void(const ModuleDocument&)>& prepared,
-                                 const std::vector<SettingChange>& given)
+                                 const std::vector<SettingChange>& given, bool loops_needed)
 {
     const std::string& path = arguments.positional()[0];
     ModuleAnalysis analysis;
@@ -275,7 +275,7 @@ ModuleAnalysis analyse_recording(const Arguments& arguments, const std::string& 
         if (warning)
             std::fprintf(stderr, "kymora %s: warning: %s\n", command.c_str(), warning->c_str());
     };
-    if (!analysis.document_file || arguments.has("--pressure"))
+    if (loops_needed && (!analysis.document_file || arguments.has("--pressure")))
         warn(check_pressure_unit(setup, recording, analysis.document_file || arguments.has("--volume")));
     if (!analysis.document_file || arguments.has("--volume"))
         warn(check_volume_unit(setup, recording));

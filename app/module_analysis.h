@@ -69,10 +69,11 @@ struct ModuleAnalysis {
 // pane, the cuvette view, a dialog) still draws; check_analysis_ran refuses it. UsageError for
 // options that name no valid analysis or channels in units that cannot be theirs;
 // std::runtime_error (or kymora::RecordingError) when the file cannot be read or the module
-// refuses the settings.
+// refuses the settings. Without `loops_needed` (a view that reads no loops) the pressure channel's
+// unit is not checked: a conductance recording of cuvette wells holds no pressure.
 ModuleAnalysis analyse_recording(const Arguments& arguments, const std::string& command,
                                  const std::function<void(const ModuleDocument&)>& prepared = {},
-                                 const std::vector<SettingChange>& given = {});
+                                 const std::vector<SettingChange>& given = {}, bool loops_needed = true);
 
 // std::runtime_error when the module could not analyse at all: the ECG is flat in every record
 // analysed, its analysis channel refused its expression, or its set-up is incomplete. Nothing

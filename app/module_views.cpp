@@ -8,6 +8,8 @@
 #include "kymora/utf8.h"
 #include "platform/com/bstr.h"
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace app {
@@ -55,6 +57,12 @@ ComPtr<IDocViewClass> find_view_class(const std::string& name)
 bool names_view(const std::string& name, unsigned index)
 {
     return view_type_id(name) == document_message_id(index);
+}
+
+bool is_short_name_of(const std::string& name, unsigned index)
+{
+    return std::any_of(std::begin(view_short_names), std::end(view_short_names),
+                       [&](const ViewShortName& known) { return known.index == index && known.name == name; });
 }
 
 }  // namespace app

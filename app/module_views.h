@@ -39,4 +39,8 @@ ComPtr<IDocViewClass> find_view_class(const std::string& name);
 // Whether the name is that of the view type of `index` (by its type name or its short name).
 bool names_view(const std::string& name, unsigned index);
 
+// Whether the name is the short name of the view type of `index` ("cuvette"): known before the
+// host's framework is loaded.
+bool is_short_name_of(const std::string& name, unsigned index);
+
 }  // namespace app

@@ -691,7 +691,7 @@ int render_main(const Arguments& arguments)
             shown.changes.clear();
             prepare_workflow(document, shown);
         }
-    }, request.changes);
+    }, request.changes, !(view_name && is_short_name_of(*view_name, Tavrin::MessageIndex::CuvetteCalibrationView)));
     if (workflow_view)
         give_sampler(*analysis.module);
     const ModuleDocument& module = *analysis.module;

@@ -125,6 +125,29 @@ TEST_F(RenderCuvette, CopiesTheGraphOrTheTableAndDrawsItsCopyDialog)
     EXPECT_TRUE(std::filesystem::exists(Out("dialog.png")));
 }
 
+// The wells are measured in a cuvette, not a heart: a recording of conductances alone holds no
+// pressure, and the view, which reads no loops, draws it all the same. A view of loops refuses the
+// conductance as the pressure.
+TEST_F(RenderCuvette, AConductanceRecordingWithoutPressureIsFitted)
+{
+    kymora::Document wells;
+    wells.add_channel(L"Conductance A", L"mS");
+    wells.add_channel(L"Conductance B", L"mS");
+    wells.add_record(0, 0.001);
+    wells.append_samples(0, 0, std::vector<float>(500, 4.0f));
+    wells.append_samples(0, 1, std::vector<float>(500, 3.0f));
+    const std::string path = Write("wells-only.csv", wells);
+    const Outcome cuvette = kymora({"render", path, "--view", "cuvette", "--wells", Out("wells.csv"), "-o",
+                                    Out("cuvette.png")});
+    ASSERT_EQ(cuvette.status, 0) << cuvette.err;
+    EXPECT_NE(cuvette.out.find("fit: Known volume = 25.3 \u00D7 Conductance - 12.1"), std::string::npos) << cuvette.out;
+    EXPECT_EQ(cuvette.err.find("pressure"), std::string::npos) << cuvette.err;
+    const Outcome loops = kymora({"render", path, "--view", "loop", "-o", Out("loop.png")});
+    EXPECT_EQ(loops.status, 2);
+    EXPECT_NE(loops.err.find("the pressure channel 1 (Conductance A) is in mS, a unit of conductance"), std::string::npos)
+        << loops.err;
+}
+
 TEST_F(RenderCuvette, RefusesWhatItCannotDo)
 {
     std::ofstream(Out("bad.csv")) << "10, 2\n20, two\n";
