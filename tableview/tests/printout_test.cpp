@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/win32/gdi.h"
+#include "platform/win32/printing.h"
 #include "tableview/grid_page_layout.h"
 #include "tableview/grid_pane.h"
 #include "tableview/grid_printout.h"
@@ -83,6 +84,9 @@ struct PrintFixture {
         harness.grid().Pane().SetRenderer(renderer);
         renderer->SetSources(nullptr, &harness.client, &harness.client, 8);
         renderer->RebuildColumns();
+        // The printer's resolution is the process's: a print job before this one may have left it
+        // at another.
+        standin::set_printer_dpi(600);
         printer = CreateDCW(L"WINSPOOL", L"Printer", nullptr, nullptr);
     }
     ~PrintFixture()
