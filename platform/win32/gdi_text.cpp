@@ -289,7 +289,8 @@ std::vector<Line> split_lines(const std::wstring& text, UINT format)
     return lines;
 }
 
-// Breaks lines longer than `width` at spaces (a word longer than the line stays whole).
+// Breaks lines longer than `width` at spaces (a word longer than the line stays whole). Spaces at
+// a line's end need no room: a word goes on the line when the word fits.
 std::vector<Line> wrap(const std::vector<Line>& lines, const RealizedFont& font, int width)
 {
     std::vector<Line> wrapped;
@@ -302,7 +303,7 @@ std::vector<Line> wrap(const std::vector<Line>& lines, const RealizedFont& font,
             int used = 0;
             while (end < text.size()) {
                 const int next = advance_of(font, text[end]);
-                if (used + next > width && last_break != std::wstring::npos) break;
+                if (text[end] != L' ' && used + next > width && last_break != std::wstring::npos) break;
                 if (text[end] == L' ') last_break = end;
                 used += next;
                 ++end;
