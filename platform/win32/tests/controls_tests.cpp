@@ -27,6 +27,17 @@ struct Notification {
     int code;
 };
 
+TEXTMETRICW FontMetrics(HFONT font)
+{
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ previous = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, previous);
+    ReleaseDC(nullptr, dc);
+    return metrics;
+}
+
 // A parent that keeps the notifications its controls send, and answers what a test asks.
 class Controls : public ::testing::Test {
 protected:
@@ -223,12 +234,7 @@ TEST_F(Controls, AnEditCentresItsLineInItsBoxAtEveryResolution)
         SCOPED_TRACE(dpi);
         const HFONT font = CreateFontW(-MulDiv(8, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
                                        L"MS Shell Dlg");
-        const HDC dc = GetDC(nullptr);
-        const HGDIOBJ previous = SelectObject(dc, font);
-        TEXTMETRICW metrics{};
-        GetTextMetricsW(dc, &metrics);
-        SelectObject(dc, previous);
-        ReleaseDC(nullptr, dc);
+        const TEXTMETRICW metrics = FontMetrics(font);
         const HWND edit = Make(L"Edit", L"1.4", WS_BORDER | ES_AUTOHSCROLL, 12, 10, 10, 40 * dpi / 96,
                                MulDiv(13, metrics.tmHeight, 8));
         SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -452,12 +458,7 @@ TEST_F(Controls, CheckMarksAndComboBoxesGrowWithTheResolution)
                                        L"MS Shell Dlg");
         const HWND combo = Make(L"ComboBox", nullptr, CBS_DROPDOWNLIST, 41, 10, 10, 120, 200);
         SendMessageW(combo, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-        const HDC dc = GetDC(nullptr);
-        const HGDIOBJ previous = SelectObject(dc, font);
-        TEXTMETRICW metrics{};
-        GetTextMetricsW(dc, &metrics);
-        SelectObject(dc, previous);
-        ReleaseDC(nullptr, dc);
+        const TEXTMETRICW metrics = FontMetrics(font);
         RECT rect;
         GetWindowRect(combo, &rect);
         EXPECT_EQ(rect.bottom - rect.top, metrics.tmHeight + 6 * dpi / 96);
