@@ -46,9 +46,10 @@ void forget_dialog(HWND dialog)
     if (state->font != nullptr) DeleteObject(state->font);
 }
 
-// Every face is DejaVu Sans (font_faces.h), whose text sets about a sixteenth wider against the
-// average of its letters than the faces dialog templates are laid out in; the horizontal unit
-// takes that in, so that a label has the room its template gave it.
+// Every face is DejaVu Sans (font_faces.h), whose text runs wider against the average of its
+// letters than in the faces dialog templates are laid out in: labels sized for those faces need
+// up to 4 % more room than its units give them. A sixteenth more gives each label the room its
+// template meant, with a few pixels to spare at 96, 144 and 192 dpi.
 constexpr double FaceWidening = 17.0 / 16.0;
 
 // The font's average width of the 52 letters, rounded, widened for the face; and its height.
