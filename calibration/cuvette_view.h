@@ -149,6 +149,9 @@ public:
     LONG TableColumnWidth();
     // The height of a control's text wrapped to `width` in the view font.
     int WrappedTextHeight(int id, int width);
+    // The width within `room` at which the fit text's word wrap leaves each name on the line of
+    // its value, and each sign on the line of its number; 0 when no width does.
+    int FitTextWrapWidth(int room);
 
     static MOX::MOXEventTable& GetEventTable();
 

@@ -4,6 +4,8 @@
 // size follows the screen's resolution.
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "calibration/cuvette_calib_data.h"
 #include "calibration/cuvette_view.h"
@@ -51,6 +53,29 @@ Metrics MetricsOf(HWND window)
 }
 
 int ScaledX(HWND window, int pixels) { return VSK::ScaleToDpi(pixels, VSK::GetWindowDpi(window).first); }
+
+// A word of the fit text, and whether a line may break before it: not beside an "=", nor after
+// a sign, so that a name stays with its value and a sign with its number.
+struct FitTextWord {
+    std::wstring text;
+    bool breakBefore;
+};
+
+std::vector<FitTextWord> FitTextWords(const std::wstring& text)
+{
+    std::vector<FitTextWord> words;
+    bool holdsNext = false;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find(L' ', start);
+        if (end == std::wstring::npos) end = text.size();
+        const std::wstring word = text.substr(start, end - start);
+        start = end + 1;
+        if (word.empty()) continue;
+        words.push_back({word, !words.empty() && !holdsNext && word != L"="});
+        holdsNext = word == L"=" || word == L"+" || word == L"-";
+    }
+    return words;
+}
 
 }  // namespace
 
@@ -145,6 +170,41 @@ int CuvetteView::WrappedTextHeight(int id, int width)
     return rect.bottom - rect.top;
 }
 
+int CuvetteView::FitTextWrapWidth(int room)
+{
+    const std::vector<FitTextWord> words = FitTextWords(GetDlgItemString(FitTextId).CStr());
+    OWL::TClientDC dc(GetHandle());
+    dc.SelectObject(*ViewFont());
+    // The width of words [first, end) on one line.
+    const auto lineWidth = [&](std::size_t first, std::size_t end) {
+        std::wstring line;
+        for (std::size_t i = first; i < end; ++i) line += (i > first ? L" " : L"") + words[i].text;
+        SIZE extent{0, 0};
+        GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &extent);
+        return static_cast<int>(extent.cx);
+    };
+    // The word wrap puts a word on the line while it fits; at `width`, does each line end where
+    // a break may be?
+    const auto breaksWell = [&](int width) {
+        for (std::size_t first = 0, end = 1; end < words.size(); ++end) {
+            if (lineWidth(first, end + 1) <= width) continue;
+            if (!words[end].breakBefore) return false;
+            first = end;
+        }
+        return true;
+    };
+    // The wrap changes only where a width is that of some run of words: the widest such width
+    // within the room that breaks well.
+    std::vector<int> widths;
+    for (std::size_t first = 0; first < words.size(); ++first)
+        for (std::size_t end = first + 1; end <= words.size(); ++end)
+            if (const int width = lineWidth(first, end); width <= room) widths.push_back(width);
+    std::sort(widths.rbegin(), widths.rend());
+    for (const int width : widths)
+        if (breaksWell(width)) return width;
+    return 0;
+}
+
 void CuvetteView::LayoutResultBlock()
 {
     if (GetHandle() == nullptr) return;
@@ -164,9 +224,11 @@ void CuvetteView::LayoutResultBlock()
     if (fit.cx + 3 * h <= room) {
         m_fitText->MoveWindow(2 * h, fitTop, fit.cx + 3 * h, fit.cy, true);
     } else {
-        const int height = WrappedTextHeight(FitTextId, room);
+        const int wrapWidth = FitTextWrapWidth(room);
+        const int width = wrapWidth > 0 ? wrapWidth : room;
+        const int height = WrappedTextHeight(FitTextId, width);
         const int top = std::max(boxTop + m, fitTop + fit.cy / 2 - height / 2);
-        m_fitText->MoveWindow(2 * h, top, room, std::min(height, boxTop + boxHeight - top), true);
+        m_fitText->MoveWindow(2 * h, top, width, std::min(height, boxTop + boxHeight - top), true);
     }
     m_apply->MoveWindow(2 * h + std::min(fit.cx + 3 * h, room), fitTop - h, applyWidth, 2 * m, true);
     m_apply->ShowWindow(m_fitValid && !IsWorkflowOn() ? SW_SHOW : SW_HIDE);

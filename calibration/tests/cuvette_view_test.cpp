@@ -20,6 +20,7 @@
 #include "platform/win32/clipboard.h"
 #include "platform/win32/controls.h"
 #include "platform/win32/dialogs.h"
+#include "platform/win32/gdi_text.h"
 #include "platform/win32/input.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/modal_loop.h"
@@ -479,6 +480,39 @@ TEST_F(CuvetteViewTest, ApplyStaysInsideTheGroupBox)
         EXPECT_LE(fit.bottom, box.bottom) << width;
         // Every line of the text is shown.
         EXPECT_GE(fit.bottom - fit.top, view->WrappedTextHeight(CuvetteView::FitTextId, fit.right - fit.left)) << width;
+    }
+}
+
+// Wrapped, the fit's text still reads a name with its value and a sign with its number: no line
+// ends or starts at an "=" or ends at a sign, and the lines together are the whole text, in views
+// as narrow as leave room for its longest name with its value.
+TEST_F(CuvetteViewTest, AWrappedFitTextKeepsEachValueOnTheLineOfItsName)
+{
+    // Scattered about the line, so that r² has four decimals.
+    const std::vector<double> conductances = {2.0, 3.5, 5.02, 6.5, 8.0};
+    std::vector<double> volumes = VolumesOnTheLine(conductances);
+    volumes[1] += 1.5 * Micro;
+    volumes[3] -= 2.0 * Micro;
+    SetWells(volumes, OneMeasurementEach(conductances));
+    for (const unsigned dpi : {96u, 192u}) {
+        for (const int width : {800, 640, 480}) {
+            SCOPED_TRACE(testing::Message() << width << " at " << dpi << " dpi");
+            OpenView(width * static_cast<int>(dpi) / 96, 600 * static_cast<int>(dpi) / 96, dpi);
+            const std::wstring text = Text(CuvetteView::FitTextId);
+            ASSERT_NE(text.find(L"r\u00B2 = 0.99"), std::wstring::npos);
+            std::vector<std::wstring> lines;
+            standin::set_text_watcher([&](const standin::DrawnText& drawn) { lines.push_back(drawn.text); });
+            RedrawWindow(GetDlgItem(view->GetHandle(), CuvetteView::FitTextId), nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_UPDATENOW);
+            standin::set_text_watcher({});
+            std::wstring joined;
+            for (const std::wstring& line : lines) {
+                joined += (joined.empty() ? L"" : L" ") + line;
+                EXPECT_FALSE(line.starts_with(L"=")) << testing::PrintToString(line);
+                for (const wchar_t* end : {L"=", L" +", L" -"}) EXPECT_FALSE(line.ends_with(end)) << testing::PrintToString(line);
+            }
+            EXPECT_EQ(joined, text);
+        }
     }
 }
 

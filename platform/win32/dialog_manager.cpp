@@ -1,5 +1,6 @@
 // The dialog manager: dialogs made from templates, their default procedure and the modal loop.
 
+#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -45,8 +46,14 @@ void forget_dialog(HWND dialog)
     if (state->font != nullptr) DeleteObject(state->font);
 }
 
-// The font's average width of the 52 letters, rounded, and its height.
-SIZE base_units(HFONT font)
+// Every face is DejaVu Sans (font_faces.h), whose text runs wider against the average of its
+// letters than in the faces dialog templates are laid out in: labels sized for those faces need
+// up to 4 % more room than its units give them. A sixteenth more gives each label the room its
+// template meant, with a few pixels to spare at 96, 144 and 192 dpi.
+constexpr double FaceWidening = 17.0 / 16.0;
+
+// The font's average width of the 52 letters, rounded, widened for the face; and its height.
+BaseUnits base_units(HFONT font)
 {
     const HDC dc = GetDC(nullptr);
     const HGDIOBJ previous = SelectObject(dc, font);
@@ -57,13 +64,30 @@ SIZE base_units(HFONT font)
     GetTextMetricsW(dc, &metrics);
     SelectObject(dc, previous);
     ReleaseDC(nullptr, dc);
-    return {(extent.cx / 26 + 1) / 2, metrics.tmHeight};
+    return {(extent.cx / 26 + 1) / 2 * FaceWidening, static_cast<int>(metrics.tmHeight)};
 }
 
-RECT to_pixels(const RECT& units, SIZE base)
+int horizontal_pixels(LONG units, const BaseUnits& base)
 {
-    return {MulDiv(units.left, base.cx, 4), MulDiv(units.top, base.cy, 8),
-            MulDiv(units.right, base.cx, 4), MulDiv(units.bottom, base.cy, 8)};
+    return static_cast<int>(std::lround(units * base.width / 4));
+}
+
+int vertical_pixels(LONG units, const BaseUnits& base) { return MulDiv(units, base.height, 8); }
+
+RECT to_pixels(const RECT& units, const BaseUnits& base)
+{
+    return {horizontal_pixels(units.left, base), vertical_pixels(units.top, base),
+            horizontal_pixels(units.right, base), vertical_pixels(units.bottom, base)};
+}
+
+// A template's place: its corner and its size mapped each on its own, so that a control is as
+// wide as its width in units makes it wherever it stands.
+RECT place_in_pixels(const RECT& units, const BaseUnits& base)
+{
+    const LONG left = horizontal_pixels(units.left, base);
+    const LONG top = vertical_pixels(units.top, base);
+    return {left, top, left + horizontal_pixels(units.right - units.left, base),
+            top + vertical_pixels(units.bottom - units.top, base)};
 }
 
 HWND first_default_button(HWND dialog)
@@ -141,9 +165,9 @@ LRESULT default_message(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 
 // Where the template's position puts the window: in the owner's client coordinates for a popup
 // (centred in the owner, or the work area, with DS_CENTER), the parent's for a child.
-RECT place(const DialogTemplate& read, SIZE base, HWND parent)
+RECT place(const DialogTemplate& read, const BaseUnits& base, HWND parent)
 {
-    RECT rect = to_pixels(read.units, base);
+    RECT rect = place_in_pixels(read.units, base);
     const DWORD style = read.style & ~WS_VISIBLE;
     RECT outer = rect;
     OffsetRect(&outer, -outer.left, -outer.top);
@@ -203,7 +227,7 @@ HWND create_dialog(HINSTANCE instance, const DLGTEMPLATE* dialog, std::size_t si
     // Tab order is the template's order.
     const ChildrenInOrder inOrder(window);
     for (const DialogItem& item : read.items) {
-        const RECT control = to_pixels(item.units, state->units);
+        const RECT control = place_in_pixels(item.units, state->units);
         const HWND made = CreateWindowExW(
             item.ex_style | WS_EX_NOPARENTNOTIFY, item.class_name.c_str(), item.text.c_str(),
             item.style | WS_CHILD, control.left, control.top, control.right - control.left,
@@ -379,6 +403,6 @@ BOOL MapDialogRect(HWND dialog, RECT* rect)
 
 LONG GetDialogBaseUnits()
 {
-    const SIZE units = base_units(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
-    return MAKELONG(units.cx, units.cy);
+    const BaseUnits units = base_units(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+    return MAKELONG(std::lround(units.width), units.height);
 }

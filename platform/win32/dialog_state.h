@@ -9,9 +9,15 @@
 
 namespace win32_detail {
 
+// Four horizontal dialog units are `width` pixels, eight vertical ones `height`.
+struct BaseUnits {
+    double width = 0;
+    int height = 0;
+};
+
 struct DialogState {
     HFONT font = nullptr;  // made for the dialog, deleted with it
-    SIZE units{};          // average character width and height of the font
+    BaseUnits units;
     bool ended = false;
     INT_PTR result = 0;
     int default_id = 0;  // DM_SETDEFID's, at first the template's default push button

@@ -100,7 +100,9 @@ PLATFORM_API BOOL EndDialog(HWND dialog, INT_PTR result);
 PLATFORM_API LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 PLATFORM_API BOOL IsDialogMessageW(HWND dialog, MSG* message);
 
-// Dialog units of the dialog's font: x * average character width / 4, y * character height / 8.
+// Dialog units of the dialog's font: x * average character width / 4, y * character height / 8;
+// the width is the average of the 52 letters, rounded, and a sixteenth wider, as the one face that
+// stands for every face sets text wider than the faces templates are laid out in.
 PLATFORM_API BOOL MapDialogRect(HWND dialog, RECT* rect);
 // The system font's base units: width in the low word, height in the high word.
 PLATFORM_API LONG GetDialogBaseUnits();

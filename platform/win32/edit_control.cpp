@@ -1,4 +1,4 @@
-// "Edit": a text the user types into, one line (scrolled to keep the caret in view with
+// "Edit": a text the user types into, one line (centred in the box's height, scrolled to keep the caret in view with
 // ES_AUTOHSCROLL while it has the focus, else showing the start of its text) or several (ES_MULTILINE), with a selection, a limit, digits only
 // typed (ES_NUMBER; a paste, also by Ctrl+V's character 0x16, goes in as it is) and read-only. Every change of the text notifies
 // EN_UPDATE and EN_CHANGE, a change by WM_SETTEXT too except in a multi-line edit; focus brings
@@ -299,7 +299,10 @@ private:
             if (caret_x < scroll) scroll = caret_x;
         }
         const int x = client.left + Margin - scroll;
-        const int y = client.top + Margin;
+        // The line is centred in the box, whose height follows the font at every resolution.
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(dc, &metrics);
+        const int y = client.top + std::max(Margin, (client.bottom - client.top - static_cast<int>(metrics.tmHeight)) / 2);
         ExtTextOutW(dc, x, y, ETO_CLIPPED, &client, all.c_str(), static_cast<UINT>(all.size()),
                     nullptr);
         const auto [start, end] = selection();

@@ -289,7 +289,8 @@ std::vector<Line> split_lines(const std::wstring& text, UINT format)
     return lines;
 }
 
-// Breaks lines longer than `width` at spaces (a word longer than the line stays whole).
+// Breaks lines longer than `width` at spaces (a word longer than the line stays whole). Spaces at
+// a line's end need no room: a word goes on the line when the word fits.
 std::vector<Line> wrap(const std::vector<Line>& lines, const RealizedFont& font, int width)
 {
     std::vector<Line> wrapped;
@@ -302,7 +303,7 @@ std::vector<Line> wrap(const std::vector<Line>& lines, const RealizedFont& font,
             int used = 0;
             while (end < text.size()) {
                 const int next = advance_of(font, text[end]);
-                if (used + next > width && last_break != std::wstring::npos) break;
+                if (text[end] != L' ' && used + next > width && last_break != std::wstring::npos) break;
                 if (text[end] == L' ') last_break = end;
                 used += next;
                 ++end;
@@ -320,23 +321,46 @@ std::vector<Line> wrap(const std::vector<Line>& lines, const RealizedFont& font,
     return wrapped;
 }
 
-// The text, when wider than `width`, cut after its last whole word that leaves room for "…"
-// (spaces before the cut dropped), and "…"; "…" alone when not even the first word fits.
+// The text cut after its last whole word that leaves room for " …" within `width` (spaces before
+// the cut dropped), then " …"; "…" alone when not even the first word fits.
+std::wstring ended_at_word(const RealizedFont& font, const std::wstring& text, int width)
+{
+    const std::wstring ellipsis = L"\u2026";
+    std::wstring ended = ellipsis;
+    for (std::size_t end = text.find(L' ');; end = text.find(L' ', end + 1)) {
+        std::size_t word_end = end == std::wstring::npos ? text.size() : end;
+        while (word_end > 0 && text[word_end - 1] == L' ') --word_end;
+        if (word_end > 0) {
+            const std::wstring candidate = text.substr(0, word_end) + L" " + ellipsis;
+            if (width_of(font, candidate.data(), candidate.size()) > width) break;
+            ended = candidate;
+        }
+        if (end == std::wstring::npos) break;
+    }
+    return ended;
+}
+
+// The text, when wider than `width`, ended at a word as ended_at_word ends it.
 std::wstring shortened_at_word(const RealizedFont& font, const std::wstring& text, int width)
 {
     if (width_of(font, text.data(), text.size()) <= width) return text;
-    const std::wstring ellipsis = L"\u2026";
-    const int room = width - width_of(font, ellipsis.data(), ellipsis.size());
-    std::size_t end = text.find(L' ');
-    std::size_t kept = 0;
-    while (end != std::wstring::npos) {
-        std::size_t word_end = end;
-        while (word_end > 0 && text[word_end - 1] == L' ') --word_end;
-        if (word_end > 0 && width_of(font, text.data(), word_end + 1) > room) break;
-        kept = word_end;
-        end = text.find(L' ', end + 1);
+    return ended_at_word(font, text, width);
+}
+
+// Word-broken lines below the box's last whole line are left out (one line stays at least); the
+// last line kept then ends in " …" at a word, as does any line too wide for the box.
+void end_lines_in_box(std::vector<Line>& lines, const RealizedFont& font, int width, int height)
+{
+    const auto fit = static_cast<std::size_t>(std::max(1, height / std::max(1, static_cast<int>(font.metrics.tmHeight))));
+    const bool cut = lines.size() > fit;
+    if (cut) lines.resize(fit);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        Line& line = lines[i];
+        if (!(cut && i + 1 == lines.size()) && width_of(font, line.text.data(), line.text.size()) <= width) continue;
+        line.text = ended_at_word(font, line.text, width);
+        // The marked character went with the cut.
+        if (line.prefix >= static_cast<int>(line.text.size()) - 2) line.prefix = -1;
     }
-    return kept == 0 ? ellipsis : text.substr(0, kept) + L" " + ellipsis;
 }
 
 }  // namespace
@@ -367,6 +391,8 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, RECT* rect, UINT format)
     }
     if ((format & DT_WORD_ELLIPSIS) != 0 && (format & DT_SINGLELINE) != 0)
         lines.front().text = shortened_at_word(font, lines.front().text, box_width);
+    if ((format & DT_WORD_ELLIPSIS) != 0 && (format & (DT_WORDBREAK | DT_SINGLELINE | DT_CALCRECT)) == DT_WORDBREAK)
+        end_lines_in_box(lines, font, box_width, device.bottom - device.top);
     int widest = 0;
     for (const Line& line : lines)
         widest = std::max(widest, width_of(font, line.text.data(), line.text.size()));

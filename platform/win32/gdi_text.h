@@ -40,7 +40,10 @@ PLATFORM_API BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* re
 // DT_SINGLELINE or lines broken at line feeds (and at words with DT_WORDBREAK); '&' marks the
 // next character unless DT_NOPREFIX ("&&" is one '&'). A single line too wide for the box ends
 // in "..." with DT_END_ELLIPSIS, and with DT_WORD_ELLIPSIS at its last whole word that fits,
-// followed by "…", so that no word (and no number) is cut inside. Answers the height of the text.
+// followed by "…", so that no word (and no number) is cut inside. Word-broken text with
+// DT_WORD_ELLIPSIS (not measuring) keeps the lines the box shows whole, at least one: the last
+// ends in "…" that way when text was left out, as does a line with a word too wide for the box.
+// Answers the height of the text.
 PLATFORM_API int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format);
 
 namespace standin {

@@ -129,7 +129,8 @@ private:
             paint_image(dc, client, style);
             return;
         }
-        UINT format = (style & SS_NOPREFIX) != 0 ? DT_NOPREFIX : 0;
+        // A text the control cannot show whole ends in "…" at a word, never silently short.
+        UINT format = DT_WORD_ELLIPSIS | ((style & SS_NOPREFIX) != 0 ? DT_NOPREFIX : 0);
         switch (type()) {
         case SS_CENTER: format |= DT_CENTER | DT_WORDBREAK; break;
         case SS_RIGHT: format |= DT_RIGHT | DT_WORDBREAK; break;

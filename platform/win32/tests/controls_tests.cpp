@@ -27,6 +27,17 @@ struct Notification {
     int code;
 };
 
+TEXTMETRICW FontMetrics(HFONT font)
+{
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ previous = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, previous);
+    ReleaseDC(nullptr, dc);
+    return metrics;
+}
+
 // A parent that keeps the notifications its controls send, and answers what a test asks.
 class Controls : public ::testing::Test {
 protected:
@@ -215,6 +226,33 @@ TEST_F(Controls, AnEditWithoutTheFocusShowsTheStartOfItsText)
     EXPECT_EQ(first_shown(), 1) << "the start, after the margin";
 }
 
+// A one-line edit as a dialog template makes it (13 dialog units high, in an 8-point font, with
+// a border) shows its line halfway down its box at every resolution, level with its label.
+TEST_F(Controls, AnEditCentresItsLineInItsBoxAtEveryResolution)
+{
+    for (const int dpi : {96, 144, 192}) {
+        SCOPED_TRACE(dpi);
+        const HFONT font = CreateFontW(-MulDiv(8, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                                       L"MS Shell Dlg");
+        const TEXTMETRICW metrics = FontMetrics(font);
+        const HWND edit = Make(L"Edit", L"1.4", WS_BORDER | ES_AUTOHSCROLL, 12, 10, 10, 40 * dpi / 96,
+                               MulDiv(13, metrics.tmHeight, 8));
+        SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        std::vector<standin::DrawnText> drawn;
+        standin::set_text_watcher([&](const standin::DrawnText& text) { drawn.push_back(text); });
+        RedrawWindow(edit, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        standin::set_text_watcher({});
+        RECT client{};
+        GetClientRect(edit, &client);
+        ASSERT_EQ(drawn.size(), 1u);
+        const LONG above = drawn[0].box.top - client.top;
+        const LONG below = client.bottom - drawn[0].box.bottom;
+        EXPECT_LE(std::abs(above - below), 1) << above << " above, " << below << " below";
+        DestroyWindow(edit);
+        DeleteObject(font);
+    }
+}
+
 TEST_F(Controls, ADigitsOnlyEditRefusesTypedLettersButTakesAPaste)
 {
     const HWND edit = Make(L"Edit", L"", ES_NUMBER, 11);
@@ -255,6 +293,56 @@ TEST_F(Controls, StaticsTakeTheMouseOnlyWhenAskedAndTheParentsColours)
     const standin::Image image = standin::window_image(m_parent);
     EXPECT_EQ(image.color(10 + 118, 10 + 22), RGB(255, 255, 0));
     DeleteObject(yellow);
+}
+
+// A text its static cannot show whole ends in " …" after its last whole word that leaves room
+// for it; the lines the static shows are whole, and none is drawn below them. A text that fits
+// is drawn as it is.
+TEST_F(Controls, AStaticShortOfRoomEndsItsTextInAnEllipsisAtAWord)
+{
+    const HFONT font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Shell Dlg");
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ previous = SelectObject(dc, font);
+    const auto width = [dc](const std::wstring& text) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    const int line = metrics.tmHeight;
+    struct Case {
+        const wchar_t* text;
+        DWORD style;
+        int width;
+        int height;
+        std::vector<std::wstring> drawn;
+    };
+    const Case cases[] = {
+        // One line tall, the last word goes to the next line: the label's end is marked.
+        {L"Minimum peak height:", SS_LEFT, width(L"Minimum peak \u2026"), line + line / 2, {L"Minimum peak \u2026"}},
+        // Two lines of three: the second gives up a word for the mark.
+        {L"word word word word word word word", SS_LEFT, width(L"word word word "), 2 * line,
+         {L"word word word", L"word word \u2026"}},
+        // A word wider than the control, alone on its line.
+        {L"a Sinusoidal fit", SS_LEFT, width(L"Sinusoidal") - 1, 3 * line, {L"a", L"\u2026", L"fit"}},
+        {L"Use QRS events in:", SS_LEFTNOWORDWRAP, width(L"Use QRS \u2026") + 1, line, {L"Use QRS \u2026"}},
+        {L"Minimum peak height:", SS_RIGHT, width(L"Minimum peak height:"), line, {L"Minimum peak height:"}},
+    };
+    SelectObject(dc, previous);
+    ReleaseDC(nullptr, dc);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const HWND label = Make(L"Static", c.text, c.style, 40, 10, 10, c.width, c.height);
+        SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        std::vector<std::wstring> drawn;
+        standin::set_text_watcher([&](const standin::DrawnText& text) { drawn.push_back(text.text); });
+        RedrawWindow(label, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        standin::set_text_watcher({});
+        EXPECT_EQ(drawn, c.drawn);
+        DestroyWindow(label);
+    }
+    DeleteObject(font);
 }
 
 // At high DPI a separator one dialog unit thick is taller (or wider) than its etched line. A
@@ -370,12 +458,7 @@ TEST_F(Controls, CheckMarksAndComboBoxesGrowWithTheResolution)
                                        L"MS Shell Dlg");
         const HWND combo = Make(L"ComboBox", nullptr, CBS_DROPDOWNLIST, 41, 10, 10, 120, 200);
         SendMessageW(combo, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-        const HDC dc = GetDC(nullptr);
-        const HGDIOBJ previous = SelectObject(dc, font);
-        TEXTMETRICW metrics{};
-        GetTextMetricsW(dc, &metrics);
-        SelectObject(dc, previous);
-        ReleaseDC(nullptr, dc);
+        const TEXTMETRICW metrics = FontMetrics(font);
         RECT rect;
         GetWindowRect(combo, &rect);
         EXPECT_EQ(rect.bottom - rect.top, metrics.tmHeight + 6 * dpi / 96);

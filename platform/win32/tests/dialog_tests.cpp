@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/win32/dialogs.h"
@@ -92,8 +93,16 @@ protected:
     HWND m_dialog = nullptr;
 };
 
-// The base units of an 8-point "MS Shell Dlg" on a 96-DPI screen, measured independently.
-SIZE ExpectedUnits()
+// The base units of an 8-point "MS Shell Dlg" on a 96-DPI screen, measured independently: four
+// horizontal dialog units are the average width of a letter, rounded to the nearest pixel, and a
+// sixteenth more (the one face that stands for all sets text that much wider than the faces
+// templates are laid out in); eight vertical ones are the font's height.
+struct BaseUnits {
+    double width;
+    LONG height;
+};
+
+BaseUnits ExpectedUnits()
 {
     const HFONT font =
         CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Shell Dlg");
@@ -107,23 +116,25 @@ SIZE ExpectedUnits()
     SelectObject(dc, previous);
     ReleaseDC(nullptr, dc);
     DeleteObject(font);
-    // The average width of a letter, rounded to the nearest pixel.
-    return {static_cast<LONG>(letters.cx / 52.0 + 0.5), metrics.tmHeight};
+    return {std::floor(letters.cx / 52.0 + 0.5) * 17 / 16, metrics.tmHeight};
 }
+
+LONG Across(int units, const BaseUnits& base) { return std::lround(units * base.width / 4); }
 
 TEST_F(Dialogs, ControlsComeFromTheTemplateInDialogUnitsOfItsFont)
 {
     const HWND dialog = Modeless();
     ASSERT_NE(dialog, nullptr);
-    const SIZE units = ExpectedUnits();
+    const BaseUnits units = ExpectedUnits();
     RECT client;
     GetClientRect(dialog, &client);
-    EXPECT_EQ(client.right, MulDiv(200, units.cx, 4));
-    EXPECT_EQ(client.bottom, MulDiv(120, units.cy, 8));
+    EXPECT_EQ(client.right, Across(200, units));
+    EXPECT_EQ(client.bottom, MulDiv(120, units.height, 8));
     RECT mapped{50, 7, 150, 21};
     ASSERT_TRUE(MapDialogRect(dialog, &mapped));
-    EXPECT_EQ(mapped.left, MulDiv(50, units.cx, 4));
-    EXPECT_EQ(mapped.bottom, MulDiv(21, units.cy, 8));
+    EXPECT_EQ(mapped.left, Across(50, units));
+    EXPECT_EQ(mapped.right, Across(150, units));
+    EXPECT_EQ(mapped.bottom, MulDiv(21, units.height, 8));
 
     const HWND edit = GetDlgItem(dialog, NameEdit);
     RECT placed;
@@ -131,7 +142,7 @@ TEST_F(Dialogs, ControlsComeFromTheTemplateInDialogUnitsOfItsFont)
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&placed), 2);
     EXPECT_EQ(placed.left, mapped.left);
     EXPECT_EQ(placed.top, mapped.top);
-    EXPECT_EQ(placed.right, mapped.right);
+    EXPECT_EQ(placed.right - placed.left, Across(100, units)) << "its width mapped on its own";
 
     wchar_t name[32] = {};
     GetClassNameW(edit, name, 32);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/win32/enhanced_metafile.h"
 #include "platform/win32/gdi_text.h"
@@ -157,6 +159,27 @@ TEST(GdiText, DrawTextCentresAndMeasures)
     EXPECT_EQ(height, extent.cy);
     RECT two_lines{0, 0, 100, 40};
     EXPECT_EQ(DrawTextW(canvas.dc(), L"one\ntwo", -1, &two_lines, DT_CALCRECT), 2 * extent.cy);
+    SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
+    DeleteObject(used);
+}
+
+// A word goes on the line when the word fits: the space after it needs no room, so a line
+// exactly as wide as its words keeps them all.
+TEST(GdiText, AWordThatFitsStaysOnItsLineWhateverSpaceFollows)
+{
+    Canvas canvas(200, 60);
+    const HFONT used = font(-12);
+    SelectObject(canvas.dc(), used);
+    SIZE line{};
+    GetTextExtentPoint32W(canvas.dc(), L"r2 = 0.9996,", 12, &line);
+    for (const int spare : {0, 1}) {
+        std::vector<std::wstring> drawn;
+        standin::set_text_watcher([&](const standin::DrawnText& text) { drawn.push_back(text.text); });
+        RECT box{0, 0, line.cx + spare, 60};
+        DrawTextW(canvas.dc(), L"r2 = 0.9996, next", -1, &box, DT_WORDBREAK);
+        standin::set_text_watcher({});
+        EXPECT_EQ(drawn, (std::vector<std::wstring>{L"r2 = 0.9996,", L"next"})) << spare;
+    }
     SelectObject(canvas.dc(), GetStockObject(SYSTEM_FONT));
     DeleteObject(used);
 }
