@@ -177,5 +177,42 @@ TEST(EventWrapperTest, GoesOnOverACalculationAtItsEndLimitWithoutMakingItRescan)
     source->Release();
 }
 
+// A step that stops short of its saved cursor drops the buffer, and the next step seeks back to
+// the cursor: a calculation whose last fill ended on that very event stands on it, having
+// given it already, and must be asked for it again rather than read on past it.
+TEST(EventWrapperTest, SeeksBackOntoTheLastEventOfAFillAfterDroppingIt)
+{
+    ComPtr<ICalcEnum> calc;
+    ASSERT_EQ(LevelCrossingClass().CreateEnum(0, calc.ReleaseAndGetAddressOf()), S_OK);
+    IVSKString* text = VSK::String(L"0\t0.5").GetInterface();
+    calc->LoadSettings(text, nullptr);
+    text->Release();
+    std::vector<float> samples(20000, 0.0f);
+    for (std::size_t t = 1000; t < samples.size(); t += 1000)
+        samples[t] = 1.0f;
+    auto* source = VectorFloatSource::Create(samples);
+    IUnknown* sources[] = {source};
+    calc->Start(0, 1, sources, nullptr, 0.001, 0);
+
+    // The first fill ends on the eighth event; the cursor stands on the seventh.
+    EEH3::EventWrapper cursor(calc.Get());
+    ASSERT_TRUE(cursor.IsValid());
+    for (int k = 1; k < 7; ++k)
+        ASSERT_TRUE(cursor.Next());
+    ASSERT_EQ(cursor.Position(), 7000);
+    const LONG eighth = 8000;
+
+    cursor.SetEndLimit(eighth - 500);
+    cursor.SeekTo(eighth);
+    EXPECT_FALSE(cursor.IsValid());
+    cursor.SetEndLimit(EndTick);
+    cursor.SeekTo(eighth);
+    ASSERT_TRUE(cursor.IsValid());
+    EXPECT_EQ(cursor.Position(), eighth);
+    ASSERT_TRUE(cursor.Next());
+    EXPECT_EQ(cursor.Position(), eighth + 1000);
+    source->Release();
+}
+
 }  // namespace
 }  // namespace tavrin_test

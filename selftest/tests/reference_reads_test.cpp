@@ -18,6 +18,7 @@
 namespace {
 
 using selftest_testing::LoadedModule;
+using selftest_testing::SetClock;
 
 // The events a self-test's cases compare with: one record of its configuration read whole, as
 // the bounce, find and online/offline cases read it, with the module's calculations.
@@ -121,6 +122,23 @@ TEST_F(ReferenceReads, ACaseRunTwiceRunsOnTheSameConfiguration)
         EXPECT_EQ(test.Config().mVirtualChannels, std::vector<std::wstring>{L"CMPeakDet(ch1,0.1,0,120)"});
         EXPECT_EQ(test.Config().mIntegers, (std::vector<LONG>{0, 0}));
     }
+}
+
+// At this clock the find case asks backwards from inside the eighth loop, from a search that
+// resumes at a kept state: its end-diastolic cursor then stands on the last event of a block the
+// detector gave whole, and once read on past it, merging two beats into one loop.
+TEST_F(ReferenceReads, TheLoopFindCaseFindsTheLoopBeforeAPositionAfterAResumedSearch)
+{
+    SetClock(1797225819);
+    Tavrin::Tavrin_TestEventDetector test;
+    test.AddRef();
+    test.Initialise();
+    EXPECT_EQ(test.RunTest(5), S_OK);
+    VARIANT_BOOL passed = 0;
+    IVSKString* message = nullptr;
+    test.GetResult(&passed, &message);
+    EXPECT_EQ(passed, VARIANT_TRUE) << message->GetText();
+    message->Release();
 }
 
 }  // namespace
