@@ -32,6 +32,8 @@ std::wstring wide_cell_text(std::size_t line_number, std::string_view line, std:
     std::optional<std::wstring> wide = decode_utf8(text);
     if (!wide)
         refuse(line_number, line, offset, quoted(text) + " is not valid text");
+    if (wide->find(L'\0') != std::wstring::npos)
+        refuse(line_number, line, offset, quoted(text) + " holds a NUL character");
     if (wide->size() > longest_channel_text)
         refuse(line_number, line, offset,
             quoted(text) + " is " + std::to_string(wide->size()) + " characters long, more than the "
