@@ -147,21 +147,30 @@ TEST(EventWrapperTest, StopsAtItsEndLimitAndAMissingSourceIsEmpty)
     EXPECT_EQ(missing.Position(), EndTick);
 }
 
+// A level-crossing calculation started over `samples` samples that are 1 every 1000th tick from
+// 1000 on and 0 between: an event every 1000 ticks. The caller releases `source`.
+ComPtr<ICalcEnum> CrossingEveryThousandTicks(std::size_t samples, VectorFloatSource*& source)
+{
+    ComPtr<ICalcEnum> calc;
+    EXPECT_EQ(LevelCrossingClass().CreateEnum(0, calc.ReleaseAndGetAddressOf()), S_OK);
+    IVSKString* text = VSK::String(L"0\t0.5").GetInterface();
+    calc->LoadSettings(text, nullptr);
+    text->Release();
+    std::vector<float> values(samples, 0.0f);
+    for (std::size_t t = 1000; t < values.size(); t += 1000)
+        values[t] = 1.0f;
+    source = VectorFloatSource::Create(values);
+    IUnknown* sources[] = {source};
+    calc->Start(0, 1, sources, nullptr, 0.001, 0);
+    return calc;
+}
+
 // The step after a chunk end goes on where the source calculation stopped, without making it
 // resume its own scan from a kept state.
 TEST(EventWrapperTest, GoesOnOverACalculationAtItsEndLimitWithoutMakingItRescan)
 {
-    ComPtr<ICalcEnum> calc;
-    ASSERT_EQ(LevelCrossingClass().CreateEnum(0, calc.ReleaseAndGetAddressOf()), S_OK);
-    IVSKString* text = VSK::String(L"0\t0.5").GetInterface();
-    calc->LoadSettings(text, nullptr);
-    text->Release();
-    std::vector<float> samples(300000, 0.0f);
-    for (std::size_t t = 1000; t < samples.size(); t += 1000)
-        samples[t] = 1.0f;
-    auto* source = VectorFloatSource::Create(samples);
-    IUnknown* sources[] = {source};
-    calc->Start(0, 1, sources, nullptr, 0.001, 0);
+    VectorFloatSource* source = nullptr;
+    const ComPtr<ICalcEnum> calc = CrossingEveryThousandTicks(300000, source);
 
     EEH3::EventWrapper cursor(calc.Get());
     int seen = 0;
@@ -182,17 +191,8 @@ TEST(EventWrapperTest, GoesOnOverACalculationAtItsEndLimitWithoutMakingItRescan)
 // given it already, and must be asked for it again rather than read on past it.
 TEST(EventWrapperTest, SeeksBackOntoTheLastEventOfAFillAfterDroppingIt)
 {
-    ComPtr<ICalcEnum> calc;
-    ASSERT_EQ(LevelCrossingClass().CreateEnum(0, calc.ReleaseAndGetAddressOf()), S_OK);
-    IVSKString* text = VSK::String(L"0\t0.5").GetInterface();
-    calc->LoadSettings(text, nullptr);
-    text->Release();
-    std::vector<float> samples(20000, 0.0f);
-    for (std::size_t t = 1000; t < samples.size(); t += 1000)
-        samples[t] = 1.0f;
-    auto* source = VectorFloatSource::Create(samples);
-    IUnknown* sources[] = {source};
-    calc->Start(0, 1, sources, nullptr, 0.001, 0);
+    VectorFloatSource* source = nullptr;
+    const ComPtr<ICalcEnum> calc = CrossingEveryThousandTicks(20000, source);
 
     // The first fill ends on the eighth event; the cursor stands on the seventh.
     EEH3::EventWrapper cursor(calc.Get());

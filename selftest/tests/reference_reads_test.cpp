@@ -49,6 +49,17 @@ std::vector<double> Peaks(double w, double phase, double from, double to)
     return peaks;
 }
 
+// The report of the case the self-test ran last, as the host reads it; empty when it passed.
+std::wstring LastFailure(ETB& test)
+{
+    VARIANT_BOOL passed = 0;
+    IVSKString* message = nullptr;
+    test.GetResult(&passed, &message);
+    const std::wstring report = passed == VARIANT_TRUE ? L"" : message->GetText();
+    message->Release();
+    return report;
+}
+
 class ReferenceReads : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { module = new LoadedModule; }
@@ -114,11 +125,7 @@ TEST_F(ReferenceReads, ACaseRunTwiceRunsOnTheSameConfiguration)
     test.Initialise();
     for (int run = 0; run < 2; ++run) {
         EXPECT_EQ(test.RunTest(6), S_OK);
-        VARIANT_BOOL passed = 0;
-        IVSKString* message = nullptr;
-        test.GetResult(&passed, &message);
-        EXPECT_EQ(passed, VARIANT_TRUE) << message->GetText();
-        message->Release();
+        EXPECT_EQ(LastFailure(test), L"");
         EXPECT_EQ(test.Config().mVirtualChannels, std::vector<std::wstring>{L"CMPeakDet(ch1,0.1,0,120)"});
         EXPECT_EQ(test.Config().mIntegers, (std::vector<LONG>{0, 0}));
     }
@@ -134,11 +141,7 @@ TEST_F(ReferenceReads, TheLoopFindCaseFindsTheLoopBeforeAPositionAfterAResumedSe
     test.AddRef();
     test.Initialise();
     EXPECT_EQ(test.RunTest(5), S_OK);
-    VARIANT_BOOL passed = 0;
-    IVSKString* message = nullptr;
-    test.GetResult(&passed, &message);
-    EXPECT_EQ(passed, VARIANT_TRUE) << message->GetText();
-    message->Release();
+    EXPECT_EQ(LastFailure(test), L"");
 }
 
 }  // namespace

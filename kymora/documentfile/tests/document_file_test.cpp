@@ -174,15 +174,29 @@ TEST(DocumentFile, RefusesModuleStoragesTheWriterCouldNotKeepApart)
 // channel's samples, as floats, one value, an offset not finite) maps every sample to one value
 // or to none: the host state holding one is refused naming the record and channel, and the
 // writer never writes one.
-TEST(DocumentFile, RefusesConversionsThatCannotBe)
+// two_records() written with the scale of record 2, channel 1 (mmHg) set to a value no other
+// bytes hold, and where those bytes lie: the offset and the prefix index follow them.
+struct MarkedScale {
+    std::string bytes;
+    std::size_t at;
+};
+
+MarkedScale marked_scale()
 {
     Document document = two_records();
     constexpr double Marked = 12345.678;
     document.record(1).channel(0).conversion.scale = Marked;
-    const std::string bytes = document_file_bytes(document, {});
+    std::string bytes = document_file_bytes(document, {});
     std::uint8_t marked[8];
     VSK::PutU64(marked, std::bit_cast<std::uint64_t>(Marked));
     const std::size_t at = bytes.find(std::string(reinterpret_cast<const char*>(marked), 8));
+    EXPECT_NE(at, std::string::npos);
+    return {std::move(bytes), at};
+}
+
+TEST(DocumentFile, RefusesConversionsThatCannotBe)
+{
+    const auto [bytes, at] = marked_scale();
     ASSERT_NE(at, std::string::npos);
     // The samples 0.5, -1.25 and 3 at a scale of 1e-300 all become the offset, -5, as floats.
     for (const double bad : {0.0, -0.0, std::numeric_limits<double>::infinity(),
@@ -215,13 +229,9 @@ TEST(DocumentFile, RefusesConversionsThatCannotBe)
 // another would relabel the values a power of ten away. Indexes without a letter name none.
 TEST(DocumentFile, RefusesAPrefixIndexItsUnitDoesNotBeginWith)
 {
-    Document document = two_records();
-    constexpr double Marked = 12345.678;
-    document.record(1).channel(0).conversion.scale = Marked;
-    const std::string bytes = document_file_bytes(document, {});
-    std::uint8_t marked[8];
-    VSK::PutU64(marked, std::bit_cast<std::uint64_t>(Marked));
-    const std::size_t prefix = bytes.find(std::string(reinterpret_cast<const char*>(marked), 8)) + 16;
+    const auto [bytes, scale] = marked_scale();
+    ASSERT_NE(scale, std::string::npos);
+    const std::size_t prefix = scale + 16;
     ASSERT_EQ(VSK::GetU32(reinterpret_cast<const std::uint8_t*>(bytes.data() + prefix)), 1u);
     const auto with_prefix = [&](std::uint32_t index) {
         std::string changed = bytes;
