@@ -33,6 +33,10 @@ LONG EventWrapper::SourcePosition() const
     LONG position = EndTick;
     if (FAILED(source_->GetPosition(&position)))
         return EndTick;
+    // A calculation that filled the buffer stands on the last record it gave, which it will not
+    // give again: the next one lies after it.
+    if (fetched_through_ && position <= *fetched_through_)
+        return *fetched_through_ + 1;
     return position;
 }
 
@@ -55,6 +59,7 @@ bool EventWrapper::Fill()
     fetched = std::min(fetched, BlockRecords);
     if (SUCCEEDED(hr) && fetched > 0) {
         count_ = fetched;
+        fetched_through_ = TickAt(count_ - 1);
         return true;
     }
     if (hr != S_OK || position == EndTick) {
@@ -87,6 +92,7 @@ void EventWrapper::Restart(LONG tick)
 {
     index_ = count_ = 0;
     finished_ = ended_ = false;
+    fetched_through_.reset();
     // A calculation seeks exactly; any other stream finds forwards from the tick.
     if (calculation_)
         calculation_->SetPosition(tick);

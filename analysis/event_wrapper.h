@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace EEH3 {
@@ -48,6 +49,8 @@ private:
     ULONG index_ = 0;
     ULONG count_ = 0;
     LONG stopped_at_ = EndTick;
+    // The tick of the last record fetched from the source since it was last moved.
+    std::optional<LONG> fetched_through_;
 };
 
 // Typed access to the current record.

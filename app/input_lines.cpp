@@ -1,5 +1,6 @@
 #include "app/input_lines.h"
 
+#include "app/file_kind.h"
 #include "app/usage_error.h"
 #include "kymora/message_text.h"
 
@@ -16,12 +17,6 @@ namespace {
 
 constexpr std::size_t QuotedCharacters = 40;
 constexpr std::size_t ReadBytes = std::size_t{1} << 16;
-
-std::string why_not_readable(const struct stat& status)
-{
-    if (S_ISDIR(status.st_mode)) return "it is a folder";
-    return "it is not a regular file (a FIFO or a device)";
-}
 
 }  // namespace
 
@@ -40,7 +35,7 @@ void read_input_lines(const std::filesystem::path& path, std::size_t longest,
     } closer{descriptor};
     struct stat status {};
     if (::fstat(descriptor, &status) != 0) throw refused(std::strerror(errno));
-    if (!S_ISREG(status.st_mode)) throw refused(why_not_readable(status));
+    if (const std::string why = not_regular_file(status); !why.empty()) throw refused(why);
 
     std::string buffer(ReadBytes, '\0');
     std::string current;

@@ -1,5 +1,6 @@
 #include "app/output_files.h"
 
+#include "app/file_kind.h"
 #include "app/usage_error.h"
 
 #include <cerrno>
@@ -19,26 +20,6 @@ namespace {
 std::string system_error_text(int error)
 {
     return std::strerror(error);
-}
-
-// What an existing target is, for its refusal; empty for a regular file.
-std::string non_regular_kind(const struct stat& status)
-{
-    switch (status.st_mode & S_IFMT) {
-    case S_IFREG:
-        return {};
-    case S_IFLNK:
-        return "a symbolic link";
-    case S_IFIFO:
-        return "a FIFO";
-    case S_IFDIR:
-        return "a folder";
-    case S_IFCHR:
-    case S_IFBLK:
-        return "a device";
-    default:
-        return "not a regular file";
-    }
 }
 
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b)
@@ -165,9 +146,8 @@ OutputFiles::Output& OutputFiles::open(const std::filesystem::path& target)
     std::optional<mode_t> replaced_mode;
     struct stat status {};
     if (::lstat(target.c_str(), &status) == 0) {
-        const std::string kind = non_regular_kind(status);
-        if (!kind.empty())
-            throw std::runtime_error("cannot write " + target.string() + ": it is " + kind + ", not a regular file");
+        if (const std::string why = not_regular_file(status); !why.empty())
+            throw std::runtime_error("cannot write " + target.string() + ": " + why);
         replaced_mode = status.st_mode & 07777;
     } else if (errno != ENOENT) {
         throw std::runtime_error("cannot write " + target.string() + ": " + system_error_text(errno));

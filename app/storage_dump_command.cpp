@@ -1,5 +1,6 @@
 #include "app/command.h"
 
+#include "app/file_kind.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
 #include "foundation/boot_log.h"
@@ -16,6 +17,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 
 namespace app {
 
@@ -39,6 +41,11 @@ public:
     {
         const std::optional<std::wstring> name = kymora::decode_utf8(path);
         if (!name) throw std::runtime_error(path + ": the name is not valid UTF-8");
+        // A FIFO would keep the command waiting, a folder or a device holds no compound file.
+        struct stat status {};
+        if (::stat(path.c_str(), &status) == 0)
+            if (const std::string why = not_regular_file(status); !why.empty())
+                throw std::runtime_error("cannot read " + path + ": " + why);
         file_ = CreateFileW(name->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file_ == INVALID_HANDLE_VALUE)
@@ -141,8 +148,9 @@ std::string storage_dump_help()
            "\n"
            "Shows the last committed state of a compound file: its generation and the tree of\n"
            "storages (ending in '/') and streams with their sizes in bytes, one level of\n"
-           "indentation per storage. The file is only read. A file that is not a readable\n"
-           "compound file, or whose first commit never finished, is refused with the reason.\n";
+           "indentation per storage. The file is only read. A file that is not a regular file\n"
+           "(a FIFO, a device, a folder), is not a readable compound file, or whose first commit\n"
+           "never finished, is refused with the reason.\n";
 }
 
 int storage_dump_main(const Arguments& arguments)

@@ -10,9 +10,7 @@ namespace app {
 
 std::string utf8(std::wstring_view text)
 {
-    std::string out;
-    kymora::append_utf8(out, text);
-    return out;
+    return kymora::encode_utf8(text);
 }
 
 std::string shortest_text(double value)

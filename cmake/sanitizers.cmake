@@ -17,6 +17,24 @@ if(TAVRIN_SANITIZE)
   endif()
 endif()
 
+# The sanitizers' options, the one definition for every way a sanitized program runs: the CTest
+# ENVIRONMENT of the sanitized tests and of the harnesses' seed runs, and, through
+# sanitizer.env in the build folder, the harnesses `make fuzz` runs (scripts/fuzz). Any report
+# fails the run that provoked it; leaks are reported at exit, but for those of the system's
+# libraries listed in cmake/lsan_suppressions.txt. The leak check also follows pointers kept in
+# memory the address checker marks unusable (use_poisoned): a test process loads and unloads the
+# module hundreds of times, and by its exit a large block placed where an unloaded module's
+# globals were can carry the runtime's redzone marks over live records. With those words
+# skipped, the strings they point to were reported lost now and then.
+set(TAVRIN_SANITIZER_ENVIRONMENT
+  "ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1"
+  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan_suppressions.txt:use_poisoned=1"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+if(TAVRIN_SANITIZE)
+  list(JOIN TAVRIN_SANITIZER_ENVIRONMENT "\n" sanitizer_settings)
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/sanitizer.env CONTENT "${sanitizer_settings}\n")
+endif()
+
 if(TAVRIN_FUZZ)
   if(NOT TAVRIN_SANITIZE OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "TAVRIN_FUZZ needs clang and TAVRIN_SANITIZE")

@@ -47,7 +47,7 @@ function(tavrin_tests name)
     foreach(shard RANGE 3)
       add_test(NAME ${name}.shard${shard} COMMAND ${name})
       set_tests_properties(${name}.shard${shard} PROPERTIES LABELS sanitized
-        ENVIRONMENT "GTEST_TOTAL_SHARDS=4;GTEST_SHARD_INDEX=${shard}")
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=4;GTEST_SHARD_INDEX=${shard};${TAVRIN_SANITIZER_ENVIRONMENT}")
     endforeach()
   endif()
 endfunction()

@@ -252,7 +252,7 @@ void calibrate(kymora::Document& document, std::size_t channel)
     for (std::size_t r = 0; r < document.record_count(); ++r) {
         kymora::RecordChannel& calibrated = document.record(r).channel(channel);
         calibrated.calibrated_unit = L"\u00b5L";
-        calibrated.conversion = {2.5, -0.125, 3, {L"0.1", L"0.9", L"10", L"50"}};
+        calibrated.conversion = {2.5, -0.125, 6, {L"0.1", L"0.9", L"10", L"50"}};
     }
 }
 

@@ -4,6 +4,7 @@
 #include "kymora/event.h"
 #include "kymora/kymora_api.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -14,6 +15,10 @@ namespace kymora {
 // Bit 30 of a channel's flag word: its channel calculation allows a volume calibration. A
 // recorded channel's does: its samples are as recorded.
 inline constexpr std::uint32_t VolumeCalibrationAllowed = 0x40000000u;
+
+// The most characters a channel's title or unit has as recordings and document files are read
+// and written: a name that a table or a message can show whole.
+inline constexpr std::size_t longest_channel_text = 1000;
 
 // A channel of a document: the name expressions use ("ch1"), the title the user sees, the
 // unit new records start with, a flag word (VolumeCalibrationAllowed at first), events and

@@ -22,11 +22,12 @@ struct Conversion {
     friend bool operator==(const Conversion&, const Conversion&) = default;
 };
 
-// A conversion that keeps the samples apart and finite: a finite scale other than 0 and a
-// finite offset. Any other maps every sample to one value or to no number at all.
+// A conversion that keeps the samples apart and finite: a normal scale (finite, not 0 and not
+// subnormal) and a finite offset. Any other maps every sample to one value or to no number at
+// all: a subnormal scale turns the largest float sample into less than the least float.
 inline bool is_usable_conversion(double scale, double offset) noexcept
 {
-    return std::isfinite(scale) && scale != 0.0 && std::isfinite(offset);
+    return std::isnormal(scale) && std::isfinite(offset);
 }
 
 }  // namespace kymora

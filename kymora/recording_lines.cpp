@@ -1,9 +1,11 @@
 #include "kymora/recording_lines.h"
 
+#include "kymora/recording_file.h"
 #include "kymora/text_encoding.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace kymora {
 
@@ -55,6 +57,9 @@ bool Lines::fill()
             return true;
         if (ended_)
             return false;
+        // A CR may still wait for its LF.
+        if (buffer_.size() - position_ > longest_line_bytes + 1)
+            refuse_long_line();
         if (!keep_all_ && position_ > 0) {
             buffer_.erase_front(position_);
             base_ += position_;
@@ -64,6 +69,14 @@ bool Lines::fill()
         }
         ended_ = !decoder_.decode_more(buffer_);
     }
+}
+
+void Lines::refuse_long_line() const
+{
+    const std::size_t line_number = number + 1;
+    throw RecordingError("line " + std::to_string(line_number) + ", column 1: the line is longer than "
+            + std::to_string(longest_line_bytes) + " bytes",
+        line_number, 1);
 }
 
 bool Lines::next()
@@ -77,6 +90,8 @@ bool Lines::next()
     const bool lf = before_lf < rest.size();
     const auto* cr = static_cast<const char*>(std::memchr(rest.data(), '\r', before_lf));
     const std::size_t length = cr ? static_cast<std::size_t>(cr - rest.data()) : before_lf;
+    if (length > longest_line_bytes)
+        refuse_long_line();
     line = rest.substr(0, length);
     std::size_t skip = length;
     if (cr)

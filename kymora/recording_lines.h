@@ -11,6 +11,10 @@ namespace kymora {
 
 class TextDecoder;
 
+// The most bytes a line of a recording holds, line end aside: room for a header of 100,000
+// columns of long names. A longer line is refused once that much of it is read.
+inline constexpr std::size_t longest_line_bytes = std::size_t{4} << 20;
+
 // Walks a recording's text line by line as it is decoded, keeping only the lines not yet
 // walked (and, until release(), every line from the first). LF, CRLF and a lone CR (as old
 // exports end their lines) each end a line.
@@ -19,7 +23,8 @@ public:
     explicit Lines(TextDecoder& decoder);
 
     // The next line into `line` and `number`; false at the end of the text. Views of earlier
-    // lines end here unless they are kept.
+    // lines end here unless they are kept. Throws RecordingError for a line longer than
+    // longest_line_bytes.
     bool next();
 
     // Where the next line begins in the text, to come back to it with restart() or to view a
@@ -44,6 +49,7 @@ public:
 private:
     bool fill();
     std::size_t next_line_feed() noexcept;
+    [[noreturn]] void refuse_long_line() const;
 
     TextDecoder& decoder_;
     TextBuffer buffer_;

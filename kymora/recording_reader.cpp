@@ -595,6 +595,16 @@ Document read_recording(ByteSource& source)
     }
 }
 
+namespace {
+
+// A refusal of the file's text, with the file's path in front.
+RecordingError refusal_of(const std::filesystem::path& path, const RecordingError& refused)
+{
+    return RecordingError(path.string() + ": " + refused.what(), refused.line(), refused.column());
+}
+
+}  // namespace
+
 Document read_recording(const std::filesystem::path& path, const RecordingReadOptions& options, RecordingReadReport* report)
 {
     std::error_code error;
@@ -607,7 +617,7 @@ Document read_recording(const std::filesystem::path& path, const RecordingReadOp
     try {
         return read_text(source, options, report);
     } catch (const RecordingError& e) {
-        throw RecordingError(path.string() + ": " + e.what(), e.line(), e.column());
+        throw refusal_of(path, e);
     } catch (const std::system_error& e) {
         throw RecordingError("cannot read " + path.string() + ": " + e.code().message());
     } catch (const std::bad_alloc&) {
@@ -742,6 +752,12 @@ bool places_hold(const std::filesystem::path& path, std::uint64_t begin, std::ui
     return true;
 }
 
+// The header's refusal, as the one-thread read would give it once the rest of the text has shown
+// that it is UTF-8: it stands without the header being read again.
+struct HeaderRefused {
+    RecordingError refusal;
+};
+
 std::optional<Document> read_in_pieces(const std::filesystem::path& path, const RecordingReadOptions& options,
     RecordingReadReport* report, unsigned threads, std::uint64_t least_piece_bytes)
 {
@@ -752,8 +768,13 @@ std::optional<Document> read_in_pieces(const std::filesystem::path& path, const 
     std::uint64_t begin = 0;
     try {
         begin = head.read_head(found);
-    } catch (const RecordingError&) {
-        return std::nullopt;
+    } catch (const RecordingError& refused) {
+        try {
+            decoder.check_rest();
+        } catch (const NotUtf8&) {
+            return std::nullopt;
+        }
+        throw HeaderRefused{refused};
     } catch (const NotUtf8&) {
         return std::nullopt;
     }
@@ -821,11 +842,17 @@ Document read_recording_in_pieces(const std::filesystem::path& path, const Recor
     RecordingReadReport* report, unsigned threads, std::uint64_t least_piece_bytes)
 {
     std::error_code error;
-    if (threads >= 2 && std::filesystem::is_regular_file(path, error)) {
+    least_piece_bytes = std::max<std::uint64_t>(least_piece_bytes, 1);
+    // A file too small for two pieces is read once, on this thread: its header is not read
+    // first to find that out.
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (threads >= 2 && !error && size / least_piece_bytes >= 2) {
         try {
             if (std::optional<Document> document =
-                    read_in_pieces(path, options, report, threads, std::max<std::uint64_t>(least_piece_bytes, 1)))
+                    read_in_pieces(path, options, report, threads, least_piece_bytes))
                 return std::move(*document);
+        } catch (const HeaderRefused& header) {
+            throw refusal_of(path, header.refusal);
         } catch (const std::exception&) {
             // Whatever failed is the one-thread read's to report.
         }

@@ -1,5 +1,6 @@
 #include "kymora/recording_refusal.h"
 
+#include "kymora/channel.h"
 #include "kymora/column_heading.h"
 #include "kymora/message_text.h"
 #include "kymora/recording_file.h"
@@ -31,6 +32,12 @@ std::wstring wide_cell_text(std::size_t line_number, std::string_view line, std:
     std::optional<std::wstring> wide = decode_utf8(text);
     if (!wide)
         refuse(line_number, line, offset, quoted(text) + " is not valid text");
+    if (wide->find(L'\0') != std::wstring::npos)
+        refuse(line_number, line, offset, quoted(text) + " holds a NUL character");
+    if (wide->size() > longest_channel_text)
+        refuse(line_number, line, offset,
+            quoted(text) + " is " + std::to_string(wide->size()) + " characters long, more than the "
+                + std::to_string(longest_channel_text) + " a channel's title or unit may have");
     return std::move(*wide);
 }
 

@@ -12,9 +12,10 @@ namespace kymora {
 // bytes into the line.
 [[noreturn]] void refuse(std::size_t line_number, std::string_view line, std::size_t offset, const std::string& why);
 
-// A cell's text as wide text. The text was made valid UTF-8 before it was split into lines, so
-// a cell cut at the delimiter decodes; one that does not is refused at its place, never thrown
-// as anything but the reader's own refusal.
+// A channel's title or unit from its cell, as wide text. The text was made valid UTF-8 before it
+// was split into lines, so a cell cut at the delimiter decodes; one that does not is refused at
+// its place, never thrown as anything but the reader's own refusal. One that holds a NUL or is
+// longer than longest_channel_text is refused.
 std::wstring wide_cell_text(std::size_t line_number, std::string_view line, std::size_t offset, std::string_view text);
 
 // A cell's text in double quotes for a message: control characters (NUL included) escaped as

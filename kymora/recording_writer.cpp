@@ -1,6 +1,8 @@
+#include "kymora/channel.h"
 #include "kymora/column_heading.h"
 #include "kymora/recording_file.h"
 #include "kymora/recording_header.h"
+#include "kymora/recording_lines.h"
 #include "kymora/utf8.h"
 
 #include <algorithm>
@@ -62,6 +64,9 @@ std::string heading_of(const Document& document, std::size_t channel)
         throw RecordingError(channel_label(channel) + "'s title and unit cannot be written as a column heading");
     if (is_time_heading(heading))
         throw RecordingError(channel_label(channel) + "'s heading " + heading + " would read back as the time column");
+    if (wide_title.size() > longest_channel_text || wide_unit.size() > longest_channel_text)
+        throw RecordingError(channel_label(channel) + "'s title or unit is longer than the "
+            + std::to_string(longest_channel_text) + " characters a recording's reader takes");
     return heading;
 }
 
@@ -156,8 +161,21 @@ void Writer::write(const Document& document, std::optional<Delimiter> wanted)
     for (std::size_t r = 0; r < document.record_count(); ++r)
         intervals.push_back(record_interval(document.record(r), r));
     const char delimiter = choose_delimiter(headings, wanted);
+    // A row's time and samples, each written at its longest: a double's 24 characters and a
+    // float's 15 with the delimiter before it.
+    constexpr std::size_t longest_time = 24;
+    constexpr std::size_t longest_sample = 16;
+    constexpr std::string_view time_heading = "Time (s)";
+    std::size_t header_bytes = time_heading.size();
+    for (const std::string& heading : headings)
+        header_bytes += 1 + heading.size();
+    if (header_bytes > longest_line_bytes
+        || longest_time + longest_sample * document.channel_count() > longest_line_bytes)
+        throw RecordingError("the document's " + std::to_string(document.channel_count())
+            + " channels make a line that could be longer than the " + std::to_string(longest_line_bytes)
+            + " bytes a recording's reader takes");
 
-    buffer_ += "Time (s)";
+    buffer_ += time_heading;
     for (const std::string& heading : headings) {
         buffer_ += delimiter;
         buffer_ += heading;

@@ -37,6 +37,13 @@ void append_utf8(std::string& out, std::wstring_view text)
                         nullptr);
 }
 
+std::string encode_utf8(std::wstring_view text)
+{
+    std::string out;
+    append_utf8(out, text);
+    return out;
+}
+
 std::size_t first_invalid_utf8(std::string_view bytes) noexcept
 {
     const auto* const data = reinterpret_cast<const unsigned char*>(bytes.data());

@@ -16,6 +16,7 @@ KYMORA_API std::optional<std::wstring> decode_utf8(std::string_view bytes);
 // decode_utf8), or npos when all of `bytes` is valid.
 KYMORA_API std::size_t first_invalid_utf8(std::string_view bytes) noexcept;
 KYMORA_API void append_utf8(std::string& out, std::wstring_view text);
+KYMORA_API std::string encode_utf8(std::wstring_view text);
 // The number of code points that begin in `bytes`: a column count.
 KYMORA_API std::size_t count_code_points(std::string_view bytes) noexcept;
 

@@ -147,21 +147,30 @@ TEST(EventWrapperTest, StopsAtItsEndLimitAndAMissingSourceIsEmpty)
     EXPECT_EQ(missing.Position(), EndTick);
 }
 
+// A level-crossing calculation started over `samples` samples that are 1 every 1000th tick from
+// 1000 on and 0 between: an event every 1000 ticks. The caller releases `source`.
+ComPtr<ICalcEnum> CrossingEveryThousandTicks(std::size_t samples, VectorFloatSource*& source)
+{
+    ComPtr<ICalcEnum> calc;
+    EXPECT_EQ(LevelCrossingClass().CreateEnum(0, calc.ReleaseAndGetAddressOf()), S_OK);
+    IVSKString* text = VSK::String(L"0\t0.5").GetInterface();
+    calc->LoadSettings(text, nullptr);
+    text->Release();
+    std::vector<float> values(samples, 0.0f);
+    for (std::size_t t = 1000; t < values.size(); t += 1000)
+        values[t] = 1.0f;
+    source = VectorFloatSource::Create(values);
+    IUnknown* sources[] = {source};
+    calc->Start(0, 1, sources, nullptr, 0.001, 0);
+    return calc;
+}
+
 // The step after a chunk end goes on where the source calculation stopped, without making it
 // resume its own scan from a kept state.
 TEST(EventWrapperTest, GoesOnOverACalculationAtItsEndLimitWithoutMakingItRescan)
 {
-    ComPtr<ICalcEnum> calc;
-    ASSERT_EQ(LevelCrossingClass().CreateEnum(0, calc.ReleaseAndGetAddressOf()), S_OK);
-    IVSKString* text = VSK::String(L"0\t0.5").GetInterface();
-    calc->LoadSettings(text, nullptr);
-    text->Release();
-    std::vector<float> samples(300000, 0.0f);
-    for (std::size_t t = 1000; t < samples.size(); t += 1000)
-        samples[t] = 1.0f;
-    auto* source = VectorFloatSource::Create(samples);
-    IUnknown* sources[] = {source};
-    calc->Start(0, 1, sources, nullptr, 0.001, 0);
+    VectorFloatSource* source = nullptr;
+    const ComPtr<ICalcEnum> calc = CrossingEveryThousandTicks(300000, source);
 
     EEH3::EventWrapper cursor(calc.Get());
     int seen = 0;
@@ -174,6 +183,34 @@ TEST(EventWrapperTest, GoesOnOverACalculationAtItsEndLimitWithoutMakingItRescan)
     }
     EXPECT_EQ(seen, 299);
     EXPECT_LE(source->delivered, 300000);
+    source->Release();
+}
+
+// A step that stops short of its saved cursor drops the buffer, and the next step seeks back to
+// the cursor: a calculation whose last fill ended on that very event stands on it, having
+// given it already, and must be asked for it again rather than read on past it.
+TEST(EventWrapperTest, SeeksBackOntoTheLastEventOfAFillAfterDroppingIt)
+{
+    VectorFloatSource* source = nullptr;
+    const ComPtr<ICalcEnum> calc = CrossingEveryThousandTicks(20000, source);
+
+    // The first fill ends on the eighth event; the cursor stands on the seventh.
+    EEH3::EventWrapper cursor(calc.Get());
+    ASSERT_TRUE(cursor.IsValid());
+    for (int k = 1; k < 7; ++k)
+        ASSERT_TRUE(cursor.Next());
+    ASSERT_EQ(cursor.Position(), 7000);
+    const LONG eighth = 8000;
+
+    cursor.SetEndLimit(eighth - 500);
+    cursor.SeekTo(eighth);
+    EXPECT_FALSE(cursor.IsValid());
+    cursor.SetEndLimit(EndTick);
+    cursor.SeekTo(eighth);
+    ASSERT_TRUE(cursor.IsValid());
+    EXPECT_EQ(cursor.Position(), eighth);
+    ASSERT_TRUE(cursor.Next());
+    EXPECT_EQ(cursor.Position(), eighth + 1000);
     source->Release();
 }
 

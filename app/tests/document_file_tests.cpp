@@ -5,14 +5,21 @@
 #include "app/tests/analyze_fixture.h"
 #include "app/tests/run_kymora.h"
 
+#include "foundation/storage/compound_file.h"
+#include "foundation/storage/layout.h"
 #include "kymora/documentfile/document_file.h"
+#include "kymora/documentfile/memory_store.h"
 #include "kymora/recording_file.h"
 #include "kymora/utf8.h"
 #include "simulator/beat_simulator.h"
+#include "platform/com/com_ptr.h"
+#include "platform/com/task_memory.h"
 #include "simulator/recording_document.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -253,6 +260,169 @@ TEST_F(DocumentFileThroughKymora, ACutFileFailsNamingTheCode)
         EXPECT_NE(run.err.find("cut.kyd"), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("VSKBOOTLOG"), std::string::npos) << "kymora's message alone: " << run.err;
     }
+}
+
+// The saved file's bytes with its root stream `name` given `bytes`; the rest copied as it is.
+std::string with_root_stream(const std::string& file, const std::wstring& name, const std::string& bytes)
+{
+    constexpr DWORD Read = STGM_READ | STGM_SHARE_EXCLUSIVE;
+    constexpr DWORD Create = STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE;
+    const auto read_all = [](IStream& stream) {
+        STATSTG stat{};
+        stream.Stat(&stat, STATFLAG_NONAME);
+        std::string held(stat.cbSize.QuadPart, '\0');
+        ULONG got = 0;
+        stream.Read(held.data(), static_cast<ULONG>(held.size()), &got);
+        return held;
+    };
+    const auto copy = [&](auto& self, IStorage& from, IStorage& to, bool root) -> void {
+        ComPtr<IEnumSTATSTG> entries;
+        EXPECT_EQ(from.EnumElements(0, nullptr, 0, entries.ReleaseAndGetAddressOf()), S_OK);
+        STATSTG entry{};
+        ULONG fetched = 0;
+        while (entries->Next(1, &entry, &fetched) == S_OK && fetched == 1) {
+            const std::wstring entry_name = entry.pwcsName;
+            CoTaskMemFree(entry.pwcsName);
+            if (entry.type == STGTY_STORAGE) {
+                ComPtr<IStorage> in, out;
+                EXPECT_EQ(from.OpenStorage(entry_name.c_str(), nullptr, Read, nullptr, 0, in.ReleaseAndGetAddressOf()), S_OK);
+                EXPECT_EQ(to.CreateStorage(entry_name.c_str(), Create, 0, 0, out.ReleaseAndGetAddressOf()), S_OK);
+                self(self, *in.Get(), *out.Get(), false);
+                EXPECT_EQ(out->Commit(STGC_DEFAULT), S_OK);
+                continue;
+            }
+            ComPtr<IStream> in, out;
+            EXPECT_EQ(from.OpenStream(entry_name.c_str(), nullptr, Read, 0, in.ReleaseAndGetAddressOf()), S_OK);
+            const std::string held = root && entry_name == name ? bytes : read_all(*in.Get());
+            EXPECT_EQ(to.CreateStream(entry_name.c_str(), Create, 0, 0, out.ReleaseAndGetAddressOf()), S_OK);
+            ULONG written = 0;
+            EXPECT_EQ(out->Write(held.data(), static_cast<ULONG>(held.size()), &written), S_OK);
+        }
+    };
+    kymora::MemoryStore source(file);
+    kymora::MemoryStore target;
+    {
+        ComPtr<IStorage> from, to;
+        EXPECT_EQ(VSK::OpenCompoundFileReadOnly(&source, from.ReleaseAndGetAddressOf()), S_OK);
+        EXPECT_EQ(VSK::CreateCompoundFile(&target, to.ReleaseAndGetAddressOf()), S_OK);
+        copy(copy, *from.Get(), *to.Get(), true);
+        EXPECT_EQ(to->Commit(STGC_DEFAULT), S_OK);
+    }
+    return target.bytes();
+}
+
+std::string root_stream(const std::string& file, const std::wstring& name)
+{
+    kymora::MemoryStore store(file);
+    ComPtr<IStorage> root;
+    ComPtr<IStream> stream;
+    EXPECT_EQ(VSK::OpenCompoundFileReadOnly(&store, root.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_EQ(root->OpenStream(name.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, stream.ReleaseAndGetAddressOf()),
+              S_OK);
+    STATSTG stat{};
+    stream->Stat(&stat, STATFLAG_NONAME);
+    std::string bytes(stat.cbSize.QuadPart, '\0');
+    ULONG got = 0;
+    stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &got);
+    return bytes;
+}
+
+std::uint32_t u32_at(const std::string& bytes, std::size_t at)
+{
+    return VSK::GetU32(reinterpret_cast<const std::uint8_t*>(bytes.data() + at));
+}
+
+// Where the fields of a channel of record 1 lie in the host state (docs/document-file.md): its
+// unit's text, then the scale, the offset and the prefix index.
+struct HostStateFields {
+    std::size_t scale;
+    std::size_t prefix;
+};
+
+HostStateFields host_state_fields(const std::string& state, std::size_t channel)
+{
+    std::size_t at = 12;
+    for (std::size_t c = 0;; ++c) {
+        at += 4 + u32_at(state, at);
+        const HostStateFields fields{at, at + 16};
+        if (c == channel) return fields;
+        at += 16 + 4;
+        const std::uint32_t points = u32_at(state, at);
+        at += 4;
+        for (std::uint32_t p = 0; p < points; ++p) at += 4 + u32_at(state, at);
+    }
+}
+
+// A document made from the saved one with one field of the host state or the recording changed
+// is refused naming the field, before anything is analysed: a scale that is not a normal double,
+// or that gives the channel's samples one value; a prefix index that the unit's text does not
+// begin with; a NUL in a channel's title or unit.
+TEST_F(DocumentFileThroughKymora, ADocumentWithAFieldNoRecordingHasIsRefusedNamingTheField)
+{
+    const std::string saved = bytes_of(document);
+    const std::string state = root_stream(saved, L"Host state");
+    const std::string recording_bytes = root_stream(saved, L"Recording");
+    const auto with_double = [&](std::size_t at, double value) {
+        std::string changed = state;
+        std::uint8_t field[8];
+        VSK::PutU64(field, std::bit_cast<std::uint64_t>(value));
+        changed.replace(at, 8, reinterpret_cast<const char*>(field), 8);
+        return with_root_stream(saved, L"Host state", changed);
+    };
+    const auto with_prefix = [&](std::size_t channel, std::uint32_t index) {
+        std::string changed = state;
+        std::uint8_t field[4];
+        VSK::PutU32(field, index);
+        changed.replace(host_state_fields(state, channel).prefix, 4, reinterpret_cast<const char*>(field), 4);
+        return with_root_stream(saved, L"Host state", changed);
+    };
+    // The title of channel 1 follows the version and the counts; its unit follows it.
+    const std::size_t title = 12;
+    const std::size_t unit = title + 4 + u32_at(recording_bytes, title);
+    const auto with_nul = [&](std::size_t text) {
+        std::string changed = recording_bytes;
+        changed[text + 5] = '\0';
+        return with_root_stream(saved, L"Recording", changed);
+    };
+    const std::size_t pressure_scale = host_state_fields(state, 0).scale;
+    ASSERT_EQ(std::bit_cast<double>(VSK::GetU64(reinterpret_cast<const std::uint8_t*>(state.data() + pressure_scale))),
+              10.0);
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string reason;
+    } cases[] = {
+        {"the smallest subnormal scale", with_double(pressure_scale, 5e-324),
+         "the host state's record 1, channel 1 converts with a scale of 5e-324 and an offset of -5: a conversion "
+         "takes a finite scale other than 0, not subnormal,"},
+        {"a subnormal scale", with_double(pressure_scale, 1e-320),
+         "the host state's record 1, channel 1 converts with a scale of 1e-320"},
+        {"a scale just below the least normal", with_double(pressure_scale, 2.2e-308),
+         "the host state's record 1, channel 1 converts with a scale of 2.2e-308"},
+        {"a normal scale that gives every sample 0", with_double(pressure_scale, 1e-300),
+         "the host state's record 1, channel 1 converts with a scale of 1e-300 and an offset of -5, which gives all "
+         "the channel's samples one value"},
+        {"the prefix a on the pressure", with_prefix(0, 2),
+         "the host state's record 1, channel 1 gives its unit mmHg the prefix index 2, whose letter a the unit does "
+         "not begin with"},
+        {"the prefix a on the volume", with_prefix(1, 2),
+         "the host state's record 1, channel 2 gives its unit \xC2\xB5L the prefix index 2, whose letter a"},
+        {"a NUL in a title", with_nul(title), "the recording's title of channel 1 holds a NUL character"},
+        {"a NUL in a unit", with_nul(unit), "the recording's unit of channel 1 holds a NUL character"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        put(Out("changed.kyd"), c.bytes);
+        const Outcome run = kymora({"analyze", Out("changed.kyd"), "-o", Out("changed")});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("changed.kyd: " + c.reason), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(Out("changed")));
+    }
+    // Copied unchanged, the file reads and analyses as saved.
+    put(Out("copied.kyd"), with_root_stream(saved, L"Host state", state));
+    const Outcome copied = kymora({"analyze", Out("copied.kyd"), "-o", Out("copied")});
+    ASSERT_EQ(copied.status, 0) << copied.err;
+    EXPECT_EQ(bytes_of(Out("copied") + "/loops.csv"), bytes_of(Out("first") + "/loops.csv"));
 }
 
 // run-command fires on a document file and saves the change; a save never goes over the input.

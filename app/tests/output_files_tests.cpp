@@ -314,13 +314,22 @@ TEST_F(Outputs, ARecordingLargerThanTheMemoryLeftSaysSo)
     // AddressSanitizer's operator new ends the process when memory runs out, where the standard
     // one throws what the reader turns into its message.
     if (kAddressSanitizer) GTEST_SKIP() << "no std::bad_alloc under AddressSanitizer";
-    // A file larger than the memory left: a sparse gigabyte under a limit of 256 MiB more than
-    // the process already uses.
-    std::filesystem::resize_file((std::ofstream(File("huge.csv")), File("huge.csv")), std::uintmax_t{1} << 30);
+    // A recording whose channels take more than the memory left: a million columns, about a
+    // kilobyte of memory each, under a limit of 256 MiB more than the process already uses. Its
+    // lines are within a recording's limit; a longer line is refused before memory runs out.
+    constexpr int columns = 1000000;
+    std::string header = "Time";
+    std::string row = "0";
+    for (int c = 0; c < columns; ++c) {
+        header += ",c";
+        row += ",1";
+    }
+    std::ofstream(File("huge.csv")) << header << "\n" << row << "\n";
+    const std::string size = std::to_string(std::filesystem::file_size(File("huge.csv")));
     const Outcome run = kymora_in_child({"info", File("huge.csv")}, [] { LimitAddressSpaceTo(rlim_t{256} << 20); });
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(Contains(run.err, "not enough memory to read")) << run.err;
-    EXPECT_TRUE(Contains(run.err, "(1073741824 bytes)")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "(" + size + " bytes)")) << run.err;
 }
 
 TEST_F(Outputs, SimulateRefusesRunsThatWouldNeverEndOrNotFit)

@@ -197,9 +197,9 @@ TEST_F(RenderCuvette, ReadsOnlyWellsThatAreATextFileOfAFewValues)
         std::string wells;
         std::string said;
     } cases[] = {
-        {fifo, "--wells: cannot read " + fifo + ": it is not a regular file (a FIFO or a device)"},
-        {"/dev/zero", "--wells: cannot read /dev/zero: it is not a regular file"},
-        {Out("folder"), "--wells: cannot read " + Out("folder") + ": it is a folder"},
+        {fifo, "--wells: cannot read " + fifo + ": it is a FIFO, not a regular file"},
+        {"/dev/zero", "--wells: cannot read /dev/zero: it is a device, not a regular file"},
+        {Out("folder"), "--wells: cannot read " + Out("folder") + ": it is a folder, not a regular file"},
         {file("empty.csv", "# volume (uL), conductances (mS)\n\n"), "empty.csv holds no value"},
         {file("blank.csv", ",\n , ,\n"), "blank.csv holds no value"},
         {file("many.csv", manyWells), "many.csv, line 65: more than 64 wells; a cuvette has a few"},

@@ -400,9 +400,9 @@ TEST_F(WorkflowWalk, ReadsOnlyAWalkThatIsATextFileOfActions)
         std::string says;
     };
     const std::vector<Case> cases{
-        {fifo, 1, "cannot read " + fifo + ": it is not a regular file (a FIFO or a device)"},
-        {"/dev/zero", 1, "cannot read /dev/zero: it is not a regular file"},
-        {Out("folder"), 1, "cannot read " + Out("folder") + ": it is a folder"},
+        {fifo, 1, "cannot read " + fifo + ": it is a FIFO, not a regular file"},
+        {"/dev/zero", 1, "cannot read /dev/zero: it is a device, not a regular file"},
+        {Out("folder"), 1, "cannot read " + Out("folder") + ": it is a folder, not a regular file"},
         {file("comments.txt", "# a comment\n\n# another\n"), 2, "comments.txt: the walk holds no action"},
         {file("empty.txt", ""), 2, "empty.txt: the walk holds no action"},
         {file("long.txt", "pane rho\nenter 1266 " + std::string(20 << 20, '7') + "\n"), 2,

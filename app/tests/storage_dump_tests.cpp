@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -93,6 +94,27 @@ TEST_F(StorageDump, RefusesABadFileWithTheReason)
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("none.vsk"), std::string::npos);
     EXPECT_EQ(kymora({"storage-dump"}).status, 2);
+}
+
+// What is not a regular file is named for what it is, as the other commands name it.
+TEST_F(StorageDump, SaysWhatAFileThatIsNotRegularIs)
+{
+    const std::string fifo = (folder / "dump.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        std::string said;
+    } cases[] = {
+        {fifo, "cannot read " + fifo + ": it is a FIFO, not a regular file"},
+        {"/dev/null", "cannot read /dev/null: it is a device, not a regular file"},
+        {folder.string(), "cannot read " + folder.string() + ": it is a folder, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        const Outcome dump = kymora({"storage-dump", c.path});
+        EXPECT_EQ(dump.status, 1) << c.path;
+        EXPECT_NE(dump.err.find(c.said), std::string::npos) << dump.err;
+        EXPECT_EQ(dump.out, "") << c.path;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Reading and writing one hour of two channels at 1 kHz in the recording text format.
+// Reading and writing one hour of two channels at 1 kHz in the recording text format, a wide
+// header, and the refusal of a line too long.
 
 #include "kymora/recording_file.h"
 
@@ -10,6 +11,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -74,6 +76,22 @@ void ReadWideHeader(benchmark::State& state)
     }
 }
 BENCHMARK(ReadWideHeader)->Arg(10000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A file of one line of 20 MB and no line end, as `kymora info` reads it: refused once the
+// longest line a recording may hold has been read, however long the rest.
+void RefuseOneLongLine(benchmark::State& state)
+{
+    std::ofstream(bench_file(), std::ios::binary | std::ios::trunc) << std::string(std::size_t{20} << 20, 'a');
+    for (auto _ : state) {
+        try {
+            kymora::read_recording_in_pieces(bench_file(), {}, nullptr, std::thread::hardware_concurrency());
+            state.SkipWithError("the line was read");
+        } catch (const kymora::RecordingError&) {
+        }
+    }
+    std::filesystem::remove(bench_file());
+}
+BENCHMARK(RefuseOneLongLine)->Unit(benchmark::kMillisecond);
 
 void ReadHour(benchmark::State& state)
 {

@@ -36,13 +36,6 @@ constexpr DWORD ReadMode = STGM_READ | STGM_SHARE_EXCLUSIVE;
 constexpr std::size_t MaxIndexDigits = 4;
 constexpr unsigned MaxIndex = 9999;
 
-std::string narrow(std::wstring_view text)
-{
-    std::string out;
-    append_utf8(out, text);
-    return out;
-}
-
 void check(HRESULT hr, const std::string& what)
 {
     if (FAILED(hr)) throw DocumentFileError(what + ": " + hresult_text(hr), hr);
@@ -52,14 +45,14 @@ ComPtr<IStream> create_stream(IStorage& storage, const std::wstring& name)
 {
     ComPtr<IStream> stream;
     check(storage.CreateStream(name.c_str(), CreateMode, 0, 0, stream.ReleaseAndGetAddressOf()),
-          "the stream " + narrow(name) + " cannot be made");
+          "the stream " + encode_utf8(name) + " cannot be made");
     return stream;
 }
 
 void write_stream(IStorage& storage, const std::wstring& name, const std::string& bytes)
 {
     const ComPtr<IStream> stream = create_stream(storage, name);
-    StreamWriter out(*stream.Get(), "the stream " + narrow(name));
+    StreamWriter out(*stream.Get(), "the stream " + encode_utf8(name));
     out.bytes(bytes.data(), bytes.size());
     out.finish();
 }
@@ -70,18 +63,18 @@ ComPtr<IStream> open_stream(IStorage& storage, const std::wstring& name, std::ui
 {
     ComPtr<IStream> stream;
     check(storage.OpenStream(name.c_str(), nullptr, ReadMode, 0, stream.ReleaseAndGetAddressOf()),
-          "the stream " + narrow(name) + " cannot be opened");
+          "the stream " + encode_utf8(name) + " cannot be opened");
     STATSTG stat{};
-    check(stream->Stat(&stat, STATFLAG_NONAME), "the stream " + narrow(name) + " cannot be read");
+    check(stream->Stat(&stat, STATFLAG_NONAME), "the stream " + encode_utf8(name) + " cannot be read");
     if (stat.cbSize.QuadPart > file_size)
-        throw DocumentFileError("the stream " + narrow(name) + " claims more bytes than the file holds");
+        throw DocumentFileError("the stream " + encode_utf8(name) + " claims more bytes than the file holds");
     return stream;
 }
 
 std::string read_stream(IStorage& storage, const std::wstring& name, std::uint64_t file_size)
 {
     const ComPtr<IStream> stream = open_stream(storage, name, file_size);
-    StreamReader in(*stream.Get(), "the stream " + narrow(name));
+    StreamReader in(*stream.Get(), "the stream " + encode_utf8(name));
     std::string bytes(in.left(), '\0');
     in.bytes(bytes.data(), bytes.size());
     return bytes;
@@ -141,30 +134,30 @@ void write_into(ILockBytes& store, const Document& recording, const std::vector<
     for (const ModuleStream& stream : streams) {
         // The storage would keep a longer name cut, and the streams would be found under no module.
         if (!is_module_name(stream.module))
-            throw DocumentFileError("the module " + narrow(stream.module) + " cannot name a storage");
+            throw DocumentFileError("the module " + encode_utf8(stream.module) + " cannot name a storage");
         if (stream.index > MaxIndex)
-            throw DocumentFileError("the module " + narrow(stream.module) + "'s stream " +
+            throw DocumentFileError("the module " + encode_utf8(stream.module) + "'s stream " +
                                     std::to_string(stream.index) + " cannot be named");
         const auto known = std::find_if(modules.begin(), modules.end(),
                                         [&](const std::wstring& module) { return same_module(module, stream.module); });
         // One storage would take both, or one stream the other's place: something would be lost.
         if (known != modules.end() && *known != stream.module)
-            throw DocumentFileError("the modules " + narrow(*known) + " and " + narrow(stream.module) +
+            throw DocumentFileError("the modules " + encode_utf8(*known) + " and " + encode_utf8(stream.module) +
                                     " would name one storage");
         if (std::count_if(streams.begin(), streams.end(), [&](const ModuleStream& other) {
                 return other.module == stream.module && other.index == stream.index;
             }) > 1)
-            throw DocumentFileError("the module " + narrow(stream.module) + " has two streams " +
+            throw DocumentFileError("the module " + encode_utf8(stream.module) + " has two streams " +
                                     std::to_string(stream.index));
         if (known == modules.end()) modules.push_back(stream.module);
     }
     for (const std::wstring& module : modules) {
         ComPtr<IStorage> storage;
         check(root->CreateStorage(module.c_str(), CreateMode, 0, 0, storage.ReleaseAndGetAddressOf()),
-              "the module " + narrow(module) + " cannot name a storage");
+              "the module " + encode_utf8(module) + " cannot name a storage");
         for (const ModuleStream& stream : streams)
             if (stream.module == module) write_stream(*storage.Get(), std::to_wstring(stream.index), stream.bytes);
-        check(storage->Commit(STGC_DEFAULT), "the module " + narrow(module) + "'s streams cannot be kept");
+        check(storage->Commit(STGC_DEFAULT), "the module " + encode_utf8(module) + "'s streams cannot be kept");
     }
     check(root->Commit(STGC_DEFAULT), "the document file cannot be completed");
 }
@@ -183,7 +176,7 @@ DocumentFile read_from(Store& store)
     VSK::String reason;
     const HRESULT opened = VSK::OpenCompoundFileReadOnly(&store, root.ReleaseAndGetAddressOf(), &reason);
     if (FAILED(opened)) {
-        std::string why = narrow(reason.CStr());
+        std::string why = encode_utf8(reason.CStr());
         why.erase(why.find_last_not_of("\r\n .") + 1);
         // The storage's reason ends with the code's own text, which the message gives once.
         const std::string code = hresult_text(opened);
@@ -216,20 +209,20 @@ DocumentFile read_from(Store& store)
         if (!is_module_name(module) || std::any_of(modules.begin(), modules.end(), [&](const std::wstring& known) {
                 return same_module(known, module);
             }))
-            throw DocumentFileError("the file holds a storage " + narrow(module) + ", which names no module's storage");
+            throw DocumentFileError("the file holds a storage " + encode_utf8(module) + ", which names no module's storage");
         modules.push_back(module);
         ComPtr<IStorage> storage;
         check(root->OpenStorage(module.c_str(), nullptr, ReadMode, nullptr, 0, storage.ReleaseAndGetAddressOf()),
-              "the storage " + narrow(module) + " cannot be opened");
+              "the storage " + encode_utf8(module) + " cannot be opened");
         const std::size_t first = file.streams.size();
         for (const auto& [name, kind] : entries(*storage.Get())) {
             const std::optional<unsigned> index = stream_index(name);
             if (kind != STGTY_STREAM || !index)
-                throw DocumentFileError("the storage " + narrow(module) + " holds " + narrow(name) +
+                throw DocumentFileError("the storage " + encode_utf8(module) + " holds " + encode_utf8(name) +
                                         ", which is no module's stream");
             if (std::any_of(file.streams.begin() + static_cast<std::ptrdiff_t>(first), file.streams.end(),
                             [&](const ModuleStream& known) { return known.index == *index; }))
-                throw DocumentFileError("the storage " + narrow(module) + " holds two streams " + narrow(name));
+                throw DocumentFileError("the storage " + encode_utf8(module) + " holds two streams " + encode_utf8(name));
             file.streams.push_back({module, *index, read_stream(*storage.Get(), name, file_size)});
         }
     }

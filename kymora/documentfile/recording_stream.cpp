@@ -125,8 +125,8 @@ Document read_samples_version(StreamReader& in)
                                 std::to_string(records) + " records cannot fit in it");
     std::vector<std::pair<std::wstring, std::wstring>> titles;
     for (std::uint32_t c = 0; c < channels; ++c) {
-        std::wstring title = in.text();
-        titles.emplace_back(std::move(title), in.text());
+        std::wstring title = in.channel_text("title of " + numbered("channel", c));
+        titles.emplace_back(std::move(title), in.channel_text("unit of " + numbered("channel", c)));
     }
     std::vector<RecordHead> heads(records);
     std::uint64_t samples = 0;
@@ -218,8 +218,8 @@ void write_recording_stream(IStream& stream, const Document& recording)
     out.u32(static_cast<std::uint32_t>(recording.channel_count()));
     out.u32(static_cast<std::uint32_t>(recording.record_count()));
     for (std::size_t c = 0; c < recording.channel_count(); ++c) {
-        out.text(recording.channel(c).title());
-        out.text(*units[c]);
+        out.channel_text(recording.channel(c).title(), "title of " + numbered("channel", c));
+        out.channel_text(*units[c], "unit of " + numbered("channel", c));
     }
     for (const RecordHead& head : heads) {
         out.f64(head.start_time);

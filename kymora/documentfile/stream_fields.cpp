@@ -2,6 +2,7 @@
 
 #include "foundation/storage/layout.h"
 #include "kymora/documentfile/document_file.h"
+#include "kymora/channel.h"
 #include "kymora/hresult_text.h"
 #include "kymora/utf8.h"
 
@@ -9,6 +10,7 @@
 #include <bit>
 #include <cstring>
 #include <optional>
+#include <string>
 
 namespace kymora {
 
@@ -17,6 +19,11 @@ namespace {
 constexpr std::size_t BufferBytes = std::size_t{1} << 16;
 // One call of the stream moves at most this much, well within its 32-bit counts.
 constexpr std::size_t Piece = std::size_t{1} << 20;
+
+std::string longest_text_why()
+{
+    return "more than the " + std::to_string(longest_channel_text) + " characters a channel's title or unit may have";
+}
 
 }  // namespace
 
@@ -39,13 +46,25 @@ void StreamWriter::f64(double value)
     bytes(field, sizeof field);
 }
 
-void StreamWriter::text(const std::wstring& value)
+void StreamWriter::text(const std::wstring& value, const std::string& field)
 {
     std::string encoded;
     append_utf8(encoded, value);
-    if (decode_utf8(encoded) != value) throw DocumentFileError(what_ + " holds a text that is not Unicode");
+    const auto refuse = [&](const std::string& why) {
+        return DocumentFileError(what_ + " cannot be kept: its " + field + " " + why);
+    };
+    if (decode_utf8(encoded) != value) throw refuse("is not Unicode text");
+    if (value.find(L'\0') != std::wstring::npos) throw refuse("holds a NUL character");
     u32(static_cast<std::uint32_t>(encoded.size()));
     bytes(encoded.data(), encoded.size());
+}
+
+void StreamWriter::channel_text(const std::wstring& value, const std::string& field)
+{
+    if (value.size() > longest_channel_text)
+        throw DocumentFileError(what_ + " cannot be kept: its " + field + " is " + std::to_string(value.size()) +
+                                " characters long, " + longest_text_why());
+    text(value, field);
 }
 
 void StreamWriter::bytes(const void* data, std::size_t count)
@@ -111,14 +130,34 @@ double StreamReader::f64()
     return std::bit_cast<double>(VSK::GetU64(field));
 }
 
-std::wstring StreamReader::text()
+std::wstring StreamReader::text(const std::string& field)
+{
+    return text_of(u32(), field);
+}
+
+std::wstring StreamReader::channel_text(const std::string& field)
 {
     const std::uint32_t length = u32();
+    // Refused unread when even four bytes a character would be too many.
+    if (length > 4 * longest_channel_text)
+        throw DocumentFileError(what_ + "'s " + field + " is " + std::to_string(length) + " bytes long, " +
+                                longest_text_why());
+    std::wstring value = text_of(length, field);
+    if (value.size() > longest_channel_text)
+        throw DocumentFileError(what_ + "'s " + field + " is " + std::to_string(value.size()) + " characters long, " +
+                                longest_text_why());
+    return value;
+}
+
+std::wstring StreamReader::text_of(std::uint32_t length, const std::string& field)
+{
     need(length);
     std::string encoded(length, '\0');
     bytes(encoded.data(), length);
     std::optional<std::wstring> decoded = decode_utf8(encoded);
-    if (!decoded) throw DocumentFileError(what_ + " holds a text that is not UTF-8");
+    if (!decoded) throw DocumentFileError(what_ + "'s " + field + " is not UTF-8 text");
+    if (decoded->find(L'\0') != std::wstring::npos)
+        throw DocumentFileError(what_ + "'s " + field + " holds a NUL character");
     return std::move(*decoded);
 }
 

@@ -3,7 +3,7 @@
 // The little-endian fields of the document file's own streams, written and read through the
 // stream a block at a time: 32-bit words, doubles, texts (a 32-bit UTF-8 byte count and the
 // bytes) and runs of bytes. Failures throw DocumentFileError naming the stream by `what`
-// ("the host state").
+// ("the host state") and a text by its field ("title of channel 2").
 
 #include "platform/com/storage.h"
 
@@ -22,8 +22,10 @@ public:
 
     void u32(std::uint32_t value);
     void f64(double value);
-    // Refuses text that would not read back as it is (no Unicode).
-    void text(const std::wstring& value);
+    // Refuses text that would not read back as it is (no Unicode, a NUL), and a channel's
+    // title or unit longer than longest_channel_text.
+    void text(const std::wstring& value, const std::string& field);
+    void channel_text(const std::wstring& value, const std::string& field);
     void bytes(const void* data, std::size_t count);
     // Writes what is still buffered; the stream is complete only after it.
     void finish();
@@ -46,7 +48,10 @@ public:
 
     std::uint32_t u32();
     double f64();
-    std::wstring text();
+    // Refuses text that is not UTF-8 or holds a NUL, and a channel's title or unit longer than
+    // longest_channel_text.
+    std::wstring text(const std::string& field);
+    std::wstring channel_text(const std::string& field);
     void bytes(void* out, std::size_t count);
     // What the stream holds beyond what was read: every count read from it is checked against
     // this before anything is made for it.
@@ -55,6 +60,7 @@ public:
 
 private:
     void need(std::uint64_t count) const;
+    std::wstring text_of(std::uint32_t length, const std::string& field);
     // Reads exactly `count` bytes of the stream, which its size says it holds.
     void read_through(char* out, std::size_t count);
 

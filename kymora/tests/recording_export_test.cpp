@@ -92,23 +92,23 @@ TEST(RecordingExport, BytesThatAreNotUtf8AreCodePage1252ForTheWholeFile)
     EXPECT_EQ(report.encoding, TextEncoding::utf8_with_mark);
 }
 
-// A units cell that begins with a NUL and ends in a character of two bytes is no bracketed unit:
-// it reads whole as code page 1252, and a clash with the header's unit is refused in its place
-// (the fuzzer's input that once let the reader throw bad_optional_access).
-TEST(RecordingExport, AUnitsCellBeginningWithNulReadsWholeOrIsRefusedInPlace)
+// A units cell that begins with a NUL and ends in a character of two bytes is no bracketed unit
+// (the fuzzer's inputs that once let the reader throw bad_optional_access): it is refused in its
+// place, read as code page 1252, as a NUL in any title or unit is.
+TEST(RecordingExport, AUnitsCellBeginningWithNulIsRefusedInPlace)
 {
-    RecordingReadReport report;
-    const Document document = parse_recording(std::string("Time,P\n,\0ab\xFF\n0,1\n1,2\n", 21), {}, &report);
-    EXPECT_EQ(report.encoding, TextEncoding::windows_1252);
-    EXPECT_EQ(document.channel(0).unit(), std::wstring(L"\0ab\u00FF", 4));
-
-    std::string found;
-    try {
-        parse_recording("T ,ieCG0e (s)\n," + std::string(104, '\0') + "Tim\xFF\xFF\r\r\r\r\x17\r");
-    } catch (const RecordingError& error) {
-        found = error.what();
+    for (const std::string& text : {std::string("Time,P\n,\0ab\xFF\n0,1\n1,2\n", 21),
+                                     "T ,ieCG0e (s)\n," + std::string(104, '\0') + "Tim\xFF\xFF\r\r\r\r\x17\r"}) {
+        std::string found;
+        try {
+            parse_recording(text);
+        } catch (const RecordingError& error) {
+            found = error.what();
+        }
+        EXPECT_EQ(found.rfind("line 2, column 2: \"\\x00", 0), 0u) << found;
+        EXPECT_TRUE(found.ends_with("\" holds a NUL character")) << found;
     }
-    EXPECT_EQ(found, "line 2, column 2: the unit differs from the one in the header");
+    EXPECT_EQ(parse_recording(std::string("Time,P\n,ab\xFF\n0,1\n1,2\n", 20)).channel(0).unit(), L"ab\u00FF");
 }
 
 std::string utf16(std::u16string_view text, bool big_endian)

@@ -2,6 +2,7 @@
 // document, or the same refusal, whatever lies at the pieces' edges.
 
 #include "kymora/recording_file.h"
+#include "kymora/recording_lines.h"
 #include "kymora/tests/document_samples.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,10 @@ TEST(RecordingPieces, GiveWhatOneThreadGives)
         {"code page 1252 late", header + rows(0, n) + "# caf\xE9\n"},
         {"code page 1252 and a refusal", header + rows(0, 1000) + "1.0,\xC2\xB5,1\n" + rows(1001, 1400) + "# \xE9\n"},
         {"not UTF-8 after a mark", "\xEF\xBB\xBF" + header + rows(0, n) + "# \xFF\n"},
+        // The header read first, to split the rest, is refused as the one-thread read refuses it.
+        {"an unnamed column", "Time (s),,V\n" + rows(0, n)},
+        {"an unnamed column and code page 1252 late", "Time (s),,V\n" + rows(0, n) + "# caf\xE9\n"},
+        {"a header longer than a line may be", "Time (s),P," + std::string(longest_line_bytes, 'V') + "\n" + rows(0, n)},
         {"lines ended by CR", [&] {
              std::string text = header + rows(0, n);
              for (char& c : text)

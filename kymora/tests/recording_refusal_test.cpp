@@ -1,4 +1,5 @@
 #include "kymora/recording_file.h"
+#include "kymora/recording_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,24 @@ INSTANTIATE_TEST_SUITE_P(Headers, RecordingRefusal,
         Refusal{"unnamed column", "Time,,V\n", 1, 6, "no name"},
         // Columns count characters: the micro sign is two bytes but one column.
         Refusal{"unnamed after UTF-8", "Time,Vol (\xC2\xB5L), \n", 1, 15, "no name"},
-        Refusal{"bad UTF-8 after its mark", "\xEF\xBB\xBFTime,P\n0,1\xFF\n", 2, 4, "not valid UTF-8"}),
+        Refusal{"bad UTF-8 after its mark", "\xEF\xBB\xBFTime,P\n0,1\xFF\n", 2, 4, "not valid UTF-8"},
+        // A line is read only up to its limit; a title or unit is quoted cut, never whole.
+        Refusal{"a header longer than a line may be", "Time," + std::string(longest_line_bytes, 'P') + "\n0,1\n", 1, 1,
+            "the line is longer than 4194304 bytes"},
+        Refusal{"a banner longer than a line may be", std::string(longest_line_bytes + 2, 'b') + "\nTime,P\n0,1\n", 1,
+            1, "the line is longer than 4194304 bytes"},
+        Refusal{"a row longer than a line may be", "Time,P\n0,1\n1," + std::string(longest_line_bytes, '2') + "\n", 3,
+            1, "the line is longer than 4194304 bytes"},
+        Refusal{"a NUL in a title after the first line", std::string("# banner\nTime,V,P\0x (mmHg)\n0,1,2\n", 33), 2, 8,
+            "\"P\\x00x\" holds a NUL character"},
+        Refusal{"a NUL in a unit of the units row", std::string("Time,P\ns,mm\0Hg\n0,1\n", 19), 2, 3,
+            "\"mm\\x00Hg\" holds a NUL character"},
+        Refusal{"a title too long", "Time,V," + std::string(1001, 'P') + " (mmHg)\n0,1,2\n", 1, 8,
+            "\"" + std::string(40, 'P') + "...\" is 1001 characters long, more than the 1000 a channel's title or unit may "
+            "have"},
+        Refusal{"a unit too long", "Time,P (" + std::string(1001, 'm') + ")\n0,1\n", 1, 6, "is 1001 characters long"},
+        Refusal{"a unit of the units row too long", "Time,P\ns," + std::string(1001, 'm') + "\n0,1\n", 2, 3,
+            "is 1001 characters long"}),
     [](const auto& info) {
         std::string name = info.param.what;
         std::erase(name, ' ');

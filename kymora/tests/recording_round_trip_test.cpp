@@ -179,7 +179,25 @@ TEST(RecordingWriter, RefusesWhatTheFormatCannotHold)
     Document lines;
     lines.add_channel(L"two\nlines", L"");
     EXPECT_THROW(write_recording(lines, ignored), RecordingError);
+
+    // What the reader would refuse as too long: a title or unit, a header line.
+    const auto named = [](const std::wstring& title, const std::wstring& unit) {
+        Document document;
+        document.add_channel(title, unit);
+        return document;
+    };
+    EXPECT_THROW(write_recording(named(std::wstring(1001, L'P'), L"mmHg"), ignored), RecordingError);
+    EXPECT_THROW(write_recording(named(L"P", std::wstring(1001, L'm')), ignored), RecordingError);
+    Document wide;
+    for (int c = 0; c < 5000; ++c)
+        wide.add_channel(std::wstring(900, L'P') + std::to_wstring(c), L"mmHg");
+    EXPECT_THROW(write_recording(wide, ignored), RecordingError);
     EXPECT_TRUE(ignored.str().empty());
+    std::ostringstream longest;
+    write_recording(named(std::wstring(1000, L'P'), std::wstring(1000, L'm')), longest);
+    const Document back = parse_recording(longest.str());
+    EXPECT_EQ(back.channel(0).title(), std::wstring(1000, L'P'));
+    EXPECT_EQ(back.channel(0).unit(), std::wstring(1000, L'm'));
 }
 
 }  // namespace

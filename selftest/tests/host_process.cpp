@@ -4,6 +4,7 @@
 #include "kymora/hostobjects/application_object.h"
 #include "kymora/hostobjects/host_objects_registration.h"
 #include "kymora/hostobjects/module_library.h"
+#include "platform/win32/system_time.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,15 @@ HRESULT SamplingSpy::SetChannel(LONG channel, LONG enabled, VARIANT_BOOL enabled
     channels.push_back({channel, enabled, enabledFlag, ComPtr<IUnknown>(settings), channelPeriod, *tickPeriod, kind,
                         source});
     return link()->SetChannel(channel, enabled, enabledFlag, settings, channelPeriod, tickPeriod, kind, source);
+}
+
+void SetClock(std::int64_t seconds)
+{
+    const std::int64_t ticks = seconds * 10000000 + 116444736000000000;
+    const FILETIME time{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    SYSTEMTIME system{};
+    FileTimeToSystemTime(&time, &system);
+    standin::set_system_time(system);
 }
 
 }  // namespace selftest_testing

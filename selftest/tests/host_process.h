@@ -7,10 +7,14 @@
 #include "host/sampling_link.h"
 #include "platform/com/com_ptr.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace selftest_testing {
+
+// The host's calendar clock at `seconds` since 1970: the seed of the routines' draws.
+void SetClock(std::int64_t seconds);
 
 // Loads the module (libtavrin.so beside the test program) for the object's lifetime.
 class LoadedModule {

@@ -18,6 +18,7 @@
 namespace {
 
 using selftest_testing::LoadedModule;
+using selftest_testing::SetClock;
 
 // The events a self-test's cases compare with: one record of its configuration read whole, as
 // the bounce, find and online/offline cases read it, with the module's calculations.
@@ -46,6 +47,17 @@ std::vector<double> Peaks(double w, double phase, double from, double to)
         if (t >= from) peaks.push_back(t);
     }
     return peaks;
+}
+
+// The report of the case the self-test ran last, as the host reads it; empty when it passed.
+std::wstring LastFailure(ETB& test)
+{
+    VARIANT_BOOL passed = 0;
+    IVSKString* message = nullptr;
+    test.GetResult(&passed, &message);
+    const std::wstring report = passed == VARIANT_TRUE ? L"" : message->GetText();
+    message->Release();
+    return report;
 }
 
 class ReferenceReads : public ::testing::Test {
@@ -113,14 +125,23 @@ TEST_F(ReferenceReads, ACaseRunTwiceRunsOnTheSameConfiguration)
     test.Initialise();
     for (int run = 0; run < 2; ++run) {
         EXPECT_EQ(test.RunTest(6), S_OK);
-        VARIANT_BOOL passed = 0;
-        IVSKString* message = nullptr;
-        test.GetResult(&passed, &message);
-        EXPECT_EQ(passed, VARIANT_TRUE) << message->GetText();
-        message->Release();
+        EXPECT_EQ(LastFailure(test), L"");
         EXPECT_EQ(test.Config().mVirtualChannels, std::vector<std::wstring>{L"CMPeakDet(ch1,0.1,0,120)"});
         EXPECT_EQ(test.Config().mIntegers, (std::vector<LONG>{0, 0}));
     }
+}
+
+// At this clock the find case asks backwards from inside the eighth loop, from a search that
+// resumes at a kept state: its end-diastolic cursor then stands on the last event of a block the
+// detector gave whole, and once read on past it, merging two beats into one loop.
+TEST_F(ReferenceReads, TheLoopFindCaseFindsTheLoopBeforeAPositionAfterAResumedSearch)
+{
+    SetClock(1797225819);
+    Tavrin::Tavrin_TestEventDetector test;
+    test.AddRef();
+    test.Initialise();
+    EXPECT_EQ(test.RunTest(5), S_OK);
+    EXPECT_EQ(LastFailure(test), L"");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "scripted_calculation.h"
 
-#include "platform/win32/system_time.h"
+#include "host_process.h"
 #include "selftest/routines/bounce_test.h"
 #include "selftest/routines/event_helpers.h"
 #include "selftest/routines/find_test.h"
@@ -19,6 +19,7 @@ namespace {
 
 using selftest_testing::Fault;
 using selftest_testing::Script;
+using selftest_testing::SetClock;
 using Helper = stdtests::VSKEventBasehelper;
 
 constexpr LONG Samples = 1000;
@@ -42,16 +43,6 @@ EventEnumTestConfig Scripted(Fault fault, int honest = 1, LONG samples = Samples
     script.extraTick = 975;
     script.nanEvent = 3;
     return selftest_testing::ScriptedConfig(script, samples);
-}
-
-// The host's calendar clock at `seconds` since 1970: the seed of the routines' draws.
-void SetClock(std::int64_t seconds)
-{
-    const std::int64_t ticks = seconds * 10000000 + 116444736000000000;
-    const FILETIME time{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-    SYSTEMTIME system{};
-    FileTimeToSystemTime(&time, &system);
-    standin::set_system_time(system);
 }
 
 std::wstring RoutineFailure(const std::function<void()>& routine)

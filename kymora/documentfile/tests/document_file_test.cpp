@@ -170,24 +170,41 @@ TEST(DocumentFile, RefusesModuleStoragesTheWriterCouldNotKeepApart)
     EXPECT_EQ(parse_document_file(renamed_module(L"Ok12")).streams.size(), 2u);
 }
 
-// A conversion no calibration makes (a scale of 0 or not finite, an offset not finite) maps
-// every sample to one value or to none: the host state holding one is refused naming the record
-// and channel, and the writer never writes one.
-TEST(DocumentFile, RefusesConversionsThatCannotBe)
+// A conversion no calibration makes (a scale of 0, subnormal or not finite, one that gives the
+// channel's samples, as floats, one value, an offset not finite) maps every sample to one value
+// or to none: the host state holding one is refused naming the record and channel, and the
+// writer never writes one.
+// two_records() written with the scale of record 2, channel 1 (mmHg) set to a value no other
+// bytes hold, and where those bytes lie: the offset and the prefix index follow them.
+struct MarkedScale {
+    std::string bytes;
+    std::size_t at;
+};
+
+MarkedScale marked_scale()
 {
     Document document = two_records();
     constexpr double Marked = 12345.678;
     document.record(1).channel(0).conversion.scale = Marked;
-    const std::string bytes = document_file_bytes(document, {});
+    std::string bytes = document_file_bytes(document, {});
     std::uint8_t marked[8];
     VSK::PutU64(marked, std::bit_cast<std::uint64_t>(Marked));
     const std::size_t at = bytes.find(std::string(reinterpret_cast<const char*>(marked), 8));
+    EXPECT_NE(at, std::string::npos);
+    return {std::move(bytes), at};
+}
+
+TEST(DocumentFile, RefusesConversionsThatCannotBe)
+{
+    const auto [bytes, at] = marked_scale();
     ASSERT_NE(at, std::string::npos);
+    // The samples 0.5, -1.25 and 3 at a scale of 1e-300 all become the offset, -5, as floats.
     for (const double bad : {0.0, -0.0, std::numeric_limits<double>::infinity(),
-                             -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+                             -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                             5e-324, 1e-320, 2.2e-308, -1e-310, 1e-300}) {
         SCOPED_TRACE(bad);
         for (const std::size_t field : {at, at + 8}) {
-            if (field == at + 8 && bad == 0.0) continue;  // an offset of 0 is any uncalibrated channel's
+            if (field == at + 8 && std::isfinite(bad)) continue;  // any finite offset is a conversion's
             std::string damaged = bytes;
             std::uint8_t value[8];
             VSK::PutU64(value, std::bit_cast<std::uint64_t>(bad));
@@ -206,6 +223,43 @@ TEST(DocumentFile, RefusesConversionsThatCannotBe)
             EXPECT_THROW(document_file_bytes(unsaved, {}), DocumentFileError);
         }
     }
+}
+
+// The prefix index of a conversion names the prefix letter its calibrated unit begins with:
+// another would relabel the values a power of ten away. Indexes without a letter name none.
+TEST(DocumentFile, RefusesAPrefixIndexItsUnitDoesNotBeginWith)
+{
+    const auto [bytes, scale] = marked_scale();
+    ASSERT_NE(scale, std::string::npos);
+    const std::size_t prefix = scale + 16;
+    ASSERT_EQ(VSK::GetU32(reinterpret_cast<const std::uint8_t*>(bytes.data() + prefix)), 1u);
+    const auto with_prefix = [&](std::uint32_t index) {
+        std::string changed = bytes;
+        std::uint8_t word[4];
+        VSK::PutU32(word, index);
+        changed.replace(prefix, 4, reinterpret_cast<const char*>(word), 4);
+        return changed;
+    };
+    for (const std::uint32_t index : {2u, 6u, 9u, 11u}) {
+        SCOPED_TRACE(index);
+        try {
+            parse_document_file(with_prefix(index));
+            ADD_FAILURE() << "read";
+        } catch (const DocumentFileError& refused) {
+            EXPECT_NE(std::string(refused.what())
+                          .find("the host state's record 2, channel 1 gives its unit mmHg the prefix index " +
+                                std::to_string(index)),
+                      std::string::npos)
+                << refused.what();
+        }
+        Document unsaved = two_records();
+        unsaved.record(1).channel(0).conversion.prefix_index = static_cast<std::int32_t>(index);
+        EXPECT_THROW(document_file_bytes(unsaved, {}), DocumentFileError);
+    }
+    // m leads mmHg; 0, 8 and 12 name no prefix.
+    for (const std::uint32_t index : {7u, 0u, 8u, 12u})
+        EXPECT_EQ(parse_document_file(with_prefix(index)).recording.record(1).channel(0).conversion.prefix_index,
+                  static_cast<std::int32_t>(index));
 }
 
 // The little-endian fields of a stream, written out by hand.
@@ -327,7 +381,7 @@ TEST(DocumentFile, EverySampleReadsBackBitForBitThroughAFile)
     original.record(1).channel(0).calibrated_unit = L"mmHg";
     original.record(1).channel(0).conversion = {10.0, -5.0, 1, {L"0", L"1", L"-5", L"5"}};
     original.record(0).channel(1).calibrated_unit = L"mL";
-    original.record(0).channel(1).conversion = {0.001, 0.0, 6, {}};
+    original.record(0).channel(1).conversion = {0.001, 0.0, 7, {}};
 
     std::string path = ::testing::TempDir() + "document_file_XXXXXX";
     const int descriptor = ::mkstemp(path.data());
@@ -369,9 +423,9 @@ TEST(DocumentFile, EverySampleReadsBackBitForBitThroughAFile)
 TEST(DocumentFile, ARecordingStreamThatDoesNotHoldItsSamplesIsRefused)
 {
     const auto stream = [](std::uint32_t version, std::uint32_t records, double period, std::uint32_t rows,
-                           const std::string& title) {
+                           const std::string& title, const std::string& unit = "mmHg") {
         Bytes out;
-        out.u32(version).u32(1).u32(records).text(title).text("mmHg");
+        out.u32(version).u32(1).u32(records).text(title).text(unit);
         out.f64(0.0).f64(period).u32(rows);
         return out.f32(1.0f).f32(2.0f).f32(3.0f).bytes;
     };
@@ -395,7 +449,15 @@ TEST(DocumentFile, ARecordingStreamThatDoesNotHoldItsSamplesIsRefused)
         {"a rate of 1e300 Hz", stream(2, 1, 1e-300, 3, "LVP"), "sample period of 1e-300 s, outside"},
         {"a period of 1e300 s", stream(2, 1, 1e300, 3, "LVP"), "sample period of 1e+300 s, outside"},
         {"a negative period", stream(2, 1, -0.001, 3, "LVP"), "sample period of -0.001 s, outside"},
-        {"a title that is not UTF-8", stream(2, 1, 0.001, 3, "\xFF"), "not UTF-8"},
+        {"a title that is not UTF-8", stream(2, 1, 0.001, 3, "\xFF"), "title of channel 1 is not UTF-8"},
+        {"a NUL in a title", stream(2, 1, 0.001, 3, std::string("L\0P", 3)),
+         "the recording's title of channel 1 holds a NUL character"},
+        {"a NUL in a unit", stream(2, 1, 0.001, 3, "LVP", std::string("mm\0Hg", 5)),
+         "the recording's unit of channel 1 holds a NUL character"},
+        {"a title too long", stream(2, 1, 0.001, 3, std::string(1001, 'P')),
+         "the recording's title of channel 1 is 1001 characters long, more than the 1000"},
+        {"a title too long to read", stream(2, 1, 0.001, 3, std::string(4001, 'P')),
+         "the recording's title of channel 1 is 4001 bytes long"},
         {"a newer version", stream(3, 1, 0.001, 3, "LVP"), "version 3"},
     };
     for (const Case& c : cases) {
@@ -407,6 +469,31 @@ TEST(DocumentFile, ARecordingStreamThatDoesNotHoldItsSamplesIsRefused)
             EXPECT_NE(std::string(refused.what()).find(c.reason), std::string::npos) << refused.what();
         }
     }
+}
+
+// What the reader refuses in a channel's texts the writer refuses to write: a NUL, or more
+// characters than a title or unit may have.
+TEST(DocumentFile, TheWriterRefusesChannelTextsTheReaderWouldRefuse)
+{
+    const auto saved = [](const std::wstring& title, const std::wstring& unit, const std::wstring& calibrated) {
+        Document document;
+        document.add_channel(title, unit);
+        document.add_record(0.0, 0.001);
+        document.append_samples(0, 0, std::vector<float>{1.0f, 2.0f});
+        document.record(0).channel(0).calibrated_unit = calibrated;
+        return document;
+    };
+    const std::wstring nul(L"L\0P", 3);
+    const std::wstring longer(1001, L'P');
+    EXPECT_THROW(document_file_bytes(saved(nul, L"mmHg", L"mmHg"), {}), DocumentFileError);
+    EXPECT_THROW(document_file_bytes(saved(L"LVP", nul, nul), {}), DocumentFileError);
+    EXPECT_THROW(document_file_bytes(saved(longer, L"mmHg", L"mmHg"), {}), DocumentFileError);
+    EXPECT_THROW(document_file_bytes(saved(L"LVP", L"mmHg", longer), {}), DocumentFileError);
+    const std::wstring longest(1000, L'P');
+    const DocumentFile read = parse_document_file(document_file_bytes(saved(longest, longest, longest), {}));
+    EXPECT_EQ(read.recording.channel(0).title(), longest);
+    EXPECT_EQ(read.recording.channel(0).unit(), longest);
+    EXPECT_EQ(read.recording.record(0).channel(0).calibrated_unit, longest);
 }
 
 }  // namespace
