@@ -13,6 +13,8 @@ const ModelClassObj<TauModel> tauModelFactory;
 TauModel::TauModel(TavrinDocument* owner) : ModelBase(owner)
 {
     RegisterSetting<SettingType::Enum>(62, m_tauModel);
+    // Weiss, Glantz, logistic.
+    DeclareLimit(62, ValueList{0, 1, 2});
 }
 
 bool TauModel::LoadState(VSK::BinIStream& stream, std::int32_t)

@@ -232,6 +232,22 @@ TEST_F(LegacySettings, ASetupRecordWhoseCountFailsItsCheckIsCorrupt)
     EXPECT_EQ(Load(1, RecordBytes().Words({2, 0, 0, 0, 2}).Get()), Tavrin::SettingsTooNew);
 }
 
+// An older setup record of version 5 with one well and the cuvette line S, 10.
+std::string OldCuvetteLine(double slope)
+{
+    return RecordBytes()
+        .Words({5, 0, 0, 0, 1, 1, 3})
+        .Text(L"well")
+        .Text(L"")
+        .Text(L"5")
+        .Double(slope)
+        .Double(10.0)
+        .Double(0)
+        .Double(0)
+        .Words({0, 0, 0, 0, 123456})
+        .Get();
+}
+
 // Records before version 9 hold the cuvette line against the volume channel's conversion
 // (y = a·x + b between base units, into a unit of prefix p): the slope becomes S / (a·p), the
 // intercept O − b·S/a, and each measurement (v·a + b)·p. The channel shows mL = 2·x + 1, so
@@ -243,7 +259,7 @@ TEST_F(LegacySettings, OldCuvetteLinesAreConvertedThroughTheVolumeChannelsConver
         double expectedSlope;
         double expectedIntercept;
     };
-    for (const Case c : {Case{2.0, 4.0 / (2e-3 * 1e-3), 10.0 - 1e-3 * 4.0 / 2e-3}, Case{0.0, 4.0, 10.0}}) {
+    for (const Case c : {Case{2.0, 4e-6 / (2e-3 * 1e-3), 10.0 - 1e-3 * 4e-6 / 2e-3}, Case{0.0, 4e-6, 10.0}}) {
         kymora::Document recording = SmallRecording();
         kymora::RecordChannel& volume = recording.record(0).channel(1);
         volume.conversion = kymora::Conversion{c.scale, 1.0, 7};
@@ -251,18 +267,7 @@ TEST_F(LegacySettings, OldCuvetteLinesAreConvertedThroughTheVolumeChannelsConver
         Open(std::move(recording));
         ModelOf(1).SetIntSetting(2, 1);
         ModelOf(1).Commit();
-        const std::string bytes = RecordBytes()
-                                      .Words({5, 0, 0, 0, 1, 1, 3})
-                                      .Text(L"well")
-                                      .Text(L"")
-                                      .Text(L"5")
-                                      .Double(4.0)
-                                      .Double(10.0)
-                                      .Double(0)
-                                      .Double(0)
-                                      .Words({0, 0, 0, 0, 123456})
-                                      .Get();
-        ASSERT_EQ(Load(1, bytes), S_OK) << c.scale;
+        ASSERT_EQ(Load(1, OldCuvetteLine(4e-6)), S_OK) << c.scale;
         EXPECT_DOUBLE_EQ(Tavrin::DoubleSetting(M(5), 15), c.expectedSlope) << c.scale;
         EXPECT_DOUBLE_EQ(Tavrin::DoubleSetting(M(5), 16), c.expectedIntercept) << c.scale;
         if (c.scale != 0.0) {
@@ -270,6 +275,21 @@ TEST_F(LegacySettings, OldCuvetteLinesAreConvertedThroughTheVolumeChannelsConver
                              (5.0 * 2e-3 + 1e-3) * 1e-3);
         }
     }
+}
+
+// A line that converts to one outside the cuvette model's range (a slope of 4 / 2e-6 = 2e6
+// against ±1e5) is refused naming the setting, as a typed slope would be.
+TEST_F(LegacySettings, AnOldCuvetteLineConvertedOutOfItsRangeIsRefused)
+{
+    kymora::Document recording = SmallRecording();
+    kymora::RecordChannel& volume = recording.record(0).channel(1);
+    volume.conversion = kymora::Conversion{2.0, 1.0, 7};
+    volume.calibrated_unit = L"mL";
+    Open(std::move(recording));
+    ModelOf(1).SetIntSetting(2, 1);
+    ModelOf(1).Commit();
+    EXPECT_EQ(Load(1, OldCuvetteLine(4.0)), Tavrin::SettingsCorrupt);
+    EXPECT_EQ(ErrorInfoText(), L"setting 5.15 holds 2e+06: The slope must be between -100000 and 100000.");
 }
 
 }  // namespace

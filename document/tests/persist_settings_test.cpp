@@ -315,13 +315,7 @@ std::wstring LoadRefusal(TavrinDocument& document, LONG index)
     ComPtr<ISupportErrorInfo> support;
     PersistOf(document, index)->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(support.ReleaseAndGetAddressOf()));
     EXPECT_TRUE(support && support->InterfaceSupportsErrorInfo(IID_IPersistStreamInit) == S_OK);
-    ComPtr<IErrorInfo> error;
-    if (GetErrorInfo(0, error.ReleaseAndGetAddressOf()) != S_OK) return L"";
-    BSTR description = nullptr;
-    error->GetDescription(&description);
-    std::wstring text = description != nullptr ? description : L"";
-    SysFreeString(description);
-    return text;
+    return ErrorInfoText();
 }
 
 // The set-up stream as the writer wrote it, its region start (setting 1.59: the sample offset,
