@@ -125,6 +125,7 @@ TEST_F(LegacySettings, AWrongCheckWordEndsTheStateRecordAfterTheWells)
     StateFields fields;
     fields.check = 123457;
     EXPECT_EQ(Load(0, fields.Bytes(16)), E_FAIL);
+    EXPECT_EQ(ErrorInfoText(), L"the check word of its cuvette wells reads 123457 where 123456 belongs");
     EXPECT_EQ(Tavrin::DoubleVectorSetting(M(5), 37).size(), 4u);
     EXPECT_FALSE(Tavrin::BoolSetting(M(6), 19)) << "nothing after the check word";
 }
@@ -134,11 +135,13 @@ TEST_F(LegacySettings, RejectionsReachTheHostAsTheirCode)
     StateFields fields;
     fields.subFormat = 2;
     EXPECT_EQ(Load(0, fields.Bytes(16)), Tavrin::SettingsTooNew);
-    // A string record whose length and check disagree.
+    EXPECT_EQ(ErrorInfoText(), L"its cuvette wells are of sub-format 2, newer than 1");
+    // A string record whose length and check disagree, in place of the ECG source.
     const std::string bad = StateFields().Bytes(16);
-    std::string cut = bad.substr(0, bad.size() - 4 - 4 - 3 * 24 - 4 - 18);
+    std::string cut = bad.substr(0, bad.size() - 4 - 4 - 3 * 24 - 4 - 20);
     cut += RecordBytes(false).Words({0x80000001, 5, 7}).Get();
     EXPECT_EQ(Load(0, cut), hresult_from_bits(0xA0048203));
+    EXPECT_EQ(ErrorInfoText(), L"the text at byte " + std::to_wstring(cut.size() - 12) + L" has length fields that disagree");
 }
 
 // Cut anywhere, a record loads without a throw, a crash or a model left restoring; a field the
@@ -150,6 +153,7 @@ TEST_F(LegacySettings, AStateRecordCutAnywhereStoresOnlyWhatWasRead)
         Open(SmallRecording());
         const HRESULT loaded = Load(0, bytes.substr(0, k));
         EXPECT_TRUE(loaded == S_OK || loaded == E_FAIL) << k;
+        if (loaded == E_FAIL) EXPECT_TRUE(ErrorInfoText().starts_with(L"the record ends before the check word of its ")) << k;
     }
     // Cut inside the volume channel: the pressure channel is stored, the volume is not.
     Open(SmallRecording());
@@ -168,6 +172,7 @@ TEST_F(LegacySettings, HugeCountsEndAtTheDataTheStreamHolds)
     const std::size_t countAt = 4 + 4 * 11 + 16 + 4 * 4 + 4 * 27 + 4 + 4;
     std::string wells = fields.Bytes(4).substr(0, countAt) + RecordBytes(false).Word(0xFFFFFFFF).Text(L"V").Text(L"1").Get();
     EXPECT_EQ(Load(0, wells), E_FAIL);
+    EXPECT_EQ(ErrorInfoText(), L"the record ends before the check word of its cuvette wells");
     EXPECT_TRUE(Tavrin::DoubleVectorSetting(M(5), 37).empty()) << "a list cut short is not stored";
 
     fields.entries = {{1, true, 3.0, 4.0}};
@@ -229,7 +234,9 @@ TEST_F(LegacySettings, SetupRecordsOfEveryVersionStoreWhatTheirVersionWrote)
 TEST_F(LegacySettings, ASetupRecordWhoseCountFailsItsCheckIsCorrupt)
 {
     EXPECT_EQ(Load(1, RecordBytes().Words({1, 0, 3, 3, 1, 1, 1}).Get()), Tavrin::SettingsCorrupt);
+    EXPECT_EQ(ErrorInfoText(), L"its count of loops, 3, and the count's check, 3, disagree");
     EXPECT_EQ(Load(1, RecordBytes().Words({2, 0, 0, 0, 2}).Get()), Tavrin::SettingsTooNew);
+    EXPECT_EQ(ErrorInfoText(), L"its cuvette wells are of sub-format 2, newer than 1");
 }
 
 // An older setup record of version 5 with one well and the cuvette line S, 10.
