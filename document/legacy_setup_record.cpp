@@ -26,7 +26,7 @@ void ReadIncludedLoops(LegacyFields& in, ModelBaseNoTpl* loopView)
     in.Word();
     const auto count = in.Word();
     const auto check = in.Word();
-    if (!check) throw SettingsRefusal(SettingsCorrupt, L"the record ends before its count of loops is checked");
+    if (!check) throw SettingsRefusal(SettingsCorrupt, L"the record ends before the check of its count of loops");
     if (*count + *check != 0)
         throw SettingsRefusal(SettingsCorrupt, L"its count of loops, " + std::to_wstring(*count) + L", and the count's check, " +
                                                    std::to_wstring(*check) + L", disagree");

@@ -202,8 +202,9 @@ TEST_F(ChangedDocumentFields, AreRefusedNamingTheSettingOrReadUnchangedAsTypedVa
         {"9.25", "7", 13, "13", nullptr},
         {"10.44", "1", 0, "0", "The value must be one of 1, 2."},
         {"10.44", "1", 3, "3", "The value must be one of 1, 2."},
-        {"13.62", "1", 3, "3", "The value must be one of 0, 1, 2."},
-        {"13.62", "1", 2, "2", nullptr},
+        {"13.62", "1", 4, "4", "The value must be one of 0, 1, 2, 3."},
+        {"13.62", "1", -1, "-1", "The value must be one of 0, 1, 2, 3."},
+        {"13.62", "1", 3, "3", nullptr},
         // The known volumes' mode begins its record and says which volumes follow: no mode
         // but 0, 1 and 2 has any, so the unit is read from the first of them. (Typed, a mode
         // needs its volumes filled in: it is not looked for so.)
