@@ -28,7 +28,9 @@ std::string settings_help()
         "module's document loads; when it refuses one of them, the models are listed as the\n"
         "refusal left them, no --set is made, and the refusal ends the work (exit status 1).\n"
         "Each --set, in order, stores VALUE in setting ID of the model of kind KIND and\n"
-        "commits that model. Then prints, for each model kind, every setting as KIND.ID with\n"
+        "commits that model. A value outside what the setting's model declares of it (an\n"
+        "enumerator's list, the recording's channels, a range) is refused, as a document\n"
+        "holding it is. Then prints, for each model kind, every setting as KIND.ID with\n"
         "its name, type and value (setting 1.30, the minimum peak height, is the one the\n"
         "other commands' help calls so), and the model's status (0, or 1 with its title and\n"
         "text).\n"
@@ -40,13 +42,15 @@ std::string settings_help()
         "\n"
         "Values as the types take them:\n";
     const char* const forms[] = {
-        "a whole number",
-        "a 0-based channel index, or none",
+        "a whole number; where its model lists the values, one of them\n"
+        "                        (1.27: 0 or 1)",
+        "a 0-based channel index of the recording, or none",
         "true or false",
         "a number, or blank; other text is stored as not-a-number, except for\n"
-        "                        the minimum peak height (setting 1.30: 1e-9 to 1000, pressure\n"
-        "                        unit) and period (setting 1.31: 0 to 10000 s), which must be\n"
-        "                        in range",
+        "                        the minimum peak height (setting 1.30: 1e-9 to 1000, pressure unit)\n"
+        "                        and period (setting 1.31: 0 to 10000 s), which must be in range; the\n"
+        "                        cuvette slope and intercept (5.15, 5.16: -100000 to 100000, the slope\n"
+        "                        not 0) and alpha (10.42: above 0) are held to their ranges too",
         "the prefix letter and base unit: mS, uL, RVU",
         "any text",
         "numbers separated by spaces",

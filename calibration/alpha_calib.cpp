@@ -15,12 +15,17 @@ const ModelClassObj<AlphaCalib> alphaCalibFactory;
 
 constexpr std::int32_t AlphaAppliedId = 43;
 
-IdStringPair AlphaNotAboveZero()
+// Alpha is above 0; a blank one passes, as every comparison with a NaN is false.
+std::optional<IdStringPair> AlphaOutOfRange(double alpha)
 {
-    VSK::OFormatStringStream text(22947);
-    text << 0;
-    return IdStringPair(VSK::String::ConstructFromResource(VSK::ModuleInstance(), OutOfRangeCaption, true),
-                        text.Str());
+    if (alpha < 0) {
+        VSK::OFormatStringStream text(22947);
+        text << 0;
+        return IdStringPair(VSK::String::ConstructFromResource(VSK::ModuleInstance(), OutOfRangeCaption, true),
+                            text.Str());
+    }
+    if (VSK::IsNearlyEqual(alpha, 0.0)) return IdStringPair(OutOfRangeCaption, 22948);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -38,6 +43,9 @@ AlphaCalib::AlphaCalib(TavrinDocument* owner)
     RegisterSetting<Double>(46, m_state.scaledCardiacOutput);
     RegisterSetting<Double>(47, m_state.baseStrokeVolume);
     RegisterSetting<Double>(48, m_state.scaledStrokeVolume);
+    DeclareLimit(42, NumberRange(AlphaOutOfRange));
+    // Cardiac output or stroke volume.
+    DeclareLimit(44, ValueList{1, 2});
 }
 
 bool AlphaCalib::LoadState(VSK::BinIStream& stream, std::int32_t)
@@ -73,8 +81,7 @@ IdStringPair AlphaCalib::GetValidationStatus()
 {
     const State& s = m_state;
     if (IsInvalidNaN(s.alpha)) return IdStringPair(NotANumberCaption, 424);
-    if (s.alpha < 0) return AlphaNotAboveZero();
-    if (VSK::IsNearlyEqual(s.alpha, 0.0)) return IdStringPair(OutOfRangeCaption, 22948);
+    if (auto outside = AlphaOutOfRange(s.alpha)) return *outside;
     if (s.reference == 1) {
         if (IsInvalidNaN(s.baseCardiacOutput)) return IdStringPair(NotANumberCaption, 426);
         if (IsInvalidNaN(s.scaledCardiacOutput)) return IdStringPair(NotANumberCaption, 427);

@@ -13,6 +13,8 @@ const ModelClassObj<AnalysisStep> analysisStepFactory;
 AnalysisStep::AnalysisStep(TavrinDocument* owner) : ModelBase(owner)
 {
     RegisterSetting<SettingType::Enum>(20, m_analysisType);
+    // None chosen, "Baseline", "Occlusion".
+    DeclareLimit(20, ValueList{-1, 0, 1});
 }
 
 bool AnalysisStep::LoadState(VSK::BinIStream& stream, std::int32_t)

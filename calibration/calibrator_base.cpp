@@ -171,26 +171,38 @@ HRESULT CalibratorBase::Save(VSK::BinOStream& stream) const
 
 // Entries are read one by one as their bytes arrive: a count beyond the data fails at its end
 // and allocates nothing the data does not back.
-HRESULT CalibratorBase::Load(VSK::BinIStream& stream)
+HRESULT CalibratorBase::Load(VSK::BinIStream& stream, std::wstring* why)
 {
+    const auto refuse = [why](HRESULT code, const std::wstring& what) {
+        if (why != nullptr) *why = what;
+        return code;
+    };
     ULONG version = 0;
-    if (FAILED(stream.ReadULong(&version))) return BadBlock;
-    if (version > CacheVersion) return NewerVersion;
+    if (FAILED(stream.ReadULong(&version))) return refuse(BadBlock, L"end before their version");
+    if (version > CacheVersion)
+        return refuse(NewerVersion, L"are of version " + std::to_wstring(version) + L", newer than " +
+                                        std::to_wstring(CacheVersion));
     const ComPtr<IHostUnitsFactory> factory = GetUnitsFactory();
+    if (!factory) return refuse(BadBlock, L"cannot be read: the host has no units factory");
     ULONG count = 0;
-    if (!factory || FAILED(stream.ReadULong(&count))) return BadBlock;
+    if (FAILED(stream.ReadULong(&count))) return refuse(BadBlock, L"end before their count of channels");
     Cache read(11);
     read.max_load_factor(1.0f);
     for (ULONG i = 0; i < count; ++i) {
+        const std::wstring entry = L"entry " + std::to_wstring(i + 1) + L" of " + std::to_wstring(count);
         ULONG channel = 0;
+        if (FAILED(stream.ReadULong(&channel))) return refuse(BadBlock, L"end before the channel of their " + entry);
         ComPtr<IUnknown> units;
-        if (FAILED(stream.ReadULong(&channel)) ||
-            FAILED(factory->ReadUnits(&stream, units.ReleaseAndGetAddressOf())) || !units)
-            return BadBlock;
+        if (FAILED(factory->ReadUnits(&stream, units.ReleaseAndGetAddressOf())) || !units)
+            return refuse(BadBlock, L"of their " + entry + L" (channel " + std::to_wstring(channel) +
+                                        L") do not read");
         read.insert_or_assign(channel, units);
     }
     ULONG end = 0;
-    if (FAILED(stream.ReadULong(&end)) || end != version) return BadBlock;
+    if (FAILED(stream.ReadULong(&end))) return refuse(BadBlock, L"end before their closing version");
+    if (end != version)
+        return refuse(BadBlock, L"close with " + std::to_wstring(end) + L" where their version " +
+                                    std::to_wstring(version) + L" belongs");
     m_uncalibrated.swap(read);
     return S_OK;
 }

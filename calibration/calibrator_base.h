@@ -49,9 +49,10 @@ public:
 
     // The cache as the document stores it. Save answers the result of its last write; Load
     // takes a block only whole: a newer version answers 0xA0048205, anything else that cannot
-    // be read 0xA004820A, and the cache is then left as it was.
+    // be read 0xA004820A, and the cache is then left as it was; `why`, when given, then ends the
+    // sentence "the cache's channel units ..." with what failed.
     HRESULT Save(VSK::BinOStream& stream) const;
-    HRESULT Load(VSK::BinIStream& stream);
+    HRESULT Load(VSK::BinIStream& stream, std::wstring* why = nullptr);
 
 protected:
     // The uncalibrated units of a channel whose calibration is applied, prepared when none are

@@ -17,15 +17,25 @@ constexpr std::int32_t CuvetteAppliedId = 17;
 constexpr double Lowest = -100000.0;
 constexpr double Highest = 100000.0;
 
-IdStringPair OutOfRangeStatus(UINT textTemplate)
+// The slope and the intercept lie within ±100000, and the slope is not 0; a blank one passes,
+// as every comparison with a NaN is false.
+std::optional<IdStringPair> CuvetteLineOutOfRange(double value, UINT textTemplate)
 {
+    if (!(value < Lowest || value > Highest)) return std::nullopt;
     VSK::OFormatStringStream text(textTemplate);
     text << Lowest << Highest;
     return IdStringPair(VSK::String::ConstructFromResource(VSK::ModuleInstance(), OutOfRangeCaption, true),
                         text.Str());
 }
 
-bool IsOutOfRange(double value) { return value < Lowest || value > Highest; }
+std::optional<IdStringPair> SlopeOutOfRange(double slope)
+{
+    if (auto outside = CuvetteLineOutOfRange(slope, 22923)) return outside;
+    if (VSK::IsNearlyEqual(slope, 0.0)) return IdStringPair(22927, 22928);
+    return std::nullopt;
+}
+
+std::optional<IdStringPair> InterceptOutOfRange(double intercept) { return CuvetteLineOutOfRange(intercept, 22924); }
 
 }  // namespace
 
@@ -40,6 +50,8 @@ CuvetteCalib::CuvetteCalib(TavrinDocument* owner)
     RegisterSetting<Unit>(33, m_state.unit);
     RegisterSetting<DoubleVector>(37, m_state.wellValues);
     RegisterSetting<DoubleGrid>(38, m_measurements);
+    DeclareLimit(15, NumberRange(SlopeOutOfRange));
+    DeclareLimit(16, NumberRange(InterceptOutOfRange));
 }
 
 bool CuvetteCalib::LoadState(VSK::BinIStream& stream, std::int32_t)
@@ -87,9 +99,8 @@ IdStringPair CuvetteCalib::GetValidationStatus()
     const State& s = m_state;
     if (IsInvalidNaN(s.slope)) return IdStringPair(NotANumberCaption, 22925);
     if (IsInvalidNaN(s.intercept)) return IdStringPair(NotANumberCaption, 22926);
-    if (IsOutOfRange(s.slope)) return OutOfRangeStatus(22923);
-    if (VSK::IsNearlyEqual(s.slope, 0.0)) return IdStringPair(22927, 22928);
-    if (IsOutOfRange(s.intercept)) return OutOfRangeStatus(22924);
+    if (auto outside = SlopeOutOfRange(s.slope)) return *outside;
+    if (auto outside = InterceptOutOfRange(s.intercept)) return *outside;
     return IdStringPair::Empty();
 }
 

@@ -35,6 +35,9 @@ KnownVolumeCalib::KnownVolumeCalib(TavrinDocument* owner) : ModelBase(owner)
     for (std::size_t i = 0; i < m_state.volumes.size(); ++i)
         RegisterSetting<Double>(FirstVolumeId + static_cast<std::int32_t>(i), m_state.volumes[i]);
     RegisterSetting<Bool>(KnownVolumeAppliedId, m_state.applied);
+    // Which two volumes are known: end-systolic and end-diastolic, end-systolic and stroke, or
+    // end-diastolic and stroke volume.
+    DeclareLimit(63, ValueList{0, 1, 2});
 }
 
 std::optional<std::array<double*, 4>> KnownVolumeCalib::ModeValues(State& state)

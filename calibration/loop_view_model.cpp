@@ -19,6 +19,11 @@ LoopView::LoopView(TavrinDocument* owner) : ModelBase(owner)
     RegisterSetting<Enum>(24, m_state.edpvrType);
     RegisterSetting<IdSet>(61, m_selected);
     RegisterSetting<Enum>(74, m_state.esPoints);
+    // Linear, quadratic, perpendicular or tangent ESPVR; linear or exponential EDPVR; points per
+    // beat or from the tangent fit.
+    DeclareLimit(23, ValueList{0, 1, 2, 3});
+    DeclareLimit(24, ValueList{0, 1});
+    DeclareLimit(74, ValueList{0, 1});
 }
 
 bool LoopView::LoadState(VSK::BinIStream& stream, std::int32_t version)

@@ -24,6 +24,8 @@ RhoCalibration::RhoCalibration(TavrinDocument* owner)
     RegisterSetting<Double>(90, m_state.rho);
     RegisterSetting<Bool>(RhoAppliedId, m_state.applied);
     RegisterSetting<Enum>(93, m_state.choice);
+    // None chosen, or one of the catheter's four segments.
+    DeclareLimit(93, ValueList{-1, 0, 1, 2, 3});
 }
 
 bool RhoCalibration::LoadState(VSK::BinIStream& stream, std::int32_t)

@@ -13,6 +13,8 @@ const ModelClassObj<TauModel> tauModelFactory;
 TauModel::TauModel(TavrinDocument* owner) : ModelBase(owner)
 {
     RegisterSetting<SettingType::Enum>(62, m_tauModel);
+    // Weiss, Glantz, logistic, or no fit at all: the analyzer's tau types.
+    DeclareLimit(62, ValueList{0, 1, 2, 3});
 }
 
 bool TauModel::LoadState(VSK::BinIStream& stream, std::int32_t)

@@ -1,8 +1,10 @@
 #include "calibration/workflow_setup.h"
 
+#include "calibration/setup_ranges.h"
 #include "document/models/model_factory.h"
 #include "document/models/model_record_io.h"
 #include "foundation/marker_nan.h"
+#include "host/host_calls.h"
 #include "host/tavrin_document.h"
 
 namespace Tavrin::Models {
@@ -23,6 +25,13 @@ const IdStringPair& PeriodNotANumber()
 {
     static const IdStringPair status(22913, 22914);
     return status;
+}
+
+// A region end's sample offset and record are 0 or more (0x7FFFFFFF standing for the end).
+std::optional<IdStringPair> RegionPositionOutOfRange(const WordPair& position)
+{
+    if (position.first >= 0 && position.second >= 0) return std::nullopt;
+    return IdStringPair(22911, 22980);
 }
 
 }  // namespace
@@ -52,6 +61,27 @@ WorkflowSetup::WorkflowSetup(TavrinDocument* owner) : ModelBase(owner)
     RegisterSetting<Channel>(76, m_state.phaseChannel);
     RegisterSetting<Channel>(82, m_state.magnitudeChannel);
     RegisterSetting<Enum>(92, m_state.catheter);
+
+    DeclareLimit(0, ValueList{0, 1, 2, 3, 4, 5, 6});
+    DeclareLimit(27, ValueList{0, 1});
+    DeclareLimit(28, ValueList{0, 1});
+    DeclareLimit(30, NumberRange([this](double height) -> std::optional<IdStringPair> {
+                     if (SetupRanges::IsPeakHeightInRange(height)) return std::nullopt;
+                     return SetupRanges::PeakHeightOutOfRange(PressureUnit());
+                 }));
+    DeclareLimit(31, NumberRange([](double period) -> std::optional<IdStringPair> {
+                     if (SetupRanges::IsMinimumPeriodInRange(period)) return std::nullopt;
+                     return SetupRanges::MinimumPeriodOutOfRange();
+                 }));
+    // Milliseconds or seconds, as SI prefix indices.
+    DeclareLimit(32, ValueList{7, 8});
+    DeclareLimit(59, PositionRange(RegionPositionOutOfRange));
+    DeclareLimit(60, PositionRange(RegionPositionOutOfRange));
+    DeclareLimit(72, ValueList{0, 1});
+    DeclareLimit(73, ValueList{0, 1});
+    DeclareLimit(75, ValueList{0, 1});
+    // The catheters, "Mouse" to "Manual".
+    DeclareLimit(92, ValueList{0, 1, 2, 3, 4, 5, 6, 7});
 }
 
 bool WorkflowSetup::LoadState(VSK::BinIStream& stream, std::int32_t version)
@@ -141,11 +171,13 @@ void WorkflowSetup::SaveSetup(VSK::BinOStream& stream)
     out.Write(m_setup.regionEnd.first);
 }
 
-bool WorkflowSetup::IsChannelOutOfRange(std::int32_t channel)
+VSK::PrefixedUnit WorkflowSetup::PressureUnit()
 {
-    if (channel == NoChannel) return false;
-    const LONG count = GetOwner() != nullptr ? GetOwner()->GetChannelCount() : 0;
-    return channel < 0 || channel >= count;
+    VSK::String text(L"V");
+    const std::int32_t channel = m_state.pressureChannel != NoChannel ? m_state.pressureChannel : 0;
+    if (TavrinDocument* owner = GetOwner())
+        GetChannelUnitString(owner->HostDocument(), owner->VazorDocument(), channel, &text, 1);
+    return VSK::PrefixedUnit(text.CStr());
 }
 
 IdStringPair WorkflowSetup::GetValidationStatus()

@@ -50,7 +50,9 @@ private:
         WordPair regionEnd;              // 60
     };
 
-    bool IsChannelOutOfRange(std::int32_t channel);
+    // The pressure channel's unit as the host tells it, with no prefix as the host gives only
+    // text; an unset channel is the first, as the settings dialog shows it.
+    VSK::PrefixedUnit PressureUnit();
 
     State m_state;
     Setup m_setup;

@@ -14,6 +14,8 @@ WorkflowView::WorkflowView(TavrinDocument* owner) : ModelBase(owner)
 {
     RegisterSetting<SettingType::Enum>(25, m_currentStep);
     RegisterSetting<SettingType::Bool>(26, m_tileViews);
+    // The step numbers of the workflows' steps, 0 for a pane without a step.
+    DeclareLimit(25, ValueList{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
 }
 
 bool WorkflowView::LoadState(VSK::BinIStream& stream, std::int32_t)

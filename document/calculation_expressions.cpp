@@ -55,9 +55,10 @@ void AppendRegionLimits(std::wostream& out, Model& setup, const RegionLimits& li
     }
 }
 
+// Channels are numbered from 1 in the expression: in 64 bits, as any 32-bit index has a successor.
 void AppendChannel(std::wostream& out, Model& setup, std::int32_t id)
 {
-    out << L"ch" << ChannelSetting(&setup, id) + 1;
+    out << L"ch" << std::int64_t{ChannelSetting(&setup, id)} + 1;
 }
 
 void AppendEdpDet(std::wostream& out, Model& setup, const RegionLimits& limits, bool omitLimits)

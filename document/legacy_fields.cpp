@@ -3,6 +3,10 @@
 #include <locale>
 #include <sstream>
 
+#include "document/persist_settings.h"
+#include "document/settings_refusal.h"
+#include "foundation/xvsk.h"
+
 namespace Tavrin {
 
 std::optional<std::uint32_t> LegacyFields::Word()
@@ -29,10 +33,33 @@ std::optional<double> LegacyFields::Double()
 std::optional<VSK::String> LegacyFields::Text()
 {
     if (!Good()) return std::nullopt;
+    ULONG at = 0;
+    m_stream.GetPosition(&at);
     VSK::String text;
-    m_stream.ReadString(VSK::StringOutParam(text));
+    try {
+        m_stream.ReadString(VSK::StringOutParam(text));
+    } catch (const XVSK& damaged) {
+        throw SettingsRefusal(damaged.Code(), L"the text at byte " + std::to_wstring(at) +
+                                                  L" has length fields that disagree");
+    }
     if (!Good()) return std::nullopt;
     return text;
+}
+
+void LegacyFields::ExpectCheckWord(const std::wstring& part)
+{
+    const std::optional<std::uint32_t> check = Word();
+    if (!check) throw SettingsRefusal(E_FAIL, L"the record ends before the check word of its " + part);
+    if (*check != LegacyCheckWord)
+        throw SettingsRefusal(E_FAIL, L"the check word of its " + part + L" reads " + std::to_wstring(*check) +
+                                          L" where " + std::to_wstring(LegacyCheckWord) + L" belongs");
+}
+
+void LegacyFields::RefuseNewerSubFormat(const std::optional<std::uint32_t>& subFormat, const std::wstring& part)
+{
+    if (subFormat && *subFormat > 1)
+        throw SettingsRefusal(SettingsTooNew, L"its " + part + L" are of sub-format " + std::to_wstring(*subFormat) +
+                                                  L", newer than 1");
 }
 
 std::optional<double> LegacyNumber(const VSK::String& text)

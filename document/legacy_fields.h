@@ -23,9 +23,16 @@ public:
     // A 32-bit word, true when not zero.
     std::optional<bool> Flag();
     std::optional<double> Double();
-    // A string record; a length that disagrees with its check throws XVSK.
+    // A string record; a length that disagrees with its check throws SettingsRefusal
+    // 0xA0048203 naming where the text starts.
     std::optional<VSK::String> Text();
     bool Good() const { return m_stream.ErrorState() == VSK::BinStream::NoError; }
+
+    // Throws SettingsRefusal E_FAIL unless the next word is the check word that closes the
+    // part of the record named.
+    void ExpectCheckWord(const std::wstring& part);
+    // Throws SettingsRefusal 0xA0048205 for a sub-format above 1 of the part named.
+    static void RefuseNewerSubFormat(const std::optional<std::uint32_t>& subFormat, const std::wstring& part);
 
 private:
     VSK::BinIStream& m_stream;

@@ -10,16 +10,19 @@
 
 namespace Tavrin {
 
+// Both throw SettingsRefusal (document/settings_refusal.h) for a record they do not take; what
+// was stored before stays.
+
 // Stream 0, versions 1 to 16: the set-up, loop view, table, cuvette and saline settings, then
-// the virtual channels made and the five models committed. S_OK; E_FAIL for a record whose
-// check word is wrong (what was stored so far stays); 0xA0048205 for a sub-format it does not
-// know.
-HRESULT ReadLegacyStateRecord(TavrinDocument& document, IStream* stream);
+// the virtual channels made and the five models committed. Refused: E_FAIL for a record whose
+// check word is wrong; 0xA0048205 for a sub-format it does not know; 0xA0048203 for a text
+// whose length fields disagree.
+void ReadLegacyStateRecord(TavrinDocument& document, IStream* stream);
 
 // Stream 1, versions 1 to 9: the loop inclusion set, the cuvette wells and line, the region and
-// the volume calibrator's cache; no model is committed. S_OK; 0xA004820A for a count whose
+// the volume calibrator's cache; no model is committed. Refused: 0xA004820A for a count whose
 // check disagrees; E_FAIL for a wrong check word; a calibrator's failure as it came;
-// 0xA0048205 for a sub-format it does not know.
-HRESULT ReadLegacySetupRecord(TavrinDocument& document, IStream* stream);
+// 0xA0048205 for a sub-format it does not know; 0xA0048203 for a damaged text.
+void ReadLegacySetupRecord(TavrinDocument& document, IStream* stream);
 
 }  // namespace Tavrin

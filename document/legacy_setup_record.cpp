@@ -9,6 +9,7 @@
 #include "document/models/setting_reads.h"
 #include "document/persist_settings.h"
 #include "document/setting_ids.h"
+#include "document/settings_refusal.h"
 #include "document/unit_prefix_scale.h"
 #include "foundation/marker_nan.h"
 #include "foundation/number_format.h"
@@ -18,22 +19,24 @@ namespace Tavrin {
 namespace {
 
 
-// The loop inclusion flags, preceded by their count and its check; false when the check
+// The loop inclusion flags, preceded by their count and its check; refused when the check
 // disagrees.
-bool ReadIncludedLoops(LegacyFields& in, ModelBaseNoTpl* loopView)
+void ReadIncludedLoops(LegacyFields& in, ModelBaseNoTpl* loopView)
 {
     in.Word();
     const auto count = in.Word();
     const auto check = in.Word();
-    if (!check || *count + *check != 0) return false;
+    if (!check) throw SettingsRefusal(SettingsCorrupt, L"the record ends before the check of its count of loops");
+    if (*count + *check != 0)
+        throw SettingsRefusal(SettingsCorrupt, L"its count of loops, " + std::to_wstring(*count) + L", and the count's check, " +
+                                                   std::to_wstring(*check) + L", disagree");
     IdSet included;
     for (std::uint32_t i = 0; i < *count; ++i) {
         const auto flag = in.Word();
-        if (!flag) return true;
+        if (!flag) return;
         if (*flag == 1) included.insert(static_cast<std::int32_t>(i));
     }
     if (loopView != nullptr) loopView->SetIdSetSetting(61, included);
-    return true;
 }
 
 // The cuvette's wells: their volumes (column 1, onto the stored ones) and their measurements
@@ -99,17 +102,17 @@ void ConvertCuvetteCalibration(TavrinDocument& document, ModelBaseNoTpl* cuvette
 
 }  // namespace
 
-HRESULT ReadLegacySetupRecord(TavrinDocument& document, IStream* stream)
+void ReadLegacySetupRecord(TavrinDocument& document, IStream* stream)
 {
     StorageBinIStreamLite reader(stream);
     LegacyFields in(reader);
     const std::optional<std::uint32_t> version = in.Word();
-    if (!version) return SettingsCorrupt;
-    if (!ReadIncludedLoops(in, SettingsOf(document.GetModel(LoopViewKind)))) return SettingsCorrupt;
-    if (*version < 2) return S_OK;
+    if (!version) throw SettingsRefusal(SettingsCorrupt, L"the stream ends before its record's version");
+    ReadIncludedLoops(in, SettingsOf(document.GetModel(LoopViewKind)));
+    if (*version < 2) return;
 
     ModelBaseNoTpl* cuvette = SettingsOf(document.GetModel(CuvetteKind));
-    if (const auto subFormat = in.Word(); subFormat && *subFormat > 1) return SettingsTooNew;
+    LegacyFields::RefuseNewerSubFormat(in.Word(), L"cuvette wells");
     ReadSetupWells(in, *version, cuvette);
     const auto slope = in.Double();
     const auto intercept = in.Double();
@@ -134,15 +137,17 @@ HRESULT ReadLegacySetupRecord(TavrinDocument& document, IStream* stream)
     }
     VolumeCalibrator* volume = document.GetVolumeCalibrator();
     if (*version >= 8) {
+        std::wstring why;
         if (volume != nullptr && in.Good())
-            if (const HRESULT read = volume->Load(reader); FAILED(read)) return read;
+            if (const HRESULT read = volume->Load(reader, &why); FAILED(read))
+                throw SettingsRefusal(read, L"the volume calibrator's channel units " + why);
     } else if (volume != nullptr) {
         const LONG channel = document.GetVolumeChannel();
         if (!document.BindChannelUnits(document.HostDocument(), channel, volume)) volume->PrepareChannel(channel);
     }
     if (*version < 9) ConvertCuvetteCalibration(document, cuvette);
     if (CalibratorBase* pressure = document.GetPressureCalibrator()) pressure->PrepareChannel(document.GetPressureChannel());
-    return in.Word() == LegacyCheckWord ? S_OK : E_FAIL;
+    in.ExpectCheckWord(L"record");
 }
 
 }  // namespace Tavrin

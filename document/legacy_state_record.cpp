@@ -8,6 +8,7 @@
 #include "document/models/setting_reads.h"
 #include "document/persist_settings.h"
 #include "document/setting_ids.h"
+#include "document/settings_refusal.h"
 #include "document/unit_prefix_scale.h"
 #include "foundation/marker_nan.h"
 #include "foundation/storage_bin_stream.h"
@@ -161,9 +162,9 @@ std::optional<std::map<std::uint32_t, ChannelCalibration>> ReadChannelCalibratio
     return entries;
 }
 
-// The rest of the record from row 14 on: S_OK; E_FAIL for a wrong check word, SettingsTooNew
-// for a sub-format it does not know.
-HRESULT ReadViewsAndCalibrations(TavrinDocument& document, LegacyFields& in, std::uint32_t version,
+// The rest of the record from row 14 on; refused for a wrong check word or a sub-format it does
+// not know.
+void ReadViewsAndCalibrations(TavrinDocument& document, LegacyFields& in, std::uint32_t version,
                               const Analysis& analysis)
 {
     ModelBaseNoTpl* setup = SettingsOf(document.FindSetupModel());
@@ -185,13 +186,13 @@ HRESULT ReadViewsAndCalibrations(TavrinDocument& document, LegacyFields& in, std
     }
     StoreShownParameters(table, ReadParameterFlags(in, version, setup));
     if (version >= 4) {
-        if (const auto subFormat = in.Word(); subFormat && *subFormat > 1) return SettingsTooNew;
+        LegacyFields::RefuseNewerSubFormat(in.Word(), L"cuvette wells");
         ReadStateWells(in, cuvette);
         in.Word();
         in.Text();
         for (int i = 0; i < 3; ++i) in.Word();
         if (version >= 5) in.Word();
-        if (in.Word() != LegacyCheckWord) return E_FAIL;
+        in.ExpectCheckWord(L"cuvette wells");
     }
     if (version >= 6) {
         const auto edpSource = in.Word();
@@ -228,29 +229,27 @@ HRESULT ReadViewsAndCalibrations(TavrinDocument& document, LegacyFields& in, std
             }
     }
     in.Word();
-    return S_OK;
 }
 
 }  // namespace
 
-HRESULT ReadLegacyStateRecord(TavrinDocument& document, IStream* stream)
+void ReadLegacyStateRecord(TavrinDocument& document, IStream* stream)
 {
     StorageBinIStreamLite reader(stream);
     LegacyFields in(reader);
     const std::optional<std::uint32_t> version = in.Word();
-    if (!version) return SettingsCorrupt;
+    if (!version) throw SettingsRefusal(SettingsCorrupt, L"the stream ends before its record's version");
     ModelBaseNoTpl* setup = SettingsOf(document.FindSetupModel());
     if (setup != nullptr) setup->SetBoolSetting(34, false);
     const Analysis analysis = ReadAnalysis(in, *version);
     StoreAnalysis(document, setup, analysis, *version);
-    if (const HRESULT read = ReadViewsAndCalibrations(document, in, *version, analysis); read != S_OK) return read;
+    ReadViewsAndCalibrations(document, in, *version, analysis);
 
     document.LoopData().MainChannels().CreateChannels(document.HostDocument());
     document.LoopData().EchoChannels().CreateChannels(document.HostDocument());
     for (const std::int32_t kind : {1, LoopViewKind, TableKind, CuvetteKind, SalineKind})
         if (const std::shared_ptr<Model> model = kind == 1 ? document.FindSetupModel() : document.GetModel(kind))
             model->Commit();
-    return S_OK;
 }
 
 }  // namespace Tavrin

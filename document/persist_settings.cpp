@@ -7,8 +7,8 @@
 #include "document/legacy_settings.h"
 #include "document/models/model.h"
 #include "document/models/setting_reads.h"
-#include "document/setting_ranges.h"
 #include "document/setting_text.h"
+#include "document/settings_refusal.h"
 #include "foundation/boot_log.h"
 #include "foundation/storage_bin_stream.h"
 #include "foundation/xvsk.h"
@@ -45,6 +45,22 @@ HRESULT SeekTo(IStream* stream, ULARGE_INTEGER position)
 }
 
 bool Good(const VSK::BinStream& stream) { return stream.ErrorState() == VSK::BinStream::NoError; }
+
+[[noreturn]] void RefuseRecord(const std::wstring& why) { throw SettingsRefusal(SettingsCorrupt, why); }
+
+std::wstring Number(ULONG value) { return std::to_wstring(value); }
+
+// "KIND.ID = VALUE" for each channel setting of the model.
+std::wstring ChannelSettings(ModelBaseNoTpl& model, std::int32_t kind)
+{
+    std::wstring listed;
+    const SettingIdSet ids = model.GetSettingIds();
+    for (std::int32_t id = 0; id < SettingIdCount; ++id)
+        if (ids.test(static_cast<std::size_t>(id)) && SettingTypeOf(id) == SettingType::Channel)
+            listed += (listed.empty() ? L"" : L", ") + std::to_wstring(kind) + L"." + std::to_wstring(id) + L" = " +
+                      FormatSetting(model, id).value_or(L"");
+    return listed;
+}
 
 }  // namespace
 
@@ -102,56 +118,84 @@ HRESULT TavrinDocument::PersistSettings::Load(IStream* stream)
     loaded = true;
     SetErrorInfo(0, nullptr);
     try {
-        const HRESULT read = ReadRecord(stream);
-        return read == S_OK ? RefuseSettingsOutOfRange() : read;
+        ReadRecord(stream);
+        RefuseSettingsOutOfRange();
+        return S_OK;
+    } catch (const SettingsRefusal& refused) {
+        return Refuse(refused.Code(), refused.Why());
     } catch (const XVSK& error) {
-        return error.Code();
+        return Refuse(error.Code(), error.GetText().CStr());
     } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
+        return Refuse(E_OUTOFMEMORY, L"there is no memory to read the record");
     }
 }
 
-HRESULT TavrinDocument::PersistSettings::ReadRecord(IStream* stream)
+HRESULT TavrinDocument::PersistSettings::Refuse(HRESULT code, const std::wstring& why)
+{
+    ComPtr<ICreateErrorInfo> created;
+    ComPtr<IErrorInfo> error;
+    if (SUCCEEDED(CreateErrorInfo(created.ReleaseAndGetAddressOf())) &&
+        SUCCEEDED(created->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(error.ReleaseAndGetAddressOf())))) {
+        created->SetGUID(IID_IPersistStreamInit);
+        created->SetDescription(why.c_str());
+        SetErrorInfo(0, error.Get());
+    }
+    return code;
+}
+
+void TavrinDocument::PersistSettings::ReadRecord(IStream* stream)
 {
     const ULARGE_INTEGER start = StreamPosition(stream);
     const ULONG current = Marker();
     {
         StorageBinIStreamLite reader(stream);
         ULONG marker = 0;
-        if (FAILED(reader.ReadULong(&marker)) || marker == 0) return SettingsCorrupt;
-        if (marker > current) return SettingsTooNew;
-        if (marker >= (m_setupStream ? FirstCurrentSetupMarker : FirstCurrentStateMarker))
-            return ReadModels(reader, marker);
+        if (FAILED(reader.ReadULong(&marker))) RefuseRecord(L"the stream ends before its record's version");
+        if (marker == 0) RefuseRecord(L"the record's version is 0");
+        if (marker > current)
+            throw SettingsRefusal(SettingsTooNew, L"the record is of version " + Number(marker) +
+                                                      L", newer than this module reads (" + Number(current) + L")");
+        if (marker >= (m_setupStream ? FirstCurrentSetupMarker : FirstCurrentStateMarker)) {
+            ReadModels(reader, marker);
+            return;
+        }
     }
     // An older record: its own reader starts again where this one did.
-    if (FAILED(SeekTo(stream, start))) return SettingsCorrupt;
-    return m_setupStream ? ReadLegacySetupRecord(*m_document, stream)
-                         : ReadLegacyStateRecord(*m_document, stream);
+    if (FAILED(SeekTo(stream, start))) RefuseRecord(L"the stream cannot be read again from its start");
+    if (m_setupStream)
+        ReadLegacySetupRecord(*m_document, stream);
+    else
+        ReadLegacyStateRecord(*m_document, stream);
 }
 
-HRESULT TavrinDocument::PersistSettings::ReadModels(VSK::BinIStream& reader, ULONG marker)
+void TavrinDocument::PersistSettings::ReadModels(VSK::BinIStream& reader, ULONG marker)
 {
     ULONG count = 0;
-    reader.ReadULong(&count);
+    if (FAILED(reader.ReadULong(&count))) RefuseRecord(L"the record ends before its count of models");
+    const std::wstring record = m_setupStream ? L"secondary record" : L"primary record";
     // The loop ends at the first read that fails: the count alone allocates nothing.
-    for (ULONG i = 0; i < count && Good(reader); ++i) {
+    for (ULONG i = 0; i < count; ++i) {
+        const std::wstring place = L"model " + Number(i + 1) + L" of " + Number(count);
         ULONG kind = 0;
-        if (FAILED(reader.ReadULong(&kind))) break;
+        if (FAILED(reader.ReadULong(&kind))) RefuseRecord(L"the record ends before the kind of its " + place);
         const std::shared_ptr<Model> model = m_document->GetModel(static_cast<std::int32_t>(kind));
-        if (!model) return SettingsCorrupt;
+        if (!model) RefuseRecord(L"the kind of its " + place + L", " + Number(kind) + L", is no model's");
+        ULONG at = 0;
+        reader.GetPosition(&at);
         const auto version = static_cast<std::int32_t>(marker);
         if (!(m_setupStream ? model->LoadSetup(reader, version) : model->LoadState(reader, version)))
-            return SettingsCorrupt;
+            RefuseRecord(L"the " + record + L" of model kind " + Number(kind) + L", from byte " + Number(at) +
+                         (reader.AtEnd() ? L", is cut short: the stream ends inside it"
+                                         : L", holds a text whose length fields disagree"));
     }
-    if (!Good(reader)) return SettingsCorrupt;
-    if (!m_setupStream)
-        if (const HRESULT state = m_document->ReadCalibrationState(reader); state != S_OK) return state;
+    if (!m_setupStream) m_document->ReadCalibrationState(reader);
     ULONG end = 0;
-    reader.ReadULong(&end);
-    return end == marker && Good(reader) ? S_OK : SettingsCorrupt;
+    if (FAILED(reader.ReadULong(&end))) RefuseRecord(L"the record ends before its closing version");
+    if (end != marker)
+        RefuseRecord(L"the record closes with " + Number(end) + L" where its version " + Number(marker) + L" belongs");
 }
 
-HRESULT TavrinDocument::PersistSettings::RefuseSettingsOutOfRange()
+void TavrinDocument::PersistSettings::RefuseSettingsOutOfRange()
 {
     for (const auto& [kind, model] : m_document->m_models) {
         ModelBaseNoTpl* settings = SettingsOf(model);
@@ -159,20 +203,15 @@ HRESULT TavrinDocument::PersistSettings::RefuseSettingsOutOfRange()
         const std::optional<StoredSettingOutOfRange> refused = FirstSettingOutOfRange(*settings);
         if (!refused) continue;
         const std::wstring setting = std::to_wstring(kind) + L"." + std::to_wstring(refused->id);
-        const std::wstring description = L"setting " + setting + L" holds " +
-                                         FormatSetting(*settings, refused->id).value_or(L"") + L": " +
-                                         refused->why.message.CStr();
-        ComPtr<ICreateErrorInfo> created;
-        ComPtr<IErrorInfo> error;
-        if (SUCCEEDED(CreateErrorInfo(created.ReleaseAndGetAddressOf())) &&
-            SUCCEEDED(created->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(error.ReleaseAndGetAddressOf())))) {
-            created->SetGUID(IID_IPersistStreamInit);
-            created->SetDescription(description.c_str());
-            SetErrorInfo(0, error.Get());
-        }
-        return SettingsCorrupt;
+        RefuseRecord(L"setting " + setting + L" holds " + FormatSetting(*settings, refused->id).value_or(L"") +
+                     L": " + refused->why.message.CStr());
     }
-    return S_OK;
+    // The set-up's source channels are held to the set-up's own check of them, as a typed choice is.
+    ModelBaseNoTpl* setup = SettingsOf(m_document->FindSetupModel());
+    if (setup == nullptr) return;
+    if (const IdStringPair status = setup->GetValidationStatus(); status.code != 0)
+        RefuseRecord(L"settings " + ChannelSettings(*setup, setup->GetModelNumber()) + L": " + status.title.CStr() +
+                     L": " + status.message.CStr());
 }
 
 HRESULT TavrinDocument::PersistSettings::Save(IStream* stream, BOOL clearDirty)
@@ -218,14 +257,19 @@ HRESULT TavrinDocument::PersistSettings::InitNew()
     return S_OK;
 }
 
-HRESULT TavrinDocument::ReadCalibrationState(VSK::BinIStream& reader)
+void TavrinDocument::ReadCalibrationState(VSK::BinIStream& reader)
 {
-    for (CalibratorBase* calibrator : {static_cast<CalibratorBase*>(GetVolumeCalibrator()), GetPressureCalibrator()})
-        if (calibrator != nullptr)
-            if (const HRESULT read = calibrator->Load(reader); read != S_OK) return read;
+    const std::pair<const wchar_t*, CalibratorBase*> calibrators[] = {{L"volume", GetVolumeCalibrator()},
+                                                                       {L"pressure", GetPressureCalibrator()}};
+    for (const auto& [name, calibrator] : calibrators) {
+        if (calibrator == nullptr) continue;
+        std::wstring why;
+        if (const HRESULT read = calibrator->Load(reader, &why); read != S_OK)
+            throw SettingsRefusal(read, L"the " + std::wstring(name) + L" calibrator's channel units " + why);
+    }
     ULONG channel = 0;
-    if (SUCCEEDED(reader.ReadULong(&channel))) m_lastChannel = static_cast<LONG>(channel);
-    return Good(reader) ? S_OK : SettingsCorrupt;
+    if (FAILED(reader.ReadULong(&channel))) RefuseRecord(L"the record ends before its bound channel");
+    m_lastChannel = static_cast<LONG>(channel);
 }
 
 void TavrinDocument::WriteCalibrationState(VSK::BinOStream& writer)

@@ -44,9 +44,12 @@ public:
     // The document's class: TavrinDocumentGUID.
     HRESULT GetClassID(CLSID* classId) override;
     HRESULT IsDirty() override;
-    // Models read before a failure keep what they read. A record whose settings lie outside
-    // the ranges their models declare is refused (0xA004820A) with an error object that names
-    // the first such setting.
+    // Models read before a failure keep what they read. Every refusal leaves an error object
+    // that names the field or setting and why: a record that does not read (0xA004820A), one
+    // of a newer version (0xA0048205), and one whose settings the models would not take typed
+    // (0xA004820A): a value outside what its model declares of it (an enumerator outside its
+    // list, a channel the recording lacks, a number or position outside its range), or source
+    // channels the set-up's check refuses (one channel for pressure and volume).
     HRESULT Load(IStream* stream) override;
     // STG_E_WRITEFAULT, the object still dirty, when a write or the final flush failed.
     HRESULT Save(IStream* stream, BOOL clearDirty) override;
@@ -68,10 +71,12 @@ private:
     ~PersistSettings() = default;
 
     ULONG Marker() const { return m_setupStream ? SetupRecordMarker : StateRecordMarker; }
-    HRESULT ReadRecord(IStream* stream);
-    HRESULT ReadModels(VSK::BinIStream& reader, ULONG marker);
-    // SettingsCorrupt, with the error object, when a model holds a setting outside its range.
-    HRESULT RefuseSettingsOutOfRange();
+    // These throw SettingsRefusal (document/settings_refusal.h) for what they do not take.
+    void ReadRecord(IStream* stream);
+    void ReadModels(VSK::BinIStream& reader, ULONG marker);
+    void RefuseSettingsOutOfRange();
+    // Leaves the error object that says why; answers the code.
+    HRESULT Refuse(HRESULT code, const std::wstring& why);
     void WriteRecord(VSK::BinOStream& writer);
 
     std::atomic<ULONG> m_references{0};

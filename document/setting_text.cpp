@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "document/setting_ids.h"
-#include "document/setting_ranges.h"
 #include "foundation/marker_nan.h"
 
 namespace Tavrin {
@@ -216,6 +215,14 @@ SetResult Stored(bool accepted)
 
 SetResult NotAValue() { return {SetOutcome::NotAValue, IdStringPair::Empty()}; }
 
+// Stored when the model declares nothing against the value.
+template <class Value, class Setter>
+SetResult StoredWithin(ModelBaseNoTpl& model, std::int32_t id, const Value& value, Setter set)
+{
+    if (auto why = SettingOutOfRange(model, id, value)) return {SetOutcome::OutOfRange, std::move(*why)};
+    return Stored((model.*set)(id, value));
+}
+
 // The two numbers of the analysis settings: numbers within their ranges only.
 SetResult SetRangedNumber(ModelBaseNoTpl& model, std::int32_t id, const std::wstring& text)
 {
@@ -225,8 +232,7 @@ SetResult SetRangedNumber(ModelBaseNoTpl& model, std::int32_t id, const std::wst
         static const IdStringPair period(22913, 22914);
         return {SetOutcome::NotAValue, id == PeakHeightId ? peakHeight : period};
     }
-    if (auto why = SettingOutOfRange(model, id, *value)) return {SetOutcome::OutOfRange, std::move(*why)};
-    return Stored(model.SetDoubleSetting(id, *value));
+    return StoredWithin(model, id, *value, &ModelBaseNoTpl::SetDoubleSetting);
 }
 
 template <class Value>
@@ -290,15 +296,20 @@ SetResult SetSettingFromText(ModelBaseNoTpl& model, std::int32_t id, const std::
     const std::wstring trimmed = Trimmed(text);
     const std::vector<std::wstring> tokens = Tokens(text);
     switch (*SettingTypeOf(id)) {
-    case SettingType::Enum:
-        return StoredIf(NumberOf<std::int32_t>(trimmed), &M::SetEnumSetting, model, id);
-    case SettingType::Channel: return StoredIf(ChannelOf(trimmed), &M::SetIntSetting, model, id);
+    case SettingType::Enum: {
+        const auto value = NumberOf<std::int32_t>(trimmed);
+        return value ? StoredWithin(model, id, *value, &M::SetEnumSetting) : NotAValue();
+    }
+    case SettingType::Channel: {
+        const auto channel = ChannelOf(trimmed);
+        return channel ? StoredWithin(model, id, *channel, &M::SetIntSetting) : NotAValue();
+    }
     case SettingType::Bool: return StoredIf(BoolOf(trimmed), &M::SetBoolSetting, model, id);
     case SettingType::Double: {
         // As the module's edits take a typed number: empty is blank, anything else that is
         // not a number is marked so.
         const auto value = trimmed.empty() ? NoValueNaN : DoubleOf(trimmed).value_or(InvalidNaN);
-        return Stored(model.SetDoubleSetting(id, value));
+        return StoredWithin(model, id, value, &M::SetDoubleSetting);
     }
     case SettingType::Unit: return Stored(model.SetTextSetting(id, UnitOf(trimmed)));
     case SettingType::String: return Stored(model.SetVskStringSetting(id, VSK::String(text)));
@@ -312,9 +323,7 @@ SetResult SetSettingFromText(ModelBaseNoTpl& model, std::int32_t id, const std::
         const auto first = NumberOf<std::int32_t>(tokens[0]);
         const auto second = NumberOf<std::int32_t>(tokens[1]);
         if (!first || !second) return NotAValue();
-        if (auto why = SettingOutOfRange(model, id, WordPair{*first, *second}))
-            return {SetOutcome::OutOfRange, std::move(*why)};
-        return Stored(model.SetWordPairSetting(id, {*first, *second}));
+        return StoredWithin(model, id, WordPair{*first, *second}, &M::SetWordPairSetting);
     }
     case SettingType::IdSet: return StoredIf(IdsOf(tokens), &M::SetIdSetSetting, model, id);
     case SettingType::DoubleGrid:

@@ -30,8 +30,9 @@ struct SetResult {
 };
 
 // Stores the text's value through the id's typed setter. The minimum peak height (30) and
-// period (31) must be numbers, and they and the region's positions (59, 60) lie within the
-// ranges of document/setting_ranges.h.
+// period (31) must be numbers; every value lies within what its model declares of it
+// (document/models/setting_limits.h): an enumerator in its list, a channel among the
+// recording's, a number or position within its range.
 SetResult SetSettingFromText(ModelBaseNoTpl& model, std::int32_t id, const std::wstring& text);
 
 }  // namespace Tavrin

@@ -146,6 +146,11 @@ LONG BinIStream::ReadInt32Value()
     return value;
 }
 
+bool BinIStream::AtEnd()
+{
+    return Buffer() == nullptr || Buffer()->sgetc() == std::char_traits<char>::eof();
+}
+
 void BinIStream::ReadHeader()
 {
     if (ErrorState() != NoError) return;

@@ -95,6 +95,8 @@ public:
 
     // Four bytes as a signed value (0 when they are missing).
     LONG ReadInt32Value();
+    // Whether the data is used up: after a failed read, whether it failed for want of bytes.
+    bool AtEnd();
     // Takes the version from a header word 0x55vvAAAA; without one the bytes are given back
     // and the version is 1.
     void ReadHeader();

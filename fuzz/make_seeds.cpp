@@ -2,6 +2,7 @@
 // writers where the format has one.
 // usage: make_seeds OUT
 #include "foundation/storage/compound_file.h"
+#include "fuzz/seed_corpus.h"
 #include "foundation/storage/tests/memory_lock_bytes.h"
 #include "foundation/storage_bin_stream.h"
 #include "host/macro_parameter_text.h"
@@ -20,7 +21,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -33,23 +33,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class Corpus {
-public:
-    explicit Corpus(std::filesystem::path folder) : folder_(std::move(folder)) { std::filesystem::create_directories(folder_); }
-
-    void add(const void* bytes, std::size_t size)
-    {
-        std::ofstream file(folder_ / ("seed-" + std::to_string(++count_)), std::ios::binary);
-        file.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-        if (!file) throw std::runtime_error("cannot write " + folder_.string());
-    }
-    void add(const std::string& text) { add(text.data(), text.size()); }
-    void add(const Bytes& bytes) { add(bytes.data(), bytes.size()); }
-
-private:
-    std::filesystem::path folder_;
-    int count_ = 0;
-};
+using fuzz::Corpus;
 
 // Recordings -----------------------------------------------------------------------------
 

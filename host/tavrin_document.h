@@ -331,9 +331,10 @@ public:
     bool IsPersistenceInUse(LONG index) const;
     bool HasPersistedState() const;
     HRESULT GetPersistObject(LONG index, LONG kind, ULONG* word, IUnknown** object) override;
-    // Persistence stream 0 after its models: the volume and pressure calibrators' caches (the
-    // first failure as it came), then the bound channel; 0xA004820A when a read fell short.
-    HRESULT ReadCalibrationState(VSK::BinIStream& reader);
+    // Persistence stream 0 after its models: the volume and pressure calibrators' caches, then
+    // the bound channel. Throws SettingsRefusal (document/settings_refusal.h) with the first
+    // calibrator's failure as it came, or 0xA004820A when a read fell short.
+    void ReadCalibrationState(VSK::BinIStream& reader);
     bool AreSettingsModified() const;
     // Set while the persisted settings are loaded; models then ignore each other's changes.
     bool IsRestoring() const { return m_restoring; }

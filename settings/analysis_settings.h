@@ -1,9 +1,10 @@
 #pragma once
 
 // The analysis settings that the settings dialog edits in the set-up model (kind 1) and the
-// tau model (kind 13): the ranges of the two numbers the user types, the source channels and
-// the analysis region as the dialog writes them, and its protocol on the models: it edits
-// copies that never publish, and only a confirmed copy is written back.
+// tau model (kind 13): the two numbers the user types in their stored units (their ranges are
+// the set-up model's, calibration/setup_ranges.h), the source channels and the analysis region
+// as the dialog writes them, and its protocol on the models: it edits copies that never
+// publish, and only a confirmed copy is written back.
 
 #include <cstdint>
 #include <memory>
@@ -16,13 +17,6 @@ class TavrinDocument;
 
 namespace AnalysisSettings {
 
-// The ranges of the minimum peak height (setting 30, in the pressure channel's unit without
-// prefix) and of the minimum period (setting 31, in seconds).
-inline constexpr double PeakHeightLowest = 1e-9;
-inline constexpr double PeakHeightHighest = 1000.0;
-inline constexpr double PeriodLowest = 0.0;
-inline constexpr double PeriodHighest = 10000.0;
-
 // The units setting 32 shows the minimum period in, as SI prefix indices.
 inline constexpr std::int32_t PeriodInMilliseconds = 7;
 inline constexpr std::int32_t PeriodInSeconds = 8;
@@ -31,14 +25,6 @@ inline constexpr std::int32_t PeriodInSeconds = 8;
 double StoredPeakHeight(double typed, wchar_t pressurePrefix);
 // A minimum period typed in the unit that setting 32 names, in seconds.
 double StoredMinimumPeriod(double typed, std::int32_t periodUnit);
-
-// Whether a stored value lies in its range; a NaN never does.
-bool IsPeakHeightInRange(double stored);
-bool IsMinimumPeriodInRange(double stored);
-
-// Why a value out of range is refused, the range shown in the user's unit.
-IdStringPair PeakHeightOutOfRange(const VSK::PrefixedUnit& pressureUnit);
-IdStringPair MinimumPeriodOutOfRange();
 
 // The source channels, settings 1 and 2; an unset one is taken as channel 0 (pressure) or
 // 1 (volume), and written into its setting.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "calibration/setup_ranges.h"
 #include "controls/settings_warning_dialog.h"
 #include "document/channel_lists.h"
 #include "document/models/model_base_no_tpl.h"
@@ -19,6 +20,7 @@ namespace Tavrin {
 namespace {
 
 using namespace AnalysisSettings;
+using namespace SetupRanges;
 
 enum Control {
     TauModelCombo = 1000,

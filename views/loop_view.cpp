@@ -248,8 +248,8 @@ void TavrinAnalysisGraphView::LayOutStrip()
 {
     const auto [dpiX, dpiY] = VSK::GetWindowDpi(GetHandle());
     // Sizes scale by the screen's fraction of 96 dpi (1.5 at 144), each product truncated.
-    const auto sx = [dpiX](int size) { return static_cast<int>(static_cast<float>(size * dpiX) / 96.0f); };
-    const auto sy = [dpiY](int size) { return static_cast<int>(static_cast<float>(size * dpiY) / 96.0f); };
+    const auto sx = [dpiX = dpiX](int size) { return static_cast<int>(static_cast<float>(size * dpiX) / 96.0f); };
+    const auto sy = [dpiY = dpiY](int size) { return static_cast<int>(static_cast<float>(size * dpiY) / 96.0f); };
     // Each control's width and height; its right edge left of the control before it.
     const auto place = [&](OWL::TWindow& control, OWL::TWindow* rightOf, int gap, bool centred, int width, int height,
                            OWL::TMeasurementUnits heightUnits) {

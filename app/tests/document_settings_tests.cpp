@@ -173,7 +173,7 @@ TEST_F(DocumentSettings, OnlineStateRecordsFollowTheirVersionsRules)
     };
     const Case cases[] = {
         {11, 0, "false", "false", "1", "0 0", "0 0"},
-        {11, 2, "true", "true", "2", "40 1", "2147483647 2147483647"},
+        {11, 1, "true", "true", "1", "40 1", "2147483647 2147483647"},
         {12, 0, "true", "true", "0", "40 1", "2147483647 2147483647"},
         {13, 0, "true", "true", "0", "40 1", "900 1"},
     };
@@ -214,9 +214,9 @@ TEST_F(DocumentSettings, SetupRecordsOfEveryVersionReadBackThroughTheDocumentFil
 
 // A stream 1 record before version 9 holds the cuvette line against the volume channel's
 // conversion. The channel shows mL = 2·µL + 1: between base units L = 2e-3·L + 1e-3 (a = 2e-3,
-// b = 1e-3) into a unit of scale p = 1e-3. The line (4, 10) becomes slope 4 / (a·p) = 2e6 and
-// intercept 10 − b·4/a = 8, the measurement 5 becomes (5·a + b)·p = 1.1e-5. A conversion of
-// scale 0 gives no line: the record's line stays as it is.
+// b = 1e-3) into a unit of scale p = 1e-3. The line (4e-6, 10) becomes slope 4e-6 / (a·p) = 2
+// and intercept 10 − b·4e-6/a = 9.999998, the measurement 5 becomes (5·a + b)·p = 1.1e-5. A
+// conversion of scale 0 gives no line: the record's line stays as it is.
 TEST_F(DocumentSettings, OlderCuvetteLinesAreConvertedThroughTheVolumeChannel)
 {
     // The volume on channel 2 (index 1); the region in record 0, whose units the line goes by.
@@ -227,12 +227,12 @@ TEST_F(DocumentSettings, OlderCuvetteLinesAreConvertedThroughTheVolumeChannel)
                                   .Text(L"well")
                                   .Text(L"")
                                   .Text(L"5")
-                                  .Doubles({4.0, 10.0, 0.0, 0.0})
+                                  .Doubles({4e-6, 10.0, 0.0, 0.0})
                                   .Words({0, 0, 0, 0, 123456})
                                   .Get();
     const std::string out = Settings(Document("scale2.kyd", volumeOnChannel2.Bytes(13), setup));
-    EXPECT_DOUBLE_EQ(ListedNumber(out, 5, 15), 2e6);
-    EXPECT_DOUBLE_EQ(ListedNumber(out, 5, 16), 8.0);
+    EXPECT_DOUBLE_EQ(ListedNumber(out, 5, 15), 2.0);
+    EXPECT_DOUBLE_EQ(ListedNumber(out, 5, 16), 9.999998);
     EXPECT_EQ(Listed(out, 5, 38).substr(0, 4), "1x1 ");
     EXPECT_DOUBLE_EQ(std::stod(Listed(out, 5, 38).substr(4)), 1.1e-5);
 

@@ -142,7 +142,8 @@ TEST_F(SettingsCommand, SaysWhyTheModelRefusesAChange)
         {{"settings", "--set", "1.0=x"}, "'x' is not a value of type enumerator"},
         {{"settings", "--set", "1.3=1"}, "kind 1 has no model with setting 3"},
         {{"settings", "--set", "20.1=1"}, "kind 20 has no model with setting 1"},
-        {{"settings", "--set", "1.1=2"}, "the model refused the change, giving no reason"},
+        {{"settings", "--set", "1.1=2"}, "--set 1.1=2: Out of Range: The recording has no channel: the channel must be none."},
+        {{"settings", "--set", "1.27=2"}, "--set 1.27=2: Out of Range: The value must be one of 0, 1."},
     };
     for (const auto& refusal : refusals) {
         const Outcome outcome = kymora(refusal.words);

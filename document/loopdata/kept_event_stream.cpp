@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <ranges>
+
+#include <boost/iterator/counting_iterator.hpp>
 
 namespace Tavrin {
 
@@ -40,8 +41,10 @@ LONG KeptEventStream::TickAt(LONG event) const
 
 LONG KeptEventStream::FirstAt(LONG tick) const
 {
-    const auto events = std::views::iota(LONG{0}, m_count);
-    return *std::ranges::lower_bound(events, tick, std::less<>(), [this](LONG event) { return TickAt(event); });
+    // Counted by an iterator of boost rather than std::views::iota, which clang 14 (the fuzz
+    // build's) cannot compile against this standard library.
+    const boost::counting_iterator<LONG> first(0), end(m_count);
+    return *std::partition_point(first, end, [&](LONG event) { return TickAt(event) < tick; });
 }
 
 HRESULT KeptEventStream::Next(ULONG bufferBytes, LONG end, void* buffer, ULONG* count, LONG* position)

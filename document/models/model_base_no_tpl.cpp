@@ -259,6 +259,19 @@ bool ModelBaseNoTpl::QueryModelStatus(std::int32_t kind)
     return model && model->GetStatus().code != 0;
 }
 
+const SettingLimit* ModelBaseNoTpl::DeclaredLimit(std::int32_t id) const
+{
+    const auto found = m_limits.find(id);
+    return found != m_limits.end() ? &found->second : nullptr;
+}
+
+LONG ModelBaseNoTpl::ChannelCount() const { return m_owner != nullptr ? m_owner->GetChannelCount() : 0; }
+
+bool ModelBaseNoTpl::IsChannelOutOfRange(std::int32_t channel) const
+{
+    return channel != NoChannel && (channel < 0 || channel >= ChannelCount());
+}
+
 bool ModelBaseNoTpl::GetGeneralBoolSetting34()
 {
     if (m_owner == nullptr) return false;

@@ -11,6 +11,7 @@
 
 #include "document/models/model.h"
 #include "document/models/model_messages.h"
+#include "document/models/setting_limits.h"
 #include "host/event_table.h"
 
 namespace Tavrin {
@@ -81,6 +82,13 @@ public:
     bool HasPendingChanges() const { return m_snapshot != nullptr; }
     TavrinDocument* GetOwner() const { return m_owner; }
 
+    // What the model declares of the setting's values (setting_limits.h); null for nothing.
+    const SettingLimit* DeclaredLimit(std::int32_t id) const;
+    // The channels of the owner's recording; 0 without an owner.
+    LONG ChannelCount() const;
+    // Whether the channel is neither none nor one of the owner's recording.
+    bool IsChannelOutOfRange(std::int32_t channel) const;
+
     // One entry: message 34 from an observed model calls OnModelChanged, except while the
     // owner restores its settings and in a snapshot.
     static MOX::MOXEventTable& GetEventTable();
@@ -95,6 +103,9 @@ protected:
         m_settings.insert_or_assign(
             id, SettingRef(std::in_place_index<static_cast<std::size_t>(Type)>, &field));
     }
+
+    // Declared beside the setting's registration; a second declaration replaces the first.
+    void DeclareLimit(std::int32_t id, SettingLimit limit) { m_limits.insert_or_assign(id, std::move(limit)); }
 
     // Observes the owner's model of the kind, made when absent.
     void ObserveModel(std::int32_t kind);
@@ -114,6 +125,7 @@ private:
     void BecomeSnapshot();
 
     std::unordered_map<std::int32_t, SettingRef> m_settings;
+    std::unordered_map<std::int32_t, SettingLimit> m_limits;
     TavrinDocument* m_owner;
     bool m_commitSuppressed = false;
     std::shared_ptr<Model> m_snapshot;

@@ -82,6 +82,12 @@ TEST_F(CalculationExpressions, TheSettingsWrittenAsTheAnalyzersText)
          },
          L"TavrinAnalyzer(ch3, ch1, PVEdpDet(ch3, CMPeakDet(ch3, 0.3, 1e-07), 0.3, 0, 0, 2147483647, "
          L"2147483647), 2, 1, 0, 0, 2147483647, 2147483647, 1, 1)"},
+        // No document loads or types such a channel; the expression still numbers it without
+        // overflowing.
+        {"the largest channel index",
+         [](ModelBaseNoTpl& setup, ModelBaseNoTpl&) { setup.SetIntSetting(1, 2147483647); },
+         L"TavrinAnalyzer(ch2147483648, ch2, PVEdpDet(ch2147483648, CMPeakDet(ch2147483648, 20, 0), 20, 0, 0, "
+         L"2147483647, 2147483647), 0, 0, 0, 0, 2147483647, 2147483647, 0, 0)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -125,6 +125,7 @@ TEST_F(LegacySettings, AWrongCheckWordEndsTheStateRecordAfterTheWells)
     StateFields fields;
     fields.check = 123457;
     EXPECT_EQ(Load(0, fields.Bytes(16)), E_FAIL);
+    EXPECT_EQ(ErrorInfoText(), L"the check word of its cuvette wells reads 123457 where 123456 belongs");
     EXPECT_EQ(Tavrin::DoubleVectorSetting(M(5), 37).size(), 4u);
     EXPECT_FALSE(Tavrin::BoolSetting(M(6), 19)) << "nothing after the check word";
 }
@@ -134,11 +135,13 @@ TEST_F(LegacySettings, RejectionsReachTheHostAsTheirCode)
     StateFields fields;
     fields.subFormat = 2;
     EXPECT_EQ(Load(0, fields.Bytes(16)), Tavrin::SettingsTooNew);
-    // A string record whose length and check disagree.
+    EXPECT_EQ(ErrorInfoText(), L"its cuvette wells are of sub-format 2, newer than 1");
+    // A string record whose length and check disagree, in place of the ECG source.
     const std::string bad = StateFields().Bytes(16);
-    std::string cut = bad.substr(0, bad.size() - 4 - 4 - 3 * 24 - 4 - 18);
+    std::string cut = bad.substr(0, bad.size() - 4 - 4 - 3 * 24 - 4 - 20);
     cut += RecordBytes(false).Words({0x80000001, 5, 7}).Get();
     EXPECT_EQ(Load(0, cut), hresult_from_bits(0xA0048203));
+    EXPECT_EQ(ErrorInfoText(), L"the text at byte " + std::to_wstring(cut.size() - 12) + L" has length fields that disagree");
 }
 
 // Cut anywhere, a record loads without a throw, a crash or a model left restoring; a field the
@@ -150,6 +153,7 @@ TEST_F(LegacySettings, AStateRecordCutAnywhereStoresOnlyWhatWasRead)
         Open(SmallRecording());
         const HRESULT loaded = Load(0, bytes.substr(0, k));
         EXPECT_TRUE(loaded == S_OK || loaded == E_FAIL) << k;
+        if (loaded == E_FAIL) EXPECT_TRUE(ErrorInfoText().starts_with(L"the record ends before the check word of its ")) << k;
     }
     // Cut inside the volume channel: the pressure channel is stored, the volume is not.
     Open(SmallRecording());
@@ -168,6 +172,7 @@ TEST_F(LegacySettings, HugeCountsEndAtTheDataTheStreamHolds)
     const std::size_t countAt = 4 + 4 * 11 + 16 + 4 * 4 + 4 * 27 + 4 + 4;
     std::string wells = fields.Bytes(4).substr(0, countAt) + RecordBytes(false).Word(0xFFFFFFFF).Text(L"V").Text(L"1").Get();
     EXPECT_EQ(Load(0, wells), E_FAIL);
+    EXPECT_EQ(ErrorInfoText(), L"the record ends before the check word of its cuvette wells");
     EXPECT_TRUE(Tavrin::DoubleVectorSetting(M(5), 37).empty()) << "a list cut short is not stored";
 
     fields.entries = {{1, true, 3.0, 4.0}};
@@ -229,7 +234,25 @@ TEST_F(LegacySettings, SetupRecordsOfEveryVersionStoreWhatTheirVersionWrote)
 TEST_F(LegacySettings, ASetupRecordWhoseCountFailsItsCheckIsCorrupt)
 {
     EXPECT_EQ(Load(1, RecordBytes().Words({1, 0, 3, 3, 1, 1, 1}).Get()), Tavrin::SettingsCorrupt);
+    EXPECT_EQ(ErrorInfoText(), L"its count of loops, 3, and the count's check, 3, disagree");
     EXPECT_EQ(Load(1, RecordBytes().Words({2, 0, 0, 0, 2}).Get()), Tavrin::SettingsTooNew);
+    EXPECT_EQ(ErrorInfoText(), L"its cuvette wells are of sub-format 2, newer than 1");
+}
+
+// An older setup record of version 5 with one well and the cuvette line S, 10.
+std::string OldCuvetteLine(double slope)
+{
+    return RecordBytes()
+        .Words({5, 0, 0, 0, 1, 1, 3})
+        .Text(L"well")
+        .Text(L"")
+        .Text(L"5")
+        .Double(slope)
+        .Double(10.0)
+        .Double(0)
+        .Double(0)
+        .Words({0, 0, 0, 0, 123456})
+        .Get();
 }
 
 // Records before version 9 hold the cuvette line against the volume channel's conversion
@@ -243,7 +266,7 @@ TEST_F(LegacySettings, OldCuvetteLinesAreConvertedThroughTheVolumeChannelsConver
         double expectedSlope;
         double expectedIntercept;
     };
-    for (const Case c : {Case{2.0, 4.0 / (2e-3 * 1e-3), 10.0 - 1e-3 * 4.0 / 2e-3}, Case{0.0, 4.0, 10.0}}) {
+    for (const Case c : {Case{2.0, 4e-6 / (2e-3 * 1e-3), 10.0 - 1e-3 * 4e-6 / 2e-3}, Case{0.0, 4e-6, 10.0}}) {
         kymora::Document recording = SmallRecording();
         kymora::RecordChannel& volume = recording.record(0).channel(1);
         volume.conversion = kymora::Conversion{c.scale, 1.0, 7};
@@ -251,18 +274,7 @@ TEST_F(LegacySettings, OldCuvetteLinesAreConvertedThroughTheVolumeChannelsConver
         Open(std::move(recording));
         ModelOf(1).SetIntSetting(2, 1);
         ModelOf(1).Commit();
-        const std::string bytes = RecordBytes()
-                                      .Words({5, 0, 0, 0, 1, 1, 3})
-                                      .Text(L"well")
-                                      .Text(L"")
-                                      .Text(L"5")
-                                      .Double(4.0)
-                                      .Double(10.0)
-                                      .Double(0)
-                                      .Double(0)
-                                      .Words({0, 0, 0, 0, 123456})
-                                      .Get();
-        ASSERT_EQ(Load(1, bytes), S_OK) << c.scale;
+        ASSERT_EQ(Load(1, OldCuvetteLine(4e-6)), S_OK) << c.scale;
         EXPECT_DOUBLE_EQ(Tavrin::DoubleSetting(M(5), 15), c.expectedSlope) << c.scale;
         EXPECT_DOUBLE_EQ(Tavrin::DoubleSetting(M(5), 16), c.expectedIntercept) << c.scale;
         if (c.scale != 0.0) {
@@ -270,6 +282,21 @@ TEST_F(LegacySettings, OldCuvetteLinesAreConvertedThroughTheVolumeChannelsConver
                              (5.0 * 2e-3 + 1e-3) * 1e-3);
         }
     }
+}
+
+// A line that converts to one outside the cuvette model's range (a slope of 4 / 2e-6 = 2e6
+// against ±1e5) is refused naming the setting, as a typed slope would be.
+TEST_F(LegacySettings, AnOldCuvetteLineConvertedOutOfItsRangeIsRefused)
+{
+    kymora::Document recording = SmallRecording();
+    kymora::RecordChannel& volume = recording.record(0).channel(1);
+    volume.conversion = kymora::Conversion{2.0, 1.0, 7};
+    volume.calibrated_unit = L"mL";
+    Open(std::move(recording));
+    ModelOf(1).SetIntSetting(2, 1);
+    ModelOf(1).Commit();
+    EXPECT_EQ(Load(1, OldCuvetteLine(4.0)), Tavrin::SettingsCorrupt);
+    EXPECT_EQ(ErrorInfoText(), L"setting 5.15 holds 2e+06: The slope must be between -100000 and 100000.");
 }
 
 }  // namespace

@@ -282,46 +282,74 @@ TEST_F(PersistedSettings, TheStateStreamOfAFreshDocumentIsItsGoldenBytes)
     fresh->Detach();
 }
 
-struct LoadCase {
-    const char* name;
-    LONG index;
-    std::string bytes;
-    HRESULT expected;
-};
-
-TEST_F(PersistedSettings, RecordsThatDoNotReadAreRefusedWithTheirCode)
-{
-    const std::string loopViewState = ModelRecord(*document->GetModel(8), false);
-    const LoadCase cases[] = {
-        {"empty stream", 0, "", Corrupt},
-        {"marker 0", 0, RecordBytes().Word(0).Get(), Corrupt},
-        {"state marker 23", 0, RecordBytes().Word(23).Get(), TooNew},
-        {"setup marker 13", 1, RecordBytes().Word(13).Get(), TooNew},
-        {"a kind no model has", 0, RecordBytes().Words({22, 2, 8}).Bytes(loopViewState).Words({99, 0}).Get(), Corrupt},
-        {"end marker differs", 1, RecordBytes().Words({12, 0, 11}).Get(), Corrupt},
-        {"setup record cut after its count", 1, RecordBytes().Words({12, 3}).Get(), Corrupt},
-    };
-    for (const LoadCase& c : cases) {
-        const ComPtr<TavrinDocument> copy = Fresh();
-        EXPECT_EQ(Loaded(*copy.Get(), c.index, c.bytes), c.expected) << c.name;
-        EXPECT_FALSE(copy->IsRestoring()) << c.name;
-        copy->Detach();
-    }
-}
-
 // The reason the persistence object left for the load that just failed, as a host takes it.
 std::wstring LoadRefusal(TavrinDocument& document, LONG index)
 {
     ComPtr<ISupportErrorInfo> support;
     PersistOf(document, index)->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(support.ReleaseAndGetAddressOf()));
     EXPECT_TRUE(support && support->InterfaceSupportsErrorInfo(IID_IPersistStreamInit) == S_OK);
-    ComPtr<IErrorInfo> error;
-    if (GetErrorInfo(0, error.ReleaseAndGetAddressOf()) != S_OK) return L"";
-    BSTR description = nullptr;
-    error->GetDescription(&description);
-    std::wstring text = description != nullptr ? description : L"";
-    SysFreeString(description);
-    return text;
+    return ErrorInfoText();
+}
+
+struct LoadCase {
+    const char* name;
+    LONG index;
+    std::string bytes;
+    HRESULT expected;
+    // What the error object says.
+    const wchar_t* why;
+};
+
+// Every refusal says where and why: positions count the stream's bytes from its header.
+TEST_F(PersistedSettings, RecordsThatDoNotReadAreRefusedWithTheirCodeAndWhy)
+{
+    const std::string loopViewState = ModelRecord(*document->GetModel(8), false);
+    // The set-up's record up to its ECG source, whose text has 5 units but a check of 7.
+    const RecordBytes damagedText =
+        RecordBytes().Words({22, 1, 1}).Byte(1).Words({0x80000000, 0x80000000, 0, 0, 0}).Words({0x80000001, 5, 7});
+    // No models; then the volume calibrator's units (version, count, end) and the pressure
+    // calibrator's.
+    const auto calibrators = [] { return RecordBytes().Words({22, 0, 1, 0, 1, 1, 0, 1}); };
+    const LoadCase cases[] = {
+        {"empty stream", 0, "", Corrupt, L"the stream ends before its record's version"},
+        {"marker 0", 0, RecordBytes().Word(0).Get(), Corrupt, L"the record's version is 0"},
+        {"state marker 23", 0, RecordBytes().Word(23).Get(), TooNew,
+         L"the record is of version 23, newer than this module reads (22)"},
+        {"setup marker 13", 1, RecordBytes().Word(13).Get(), TooNew,
+         L"the record is of version 13, newer than this module reads (12)"},
+        {"a kind no model has", 0, RecordBytes().Words({22, 2, 8}).Bytes(loopViewState).Words({99, 0}).Get(), Corrupt,
+         L"the kind of its model 2 of 2, 99, is no model's"},
+        {"end marker differs", 1, RecordBytes().Words({12, 0, 11}).Get(), Corrupt,
+         L"the record closes with 11 where its version 12 belongs"},
+        {"end marker missing", 1, RecordBytes().Words({12, 0}).Get(), Corrupt,
+         L"the record ends before its closing version"},
+        {"no model count", 1, RecordBytes().Word(12).Get(), Corrupt, L"the record ends before its count of models"},
+        {"setup record cut after its count", 1, RecordBytes().Words({12, 3}).Get(), Corrupt,
+         L"the record ends before the kind of its model 1 of 3"},
+        {"a model's record cut short", 0, RecordBytes().Words({22, 1, 8}).Bytes(loopViewState.substr(0, 5)).Get(), Corrupt,
+         L"the primary record of model kind 8, from byte 16, is cut short: the stream ends inside it"},
+        {"a model's record with a damaged text", 0, damagedText.Get() + std::string(40, '\0'), Corrupt,
+         L"the primary record of model kind 1, from byte 16, holds a text whose length fields disagree"},
+        {"calibrator units of a newer version", 0, RecordBytes().Words({22, 0, 2}).Get(), TooNew,
+         L"the volume calibrator's channel units are of version 2, newer than 1"},
+        {"calibrator units without a count", 0, RecordBytes().Words({22, 0, 1}).Get(), Corrupt,
+         L"the volume calibrator's channel units end before their count of channels"},
+        {"calibrator units without their channel", 0, RecordBytes().Words({22, 0, 1, 1}).Get(), Corrupt,
+         L"the volume calibrator's channel units end before the channel of their entry 1 of 1"},
+        {"calibrator units closing wrongly", 0, RecordBytes().Words({22, 0, 1, 0, 1, 1, 0, 3}).Get(), Corrupt,
+         L"the pressure calibrator's channel units close with 3 where their version 1 belongs"},
+        {"no bound channel", 0, calibrators().Get(), Corrupt, L"the record ends before its bound channel"},
+        {"no closing version", 0, calibrators().Word(0x80000000).Get(), Corrupt,
+         L"the record ends before its closing version"},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ComPtr<TavrinDocument> copy = Fresh();
+        EXPECT_EQ(Loaded(*copy.Get(), c.index, c.bytes), c.expected);
+        EXPECT_EQ(LoadRefusal(*copy.Get(), c.index), c.why);
+        EXPECT_FALSE(copy->IsRestoring());
+        copy->Detach();
+    }
 }
 
 // The set-up stream as the writer wrote it, its region start (setting 1.59: the sample offset,
@@ -393,6 +421,7 @@ TEST_F(PersistedSettings, ARecordCutAtAnyByteLoadsNoModelInPart)
         const ComPtr<TavrinDocument> copy = Fresh();
         const HRESULT loaded = Loaded(*copy.Get(), 0, state.substr(0, k));
         EXPECT_TRUE(loaded == Corrupt) << "cut at " << k << ": " << std::hex << loaded;
+        EXPECT_FALSE(LoadRefusal(*copy.Get(), 0).empty()) << "cut at " << k;
         EXPECT_FALSE(copy->IsRestoring());
         for (const std::int32_t kind : {1, 5, 6, 8}) {
             const std::string held = ModelRecord(*copy->GetModel(kind), false);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/storage_bin_stream.h"
+#include "platform/com/error_info.h"
 #include "platform/com/memory_stream.h"
 
 namespace document_tests {
@@ -103,6 +104,17 @@ ComPtr<IStream> StreamFailingAfter(std::uint64_t budget)
     ComPtr<IStream> stream;
     stream.Attach(new FailingStream(budget));
     return stream;
+}
+
+std::wstring ErrorInfoText()
+{
+    ComPtr<IErrorInfo> error;
+    if (GetErrorInfo(0, error.ReleaseAndGetAddressOf()) != S_OK) return L"";
+    BSTR description = nullptr;
+    error->GetDescription(&description);
+    std::wstring text = description != nullptr ? description : L"";
+    SysFreeString(description);
+    return text;
 }
 
 }  // namespace document_tests

@@ -21,4 +21,8 @@ std::string ModelRecord(Tavrin::Model& model, bool setup);
 // A memory stream that takes the first `budget` bytes written and fails every write after.
 ComPtr<IStream> StreamFailingAfter(std::uint64_t budget);
 
+// What the thread's error object says (the reason a persistence object left for the load that
+// just failed), as a host takes it; empty without one.
+std::wstring ErrorInfoText();
+
 }  // namespace document_tests

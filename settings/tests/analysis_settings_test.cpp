@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "calibration/setup_ranges.h"
 #include "document/models/tests/message_recorder.h"
 #include "host/tavrin_document.h"
 #include "platform/com/com_ptr.h"
@@ -11,6 +12,7 @@ namespace {
 
 using namespace Tavrin;
 using namespace Tavrin::AnalysisSettings;
+using namespace Tavrin::SetupRanges;
 
 TEST(AnalysisSettingRanges, AreCheckedOnTheStoredValue)
 {

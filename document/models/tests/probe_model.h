@@ -1,7 +1,9 @@
 #pragma once
 
 // Test models of their own kinds: a probe that holds one setting of every value type, and
-// one that observes the probe and counts its reactions.
+// one that observes the probe and counts its reactions. The probe declares the values 0, 1 and
+// 5 for its enumerator (0), numbers from 0 for its double (3) and positions from record 0 for
+// its word pair (59).
 
 #include "document/models/model_base.h"
 #include "document/models/model_factory.h"
