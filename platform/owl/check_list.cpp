@@ -79,7 +79,7 @@ void TCheckList::DrawItem(const DRAWITEMSTRUCT& item)
     if (shown->GetState() == BST_INDETERMINATE) state |= DFCS_CHECKED | DFCS_BUTTON3STATE;
     if (!shown->IsEnabled()) state |= DFCS_INACTIVE;
     DrawFrameControl(item.hDC, &box, DFC_BUTTON, state);
-    RECT text{box.right + 4, row.top, row.right, row.bottom};
+    RECT text{box.right + standin::check_mark_gap(), row.top, row.right, row.bottom};
     const int mode = SetBkMode(item.hDC, TRANSPARENT);
     const COLORREF color = SetTextColor(item.hDC, GetSysColor(!shown->IsEnabled() ? COLOR_GRAYTEXT
                                                               : selected ? COLOR_HIGHLIGHTTEXT

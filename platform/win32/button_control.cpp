@@ -296,9 +296,9 @@ private:
         DrawFrameControl(dc, &mark, DFC_BUTTON, kind);
         RECT label = client;
         if (left_text)
-            label.right = mark.left - 4;
+            label.right = mark.left - standin::check_mark_gap();
         else
-            label.left = mark.right + 4;
+            label.left = mark.right + standin::check_mark_gap();
         draw_control_text(dc, *this, text, label, horizontal(style, DT_LEFT) | vertical(style),
                           enabled);
         if (focused && !text.empty()) {

@@ -44,7 +44,8 @@ BOOL answer_uint(void* data, UINT value)
 // A size of 96 dpi as the system gives it at the screen's resolution. The caption bars hold
 // text in the interface font, which follows the screen's DPI: their heights follow it too, or
 // the text is cut at a higher resolution; so do the check marks of check boxes and radio
-// buttons, or they shrink beside their text.
+// buttons and the room between them and their text, or they shrink beside their text and it
+// touches them.
 int scaled(int at_96_dpi) { return MulDiv(at_96_dpi, static_cast<int>(standin::monitor_dpi()), 96); }
 
 }  // namespace
@@ -97,6 +98,8 @@ int GetSystemMetrics(int index)
     default: return 0;
     }
 }
+
+int standin::check_mark_gap() { return scaled(4); }
 
 BOOL SystemParametersInfoW(UINT action, UINT, void* data, UINT)
 {

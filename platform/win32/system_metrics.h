@@ -88,3 +88,12 @@ PLATFORM_API int GetSystemMetrics(int index);
 // SPI_GETNONCLIENTMETRICS takes cbSize = sizeof(NONCLIENTMETRICSW), or the size without
 // iPaddedBorderWidth that systems before Vista knew.
 PLATFORM_API BOOL SystemParametersInfoW(UINT action, UINT parameter, void* data, UINT update);
+
+namespace standin {
+
+// The room between a check box's or radio button's mark and its text, which the system keeps
+// for itself: 4 pixels at 96 dpi, grown with the screen's resolution as the mark and the text
+// are.
+STANDIN_API int check_mark_gap();
+
+}  // namespace standin

@@ -14,12 +14,15 @@
 #include "platform/owl/ui_parts.h"
 #include "platform/owl/up_down.h"
 #include "platform/win32/frame_drawing.h"
+#include "platform/win32/gdi_text.h"
 #include "platform/win32/global_memory.h"
 #include "platform/win32/input.h"
 #include "platform/win32/modal_loop.h"
+#include "platform/win32/monitors.h"
 #include "platform/win32/standin_image.h"
 #include "platform/win32/system_colors.h"
 #include "platform/win32/system_metrics.h"
+#include "platform/win32/tests/gdi_test_support.h"
 
 namespace {
 
@@ -63,7 +66,12 @@ protected:
         standin::reset_input();
         ASSERT_TRUE(parent.Create());
     }
-    void TearDown() override { standin::reset_input(); }
+    // A test that sets the screen's resolution and stops early leaves it as every test finds it.
+    void TearDown() override
+    {
+        standin::reset_input();
+        standin::set_monitor_dpi(96);
+    }
 
     TParent parent;
 };
@@ -106,6 +114,46 @@ TEST_F(OwlControls, ACheckListTogglesAnItemOnItsBoxAndTellsTheParent)
     for (int y = row + top + 2; y < row + top + box - 2; ++y)
         for (int x = 4; x < 2 + box - 2; ++x) marks += image.color(x, y) == RGB(0, 0, 0);
     EXPECT_GT(marks, 3) << "the second, checked";
+}
+
+// An item's text stands clear of its box by the room a check box keeps beside its mark: 4
+// pixels at 96 dpi, 6 at 144, 8 at 192, as the box and the text grow. A digit starts at or right
+// of where it is drawn and the box keeps within its square, so the clear columns between their
+// inks are at least that room.
+TEST_F(OwlControls, ACheckListItemsTextStandsClearOfItsBoxAtEveryResolution)
+{
+    for (const int dpi : {96, 144, 192}) {
+        SCOPED_TRACE(dpi);
+        standin::set_monitor_dpi(static_cast<UINT>(dpi));
+        const HFONT font = CreateFontW(-MulDiv(8, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0,
+                                       DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Shell Dlg");
+        OWL::TCheckList list(&parent, 3001, 0, 0, 150, 100);
+        OWL::TCheckListItem first(L"1", BST_CHECKED);
+        OWL::TCheckListItem second(L"17");
+        list.AddItem(&first);
+        list.AddItem(&second);
+        ASSERT_TRUE(list.Create());
+        list.SetWindowFont(font, false);
+        const int row = MulDiv(16, dpi, 96);
+        list.SetItemHeight(0, row);
+        list.SetItemHeight(1, row);
+        UpdateWindow(list.GetHandle());
+        const standin::Image image = standin::window_image(list.GetHandle());
+        const RECT frame = list.GetWindowRect();
+        const POINT client = ScreenPoint(list, 0, 0);
+        const int left = client.x - frame.left;
+        const int top = client.y - frame.top;
+        for (int item = 0; item < 2; ++item) {
+            const RECT area{left, top + item * row, left + 60, top + (item + 1) * row};
+            const auto runs = test_support::InkRuns(image, area, GetSysColor(COLOR_WINDOW));
+            ASSERT_GE(runs.size(), 2u) << item;
+            EXPECT_GE(runs[1].first - runs[0].second - 1, 4 * dpi / 96)
+                << "item " << item << ": box's ink ends at " << runs[0].second
+                << ", text's starts at " << runs[1].first;
+        }
+        list.Destroy();
+        DeleteObject(font);
+    }
 }
 
 TEST_F(OwlControls, AGlyphButtonDrawsItselfAndTellsItsParentOfAClick)

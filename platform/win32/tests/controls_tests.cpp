@@ -15,6 +15,7 @@
 #include "platform/win32/painting.h"
 #include "platform/win32/standin_image.h"
 #include "platform/win32/system_colors.h"
+#include "platform/win32/tests/gdi_test_support.h"
 #include "platform/win32/tests/message_log.h"
 #include "platform/win32/window_position.h"
 
@@ -61,6 +62,9 @@ protected:
                 return std::nullopt;
             });
     }
+
+    // A test that sets the screen's resolution and stops early leaves it as every test finds it.
+    void TearDown() override { standin::set_monitor_dpi(96); }
 
     HWND Make(const wchar_t* window_class, const wchar_t* text, DWORD style, int id, int x = 10,
               int y = 10, int width = 120, int height = 24)
@@ -466,6 +470,49 @@ TEST_F(Controls, CheckMarksAndComboBoxesGrowWithTheResolution)
         DeleteObject(font);
     }
     standin::set_monitor_dpi(96);
+}
+
+// A check box's or radio button's text stands clear of its mark by 4 pixels at 96 dpi and by
+// as much more as the mark and the text grow with the resolution: 6 at 144, 8 at 192. A letter
+// starts at or right of where it is drawn, and the mark keeps within its square, so the clear
+// columns between their inks are at least that room.
+TEST_F(Controls, ACheckMarksTextStandsClearOfItByRoomThatGrowsWithTheResolution)
+{
+    struct Case {
+        DWORD style;
+        LRESULT check;
+        const wchar_t* text;
+    };
+    constexpr Case cases[] = {
+        {BS_AUTORADIOBUTTON, BST_CHECKED, L"&Whole channel"},
+        {BS_AUTORADIOBUTTON, BST_UNCHECKED, L"Find from &ECG signal"},
+        {BS_RADIOBUTTON, BST_UNCHECKED, L"Copy graph as image"},
+        {BS_AUTOCHECKBOX, BST_CHECKED, L"Stroke Work (SW)"},
+        {BS_AUTOCHECKBOX, BST_UNCHECKED, L"Apply &volume calibration"},
+    };
+    for (const int dpi : {96, 144, 192}) {
+        standin::set_monitor_dpi(static_cast<UINT>(dpi));
+        const HFONT font = CreateFontW(-MulDiv(8, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0,
+                                       DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Shell Dlg");
+        const int room = 4 * dpi / 96;
+        for (const Case& shown : cases) {
+            SCOPED_TRACE(testing::Message() << dpi << " dpi, " << static_cast<int>(shown.text[0]));
+            const HWND button = Make(L"Button", shown.text, shown.style, 50, 10, 10,
+                                     MulDiv(180, dpi, 96), MulDiv(20, dpi, 96));
+            SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+            SendMessageW(button, BM_SETCHECK, static_cast<WPARAM>(shown.check), 0);
+            UpdateWindow(button);
+            const standin::Image image = standin::window_image(button);
+            const auto runs = test_support::InkRuns(image, {0, 0, image.width, image.height},
+                                                    image.color(image.width - 1, 0));
+            ASSERT_GE(runs.size(), 2u);
+            EXPECT_EQ(runs[0].first, 0) << "the mark at the left";
+            EXPECT_GE(runs[1].first - runs[0].second - 1, room)
+                << "mark's ink ends at " << runs[0].second << ", text's starts at " << runs[1].first;
+            DestroyWindow(button);
+        }
+        DeleteObject(font);
+    }
 }
 
 // A choice wider than the face ends at its last whole word that fits and "…": no word is cut

@@ -21,4 +21,19 @@ Canvas::~Canvas()
     DeleteObject(m_bitmap);
 }
 
+std::vector<std::pair<int, int>> InkRuns(const standin::Image& image, const RECT& area,
+                                         COLORREF background)
+{
+    std::vector<std::pair<int, int>> runs;
+    bool in_run = false;
+    for (int x = area.left; x < area.right; ++x) {
+        bool ink = false;
+        for (int y = area.top; y < area.bottom && !ink; ++y) ink = image.color(x, y) != background;
+        if (ink && !in_run) runs.emplace_back(x, x);
+        if (ink) runs.back().second = x;
+        in_run = ink;
+    }
+    return runs;
+}
+
 }  // namespace test_support

@@ -1,6 +1,10 @@
 #pragma once
 
-// A memory DC with a white 32-bit bitmap selected, whose pixels tests read.
+// A memory DC with a white 32-bit bitmap selected, whose pixels tests read; where ink lies in a
+// picture.
+
+#include <utility>
+#include <vector>
 
 #include "platform/win32/gdi.h"
 #include "platform/win32/standin_image.h"
@@ -30,5 +34,10 @@ private:
     HBITMAP m_bitmap;
     HGDIOBJ m_previous;
 };
+
+// The runs of columns of `area` that hold a pixel other than `background`, from the left: each
+// its first and last column.
+std::vector<std::pair<int, int>> InkRuns(const standin::Image& image, const RECT& area,
+                                         COLORREF background);
 
 }  // namespace test_support
