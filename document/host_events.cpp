@@ -89,7 +89,7 @@ void TavrinDocument::OnChannelCalibrationChanged(LONG channel)
 {
     if (!m_active) return;
     const auto startsAgain = [&](CalibratorBase* calibrator, LONG own) {
-        if (calibrator == nullptr || calibrator->IsAppliedToAllRecords(channel) || channel != own) return false;
+        if (calibrator == nullptr || channel != own || calibrator->IsAppliedToAllRecords(channel)) return false;
         calibrator->EraseChannel(channel);
         calibrator->PrepareChannel(channel);
         return true;

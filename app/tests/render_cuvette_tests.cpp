@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -61,14 +62,26 @@ protected:
     RenderCuvette()
     {
         kymora::graphservices::register_graph_services();
-        kymora::Document recording;
-        recording.add_channel(L"Pressure", L"mmHg");
-        recording.add_channel(L"Conductance", L"mS");
-        recording.add_record(0, 0.001);
-        recording.append_samples(0, 0, std::vector<float>(500, 5.0f));
-        recording.append_samples(0, 1, std::vector<float>(500, 4.0f));
-        conductance = Write("conductance.csv", recording);
+        conductance = WriteFlat("conductance.csv", {{L"Pressure", L"mmHg", 5.0f}, {L"Conductance", L"mS", 4.0f}});
         std::ofstream(Out("wells.csv")) << Wells;
+    }
+
+    struct FlatChannel {
+        const wchar_t* title;
+        const wchar_t* unit;
+        float value;
+    };
+
+    // A recording of one 0.5 s record whose channels each hold one value.
+    std::string WriteFlat(const std::string& name, std::initializer_list<FlatChannel> channels)
+    {
+        kymora::Document recording;
+        for (const FlatChannel& channel : channels) recording.add_channel(channel.title, channel.unit);
+        recording.add_record(0, 0.001);
+        std::size_t index = 0;
+        for (const FlatChannel& channel : channels)
+            recording.append_samples(0, index++, std::vector<float>(500, channel.value));
+        return Write(name, recording);
     }
 
     std::string conductance;
@@ -130,13 +143,8 @@ TEST_F(RenderCuvette, CopiesTheGraphOrTheTableAndDrawsItsCopyDialog)
 // conductance as the pressure.
 TEST_F(RenderCuvette, AConductanceRecordingWithoutPressureIsFitted)
 {
-    kymora::Document wells;
-    wells.add_channel(L"Conductance A", L"mS");
-    wells.add_channel(L"Conductance B", L"mS");
-    wells.add_record(0, 0.001);
-    wells.append_samples(0, 0, std::vector<float>(500, 4.0f));
-    wells.append_samples(0, 1, std::vector<float>(500, 3.0f));
-    const std::string path = Write("wells-only.csv", wells);
+    const std::string path =
+        WriteFlat("wells-only.csv", {{L"Conductance A", L"mS", 4.0f}, {L"Conductance B", L"mS", 3.0f}});
     const Outcome cuvette = kymora({"render", path, "--view", "cuvette", "--wells", Out("wells.csv"), "-o",
                                     Out("cuvette.png")});
     ASSERT_EQ(cuvette.status, 0) << cuvette.err;
