@@ -271,8 +271,7 @@ void TavrinGraphViewBase::SetupWindow()
         m_headerStrip->Create();
         m_headerStrip->SetText(m_headerText.c_str());
     }
-    const int dpi = VSK::GetWindowDpi(GetHandle()).second;
-    m_graph->SetAxesProperty5(ScaleToDpi(AxisStripExtent, dpi));
+    FitAxisStrips();
     // Tick labels and titles are shown; pages and copies take the switches from here.
     m_graph->SetXAxisSwitch(true);
     m_graph->SetYAxisSwitch(true);
@@ -388,6 +387,7 @@ void TavrinGraphViewBase::Autoscale(MGraph1::Graph2DDrawer& drawer)
         {single(yMin), single(yMax), drawer.GetYAxisScaleFactor(), &MGraph1::Graph2DDrawer::GetYAxisLimits,
          &MGraph1::Graph2DDrawer::GetRange, &MGraph1::Graph2DDrawer::SetYAxisLimits, &MGraph1::Graph2DDrawer::SetRange},
     };
+    bool changed = false;
     for (const Axis& axis : axes) {
         const auto limits = AxisLimits(axis.min * axis.factor, axis.max * axis.factor);
         if (!limits) continue;
@@ -398,7 +398,15 @@ void TavrinGraphViewBase::Autoscale(MGraph1::Graph2DDrawer& drawer)
         if (!EndChanged(limits->first, limitMin) && !EndChanged(limits->second, limitMax)) continue;
         (drawer.*axis.setLimits)(limits->first, limits->second);
         if (following) (drawer.*axis.setVisible)(limits->first, limits->second);
+        changed = true;
     }
+    // Labels of five digits need a wider strip than those of the start's [0, 1].
+    if (changed) FitAxisStrips();
+}
+
+void TavrinGraphViewBase::FitAxisStrips()
+{
+    m_graph->SetAxesProperty5(ScaleToDpi(AxisStripExtent, VSK::GetWindowDpi(GetHandle()).second));
 }
 
 }  // namespace Tavrin

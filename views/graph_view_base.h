@@ -169,8 +169,12 @@ public:
     // Runs the pending redraw bits (at most MostRedrawRounds rounds), autoscales and
     // invalidates the graph.
     void RunRedrawPass();
-    // The data bounds onto the axes' limits, and onto the visible ranges of following axes.
+    // The data bounds onto the axes' limits, and onto the visible ranges of following axes;
+    // the axes' strips then fit the labels of the new ranges.
     void Autoscale(MGraph1::Graph2DDrawer& drawer);
+    // The axes' strips, AxisStripExtent at the window's resolution or what the axes' labels and
+    // titles take.
+    void FitAxisStrips();
     bool IsDrawingAbandoned() const { return m_abandoned != 0; }
     void ClearDrawingAbandoned() { m_abandoned = 0; }
     // Whether the current redraw may go on; false (and the drawing marked abandoned) once an

@@ -83,8 +83,9 @@ public:
     HRESULT FontSize(LONG* points) override;
 
     const AxisState& State() const { return m_state; }
-    // The ticks of the current view on the current strip.
+    // The ticks of the current view on the current strip, or on a strip `length` pixels long.
     TickLayout Ticks() const;
+    TickLayout Ticks(int length) const;
 
 protected:
     explicit Axis(const AxisState& state);

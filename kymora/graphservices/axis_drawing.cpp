@@ -15,6 +15,8 @@ constexpr int LabelGapX = 8;
 constexpr int LabelGapY = 4;
 constexpr int SpacingX = 50;
 constexpr int SpacingY = 30;
+// The least strip length the labels are measured on for the axis's extent.
+constexpr int NominalLength = 400;
 
 int Scaled(int pixels, int dpi) { return MulDiv(pixels, dpi, 96); }
 
@@ -87,7 +89,9 @@ int LayoutDpi(const AxisState& state, HDC screen)
 
 }  // namespace
 
-TickLayout Axis::Ticks() const
+TickLayout Axis::Ticks() const { return Ticks(Length()); }
+
+TickLayout Axis::Ticks(int length) const
 {
     const ScreenDC screen;
     const int dpi = LayoutDpi(m_state, screen);
@@ -100,7 +104,7 @@ TickLayout Axis::Ticks() const
                                       : font.Extent(L"0").cy + Scaled(LabelGapY, dpi);
         return pixels >= needed;
     };
-    return LayOutTicks(m_state.viewMin, m_state.viewMax, Length(), horizontal,
+    return LayOutTicks(m_state.viewMin, m_state.viewMax, length, horizontal,
                        Scaled(horizontal ? SpacingX : SpacingY, dpi), fits);
 }
 
@@ -122,9 +126,13 @@ HRESULT Axis::SetProperty(LONG id, LONG* value)
     int least = Scaled(TickLength + Gap, dpi);
     if (m_state.labelsShown) {
         const int lineHeight = font.Extent(L"0").cy;
-        const int across = m_state.horizontal ? lineHeight : WidestLabel(font, Ticks().ticks);
+        // Measured on a strip of a usual length at least: an axis is asked before its window has
+        // its size, and a short strip shows only some of the labels.
+        const int length = std::max(Length(), Scaled(NominalLength, dpi));
+        const int across = m_state.horizontal ? lineHeight : WidestLabel(font, Ticks(length).ticks);
         least += across + Scaled(Gap, dpi);
-        if (!TitleText(m_state).empty()) least += lineHeight + Scaled(Gap, dpi);
+        // The title stands clear of the labels beside it, as labels stand clear of each other.
+        if (!TitleText(m_state).empty()) least += lineHeight + Scaled(LabelGapY, dpi);
     }
     *value = std::max<LONG>(*value, least);
     return S_OK;

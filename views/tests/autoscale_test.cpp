@@ -63,5 +63,22 @@ TEST_F(GraphView, BoundsWithoutValuesLeaveTheLimits)
     }
 }
 
+// The y strip holds the labels of the range the axis comes to show: five-digit labels (a
+// mouse's dP/dt) widen it beside the axis title, and it narrows again with the range.
+TEST_F(GraphView, TheYStripFollowsTheWidthOfItsLabels)
+{
+    ProbeView& probe = MakeProbe();
+    probe.GetGraph().SetYAxisTitle(L"Maximum dP/dt");
+    probe.GetGraph().SetYAxisUnits(L"mmHg/s");
+    const auto stripFor = [&](double yMax) {
+        probe.bounds = std::array{1.0, 2.0, 0.0, yMax};
+        probe.Autoscale(probe.GetGraph());
+        return probe.GetGraph().GetYStripWidth();
+    };
+    const LONG threeDigits = stripFor(100.0);
+    EXPECT_GT(stripFor(18000.0), threeDigits);
+    EXPECT_EQ(stripFor(100.0), threeDigits);
+}
+
 }  // namespace
 }  // namespace views_tests

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -217,6 +218,65 @@ TEST(GraphAxis, TakesTheExtentAskedOrTheLeastItsLabelsNeed)
     EXPECT_LT(bare, least) << "without labels and title only the ticks";
     LONG other = 0;
     EXPECT_EQ(y->SetProperty(4, &other), E_INVALIDARG);
+}
+
+// The columns of a white image that hold ink.
+std::vector<bool> InkColumns(const standin::Image& image)
+{
+    std::vector<bool> ink(static_cast<std::size_t>(image.width), false);
+    for (int x = 0; x < image.width; ++x)
+        for (int y = 0; y < image.height && !ink[static_cast<std::size_t>(x)]; ++y)
+            ink[static_cast<std::size_t>(x)] = image.color(x, y) != RGB(255, 255, 255);
+    return ink;
+}
+
+// A y axis drawn on a white strip `width` pixels wide and 400 tall.
+standin::Image DrawnOnStrip(IGraphAxis& y, LONG width)
+{
+    const RECT strip{0, 0, width, 400};
+    y.SetRect(&strip);
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, 400);
+    ReleaseDC(nullptr, screen);
+    const HGDIOBJ previous = SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, width, 400, WHITENESS);
+    y.Draw(dc, nullptr, VARIANT_TRUE);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    standin::Image image = standin::bitmap_image(bitmap);
+    DeleteObject(bitmap);
+    return image;
+}
+
+// A view asks its axes for their strips (60 pixels, or more when they need it) before its
+// window has its size; the y strip must then still hold the five-digit labels of a mouse's
+// dP/dt beside the axis title. The title's ink is what the title adds to the labels' picture:
+// at least two clear columns lie between it and the labels' ink.
+TEST(GraphAxis, ItsExtentHoldsItsLabelsAndItsTitleApart)
+{
+    for (const RECT& early : {RECT{0, 0, 0, 0}, RECT{0, 0, 60, 40}}) {
+        const ComPtr<IGraphAxis> y = NewAxis(GraphAxisKindY);
+        y->SetRect(&early);
+        y->SetView(18000.0, 0.0);
+        y->SetTitle(L"Maximum dP/dt");
+        y->SetUnits(nullptr, L"mmHg/s");
+        LONG extent = 60;
+        y->SetProperty(GraphAxisPropertyExtent, &extent);
+        const standin::Image titled = DrawnOnStrip(*y.Get(), extent);
+        y->SetTitle(L"");
+        y->SetUnits(nullptr, L"");
+        const standin::Image labelled = DrawnOnStrip(*y.Get(), extent);
+        const std::vector<bool> labels = InkColumns(labelled);
+        const auto firstLabel = std::find(labels.begin(), labels.end(), true) - labels.begin();
+        int lastTitle = -1;
+        for (int x = 0; x < titled.width; ++x)
+            for (int row = 0; row < titled.height; ++row)
+                if (titled.color(x, row) != labelled.color(x, row)) lastTitle = x;
+        ASSERT_GE(lastTitle, 0) << "the title is drawn";
+        EXPECT_GE(firstLabel - lastTitle - 1, 2)
+            << "a strip " << extent << " wide, asked for with a strip " << early.bottom << " long";
+    }
 }
 
 TEST(GraphAxis, ACloneIsAPlainAxisWithTheSameState)
