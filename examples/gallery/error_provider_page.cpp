@@ -115,10 +115,11 @@ Picture DrawErrorProviders(const PageOptions& options)
         L"The three icons of an error provider, by style",
         L"The integer edit with \"12a\" pasted, and the balloon of its error icon"};
     const int dialogWidth = window.right - window.left;
-    const int width = std::max<int>({icons.width,
-                                     dialogWidth + PageMargin + balloonRect.right - window.left,
-                                     520, Sheet::CaptionWidth(captions[0]),
-                                     Sheet::CaptionWidth(captions[1])});
+    // The dialog twice, side by side, the second with its balloon, which may reach past it.
+    const int width = std::max<int>(
+        {icons.width,
+         dialogWidth + PageMargin + std::max(balloonRect.right, window.right) - window.left, 520,
+         Sheet::CaptionWidth(captions[0]), Sheet::CaptionWidth(captions[1])});
     const int caption = CaptionRoom();
     const int top = PageMargin + caption;
     const int second = top + icons.height + PageMargin;
@@ -136,6 +137,7 @@ Picture DrawErrorProviders(const PageOptions& options)
     picture.places["figures"] = Placed(dialog.GetHandle(), PageMargin, dialogTop);
     const int withBalloon = 2 * PageMargin + dialogWidth;
     sheet.Paste(figures, withBalloon, dialogTop);
+    picture.places["figures with balloon"] = Placed(dialog.GetHandle(), withBalloon, dialogTop);
     if (balloon != nullptr) {
         sheet.Paste(balloonImage, withBalloon + balloonRect.left - window.left,
                     dialogTop + balloonRect.top - window.top);

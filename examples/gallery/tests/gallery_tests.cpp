@@ -384,9 +384,9 @@ TEST(ControlPages, BothThemesWrittenWithTheControlsColours)
     }
 }
 
-// Whatever the resolution, a control page holds each caption whole, above what it captions: no
+// Whatever the resolution, a control page holds each caption and each window whole, and no
 // window drawn covers a caption's text (the caption's room grows with its font).
-TEST(ControlPages, NoWindowCoversACaptionAtAnyResolution)
+TEST(ControlPages, EveryWindowAndCaptionLiesWholeOnThePageApart)
 {
     using gallery::controls::Picture;
     for (const unsigned dpi : {96u, 144u, 192u})
@@ -395,6 +395,11 @@ TEST(ControlPages, NoWindowCoversACaptionAtAnyResolution)
             const Picture picture = p.draw({dpi, false});
             if (picture.captions.empty()) EXPECT_STREQ(p.page, "warning-dialog") << "uncaptioned";
             const RECT page{0, 0, picture.image.width, picture.image.height};
+            for (const auto& [name, place] : picture.places) {
+                RECT inside{};
+                IntersectRect(&inside, &place, &page);
+                EXPECT_TRUE(EqualRect(&inside, &place)) << name << " runs off the page";
+            }
             for (const RECT& caption : picture.captions) {
                 RECT inside{};
                 IntersectRect(&inside, &caption, &page);
