@@ -20,7 +20,7 @@ public:
     HRESULT CloseThemeData(HTHEME theme);
     // No clip rectangle.
     HRESULT DrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const RECT* rect);
-    // Part 4, state 1.
+    // Theme part 4, state 1.
     HRESULT GetThemeColor(HTHEME theme, int property, COLORREF* color);
     HRESULT GetThemePartSize(HTHEME theme, HDC dc, int part, int state, const RECT* rect,
                              int sizeKind, SIZE* size);

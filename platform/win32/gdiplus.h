@@ -1,6 +1,6 @@
 #pragma once
 
-// GDI+ as far as the Parts use it: start-up, bitmaps from a PNG stream, a bitmap resource or
+// The GDI+ the module draws with: start-up, bitmaps from a PNG stream, a bitmap resource or
 // memory, graphics on a DC or a bitmap, size and format queries, drawing an image through a
 // colour matrix and a remap table, solid ARGB fills of rectangles, and an HBITMAP from a bitmap. The flat API, and our thin
 // Gdiplus::Image, Gdiplus::Bitmap, Gdiplus::Graphics and Gdiplus::ImageAttributes over it.
