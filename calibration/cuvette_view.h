@@ -149,9 +149,11 @@ public:
     LONG TableColumnWidth();
     // The height of a control's text wrapped to `width` in the view font.
     int WrappedTextHeight(int id, int width);
-    // The width within `room` at which the fit text's word wrap leaves each name on the line of
-    // its value, and each sign on the line of its number; 0 when no width does.
-    int FitTextWrapWidth(int room);
+    // The width within `room` of the wrapped fit text's control, at which the word wrap leaves
+    // each name on the line of its value, and each sign on the line of its number: its widest
+    // line and up to `margin` beside it, at least `least` where a wrap gives it; 0 when no
+    // width breaks well.
+    int FitTextWrapWidth(int room, int margin, int least);
 
     static MOX::MOXEventTable& GetEventTable();
 

@@ -170,39 +170,66 @@ int CuvetteView::WrappedTextHeight(int id, int width)
     return rect.bottom - rect.top;
 }
 
-int CuvetteView::FitTextWrapWidth(int room)
+int CuvetteView::FitTextWrapWidth(int room, int margin, int least)
 {
     const std::vector<FitTextWord> words = FitTextWords(GetDlgItemString(FitTextId).CStr());
-    OWL::TClientDC dc(GetHandle());
-    dc.SelectObject(*ViewFont());
-    // The width of words [first, end) on one line.
-    const auto lineWidth = [&](std::size_t first, std::size_t end) {
-        std::wstring line;
-        for (std::size_t i = first; i < end; ++i) line += (i > first ? L" " : L"") + words[i].text;
-        SIZE extent{0, 0};
-        GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &extent);
-        return static_cast<int>(extent.cx);
-    };
-    // The word wrap puts a word on the line while it fits; at `width`, does each line end where
-    // a break may be?
-    const auto breaksWell = [&](int width) {
-        for (std::size_t first = 0, end = 1; end < words.size(); ++end) {
-            if (lineWidth(first, end + 1) <= width) continue;
-            if (!words[end].breakBefore) return false;
-            first = end;
+    const std::size_t count = words.size();
+    // runs[first][end]: the width of words [first, end) on one line.
+    std::vector<std::vector<int>> runs(count, std::vector<int>(count + 1, 0));
+    {
+        OWL::TClientDC dc(GetHandle());
+        dc.SelectObject(*ViewFont());
+        for (std::size_t first = 0; first < count; ++first) {
+            std::wstring line;
+            for (std::size_t end = first + 1; end <= count; ++end) {
+                line += (end > first + 1 ? L" " : L"") + words[end - 1].text;
+                SIZE extent{0, 0};
+                GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &extent);
+                runs[first][end] = static_cast<int>(extent.cx);
+            }
         }
-        return true;
+    }
+    // The word wrap at `width` puts a word on the line while it fits: the first word of each
+    // line, and the end of the text.
+    const auto wrap = [&](int width) {
+        std::vector<std::size_t> starts{0};
+        for (std::size_t end = 1; end < count; ++end)
+            if (runs[starts.back()][end + 1] > width) starts.push_back(end);
+        starts.push_back(count);
+        return starts;
     };
-    // The wrap changes only where a width is that of some run of words: the widest such width
-    // within the room that breaks well.
+    // The wrap changes only where a width is that of some run of words. Of the widths within
+    // the room whose lines each end where a break may be, the widest that leaves the whole
+    // margin beside its lines without their breaking elsewhere; else the widest that leaves at
+    // least `least` of it; else the widest, with what it leaves.
     std::vector<int> widths;
-    for (std::size_t first = 0; first < words.size(); ++first)
-        for (std::size_t end = first + 1; end <= words.size(); ++end)
-            if (const int width = lineWidth(first, end); width <= room) widths.push_back(width);
+    for (std::size_t first = 0; first < count; ++first)
+        for (std::size_t end = first + 1; end <= count; ++end)
+            if (runs[first][end] <= room) widths.push_back(runs[first][end]);
     std::sort(widths.rbegin(), widths.rend());
-    for (const int width : widths)
-        if (breaksWell(width)) return width;
-    return 0;
+    widths.erase(std::unique(widths.begin(), widths.end()), widths.end());
+    int best = 0, bestTier = -1;
+    for (const int width : widths) {
+        const std::vector<std::size_t> starts = wrap(width);
+        const bool breaksWell = std::all_of(starts.begin() + 1, starts.end() - 1,
+                                            [&](std::size_t start) { return words[start].breakBefore; });
+        if (!breaksWell) continue;
+        int widest = 0;
+        // The widest the control may be with its lines breaking where they do.
+        int keepsBreaks = room;
+        for (std::size_t line = 0; line + 1 < starts.size(); ++line) {
+            const std::size_t first = starts[line], next = starts[line + 1];
+            widest = std::max(widest, runs[first][next]);
+            if (next < count) keepsBreaks = std::min(keepsBreaks, runs[first][next + 1] - 1);
+        }
+        const int padded = std::min(widest + margin, keepsBreaks);
+        const int tier = padded == widest + margin ? 2 : padded - widest >= least ? 1 : 0;
+        if (tier > bestTier) {
+            best = padded;
+            bestTier = tier;
+        }
+    }
+    return best;
 }
 
 void CuvetteView::LayoutResultBlock()
@@ -219,18 +246,21 @@ void CuvetteView::LayoutResultBlock()
     const int applyWidth = GetDlgItemTextExtent(ApplyId).cx + 2 * h;
     const int fitTop = boxTop + boxHeight / 2;
     // Apply stays inside the box: a fit text too long for the room beside it wraps, its lines
-    // centred on the line of one, below the box's caption.
+    // centred on the line of one, below the box's caption. Apply stands at the text's right edge
+    // either way: 3h beyond its widest line, or as near that as the lines' breaks allow.
     const int room = std::max(0, boxWidth - applyWidth - 2 * h);
-    if (fit.cx + 3 * h <= room) {
-        m_fitText->MoveWindow(2 * h, fitTop, fit.cx + 3 * h, fit.cy, true);
+    int fitWidth = fit.cx + 3 * h;
+    if (fitWidth <= room) {
+        m_fitText->MoveWindow(2 * h, fitTop, fitWidth, fit.cy, true);
     } else {
-        const int wrapWidth = FitTextWrapWidth(room);
-        const int width = wrapWidth > 0 ? wrapWidth : room;
-        const int height = WrappedTextHeight(FitTextId, width);
+        // At least the gap the calibration row leaves between its controls.
+        const int wrapWidth = FitTextWrapWidth(room, 3 * h, h);
+        fitWidth = wrapWidth > 0 ? wrapWidth : room;
+        const int height = WrappedTextHeight(FitTextId, fitWidth);
         const int top = std::max(boxTop + m, fitTop + fit.cy / 2 - height / 2);
-        m_fitText->MoveWindow(2 * h, top, width, std::min(height, boxTop + boxHeight - top), true);
+        m_fitText->MoveWindow(2 * h, top, fitWidth, std::min(height, boxTop + boxHeight - top), true);
     }
-    m_apply->MoveWindow(2 * h + std::min(fit.cx + 3 * h, room), fitTop - h, applyWidth, 2 * m, true);
+    m_apply->MoveWindow(2 * h + fitWidth, fitTop - h, applyWidth, 2 * m, true);
     m_apply->ShowWindow(m_fitValid && !IsWorkflowOn() ? SW_SHOW : SW_HIDE);
 }
 

@@ -24,13 +24,15 @@ int ScreenPixelsPerInch(int index)
     return value > 0 ? value : 96;
 }
 
-// The screen font scaled to the printer's resolution.
-HFONT PrinterFont(HFONT screenFont, HDC printer)
+// The screen font at the printer's resolution. Its height comes from its size in points, not
+// from its height on the screen, which is rounded to the screen's pixels: a page then holds as
+// many rows whatever screen the table was shown on.
+HFONT PrinterFont(HFONT screenFont, int points, HDC printer)
 {
     LOGFONTW font{};
     GetObjectW(screenFont, sizeof font, &font);
-    font.lfHeight = static_cast<LONG>(font.lfHeight * (static_cast<double>(GetDeviceCaps(printer, LOGPIXELSY)) /
-                                                       ScreenPixelsPerInch(LOGPIXELSY)));
+    const LONG height = MulDiv(points, GetDeviceCaps(printer, LOGPIXELSY), 72);
+    font.lfHeight = font.lfHeight < 0 ? -height : height;
     font.lfWidth = static_cast<LONG>(font.lfWidth * (static_cast<double>(GetDeviceCaps(printer, LOGPIXELSX)) /
                                                      ScreenPixelsPerInch(LOGPIXELSX)));
     return CreateFontIndirectW(&font);
@@ -57,7 +59,8 @@ std::wstring LabelText(GridControl& grid, int row)
 
 struct GridPrintout::PrinterFonts {
     PrinterFonts(const GridControl& grid, HDC printer)
-        : body(PrinterFont(grid.BodyFont(), printer)), title(PrinterFont(grid.TitleFont(), printer))
+        : body(PrinterFont(grid.BodyFont(), grid.BodyFontPoints(), printer)),
+          title(PrinterFont(grid.TitleFont(), grid.TitleFontPoints(), printer))
     {
     }
     ~PrinterFonts()

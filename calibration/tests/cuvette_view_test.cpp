@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -485,7 +486,11 @@ TEST_F(CuvetteViewTest, ApplyStaysInsideTheGroupBox)
 
 // Wrapped, the fit's text still reads a name with its value and a sign with its number: no line
 // ends or starts at an "=" or ends at a sign, and the lines together are the whole text, in views
-// as narrow as leave room for its longest name with its value.
+// that leave beside Apply 90 %, 70 % and 50 % of the room the text takes on one line (the room
+// for its longest name with its value). Apply stands at the wrapped text's right edge, as at an
+// unwrapped one's: right of its widest line, by no more than the 3h an unwrapped text leaves (18
+// pixels at 96 dpi, h = 6; 39 at 192, h = 13), less only where more room would change where the
+// lines break.
 TEST_F(CuvetteViewTest, AWrappedFitTextKeepsEachValueOnTheLineOfItsName)
 {
     // Scattered about the line, so that r² has four decimals.
@@ -494,24 +499,46 @@ TEST_F(CuvetteViewTest, AWrappedFitTextKeepsEachValueOnTheLineOfItsName)
     volumes[1] += 1.5 * Micro;
     volumes[3] -= 2.0 * Micro;
     SetWells(volumes, OneMeasurementEach(conductances));
-    for (const unsigned dpi : {96u, 192u}) {
-        for (const int width : {800, 640, 480}) {
-            SCOPED_TRACE(testing::Message() << width << " at " << dpi << " dpi");
-            OpenView(width * static_cast<int>(dpi) / 96, 600 * static_cast<int>(dpi) / 96, dpi);
+    const struct {
+        unsigned dpi;
+        int h;
+    } resolutions[] = {{96, 6}, {192, 13}};
+    for (const auto& resolution : resolutions) {
+        const int scale = static_cast<int>(resolution.dpi), h = resolution.h;
+        // Wide enough for the text on one line: the text and 3h.
+        OpenView(1600 * scale / 96, 600 * scale / 96, resolution.dpi);
+        const RECT unwrapped = Place(CuvetteView::FitTextId);
+        const int oneLine = unwrapped.right - unwrapped.left - 3 * h;
+        const int applyWidth = Place(CuvetteView::ApplyId).right - Place(CuvetteView::ApplyId).left;
+        for (const double share : {0.9, 0.7, 0.5}) {
+            // The room beside Apply is the box's width W/2 − 2h less Apply and 2h.
+            const int room = static_cast<int>(share * oneLine);
+            const int width = 2 * (room + applyWidth + 4 * h);
+            SCOPED_TRACE(testing::Message() << width << " pixels wide at " << resolution.dpi << " dpi");
+            OpenView(width, 600 * scale / 96, resolution.dpi);
             const std::wstring text = Text(CuvetteView::FitTextId);
             ASSERT_NE(text.find(L"r\u00B2 = 0.99"), std::wstring::npos);
-            std::vector<std::wstring> lines;
-            standin::set_text_watcher([&](const standin::DrawnText& drawn) { lines.push_back(drawn.text); });
+            std::vector<standin::DrawnText> lines;
+            standin::set_text_watcher([&](const standin::DrawnText& drawn) { lines.push_back(drawn); });
             RedrawWindow(GetDlgItem(view->GetHandle(), CuvetteView::FitTextId), nullptr, nullptr,
                          RDW_INVALIDATE | RDW_UPDATENOW);
             standin::set_text_watcher({});
+            EXPECT_GE(lines.size(), 2u) << "the text wraps";
             std::wstring joined;
-            for (const std::wstring& line : lines) {
-                joined += (joined.empty() ? L"" : L" ") + line;
-                EXPECT_FALSE(line.starts_with(L"=")) << testing::PrintToString(line);
-                for (const wchar_t* end : {L"=", L" +", L" -"}) EXPECT_FALSE(line.ends_with(end)) << testing::PrintToString(line);
+            LONG widest = 0;
+            for (const standin::DrawnText& line : lines) {
+                joined += (joined.empty() ? L"" : L" ") + line.text;
+                widest = std::max(widest, line.box.right);
+                EXPECT_FALSE(line.text.starts_with(L"=")) << testing::PrintToString(line.text);
+                for (const wchar_t* end : {L"=", L" +", L" -"})
+                    EXPECT_FALSE(line.text.ends_with(end)) << testing::PrintToString(line.text);
             }
             EXPECT_EQ(joined, text);
+            const RECT fit = Place(CuvetteView::FitTextId), apply = Place(CuvetteView::ApplyId);
+            EXPECT_EQ(apply.left, fit.right) << "Apply at the fit text's right edge";
+            const int gap = apply.left - (fit.left + widest);
+            EXPECT_GT(gap, 0) << "Apply clear of the widest line";
+            EXPECT_LE(gap, 3 * h) << "and no further from it than from an unwrapped text";
         }
     }
 }

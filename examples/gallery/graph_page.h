@@ -56,4 +56,8 @@ struct Picture {
 // The graph at the monitor's DPI: its sizes scaled by DPI / 96.
 Picture DrawGraph(const Arguments& arguments, unsigned dpi);
 
+// The graph-series page's graph for a monitor of `dpi`: two series with their legend entries,
+// and a regression segment and an exponential curve labelled right of them.
+Arguments SeriesPageArguments(unsigned dpi);
+
 }  // namespace gallery::graph

@@ -224,6 +224,7 @@ standin::Image GridPrintoutPage(const PageOptions& page)
     const std::string folder = page.folder / "grid-printout";
     std::filesystem::create_directories(folder);
     grid::Arguments arguments;
+    arguments.dpi = page.dpi;
     arguments.table = grid::SampleTable(300, 20);
     arguments.rowLabels = true;
     grid::PrintOptions options;

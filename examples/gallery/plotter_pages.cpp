@@ -6,6 +6,7 @@
 #include <random>
 
 #include "examples/gallery/graph_page.h"
+#include "examples/gallery/page_scope.h"
 #include "examples/gallery/pages.h"
 #include "graph/function_plotter.h"
 #include "graph/graph2d_drawer.h"
@@ -96,7 +97,7 @@ standin::Image GlyphsPage(const PageOptions& options)
     return graph::DrawGraph(arguments, options.dpi).image;
 }
 
-standin::Image SeriesPage(const PageOptions& options)
+graph::Arguments graph::SeriesPageArguments(unsigned dpi)
 {
     // End-systolic points along P = 3 (V - 5) and end-diastolic ones along P = 2 exp(0.06 V),
     // scattered by a fixed seed.
@@ -122,21 +123,28 @@ standin::Image SeriesPage(const PageOptions& options)
     systolic.highlightX = systolic.x[250];
     systolic.highlightY = systolic.y[250];
     arguments.series = {systolic, diastolic};
-    arguments.decorate = [](MGraph1::Graph2DDrawer& graph) {
-        // The labels right of the legend, one below the other.
+    // The labels right of the legend, one below the other. The legend's entries grow with the
+    // resolution, and the labels' indent is in pixels: 180 at 96 dpi, in proportion.
+    const int indent = ScaledToPage(180, dpi);
+    arguments.decorate = [indent](MGraph1::Graph2DDrawer& graph) {
         auto* relations = new Relations;
         auto* segment = new MGraph1::GlyphPlotter;
         segment->SetData(relations, 0, true);
-        segment->SetLabelIndent(180);
+        segment->SetLabelIndent(indent);
         graph.AddPlotter(segment, true);
         auto* curve = new MGraph1::FunctionGlyphPlotter<MGraph1::ExponentialFunctionPolicy>;
         curve->SetData(new Relations, 0, true);
-        curve->SetLabelIndent(180);
+        curve->SetLabelIndent(indent);
         curve->SetLabelDrop(14);
         curve->SetPenWidth(2.0f);
         graph.AddPlotter(curve, true);
     };
-    return graph::DrawGraph(arguments, options.dpi).image;
+    return arguments;
+}
+
+standin::Image SeriesPage(const PageOptions& options)
+{
+    return graph::DrawGraph(graph::SeriesPageArguments(options.dpi), options.dpi).image;
 }
 
 }  // namespace gallery

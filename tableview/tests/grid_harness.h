@@ -11,6 +11,7 @@
 
 #include "host/observer_interfaces.h"
 #include "platform/owl/window.h"
+#include "platform/win32/monitors.h"
 #include "tableview/event_grid_control.h"
 #include "tableview/table_interfaces.h"
 
@@ -128,6 +129,15 @@ public:
 private:
     std::unique_ptr<OWL::TWindow> m_frame;
     std::unique_ptr<TVF_Grid::EventGridControl> m_grid;
+};
+
+// The monitor's resolution while a test's windows are made, 96 again afterwards.
+class MonitorDpi {
+public:
+    explicit MonitorDpi(UINT dpi) { standin::set_monitor_dpi(dpi); }
+    ~MonitorDpi() { standin::set_monitor_dpi(96); }
+    MonitorDpi(const MonitorDpi&) = delete;
+    MonitorDpi& operator=(const MonitorDpi&) = delete;
 };
 
 }  // namespace grid_tests

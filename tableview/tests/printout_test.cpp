@@ -13,6 +13,7 @@
 
 using grid_tests::GridHarness;
 using grid_tests::GridSetup;
+using grid_tests::MonitorDpi;
 using TVF_Grid::DistributeColumns;
 using TVF_Grid::DistributeRows;
 using TVF_Grid::PageColumnSpan;
@@ -156,4 +157,25 @@ TEST(GridPrintout, PrintsTheSelectedRowsWhileItLives)
     printout->Release();
     EXPECT_FALSE(grid.Printing());
     EXPECT_EQ(grid.RowCount(), 12);
+}
+
+// A page holds as many rows whatever screen the table was shown on: the printer's fonts are the
+// grid's 10-point fonts at 600 dpi, MulDiv(10, 600, 72) = 83 units high, a line 1.4 × 83 = 116.
+// The page is 6716 − 300 = 6416 high: 6416 / 116 = 55 rows, and under the titles' band of
+// 2 × 83 (6416 − 166) / 116 = 53 on the first page row.
+TEST(GridPrintout, APageHoldsTheSameRowsFromEveryScreen)
+{
+    for (const UINT dpi : {96u, 120u, 144u, 192u}) {
+        SCOPED_TRACE(testing::Message() << "a screen of " << dpi << " dpi");
+        const MonitorDpi screen(dpi);
+        PrintFixture fixture;
+        auto* printout = fixture.MakePrintout(false);
+        LONG count = 0;
+        printout->GetPageCount(&count);
+        EXPECT_EQ(printout->TitleHeight(), 83);
+        EXPECT_EQ(printout->LineHeight(), 116);
+        EXPECT_EQ(printout->Rows().perPage, 55);
+        EXPECT_EQ(printout->Rows().firstPage, 53);
+        printout->Release();
+    }
 }

@@ -20,6 +20,7 @@
 #include "tableview/tests/grid_harness.h"
 #include "tableview/tests/table_view_harness.h"
 
+using grid_tests::MonitorDpi;
 using table_tests::HarnessSetup;
 using table_tests::TableViewHarness;
 
@@ -68,15 +69,6 @@ std::vector<LONG> ColumnEdges(TVF_Grid::EventGridControl& grid, HWND view)
         edges.push_back(origin.x + pane.ColumnAt(i)->Left - pane.HorizontalOffset());
     return edges;
 }
-
-// The monitor's resolution while a test's windows are made, 96 again afterwards.
-class MonitorDpi {
-public:
-    explicit MonitorDpi(UINT dpi) { standin::set_monitor_dpi(dpi); }
-    ~MonitorDpi() { standin::set_monitor_dpi(96); }
-    MonitorDpi(const MonitorDpi&) = delete;
-    MonitorDpi& operator=(const MonitorDpi&) = delete;
-};
 
 }  // namespace
 

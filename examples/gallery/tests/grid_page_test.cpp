@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "examples/gallery/grid_page.h"
+#include "examples/gallery/pages.h"
 #include "platform/win32/gdi.h"
 #include "platform/win32/system_colors.h"
 
@@ -126,6 +128,86 @@ TEST(GridPrintoutPage, RulesLieOverTheCellsAndClearOfTextsAndLabels)
             EXPECT_TRUE(dark(labelMiddle, boundary - 2)) << "a box's bottom, one unit in";
             EXPECT_TRUE(dark(labelMiddle, boundary + 1)) << "the next box's top";
         }
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// The width of the printout's dotted rules between the cells, in printer units.
+constexpr int GridRuleWidth = 4;
+
+// A printed page's title band: the top and bottom lines of its frames, the first two solid
+// lines across the page's columns, and the frames' sides, which run through the band from top
+// to bottom as no title's letters do.
+struct TitleBand {
+    int top = 0;
+    int bottom = 0;
+    std::vector<int> sides;
+};
+
+TitleBand TitleBandOf(const standin::Image& image)
+{
+    TitleBand band;
+    std::vector<int> lines;
+    for (int y = 0; y < image.height && lines.size() < 2; ++y) {
+        int run = 0, longest = 0;
+        for (int x = 0; x < image.width; ++x) {
+            run = Dark(image.color(x, y), 32) ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        if (longest > 600) lines.push_back(y);
+    }
+    if (lines.size() < 2) return band;
+    band.top = lines[0];
+    band.bottom = lines[1];
+    for (int x = 0; x < image.width; ++x) {
+        bool whole = true;
+        for (int y = band.top; y <= band.bottom && whole; ++y) whole = Dark(image.color(x, y), 32);
+        if (whole) band.sides.push_back(x);
+    }
+    return band;
+}
+
+// The grid-printout page prints its table from the screen it is drawn on: the same table is the
+// same paper whatever that screen's resolution (columns of 100 pixels at 96 dpi are 104 units
+// at the printer's 100 dpi, six to a page beside the row labels), and every column title stands
+// whole inside its frame, clear of its right edge, which a title cut by its cell would reach.
+TEST(GridPrintoutPage, TheSamePaperFromEveryScreenWithItsTitlesWhole)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("grid-screens-" + std::to_string(getpid()));
+    standin::Image first;
+    for (const unsigned dpi : {96u, 144u, 192u}) {
+        SCOPED_TRACE(testing::Message() << "a screen of " << dpi << " dpi");
+        gallery::PageOptions options;
+        options.dpi = dpi;
+        options.folder = folder;
+        const standin::Image page = gallery::GridPrintoutPage(options);
+        ASSERT_EQ(page.width, 827);
+        ASSERT_EQ(page.height, 1169);
+        const TitleBand band = TitleBandOf(page);
+        ASSERT_GT(band.bottom - band.top, 10);
+        EXPECT_EQ(band.sides.size(), 7u) << "six titles a page";
+        for (std::size_t i = 0; i + 1 < band.sides.size(); ++i) {
+            const int right = band.sides[i + 1];
+            bool inked = false, clear = true;
+            // Above the ends of the body's rules, which their pen's width carries into the band.
+            for (int y = band.top + 1; y < band.bottom - GridRuleWidth / 2; ++y) {
+                for (int x = band.sides[i] + 1; x < right; ++x)
+                    inked = inked || Dark(page.color(x, y), 64);
+                for (int x = right - 3; x < right; ++x)
+                    clear = clear && !Dark(page.color(x, y), 160);
+            }
+            EXPECT_TRUE(inked) << "a title in column " << i + 1;
+            EXPECT_TRUE(clear) << "column " << i + 1 << "'s title clear of its right edge";
+        }
+        if (dpi == 96) {
+            first = page;
+            continue;
+        }
+        int differences = 0;
+        for (int y = 0; y < page.height; ++y)
+            for (int x = 0; x < page.width; ++x) differences += page.color(x, y) != first.color(x, y);
+        EXPECT_EQ(differences, 0) << "pixels unlike the page printed from 96 dpi";
     }
     std::filesystem::remove_all(folder);
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "examples/gallery/graph_page.h"
 #include "examples/gallery/pages.h"
@@ -80,6 +82,52 @@ TEST(GraphPage, TheSeriesPagesAreDrawnAndNotBlank)
         EXPECT_EQ(image.height, 400) << page.name;
         // The pages' series: dark blue and green glyphs over much of the plot.
         EXPECT_GT(CountPixels(image, {65, 5, 595, 335}, SeriesColour), 2000) << page.name;
+    }
+}
+
+// The ink a picture has where another, drawn without it, has none: every pixel that differs.
+std::vector<POINT> InkBeyond(const standin::Image& image, const standin::Image& without)
+{
+    std::vector<POINT> ink;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.color(x, y) != without.color(x, y)) ink.push_back({x, y});
+    return ink;
+}
+
+// The series page's two legends stand apart at every resolution: the series' entries
+// ("End-systole", "End-diastole", drawn alone by moving their points out of the plot) and the
+// relations' labels ("ESPVR: ...", "EDPVR: ...", drawn without the series) leave at least two
+// clear pixels at 96 dpi between their inks, in proportion at the others.
+TEST(GraphSeriesPage, TheSeriesLegendAndTheRelationLabelsStandApart)
+{
+    for (const unsigned dpi : {96u, 144u, 192u}) {
+        SCOPED_TRACE(testing::Message() << dpi << " dpi");
+        const gallery::graph::Arguments page = gallery::graph::SeriesPageArguments(dpi);
+        gallery::graph::Arguments bare = page;
+        bare.series.clear();
+        bare.decorate = nullptr;
+        gallery::graph::Arguments legends = bare;
+        for (gallery::graph::Series series : page.series) {
+            for (float& x : series.x) x = static_cast<float>(page.domainMax) + 10.0f;
+            series.highlightX = series.highlightY = 2147483647.0;
+            legends.series.push_back(series);
+        }
+        gallery::graph::Arguments labels = bare;
+        labels.decorate = page.decorate;
+        const standin::Image without = gallery::graph::DrawGraph(bare, dpi).image;
+        const std::vector<POINT> legendInk =
+            InkBeyond(gallery::graph::DrawGraph(legends, dpi).image, without);
+        const std::vector<POINT> labelInk =
+            InkBeyond(gallery::graph::DrawGraph(labels, dpi).image, without);
+        ASSERT_FALSE(legendInk.empty());
+        ASSERT_FALSE(labelInk.empty());
+        const int clear = 2 * static_cast<int>(dpi) / 96;
+        int touching = 0;
+        for (const POINT a : legendInk)
+            for (const POINT b : labelInk)
+                touching += std::abs(a.x - b.x) <= clear && std::abs(a.y - b.y) <= clear;
+        EXPECT_EQ(touching, 0) << "label pixels within " << clear << " of the legend's";
     }
 }
 
