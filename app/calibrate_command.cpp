@@ -153,8 +153,8 @@ std::pair<LONG, std::string> channel_of(const std::string& option, const std::st
 enum class Role { raw, calibrated, plain };
 
 // An option that calibrates: the model it sets, the ids of its values and then its applied
-// flag, the role of each value, and its unit record (-1: none) with that unit's base and
-// default.
+// flag, the role of each value, its unit record (-1: none), the base of its calibrated unit
+// and that record's default.
 struct CalibrationOption {
     const char* option;
     LONG kind;
@@ -259,8 +259,8 @@ void plan_channels(const Arguments& arguments, const kymora::Document& recording
         plan.models[1].push_back({1, channel_id, std::to_wstring(channel)});
         const Values values = values_of(c.option, rest, c.roles.size(), c.unit_id >= 0);
         const ShownUnit raw = channel_unit(recording.channel(static_cast<std::size_t>(channel)).unit());
-        TwoPointLine line{c.option, add_values(plan.models[c.kind], c, values, raw, c.unit_id >= 0 ? step_unit(c, values) : raw),
-                          raw.text, c.base};
+        const ShownUnit calibrated = c.unit_id >= 0 ? step_unit(c, values) : raw;
+        TwoPointLine line{c.option, add_values(plan.models[c.kind], c, values, raw, calibrated), raw.text, c.base};
         plan.calibrations.push_back({calibrator, channel, c.option + 2, std::move(line)});
     }
 }
