@@ -184,7 +184,7 @@ TEST_F(CalibrateCommand, RefusesAModelThatSaysWhatIsWrong)
         {{"--workflow", "6", "--pressure", "1:0.5,0,10.5,100", "--volume", "2", "--rho", "0.03,0"},
          "setting 19.90 '0' was refused: Out of Range: Rho must lie between 0.3 and 10 ohm-m."},
         {{"--workflow", "6", "--pressure", "1:0.5,0,10.5,100", "--volume", "2", "--rho", "0,1.4"},
-         "refused: Can't Apply Calibration: Rho calibration needs a segment length"},
+         "refused: Can't Apply Calibration: Choose a catheter segment, or enter its length, before applying Rho calibration."},
     };
     for (const auto& c : refused) {
         std::vector<std::string> words = {"calibrate", recording, "-o", output};

@@ -333,9 +333,8 @@ TEST_F(WorkflowWalk, RhoAppliesOnlyWithASegmentLengthAndGivesTheLoopsInMillilitr
         const Outcome run = kymora(words);
         if (!c.applies) {
             EXPECT_EQ(run.status, 1);
-            EXPECT_NE(run.err.find("walk.txt:3: `click 1267`: the pane says: Can't Apply Calibration: Rho calibration needs a segment "
-                                   "length: choose a segment of the catheter chosen in the setup step, or enter its "
-                                   "length."),
+            EXPECT_NE(run.err.find("walk.txt:3: `click 1267`: the pane says: Can't Apply Calibration: Choose a catheter "
+                                   "segment, or enter its length, before applying Rho calibration."),
                       std::string::npos)
                 << run.err;
             EXPECT_FALSE(std::filesystem::exists(folder / "walked" / "settings.txt"));

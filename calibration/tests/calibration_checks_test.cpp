@@ -243,9 +243,7 @@ TEST_F(CalibrationChecks, OfAlphaRhoCuvetteAndSaline)
                               L"Enter a value for parallel conductance before applying."};
     const auto notANumber = [](const wchar_t* text) { return Status{1, L"Not A Number", text}; };
     const auto outOfRange = [](const wchar_t* text) { return Status{1, L"Out of Range", text}; };
-    const Status rhoNoLength{1, L"Can't Apply Calibration",
-                             L"Rho calibration needs a segment length: choose a segment of the catheter chosen in "
-                             L"the setup step, or enter its length."};
+    const Status rhoNoLength{1, L"Can't Apply Calibration", L"Choose a catheter segment, or enter its length, before applying Rho calibration."};
     const Status rhoLength = outOfRange(L"The segment length must lie between 0.5 mm and 200 mm (0.0005 m and 0.2 m).");
     const Status rhoRange = outOfRange(L"Rho must lie between 0.3 and 10 ohm-m.");
     ExpectChecks({

@@ -169,8 +169,7 @@ TEST_F(RhoStep, TickingWithValuesTheCheckRefusesShowsWhyAndLeavesItUnticked)
 TEST_F(RhoStep, AppliesOnlyWithASegmentLengthWhateverTheCatheter)
 {
     enum class Length { none, stored, chosen, typed, typedZero };
-    const std::wstring noLength = L"Rho calibration needs a segment length: choose a segment of the catheter chosen in "
-                                  L"the setup step, or enter its length.";
+    const std::wstring noLength = L"Choose a catheter segment, or enter its length, before applying Rho calibration.";
     const struct {
         const char* what;
         std::int32_t catheter;
