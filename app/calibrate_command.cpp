@@ -10,6 +10,7 @@
 #include "app/settings_calls.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
+#include "kymora/conversion.h"
 #include "kymora/document.h"
 #include "kymora/recording_file.h"
 #include "kymora/utf8.h"
@@ -18,6 +19,7 @@
 #include <charconv>
 #include <iterator>
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -54,7 +56,8 @@ std::string calibrate_help()
            "its default), and the parallel volume in the unit the volume channel shows at the\n"
            "end (that of its last step: uL after a cuvette step, else U of the step before,\n"
            "else the channel's own unit), with the workflow on and off alike. A value may carry\n"
-           "its unit (0.1L, 250uL): it is turned into the unit shown.\n"
+           "its unit (0.1L, 250uL): it is turned into the unit shown. --rho alone takes bare\n"
+           "numbers in its own units, below.\n"
            "\n"
            "options:\n"
            "  -o, --output OUT             write the calibrated recording\n"
@@ -78,7 +81,9 @@ std::string calibrate_help()
            "                               and uL\n"
            "  --saline VP                  the parallel volume to subtract\n"
            "  --alpha A                    the alpha factor to divide by\n"
-           "  --rho LENGTH,RHO             segment length and blood resistivity\n"
+           "  --rho LENGTH,RHO             the catheter segment's length in metres (m; the\n"
+           "                               rho step shows it in mm) and the blood's\n"
+           "                               resistivity in ohm-metres (ohm-m)\n"
            "\n"
            "Which steps a workflow uses: 1 and 5 conductance, cuvette, saline, alpha; 2 volume\n"
            "points, saline, alpha; 3 known volumes; 4 volume points; 6 conductance, rho,\n"
@@ -148,8 +153,8 @@ std::pair<LONG, std::string> channel_of(const std::string& option, const std::st
 enum class Role { raw, calibrated, plain };
 
 // An option that calibrates: the model it sets, the ids of its values and then its applied
-// flag, the role of each value, and its unit record (-1: none) with that unit's base and
-// default.
+// flag, the role of each value, its unit record (-1: none), the base of its calibrated unit
+// and that record's default.
 struct CalibrationOption {
     const char* option;
     LONG kind;
@@ -163,10 +168,12 @@ struct CalibrationOption {
 const std::vector<Role> two_points = {Role::raw, Role::calibrated, Role::raw, Role::calibrated};
 
 // Stores the option's values as the module holds them, then its applied flag, then its unit
-// when one was given. `calibrated` is the unit its calibrated values are shown in.
-void add_values(std::vector<Setting>& settings, const CalibrationOption& c, const Values& values,
-                const ShownUnit& raw, const ShownUnit& calibrated)
+// when one was given. `calibrated` is the unit its calibrated values are shown in. Gives the
+// values stored.
+std::vector<double> add_values(std::vector<Setting>& settings, const CalibrationOption& c, const Values& values,
+                               const ShownUnit& raw, const ShownUnit& calibrated)
 {
+    std::vector<double> stored;
     for (std::size_t i = 0; i < values.numbers.size(); ++i) {
         const TypedNumber& typed = values.numbers[i];
         const Role role = c.roles[i];
@@ -175,9 +182,11 @@ void add_values(std::vector<Setting>& settings, const CalibrationOption& c, cons
         const double value = role == Role::plain ? typed.number
                              : stored_value(c.option, typed, role == Role::raw ? raw : calibrated);
         settings.push_back({c.kind, c.ids[i], setting_text(value)});
+        stored.push_back(value);
     }
     settings.push_back({c.kind, c.ids.back(), L"true"});
     if (!values.unit.empty()) settings.push_back({c.kind, c.unit_id, values.unit});
+    return stored;
 }
 
 // The unit of an option's calibrated values: its ":U", else its default.
@@ -189,11 +198,20 @@ ShownUnit step_unit(const CalibrationOption& c, const Values& values)
     return record_unit(text, c.base);
 }
 
-// Which calibrator calibrates which channel.
+// The line a two-point option gives, between the units the module holds its values in.
+struct TwoPointLine {
+    const char* option;
+    std::vector<double> stored;  // raw 1, calibrated 1, raw 2, calibrated 2
+    std::wstring raw_unit;
+    std::wstring calibrated_unit;
+};
+
+// Which calibrator calibrates which channel, and through which typed line.
 struct Calibration {
     LONG calibrator;
     LONG channel;
     const char* name;
+    std::optional<TwoPointLine> line;
 };
 
 // The models in an order in which no commit undoes one before it: each after those it rests on.
@@ -227,9 +245,9 @@ void plan_workflow(const Arguments& arguments, Plan& plan)
 void plan_channels(const Arguments& arguments, const kymora::Document& recording, Plan& plan)
 {
     const std::pair<CalibrationOption, std::pair<LONG, LONG>> channels[] = {
-        {{"--pressure", 2, {3, 4, 5, 6, 7}, {Role::raw, Role::plain, Role::raw, Role::plain}},
+        {{"--pressure", 2, {3, 4, 5, 6, 7}, {Role::raw, Role::plain, Role::raw, Role::plain}, -1, L"mmHg"},
          {1, PressureCalibratorIndex}},
-        {{"--phase", 15, {77, 78, 79, 80, 81}, {Role::raw, Role::plain, Role::raw, Role::plain}},
+        {{"--phase", 15, {77, 78, 79, 80, 81}, {Role::raw, Role::plain, Role::raw, Role::plain}, -1, L"\u00B0"},
          {76, PhaseCalibratorIndex}},
         {{"--magnitude", 16, {83, 84, 85, 86, 88}, two_points, 87, L"S", L"mS"}, {82, MagnitudeCalibratorIndex}},
     };
@@ -241,8 +259,9 @@ void plan_channels(const Arguments& arguments, const kymora::Document& recording
         plan.models[1].push_back({1, channel_id, std::to_wstring(channel)});
         const Values values = values_of(c.option, rest, c.roles.size(), c.unit_id >= 0);
         const ShownUnit raw = channel_unit(recording.channel(static_cast<std::size_t>(channel)).unit());
-        add_values(plan.models[c.kind], c, values, raw, c.unit_id >= 0 ? step_unit(c, values) : raw);
-        plan.calibrations.push_back({calibrator, channel, c.option + 2});
+        const ShownUnit calibrated = c.unit_id >= 0 ? step_unit(c, values) : raw;
+        TwoPointLine line{c.option, add_values(plan.models[c.kind], c, values, raw, calibrated), raw.text, c.base};
+        plan.calibrations.push_back({calibrator, channel, c.option + 2, std::move(line)});
     }
 }
 
@@ -385,6 +404,22 @@ void apply(ITavrinSettings& settings, LONG kind, const std::vector<Setting>& val
     if (status.code != 0 && !status.why.empty()) throw std::runtime_error("refused: " + status.why);
 }
 
+// Why no units conversion can hold the typed line: the limits of kymora::is_usable_conversion.
+std::optional<std::string> unusable_line(const TwoPointLine& line)
+{
+    const double scale = (line.stored[1] - line.stored[3]) / (line.stored[0] - line.stored[2]);
+    const double offset = line.stored[1] - scale * line.stored[0];
+    if (kymora::is_usable_conversion(scale, offset)) return std::nullopt;
+    const std::string per = utf8(line.calibrated_unit) + " per " + utf8(line.raw_unit);
+    if (!std::isnormal(scale))
+        return std::string(line.option) + ": the points give a scale of " + shortest_text(scale) + " " + per +
+               ", which no channel's units can hold: a scale's size must lie between " +
+               shortest_text(std::numeric_limits<double>::min()) + " and " +
+               shortest_text(std::numeric_limits<double>::max()) + " " + per;
+    return std::string(line.option) + ": the points give an offset of " + shortest_text(offset) + " " +
+           utf8(line.calibrated_unit) + ", which no channel's units can hold: it must be a finite number";
+}
+
 // Gives the channel the calibrator's units, as the module binds a calibrated channel, and says
 // what they are.
 void calibrate(ITavrinSettings& settings, const ModuleDocument& document, const Calibration& c)
@@ -394,9 +429,12 @@ void calibrate(ITavrinSettings& settings, const ModuleDocument& document, const 
         return;
     }
     ComPtr<IUnknown> units;
-    if (FAILED(settings.Calibrate(c.calibrator, c.channel, units.ReleaseAndGetAddressOf())))
+    if (FAILED(settings.Calibrate(c.calibrator, c.channel, units.ReleaseAndGetAddressOf()))) {
+        if (c.line)
+            if (const auto why = unusable_line(*c.line)) throw std::runtime_error(*why);
         throw std::runtime_error(std::string("the ") + c.name + " calibrator could not calibrate channel " +
                                  std::to_string(c.channel + 1));
+    }
     if (FAILED(document.host_document().set_channel_units(c.channel, units.Get())))
         throw std::runtime_error("the host refused the units of channel " + std::to_string(c.channel + 1));
     print_calibrated_channel(document.recording(), c.name, c.channel);

@@ -50,7 +50,9 @@ std::string settings_help()
         "                        the minimum peak height (setting 1.30: 1e-9 to 1000, pressure unit)\n"
         "                        and period (setting 1.31: 0 to 10000 s), which must be in range; the\n"
         "                        cuvette slope and intercept (5.15, 5.16: -100000 to 100000, the slope\n"
-        "                        not 0) and alpha (10.42: above 0) are held to their ranges too",
+        "                        not 0), alpha (10.42: above 0), the rho calibration's segment length\n"
+        "                        (19.89: 0, or 0.0005 to 0.2 m) and rho (19.90: 0.3 to 10 ohm-m) are\n"
+        "                        held to their ranges too",
         "the prefix letter and base unit: mS, uL, RVU",
         "any text",
         "numbers separated by spaces",

@@ -8,7 +8,6 @@
 namespace Tavrin::Models {
 namespace {
 
-constexpr UINT CantApplyCalibration = 410;
 constexpr UINT FirstWord = 404;
 constexpr UINT SecondWord = 405;
 
@@ -35,8 +34,8 @@ IdStringPair CalibrationApplyStatus(bool prerequisiteMissing, bool valueMissing,
                                     const ApplyTexts& texts)
 {
     if (prerequisiteMissing && texts.prerequisite != 0)
-        return IdStringPair(CantApplyCalibration, texts.prerequisite);
-    if (valueMissing) return IdStringPair(CantApplyCalibration, texts.fillIn);
+        return IdStringPair(CantApplyCaption, texts.prerequisite);
+    if (valueMissing) return IdStringPair(CantApplyCaption, texts.fillIn);
     if (applied) return IdStringPair::Empty();
     return IdStringPair::NotComplete();
 }

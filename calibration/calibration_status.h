@@ -13,6 +13,8 @@ namespace Tavrin::Models {
 // The captions of a status whose value is not a number, or out of its range.
 inline constexpr UINT NotANumberCaption = 22905;
 inline constexpr UINT OutOfRangeCaption = 22907;
+// The caption of a calibration that cannot be applied yet.
+inline constexpr UINT CantApplyCaption = 410;
 
 // {1, caption, the template with "first" or "second" for %1}.
 IdStringPair NotANumberStatus(UINT caption, UINT textTemplate, bool second);

@@ -50,11 +50,19 @@ std::wstring WithoutTrailingSpace(std::wstring text)
     return text;
 }
 
-// Fixed notation with 15 decimals, trailing zeros trimmed, in the user's notation.
+// Fixed notation with 15 decimals, trailing zeros trimmed, in the user's notation. The host
+// reads the line back from these texts: a value below a millionth would keep fewer than nine
+// of its digits, or none (1e-16 would read 0), so it gets the decimals for fifteen of them.
 std::wstring PointText(double value)
 {
+    constexpr int Decimals = 15;
+    constexpr double LeastWithNineDigits = 1e-6;
+    const double magnitude = std::abs(value);
+    const int decimals = magnitude > 0.0 && magnitude < LeastWithNineDigits
+                             ? Decimals - 1 - static_cast<int>(std::floor(std::log10(magnitude)))
+                             : Decimals;
     std::wstring text;
-    VSK::FormatDouble(text, 15, value, 0);
+    VSK::FormatDouble(text, decimals, value, 0);
     return text;
 }
 

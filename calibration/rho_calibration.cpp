@@ -1,9 +1,13 @@
 #include "calibration/rho_calibration.h"
 
+#include <optional>
+
 #include "calibration/calibration_status.h"
 #include "document/models/model_factory.h"
 #include "document/models/model_record_io.h"
+#include "foundation/format_stream.h"
 #include "foundation/marker_nan.h"
+#include "foundation/module_instance.h"
 
 namespace Tavrin::Models {
 namespace {
@@ -12,6 +16,44 @@ const ModelClassObj<RhoCalibration> rhoCalibrationFactory;
 
 constexpr std::int32_t RhoAppliedId = 91;
 constexpr UINT ValueNotANumber = 485;
+constexpr UINT LengthOutsideText = 490;
+constexpr UINT RhoOutsideText = 491;
+constexpr UINT NoSegmentLengthText = 492;
+
+// A segment spans at least the gap between two of the catheter's ring electrodes, each about
+// half a millimetre wide, and lies within one ventricle: the longest preset segment is 100 mm,
+// and no heart a catheter enters has a ventricle twice as long. 0 stands for no length yet.
+constexpr double ShortestSegment = 0.0005;  // metres
+constexpr double LongestSegment = 0.2;      // metres
+constexpr double MillimetresPerMetre = 1000.0;
+// Blood's resistivity runs from that of plasma (about 0.7 ohm-m, no cells) to about 3 ohm-m at
+// the highest haematocrits, a little more when cooled: the range holds every blood with room.
+constexpr double LeastRho = 0.3;  // ohm-metres
+constexpr double MostRho = 10.0;  // ohm-metres
+
+IdStringPair OutOfRange(VSK::String text)
+{
+    return IdStringPair(VSK::String::ConstructFromResource(VSK::ModuleInstance(), OutOfRangeCaption, true),
+                        std::move(text));
+}
+
+// 0 or a length a segment can have; a blank one passes, as every comparison with a NaN is false.
+std::optional<IdStringPair> SegmentLengthOutOfRange(double length)
+{
+    if (length == 0.0 || !(length < ShortestSegment || length > LongestSegment)) return std::nullopt;
+    VSK::OFormatStringStream text(LengthOutsideText);
+    text << ShortestSegment * MillimetresPerMetre << LongestSegment * MillimetresPerMetre << ShortestSegment
+         << LongestSegment;
+    return OutOfRange(text.Str());
+}
+
+std::optional<IdStringPair> RhoOutOfRange(double rho)
+{
+    if (!(rho < LeastRho || rho > MostRho)) return std::nullopt;
+    VSK::OFormatStringStream text(RhoOutsideText);
+    text << LeastRho << MostRho;
+    return OutOfRange(text.Str());
+}
 
 }  // namespace
 
@@ -26,6 +68,8 @@ RhoCalibration::RhoCalibration(TavrinDocument* owner)
     RegisterSetting<Enum>(93, m_state.choice);
     // None chosen, or one of the catheter's four segments.
     DeclareLimit(93, ValueList{-1, 0, 1, 2, 3});
+    DeclareLimit(89, NumberRange(SegmentLengthOutOfRange));
+    DeclareLimit(90, NumberRange(RhoOutOfRange));
 }
 
 bool RhoCalibration::LoadState(VSK::BinIStream& stream, std::int32_t)
@@ -55,14 +99,19 @@ IdStringPair RhoCalibration::GetValidationStatus()
     if (IsInvalidNaN(m_state.segmentLength))
         return NamedNotANumberStatus(NotANumberCaption, ValueNotANumber, 486);
     if (IsInvalidNaN(m_state.rho)) return NamedNotANumberStatus(NotANumberCaption, ValueNotANumber, 487);
+    if (auto outside = SegmentLengthOutOfRange(m_state.segmentLength)) return *outside;
+    if (auto outside = RhoOutOfRange(m_state.rho)) return *outside;
     return IdStringPair::Empty();
 }
 
+// A length of 0 is the set-up's "none yet": the volume would be 0 whatever the conductance.
 IdStringPair RhoCalibration::GetApplyStatus()
 {
-    return CalibrationApplyStatus(GetGeneralBoolSetting34() && QueryModelStatus(1),
-                                  AnyNaN({m_state.segmentLength, m_state.rho}), m_state.applied,
-                                  {484, 483});
+    const bool prerequisiteMissing = GetGeneralBoolSetting34() && QueryModelStatus(1);
+    const bool valueMissing = AnyNaN({m_state.segmentLength, m_state.rho});
+    if (!prerequisiteMissing && !valueMissing && m_state.segmentLength == 0.0)
+        return IdStringPair(CantApplyCaption, NoSegmentLengthText);
+    return CalibrationApplyStatus(prerequisiteMissing, valueMissing, m_state.applied, {484, 483});
 }
 
 // The channels, and the set-up choice of the catheter, decide what rho means.

@@ -44,11 +44,11 @@ void LoopSamples::add_rectangles(const std::vector<Rectangle>& beats, double sca
     for (int i = 0; i < 5; ++i) at(beats.back().ped, beats.back().ved, false);
 }
 
-kymora::Document LoopSamples::Recording(const std::wstring& pressureUnit) const
+kymora::Document LoopSamples::Recording(const std::wstring& pressureUnit, const std::wstring& volumeUnit) const
 {
     kymora::Document recording;
     recording.add_channel(L"Pressure", pressureUnit);
-    recording.add_channel(L"Volume", L"\u00B5L");
+    recording.add_channel(L"Volume", volumeUnit);
     recording.add_channel(L"ECG", L"mV");
     recording.add_record(0.0, 0.001);
     recording.append_samples(0, 0, pressure);

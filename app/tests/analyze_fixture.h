@@ -39,7 +39,7 @@ protected:
 };
 
 // Samples of hand-made beats at 1 kHz: pressure, volume and an ECG whose R waves are 1 mV
-// single samples; as one record with the volume in µL and the ECG in mV.
+// single samples; as one record with the volume in µL (or the unit given) and the ECG in mV.
 struct LoopSamples {
     std::vector<float> pressure, volume, ecg;
 
@@ -58,7 +58,7 @@ struct LoopSamples {
         double ved, ped, ves, pes;
     };
     void add_rectangles(const std::vector<Rectangle>& beats, double scale = 1, double offset = 0);
-    kymora::Document Recording(const std::wstring& pressureUnit) const;
+    kymora::Document Recording(const std::wstring& pressureUnit, const std::wstring& volumeUnit = L"\u00B5L") const;
 };
 
 // The rows of a CSV table, read past its byte-order mark, comment lines left out.

@@ -104,6 +104,15 @@ TEST_F(CalibrateCommand, TakesEveryValueInTheUnitTheChannelShows)
         {"mS, workflow off", {"--volume", "2", "--cuvette", "500,250"}, 1, L"\u00B5L", {750, 1250, 1750, 2250}},
         // The admittance magnitude's calibrated values in mS, its default: 10 x mS.
         {"magnitude", {"--magnitude", "2:1,10,2,20"}, 1, L"mS", {10, 20, 30, 40}},
+        // Rho: V = L² ρ G. A segment of 5 mm in 1.4 ohm-m blood over G = x mS:
+        // 2.5e-5 m² × 1.4 ohm-m × 1e-3 x S = 3.5e-8 x m³ = 0.035 x mL.
+        {"mS, workflow 6, rho", {"--workflow", "6", "--volume", "2", "--rho", "0.005,1.4"}, 1, L"mL",
+         {0.035, 0.07, 0.105, 0.14}},
+        // The same over the conductance 3 x + 2 mS, less 0.05 mL, over 0.5.
+        {"mS, workflow 6, conductance, rho, saline, alpha", {"--workflow", "6", "--volume", "2", "--conductance",
+                                                              "1,5,3,11", "--rho", "0.005,1.4", "--saline", "0.05",
+                                                              "--alpha", "0.5"},
+         1, L"mL", {0.25, 0.46, 0.67, 0.88}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -164,6 +173,18 @@ TEST_F(CalibrateCommand, RefusesAModelThatSaysWhatIsWrong)
          "Out of Range: Alpha can not be exactly 0.0"},
         {{"--volume", "2", "--pressure", "2:1,2,3,4"},
          "Invalid Channel Selection: The pressure and volume source channels are the same."},
+        // The rho step's length is typed in metres, its rho in ohm-metres.
+        {{"--workflow", "6", "--pressure", "1:0.5,0,10.5,100", "--volume", "2", "--rho", "5,1.4"},
+         "setting 19.89 '5' was refused: Out of Range: The segment length must lie between 0.5 mm and 200 mm "
+         "(0.0005 m and 0.2 m)."},
+        {{"--workflow", "6", "--pressure", "1:0.5,0,10.5,100", "--volume", "2", "--rho", "30,1.4"},
+         "setting 19.89 '30' was refused: Out of Range: The segment length must lie between 0.5 mm and 200 mm"},
+        {{"--workflow", "6", "--pressure", "1:0.5,0,10.5,100", "--volume", "2", "--rho", "0.03,14"},
+         "setting 19.90 '14' was refused: Out of Range: Rho must lie between 0.3 and 10 ohm-m."},
+        {{"--workflow", "6", "--pressure", "1:0.5,0,10.5,100", "--volume", "2", "--rho", "0.03,0"},
+         "setting 19.90 '0' was refused: Out of Range: Rho must lie between 0.3 and 10 ohm-m."},
+        {{"--workflow", "6", "--pressure", "1:0.5,0,10.5,100", "--volume", "2", "--rho", "0,1.4"},
+         "refused: Can't Apply Calibration: Choose a catheter segment, or enter its length, before applying Rho calibration."},
     };
     for (const auto& c : refused) {
         std::vector<std::string> words = {"calibrate", recording, "-o", output};
@@ -172,6 +193,60 @@ TEST_F(CalibrateCommand, RefusesAModelThatSaysWhatIsWrong)
         EXPECT_EQ(run.status, 1) << c.said;
         EXPECT_TRUE(Mentions(run.err, c.said)) << run.err;
         EXPECT_FALSE(std::filesystem::exists(output)) << c.said;
+    }
+}
+
+// A line's scale is taken whenever it is a normal double, however small its calibrated values:
+// the channel's units read the points back from their texts, which carry them. A scale or an
+// offset no units can hold is refused saying which and why. The scale is the points' rise over
+// their run, in mmHg per mV.
+TEST_F(CalibrateCommand, TakesAnyNormalScaleAndSaysWhyItRefusesOthers)
+{
+    const struct {
+        const char* points;
+        double scale;
+    } taken[] = {
+        {"1:0,0,1,1e-16", 1e-16}, {"1:0,0,1,2e-16", 2e-16}, {"1:0,0,1,1e-20", 1e-20},
+        {"1:0,0,1,1e-30", 1e-30}, {"1:0,0,1e20,1", 1e-20},  {"1:0,1e-16,1,3e-16", 2e-16},
+    };
+    for (const auto& c : taken) {
+        SCOPED_TRACE(c.points);
+        const Outcome run = kymora({"calibrate", recording, "--pressure", c.points, "-o", output});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::size_t at = run.out.find("  line    scale ");
+        ASSERT_NE(at, std::string::npos) << run.out;
+        // The texts carry fifteen digits of each point: the scale within a few roundings of them.
+        EXPECT_NEAR(std::stod(run.out.substr(at + 16)), c.scale, 1e-13 * c.scale) << run.out;
+        const std::vector<float> pressure = Channel(0);
+        const std::vector<double> raw = {0.5, 10.5, 2.25, -1.5};
+        const double offset = std::string(c.points) == "1:0,1e-16,1,3e-16" ? 1e-16 : 0.0;
+        ASSERT_EQ(pressure.size(), raw.size());
+        // Each sample a float of the line's value: 2^-24 of it.
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            const double expected = c.scale * raw[i] + offset;
+            EXPECT_NEAR(pressure[i], expected, 1e-7 * std::abs(expected)) << i;
+        }
+    }
+    const struct {
+        const char* points;
+        std::string said;
+    } refused[] = {
+        {"1:0,0,1e300,1e-10", "--pressure: the points give a scale of 1e-310 mmHg per mV, which no channel's units can "
+                              "hold: a scale's size must lie between 2.2250738585072014e-308 and "
+                              "1.7976931348623157e+308 mmHg per mV"},
+        {"1:1,0,1.0000000001,1e300", "--pressure: the points give a scale of inf mmHg per mV, which no channel's "
+                                     "units can hold"},
+        // 1e308 over 5e9 mV is 2e298 mmHg per mV, and 1e10 mV of it overflows.
+        {"1:1e10,0,1.5e10,1e308", "--pressure: the points give an offset of -inf mmHg, which no channel's units can "
+                                "hold: it must be a finite number"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.points);
+        std::filesystem::remove(output);
+        const Outcome run = kymora({"calibrate", recording, "--pressure", c.points, "-o", output});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(Mentions(run.err, c.said)) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(output));
     }
 }
 

@@ -278,15 +278,90 @@ protected:
     }
 };
 
+// The example of docs/workflow.md, played as it stands there.
 TEST_F(WorkflowWalk, EnteringRhoAndTickingItAppliesTheCalibration)
 {
-    const Outcome run = Play("# rho 2, applied\npane rho\nshot before\nenter 1266 2\nclick 1267\nshot applied\n");
+    const Outcome run =
+        kymora({"workflow", example_occlusion, "--script",
+                Script("# rho 2 ohm-m over segment 2 (30 mm), applied\npane rho\nshot before\nenter 1266 2\n"
+                       "choose 1268 Segment 2 30mm\nclick 1267\nshot applied\n"),
+                "-o", Out("walked"), "--workflow-type", "6", "--set", "1.1=0", "--set", "1.2=1", "--set", "1.92=3"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string settings = testing::FileText(folder / "walked" / "settings.txt");
+    EXPECT_NE(settings.find("19.89  segment length                       double      0.03\n"), std::string::npos)
+        << settings;
     EXPECT_NE(settings.find("19.90  rho                                  double      2\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("19.91  rho calibration applied              bool        true\n"), std::string::npos);
     for (const char* shot : {"before.png", "applied.png"}) EXPECT_TRUE(Inked(Picture((folder / "walked" / shot).string())));
     EXPECT_FALSE(std::filesystem::exists(folder / "walked" / "loops.csv")) << "nothing was analysed";
+}
+
+// Rho calibration turns a conductance into volume through the segment's length: with no length
+// (0, what the step starts with) every volume would be 0, so Apply is refused and the walk
+// stops with the pane's words, whether the catheter has segments or not. Given a length (a
+// segment chosen, or one stored for a catheter whose segment controls are off), the loops are
+// in mL: V = L² ρ G, with G in mS, is 0.03² m² × 1.4 ohm-m × 1000 mL per (m³ per 1000 S), i.e.
+// 1.26 mL per mS of the hand-made loops' conductances.
+TEST_F(WorkflowWalk, RhoAppliesOnlyWithASegmentLengthAndGivesTheLoopsInMillilitres)
+{
+    const std::vector<testing::LoopSamples::Rectangle> rectangles = {
+        {40, 5, 20, 60}, {44, 6, 22, 65}, {48, 7, 24, 70}, {52, 8, 26, 75}};
+    testing::LoopSamples samples;
+    samples.add_rectangles(rectangles);
+    const std::string recording = Write("conductance.csv", samples.Recording(L"mmHg", L"mS"));
+    const double seconds = static_cast<double>(samples.pressure.size()) / 1000.0;
+    const double millilitres_per_millisiemens = 0.03 * 0.03 * 1.4 * 1000.0;
+    const struct {
+        const char* what;
+        std::vector<std::string> options;
+        std::string segment;
+        bool applies;
+    } cases[] = {
+        {"a catheter without segments, no length", {"--set", "1.92=7"}, "", false},
+        {"a catheter without segments, its length stored", {"--set", "1.92=7", "--set", "19.89=0.03"}, "", true},
+        {"a catheter with segments, none chosen", {"--set", "1.92=3"}, "", false},
+        {"a catheter with segments, segment 2 chosen", {"--set", "1.92=3"}, "choose 1268 Segment 2 30mm\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder / "walked");
+        std::vector<std::string> words = {"workflow", recording, "--script",
+                                          Script("pane rho\nenter 1266 1.4\n" + c.segment + "click 1267\n" +
+                                                 "pane analysis\nselect 0 " + std::to_string(seconds) + "\nclick 1098\n"),
+                                          "-o", Out("walked"), "--workflow-type", "6", "--set", "1.1=0", "--set", "1.2=1"};
+        words.insert(words.end(), c.options.begin(), c.options.end());
+        const Outcome run = kymora(words);
+        if (!c.applies) {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.err.find("walk.txt:3: `click 1267`: the pane says: Can't Apply Calibration: Choose a catheter "
+                                   "segment, or enter its length, before applying Rho calibration."),
+                      std::string::npos)
+                << run.err;
+            EXPECT_FALSE(std::filesystem::exists(folder / "walked" / "settings.txt"));
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string settings = testing::FileText(folder / "walked" / "settings.txt");
+        EXPECT_NE(settings.find("19.91  rho calibration applied              bool        true\n"), std::string::npos)
+            << settings;
+        // The analysis finds the rectangles in order from the first; without an ECG it may leave
+        // the last one out.
+        const auto loops = testing::Table(folder / "walked" / "loops.csv");
+        ASSERT_GE(loops.size(), rectangles.size()) << "a heading and a loop per rectangle";
+        ASSERT_LE(loops.size(), rectangles.size() + 1);
+        const std::size_t ved = testing::Column(loops, "Ved "), ves = testing::Column(loops, "Ves "),
+                          largest = testing::Column(loops, "Vmax ");
+        EXPECT_EQ(loops[0][ved], "Ved (mL)");
+        EXPECT_EQ(loops[0][ves], "Ves (mL)");
+        // Each calibrated sample is a float (2^-24 of its size) through a line in doubles, printed
+        // to ten digits: a millionth of the volume holds both.
+        for (std::size_t k = 0; k + 1 < loops.size(); ++k) {
+            const double expected_largest = millilitres_per_millisiemens * rectangles[k].ved;
+            const double expected_ves = millilitres_per_millisiemens * rectangles[k].ves;
+            EXPECT_NEAR(std::stod(loops[k + 1][largest]), expected_largest, 1e-6 * expected_largest) << k;
+            EXPECT_NEAR(std::stod(loops[k + 1][ves]), expected_ves, 1e-6 * expected_ves) << k;
+        }
+    }
 }
 
 // Analyze in the analysis pane runs the document's analysis on the selection: loops.csv has a

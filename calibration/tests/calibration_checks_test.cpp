@@ -243,6 +243,9 @@ TEST_F(CalibrationChecks, OfAlphaRhoCuvetteAndSaline)
                               L"Enter a value for parallel conductance before applying."};
     const auto notANumber = [](const wchar_t* text) { return Status{1, L"Not A Number", text}; };
     const auto outOfRange = [](const wchar_t* text) { return Status{1, L"Out of Range", text}; };
+    const Status rhoNoLength{1, L"Can't Apply Calibration", L"Choose a catheter segment, or enter its length, before applying Rho calibration."};
+    const Status rhoLength = outOfRange(L"The segment length must lie between 0.5 mm and 200 mm (0.0005 m and 0.2 m).");
+    const Status rhoRange = outOfRange(L"Rho must lie between 0.3 and 10 ohm-m.");
     ExpectChecks({
         {"alpha blank", 10, {}, Nothing, alphaFillIn},
         {"alpha not a number",
@@ -294,16 +297,36 @@ TEST_F(CalibrationChecks, OfAlphaRhoCuvetteAndSaline)
          rhoFillIn},
         {"rho",
          19,
-         {{19, 89, 0.7}, {19, 90, Marker}},
+         {{19, 89, 0.07}, {19, 90, Marker}},
          notANumber(L"The rho value is not a number."),
          rhoFillIn},
-        {"rho applied", 19, {{19, 89, 0.7}, {19, 90, 1.5}, {19, 91, 1}}, Nothing, Nothing},
+        {"rho applied", 19, {{19, 89, 0.07}, {19, 90, 1.5}, {19, 91, 1}}, Nothing, Nothing},
         {"rho, set-up incomplete",
          19,
-         {{1, 34, 1}, {19, 89, 0.7}, {19, 90, 1.5}},
+         {{1, 34, 1}, {19, 89, 0.07}, {19, 90, 1.5}},
          Nothing,
          {1, L"Can't Apply Calibration",
           L"Complete the setup step before applying Rho calibration."}},
+        // A length of 0 is none yet: every volume would be 0.
+        {"rho, segment length 0", 19, {{19, 89, 0}, {19, 90, 1.4}}, Nothing, rhoNoLength},
+        {"rho, segment length 0 applied", 19, {{19, 89, 0}, {19, 90, 1.4}, {19, 91, 1}}, Nothing, rhoNoLength},
+        {"rho, segment length 0 and rho blank", 19, {{19, 89, 0}}, Nothing, rhoFillIn},
+        {"rho, segment length 0, set-up incomplete",
+         19,
+         {{1, 34, 1}, {19, 89, 0}, {19, 90, 1.4}},
+         Nothing,
+         {1, L"Can't Apply Calibration",
+          L"Complete the setup step before applying Rho calibration."}},
+        {"rho, segment of 5 m", 19, {{19, 89, 5}, {19, 90, 1.4}}, rhoLength, NotComplete},
+        {"rho, segment of 0.4 mm", 19, {{19, 89, 0.0004}, {19, 90, 1.4}}, rhoLength, NotComplete},
+        {"rho, segment of -30 mm", 19, {{19, 89, -0.03}, {19, 90, 1.4}}, rhoLength, NotComplete},
+        {"rho, segment of 0.5 mm", 19, {{19, 89, 0.0005}, {19, 90, 1.4}, {19, 91, 1}}, Nothing, Nothing},
+        {"rho, segment of 200 mm", 19, {{19, 89, 0.2}, {19, 90, 1.4}, {19, 91, 1}}, Nothing, Nothing},
+        {"rho 0", 19, {{19, 89, 0.03}, {19, 90, 0}}, rhoRange, NotComplete},
+        {"rho 10.5", 19, {{19, 89, 0.03}, {19, 90, 10.5}}, rhoRange, NotComplete},
+        {"rho -1.4", 19, {{19, 89, 0.03}, {19, 90, -1.4}}, rhoRange, NotComplete},
+        {"rho 0.3", 19, {{19, 89, 0.03}, {19, 90, 0.3}}, Nothing, NotComplete},
+        {"rho 10", 19, {{19, 89, 0.03}, {19, 90, 10}}, Nothing, NotComplete},
         {"cuvette blank", 5, {}, Nothing, cuvetteFillIn},
         {"cuvette slope",
          5,

@@ -69,6 +69,50 @@ TEST_F(TwoPointCalibrators, WriteThePointTextsInTheUsersNotation)
     EXPECT_NEAR(view.conversion.scale, 10000.0, 10000.0 * 1e-14) << "the host reads them alike";
 }
 
+// The host reads the line back from the point texts. From a millionth up, fifteen decimals
+// carry nine digits or more, and the texts are the ones documents already hold; below, a value
+// keeps fifteen significant digits, where fifteen decimals would keep few or none (1e-16 read
+// as 0 gave two equal points and no line).
+TEST_F(TwoPointCalibrators, PointTextsCarryEveryValueTheHostReadsTheLineFrom)
+{
+    CalibratorBase& pressure = *document->GetPressureCalibrator();
+    Cache(pressure, 2, PlainUnits(L"V", 1).Get());
+    const struct {
+        double calibrated;
+        std::wstring text;
+    } cases[] = {
+        {1e-16, L"0.0000000000000001"},
+        {-2.5e-20, L"-0.000000000000000000025"},
+        {1.234567890123456789e-7, L"0.000000123456789012346"},
+        {1e-300, L"0." + std::wstring(299, L'0') + L"1"},
+        {1e-6, L"0.000001"},
+        {0.012345678901234567, L"0.012345678901235"},
+        {1.5e-6, L"0.0000015"},
+        {0.0, L"0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.calibrated);
+        Set(2, {{3, 1}, {4, c.calibrated}, {5, 3}, {6, 1}, {7, 1}});
+        ComPtr<IUnknown> units;
+        ASSERT_TRUE(pressure.Calibrate(2, units.ReleaseAndGetAddressOf()));
+        const UnitsView view = ViewOf(units.Get());
+        EXPECT_EQ(view.points, (std::vector<std::wstring>{L"1V", L"3V", c.text, L"1"}));
+        // By hand: (c − 1) / (1 − 3) per volt, through (1 V, c): each text holds the value to
+        // fifteen digits, a few roundings of 1.1e-16 follow.
+        const double scale = (c.calibrated - 1.0) / -2.0;
+        EXPECT_NEAR(view.conversion.scale, scale, 1e-14 * std::abs(scale));
+        EXPECT_NEAR(view.conversion.offset, c.calibrated - scale, 1e-14);
+    }
+    // Both calibrated values far below a millionth: a line of scale 1e-16 per volt.
+    Set(2, {{3, 0}, {4, 0}, {5, 1}, {6, 1e-16}, {7, 1}});
+    ComPtr<IUnknown> units;
+    ASSERT_TRUE(pressure.Calibrate(2, units.ReleaseAndGetAddressOf()));
+    const UnitsView view = ViewOf(units.Get());
+    EXPECT_EQ(view.points, (std::vector<std::wstring>{L"0V", L"1V", L"0", L"0.0000000000000001"}));
+    EXPECT_NEAR(view.conversion.scale, 1e-16, 1e-30);
+    EXPECT_EQ(view.conversion.offset, 0.0);
+}
+
 TEST_F(TwoPointCalibrators, GiveTheUncalibratedUnitsBackWhileNotApplied)
 {
     CalibratorBase& pressure = *document->GetPressureCalibrator();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "document/models/setting_reads.h"
@@ -392,6 +394,48 @@ TEST_F(PersistedSettings, ARegionStartOutsideItsRangeIsRefusedNamingTheSetting)
         const ComPtr<TavrinDocument> copy = Fresh();
         EXPECT_EQ(Loaded(*copy.Get(), 1, changed(OffsetAt, word)), S_OK) << word;
         EXPECT_EQ(LoadRefusal(*copy.Get(), 1), L"") << "no reason is left for a load that succeeded";
+        copy->Detach();
+    }
+}
+
+// A rho calibration's segment length (metres) or rho (ohm-metres) that no catheter or blood
+// has is refused naming the setting, as a typed one is; 0, the length before one is given, and
+// a blank value load, as do the ends of the ranges.
+TEST_F(PersistedSettings, ARhoCalibrationNoCatheterOrBloodHasIsRefusedNamingTheSetting)
+{
+    const std::wstring length = L"The segment length must lie between 0.5 mm and 200 mm (0.0005 m and 0.2 m).";
+    const std::wstring rho = L"Rho must lie between 0.3 and 10 ohm-m.";
+    struct Case {
+        std::int32_t id;
+        double value;
+        std::wstring said;  // empty: loads
+    };
+    const Case cases[] = {
+        {89, 5.0, L"setting 19.89 holds 5: " + length},
+        {89, 0.2001, L"setting 19.89 holds 0.2001: " + length},
+        {89, 0.0004, L"setting 19.89 holds 4e-04: " + length},
+        {89, -0.03, L"setting 19.89 holds -0.03: " + length},
+        {90, 0.0, L"setting 19.90 holds 0: " + rho},
+        {90, 0.29, L"setting 19.90 holds 0.29: " + rho},
+        {90, 10.01, L"setting 19.90 holds 10.01: " + rho},
+        {90, std::numeric_limits<double>::infinity(), L"setting 19.90 holds inf: " + rho},
+        {89, 0.0, L""},
+        {89, 0.0005, L""},
+        {89, 0.2, L""},
+        {89, Tavrin::NoValueNaN, L""},
+        {90, 0.3, L""},
+        {90, 10.0, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ModelBaseNoTpl& calibration = ModelOf(19);
+        calibration.SetDoubleSetting(89, 0.03);
+        calibration.SetDoubleSetting(90, 1.4);
+        calibration.SetDoubleSetting(c.id, c.value);
+        const std::string state = Saved(*document.Get(), 0);
+        const ComPtr<TavrinDocument> copy = Fresh();
+        EXPECT_EQ(Loaded(*copy.Get(), 0, state), c.said.empty() ? S_OK : Corrupt);
+        EXPECT_EQ(LoadRefusal(*copy.Get(), 0), c.said);
         copy->Detach();
     }
 }

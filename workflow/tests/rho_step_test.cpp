@@ -163,6 +163,92 @@ TEST_F(RhoStep, TickingWithValuesTheCheckRefusesShowsWhyAndLeavesItUnticked)
     EXPECT_EQ(controls_test::Balloons(), 1);
 }
 
+// A length of 0, where the step starts, would make every volume 0: Apply refuses it as it
+// refuses a blank value, with or without segments on the catheter. A length stored for a
+// catheter whose segment controls are off is taken.
+TEST_F(RhoStep, AppliesOnlyWithASegmentLengthWhateverTheCatheter)
+{
+    enum class Length { none, stored, chosen, typed, typedZero };
+    const std::wstring noLength = L"Choose a catheter segment, or enter its length, before applying Rho calibration.";
+    const struct {
+        const char* what;
+        std::int32_t catheter;
+        Length length;
+        bool applies;
+    } cases[] = {
+        {"no segments, no length", 7, Length::none, false},
+        {"no segments, a stored length", 7, Length::stored, true},
+        {"segments, none chosen", 3, Length::none, false},
+        {"segments, segment 2 chosen", 3, Length::chosen, true},
+        {"segments, 30 mm typed", 3, Length::typed, true},
+        {"segments, 0 typed", 3, Length::typedZero, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model().SetDoubleSetting(Rho::SegmentLengthId, c.length == Length::stored ? 0.03 : 0.0);
+        Model().SetBoolSetting(Rho::AppliedId, false);
+        Model().Commit();
+        Open(c.catheter);
+        MakeApplicable();
+        if (c.length == Length::chosen) ChooseSegment(1);
+        if (c.length == Length::typed) TypeInto(Rho::LengthEdit, L"30");
+        if (c.length == Length::typedZero) TypeInto(Rho::LengthEdit, L"0");
+        const int balloons = controls_test::Balloons();
+        ClickApply();
+        EXPECT_EQ(Applied(), c.applies);
+        EXPECT_EQ(Checked(), c.applies);
+        EXPECT_EQ(controls_test::Balloons(), balloons + (c.applies ? 0 : 1));
+        if (c.applies) {
+            EXPECT_EQ(Stored(Rho::SegmentLengthId), 0.03);
+        } else {
+            const Tavrin::IdStringPair status = Model().GetStatus();
+            EXPECT_EQ(std::wstring(status.title.CStr()), L"Can't Apply Calibration");
+            EXPECT_EQ(std::wstring(status.message.CStr()), noLength);
+        }
+        CloseView();
+    }
+}
+
+// A segment length or a rho that no catheter or blood has is refused when applying, with the
+// range in the units the step shows; a length of 0 typed over an applied one withdraws it.
+TEST_F(RhoStep, RefusesLengthsAndRhosNoCatheterOrBloodHas)
+{
+    const std::wstring length = L"The segment length must lie between 0.5 mm and 200 mm (0.0005 m and 0.2 m).";
+    const std::wstring rho = L"Rho must lie between 0.3 and 10 ohm-m.";
+    const struct {
+        int edit;
+        std::wstring typed;
+        std::wstring said;  // empty: applied
+    } cases[] = {
+        {Rho::LengthEdit, L"5000", length}, {Rho::LengthEdit, L"200.1", length}, {Rho::LengthEdit, L"0.4", length},
+        {Rho::LengthEdit, L"-30", length},  {Rho::LengthEdit, L"200", L""},      {Rho::LengthEdit, L"0.5", L""},
+        {Rho::RhoEdit, L"0", rho},          {Rho::RhoEdit, L"0.29", rho},        {Rho::RhoEdit, L"10.5", rho},
+        {Rho::RhoEdit, L"0.3", L""},        {Rho::RhoEdit, L"10", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Open(3);
+        MakeApplicable();
+        TypeInto(Rho::LengthEdit, L"30");
+        TypeInto(Rho::RhoEdit, L"1.4");
+        TypeInto(c.edit, c.typed);
+        ClickApply();
+        EXPECT_EQ(Applied(), c.said.empty());
+        EXPECT_EQ(Checked(), c.said.empty());
+        const Tavrin::IdStringPair status = Model().GetValidationStatus();
+        EXPECT_EQ(std::wstring(status.message.CStr()), c.said);
+        if (c.said.empty()) {
+            EXPECT_EQ(std::wstring(status.title.CStr()), L"");
+            TypeInto(Rho::LengthEdit, L"0");
+            EXPECT_FALSE(Applied()) << "a length of 0 withdraws the calibration";
+            EXPECT_FALSE(Checked());
+        } else {
+            EXPECT_EQ(std::wstring(status.title.CStr()), L"Out of Range");
+        }
+        CloseView();
+    }
+}
+
 TEST_F(RhoStep, TickingWhileTheSetUpIsIncompleteIsUndoneAndTold)
 {
     Open();
