@@ -326,9 +326,10 @@ protected:
     }
 
     // A quantity of the line of end-systolic on end-diastolic volumes: `of` (slope, intercept).
-    // And how far float rounding may move it: three half places of each volume (for apparent
-    // volumes: the volts sample, the sample served in its calibrated unit, the truth's own
-    // float), times its effect on the quantity.
+    // And how far float rounding may move it: three half places of each volume, times its
+    // effect on the quantity. Of an apparent volume: the volts sample, the sample served in its
+    // calibrated unit, the truth's own float; of a volume from the recording's volts: the sample
+    // served as a float, the rest left over for the units' line through its two points' texts.
     template <class Of>
     static std::pair<double, double> OfLine(SalinePoints points, const Of& of)
     {
