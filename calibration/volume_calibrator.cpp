@@ -172,10 +172,8 @@ VSK::PrefixedUnit VolumeCalibrator::GetConductanceUnit(LONG channel)
     return base ? base->unit : ChannelOwnUnit(channel);
 }
 
-double VolumeCalibrator::Evaluate(LONG channel, double x, double m)
+double VolumeCalibrator::BeforeSaline(LONG channel, double x, const Workflow& workflow) const
 {
-    const Workflow workflow = CurrentWorkflow();
-    const std::int32_t type = workflow.type;
     double r = x;
     double d = 1.0;
     if (const auto base = BaseConversion(channel, workflow)) {
@@ -186,27 +184,27 @@ double VolumeCalibrator::Evaluate(LONG channel, double x, double m)
         const double c = Multiplier(m_cuvette, CuvetteUnit);
         r = (Value(m_cuvette, CuvetteSlope) / c) * d * r + Value(m_cuvette, CuvetteIntercept) / c;
     }
-    if (workflow.on && type == 6 && Applied(m_rho, RhoApplied)) {
+    if (workflow.on && workflow.type == 6 && Applied(m_rho, RhoApplied)) {
         const double e = Applied(m_conductance, ConductanceApplied)
                              ? Multiplier(m_conductance, ConductanceUnit)
                              : DefaultConductanceScale;
         const double length = Value(m_rho, SegmentLength);
         r = length * length * r * Value(m_rho, Resistivity) / e;
     }
+    return r;
+}
+
+double VolumeCalibrator::Evaluate(LONG channel, double x, double m)
+{
+    const Workflow workflow = CurrentWorkflow();
+    const std::int32_t type = workflow.type;
+    double r = BeforeSaline(channel, x, workflow);
     const bool salineOrAlphaType = type == 1 || type == 2 || type == 5 || type == 6;
     if ((!workflow.on || salineOrAlphaType) && Applied(m_saline, SalineApplied))
         r = r - Value(m_saline, ParallelVolume) / m;
     if (workflow.on && salineOrAlphaType && Applied(m_alpha, AlphaApplied))
         r = r / Value(m_alpha, Alpha);
     return r;
-}
-
-double VolumeCalibrator::GetDivisorBeforeSaline(LONG channel)
-{
-    const Workflow workflow = CurrentWorkflow();
-    if (workflow.CuvetteCounts() && Applied(m_cuvette, CuvetteApplied)) return Multiplier(m_cuvette, CuvetteUnit);
-    const auto base = BaseConversion(channel, workflow);
-    return base ? Multiplier(base->unit) : 1.0;
 }
 
 VSK::PrefixedUnit VolumeCalibrator::GetUnits(LONG channel)
@@ -268,6 +266,20 @@ VSK::String VolumeCalibrator::BuildExpression(LONG channel)
     if (raw) text = Wrapped(*raw, text);
     if (cuvette) text = Wrapped(*cuvette, text);
     return VSK::String(text);
+}
+
+VSK::String VolumeCalibrator::BuildExpressionBeforeSaline(LONG channel)
+{
+    const std::wstring number = std::to_wstring(static_cast<std::int64_t>(channel) + 1);
+    const std::wstring shown = L"ch" + number;
+    if (!IsCalibrated()) return VSK::String(shown);
+    // The line the channel's units take too: through the calibrated values at the two raw points.
+    const Workflow workflow = CurrentWorkflow();
+    const Line line = LineThrough(RawPoint1, BeforeSaline(channel, RawPoint1, workflow), RawPoint2,
+                                  BeforeSaline(channel, RawPoint2, workflow));
+    // Without a finite line the calibration gives the channel no units: it shows what it did.
+    if (!line.IsFinite()) return VSK::String(shown);
+    return VSK::String(Wrapped(line, L"ch(" + number + L", \"base\")"));
 }
 
 }  // namespace Tavrin

@@ -35,10 +35,6 @@ public:
 
     // The calibrated value of x (in base units), in the calibrated unit of prefix multiplier m.
     double Evaluate(LONG channel, double x, double m);
-    // What the channel's calibrated values before the saline step are divided by, which the
-    // calculation expression (BuildExpression) leaves out: the prefix multiplier of the base
-    // line's unit, the cuvette unit's once the cuvette step counts, 1 without either.
-    double GetDivisorBeforeSaline(LONG channel);
     // What the cuvette line takes of the raw value x (in base units): the conductance of the
     // base step, in base units (x itself when the raw signal stays as it is), and the unit that
     // step shows it in.
@@ -52,6 +48,11 @@ public:
     // cuvette line, without prefixes, rho, saline or alpha. A line whose numbers are not
     // finite counts as not applied here.
     VSK::String BuildExpression(LONG channel);
+    // The volume before the saline and alpha steps in the calculation language, in the unit the
+    // channel shows as calibrated: what the saline line is fitted on, so that the parallel volume
+    // it gives is in the unit of the loops it is taken from. The channel as it shows while
+    // nothing is calibrated.
+    VSK::String BuildExpressionBeforeSaline(LONG channel);
 
 private:
     // Whether the workflow is on, and its type.
@@ -62,6 +63,9 @@ private:
         bool CuvetteCounts() const { return !on || type == 1 || type == 5; }
     };
     Workflow CurrentWorkflow() const;
+    // The calibrated value of x (in base units) before the saline and alpha steps: the raw
+    // line, the cuvette line and the rho conversion, in the calibrated unit.
+    double BeforeSaline(LONG channel, double x, const Workflow& workflow) const;
     // The line of the raw signal that counts for the workflow, and the unit its values are
     // shown in (its prefix divides them); none when the signal stays as it is.
     struct BaseLine {

@@ -133,7 +133,7 @@ void TavrinDocument::InstallCalculations(bool useSelection)
         return;
     }
     const VSK::String onCalibratedVolume = BuildAnalyzerExpressionOnCalibratedVolume(*setup, tau.get(), {});
-    const VSK::String volume = BuildVolumeCalibrationExpression(*this, *setup);
+    const VSK::String volume = BuildVolumeBeforeSalineExpression(*this, *setup);
     const VSK::String onVolumeChannel = BuildAnalyzerExpressionOnVolumeChannel(*setup, tau.get(), {});
     m_loopData->MainChannels().SetExpressions(onVolumeChannel, volume, onCalibratedVolume);
 }

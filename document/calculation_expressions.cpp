@@ -123,10 +123,10 @@ VSK::String BuildAnalyzerExpressionOnCalibratedVolume(Model& setup, Model* tau, 
     return BuildAnalyzerExpression(setup, tau, limits, false);
 }
 
-VSK::String BuildVolumeCalibrationExpression(TavrinDocument& document, Model& setup)
+VSK::String BuildVolumeBeforeSalineExpression(TavrinDocument& document, Model& setup)
 {
     VolumeCalibrator* calibrator = document.GetVolumeCalibrator();
-    return calibrator != nullptr ? calibrator->BuildExpression(ChannelSetting(&setup, VolumeChannelId))
+    return calibrator != nullptr ? calibrator->BuildExpressionBeforeSaline(ChannelSetting(&setup, VolumeChannelId))
                                  : VSK::String();
 }
 

@@ -31,8 +31,9 @@ VSK::String BuildEdpDetExpressionUnlimited(Model& setup);
 VSK::String BuildAnalyzerExpressionOnVolumeChannel(Model& setup, Model* tau, const RegionLimits& limits);
 // The analyzer on the virtual channel "pvvolumewithoutvp".
 VSK::String BuildAnalyzerExpressionOnCalibratedVolume(Model& setup, Model* tau, const RegionLimits& limits);
-// The volume calibrator's expression for the set-up's volume channel.
-VSK::String BuildVolumeCalibrationExpression(TavrinDocument& document, Model& setup);
+// The set-up's volume channel before the saline and alpha steps, in the unit it shows: the
+// volume of "pvvolumewithoutvp".
+VSK::String BuildVolumeBeforeSalineExpression(TavrinDocument& document, Model& setup);
 // "PVACalc(tavrin, ...)" from the loops; the inert text while the relations it needs are not
 // fitted, do not meet, or fit loops whose x values span too little of their mean for a relation
 // across loads (host/relation_span.h).

@@ -38,6 +38,13 @@ constexpr std::int32_t IncludedLoopsId = 61;
 constexpr std::int32_t KnownVolumeModeId = 63;
 constexpr int NoPrefix = 8;
 
+// A volume in the unit the volume channel shows (µL once the cuvette applies) in the unprefixed
+// one the saline calibration holds.
+double ShownToStoredVolume(TavrinDocument& document, double shown)
+{
+    return shown * UnitPrefixScale(GetVolumeChannelUnits(document, 1).GetPrefixIndex());
+}
+
 // The mean of the channel's samples from start to end (one sample when they are equal); none
 // when the host gives no samples.
 std::optional<double> MeanOfSamples(IUnknown* hostDocument, LONG channel, LONG record, LONG start, LONG end)
@@ -266,7 +273,7 @@ HRESULT TavrinDocument::AddCalibrationRecord()
     if (saline != nullptr) saline->GetRecordListSetting(BolusesId, &records);
     double intercept = 0.0, slope = 0.0, rSquared = 0.0;
     if (records == nullptr || !m_loopData->ComputeSalineRegression(&intercept, &slope, &rSquared)) return S_OK;
-    const double value = VSK::IntersectIdentityLine(intercept, slope);
+    const double value = ShownToStoredVolume(*this, VSK::IntersectIdentityLine(intercept, slope));
     if (!std::isfinite(value)) return S_OK;
     Model* setup = FindSetupModel().get();
     const WordPair start = WordPairSetting(setup, RegionStartId, {NoPosition, NoPosition});
@@ -306,12 +313,9 @@ HRESULT TavrinDocument::SetCalibrationRecord(LONG record, double value)
     if (saline != nullptr) saline->GetRecordListSetting(BolusesId, &records);
     if (records == nullptr || record < 1 || static_cast<std::size_t>(record) > records->size()) return S_OK;
     std::vector<SettingRecord> edited = *records;
-    // From the unit shown (µL once the cuvette applies) to the unprefixed one the list holds; a
-    // record's region and loops no longer say where it came from.
+    // A record's region and loops no longer say where it came from.
     edited[static_cast<std::size_t>(record - 1)] =
-        SettingRecord{value * UnitPrefixScale(GetVolumeChannelUnits(*this, 1).GetPrefixIndex()),
-                      {NoPosition, NoPosition, NoPosition, NoPosition},
-                      IdSet()};
+        SettingRecord{ShownToStoredVolume(*this, value), {NoPosition, NoPosition, NoPosition, NoPosition}, IdSet()};
     saline->SetRecordListSetting(BolusesId, edited);
     saline->SetIdSetSetting(SelectedBolusId, IdSet{record - 1});
     saline->Commit();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calibration/volume_calibrator.h"
 #include "controls/bmp_txt_button.h"
 #include "controls/edit_change_forwarder.h"
 #include "controls/error_provider.h"
@@ -132,19 +131,11 @@ VSK::String TavrinSalineCalGraphView::GetHelpTopic()
     return ModuleText(279);
 }
 
-double TavrinSalineCalGraphView::PointDivisor() const
-{
-    VolumeCalibrator* calibrator = GetDocument() != nullptr ? GetDocument()->GetVolumeCalibrator() : nullptr;
-    return calibrator != nullptr ? calibrator->GetDivisorBeforeSaline(GetDocument()->GetVolumeChannel()) : 1.0;
-}
-
 double TavrinSalineCalGraphView::ShownMultiplier() const
 {
     if (GetDocument() == nullptr) return 1.0;
     return UnitPrefixScale(GetVolumeChannelUnits(*GetDocument(), 1).GetPrefixIndex());
 }
-
-double TavrinSalineCalGraphView::GetXScale() { return 1.0 / PointDivisor(); }
 
 bool TavrinSalineCalGraphView::IsWorkflowMode() const
 {
@@ -233,7 +224,6 @@ void TavrinSalineCalGraphView::BeforeRedraw(const VSK::Bitset&)
     } else {
         m_vp = VSK::IntersectIdentityLine(intercept, slope);
         m_vpScale = ShownMultiplier();
-        m_vpDivisor = PointDivisor();
         m_vpAvailable = true;
     }
     UpdateControlStates();

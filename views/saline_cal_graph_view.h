@@ -5,10 +5,9 @@
 // parallel volume Vp, which a header band reports and an Apply button stores as the calibration's
 // Vp; a band of controls below the graph switches the calibration on and takes a typed Vp.
 //
-// The points are the volumes without the parallel volume as the analysis calculates them, over
-// the divisor the volume calibration leaves out of that calculation (d): the axes scale them by
-// 1/d into the channel's shown unit, and the calibration keeps Vp in its base unit, the shown
-// unit times the shown prefix's multiplier (m).
+// The points are the volumes without the parallel volume, in the unit the channel shows as the
+// loops' own volumes are; the calibration keeps Vp in its base unit, the shown unit times the
+// shown prefix's multiplier (m).
 
 #include <memory>
 
@@ -60,9 +59,6 @@ public:
     LONG GetYUnitSource() override { return GetXUnitSource(); }
     VSK::String GetYAxisTitle() override;
     VSK::String GetYAxisShortName() override;
-    // 1/d: the points into the unit the volume channel shows.
-    double GetXScale() override;
-    double GetYScale() override { return GetXScale(); }
     LONG GetPlotKind() override { return PlotKind; }
     LONG GetRegressionLineIndex() override;
     // The saline points' bounds, widened to hold (Vp, Vp).
@@ -101,9 +97,7 @@ protected:
     bool GetRegressionLine(double xMin, double xMax, LONG key, std::vector<MGraph1::GlyphRecord>& marks) override;
 
 private:
-    // What the volume calibration divides the points by (d), and the multiplier of the prefix
-    // of the unit the volume channel shows (m).
-    double PointDivisor() const;
+    // The multiplier of the prefix of the unit the volume channel shows, which the points are in.
     double ShownMultiplier() const;
     void OnModelChanged(const ModelChangedData& change);
     // The edit's text from the model's Vp, not heard as typing.

@@ -6,6 +6,7 @@
 #include "app/tests/render_picture.h"
 #include "app/tests/run_kymora.h"
 
+#include "kymora/documentfile/document_file.h"
 #include "simulator/beat_simulator.h"
 #include "simulator/recording_document.h"
 
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -425,6 +427,78 @@ TEST_F(AnalyzeRelations, TheOptionsChooseTheRelationsThatMeet)
     testing::ExpectSalineLineOfTheLoops(Out("chosen"), 1);
     for (const char* option : {"--espvr", "--edpvr"})
         EXPECT_EQ(kymora({"analyze", path, "-o", Out("refused"), option, "cubic"}).status, 2) << option;
+}
+
+// examples/occlusion.csv saved as a document, its volume's µL kept as the text alone or with the
+// prefix index of µ apart in the host state (as a host that records a unit and its prefix apart
+// writes it), analysed with end-diastole at the pressure upstroke: the saline rows are the line
+// of the truth's end-systolic on end-diastolic volumes in µL either way, and stay so with a
+// parallel volume of 5 µL applied with the workflow off (stored in the unprefixed unit: 5 for
+// the text alone, 5e-6 L with the prefix), which lowers every end-diastolic volume by 5 µL.
+// The loops' volumes are float samples of the truth's: the line within twice the bound of a
+// line of single-precision points, and the printed digits.
+TEST_F(AnalyzeRelations, TheSalineRowsAreInTheLoopsMicrolitresHoweverTheUnitIsStored)
+{
+    const std::filesystem::path examples = std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples";
+    const auto truth = Table(examples / "occlusion.csv.truth.csv");
+    std::vector<double> edv, esv;
+    std::map<long, double> edv_at;
+    for (std::size_t row = 1; row < truth.size(); ++row) {
+        edv.push_back(std::stod(truth[row][Column(truth, "edv")]));
+        esv.push_back(std::stod(truth[row][Column(truth, "es_ratio_v")]));
+        edv_at[std::stol(truth[row][Column(truth, "ed_tick")])] = edv.back();
+    }
+    const testing::Line line = testing::LeastSquaresLine(edv, esv);
+    const double bound = 2 * FloatLineBound(edv, esv) + 4 * printed;
+    const auto expect_truths_line = [&](const std::string& output) {
+        const Relations relations = ReadRelations(Out(output) + "/relations.csv");
+        ASSERT_EQ(relations.count("Saline Linear slope"), 1u) << output;
+        EXPECT_EQ(relations.at("Saline Linear slope n"), static_cast<double>(edv.size()));
+        EXPECT_NEAR(relations.at("Saline Linear slope"), line.slope, bound * std::fabs(line.slope)) << output;
+        EXPECT_NEAR(relations.at("Saline Linear intercept"), line.intercept,
+                    bound * (std::fabs(line.slope) * line.xMean + std::fabs(line.yMean)))
+            << output;
+    };
+
+    const Outcome saved = kymora({"analyze", (examples / "occlusion.csv").string(), "-o", Out("saved"), "--ed",
+                                  "pressure", "--save", Out("text.kyd")});
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    kymora::DocumentFile prefixed = kymora::read_document_file(Out("text.kyd"));
+    for (std::size_t record = 0; record < prefixed.recording.record_count(); ++record)
+        prefixed.recording.record(record).channel(1).conversion.prefix_index = 6;
+    std::ofstream(Out("prefixed.kyd"), std::ios::binary)
+        << kymora::document_file_bytes(prefixed.recording, prefixed.streams);
+
+    const struct {
+        const char* document;
+        const char* parallel;
+    } cases[] = {{"text.kyd", "6.18=5"}, {"prefixed.kyd", "6.18=5e-6"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.document);
+        const Outcome analysed = kymora({"analyze", Out(c.document), "-o", Out("analysed")});
+        ASSERT_EQ(analysed.status, 0) << analysed.err;
+        expect_truths_line("analysed");
+
+        const Outcome applied = kymora({"workflow", Out(c.document), "--script", Script("apply.txt", "wait 1\n"), "-o",
+                                        Out("applied"), "--workflow-type", "0", "--set", c.parallel, "--set", "6.19=true",
+                                        "--save", Out("applied.kyd")});
+        ASSERT_EQ(applied.status, 0) << applied.err;
+        const Outcome calibrated = kymora({"analyze", Out("applied.kyd"), "-o", Out("calibrated")});
+        ASSERT_EQ(calibrated.status, 0) << calibrated.err;
+        expect_truths_line("calibrated");
+        const auto loops = Table(Out("calibrated") + "/loops.csv");
+        ASSERT_EQ(loops.size(), 1 + edv.size());
+        const std::size_t start = Column(loops, "Start (s)"), ved = Column(loops, "Ved (\u00B5L)");
+        for (std::size_t row = 1; row < loops.size(); ++row) {
+            const long tick = std::lround(std::stod(loops[row][start]) * 1000.0);
+            ASSERT_EQ(edv_at.count(tick), 1u) << "a loop starts at a beat's onset: " << tick;
+            // A float sample less 5, served as a float: half a place of each, and the digits.
+            const double expected = edv_at.at(tick) - 5.0;
+            EXPECT_NEAR(std::stod(loops[row][ved]), expected,
+                        0x1p-24 * (edv_at.at(tick) + expected) + printed * expected)
+                << tick;
+        }
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -304,29 +305,42 @@ protected:
             EXPECT_NEAR(ListedValue(settings, setting), C(plateau), 1e-15 * C(plateau)) << setting;
     }
 
-    // A quantity of the line of end-systolic on end-diastolic apparent volumes (the volumes the
-    // loop analysis of the uncalibrated chain reads) of the beats whose onsets lie from `from` to
-    // `to` ticks into the beats' record, each apparent volume carried through `line` as the walk's
-    // calibrations before saline carry it: `of` (slope, intercept). And how far float rounding may
-    // move it: three half places (the volts sample, the sample served in its calibrated unit, the
-    // truth's own float) of each volume, times its effect on the quantity.
-    template <class Line, class Of>
-    std::pair<double, double> OfSalineLine(const Line& line, long from, long to, const Of& of) const
-    {
+    // The end-diastolic and end-systolic volumes of beats, one pair a beat.
+    struct SalinePoints {
         std::vector<double> ed, es;
+    };
+
+    // The apparent volumes (the volumes the loop analysis of the uncalibrated chain reads) of the
+    // beats whose onsets lie from `from` to `to` ticks into the beats' record, each carried through
+    // `line` as the walk's calibrations before saline carry it.
+    template <class Line>
+    SalinePoints ApparentPoints(const Line& line, long from, long to) const
+    {
+        SalinePoints points;
         const auto beats = BeatsByOnset(truth);
         for (const long onset : CompleteBeats(truth, from, to)) {
-            ed.push_back(line(Beat(*beats.at(onset), "ed_apparent")));
-            es.push_back(line(Beat(*beats.at(onset), "es_apparent")));
+            points.ed.push_back(line(Beat(*beats.at(onset), "ed_apparent")));
+            points.es.push_back(line(Beat(*beats.at(onset), "es_apparent")));
         }
+        return points;
+    }
+
+    // A quantity of the line of end-systolic on end-diastolic volumes: `of` (slope, intercept).
+    // And how far float rounding may move it: three half places of each volume, times its
+    // effect on the quantity. Of an apparent volume: the volts sample, the sample served in its
+    // calibrated unit, the truth's own float; of a volume from the recording's volts: the sample
+    // served as a float, the rest left over for the units' line through its two points' texts.
+    template <class Of>
+    static std::pair<double, double> OfLine(SalinePoints points, const Of& of)
+    {
         const auto quantity = [&] {
-            const testing::Line fitted = testing::LeastSquaresLine(ed, es);
+            const testing::Line fitted = testing::LeastSquaresLine(points.ed, points.es);
             return of(fitted.slope, fitted.intercept);
         };
         const double value = quantity();
         double budget = 0;
-        for (std::vector<double>* points : {&ed, &es})
-            for (double& point : *points) {
+        for (std::vector<double>* volumes : {&points.ed, &points.es})
+            for (double& point : *volumes) {
                 const double kept = point;
                 const double step = 1e-6 * kept;
                 point = kept + step;
@@ -334,6 +348,12 @@ protected:
                 point = kept;
             }
         return {value, budget};
+    }
+
+    template <class Line, class Of>
+    std::pair<double, double> OfSalineLine(const Line& line, long from, long to, const Of& of) const
+    {
+        return OfLine(ApparentPoints(line, from, to), of);
     }
 
     // b / (1 − m) of the bolus beats' line (their onsets from 2 s to 4 s into the beats' record):
@@ -344,20 +364,69 @@ protected:
         return OfSalineLine(line, 2000, 4000, [](double m, double b) { return b / (1 - m); });
     }
 
-    // relations.csv's saline rows are the line of the beats from `from` to `to` ticks, in µL: the
-    // loops of the volume without the parallel volume are those beats' apparent volumes through
-    // `line`, one loop a beat.
-    template <class Line>
-    void ExpectSalineRows(const Line& line, long from, long to) const
+    // The beats' record as the recording's float samples hold it: the volts of ch1 and ch2.
+    std::pair<std::vector<float>, std::vector<float>> BeatsRecordVolts() const
     {
-        const testing::Relations relations = testing::ReadRelations(folder / "walked" / "relations.csv");
+        std::ifstream in(recording);
+        std::vector<float> pressure, volume;
+        bool beats = false;
+        for (std::string line; std::getline(in, line);) {
+            if (line.starts_with("# record")) beats = true;
+            if (!beats || line.starts_with("#")) continue;
+            const std::size_t first = line.find(','), second = line.find(',', first + 1);
+            pressure.push_back(std::strtof(line.c_str() + first + 1, nullptr));
+            volume.push_back(std::strtof(line.c_str() + second + 1, nullptr));
+        }
+        return {pressure, volume};
+    }
+
+    // The bolus beats' volumes before saline as the loop analysis finds them on the recording's
+    // samples, `volume` giving V of the volume channel's volts in the unit shown: end-diastole at
+    // the beat's onset, end-systole at its first sample of largest P / V, P through the line of
+    // the plateaus' volts and pressures. Where V is not proportional to the apparent volume
+    // (rho's volume, 0.035 mL/mS × (apparent + 10 µL) / 25 µL/mS) that sample is not the
+    // truth's es_apparent_tick.
+    template <class Volume>
+    SalinePoints BolusPoints(const Volume& volume) const
+    {
+        const auto [pressure_volts, volume_volts] = BeatsRecordVolts();
+        const auto pressure = [&](std::size_t i) {
+            return Through(C("plateau1_ch1"), C("plateau1_pressure"), C("plateau2_ch1"), C("plateau2_pressure"),
+                           pressure_volts.at(i));
+        };
+        const long period = std::stol(truth.at(2)[1]) - std::stol(truth.at(1)[1]);
+        SalinePoints points;
+        for (const long onset : CompleteBeats(truth, 2000, 4000)) {
+            const auto ed = static_cast<std::size_t>(onset);
+            std::size_t es = ed;
+            for (std::size_t i = ed; i < ed + static_cast<std::size_t>(period); ++i)
+                if (pressure(i) / volume(volume_volts.at(i)) > pressure(es) / volume(volume_volts.at(es))) es = i;
+            points.ed.push_back(volume(volume_volts.at(ed)));
+            points.es.push_back(volume(volume_volts.at(es)));
+        }
+        return points;
+    }
+
+    // relations.csv's saline rows in `output` are the line of `points`: the loops of the volume
+    // without the parallel volume are those volumes, one loop a pair.
+    void ExpectSalineRows(const SalinePoints& points, const std::string& output) const
+    {
+        const testing::Relations relations = testing::ReadRelations(folder / output / "relations.csv");
         ASSERT_EQ(relations.count("Saline Linear slope"), 1u);
-        EXPECT_EQ(relations.at("Saline Linear slope n"), static_cast<double>(CompleteBeats(truth, from, to).size()));
-        const auto [slope, slope_budget] = OfSalineLine(line, from, to, [](double m, double) { return m; });
-        const auto [intercept, intercept_budget] = OfSalineLine(line, from, to, [](double, double b) { return b; });
+        EXPECT_EQ(relations.at("Saline Linear slope n"), static_cast<double>(points.ed.size()));
+        const auto [slope, slope_budget] = OfLine(points, [](double m, double) { return m; });
+        const auto [intercept, intercept_budget] = OfLine(points, [](double, double b) { return b; });
         EXPECT_NEAR(relations.at("Saline Linear slope"), slope, slope_budget + testing::printed * std::fabs(slope));
         EXPECT_NEAR(relations.at("Saline Linear intercept"), intercept,
                     intercept_budget + testing::printed * std::fabs(intercept));
+    }
+
+    // relations.csv's saline rows in walked/ are the line of the beats from `from` to `to` ticks,
+    // their apparent volumes through `line`.
+    template <class Line>
+    void ExpectSalineRows(const Line& line, long from, long to) const
+    {
+        ExpectSalineRows(ApparentPoints(line, from, to), "walked");
     }
 
     // The apparent volume as the small-mammal walk's lines carry it: the conductance line through
@@ -525,6 +594,148 @@ TEST_F(RawRecordingWalk, EchoVolumeFitWalkGivesTheTruthThroughItsLine)
     // the table's, another FloatLineBound).
     testing::ExpectSalineLineOfTheLoops(folder / "walked", 2);
     ExpectAnalyzeWritesTheWalksTables("walked", "walked.kyd");
+}
+
+// The lines of an example walk from the first that reads `from` up to, not including, the
+// next that reads `to`.
+std::string ExampleLines(const std::string& walk, const std::string& from, const std::string& to)
+{
+    std::ifstream in(std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples" / walk);
+    std::string lines;
+    bool taken = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line == from) taken = true;
+        else if (taken && line == to) return lines;
+        if (taken) lines += line + "\n";
+    }
+    ADD_FAILURE() << walk << " has no lines from '" << from << "' to '" << to << "'";
+    return lines;
+}
+
+// A number as a command line types it, to the last digit a double holds.
+std::string Typed17(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+// The saline step of each workflow type that has one, walked on the raw recording: the type's
+// calibrations before saline as its example walk sets them up (type 6: the dual-conductance walk's
+// pressure and magnitude, then rho 1.4 ohm-m over a segment of 5 mm), then the bolus (2 s to 4 s
+// into the beats' record) analysed, its parallel volume added and applied, and the bolus analysed
+// again. What the volume before saline reads is worked out here from the recording's volts through
+// the type's lines, in the unit the channel shows. The saline rows are the bolus beats' line of
+// those volumes, before the parallel volume is applied and after, and equal the rows of the command
+// line's route (kymora calibrate, then analyze) within float rounding; the parallel volume stored
+// is where the line meets the identity line, b / (1 - m), in the unprefixed unit; applied, it
+// lowers each loop's end-diastolic volume by just that. (End-systole, the largest P / V, may move
+// to another sample once V is lowered.)
+TEST_F(RawRecordingWalk, EverySalineStepTakesOffWhereItsLineOfTheVolumeBeforeSalineMeetsTheIdentity)
+{
+    const double p1 = C("plateau1_ch2"), p2 = C("plateau2_ch2");
+    const double g1 = C("plateau1_conductance"), g2 = C("plateau2_conductance");
+    // mS through the plateaus' volts and conductances, and µL through the cuvette line.
+    const auto conductance = [&](double volts) { return Through(p1, g1, p2, g2, volts); };
+    const auto cuvette = [&](double volts) { return C("cuvette_slope") * conductance(volts) + C("cuvette_intercept"); };
+    // V = rho L² G: 1.4 ohm-m × (0.005 m)² × G in S is in m³, of 1e6 mL each.
+    const double rho = 1.4, length = 0.005;
+    const auto rho_volume = [&](double volts) { return rho * length * length * conductance(volts) * 1e-3 * 1e6; };
+    const auto volume_points = [&](double volts) {
+        return Through(p1, C("plateau1_volume"), p2, C("plateau2_volume"), volts);
+    };
+    const std::vector<std::string> pressure = {
+        "--pressure", "1:" + Typed17(C("plateau1_ch1")) + "," + Typed17(C("plateau1_pressure")) + "," +
+                          Typed17(C("plateau2_ch1")) + "," + Typed17(C("plateau2_pressure"))};
+    const std::string magnitude = Typed17(p1) + "," + Typed17(g1) + "," + Typed17(p2) + "," + Typed17(g2);
+    const std::string cuvette_line = Typed17(C("cuvette_slope")) + "," + Typed17(C("cuvette_intercept"));
+    const std::vector<std::string> duo = {"--set", "1.1=0", "--set", "1.2=1"};
+    const std::string duo_magnitude = ExampleLines("walk-type5.txt", "pane duo-conductance", "pane cuvette");
+    const struct {
+        int type;
+        std::string steps;
+        std::vector<std::string> options;
+        std::vector<std::string> calibrations;
+        std::function<double(double)> volume;
+        std::string unit;
+        double multiplier;
+    } cases[] = {
+        {1, ExampleLines("walk-type1.txt", "pane setup", "pane saline"), {},
+         {"--volume", "2", "--conductance", magnitude, "--cuvette", cuvette_line}, cuvette, "\u00B5L", 1e-6},
+        {2, ExampleLines("walk-type2.txt", "pane setup", "pane saline"), {},
+         {"--volume", "2", "--volume-points",
+          Typed17(p1) + "," + Typed17(C("plateau1_volume")) + "," + Typed17(p2) + "," + Typed17(C("plateau2_volume")) +
+              ":uL"},
+         volume_points, "\u00B5L", 1e-6},
+        {5, ExampleLines("walk-type5.txt", "pane duo-conductance", "pane saline"), duo,
+         {"--volume", "2", "--conductance", magnitude, "--cuvette", cuvette_line}, cuvette, "\u00B5L", 1e-6},
+        // A catheter with segments, whose segment length the rho pane takes typed.
+        {6, duo_magnitude + "pane rho\nenter 1266 1.4\nenter 1269 5\nclick 1267\n", duo,
+         {"--volume", "2", "--conductance", magnitude, "--rho", Typed17(length) + "," + Typed17(rho)}, rho_volume,
+         "mL", 1e-3},
+    };
+    const std::string bolus = "pane saline\nselect 6 8\nclick 1098\n";
+    const std::string applied_again = "click 1134\nkey 1100 Home\nclick 1077\nclick 1098\n";
+    const std::vector<float> volts = BeatsRecordVolts().second;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("workflow type " + std::to_string(c.type));
+        std::vector<std::string> options = c.options;
+        options.insert(options.end(), {"--workflow-type", std::to_string(c.type)});
+        if (c.type == 6) options.insert(options.end(), {"--set", "1.92=2"});
+        const auto walk = [&](const std::string& script, const std::string& output) {
+            std::vector<std::string> arguments = {"workflow", recording, "--script", Script(output + ".txt", script),
+                                                  "-o", Out(output)};
+            arguments.insert(arguments.end(), options.begin(), options.end());
+            const Outcome run = kymora(arguments);
+            ASSERT_EQ(run.status, 0) << run.err;
+        };
+        const SalinePoints points = BolusPoints(c.volume);
+        walk(c.steps + bolus, "walked");
+        const std::string rows = "# Saline: Ves (" + c.unit + ") on Ved (" + c.unit + ")";
+        EXPECT_NE(testing::FileText(folder / "walked" / "relations.csv").find(rows), std::string::npos) << rows;
+        ExpectSalineRows(points, "walked");
+
+        // The command line's route: the recording calibrated, its bolus analysed.
+        std::vector<std::string> calibrate = {"calibrate", recording, "--workflow", std::to_string(c.type)};
+        calibrate.insert(calibrate.end(), pressure.begin(), pressure.end());
+        calibrate.insert(calibrate.end(), c.calibrations.begin(), c.calibrations.end());
+        calibrate.insert(calibrate.end(), {"-o", Out("calibrated.csv")});
+        const Outcome calibrated = kymora(calibrate);
+        ASSERT_EQ(calibrated.status, 0) << calibrated.err;
+        const Outcome analysed =
+            kymora({"analyze", Out("calibrated.csv"), "--from", "2:2", "--to", "2:4", "-o", Out("route")});
+        ASSERT_EQ(analysed.status, 0) << analysed.err;
+        ExpectSalineRows(points, "route");
+        // Each route within its float rounding of the line: of each other within both.
+        const testing::Relations walked = testing::ReadRelations(folder / "walked" / "relations.csv");
+        const testing::Relations route = testing::ReadRelations(folder / "route" / "relations.csv");
+        const auto [slope, slope_budget] = OfLine(points, [](double m, double) { return m; });
+        const auto [intercept, intercept_budget] = OfLine(points, [](double, double b) { return b; });
+        EXPECT_NEAR(walked.at("Saline Linear slope"), route.at("Saline Linear slope"),
+                    2 * (slope_budget + testing::printed * std::fabs(slope)));
+        EXPECT_NEAR(walked.at("Saline Linear intercept"), route.at("Saline Linear intercept"),
+                    2 * (intercept_budget + testing::printed * std::fabs(intercept)));
+
+        walk(c.steps + bolus + applied_again, "applied");
+        const auto [parallel, parallel_budget] = OfLine(points, [](double m, double b) { return b / (1 - m); });
+        const std::string settings = Settings("applied");
+        EXPECT_TRUE(ListedTrue(settings, "6.19")) << settings;
+        EXPECT_NEAR(ListedValue(settings, "6.18"), parallel * c.multiplier, parallel_budget * c.multiplier) << settings;
+        ExpectSalineRows(points, "applied");
+        // Each loop's end-diastolic volume, the volume at its onset less Vp: served as a float.
+        const Rows loops = Table(folder / "applied" / "loops.csv");
+        ASSERT_EQ(loops.size(), 1 + points.ed.size()) << "a heading and a loop per bolus beat";
+        const std::size_t start = Column(loops, "Start (s)"), ved = Column(loops, "Ved (" + c.unit + ")");
+        for (std::size_t row = 1; row < loops.size(); ++row) {
+            const long tick = std::lround(std::stod(loops[row][start]) * 1000.0);
+            ASSERT_EQ(BeatsByOnset(truth).count(tick), 1u) << "a loop starts at a beat's onset: " << tick;
+            const double volume = c.volume(volts.at(static_cast<std::size_t>(tick)));
+            const double expected = volume - parallel;
+            EXPECT_NEAR(std::stod(loops[row][ved]), expected,
+                        float_rounding * std::fabs(expected) + parallel_budget + testing::printed * std::fabs(expected))
+                << "Ved at " << tick;
+        }
+    }
 }
 
 }  // namespace

@@ -265,6 +265,40 @@ TEST_F(VolumeCalibration, BuildsTheTextOfWhicheverLineIsApplied)
     EXPECT_EQ(text(2), L"(0.25 * ch(3, \"base\") + 1)");
 }
 
+// The volume before the saline and alpha steps in the calibrated unit, read through the engine
+// on the base samples 1, 2 and 3; by hand from the lines at the top, saline and alpha left out.
+// The engine's sources carry floats: each of its operations may round to 2^-24.
+TEST_F(VolumeCalibration, BuildsTheVolumeBeforeSalineInTheCalibratedUnit)
+{
+    Use(0, 0);
+    EXPECT_EQ(calibrator.BuildExpressionBeforeSaline(1).CStr(), std::wstring(L"ch2")) << "nothing calibrated";
+    // Known volumes of mode 3 have no line: the channel gets no units and shows what it did.
+    Store(14, {{63, 3}});
+    Use(3, Known);
+    EXPECT_EQ(calibrator.BuildExpressionBeforeSaline(1).CStr(), std::wstring(L"ch2")) << "no finite line";
+    const struct {
+        std::int32_t type;
+        unsigned applied;
+        double expected[3];
+    } cases[] = {
+        {0, Saline, {1, 2, 3}},                                       // the channel as it is
+        {0, Cuvette | Saline, {750000, 1250000, 1750000}},            // 0.5 / 1e-6 x + 0.25 / 1e-6
+        {1, Conductance | Cuvette | Saline | AlphaStep, {2750000, 4250000, 5750000}},  // 500000 (3x + 2) + 250000
+        {2, Volume | Saline | AlphaStep, {30000, 50000, 70000}},      // (20x + 10) / 1e-3
+        {4, Volume | Saline | AlphaStep, {30000, 50000, 70000}},
+        {6, Conductance | Rho | Saline | AlphaStep, {60e6, 96e6, 132e6}},  // 2² × (3x + 2) / 1e-3 × 3 / 1e-3
+        {6, Rho | Saline, {12000, 24000, 36000}},                     // 2² × x × 3 / 0.001
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type) + ", applied " + std::to_string(c.applied));
+        Use(c.type, c.applied);
+        const std::vector<float> read = Read(calibrator.BuildExpressionBeforeSaline(1).CStr());
+        ASSERT_EQ(read.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(read[i], c.expected[i], c.expected[i] * 4 * std::ldexp(1.0, -24)) << i;
+    }
+}
+
 TEST_F(VolumeCalibration, GivesUnitsThatReadAsEvaluateSampleBySample)
 {
     // Workflow 1 with every step of it: the channel in mS read into µL.

@@ -9,14 +9,12 @@
 
 #include "analysis/evaluate_calc_over_floats.h"
 #include "analysis/tavrin_event.h"
-#include "document/channel_lists.h"
 #include "document/loopdata/relation_fits.h"
 #include "document/loopdata/tangent_espvr.h"
 #include "document/loopdata/tavrin_data.h"
 #include "document/loopdata/value_resolution.h"
 #include "document/models/setting_reads.h"
 #include "document/setting_ids.h"
-#include "document/unit_prefix_scale.h"
 #include "host/com_helpers.h"
 #include "host/tavrin_document.h"
 #include "kymora/services/document_calc.h"
@@ -72,26 +70,6 @@ LineStatistics PutLineRelation(LoopRelation& fit, const LineSums& sums, double i
     fit.rSquared = statistics.rSquared;
     PutSpan(fit, sums.XSpan());
     return statistics;
-}
-
-// A relation of volumes in the volume channel's unprefixed unit (the loops without the parallel
-// volume, which the calibrator gives in litres) re-expressed in the unit the channel shows, the
-// unit every other relation and the loops' titles are in; its slope has no unit.
-void ShowVolumesInChannelUnit(LoopRelation& fit, TavrinDocument* document)
-{
-    if (document == nullptr) return;
-    const double scale = 1.0 / UnitPrefixScale(GetVolumeChannelUnits(*document, 1).GetPrefixIndex());
-    for (LONG i = 0; i < fit.termCount; ++i) {
-        LoopRelationValue& term = fit.terms[i];
-        if (term.term == LoopRelationTerm::Slope) continue;
-        term.value *= scale;
-        term.standardError *= scale;
-        term.lower *= scale;
-        term.upper *= scale;
-    }
-    fit.xLow *= scale;
-    fit.xHigh *= scale;
-    fit.xMean *= scale;
 }
 
 }  // namespace
@@ -455,10 +433,7 @@ bool TavrinData::FitRelation(LONG relation, LoopRelation& fit)
         return line(SumIncludedEvents([](const TavrinEvent& e, LONG) { return std::pair(e.ved, e.dpdtMax); }, false),
                     false);
     case LoopRelationKind::Saline:
-        if (!line(SumIncludedEvents([](const TavrinEvent& e, LONG) { return std::pair(e.ved, e.ves); }, true), false))
-            return false;
-        ShowVolumesInChannelUnit(fit, m_document);
-        return true;
+        return line(SumIncludedEvents([](const TavrinEvent& e, LONG) { return std::pair(e.ved, e.ves); }, true), false);
     case LoopRelationKind::PvaEdv:
         return line(SumAreas([](const TavrinEvent& e, LONG) { return e.ved; }), false);
     case LoopRelationKind::PvaEsp:

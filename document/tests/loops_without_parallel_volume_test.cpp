@@ -102,8 +102,9 @@ TEST_F(LoopsWithoutParallelVolume, WithAVolumeCalibrationTheyAreReadFromTheChann
 {
     Open(SimulatedRecording({20.0}));
     SetUp();
-    // A cuvette line, stored without publishing: the volume expression is built from what the
-    // model holds.
+    // A cuvette line, stored without publishing, with the workflow off so that it counts: the
+    // volume expression is built from what the models hold.
+    ASSERT_TRUE(ModelOf(1).SetBoolSetting(34, false));
     Tavrin::ModelBaseNoTpl& cuvette = ModelOf(5);
     ASSERT_TRUE(cuvette.SetDoubleSetting(15, 0.5));
     ASSERT_TRUE(cuvette.SetDoubleSetting(16, 0.25));

@@ -291,13 +291,11 @@ TEST_F(SalineView, APrefixedRawUnitKeepsVpInItsBaseUnit)
     EXPECT_EQ(VSK::GetWindowTextString(Control(TavrinSalineCalGraphView::VpEditId)), Tavrin::FormatDouble(8.0).CStr());
 }
 
-// A cuvette calibration in µL: the calculation's points are in the cuvette's base unit, litres
-// (d = 10^-6), and the shown unit is µL (m = 10^-6). The axes scale the points by 10^6, the
-// header shows 8 µL and the calibration keeps 8e-6 L, which it takes off the next volume as
-// 8 µL. The fit takes its points in single precision: each within 2^-24 relative, which the
-// intercept 4e-6 under points of some 20e-6 and the slope 0.5 enlarge some tenfold in Vp: within
-// 1e-6 relative.
-TEST_F(SalineView, ACalibrationInMicrolitresScalesThePointsAndKeepsLitres)
+// A cuvette calibration in µL: the points, the volumes before the parallel volume, are in the
+// unit the channel shows, µL (m = 10^-6), as the loops' own are; the axes take them as they are.
+// The header shows 8 µL and the calibration keeps 8e-6 L, which it takes off the next volume as
+// 8 µL: one rounding of the prefix's product and one of its quotient.
+TEST_F(SalineView, ACalibrationInMicrolitresShowsThePointsAsTheyAreAndKeepsLitres)
 {
     auto& cuvette = Model(5);
     cuvette.SetDoubleSetting(15, 1.0);
@@ -306,18 +304,17 @@ TEST_F(SalineView, ACalibrationInMicrolitresScalesThePointsAndKeepsLitres)
     cuvette.SetBoolSetting(17, true);
     cuvette.Commit();
     host.unitsAnswers[1] = {L"V", 1, L"L", 6};
-    AnalyseLoops({20e-6, 24e-6, 28e-6, 32e-6}, Work, Pressure, [](double v) { return 4e-6 + 0.5 * v; });
+    AnalyseLoops({20, 24, 28, 32}, Work, Pressure, Half);
     MakeViewOf<TavrinSalineCalGraphView>(800, 600);
     ASSERT_TRUE(Saline().IsVpAvailable());
-    EXPECT_NEAR(Saline().GetVp(), 8e-6, 8e-6 * 1e-6);
-    EXPECT_EQ(view->GetXScale(), 1e6);
-    EXPECT_EQ(view->GetGraph().GetXAxisScaleFactor(), 1e6);
+    EXPECT_EQ(Saline().GetVp(), 8.0);
+    EXPECT_EQ(view->GetXScale(), 1.0);
+    EXPECT_EQ(view->GetGraph().GetXAxisScaleFactor(), 1.0);
     EXPECT_EQ(Result(), AnalysedText(8.0).CStr());
     Click(TavrinSalineCalGraphView::ApplyButtonId);
     EXPECT_TRUE(SalineOn());
-    EXPECT_NEAR(AppliedVp(), 8e-6, 8e-6 * 1e-6);
-    EXPECT_NEAR(Calibrated(30e-6, 1e-6), 30.0 - AppliedVp() / 1e-6, 1e-9);
-    EXPECT_NEAR(Calibrated(30e-6, 1e-6), 22.0, 8.0 * 1e-6);
+    EXPECT_NEAR(AppliedVp(), 8e-6, 8e-6 * 1e-15);
+    EXPECT_NEAR(Calibrated(30e-6, 1e-6), 22.0, 22.0 * 1e-15);
 }
 
 // In workflow mode the workflow's panes own the saline step: the controls are hidden and help

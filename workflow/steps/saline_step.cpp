@@ -160,11 +160,11 @@ void SalineStep::RefreshAnalyzedValue()
     const bool regressed = document != nullptr && !document->IsHostBusy() &&
                            document->LoopData().ComputeSalineRegression(&intercept, &slope, &rSquared) &&
                            !VSK::IsNearlyEqual(slope, 1.0);
+    // The loops the line is fitted on are in the unit shown, and so is where it meets the identity.
     const double value = regressed ? VSK::IntersectIdentityLine(intercept, slope) : NoValueNaN;
     const bool addable = std::isfinite(value);
-    const VSK::PrefixedUnit unit = ShownUnit();
     SetDlgItemTextW(m_hWnd, AnalyzedText,
-                    addable ? UnitValueText(AnalyzedFormat, ToShownUnit(value, unit), unit).c_str()
+                    addable ? UnitValueText(AnalyzedFormat, value, ShownUnit()).c_str()
                             : VSK::String::ConstructFromResource(VSK::ModuleInstance(), NothingToAdd, true).CStr());
     EnableDlgItem(AddButton, addable);
 }

@@ -257,6 +257,7 @@ protected:
         options.duration = 2.0;
         options.occlusion = simulator::Occlusion{0.5, 1.5};
         data = std::make_shared<kymora::Document>(simulator::recording_document(simulator::simulate(options)));
+        data->record(0).channel(1).conversion.prefix_index = VolumePrefixIndex();
         host = kymora::hostobjects::HostDocument::create(data);
         document = ComPtr<Tavrin::TavrinDocument>(
             new Tavrin::TavrinDocument(nullptr, nullptr, static_cast<IVazorDocument*>(host.Get())));
@@ -273,15 +274,20 @@ protected:
         document->OnVazorAttached(0, 0);
         ASSERT_GT(document->LoopData().GetLoopCount(), 2);
     }
+    // The host prefix index the volume channel's µL is stored with: none, the text alone.
+    virtual std::int32_t VolumePrefixIndex() const { return 1; }
     // b / (1 − m) of the least-squares line of end-systolic on end-diastolic volume over the
-    // included loops, worked out here from their volumes.
-    double ParallelVolume()
+    // included loops without the parallel volume, or over the loops themselves, worked out here
+    // from their volumes.
+    double ParallelVolume(bool ownLoops = false)
     {
         double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
         Tavrin::TavrinData& loops = document->LoopData();
         for (LONG i = 0; i < loops.GetLoopCount(); ++i) {
             Tavrin::TavrinEvent e;
-            if (!loops.MainChannels().FindVpEventByEventIndex(i, &e) || e.state != Tavrin::LoopIncluded) continue;
+            const bool read = ownLoops ? loops.MainChannels().FindLoopEventByEventIndex(i, &e)
+                                       : loops.MainChannels().FindVpEventByEventIndex(i, &e);
+            if (!read || e.state != Tavrin::LoopIncluded) continue;
             n += 1;
             sx += e.ved;
             sy += e.ves;
@@ -320,6 +326,30 @@ TEST_F(SalineStepOnLoops, ShowsWhereTheSalineLineMeetsTheIdentityAndAddsIt)
     EXPECT_EQ(Text(Saline::AnalyzedText), L"Nothing to add");
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(pane, Saline::AddButton)));
     host->set_busy(false);
+}
+
+// The same channel with its µL stored as the text and the prefix index of µ kept apart, as a
+// host that records them so writes it.
+class SalineStepOnPrefixedLoops : public SalineStepOnLoops {
+protected:
+    std::int32_t VolumePrefixIndex() const override { return 6; }
+};
+
+// The saline line is the loops' own, in µL however the unit is stored: the pane shows where it
+// meets the identity line in µL, and Add keeps that in litres.
+TEST_F(SalineStepOnPrefixedLoops, ShowsTheAnalysedValueInTheLoopsUnitAndAddsItInLitres)
+{
+    Open({});
+    const double expected = ParallelVolume(true);
+    ASSERT_TRUE(std::isfinite(expected));
+    EXPECT_EQ(Text(Saline::AnalyzedText), L"Analyzed: " + std::wstring(Tavrin::FormatDouble(expected).CStr()) + L" \u00B5L");
+    Click(pane, Saline::AddButton);
+    Run();
+    const auto records = Records();
+    ASSERT_EQ(records.size(), 1u);
+    // The same sums in another order, times 1e-6: a few units of the last place.
+    EXPECT_NEAR(records[0].value, expected * 1e-6, 1e-9 * std::fabs(expected * 1e-6));
+    EXPECT_EQ(RowText(0), std::wstring(Tavrin::FormatDouble(records[0].value / 1e-6).CStr()) + L" \u00B5L");
 }
 
 }  // namespace
