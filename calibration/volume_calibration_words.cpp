@@ -1,5 +1,7 @@
 #include "calibration/volume_calibration_words.h"
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "analysis/settings_text.h"
