@@ -54,10 +54,10 @@ public:
     double real(LONG kind, LONG id) const { return parse_number(text(kind, id)).value_or(NAN); }
     bool flag(LONG kind, LONG id) const { return text(kind, id) == "true"; }
     bool calibrated(LONG calibrator) const { return settings_->IsCalibrated(calibrator) == S_OK; }
-    std::string volume_expression(long channel) const
+    std::string volume_calibration(long channel) const
     {
         BSTR text = nullptr;
-        settings_->BuildExpression(channel, &text);
+        settings_->DescribeVolumeCalibration(channel, &text);
         return take(text);
     }
 
@@ -117,7 +117,7 @@ std::string volume_words(const Settings& settings, const kymora::Document& recor
 {
     std::string text = "volume: " + channel_words(recording, channel);
     if (settings.calibrated(VolumeCalibratorIndex))
-        text += ", calibrated as " + settings.volume_expression(channel);
+        text += ", calibrated as " + settings.volume_calibration(channel);
     return text;
 }
 

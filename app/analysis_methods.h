@@ -12,7 +12,7 @@
 namespace app {
 
 // One "name: what" per choice: the pressure and volume channels (with their smoothing and
-// calibration), end-diastole, end-systole, tau, SV, EF, the relations, the region, the loops
+// calibration, the volume's each step it applies with its numbers), end-diastole, end-systole, tau, SV, EF, the relations, the region, the loops
 // excluded when there are any; then "expression:," and the analysis's calculation expression
 // quoted as one CSV cell.
 std::vector<std::string> analysis_methods(const ModuleDocument& module);

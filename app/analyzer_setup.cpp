@@ -184,12 +184,61 @@ bool passes_as_volume(const std::wstring& unit)
 
 // The refusal of a volume channel that, not given, defaulted to the pressure channel; none when
 // they differ.
-std::optional<std::string> volume_defaulted_to_pressure(const AnalyzerSetup& setup, const kymora::Document& document)
+std::optional<std::string> volume_defaulted_to_pressure(const AnalyzerSetup& setup, const kymora::Document& document,
+                                                        bool pressure_given)
 {
     if (setup.volume_channel != setup.pressure_channel)
         return std::nullopt;
     return "the volume, not given with --volume, defaulted to " + numbered_channel(document, setup.volume_channel) +
-           ", the channel --pressure names: give the volume channel with --volume N";
+           (pressure_given ? ", the channel --pressure names" : ", as the pressure did") +
+           ": give the volume channel with --volume N";
+}
+
+// How a channel's unit suits a role: a unit of the role's own quantity, one that a calibration
+// turns into it, or neither.
+enum class Fit { none, calibrated, own };
+
+Fit pressure_fit(const std::wstring& unit)
+{
+    if (is_pressure_unit(unit))
+        return Fit::own;
+    return split_prefix(unit, L"V") ? Fit::calibrated : Fit::none;
+}
+
+Fit volume_fit(const std::wstring& unit)
+{
+    if (is_volume_unit(unit) || unit == L"RVU")
+        return Fit::own;
+    return is_volume_source_unit(unit) ? Fit::calibrated : Fit::none;
+}
+
+// "--pressure P --volume V" that analyses the channel refused in one role in the other, and
+// gives the role it leaves a channel whose unit suits it: one of the role's own quantity (the
+// other channel given first), else the other channel given when a calibration reads it. None
+// when no channel suits: a channel without a unit, or an ECG's millivolts, is no pressure or
+// volume to propose.
+std::optional<std::string> other_role_options(const AnalyzerSetup& setup, const kymora::Document& document,
+                                              bool pressure_refused)
+{
+    const auto fit = [&](std::size_t channel) {
+        const std::wstring& unit = document.channel(channel).unit();
+        return pressure_refused ? pressure_fit(unit) : volume_fit(unit);
+    };
+    const std::size_t refused = pressure_refused ? setup.pressure_channel : setup.volume_channel;
+    const std::size_t other = pressure_refused ? setup.volume_channel : setup.pressure_channel;
+    std::optional<std::size_t> chosen;
+    if (other != refused && fit(other) == Fit::own)
+        chosen = other;
+    for (std::size_t i = 0; !chosen && i < document.channel_count(); ++i)
+        if (i != refused && fit(i) == Fit::own)
+            chosen = i;
+    if (!chosen && other != refused && fit(other) == Fit::calibrated)
+        chosen = other;
+    if (!chosen)
+        return std::nullopt;
+    const std::size_t pressure = pressure_refused ? *chosen : refused;
+    const std::size_t volume = pressure_refused ? refused : *chosen;
+    return "--pressure " + std::to_string(pressure + 1) + " --volume " + std::to_string(volume + 1);
 }
 
 // The first channel titled ECG that is neither the pressure nor the volume.
@@ -267,11 +316,12 @@ std::optional<std::string> swapped_channels_options(const AnalyzerSetup& setup, 
 }
 
 std::optional<std::string> check_pressure_unit(const AnalyzerSetup& setup, const kymora::Document& document,
-                                               bool volume_given)
+                                               bool pressure_given, bool volume_given)
 {
     const std::wstring& unit = document.channel(setup.pressure_channel).unit();
     const std::string channel = numbered_channel(document, setup.pressure_channel);
-    const auto defaulted = volume_given ? std::nullopt : volume_defaulted_to_pressure(setup, document);
+    const auto defaulted =
+        volume_given ? std::nullopt : volume_defaulted_to_pressure(setup, document, pressure_given);
     if (!passes_as_pressure(unit)) {
         std::string refusal = "the pressure " + channel + " is in " + utf8(unit) + ", a unit of " +
                               (split_prefix(unit, L"S") ? "conductance" : "volume") +
@@ -279,8 +329,8 @@ std::optional<std::string> check_pressure_unit(const AnalyzerSetup& setup, const
                               "reads): give the pressure channel with --pressure N";
         if (defaulted)
             refusal += "; " + *defaulted;
-        else if (const auto swap = swapped_channels_options(setup, document))
-            refusal += "; to analyse it as the volume, give " + *swap;
+        else if (const auto options = other_role_options(setup, document, true))
+            refusal += "; to analyse it as the volume, give " + *options;
         throw UsageError(refusal);
     }
     if (defaulted)
@@ -303,8 +353,8 @@ std::optional<std::string> check_volume_unit(const AnalyzerSetup& setup, const k
                           "prefixes, RVU): give the volume channel with --volume N";
     // A volume in a unit of pressure is most likely the pressure channel.
     if (is_pressure_unit(unit))
-        if (const auto swap = swapped_channels_options(setup, document))
-            refusal += "; to analyse it as the pressure, give " + *swap;
+        if (const auto options = other_role_options(setup, document, false))
+            refusal += "; to analyse it as the pressure, give " + *options;
     throw UsageError(refusal);
 }
 

@@ -52,16 +52,20 @@ AnalyzerSetup analyzer_setup(const Arguments& arguments, const kymora::Document&
                              const AnalysisRegion& region, bool find_ecg = true);
 
 // UsageError for a pressure channel whose unit is one of volume or conductance (L, S and their
-// prefixes, RVU), with the exchange of the channels that fixes it when it passes these checks,
-// and for a volume channel that, not given (`volume_given` false), defaulted to the pressure
-// channel; the warning that a pressure channel without a unit gives pressures without one (none
-// with a pressure calibration, whose values are in mmHg).
+// prefixes, RVU), with the options that analyse it as the volume beside a pressure channel whose
+// unit suits (one of pressure, else the volume channel given when in V or a prefix of it), and
+// for a volume channel that, not given (`volume_given` false), defaulted to the pressure channel,
+// said as --pressure named it only when it was given; the warning that a pressure channel
+// without a unit gives pressures without one (none with a pressure calibration, whose values
+// are in mmHg).
 std::optional<std::string> check_pressure_unit(const AnalyzerSetup& setup, const kymora::Document& document,
-                                               bool volume_given);
+                                               bool pressure_given, bool volume_given);
 
 // UsageError for a volume channel whose unit is neither of volume nor one that a calibration
-// turns into volume (V, S and their prefixes, RVU), with the exchange of the channels that fixes
-// a volume in a unit of pressure when it passes these checks; the warning that a volume channel without a unit gives volumes without one.
+// turns into volume (V, S and their prefixes, RVU), with the options that analyse a volume in a
+// unit of pressure as the pressure beside a volume channel whose unit suits (one of volume, else
+// the pressure channel given when a calibration turns it into volume); the warning that a volume
+// channel without a unit gives volumes without one.
 std::optional<std::string> check_volume_unit(const AnalyzerSetup& setup, const kymora::Document& document);
 
 // "end-diastole: R waves of channel 3 (ECG)" or "end-diastole: foot of the pressure upstroke ...".

@@ -276,7 +276,8 @@ ModuleAnalysis analyse_recording(const Arguments& arguments, const std::string& 
             std::fprintf(stderr, "kymora %s: warning: %s\n", command.c_str(), warning->c_str());
     };
     if (loops_needed && (!analysis.document_file || arguments.has("--pressure")))
-        warn(check_pressure_unit(setup, recording, analysis.document_file || arguments.has("--volume")));
+        warn(check_pressure_unit(setup, recording, arguments.has("--pressure"),
+                                 analysis.document_file || arguments.has("--volume")));
     if (!analysis.document_file || arguments.has("--volume"))
         warn(check_volume_unit(setup, recording));
     const std::optional<std::int64_t> block = online_block(arguments, region);

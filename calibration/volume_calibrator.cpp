@@ -56,18 +56,16 @@ VolumeCalibrator::Line LineThrough(double x1, double y1, double x2, double y2)
     return {slope, y1 - slope * x1};
 }
 
-// "(slope * text + offset)", every number as the shortest text that reads back.
-std::wstring Wrapped(const VolumeCalibrator::Line& line, const std::wstring& text)
-{
-    return L"(" + EEH3::FormatSettingsNumber(line.slope) + L" * " + text + L" + " +
-           EEH3::FormatSettingsNumber(line.offset) + L")";
-}
-
 }  // namespace
 
 bool VolumeCalibrator::Line::IsFinite() const
 {
     return std::isfinite(slope) && std::isfinite(offset);
+}
+
+std::wstring VolumeCalibrator::Line::TextOf(const std::wstring& x) const
+{
+    return L"(" + EEH3::FormatSettingsNumber(slope) + L" * " + x + L" + " + EEH3::FormatSettingsNumber(offset) + L")";
 }
 
 VolumeCalibrator::VolumeCalibrator(TavrinDocument& document)
@@ -129,7 +127,8 @@ std::optional<VolumeCalibrator::BaseLine> VolumeCalibrator::ChannelConversion(LO
     const ComPtr<IUnknown> units = FindChannelUnits(channel);
     const std::optional<UnitsQuery> query = QueryUnits(units.Get());
     if (!query || !query->HasConversion()) return std::nullopt;
-    return BaseLine{{query->conversion.scale, query->conversion.offset},
+    return BaseLine{LineSource::Channel,
+                    {query->conversion.scale, query->conversion.offset},
                     VSK::PrefixedUnit(query->convertedUnit, static_cast<int>(query->conversion.prefixIndex))};
 }
 
@@ -152,11 +151,11 @@ std::optional<VolumeCalibrator::BaseLine> VolumeCalibrator::BaseConversion(
     const std::int32_t type = workflow.type;
     if (workflow.on && (type == 1 || type == 5 || type == 6) &&
         Applied(m_conductance, ConductanceApplied))
-        return BaseLine{GetConductanceLine(), UnitSetting(*m_conductance, ConductanceUnit)};
+        return BaseLine{LineSource::Conductance, GetConductanceLine(), UnitSetting(*m_conductance, ConductanceUnit)};
     if (workflow.on && (type == 2 || type == 4) && Applied(m_volume, VolumeApplied))
-        return BaseLine{GetVolumeLine(), UnitSetting(*m_volume, VolumeUnit)};
+        return BaseLine{LineSource::Volume, GetVolumeLine(), UnitSetting(*m_volume, VolumeUnit)};
     if (workflow.on && type == 3 && Applied(m_knownVolume, KnownApplied))
-        return BaseLine{GetKnownVolumeLine(), UnitSetting(*m_knownVolume, KnownUnit)};
+        return BaseLine{LineSource::KnownVolume, GetKnownVolumeLine(), UnitSetting(*m_knownVolume, KnownUnit)};
     return ChannelConversion(channel);
 }
 
@@ -172,39 +171,60 @@ VSK::PrefixedUnit VolumeCalibrator::GetConductanceUnit(LONG channel)
     return base ? base->unit : ChannelOwnUnit(channel);
 }
 
-double VolumeCalibrator::BeforeSaline(LONG channel, double x, const Workflow& workflow) const
+VolumeCalibrator::Steps VolumeCalibrator::GetSteps(LONG channel) const
+{
+    const Workflow workflow = CurrentWorkflow();
+    const std::int32_t type = workflow.type;
+    Steps steps;
+    steps.base = BaseConversion(channel, workflow);
+    if (workflow.CuvetteCounts() && Applied(m_cuvette, CuvetteApplied))
+        steps.cuvette = Steps::Cuvette{{Value(m_cuvette, CuvetteSlope), Value(m_cuvette, CuvetteIntercept)},
+                                       UnitSetting(*m_cuvette, CuvetteUnit)};
+    if (workflow.on && type == 6 && Applied(m_rho, RhoApplied))
+        steps.rho = Steps::Rho{Value(m_rho, SegmentLength), Value(m_rho, Resistivity),
+                               Applied(m_conductance, ConductanceApplied)
+                                   ? Multiplier(m_conductance, ConductanceUnit)
+                                   : DefaultConductanceScale};
+    const bool salineOrAlphaType = type == 1 || type == 2 || type == 5 || type == 6;
+    if ((!workflow.on || salineOrAlphaType) && Applied(m_saline, SalineApplied))
+        steps.parallelVolume = Value(m_saline, ParallelVolume);
+    if (workflow.on && salineOrAlphaType && Applied(m_alpha, AlphaApplied))
+        steps.alpha = Value(m_alpha, Alpha);
+    return steps;
+}
+
+double VolumeCalibrator::BeforeSaline(const Steps& steps, double x)
 {
     double r = x;
     double d = 1.0;
-    if (const auto base = BaseConversion(channel, workflow)) {
-        d = Multiplier(base->unit);
-        r = (base->line.slope * x + base->line.offset) / d;
+    if (steps.base) {
+        d = Multiplier(steps.base->unit);
+        r = (steps.base->line.slope * x + steps.base->line.offset) / d;
     }
-    if (workflow.CuvetteCounts() && Applied(m_cuvette, CuvetteApplied)) {
-        const double c = Multiplier(m_cuvette, CuvetteUnit);
-        r = (Value(m_cuvette, CuvetteSlope) / c) * d * r + Value(m_cuvette, CuvetteIntercept) / c;
+    if (steps.cuvette) {
+        const double c = Multiplier(steps.cuvette->unit);
+        r = (steps.cuvette->line.slope / c) * d * r + steps.cuvette->line.offset / c;
     }
-    if (workflow.on && workflow.type == 6 && Applied(m_rho, RhoApplied)) {
-        const double e = Applied(m_conductance, ConductanceApplied)
-                             ? Multiplier(m_conductance, ConductanceUnit)
-                             : DefaultConductanceScale;
-        const double length = Value(m_rho, SegmentLength);
-        r = length * length * r * Value(m_rho, Resistivity) / e;
-    }
+    if (steps.rho)
+        r = steps.rho->segmentLength * steps.rho->segmentLength * r * steps.rho->resistivity / steps.rho->divisor;
     return r;
 }
 
 double VolumeCalibrator::Evaluate(LONG channel, double x, double m)
 {
-    const Workflow workflow = CurrentWorkflow();
-    const std::int32_t type = workflow.type;
-    double r = BeforeSaline(channel, x, workflow);
-    const bool salineOrAlphaType = type == 1 || type == 2 || type == 5 || type == 6;
-    if ((!workflow.on || salineOrAlphaType) && Applied(m_saline, SalineApplied))
-        r = r - Value(m_saline, ParallelVolume) / m;
-    if (workflow.on && salineOrAlphaType && Applied(m_alpha, AlphaApplied))
-        r = r / Value(m_alpha, Alpha);
+    const Steps steps = GetSteps(channel);
+    double r = BeforeSaline(steps, x);
+    if (steps.parallelVolume) r = r - *steps.parallelVolume / m;
+    if (steps.alpha) r = r / *steps.alpha;
     return r;
+}
+
+std::wstring VolumeCalibrator::GetRawBaseUnit(LONG channel) const
+{
+    ComPtr<IUnknown> units = FindChannelUnits(channel);
+    if (!units) units = Host().GetSamplingChannelUnits(channel);
+    const std::optional<UnitsQuery> query = QueryUnits(units.Get());
+    return query ? query->RawPrefixedUnit().GetBaseUnit() : std::wstring();
 }
 
 VSK::PrefixedUnit VolumeCalibrator::GetUnits(LONG channel)
@@ -263,8 +283,8 @@ VSK::String VolumeCalibrator::BuildExpression(LONG channel)
     if (!raw)
         if (const auto own = ChannelConversion(channel); own && own->line.IsFinite())
             raw = own->line;
-    if (raw) text = Wrapped(*raw, text);
-    if (cuvette) text = Wrapped(*cuvette, text);
+    if (raw) text = raw->TextOf(text);
+    if (cuvette) text = cuvette->TextOf(text);
     return VSK::String(text);
 }
 
@@ -274,12 +294,11 @@ VSK::String VolumeCalibrator::BuildExpressionBeforeSaline(LONG channel)
     const std::wstring shown = L"ch" + number;
     if (!IsCalibrated()) return VSK::String(shown);
     // The line the channel's units take too: through the calibrated values at the two raw points.
-    const Workflow workflow = CurrentWorkflow();
-    const Line line = LineThrough(RawPoint1, BeforeSaline(channel, RawPoint1, workflow), RawPoint2,
-                                  BeforeSaline(channel, RawPoint2, workflow));
+    const Steps steps = GetSteps(channel);
+    const Line line = LineThrough(RawPoint1, BeforeSaline(steps, RawPoint1), RawPoint2, BeforeSaline(steps, RawPoint2));
     // Without a finite line the calibration gives the channel no units: it shows what it did.
     if (!line.IsFinite()) return VSK::String(shown);
-    return VSK::String(Wrapped(line, L"ch(" + number + L", \"base\")"));
+    return VSK::String(line.TextOf(L"ch(" + number + L", \"base\")"));
 }
 
 }  // namespace Tavrin

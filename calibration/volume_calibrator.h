@@ -24,6 +24,40 @@ public:
         double offset;
 
         bool IsFinite() const;
+        // "(slope * x + offset)" in the calculation language, every number as the shortest
+        // text that reads back.
+        std::wstring TextOf(const std::wstring& x) const;
+    };
+
+    // Where the line of the raw signal comes from: the workflow's conductance, volume or
+    // known-volume calibration, or the channel's own conversion.
+    enum class LineSource { Conductance, Volume, KnownVolume, Channel };
+    // The line of the raw signal that counts for the workflow, and the unit its values are
+    // shown in (its prefix divides them).
+    struct BaseLine {
+        LineSource source;
+        Line line;
+        VSK::PrefixedUnit unit;
+    };
+    // What the calibration does to a raw value, step by step in the order Evaluate takes them,
+    // with the numbers it takes; a step that does not apply is absent.
+    struct Steps {
+        // The cuvette line in base units, and the unit whose prefix divides it.
+        struct Cuvette {
+            Line line;
+            VSK::PrefixedUnit unit;
+        };
+        // The value times the segment length squared and the resistivity, over the divisor.
+        struct Rho {
+            double segmentLength;
+            double resistivity;
+            double divisor;
+        };
+        std::optional<BaseLine> base;
+        std::optional<Cuvette> cuvette;
+        std::optional<Rho> rho;
+        std::optional<double> parallelVolume;  // in base units
+        std::optional<double> alpha;
     };
 
     explicit VolumeCalibrator(TavrinDocument& document);
@@ -35,6 +69,10 @@ public:
 
     // The calibrated value of x (in base units), in the calibrated unit of prefix multiplier m.
     double Evaluate(LONG channel, double x, double m);
+    Steps GetSteps(LONG channel) const;
+    // The unit of the raw values the steps start from: the channel's recorded unit without the
+    // prefix the host keeps apart from it; empty when the host tells none.
+    std::wstring GetRawBaseUnit(LONG channel) const;
     // What the cuvette line takes of the raw value x (in base units): the conductance of the
     // base step, in base units (x itself when the raw signal stays as it is), and the unit that
     // step shows it in.
@@ -63,15 +101,10 @@ private:
         bool CuvetteCounts() const { return !on || type == 1 || type == 5; }
     };
     Workflow CurrentWorkflow() const;
-    // The calibrated value of x (in base units) before the saline and alpha steps: the raw
-    // line, the cuvette line and the rho conversion, in the calibrated unit.
-    double BeforeSaline(LONG channel, double x, const Workflow& workflow) const;
-    // The line of the raw signal that counts for the workflow, and the unit its values are
-    // shown in (its prefix divides them); none when the signal stays as it is.
-    struct BaseLine {
-        Line line;
-        VSK::PrefixedUnit unit;
-    };
+    // The value x (in base units) takes through the steps before the saline and alpha steps:
+    // the raw line, the cuvette line and the rho conversion, in the calibrated unit.
+    static double BeforeSaline(const Steps& steps, double x);
+    // None when the signal stays as it is.
     std::optional<BaseLine> BaseConversion(LONG channel, const Workflow& workflow) const;
     // The uncalibrated units' own conversion; none when they carry none.
     std::optional<BaseLine> ChannelConversion(LONG channel) const;

@@ -34,12 +34,21 @@ void ClearFlag(const std::shared_ptr<Model>& model, std::int32_t id)
 void TavrinDocument::OnVazorStateChanged(ULONG vazor, ULONG)
 {
     if (vazor != 0) return;
-    // A calibration marked applied is bound to its channel again, its flag stored again.
-    for (const auto& [kind, id, channel] : {std::tuple{VolumeKind, VolumeAppliedId, GetVolumeChannel()},
-                                            std::tuple{PressureCalibrationKind, PressureAppliedId, GetPressureChannel()}}) {
+    // A calibration marked applied is bound to its channel again, its flag stored again. Bound
+    // through its calibrator: empty units would be the host's change of the channel, and undo
+    // every calibration of it.
+    struct Bound {
+        std::int32_t kind;
+        std::int32_t appliedId;
+        LONG channel;
+        CalibratorBase* calibrator;
+    };
+    for (const auto& [kind, id, channel, calibrator] :
+         {Bound{VolumeKind, VolumeAppliedId, GetVolumeChannel(), GetVolumeCalibrator()},
+          Bound{PressureCalibrationKind, PressureAppliedId, GetPressureChannel(), GetPressureCalibrator()}}) {
         ModelBaseNoTpl* model = SettingsOf(GetModel(kind));
         if (model == nullptr || !BoolSetting(model, id)) continue;
-        BindChannelUnits(HostDocument(), channel, nullptr);
+        BindChannelUnits(HostDocument(), channel, calibrator);
         model->SetBoolSetting(id, true);
         model->Commit();
     }

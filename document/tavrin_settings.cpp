@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "calibration/volume_calibration_words.h"
 #include "calibration/volume_calibrator.h"
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/model_factory.h"
@@ -215,6 +216,16 @@ HRESULT TavrinSettings::BuildExpression(LONG channel, BSTR* text)
 HRESULT TavrinSettings::OnModelKindChanged(LONG kind)
 {
     m_document.OnModelKindChanged(kind);
+    return S_OK;
+}
+
+HRESULT TavrinSettings::DescribeVolumeCalibration(LONG channel, BSTR* text)
+{
+    if (text == nullptr) return E_POINTER;
+    *text = nullptr;
+    VolumeCalibrator* volume = m_document.GetVolumeCalibrator();
+    if (volume == nullptr) return E_INVALIDARG;
+    MOX::ReplaceBSTR(text, VSK::String(Tavrin::DescribeVolumeCalibration(*volume, channel)));
     return S_OK;
 }
 

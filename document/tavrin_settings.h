@@ -37,6 +37,7 @@ public:
     HRESULT IsCalibrated(LONG calibrator) override;
     HRESULT BuildExpression(LONG channel, BSTR* text) override;
     HRESULT OnModelKindChanged(LONG kind) override;
+    HRESULT DescribeVolumeCalibration(LONG channel, BSTR* text) override;
 
 private:
     explicit TavrinSettings(TavrinDocument& document);

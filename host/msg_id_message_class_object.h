@@ -6,6 +6,7 @@
 // the module's macro-command list when it is constructed. Its message id is its IdClass's,
 // asked at each use: the host's registry is not there yet while the library loads.
 
+#include "foundation/boot_log.h"
 #include "host/com_object_root.h"
 #include "host/linked_class_object.h"
 #include "host/macro_arguments.h"
@@ -84,10 +85,11 @@ protected:
     // Appends the triple of the view type the message is addressed to, when it is.
     static HRESULT AppendTargetTriple(IMessage* message, std::wstring& text);
     // The operation's answer; an exception (an allocation that failed, a conversion's XVSK)
-    // becomes its HRESULT rather than leave toward the host.
+    // becomes its HRESULT rather than leave toward the host, which reports it.
     template <class Operation>
     static HRESULT Answer(Operation operation)
     {
+        const BootLogSilenced quiet;
         try {
             return operation();
         } catch (...) {

@@ -206,7 +206,8 @@ public:
     void OnAnalysisSetupChanged();
     void RecalibrateAndAnalyze();
     // The vazor's state changed (the document's own vazor only): the calibrations marked as
-    // bound to their channels are bound again, the online registration follows online mode
+    // bound to their channels are bound again through their calibrators, where a record does
+    // not carry them yet; the online registration follows online mode
     // and the pending updates flush.
     void OnVazorStateChanged(ULONG vazor, ULONG argument);
     // The vazor's channels changed (its own vazor only): the channel marks are set again.

@@ -93,6 +93,10 @@ struct ITavrinSettings : IUnknown {
     // 10, 11, 14, 15, 16 and 19 bound to its channel; kind 8's pressure-volume area refreshed;
     // nothing for the others. Nothing while the host is busy.
     virtual HRESULT OnModelKindChanged(LONG kind) = 0;
+    // The volume calibrator's calibration of the channel (0-based) in words, each step it
+    // applies with its numbers, so that a reader can work the calibrated values out from the
+    // raw channel; the caller frees it.
+    virtual HRESULT DescribeVolumeCalibration(LONG channel, BSTR* text) = 0;
 
 protected:
     ~ITavrinSettings() = default;

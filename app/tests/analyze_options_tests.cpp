@@ -142,8 +142,8 @@ TEST_F(AnalyzeOptions, WarnsWhenPressureAndVolumeLookSwapped)
 // volume in a unit neither of volume nor one a calibration turns into volume (V, S, RVU), a
 // pressure in a unit of volume or conductance (L, S, RVU; V is a raw pressure), and a volume that
 // defaulted to the channel --pressure names; a volume or a pressure without a unit is analysed
-// with a warning that its values carry none. A refusal proposes exchanging the channels only when
-// the exchanged pair passes these checks.
+// with a warning that its values carry none. A refusal proposes other channels only where each
+// channel's unit suits its role.
 TEST_F(AnalyzeOptions, ChannelsInUnitsThatCannotBeTheirs)
 {
     const simulator::Simulation s = simulator::simulate(MouseWithEcg(2.0));
@@ -249,6 +249,84 @@ TEST_F(AnalyzeOptions, ChannelsInUnitsThatCannotBeTheirs)
                                  Out("loop.png")});
     EXPECT_EQ(view.status, 2);
     EXPECT_TRUE(Contains(view.err, "the ECG channel 3 (LV pressure) is in mmHg")) << view.err;
+}
+
+// A refusal's options give each role a channel whose unit suits it: a pressure in a unit of
+// pressure rather than the volume channel given in none, and followed, they analyse without a
+// word of swapped channels. A volume that defaulted to the pressure's channel is said to be the
+// channel --pressure names only when --pressure was given.
+TEST_F(AnalyzeOptions, ARefusalProposesChannelsWhoseUnitsSuitTheirRoles)
+{
+    const simulator::Simulation s = simulator::simulate(MouseWithEcg(2.0));
+    const std::size_t n = s.recorded.pressure.size();
+    kymora::Document five;
+    five.add_channel(L"Temperature", L"degC");
+    five.add_channel(L"ECG", L"");
+    five.add_channel(L"LV pressure", L"mmHg");
+    five.add_channel(L"Flow", L"ml/s");
+    five.add_channel(L"Volume", L"ml");
+    five.add_record(0.0, s.sample_interval);
+    five.append_samples(0, 0, std::vector<float>(n, 37.0f));
+    five.append_samples(0, 1, s.recorded.ecg);
+    five.append_samples(0, 2, s.recorded.pressure);
+    five.append_samples(0, 3, std::vector<float>(n, 0.0f));
+    five.append_samples(0, 4, s.recorded.volume);
+    const std::string five_channels = Write("five.csv", five);
+    kymora::Document two;
+    two.add_channel(L"ECG", L"mV");
+    two.add_channel(L"Pressure", L"mmHg");
+    two.add_record(0.0, s.sample_interval);
+    two.append_samples(0, 0, s.recorded.ecg);
+    two.append_samples(0, 1, s.recorded.pressure);
+    const std::string no_volume = Write("two.csv", two);
+
+    const std::string not_pressure = ", not of pressure (mmHg, kPa, cmH2O, or V and its prefixes, which a calibration "
+                                     "reads): give the pressure channel with --pressure N";
+    const std::string not_volume = ", neither a unit of volume nor one a calibration turns into volume (V, S and their "
+                                   "prefixes, RVU): give the volume channel with --volume N";
+    struct Case {
+        const char* what;
+        const std::string& recording;
+        std::vector<std::string> options;
+        std::string refusal;
+        std::string warned = "";
+    };
+    const Case cases[] = {
+        {"the volume as the pressure, the ECG without a unit as the volume", five_channels, {"--pressure", "5", "--volume", "2"},
+         "the pressure channel 5 (Volume) is in ml, a unit of volume" + not_pressure +
+             "; to analyse it as the volume, give --pressure 3 --volume 5"},
+        {"the volume as the pressure, the flow as the volume", five_channels, {"--pressure", "5", "--volume", "4"},
+         "the pressure channel 5 (Volume) is in ml, a unit of volume" + not_pressure +
+             "; to analyse it as the volume, give --pressure 3 --volume 5"},
+        {"the pressure as the volume, the ECG without a unit as the pressure", five_channels,
+         {"--pressure", "2", "--volume", "3"},
+         "the volume channel 3 (LV pressure) is in mmHg" + not_volume +
+             "; to analyse it as the pressure, give --pressure 3 --volume 5",
+         "kymora analyze: warning: the pressure channel 2 (ECG) has no unit: its pressures, and every value made of "
+         "them, carry none\n"},
+        {"the pressure as the volume, the temperature as the pressure", five_channels, {"--pressure", "1", "--volume", "3"},
+         "the volume channel 3 (LV pressure) is in mmHg" + not_volume +
+             "; to analyse it as the pressure, give --pressure 3 --volume 5"},
+        {"no channel given", no_volume, {},
+         "the volume, not given with --volume, defaulted to channel 2 (Pressure), as the pressure did: give the volume "
+         "channel with --volume N"},
+        {"the pressure given", no_volume, {"--pressure", "2"},
+         "the volume, not given with --volume, defaulted to channel 2 (Pressure), the channel --pressure names: give "
+         "the volume channel with --volume N"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> words = {"analyze", c.recording, "-o", Out("refused")};
+        words.insert(words.end(), c.options.begin(), c.options.end());
+        const Outcome run = kymora(words);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, c.warned + "kymora analyze: " + c.refusal + "\nTry 'kymora analyze --help'.\n");
+        EXPECT_FALSE(std::filesystem::exists(Out("refused")));
+    }
+
+    const Outcome followed = kymora({"analyze", five_channels, "--pressure", "3", "--volume", "5", "-o", Out("followed")});
+    EXPECT_EQ(followed.status, 0) << followed.err;
+    EXPECT_FALSE(Contains(followed.err, "swapped")) << followed.err;
 }
 
 // Without a beat the failure says what to check for the end-diastole it looked for: the R

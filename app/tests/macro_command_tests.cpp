@@ -117,6 +117,34 @@ TEST_F(MacroCommand, RefusalsAreFailuresAndCallsThatDoNotReadAreUsageErrors)
     EXPECT_EQ(kymora({"macro", "--list", example}).status, 2);
 }
 
+// An argument the command cannot take is refused with kymora's one line and its HRESULT: the
+// module's internal log of the failed conversion does not reach the user.
+TEST_F(MacroCommand, AnArgumentOfTheWrongTypeOrRangeIsRefusedWithOneLine)
+{
+    struct Case {
+        const char* call;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"SelectATavrin(\"abc\")", "SelectATavrin refused the call: 0x80020005 (Type mismatch)"},
+        {"SelectATavrin(1e20)", "SelectATavrin refused the call: 0x8002000A (Out of present range)"},
+        {"TavrinTableRowSelected(-1)", "TavrinTableRowSelected refused the call: 0x8002000A (Out of present range)"},
+        {"ApplyTavrinSalineCalibration(\"x\")",
+         "ApplyTavrinSalineCalibration refused the call: 0x80020005 (Type mismatch)"},
+        {"ApplyTavrinCuvetteCalibration(\"a\", 1)",
+         "ApplyTavrinCuvetteCalibration refused the call: 0x80020005 (Type mismatch)"},
+        {"ShowESPVRegression(\"maybe\")", "ShowESPVRegression refused the call: 0x80020005 (Type mismatch)"},
+        {"SelectATavrin(1, 2)", "SelectATavrin refused the call: 0x8002000E (Invalid number of parameters)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        const Outcome run = macro(c.call);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, std::string("kymora macro: ") + c.err + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+}
+
 TEST_F(MacroCommand, ListsTheCommandsAndDescribesOne)
 {
     const Outcome list = kymora({"macro", "--list"});

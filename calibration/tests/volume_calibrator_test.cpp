@@ -7,6 +7,7 @@
 #include <string>
 
 #include "calibration/tests/calibrator_fixture.h"
+#include "calibration/volume_calibration_words.h"
 #include "calibration/volume_calibrator.h"
 #include "foundation/marker_nan.h"
 #include "host/tavrin_document.h"
@@ -106,6 +107,49 @@ TEST_F(VolumeCalibration, TakesTheChannelsOwnConversionWhenNoLineCounts)
     EXPECT_EQ(calibrator.GetUnits(2).GetText(), L"mL");
     Use(0, Cuvette);  // d is that conversion's: 0.5 / 1e-6 × 1e-3 × 5 + 0.25 / 1e-6
     EXPECT_NEAR(calibrator.Evaluate(2, 2.0, 1e-3), 252500.0, 252500.0 * Rounding);
+}
+
+// The steps in words, each with the numbers Evaluate takes, worked out from the values above:
+// the lines in base units with the unit of their values, the prefix of the unit shown, then rho
+// (without a conductance line it divides by 0.001), the parallel volume in the calibrated unit
+// and alpha. Channel 2 is recorded in mS, a text kept whole; channel 3 in V.
+TEST_F(VolumeCalibration, DescribesEachStepItTakesWithItsNumbers)
+{
+    // A record of channel 3 converted already: 0 V is 1 mL and 1 V is 3 mL.
+    ApplyUnits(2, TwoPointUnits(L"V", 1, {L"0V", L"1V", L"1", L"3"}, L"L", 7).Get());
+    calibrator.PrepareChannel(2);
+    struct Case {
+        std::int32_t type;
+        unsigned applied;
+        LONG channel;
+        std::wstring words;
+    };
+    const Case cases[] = {
+        {0, 0, 1, L"ch(2, \"base\") mS"},
+        {0, Saline | AlphaStep, 1, L"ch(2, \"base\") mS; less the parallel volume 0.004 mS"},
+        {1, Conductance | Cuvette | AlphaStep, 1,
+         L"(0.5 * (3 * ch(2, \"base\") + 2) + 0.25) L, the conductance line and then the cuvette line of "
+         L"ch(2, \"base\") in mS; in \u00B5L, divided by 1e-06; divided by alpha 0.5"},
+        {2, Volume | Cuvette, 1,
+         L"(20 * ch(2, \"base\") + 10) L, the volume line of ch(2, \"base\") in mS; in mL, divided by 0.001"},
+        {3, Known, 1,
+         L"(2 * ch(2, \"base\") + 0) L, the known-volume line of ch(2, \"base\") in mS; in mL, divided by 0.001"},
+        {6, Conductance | Rho | Saline, 1,
+         L"(3 * ch(2, \"base\") + 2) S, the conductance line of ch(2, \"base\") in mS; in mS, divided by 0.001; in "
+         L"mL by rho, times the segment length 2 m squared and the resistivity 3 ohm-m, divided by 0.001; less the "
+         L"parallel volume 4 mL"},
+        {6, Rho, 1,
+         L"ch(2, \"base\") mS; in mL by rho, times the segment length 2 m squared and the resistivity 3 ohm-m, "
+         L"divided by 0.001"},
+        {0, Cuvette, 2,
+         L"(0.5 * (0.002 * ch(3, \"base\") + 0.001) + 0.25) L, the channel's own conversion and then the cuvette "
+         L"line of ch(3, \"base\") in V; in \u00B5L, divided by 1e-06"},
+    };
+    for (const Case& c : cases) {
+        Use(c.type, c.applied);
+        EXPECT_EQ(DescribeVolumeCalibration(calibrator, c.channel), c.words)
+            << "type " << c.type << ", applied " << c.applied;
+    }
 }
 
 TEST_F(VolumeCalibration, GivesTheUnitOfTheLastStepThatCounts)

@@ -542,6 +542,66 @@ TEST_F(CalibratedChannels, TheHostsOwnUnitsOfACalibratedChannelStand)
     EXPECT_EQ(data->record(0).channel(3).conversion.scale, 2.0);
 }
 
+// The vazor's state changing binds the calibrations marked applied to their channels again,
+// while the host tells the document of every channel whose units it sets: each applied flag
+// stands afterwards, and each channel keeps its calibrated units. Type 2 reads the volume line,
+// the parallel volume and alpha: from (0.5 V, 14 µL) and (2 V, 44 µL) the line is
+// 2e-5 L/V · u + 4e-6 L, in mL 0.02 u + 0.004; less 2 µL (0.002 mL) and over alpha 0.5 it is
+// 0.04 u + 0.004 mL. The pressure's line is 10 mmHg a millivolt from -5 mmHg.
+TEST_F(CalibratedChannels, AVazorStateChangeLeavesEveryAppliedCalibrationStanding)
+{
+    Attach();
+    HearTheHost();
+    Tavrin::ModelBaseNoTpl& setup = ModelOf(1);
+    setup.SetBoolSetting(34, true);
+    setup.SetEnumSetting(0, 2);
+    setup.Commit();
+    SetPressureCalibration();
+    ModelOf(2).Commit();
+    Tavrin::ModelBaseNoTpl& volume = ModelOf(11);
+    for (const auto& [id, value] : {std::pair{50, 0.5}, {51, 2.0}, {52, 1.4e-5}, {53, 4.4e-5}})
+        volume.SetDoubleSetting(id, value);
+    volume.SetTextSetting(49, VSK::PrefixedUnit(L"L", MilliIndex));
+    volume.SetBoolSetting(54, true);
+    volume.Commit();
+    ModelOf(6).SetDoubleSetting(18, 2e-6);
+    ModelOf(6).SetBoolSetting(19, true);
+    ModelOf(6).Commit();
+    ModelOf(10).SetDoubleSetting(42, 0.5);
+    ModelOf(10).SetBoolSetting(43, true);
+    ModelOf(10).Commit();
+    const std::pair<std::int32_t, std::int32_t> flags[] = {{2, 7}, {11, 54}, {6, 19}, {10, 43}};
+    // The host's line runs through the calibrated values at 1 V and 10 V, written as texts of
+    // 15 significant digits: each point within 5e-16 of its value, the line's numbers within 1e-15.
+    const auto expectCalibrated = [&] {
+        for (const auto& [kind, id] : flags)
+            EXPECT_TRUE(Applied(kind, id)) << kind << "." << id;
+        for (std::size_t record = 0; record < 2; ++record) {
+            const kymora::RecordChannel& pressure = data->record(record).channel(0);
+            EXPECT_EQ(pressure.calibrated_unit, L"mmHg");
+            EXPECT_NEAR(pressure.conversion.scale, 10.0, 1e-12);
+            EXPECT_NEAR(pressure.conversion.offset, -5.0, 1e-12);
+            const kymora::RecordChannel& volts = data->record(record).channel(1);
+            EXPECT_EQ(volts.base_unit, L"V");
+            EXPECT_EQ(volts.calibrated_unit, L"mL");
+            EXPECT_EQ(volts.conversion.prefix_index, MilliIndex);
+            EXPECT_NEAR(volts.conversion.scale, 0.04, 1e-15);
+            EXPECT_NEAR(volts.conversion.offset, 0.004, 1e-15);
+        }
+    };
+    {
+        SCOPED_TRACE("applied");
+        expectCalibrated();
+    }
+    ComPtr<IObserver> observer;
+    ASSERT_EQ(document->QueryInterface(IID_IObserver, reinterpret_cast<void**>(observer.ReleaseAndGetAddressOf())),
+              S_OK);
+    const ULONG ownVazor[2] = {0, 0};
+    observer->OnEvent(nullptr, 0x80000002, 0, ownVazor);
+    SCOPED_TRACE("after the vazor's state changed");
+    expectCalibrated();
+}
+
 // Whenever the host sets a channel's units the document analyses again when the channel is the
 // pressure or the volume, the volume's change announced first (document message 33, 0x100);
 // other channels are not analysed for it.

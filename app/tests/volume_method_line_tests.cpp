@@ -1,0 +1,247 @@
+// The "# volume:" line of summary.csv and relations.csv tells how the raw volume channel became
+// the published volumes: applied to the raw channel alone, its steps give the loops' volumes,
+// in every workflow type, and those are the volumes worked out here from the calibrations
+// entered.
+
+#include "app/tests/analyze_fixture.h"
+#include "app/tests/run_kymora.h"
+
+#include "kymora/document.h"
+#include "simulator/beat_simulator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace app {
+namespace {
+
+using testing::kymora;
+using testing::Outcome;
+
+using VolumeMethodLine = testing::AnalysisFolder;
+
+// A value and the unit it is in.
+struct Reading {
+    double value;
+    std::string unit;
+};
+
+// The line's text after "calibrated as ", read as a reader would apply it to a raw value: the
+// expression's lines and their unit, then each step after "; ".
+class MethodLine {
+public:
+    explicit MethodLine(std::string text) : text_(std::move(text)) {}
+
+    // The raw value x through every step, in the unit the steps end in; none, with a failure,
+    // where the text does not read.
+    std::optional<Reading> Apply(double x) const
+    {
+        std::size_t at = 0;
+        const std::optional<double> lines = Expression(at, x);
+        if (!lines || !Expect(at, " ")) return std::nullopt;
+        const std::size_t first = text_.find("; ", at);
+        Reading r{*lines, text_.substr(at, text_.find_first_of(",;", at) - at)};
+        for (std::size_t from = first; from != std::string::npos;) {
+            const std::size_t next = text_.find("; ", from + 2);
+            if (!Step(text_.substr(from + 2, next == std::string::npos ? next : next - from - 2), r))
+                return std::nullopt;
+            from = next;
+        }
+        return r;
+    }
+
+private:
+    // "(slope * inner + offset)" or ch(2, "base"), the raw value.
+    std::optional<double> Expression(std::size_t& at, double x) const
+    {
+        if (Expect(at, "ch(2, \"base\")")) return x;
+        std::optional<double> slope, inner, offset;
+        if (Expect(at, "(") && (slope = Number(at)) && Expect(at, " * ") && (inner = Expression(at, x)) &&
+            Expect(at, " + ") && (offset = Number(at)) && Expect(at, ")"))
+            return *slope * *inner + *offset;
+        ADD_FAILURE() << "the expression does not read at " << at << ": " << text_;
+        return std::nullopt;
+    }
+    std::optional<double> Number(std::size_t& at) const
+    {
+        const char* start = text_.c_str() + at;
+        char* end = nullptr;
+        const double value = std::strtod(start, &end);
+        if (end == start) return std::nullopt;
+        at += static_cast<std::size_t>(end - start);
+        return value;
+    }
+    bool Expect(std::size_t& at, const std::string& word) const
+    {
+        if (text_.compare(at, word.size(), word) != 0) return false;
+        at += word.size();
+        return true;
+    }
+    static bool Step(const std::string& step, Reading& r)
+    {
+        static const std::string number = "([-+0-9.eE]+)";
+        static const std::regex prefix("in (\\S+), divided by " + number);
+        static const std::regex rho("in (\\S+) by rho, times the segment length " + number +
+                                    " m squared and the resistivity " + number + " ohm-m, divided by " + number);
+        static const std::regex parallel("less the parallel volume " + number + " (\\S+)");
+        static const std::regex alpha("divided by alpha " + number);
+        std::smatch m;
+        const auto value = [&](std::size_t i) { return std::stod(m[i]); };
+        if (std::regex_match(step, m, prefix)) {
+            r = {r.value / value(2), m[1]};
+        } else if (std::regex_match(step, m, rho)) {
+            r = {value(2) * value(2) * r.value * value(3) / value(4), m[1]};
+        } else if (std::regex_match(step, m, parallel)) {
+            EXPECT_EQ(m[2], r.unit) << "subtracted from a value in another unit: " << step;
+            r.value -= value(1);
+        } else if (std::regex_match(step, m, alpha)) {
+            r.value /= value(1);
+        } else {
+            ADD_FAILURE() << "a step that does not read: " << step;
+            return false;
+        }
+        return true;
+    }
+
+    std::string text_;
+};
+
+// The "# volume:" line of a table file.
+std::string VolumeLine(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        if (const std::size_t at = line.find("# volume: "); at != std::string::npos) return line.substr(at);
+    return {};
+}
+
+// A simulated mouse whose volume channel records, in volts, the raw signal of a conductance
+// catheter: the conductance G = 2 mS/V u + 0.4 mS, and a cuvette line of 25 µL/mS and -10 µL
+// would give the truth's volume V back, so u = ((V + 10) / 25 - 0.4) / 2. Pressure in mmHg.
+kymora::Document RawRecording()
+{
+    simulator::SimulationOptions options;
+    options.duration = 1.5;
+    options.occlusion = simulator::Occlusion{0.3, 1.4};
+    const simulator::Simulation s = simulator::simulate(options);
+    std::vector<float> volts(s.recorded.volume.size());
+    for (std::size_t i = 0; i < volts.size(); ++i)
+        volts[i] = static_cast<float>(((s.recorded.volume[i] + 10.0) / 25.0 - 0.4) / 2.0);
+    kymora::Document recording;
+    recording.add_channel(L"Pressure", L"mmHg");
+    recording.add_channel(L"Volume", L"V");
+    recording.add_record(0.0, s.sample_interval);
+    recording.append_samples(0, 0, s.recorded.pressure);
+    recording.append_samples(0, 1, volts);
+    return recording;
+}
+
+// Each workflow type's calibrations are stored as the steps would store them (in base units:
+// siemens, litres, metres) and the volumes worked out by hand from the raw volts u, with
+// G = 2u + 0.4 in mS from the conductance line through (0.5 V, 1.4 mS) and (2 V, 4.4 mS), and
+// the volume line through (0.5 V, 14 µL) and (2 V, 44 µL), 20u + 4 in µL. Some cases also mark
+// applied steps their type does not take (alpha without the workflow, the parallel volume and
+// alpha in types 3 and 4), which the line leaves out as the volumes do.
+TEST_F(VolumeMethodLine, TheStepsTheLineNamesGiveThePublishedVolumesFromTheRawChannel)
+{
+    const kymora::Document raw = RawRecording();
+    const std::string recording = Write("raw.csv", raw);
+    const std::vector<std::string> conductance = {"3.8=0.5", "3.9=0.0014", "3.10=2", "3.11=0.0044", "3.12=true"};
+    const std::vector<std::string> cuvette = {"5.15=0.025", "5.16=-1e-5", "5.17=true"};
+    const std::vector<std::string> volume = {"11.50=0.5", "11.51=2", "11.52=1.4e-5", "11.53=4.4e-5", "11.54=true"};
+    // 1 µL; alpha 0.7.
+    const std::vector<std::string> saline_alpha = {"6.18=1e-6", "6.19=true", "10.42=0.7", "10.43=true"};
+    const std::vector<std::string> rho = {"19.89=0.007", "19.90=1.4", "19.91=true"};
+    const auto joined = [](std::initializer_list<std::vector<std::string>> groups) {
+        std::vector<std::string> all;
+        for (const auto& group : groups) all.insert(all.end(), group.begin(), group.end());
+        return all;
+    };
+    const auto g = [](double u) { return 2 * u + 0.4; };
+    // Typed into the known-volume pane: 0.3 V and 0.8 V known as 0.01 mL and 0.035 mL.
+    const std::string known_volumes =
+        "pane known-volume\nchoose 1108 ESV and EDV\nenter 1079 0.3\nenter 1081 0.8\nchoose 1106 mL\n"
+        "enter 1127 0.01\nenter 1128 0.035\nclick 1077\n";
+    struct Case {
+        const char* what;
+        int type;
+        std::vector<std::string> settings;
+        std::string walk;
+        const char* unit;
+        std::function<double(double)> volume;
+    };
+    const Case cases[] = {
+        // A cuvette line of 50 µL/V and -2 µL on the volts themselves; the parallel volume of
+        // 1 µL; no alpha without the workflow.
+        {"workflow off", 0, joined({{"5.15=5e-5", "5.16=-2e-6", "5.17=true"}, saline_alpha}), "", "\u00B5L",
+         [](double u) { return 50 * u - 2 - 1; }},
+        {"type 1", 1, joined({conductance, cuvette, saline_alpha}), "", "\u00B5L",
+         [&](double u) { return (25 * g(u) - 10 - 1) / 0.7; }},
+        {"type 5", 5, joined({conductance, cuvette, saline_alpha}), "", "\u00B5L",
+         [&](double u) { return (25 * g(u) - 10 - 1) / 0.7; }},
+        {"type 2, in mL", 2, joined({volume, {"11.49=mL"}, saline_alpha}), "", "mL",
+         [](double u) { return ((20 * u + 4) / 1000 - 0.001) / 0.7; }},
+        {"type 4, in µL", 4, joined({volume, {"11.49=uL"}, saline_alpha}), "", "\u00B5L",
+         [](double u) { return 20 * u + 4; }},
+        // Through (0.3, 0.01) and (0.8, 0.035): 0.05 mL/V u - 0.005 mL.
+        {"type 3", 3, saline_alpha, known_volumes, "mL", [](double u) { return 0.05 * u - 0.005; }},
+        // rho L² G: 1.4 ohm-m × (7 mm)² × G in siemens is millilitres.
+        {"type 6", 6, joined({conductance, rho, saline_alpha}), "", "mL",
+         [&](double u) { return (1.4 * 7 * 7 * g(u) * 1e-3 - 0.001) / 0.7; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "type" + std::to_string(c.type);
+        std::vector<std::string> words = {"workflow", recording, "--script",
+                                          Script(name + ".txt", c.walk.empty() ? "select 0 1.5\n" : c.walk), "-o",
+                                          Out(name + "-walked"), "--workflow-type", std::to_string(c.type),
+                                          "--set", "1.1=0", "--set", "1.2=1", "--save", Out(name + ".kyd")};
+        for (const std::string& setting : c.settings) words.insert(words.end(), {"--set", setting});
+        const Outcome walked = kymora(words);
+        ASSERT_EQ(walked.status, 0) << walked.err;
+        const Outcome analysed = kymora({"analyze", Out(name + ".kyd"), "--from", "0", "--to", "1.5", "-o", Out(name)});
+        ASSERT_EQ(analysed.status, 0) << analysed.err;
+
+        const std::string line = VolumeLine(folder / name / "summary.csv");
+        EXPECT_EQ(VolumeLine(folder / name / "relations.csv"), line);
+        const std::string prefix = "# volume: channel 2 (Volume, V), calibrated as ";
+        ASSERT_EQ(line.substr(0, prefix.size()), prefix) << line;
+        const MethodLine method(line.substr(prefix.size()));
+
+        const auto loops = testing::Table(folder / name / "loops.csv");
+        ASSERT_GT(loops.size(), 10u) << "the occlusion's beats";
+        const std::size_t start = testing::Column(loops, "Start"), ved = testing::Column(loops, "Ved ");
+        EXPECT_EQ(loops[0][ved], std::string("Ved (") + c.unit + ")");
+        const kymora::SampleStore& samples = raw.record(0).channel(1).samples;
+        std::vector<float> volts(samples.size());
+        samples.read(0, volts);
+        for (std::size_t row = 1; row < loops.size(); ++row) {
+            SCOPED_TRACE("loop " + loops[row][1]);
+            const auto tick = static_cast<std::size_t>(std::lround(std::stod(loops[row][start]) / 0.001));
+            ASSERT_LT(tick, volts.size());
+            const double u = volts[tick];
+            const std::optional<Reading> reproduced = method.Apply(u);
+            ASSERT_TRUE(reproduced.has_value());
+            EXPECT_EQ(reproduced->unit, c.unit) << line;
+            // The line's numbers are the stored doubles, applied in a handful of roundings of
+            // 1.1e-16 on values within a factor of two of the result's.
+            const double expected = c.volume(u);
+            EXPECT_NEAR(reproduced->value, expected, 1e-13 * std::fabs(expected)) << line;
+            // The published volume is the calibrated sample, a float (half a place, 2^-24),
+            // printed to ten digits.
+            EXPECT_NEAR(std::stod(loops[row][ved]), expected, (0x1p-24 + testing::printed) * std::fabs(expected));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace app
