@@ -570,5 +570,39 @@ TEST(DocumentFile, ALineBreakInAStoredTextIsRefusedNamingTheText)
     EXPECT_NO_THROW(document_file_bytes(read.recording, {}));
 }
 
+// A document file keeps the most channels a recording may have; a Recording stream that says
+// it holds more is refused before any of them is read, and the writer refuses to write more.
+TEST(DocumentFile, KeepsTheMostChannelsARecordingMayHaveAndRefusesMore)
+{
+    constexpr std::size_t most = 16384;
+    Document widest;
+    for (std::size_t c = 0; c < most; ++c) widest.add_channel(L"c" + std::to_wstring(c), L"V");
+    widest.add_record(0.0, 0.001);
+    widest.append_samples(0, most - 1, std::vector<float>{1.0f, 2.0f});
+    const DocumentFile read = parse_document_file(document_file_bytes(widest, {}));
+    ASSERT_EQ(read.recording.channel_count(), most);
+    EXPECT_EQ(read.recording.channel(most - 1).title(), L"c16383");
+    EXPECT_EQ(read.recording.record(0).channel(most - 1).samples.size(), 2u);
+
+    for (const std::uint32_t channels : {std::uint32_t{most + 1}, std::uint32_t{0xFFFFFFFF}}) {
+        SCOPED_TRACE(channels);
+        try {
+            parse_document_file(file_with_recording(Bytes{}.u32(2).u32(channels).u32(0).bytes));
+            ADD_FAILURE() << "read";
+        } catch (const DocumentFileError& refused) {
+            EXPECT_EQ(std::string(refused.what()), "the recording has " + std::to_string(channels) +
+                                                       " channels, more than the 16384 a recording may have");
+        }
+    }
+    widest.add_channel(L"one more", L"V");
+    try {
+        document_file_bytes(widest, {});
+        ADD_FAILURE() << "written";
+    } catch (const DocumentFileError& refused) {
+        EXPECT_STREQ(refused.what(), "the recording cannot be kept: it has 16385 channels, more than the 16384 a "
+                                     "recording may have");
+    }
+}
+
 }  // namespace
 }  // namespace kymora
