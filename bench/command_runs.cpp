@@ -26,7 +26,7 @@ TemporaryFolder::~TemporaryFolder()
     std::filesystem::remove_all(path_, error);
 }
 
-ChildRun run_child(const std::vector<std::string>& words)
+ChildRun measure_child(const std::vector<std::string>& words)
 {
     std::vector<char*> argv;
     for (const std::string& word : words)
@@ -45,9 +45,16 @@ ChildRun run_child(const std::vector<std::string>& words)
     rusage usage{};
     wait4(child, &status, 0, &usage);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error(words[0] + " " + words[1] + " failed");
-    return {seconds, static_cast<double>(usage.ru_maxrss) * 1024.0};
+    const auto in_seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec * 1e-6; };
+    return {seconds, static_cast<double>(usage.ru_maxrss) * 1024.0, WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+            in_seconds(usage.ru_utime) + in_seconds(usage.ru_stime)};
+}
+
+ChildRun run_child(const std::vector<std::string>& words)
+{
+    const ChildRun run = measure_child(words);
+    if (run.status != 0) throw std::runtime_error(words[0] + " " + words[1] + " failed");
+    return run;
 }
 
 }  // namespace bench

@@ -26,11 +26,16 @@ private:
 struct ChildRun {
     double seconds;
     double peak_bytes;
+    int status;          // the exit status; -1 when a signal ended it
+    double cpu_seconds;  // user and system time: what a loaded machine does not stretch
 };
 
 // Runs the program (words[0]) with its arguments, its output discarded, and measures it: its
-// wall time and its peak resident memory. std::runtime_error when it cannot start or does not
-// exit with status 0.
+// wall time, its peak resident memory, its exit status and its processor time.
+// std::runtime_error when it cannot start.
+ChildRun measure_child(const std::vector<std::string>& words);
+
+// The same; std::runtime_error also when it does not exit with status 0.
 ChildRun run_child(const std::vector<std::string>& words);
 
 }  // namespace bench

@@ -20,6 +20,12 @@ inline constexpr std::uint32_t VolumeCalibrationAllowed = 0x40000000u;
 // and written: a name that a table or a message can show whole.
 inline constexpr std::size_t longest_channel_text = 1000;
 
+// The most channels a document has as recordings and document files are read and written: more
+// than any acquisition records, and few enough that a document of them (about a kilobyte a
+// channel) stays within tens of megabytes. The host numbers recorded channels below 0x10000,
+// where its virtual channels begin.
+inline constexpr std::size_t most_channels = 16384;
+
 // A channel of a document: the name expressions use ("ch1"), the title the user sees, the
 // unit new records start with, a flag word (VolumeCalibrationAllowed at first), events and
 // items. Its samples are in the records.

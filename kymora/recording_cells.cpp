@@ -68,20 +68,18 @@ char detect_delimiter(std::string_view header) noexcept
     return ',';
 }
 
-std::vector<Cell> split_cells(std::string_view line, char delimiter)
+bool CellWalk::next(Cell& cell) noexcept
 {
-    std::vector<Cell> cells;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = std::min(line.find(delimiter, start), line.size());
-        const std::string_view raw = line.substr(start, end - start);
-        const std::string_view text = trim_blanks(raw);
-        const std::size_t lead = text.empty() ? 0 : raw.find_first_not_of(" \t");
-        cells.push_back({text, start + lead});
-        if (end == line.size())
-            return cells;
-        start = end + 1;
-    }
+    if (done_)
+        return false;
+    const std::size_t end = std::min(line_.find(delimiter_, start_), line_.size());
+    const std::string_view raw = line_.substr(start_, end - start_);
+    const std::string_view text = trim_blanks(raw);
+    const std::size_t lead = text.empty() ? 0 : raw.find_first_not_of(" \t");
+    cell = {text, start_ + lead};
+    done_ = end == line_.size();
+    start_ = end + 1;
+    return true;
 }
 
 template <typename Number>

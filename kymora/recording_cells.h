@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <string_view>
-#include <vector>
 
 namespace kymora {
 
@@ -16,7 +15,19 @@ struct Cell {
     std::size_t offset;     // of the text in its line
 };
 
-std::vector<Cell> split_cells(std::string_view line, char delimiter);
+// The cells of a line one at a time, nothing kept: a line of millions of cells costs no memory.
+class CellWalk {
+public:
+    CellWalk(std::string_view line, char delimiter) noexcept : line_(line), delimiter_(delimiter) {}
+    // The next cell into `cell`; false once the last was given.
+    bool next(Cell& cell) noexcept;
+
+private:
+    std::string_view line_;
+    char delimiter_;
+    std::size_t start_ = 0;
+    bool done_ = false;
+};
 
 enum class CellResult { value, missing, not_a_number, too_large };
 

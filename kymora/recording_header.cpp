@@ -1,5 +1,6 @@
 #include "kymora/recording_header.h"
 
+#include "kymora/channel.h"
 #include "kymora/recording_cells.h"
 #include "kymora/recording_file.h"
 #include "kymora/recording_refusal.h"
@@ -30,24 +31,34 @@ struct Candidate {
 bool names_every_column(std::string_view line, std::string_view numbers)
 {
     const char delimiter = detect_delimiter(line);
-    const std::vector<Cell> cells = split_cells(line, delimiter);
     const auto columns = static_cast<std::size_t>(std::count(numbers.begin(), numbers.end(), delimiter)) + 1;
-    return cells.size() == columns
-        && std::none_of(cells.begin(), cells.end(), [](const Cell& cell) { return cell.text.empty(); });
+    std::size_t named = 0;
+    CellWalk cells(line, delimiter);
+    for (Cell cell; cells.next(cell);)
+        if (cell.text.empty() || ++named > columns)
+            return false;
+    return named == columns;
 }
 
 bool names_a_time_column(std::string_view line)
 {
-    const std::vector<Cell> cells = split_cells(line, detect_delimiter(line));
-    return std::any_of(cells.begin(), cells.end(),
-        [](const Cell& cell) { return is_time_heading(cell.text); });
+    CellWalk cells(line, detect_delimiter(line));
+    for (Cell cell; cells.next(cell);)
+        if (is_time_heading(cell.text))
+            return true;
+    return false;
 }
 
 // A device's banner: text in its first cell only.
 bool is_banner(std::string_view line)
 {
-    const std::vector<Cell> cells = split_cells(line, detect_delimiter(line));
-    return std::all_of(cells.begin() + 1, cells.end(), [](const Cell& cell) { return cell.text.empty(); });
+    CellWalk cells(line, detect_delimiter(line));
+    Cell cell;
+    cells.next(cell);
+    while (cells.next(cell))
+        if (!cell.text.empty())
+            return false;
+    return true;
 }
 
 std::optional<std::size_t> choose_header(const std::vector<Candidate>& candidates, std::optional<std::string_view> numbers)
@@ -133,10 +144,8 @@ Header read_header(std::size_t line_number, std::string_view line)
 {
     Header header;
     header.delimiter = detect_delimiter(line);
-    const std::vector<Cell> cells = split_cells(line, header.delimiter);
-    header.columns = cells.size();
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        const Cell& cell = cells[i];
+    CellWalk cells(line, header.delimiter);
+    for (Cell cell; cells.next(cell); ++header.columns) {
         const ColumnHeading heading = split_column_heading(cell.text);
         if (is_time_heading(cell.text)) {
             if (header.time_column)
@@ -145,12 +154,15 @@ Header read_header(std::size_t line_number, std::string_view line)
             const std::optional<double> scale = time_unit_scale(heading.unit);
             if (!scale)
                 refuse(line_number, line, cell.offset, "the time column's unit " + quoted(heading.unit) + " is neither s nor ms");
-            header.time_column = i;
+            header.time_column = header.columns;
             header.time_scale = *scale;
             continue;
         }
         if (heading.title.empty())
             refuse(line_number, line, cell.offset, "the column has no name");
+        if (header.titles.size() == most_channels)
+            refuse(line_number, line, cell.offset,
+                "the header names more than the " + std::to_string(most_channels) + " channels a recording may have");
         header.titles.push_back(wide_cell_text(line_number, line, cell.offset, heading.title));
         header.units.push_back(wide_cell_text(line_number, line, cell.offset, heading.unit));
         header.unit_from_header.push_back(!heading.unit.empty());

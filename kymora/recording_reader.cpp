@@ -26,17 +26,6 @@ namespace kymora {
 
 namespace {
 
-void check_cell_count(std::size_t line_number, std::string_view line, const std::vector<Cell>& cells,
-    std::size_t expected)
-{
-    if (cells.size() < expected)
-        refuse(line_number, line, line.size(),
-            "the row has " + std::to_string(cells.size()) + " cells where the header has " + std::to_string(expected));
-    if (cells.size() > expected)
-        refuse(line_number, line, cells[expected].offset,
-            "the row has more cells than the header's " + std::to_string(expected));
-}
-
 // A record's rows as the rules on times see them from the ends of its pieces: the count,
 // the first and last times, whether they increase and the shortest and longest steps. Two
 // extents join exactly: the step between them is one more step.
@@ -355,17 +344,26 @@ Piece Reader::read_piece()
 bool Reader::read_units_row()
 {
     const std::string_view line = lines_.line;
-    const std::vector<Cell> cells = split_cells(line, header_.delimiter);
-    for (const Cell& cell : cells) {
+    std::size_t count = 0;
+    std::size_t beyond = 0;  // where the first cell past the header's columns begins
+    CellWalk cells(line, header_.delimiter);
+    for (Cell cell; cells.next(cell); ++count) {
         const char* p = cell.text.data();
         double value = 0.0;
         if (!cell.text.empty() && parse_number(p, p + cell.text.size(), header_.delimiter, value) != CellResult::not_a_number)
             return false;
+        if (count == header_.columns)
+            beyond = cell.offset;
     }
-    check_cell_count(lines_.number, line, cells, header_.columns);
+    if (count < header_.columns)
+        refuse(lines_.number, line, line.size(),
+            "the row has " + std::to_string(count) + " cells where the header has " + std::to_string(header_.columns));
+    if (count > header_.columns)
+        refuse(lines_.number, line, beyond, "the row has more cells than the header's " + std::to_string(header_.columns));
+    std::size_t i = 0;
     std::size_t channel = 0;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        const Cell& cell = cells[i];
+    CellWalk units(line, header_.delimiter);
+    for (Cell cell; units.next(cell); ++i) {
         const std::string_view unit = unit_cell_text(cell.text);
         if (header_.time_column == i) {
             const std::optional<double> scale = time_unit_scale(unit);

@@ -154,6 +154,9 @@ void Writer::write(const Document& document, std::optional<Delimiter> wanted)
 {
     if (document.channel_count() == 0)
         throw RecordingError("the document has no channel, which a recording file needs");
+    if (document.channel_count() > most_channels)
+        throw RecordingError("the document has " + std::to_string(document.channel_count()) + " channels, more than the "
+            + std::to_string(most_channels) + " a recording may have");
     std::vector<std::string> headings;
     for (std::size_t c = 0; c < document.channel_count(); ++c)
         headings.push_back(heading_of(document, c));

@@ -356,7 +356,8 @@ HostStateFields host_state_fields(const std::string& state, std::size_t channel)
 // A document made from the saved one with one field of the host state or the recording changed
 // is refused naming the field, before anything is analysed: a scale that is not a normal double,
 // or that gives the channel's samples one value; a prefix index that the unit's text does not
-// begin with; a NUL in a channel's title or unit.
+// begin with; a NUL in a channel's title or unit, a line feed or a carriage return in its title,
+// unit or calibrated unit (which would break the tables' lines that name the channel).
 TEST_F(DocumentFileThroughKymora, ADocumentWithAFieldNoRecordingHasIsRefusedNamingTheField)
 {
     const std::string saved = bytes_of(document);
@@ -379,11 +380,14 @@ TEST_F(DocumentFileThroughKymora, ADocumentWithAFieldNoRecordingHasIsRefusedNami
     // The title of channel 1 follows the version and the counts; its unit follows it.
     const std::size_t title = 12;
     const std::size_t unit = title + 4 + u32_at(recording_bytes, title);
-    const auto with_nul = [&](std::size_t text) {
-        std::string changed = recording_bytes;
-        changed[text + 5] = '\0';
-        return with_root_stream(saved, L"Recording", changed);
+    const auto with_byte = [&](const std::string& stream, const std::wstring& name, std::size_t text, char byte) {
+        std::string changed = stream;
+        changed[text + 5] = byte;
+        return with_root_stream(saved, name, changed);
     };
+    const auto with_nul = [&](std::size_t text) { return with_byte(recording_bytes, L"Recording", text, '\0'); };
+    // The calibrated unit of record 1, channel 1 follows the host state's version and counts.
+    const std::size_t calibrated_unit = 12;
     const std::size_t pressure_scale = host_state_fields(state, 0).scale;
     ASSERT_EQ(std::bit_cast<double>(VSK::GetU64(reinterpret_cast<const std::uint8_t*>(state.data() + pressure_scale))),
               10.0);
@@ -409,6 +413,18 @@ TEST_F(DocumentFileThroughKymora, ADocumentWithAFieldNoRecordingHasIsRefusedNami
          "the host state's record 1, channel 2 gives its unit \xC2\xB5L the prefix index 2, whose letter a"},
         {"a NUL in a title", with_nul(title), "the recording's title of channel 1 holds a NUL character"},
         {"a NUL in a unit", with_nul(unit), "the recording's unit of channel 1 holds a NUL character"},
+        {"a line feed in a title", with_byte(recording_bytes, L"Recording", title, '\n'),
+         "the recording's title of channel 1 holds a line feed"},
+        {"a carriage return in a title", with_byte(recording_bytes, L"Recording", title, '\r'),
+         "the recording's title of channel 1 holds a carriage return"},
+        {"a line feed in a unit", with_byte(recording_bytes, L"Recording", unit, '\n'),
+         "the recording's unit of channel 1 holds a line feed"},
+        {"a carriage return in a unit", with_byte(recording_bytes, L"Recording", unit, '\r'),
+         "the recording's unit of channel 1 holds a carriage return"},
+        {"a line feed in a calibrated unit", with_byte(state, L"Host state", calibrated_unit, '\n'),
+         "the host state's calibrated unit of record 1, channel 1 holds a line feed"},
+        {"a carriage return in a calibrated unit", with_byte(state, L"Host state", calibrated_unit, '\r'),
+         "the host state's calibrated unit of record 1, channel 1 holds a carriage return"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

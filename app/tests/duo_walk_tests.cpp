@@ -16,6 +16,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,53 @@ TEST_F(DuoWalk, TypeFiveCalibratesTheRawChainFromThePlateausToTheLoops)
     }
     EXPECT_GE(loops.size(), 18u) << "the occlusion's twenty beats";
     ExpectAnalyzeWritesTheWalksTables("walked", "walked.kyd");
+}
+
+// The same walk on the same recording cut into four records, the beats' record at 4.5 s and
+// 4.9 s, so that the saline bolus lies in the fourth: applying its record centres the host on
+// a position in record index 3, whose message the host reads as the two words it is. The
+// parallel volume is the bolus beats' as before, within the same tolerance, and the document
+// the walk saved draws its loops.
+TEST_F(DuoWalk, ABolusInTheFourthRecordGivesItsParallelVolumeAndTheDocumentDraws)
+{
+    const std::string path = Out("raw.csv");
+    const Outcome simulated = kymora({"simulate", "--raw", "--calibration", "--saline", "1,3,1.5", "--occlusion", "4,6",
+                                      "--duration", "6.5", "-o", path});
+    ASSERT_EQ(simulated.status, 0) << simulated.err;
+    std::string cut;
+    {
+        std::istringstream lines(FileText(path));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("4.5,") || line.starts_with("4.9,")) cut += "# record\n";
+            cut += line + "\n";
+        }
+    }
+    std::ofstream(Out("four.csv")) << cut;
+
+    const std::filesystem::path walk = std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples" / "walk-type5.txt";
+    const Outcome run = kymora({"workflow", Out("four.csv"), "--script", walk.string(), "-o", Out("walked"),
+                                "--workflow-type", "5", "--set", "1.1=0", "--set", "1.2=1", "--save", Out("walked.kyd")});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    simulator::SimulationOptions options;
+    options.duration = 6.5;
+    options.occlusion = simulator::Occlusion{4, 6};
+    simulator::RawOptions raw;
+    raw.calibration_record = true;
+    raw.saline = simulator::SalineBolus{1, 3, 1.5};
+    options.raw = raw;
+    const simulator::Simulation s = simulator::simulate(options);
+    const double per_second = 1.0 / s.sample_interval;
+    const double vp = ParallelVolume(simulator::beat_truth(s), simulator::apparent_beats(s, raw),
+                                     static_cast<std::int32_t>(1 * per_second), static_cast<std::int32_t>(3 * per_second));
+    // As in the walk of two records: 1e-3 uL holds the float samples' rounding through the
+    // regression's extrapolation.
+    const std::string settings = FileText(folder / "walked" / "settings.txt");
+    EXPECT_NEAR(ListedValue(settings, "6.18"), vp * 1e-6, 1e-3 * 1e-6) << settings;
+
+    const Outcome drawn = kymora({"render", Out("walked.kyd"), "--view", "loop", "-o", Out("loop.png")});
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    EXPECT_TRUE(testing::Inked(testing::Picture(Out("loop.png"))));
 }
 
 }  // namespace

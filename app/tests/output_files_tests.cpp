@@ -314,17 +314,26 @@ TEST_F(Outputs, ARecordingLargerThanTheMemoryLeftSaysSo)
     // AddressSanitizer's operator new ends the process when memory runs out, where the standard
     // one throws what the reader turns into its message.
     if (kAddressSanitizer) GTEST_SKIP() << "no std::bad_alloc under AddressSanitizer";
-    // A recording whose channels take more than the memory left: a million columns, about a
-    // kilobyte of memory each, under a limit of 256 MiB more than the process already uses. Its
-    // lines are within a recording's limit; a longer line is refused before memory runs out.
-    constexpr int columns = 1000000;
+    // A recording whose records take more than the memory left: the most channels a recording
+    // may have, 16,384, in 64 records of two rows, each channel of a record about half a
+    // kilobyte of memory (a block of 64 samples and its place), 512 MiB in all, under a limit
+    // of 256 MiB more than the process already uses. Its lines are within a recording's limit;
+    // a longer line is refused before memory runs out.
+    constexpr int channels = 16384;
+    constexpr int records = 64;
     std::string header = "Time";
-    std::string row = "0";
-    for (int c = 0; c < columns; ++c) {
+    std::string ones, twos;
+    for (int c = 0; c < channels; ++c) {
         header += ",c";
-        row += ",1";
+        ones += ",1";
+        twos += ",2";
     }
-    std::ofstream(File("huge.csv")) << header << "\n" << row << "\n";
+    {
+        std::ofstream file(File("huge.csv"));
+        file << header << "\n";
+        for (int r = 0; r < records; ++r)
+            file << (r > 0 ? "# record\n" : "") << 10 * r << ones << "\n" << 10 * r + 1 << twos << "\n";
+    }
     const std::string size = std::to_string(std::filesystem::file_size(File("huge.csv")));
     const Outcome run = kymora_in_child({"info", File("huge.csv")}, [] { LimitAddressSpaceTo(rlim_t{256} << 20); });
     EXPECT_EQ(run.status, 1);

@@ -59,7 +59,8 @@ void WriteHour(benchmark::State& state)
 }
 BENCHMARK(WriteHour)->Unit(benchmark::kMillisecond);
 
-// A header of many columns over two rows: reading grows with the columns, not their square.
+// A header of many columns, up to the most channels a recording may have, over two rows:
+// reading grows with the columns, not their square.
 void ReadWideHeader(benchmark::State& state)
 {
     const auto columns = static_cast<std::size_t>(state.range(0));
@@ -75,7 +76,7 @@ void ReadWideHeader(benchmark::State& state)
         benchmark::DoNotOptimize(document.channel_count());
     }
 }
-BENCHMARK(ReadWideHeader)->Arg(10000)->Arg(40000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadWideHeader)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond);
 
 // A file of one line of 20 MB and no line end, as `kymora info` reads it: refused once the
 // longest line a recording may hold has been read, however long the rest.

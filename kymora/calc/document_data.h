@@ -2,6 +2,7 @@
 
 #include "kymora/calc/calc_api.h"
 #include "kymora/calc/calc_interfaces.h"
+#include "kymora/channel.h"
 
 #include <cstdint>
 
@@ -12,6 +13,7 @@ class CalcDocument;
 // Channel references the document's data interface hands out: a recorded channel by its index,
 // a virtual channel by this base plus its index; the kind word is 0.
 inline constexpr std::uint32_t VirtualChannelBase = 0x10000;
+static_assert(VirtualChannelBase >= most_channels, "a recorded channel's index is below the virtual channels'");
 
 // The document's data interface over its calculation engine, with one reference for the
 // caller. The engine must outlive it.

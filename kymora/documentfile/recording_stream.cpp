@@ -1,6 +1,7 @@
 #include "kymora/documentfile/recording_stream.h"
 
 #include "foundation/storage/layout.h"
+#include "kymora/channel.h"
 #include "kymora/documentfile/document_file.h"
 #include "kymora/documentfile/stream_fields.h"
 #include "kymora/hresult_text.h"
@@ -120,6 +121,9 @@ Document read_samples_version(StreamReader& in)
 {
     const std::uint32_t channels = in.u32();
     const std::uint32_t records = in.u32();
+    if (channels > most_channels)
+        throw DocumentFileError("the recording has " + std::to_string(channels) + " channels, more than the " +
+                                std::to_string(most_channels) + " a recording may have");
     if (channels * LeastChannelBytes + records * LeastRecordBytes > in.left())
         throw DocumentFileError("the recording is cut short: its " + std::to_string(channels) + " channels and " +
                                 std::to_string(records) + " records cannot fit in it");
@@ -205,9 +209,11 @@ private:
 
 void write_recording_stream(IStream& stream, const Document& recording)
 {
-    if (recording.channel_count() > std::numeric_limits<std::uint32_t>::max() ||
-        recording.record_count() > std::numeric_limits<std::uint32_t>::max())
-        throw DocumentFileError("the recording cannot be kept: it has too many channels or records");
+    if (recording.channel_count() > most_channels)
+        throw DocumentFileError("the recording cannot be kept: it has " + std::to_string(recording.channel_count()) +
+                                " channels, more than the " + std::to_string(most_channels) + " a recording may have");
+    if (recording.record_count() > std::numeric_limits<std::uint32_t>::max())
+        throw DocumentFileError("the recording cannot be kept: it has too many records");
     std::vector<const std::wstring*> units;
     for (std::size_t c = 0; c < recording.channel_count(); ++c) units.push_back(&base_unit(recording, c));
     std::vector<RecordHead> heads;

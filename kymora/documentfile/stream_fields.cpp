@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kymora {
 
@@ -19,6 +20,17 @@ namespace {
 constexpr std::size_t BufferBytes = std::size_t{1} << 16;
 // One call of the stream moves at most this much, well within its 32-bit counts.
 constexpr std::size_t Piece = std::size_t{1} << 20;
+
+// The first character of a text that no stored text holds, named: a NUL ends a text wherever it
+// is handed on, and a line feed or carriage return breaks the line of a table or message that
+// shows it. Empty for none.
+std::string forbidden_character(const std::wstring& value)
+{
+    const std::size_t at = value.find_first_of(std::wstring_view(L"\0\n\r", 3));
+    if (at == std::wstring::npos) return {};
+    if (value[at] == L'\0') return "a NUL character";
+    return value[at] == L'\n' ? "a line feed" : "a carriage return";
+}
 
 std::string longest_text_why()
 {
@@ -54,7 +66,7 @@ void StreamWriter::text(const std::wstring& value, const std::string& field)
         return DocumentFileError(what_ + " cannot be kept: its " + field + " " + why);
     };
     if (decode_utf8(encoded) != value) throw refuse("is not Unicode text");
-    if (value.find(L'\0') != std::wstring::npos) throw refuse("holds a NUL character");
+    if (const std::string held = forbidden_character(value); !held.empty()) throw refuse("holds " + held);
     u32(static_cast<std::uint32_t>(encoded.size()));
     bytes(encoded.data(), encoded.size());
 }
@@ -156,8 +168,8 @@ std::wstring StreamReader::text_of(std::uint32_t length, const std::string& fiel
     bytes(encoded.data(), length);
     std::optional<std::wstring> decoded = decode_utf8(encoded);
     if (!decoded) throw DocumentFileError(what_ + "'s " + field + " is not UTF-8 text");
-    if (decoded->find(L'\0') != std::wstring::npos)
-        throw DocumentFileError(what_ + "'s " + field + " holds a NUL character");
+    if (const std::string held = forbidden_character(*decoded); !held.empty())
+        throw DocumentFileError(what_ + "'s " + field + " holds " + held);
     return std::move(*decoded);
 }
 

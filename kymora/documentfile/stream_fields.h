@@ -22,8 +22,9 @@ public:
 
     void u32(std::uint32_t value);
     void f64(double value);
-    // Refuses text that would not read back as it is (no Unicode, a NUL), and a channel's
-    // title or unit longer than longest_channel_text.
+    // Refuses text that would not read back as it is (no Unicode), that the reader refuses (a
+    // NUL, a line feed or a carriage return), and a channel's title or unit longer than
+    // longest_channel_text.
     void text(const std::wstring& value, const std::string& field);
     void channel_text(const std::wstring& value, const std::string& field);
     void bytes(const void* data, std::size_t count);
@@ -48,8 +49,8 @@ public:
 
     std::uint32_t u32();
     double f64();
-    // Refuses text that is not UTF-8 or holds a NUL, and a channel's title or unit longer than
-    // longest_channel_text.
+    // Refuses text that is not UTF-8 or holds a NUL, a line feed or a carriage return, and a
+    // channel's title or unit longer than longest_channel_text.
     std::wstring text(const std::string& field);
     std::wstring channel_text(const std::string& field);
     void bytes(void* out, std::size_t count);

@@ -43,7 +43,8 @@
 //   the message class knows its size): it is valid while the send lasts. The message of a
 //   macro command the message factory holds (by its message id) outlives the call that made it
 //   instead: it keeps a copy of the record from the type descriptor on, sized by the
-//   descriptor's codes (host/msg_data.h), with a reference of its own on each string. The
+//   descriptor's codes (host/msg_data.h), with a reference of its own on each string, and
+//   answers that copy's size through IHostMessageObject, by which the host reads no more. The
 //   creator's two parameter words are a view-type id and 1 when the message is addressed to
 //   that view type: the message then carries MessageFlagViewType (0x40) and answers the id
 //   through IMessageViewType; otherwise they are not kept. The message holds the object it

@@ -92,6 +92,13 @@ HRESULT Message::GetCarriedObject(IUnknown** object)
     return S_OK;
 }
 
+HRESULT Message::GetKeptRecordSize(ULONG* bytes)
+{
+    if (bytes == nullptr) return E_POINTER;
+    *bytes = static_cast<ULONG>(record_.size());
+    return record_.empty() ? S_FALSE : S_OK;
+}
+
 bool Message::CopyCommandRecord()
 {
     if (data_ == nullptr) return false;

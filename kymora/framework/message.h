@@ -38,6 +38,7 @@ public:
     HRESULT GetViewType(MessageViewTypeRecord* record) override;
 
     HRESULT GetCarriedObject(IUnknown** object) override;
+    HRESULT GetKeptRecordSize(ULONG* bytes) override;
 
     // Keeps a copy of the payload from its type descriptor on, sized by the descriptor's
     // codes, with a reference of its own on each string, so that the message outlives its

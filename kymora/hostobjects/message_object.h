@@ -1,7 +1,7 @@
 #pragma once
 
-// The object a host message carries, as the host reads it from its own messages: the module
-// hands the object over when it sends and never asks for it back.
+// What the host reads of its own messages beyond IMessage: the object a message carries (the
+// module hands it over when it sends and never asks for it back) and the record a message keeps.
 
 #include "platform/com/guid.h"
 #include "platform/com/unknown.h"
@@ -13,4 +13,7 @@ inline constexpr IID IID_IHostMessageObject = {0x6B1D2E60, 0x8C35, 0x4F7A,
 struct IHostMessageObject : IUnknown {
     // The object with a reference for the caller; null, S_FALSE, for a message without one.
     virtual HRESULT GetCarriedObject(IUnknown** object) = 0;
+    // The bytes of the record the message keeps a copy of (a macro command's, from its type
+    // descriptor on); 0, S_FALSE, for a message that refers to its sender's data.
+    virtual HRESULT GetKeptRecordSize(ULONG* bytes) = 0;
 };

@@ -1,7 +1,8 @@
 #include "kymora/hostobjects/message_root.h"
 
-#include "host/msg_data.h"
+#include "host/message_class_guids.h"
 #include "host/units_interfaces.h"
+#include "kymora/calc/calc_registry.h"
 #include "kymora/hostobjects/message_object.h"
 
 #include <algorithm>
@@ -14,26 +15,30 @@ namespace {
 constexpr ULONG OpenViewMessage = 0x80010000;
 constexpr ULONG PlaceViewMessage = 0x80010005;
 constexpr ULONG ShowViewMessage = 0x80010020;
+// Under the host document's message class: show a position of the document, {record, tick}.
+constexpr ULONG ShowPositionIndex = 2;
+constexpr std::size_t Word = sizeof(ULONG);
 
-// The words of the data of the messages the host knows; a typed record by its descriptor,
-// strings as the words of their pointer; none for any other.
-std::size_t data_words(ULONG id, const void* data)
+// The bytes of data of the host's messages, as their records lay them out; 0 for a message the
+// host does not know, whose data it cannot tell the size of.
+std::size_t host_record_bytes(ULONG id)
 {
     switch (id) {
-    case OpenViewMessage: return 2;
-    case PlaceViewMessage: return 7;
-    case 0x80010015: return 5;
-    case ShowViewMessage: return 3;
-    case 0x80010016: return 4;
-    case 0x80010021: return 4;
-    case 0x800C006D: return 1;
-    case UnitsChangeType: return sizeof(HostUnitsChangeRecord) / sizeof(ULONG);
+    case OpenViewMessage: return 2 * Word;   // {4, view type}
+    case PlaceViewMessage: return 7 * Word;  // {0x814, view type, 1, left, top, right, bottom}
+    case 0x80010015: return 5 * Word;        // a view's state
+    case 0x80010016: return 4 * Word;        // {0x114, item type, 1, 1}: open a host item
+    case ShowViewMessage: return 3 * Word;   // {20, view type, 1 to open or 0 to close}
+    case 0x80010021: return 4 * Word;        // a view's option
+    case 0x800C005A: return 3 * Word;        // show a comment: its three values
+    case 0x800C006D: return 1 * Word;        // the workflow's follow-up
+    case 0x800C008D: return 3 * Word;        // {channel, argument, 0x22}: a channel's settings
+    case UnitsChangeType: return sizeof(HostUnitsChangeRecord);
     default: break;
     }
-    if ((id & 0x80000000) != 0) return 0;
-    ULONG descriptor = 0;
-    std::memcpy(&descriptor, data, sizeof descriptor);
-    return VSK::MsgDataPayloadSize(descriptor) / sizeof(ULONG);
+    const ULONG showPosition =
+        ULONG{calc::CalcRegistry::instance().class_id(HostDocMsgGUID)} << 16 | ShowPositionIndex;
+    return id == showPosition ? 2 * Word : 0;
 }
 
 }  // namespace
@@ -50,15 +55,21 @@ ReceivedMessage read_received(IMessage* message)
     ReceivedMessage received{};
     message->GetId(&received.id);
     message->GetFlags(&received.flags);
+    // A macro command's message keeps its record, as long as its type descriptor says; any
+    // other is read as far as the host's record of that message goes.
+    ULONG kept = 0;
+    ComPtr<IHostMessageObject> own;
+    if (SUCCEEDED(message->QueryInterface(IID_IHostMessageObject, reinterpret_cast<void**>(own.ReleaseAndGetAddressOf())))) {
+        own->GetKeptRecordSize(&kept);
+        own->GetCarriedObject(received.object.ReleaseAndGetAddressOf());
+    }
+    const std::size_t bytes = kept != 0 ? kept : host_record_bytes(received.id);
     const void* data = nullptr;
     message->GetData(&data);
-    if (data != nullptr) {
-        received.words.resize(data_words(received.id, data));
-        std::memcpy(received.words.data(), data, received.words.size() * sizeof(ULONG));
+    if (data != nullptr && bytes >= Word) {
+        received.words.resize(bytes / Word);
+        std::memcpy(received.words.data(), data, received.words.size() * Word);
     }
-    ComPtr<IHostMessageObject> carrier;
-    if (SUCCEEDED(message->QueryInterface(IID_IHostMessageObject, reinterpret_cast<void**>(carrier.ReleaseAndGetAddressOf()))))
-        carrier->GetCarriedObject(received.object.ReleaseAndGetAddressOf());
     return received;
 }
 

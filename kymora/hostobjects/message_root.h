@@ -9,8 +9,8 @@
 
 namespace kymora::hostobjects {
 
-// A message as the host received it: its id, flags, the words of its data it knows the size
-// of, and the object it carries.
+// A message as the host received it: its id, flags, the words of its data as far as the
+// message's record goes (none for a message the host does not know), and the object it carries.
 struct ReceivedMessage {
     ULONG id;
     ULONG flags;
@@ -18,7 +18,10 @@ struct ReceivedMessage {
     ComPtr<IUnknown> object;
 };
 
-// What the host reads of a message delivered to it.
+// What the host reads of a message delivered to it: the record a macro command's message keeps
+// (from its type descriptor on, as long as the descriptor says), or the record of a message the
+// host knows (its view, comment, channel and units messages, and the position to show,
+// {record, tick}, of the host document's message class); of any other message no data.
 KYMORA_HOSTOBJECTS_API ReceivedMessage read_received(IMessage* message);
 
 // The host at the root of a module document's message tree: it keeps every message delivered

@@ -215,20 +215,64 @@ TEST(RecordingExport, CarriageReturnsAloneEndLines)
     EXPECT_EQ(document.record(1).start_time(), 5.0);
 }
 
-TEST(RecordingExport, AHeaderOfAHundredThousandColumnsReads)
+// The text of a header of the time and `channels` channels ("c0", "c1", ...), the time after
+// `before` of them, over two rows; `column` is set to the column (from 1) where channel
+// `marked` is named.
+std::string wide_recording(std::size_t channels, std::size_t before, std::size_t marked, std::size_t& column)
 {
-    constexpr std::size_t columns = 100000;
-    std::string header = "Time", row = "0", next = "1";
-    for (std::size_t c = 0; c < columns; ++c) {
-        header += ",c" + std::to_string(c);
-        row += ",1";
-        next += ",2";
+    std::string header, row = "", next = "";
+    for (std::size_t c = 0; c <= channels; ++c) {
+        const bool time = c == before;
+        const std::string separator = c == 0 ? "" : ",";
+        if (!time && c - (c > before) == marked) column = header.size() + separator.size() + 1;
+        header += separator + (time ? "Time" : "c" + std::to_string(c - (c > before)));
+        row += separator + (time ? "0" : "1");
+        next += separator + (time ? "1" : "2");
     }
-    const Document document = parse_recording(header + "\n" + row + "\n" + next + "\n");
-    ASSERT_EQ(document.channel_count(), columns);
-    EXPECT_EQ(document.find_channel(L"ch100000"), columns - 1);
-    EXPECT_EQ(document.channel(columns - 1).title(), L"c99999");
-    EXPECT_EQ(samples_of(document, 0, columns - 1), (std::vector<float>{1, 2}));
+    return header + "\n" + row + "\n" + next + "\n";
+}
+
+// A recording has at most 16,384 channels: a header of that many reads, wherever its time
+// column stands, its channels found by name at once; one more channel is refused where it is
+// named, the limit said, whatever follows.
+TEST(RecordingExport, AHeaderOfTheMostChannelsReadsAndOneMoreIsRefusedWhereItIsNamed)
+{
+    constexpr std::size_t most = 16384;
+    for (const std::size_t time_at : {std::size_t{0}, most / 2, most}) {
+        SCOPED_TRACE(time_at);
+        std::size_t column = 0;
+        const Document document = parse_recording(wide_recording(most, time_at, 0, column));
+        ASSERT_EQ(document.channel_count(), most);
+        EXPECT_EQ(document.find_channel(L"ch16384"), most - 1);
+        EXPECT_EQ(document.channel(most - 1).title(), L"c16383");
+        EXPECT_EQ(samples_of(document, 0, most - 1), (std::vector<float>{1, 2}));
+        EXPECT_EQ(document.record(0).tick_period(), 1.0);
+    }
+    for (const std::size_t time_at : {std::size_t{0}, most + 1}) {
+        SCOPED_TRACE(time_at);
+        std::size_t column = 0;
+        const std::string text = wide_recording(most + 1, time_at, most, column);
+        try {
+            parse_recording(text);
+            ADD_FAILURE() << "read";
+        } catch (const RecordingError& refused) {
+            EXPECT_EQ(refused.line(), 1u);
+            EXPECT_EQ(refused.column(), column);
+            EXPECT_NE(std::string(refused.what()).find("the header names more than the 16384 channels a recording may have"),
+                      std::string::npos)
+                << refused.what();
+        }
+    }
+    // Without a time column every column is a channel.
+    std::string header = "c0";
+    for (std::size_t c = 1; c <= most; ++c) header += ",c" + std::to_string(c);
+    try {
+        parse_recording(header + "\n", {.rate = 1000.0});
+        ADD_FAILURE() << "read";
+    } catch (const RecordingError& refused) {
+        EXPECT_EQ(refused.column(), header.rfind(",c") + 2) << refused.what();
+    }
+    EXPECT_EQ(parse_recording(header.substr(0, header.rfind(",c")) + "\n", {.rate = 1000.0}).channel_count(), most);
 }
 
 }  // namespace

@@ -74,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, RecordingRefusal,
             "more cells than the header's 3 (with commas between cells, a decimal comma splits a number in two"},
         Refusal{"long with semicolons", "Time;P\n0;1;2\n", 2, 5, "more cells than the header's 2"},
         Refusal{"short units row", "Time,P,V\ns,mmHg\n", 2, 7, "2 cells where the header has 3"},
+        Refusal{"long units row", "Time,P\ns,mmHg,uL\n0,1\n", 2, 8, "more cells than the header's 2"},
         Refusal{"bad time unit in units row", "Time,P\nmin,mmHg\n0,1\n", 2, 1, "neither a time nor"},
         Refusal{"clashing units", "Time,P (mmHg)\ns,kPa\n0,1\n", 2, 3, "differs from the one in the header"}),
     [](const auto& info) {

@@ -200,5 +200,32 @@ TEST(RecordingWriter, RefusesWhatTheFormatCannotHold)
     EXPECT_EQ(back.channel(0).unit(), std::wstring(1000, L'm'));
 }
 
+// The writer writes what the reader takes: the most channels a recording may have, and not one
+// more.
+TEST(RecordingWriter, WritesTheMostChannelsARecordingMayHaveAndRefusesOneMore)
+{
+    constexpr std::size_t most = 16384;
+    Document widest;
+    for (std::size_t c = 0; c < most; ++c) widest.add_channel(L"c" + std::to_wstring(c), L"V");
+    widest.add_record(0.0, 0.5);
+    widest.append_samples(0, most - 1, std::vector<float>{1.0f, 2.0f});
+    std::ostringstream written;
+    write_recording(widest, written);
+    const Document back = parse_recording(written.str());
+    ASSERT_EQ(back.channel_count(), most);
+    EXPECT_EQ(back.channel(most - 1).title(), L"c16383");
+    EXPECT_EQ(samples_of(back, 0, most - 1), (std::vector<float>{1.0f, 2.0f}));
+
+    widest.add_channel(L"one more", L"V");
+    std::ostringstream refused;
+    try {
+        write_recording(widest, refused);
+        ADD_FAILURE() << "written";
+    } catch (const RecordingError& error) {
+        EXPECT_STREQ(error.what(), "the document has 16385 channels, more than the 16384 a recording may have");
+    }
+    EXPECT_TRUE(refused.str().empty());
+}
+
 }  // namespace
 }  // namespace kymora

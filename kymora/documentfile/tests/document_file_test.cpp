@@ -496,5 +496,113 @@ TEST(DocumentFile, TheWriterRefusesChannelTextsTheReaderWouldRefuse)
     EXPECT_EQ(read.recording.record(0).channel(0).calibrated_unit, longest);
 }
 
+// A line feed or a carriage return in any text the file stores would break the line of every
+// table and message that shows it (a text recording cannot hold either): the reader refuses it
+// as it refuses a NUL, naming the text, and the writer refuses to write it.
+TEST(DocumentFile, ALineBreakInAStoredTextIsRefusedNamingTheText)
+{
+    enum Field { Title, Unit, CalibratedUnit, Point1, Point2, Point3, Point4 };
+    const struct {
+        Field field;
+        const char* name;
+    } fields[] = {
+        {Title, "the recording's title of channel 1"},
+        {Unit, "the recording's unit of channel 1"},
+        {CalibratedUnit, "the host state's calibrated unit of record 1, channel 1"},
+        {Point1, "the host state's calibration point 1 of record 1, channel 1"},
+        {Point2, "the host state's calibration point 2 of record 1, channel 1"},
+        {Point3, "the host state's calibration point 3 of record 1, channel 1"},
+        {Point4, "the host state's calibration point 4 of record 1, channel 1"},
+    };
+    const struct {
+        char byte;
+        const char* name;
+    } breaks[] = {{'\n', "a line feed"}, {'\r', "a carriage return"}};
+    // One record of one channel, calibrated by two points; the field's text holds the break.
+    const auto texts = [](Field field, const std::string& broken) {
+        std::vector<std::string> held = {"LVP", "V", "mmHg", "0", "1", "-5", "5"};
+        held[field] = broken;
+        return held;
+    };
+    for (const auto& f : fields)
+        for (const auto& b : breaks) {
+            SCOPED_TRACE(std::string(f.name) + ", " + b.name);
+            const std::string broken = std::string("m") + b.byte + "Hg";
+            const std::vector<std::string> held = texts(f.field, broken);
+            Bytes recording;
+            recording.u32(2).u32(1).u32(1).text(held[Title]).text(held[Unit]);
+            recording.f64(0.0).f64(0.001).u32(2).f32(1.0f).f32(2.0f);
+            Bytes state;
+            state.u32(1).u32(1).u32(1).text(held[CalibratedUnit]).f64(10.0).f64(-5.0).u32(1).u32(4);
+            for (int p = Point1; p <= Point4; ++p) state.text(held[p]);
+            try {
+                parse_document_file(file_with_recording(recording.bytes, state.bytes));
+                ADD_FAILURE() << "read";
+            } catch (const DocumentFileError& refused) {
+                EXPECT_EQ(std::string(refused.what()), std::string(f.name) + " holds " + b.name);
+            }
+
+            std::vector<std::wstring> wide;
+            for (const std::string& text : held) wide.push_back(std::wstring(text.begin(), text.end()));
+            Document unsaved;
+            unsaved.add_channel(wide[Title], wide[Unit]);
+            unsaved.add_record(0.0, 0.001);
+            unsaved.append_samples(0, 0, std::vector<float>{1.0f, 2.0f});
+            unsaved.record(0).channel(0).calibrated_unit = wide[CalibratedUnit];
+            unsaved.record(0).channel(0).conversion = {10.0, -5.0, 1, {wide[Point1], wide[Point2], wide[Point3], wide[Point4]}};
+            try {
+                document_file_bytes(unsaved, {});
+                ADD_FAILURE() << "written";
+            } catch (const DocumentFileError& refused) {
+                const std::string expected = std::string(f.name).replace(0, std::string(f.name).find("'s ") + 3, "") +
+                                             " holds " + b.name;
+                EXPECT_NE(std::string(refused.what()).find("cannot be kept: its " + expected), std::string::npos)
+                    << refused.what();
+            }
+        }
+    // The same texts without the break read and write.
+    Bytes recording;
+    recording.u32(2).u32(1).u32(1).text("LVP").text("V").f64(0.0).f64(0.001).u32(2).f32(1.0f).f32(2.0f);
+    Bytes state;
+    state.u32(1).u32(1).u32(1).text("mmHg").f64(10.0).f64(-5.0).u32(1).u32(4).text("0").text("1").text("-5").text("5");
+    const DocumentFile read = parse_document_file(file_with_recording(recording.bytes, state.bytes));
+    EXPECT_EQ(read.recording.record(0).channel(0).conversion.points, (std::vector<std::wstring>{L"0", L"1", L"-5", L"5"}));
+    EXPECT_NO_THROW(document_file_bytes(read.recording, {}));
+}
+
+// A document file keeps the most channels a recording may have; a Recording stream that says
+// it holds more is refused before any of them is read, and the writer refuses to write more.
+TEST(DocumentFile, KeepsTheMostChannelsARecordingMayHaveAndRefusesMore)
+{
+    constexpr std::size_t most = 16384;
+    Document widest;
+    for (std::size_t c = 0; c < most; ++c) widest.add_channel(L"c" + std::to_wstring(c), L"V");
+    widest.add_record(0.0, 0.001);
+    widest.append_samples(0, most - 1, std::vector<float>{1.0f, 2.0f});
+    const DocumentFile read = parse_document_file(document_file_bytes(widest, {}));
+    ASSERT_EQ(read.recording.channel_count(), most);
+    EXPECT_EQ(read.recording.channel(most - 1).title(), L"c16383");
+    EXPECT_EQ(read.recording.record(0).channel(most - 1).samples.size(), 2u);
+
+    for (const std::uint32_t channels : {std::uint32_t{most + 1}, std::uint32_t{0xFFFFFFFF}}) {
+        SCOPED_TRACE(channels);
+        try {
+            parse_document_file(file_with_recording(Bytes{}.u32(2).u32(channels).u32(0).bytes));
+            ADD_FAILURE() << "read";
+        } catch (const DocumentFileError& refused) {
+            EXPECT_EQ(std::string(refused.what()), "the recording has " + std::to_string(channels) +
+                                                       " channels, more than the 16384 a recording may have");
+        }
+    }
+    widest.add_channel(L"one more", L"V");
+    try {
+        document_file_bytes(widest, {});
+        ADD_FAILURE() << "written";
+    } catch (const DocumentFileError& refused) {
+        EXPECT_STREQ(refused.what(), "the recording cannot be kept: it has 16385 channels, more than the 16384 a "
+                                     "recording may have");
+    }
+}
+
 }  // namespace
 }  // namespace kymora
