@@ -57,7 +57,9 @@ std::string macro_help()
            "a command without parameters takes the name of a view type (\"Loop View\") as its\n"
            "target. Every call is read and its command found before FILE is opened: a call\n"
            "that does not read or names no command is a usage error. A command that refuses\n"
-           "its arguments is a failure, with its HRESULT, and so is an\n"
+           "its arguments is a failure, with its HRESULT; so is a call whose value the document\n"
+           "refuses, as --set and a document's load refuse it (ApplyTavrinCuvetteCalibration(0,\n"
+           "0): setting 5.15 may not hold 0), naming the setting, the value and why; and so is an\n"
            "AddAnalyzedParallelConductance that adds nothing to the list (nothing analysed, no\n"
            "saline line), with why; the calls after it are not run and nothing is saved. A\n"
            "failing call prints no \"document: handled\". An AddAnalyzedParallelConductance whose\n"
@@ -232,7 +234,12 @@ void run_call(const ModuleDocument& document, macro::MacroCall& call)
     // not: a list left as it was is its failure.
     const bool adds = name == "AddAnalyzedParallelConductance";
     const std::string before = adds ? bolus_list(document) : std::string();
-    const HRESULT delivered = deliver_to_document(document.document(), message.Get());
+    HRESULT delivered = S_FALSE;
+    try {
+        delivered = deliver_to_document(document.document(), message.Get());
+    } catch (const MessageRefused& refused) {
+        throw std::runtime_error(name + " refused the call: " + refused.what());
+    }
     if (adds && bolus_list(document) == before)
         throw std::runtime_error(name + " added nothing to the parallel-conductance list (setting 6.40): " +
                                  why_nothing_was_added(document));

@@ -1,6 +1,7 @@
 #include "app/macro_commands.h"
 
 #include "app/framework_service.h"
+#include "app/settings_calls.h"
 #include "app/text_output.h"
 #include "host/document_interfaces.h"
 #include "host/framework_interfaces.h"
@@ -8,6 +9,7 @@
 #include "kymora/calc/name_compare.h"
 #include "kymora/macro/macro_call.h"
 #include "kymora/framework/message_class_list.h"
+#include "platform/com/error_info.h"
 
 #include <stdexcept>
 
@@ -45,14 +47,35 @@ ComPtr<IMsgIdMessageClassObject> find_macro_command(const std::wstring& name)
     return nullptr;
 }
 
+namespace {
+
+// What the error object a message handler left says; empty when it left none.
+std::string handler_refusal()
+{
+    ComPtr<IErrorInfo> error;
+    GUID source{};
+    if (GetErrorInfo(0, error.ReleaseAndGetAddressOf()) != S_OK || FAILED(error->GetGUID(&source)) ||
+        source != IID_IMessageHandler)
+        return {};
+    BSTR description = nullptr;
+    error->GetDescription(&description);
+    return take(description);
+}
+
+}  // namespace
+
 HRESULT deliver_to_document(ICustomDocument2* document, IMessage* message)
 {
     ComPtr<IMessageHandler> handler;
     document->QueryInterface(IID_IMessageHandler, reinterpret_cast<void**>(handler.ReleaseAndGetAddressOf()));
+    // An error object from before would read as this message's refusal.
+    SetErrorInfo(0, nullptr);
     const HRESULT delivered =
         framework_service<IMessageDispatcher>(IID_IMessageDispatcher)->Deliver(message, handler.Get());
     if (FAILED(delivered))
         throw std::runtime_error("the message could not be delivered: " + kymora::hresult_text(delivered));
+    if (delivered != S_OK)
+        if (const std::string why = handler_refusal(); !why.empty()) throw MessageRefused(why);
     return delivered;
 }
 
@@ -66,8 +89,12 @@ void send_call(ICustomDocument2* document, const std::wstring& text)
     const HRESULT made = command->CreateMessage(call.arguments.block(), message.ReleaseAndGetAddressOf());
     if (FAILED(made) || !message)
         throw std::runtime_error(utf8(text) + ": the module refused the call: " + kymora::hresult_text(made));
-    if (deliver_to_document(document, message.Get()) != S_OK)
-        throw std::runtime_error(utf8(text) + ": the document did not take it");
+    try {
+        if (deliver_to_document(document, message.Get()) != S_OK)
+            throw std::runtime_error(utf8(text) + ": the document did not take it");
+    } catch (const MessageRefused& refused) {
+        throw std::runtime_error(utf8(text) + ": the document refused it: " + refused.what());
+    }
 }
 
 }  // namespace app

@@ -33,7 +33,8 @@ std::string settings_help()
         "holding it is. Then prints, for each model kind, every setting as KIND.ID with\n"
         "its name, type and value (setting 1.30, the minimum peak height, is the one the\n"
         "other commands' help calls so), and the model's status (0, or 1 with its title and\n"
-        "text).\n"
+        "text; a model that says only that its step is not complete is listed with what it\n"
+        "lacks: its applied or done flag that is false, or the set-up's choices).\n"
         "\n"
         "options:\n"
         "  --set KIND.ID=VALUE   a setting to change, e.g. --set 1.1=0 (pressure on the first\n"
@@ -50,13 +51,16 @@ std::string settings_help()
         "                        the minimum peak height (setting 1.30: 1e-9 to 1000, pressure unit)\n"
         "                        and period (setting 1.31: 0 to 10000 s), which must be in range; the\n"
         "                        cuvette slope and intercept (5.15, 5.16: -100000 to 100000, the slope\n"
-        "                        not 0), alpha (10.42: above 0), the rho calibration's segment length\n"
-        "                        (19.89: 0, or 0.0005 to 0.2 m) and rho (19.90: 0.3 to 10 ohm-m) are\n"
-        "                        held to their ranges too",
-        "the prefix letter and base unit: mS, uL, RVU",
+        "                        not 0), alpha (10.42: above 0, at most 1e20), the parallel\n"
+        "                        conductance (6.18: -1e20 to 1e20), the rho calibration's segment\n"
+        "                        length (19.89: 0, or 0.0005 to 0.2 m) and rho (19.90: 0.3 to 10\n"
+        "                        ohm-m) are held to their ranges too",
+        "the prefix letter and base unit, one its step offers: mS, RVU or uS\n"
+        "                        (3.13); uL or mL (5.33, 11.49, 14.64); uS or mS (16.87)",
         "any text",
         "numbers separated by spaces",
-        "records separated by '; ', each 'value w1 w2 w3 w4 {ids}'",
+        "records separated by '; ', each 'value w1 w2 w3 w4 {ids}'; a bolus's\n"
+        "                        value (6.40) within the parallel conductance's range",
         "whole numbers separated by spaces",
         "two whole numbers: sample offset, then record; both 0 or more for\n"
         "                        the analysis region (settings 1.59, 1.60)",

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace app {
@@ -71,12 +72,28 @@ std::string record_hex(ITavrinSettings& settings, LONG kind, LONG which)
     return hex.empty() ? "(empty)" : hex;
 }
 
+bool ends_with(std::string_view text, std::string_view end)
+{
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// What a model lacks that says only that its step is not complete (a status 1 without title or
+// text): its applied or done flag that is false, the set-up's choices, or that in general.
+std::string not_complete(LONG kind, const std::vector<std::string>& false_flags)
+{
+    if (!false_flags.empty()) return "not complete: " + false_flags.front() + " is false";
+    if (kind == 1)
+        return "not complete: a workflow type (1.0) and the pressure and volume channels (1.1, 1.2) are to be chosen";
+    return "not complete: the step is not done or its calibration not applied";
+}
+
 void list_kind(ITavrinSettings& settings, LONG kind, bool records, std::string& out)
 {
     ULONGLONG words[2] = {};
     if (FAILED(settings.GetSettingIds(kind, &words[0], &words[1])))
         throw std::runtime_error("kind " + std::to_string(kind) + " has no model");
     out += "kind " + std::to_string(kind) + "\n";
+    std::vector<std::string> false_flags;
     for (LONG id = 0; id < 95; ++id) {
         if ((words[id / 64] >> (id % 64) & 1) == 0) continue;
         LONG type = 0;
@@ -84,12 +101,16 @@ void list_kind(ITavrinSettings& settings, LONG kind, bool records, std::string& 
         settings.GetSettingType(id, &type);
         settings.GetSettingText(kind, id, &text);
         const std::string key = std::to_string(kind) + "." + std::to_string(id);
-        out += "  " + padded(key, 6) + " " + padded(std::string(setting_name(id)), 36) + " " +
-               padded(std::string(TavrinSettingTypeNames[static_cast<std::size_t>(type)]), 10) + "  " + take(text) +
-               "\n";
+        const std::string name(setting_name(id));
+        const std::string value = take(text);
+        if ((ends_with(name, " applied") || ends_with(name, " done")) && value == "false")
+            false_flags.push_back(key + " (" + name + ")");
+        out += "  " + padded(key, 6) + " " + padded(name, 36) + " " +
+               padded(std::string(TavrinSettingTypeNames[static_cast<std::size_t>(type)]), 10) + "  " + value + "\n";
     }
     const ModelStatus status = status_of(settings, kind);
-    out += "  status " + std::to_string(status.code) + (status.why.empty() ? "" : ": ") + status.why + "\n";
+    const std::string why = status.code != 0 && status.why.empty() ? not_complete(kind, false_flags) : status.why;
+    out += "  status " + std::to_string(status.code) + (why.empty() ? "" : ": ") + why + "\n";
     if (!records) return;
     out += "  primary record    " + record_hex(settings, kind, PrimaryRecord) + "\n";
     out += "  secondary record  " + record_hex(settings, kind, SecondaryRecord) + "\n";

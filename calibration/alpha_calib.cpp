@@ -15,16 +15,23 @@ const ModelClassObj<AlphaCalib> alphaCalibFactory;
 
 constexpr std::int32_t AlphaAppliedId = 43;
 
-// Alpha is above 0; a blank one passes, as every comparison with a NaN is false.
+// The bound formatted into the template, under the out-of-range caption.
+template <class Bound>
+IdStringPair OutOfRange(UINT textTemplate, Bound bound)
+{
+    VSK::OFormatStringStream text(textTemplate);
+    text << bound;
+    return IdStringPair(VSK::String::ConstructFromResource(VSK::ModuleInstance(), OutOfRangeCaption, true),
+                        text.Str());
+}
+
+// Alpha is above 0 and no larger than a calibration can hold; a blank one passes, as every
+// comparison with a NaN is false.
 std::optional<IdStringPair> AlphaOutOfRange(double alpha)
 {
-    if (alpha < 0) {
-        VSK::OFormatStringStream text(22947);
-        text << 0;
-        return IdStringPair(VSK::String::ConstructFromResource(VSK::ModuleInstance(), OutOfRangeCaption, true),
-                            text.Str());
-    }
+    if (alpha < 0) return OutOfRange(22947, 0);
     if (VSK::IsNearlyEqual(alpha, 0.0)) return IdStringPair(OutOfRangeCaption, 22948);
+    if (alpha > LargestCalibrationMagnitude) return OutOfRange(22992, LargestCalibrationMagnitude);
     return std::nullopt;
 }
 

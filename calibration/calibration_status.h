@@ -16,6 +16,13 @@ inline constexpr UINT OutOfRangeCaption = 22907;
 // The caption of a calibration that cannot be applied yet.
 inline constexpr UINT CantApplyCaption = 410;
 
+// The largest magnitude of a parallel conductance (saline) or an alpha factor. The calibrator
+// divides Vp by the prefix factor of the calibrated unit, as small as 1e-18 (atto), into
+// volumes the host holds as single-precision samples (at most 3.4e38): up to 1e20 it fits them
+// in every unit. Alpha divides those volumes: up to 1e20 a volume of one unit stays a normal
+// single-precision number (1e-20, far above 1.2e-38), so a loop's volumes stay apart.
+inline constexpr double LargestCalibrationMagnitude = 1e20;
+
 // {1, caption, the template with "first" or "second" for %1}.
 IdStringPair NotANumberStatus(UINT caption, UINT textTemplate, bool second);
 // {1, caption, the template with the text of `word` for %1}.

@@ -1,6 +1,7 @@
 #include "calibration/cuvette_calib.h"
 
 #include "calibration/calibration_status.h"
+#include "calibration/unit_choice_lists.h"
 #include "document/models/model_factory.h"
 #include "document/models/model_record_io.h"
 #include "foundation/format_stream.h"
@@ -52,6 +53,8 @@ CuvetteCalib::CuvetteCalib(TavrinDocument* owner)
     RegisterSetting<DoubleGrid>(38, m_measurements);
     DeclareLimit(15, NumberRange(SlopeOutOfRange));
     DeclareLimit(16, NumberRange(InterceptOutOfRange));
+    // The wells' volumes are shown in a unit the volume steps offer.
+    DeclareLimit(33, GetVolumeUnitChoices());
 }
 
 bool CuvetteCalib::LoadState(VSK::BinIStream& stream, std::int32_t)

@@ -1,6 +1,7 @@
 #include "calibration/known_volume_calib.h"
 
 #include "calibration/calibration_status.h"
+#include "calibration/unit_choice_lists.h"
 #include "document/models/model_factory.h"
 #include "document/models/model_record_io.h"
 #include "foundation/marker_nan.h"
@@ -38,6 +39,8 @@ KnownVolumeCalib::KnownVolumeCalib(TavrinDocument* owner) : ModelBase(owner)
     // Which two volumes are known: end-systolic and end-diastolic, end-systolic and stroke, or
     // end-diastolic and stroke volume.
     DeclareLimit(63, ValueList{0, 1, 2});
+    // The unit the step's combo offers.
+    DeclareLimit(64, GetVolumeUnitChoices());
 }
 
 std::optional<std::array<double*, 4>> KnownVolumeCalib::ModeValues(State& state)

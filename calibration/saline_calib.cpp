@@ -4,7 +4,9 @@
 #include "document/models/model_factory.h"
 #include "document/models/model_record_io.h"
 #include "document/models/workflow_info.h"
+#include "foundation/format_stream.h"
 #include "foundation/marker_nan.h"
+#include "foundation/module_instance.h"
 
 namespace Tavrin::Models {
 namespace {
@@ -13,6 +15,19 @@ const ModelClassObj<SalineCalib> salineCalibFactory;
 
 constexpr std::int32_t SalineAppliedId = 19;
 constexpr UINT CantApplyCalibration = 410;
+constexpr std::int32_t ParallelConductanceId = 18;
+constexpr std::int32_t BolusesId = 40;
+
+// Within what a calibration can hold; a blank one passes, as every comparison with a NaN is
+// false.
+std::optional<IdStringPair> ParallelConductanceOutOfRange(double value)
+{
+    if (!(value < -LargestCalibrationMagnitude || value > LargestCalibrationMagnitude)) return std::nullopt;
+    VSK::OFormatStringStream text(22991);
+    text << -LargestCalibrationMagnitude << LargestCalibrationMagnitude;
+    return IdStringPair(VSK::String::ConstructFromResource(VSK::ModuleInstance(), OutOfRangeCaption, true),
+                        text.Str());
+}
 
 // Reads the pre-version-11 bolus list to pass over it: u32 c, c × {f64, u32}, then a u32.
 void SkipOldBoluses(RecordReader& in)
@@ -36,10 +51,13 @@ SalineCalib::SalineCalib(TavrinDocument* owner)
 {
     for (const std::int32_t kind : {1, 5, 11}) ObserveModel(kind);
     using enum SettingType;
-    RegisterSetting<Double>(18, m_parallelConductance);
+    RegisterSetting<Double>(ParallelConductanceId, m_parallelConductance);
     RegisterSetting<Bool>(SalineAppliedId, m_applied);
-    RegisterSetting<RecordList>(40, m_boluses.records);
+    RegisterSetting<RecordList>(BolusesId, m_boluses.records);
     RegisterSetting<IdSet>(41, m_boluses.selected);
+    DeclareLimit(ParallelConductanceId, NumberRange(ParallelConductanceOutOfRange));
+    // Each bolus's value is one the step may apply, alone or averaged with others.
+    DeclareLimit(BolusesId, NumberRange(ParallelConductanceOutOfRange));
 }
 
 bool SalineCalib::LoadState(VSK::BinIStream& stream, std::int32_t)
@@ -106,6 +124,7 @@ void SalineCalib::SaveSetup(VSK::BinOStream& stream)
 IdStringPair SalineCalib::GetValidationStatus()
 {
     if (IsInvalidNaN(m_parallelConductance)) return IdStringPair(22905, 421);
+    if (auto outside = ParallelConductanceOutOfRange(m_parallelConductance)) return *outside;
     return IdStringPair::Empty();
 }
 

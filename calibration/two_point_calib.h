@@ -101,11 +101,13 @@ protected:
         this->template RegisterSetting<Bool>(ids.applied, m_values.applied);
     }
 
-    // The unit of the converted values, stored after the points; none by default.
-    void HoldUnit(std::int32_t unitId, VSK::PrefixedUnit& unit)
+    // The unit of the converted values, stored after the points, and the units it may be;
+    // none by default.
+    void HoldUnit(std::int32_t unitId, VSK::PrefixedUnit& unit, UnitList units)
     {
         m_unit = &unit;
         this->template RegisterSetting<SettingType::Unit>(unitId, unit);
+        this->DeclareLimit(unitId, std::move(units));
     }
 
 private:
@@ -116,16 +118,17 @@ private:
     VSK::PrefixedUnit* m_unit = nullptr;
 };
 
-// A two-point calibration whose converted values carry a unit of their own.
+// A two-point calibration whose converted values carry a unit of their own: the default, one
+// of the units its steps offer.
 template <std::int32_t N>
 class TwoPointCalibWithUnit : public TwoPointCalib<N> {
 protected:
     TwoPointCalibWithUnit(TavrinDocument* owner, const TwoPointIds& ids,
                           const TwoPointTexts& texts, std::int32_t unitId, VSK::PrefixedUnit unit,
-                          TwoPointLayout layout = TwoPointLayout::PointsThenFlag)
+                          UnitList units, TwoPointLayout layout = TwoPointLayout::PointsThenFlag)
         : TwoPointCalib<N>(owner, ids, texts, layout), m_unit(std::move(unit))
     {
-        this->HoldUnit(unitId, m_unit);
+        this->HoldUnit(unitId, m_unit, std::move(units));
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "calibration/volume_calib.h"
 
+#include "calibration/unit_choice_lists.h"
 #include "document/models/model_factory.h"
 
 namespace Tavrin::Models {
@@ -14,7 +15,7 @@ const TwoPointTexts volumeTexts{22906, 442, 443, 444, 445, {446, 447}, 2};
 
 VolumeCalib::VolumeCalib(TavrinDocument* owner)
     : TwoPointCalibWithUnit(owner, {50, 52, 51, 53, 54}, volumeTexts, 49, VSK::PrefixedUnit(L"L", 7),
-                            TwoPointLayout::FlagThenBasesThenConverted)
+                            GetVolumeUnitChoices(), TwoPointLayout::FlagThenBasesThenConverted)
 {
 }
 

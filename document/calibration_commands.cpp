@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <cstring>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/tavrin_event.h"
@@ -12,6 +15,7 @@
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/setting_reads.h"
 #include "document/setting_ids.h"
+#include "document/setting_text.h"
 #include "document/unit_prefix_scale.h"
 #include "foundation/marker_nan.h"
 #include "foundation/module_instance.h"
@@ -62,6 +66,21 @@ std::optional<double> MeanOfSamples(IUnknown* hostDocument, LONG channel, LONG r
     double sum = 0.0;
     for (ULONG i = 0; i < read; ++i) sum += buffer[i];
     return sum / read;
+}
+
+// What a macro would store is held to what the model declares of the setting, as a typed
+// value and a document's are: a value the model would not take leaves the caller an error
+// object naming the setting and why, and the call is answered as a typed value outside its
+// range is (DISP_E_OVERFLOW), with nothing stored.
+std::optional<HRESULT> RefusedValue(ModelBaseNoTpl& model, std::int32_t id, const auto& value,
+                                    const std::wstring& shown)
+{
+    const std::optional<IdStringPair> why = SettingOutOfRange(model, id, value);
+    if (!why) return std::nullopt;
+    return MOX::RefuseWithErrorInfo(DISP_E_OVERFLOW, IID_IMessageHandler,
+                                    L"setting " + std::to_wstring(model.GetModelNumber()) + L"." + std::to_wstring(id) +
+                                        L" may not hold " + shown + L": " + why->title.CStr() + L": " +
+                                        why->message.CStr());
 }
 
 // The host serves a channel's samples in its bound conversion once one is; a sampled point is a
@@ -230,10 +249,8 @@ bool TavrinDocument::SetCuvetteCalibration(bool apply, double slope, double inte
     if (cuvette == nullptr) return false;
     cuvette->SetBoolSetting(CuvetteAppliedId, apply);
     if (apply) {
-        // µL per unprefixed conductance unit into litres.
-        const double micro = UnitPrefixScale(MicroPrefix);
-        cuvette->SetDoubleSetting(CuvetteSlopeId, slope / UnitPrefixScale(NoPrefix) * micro);
-        cuvette->SetDoubleSetting(CuvetteInterceptId, intercept * micro);
+        cuvette->SetDoubleSetting(CuvetteSlopeId, slope);
+        cuvette->SetDoubleSetting(CuvetteInterceptId, intercept);
     }
     cuvette->Commit();
     return BindChannelUnits(HostDocument(), GetVolumeChannel(), GetVolumeCalibrator());
@@ -241,6 +258,10 @@ bool TavrinDocument::SetCuvetteCalibration(bool apply, double slope, double inte
 
 HRESULT TavrinDocument::ApplyTavrinSalineCalibration(double parallelConductance)
 {
+    if (ModelBaseNoTpl* saline = SettingsOf(GetModel(SalineKind)))
+        if (const auto refused = RefusedValue(*saline, ParallelConductanceId, parallelConductance,
+                                              FormatDoubleSetting(parallelConductance)))
+            return *refused;
     ApplyModelSetter(&TavrinDocument::SetSalineCalibration, this, true, parallelConductance);
     return S_OK;
 }
@@ -253,7 +274,14 @@ HRESULT TavrinDocument::DisableTavrinSalineCalibration()
 
 HRESULT TavrinDocument::ApplyTavrinCuvetteCalibration(double slope, double intercept)
 {
-    ApplyModelSetter(&TavrinDocument::SetCuvetteCalibration, this, true, slope, intercept);
+    // µL per unprefixed conductance unit into litres.
+    const double micro = UnitPrefixScale(MicroPrefix);
+    const double slopeInLitres = slope / UnitPrefixScale(NoPrefix) * micro;
+    const double interceptInLitres = intercept * micro;
+    if (ModelBaseNoTpl* cuvette = SettingsOf(GetModel(CuvetteKind)))
+        for (const auto& [id, value] : {std::pair{CuvetteSlopeId, slopeInLitres}, {CuvetteInterceptId, interceptInLitres}})
+            if (const auto refused = RefusedValue(*cuvette, id, value, FormatDoubleSetting(value))) return *refused;
+    ApplyModelSetter(&TavrinDocument::SetCuvetteCalibration, this, true, slopeInLitres, interceptInLitres);
     return S_OK;
 }
 
@@ -282,6 +310,8 @@ HRESULT TavrinDocument::AddCalibrationRecord()
     grown.push_back(SettingRecord{value,
                                   {start.first, start.second, end.first, end.second},
                                   IdSetSetting(SettingsOf(GetModel(LoopViewKind)), IncludedLoopsId)});
+    if (const auto refused = RefusedValue(*saline, BolusesId, grown, L"a record of " + FormatDoubleSetting(value)))
+        return *refused;
     saline->SetRecordListSetting(BolusesId, grown);
     saline->Commit();
     return S_OK;
@@ -314,8 +344,11 @@ HRESULT TavrinDocument::SetCalibrationRecord(LONG record, double value)
     if (records == nullptr || record < 1 || static_cast<std::size_t>(record) > records->size()) return S_OK;
     std::vector<SettingRecord> edited = *records;
     // A record's region and loops no longer say where it came from.
+    const double stored = ShownToStoredVolume(*this, value);
     edited[static_cast<std::size_t>(record - 1)] =
-        SettingRecord{ShownToStoredVolume(*this, value), {NoPosition, NoPosition, NoPosition, NoPosition}, IdSet()};
+        SettingRecord{stored, {NoPosition, NoPosition, NoPosition, NoPosition}, IdSet()};
+    if (const auto refused = RefusedValue(*saline, BolusesId, edited, L"a record of " + FormatDoubleSetting(stored)))
+        return *refused;
     saline->SetRecordListSetting(BolusesId, edited);
     saline->SetIdSetSetting(SelectedBolusId, IdSet{record - 1});
     saline->Commit();

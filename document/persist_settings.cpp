@@ -12,6 +12,7 @@
 #include "foundation/boot_log.h"
 #include "foundation/storage_bin_stream.h"
 #include "foundation/xvsk.h"
+#include "host/com_helpers.h"
 #include "host/message_class_guids.h"
 #include "platform/com/com_ptr.h"
 
@@ -132,15 +133,7 @@ HRESULT TavrinDocument::PersistSettings::Load(IStream* stream)
 
 HRESULT TavrinDocument::PersistSettings::Refuse(HRESULT code, const std::wstring& why)
 {
-    ComPtr<ICreateErrorInfo> created;
-    ComPtr<IErrorInfo> error;
-    if (SUCCEEDED(CreateErrorInfo(created.ReleaseAndGetAddressOf())) &&
-        SUCCEEDED(created->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(error.ReleaseAndGetAddressOf())))) {
-        created->SetGUID(IID_IPersistStreamInit);
-        created->SetDescription(why.c_str());
-        SetErrorInfo(0, error.Get());
-    }
-    return code;
+    return MOX::RefuseWithErrorInfo(code, IID_IPersistStreamInit, why);
 }
 
 void TavrinDocument::PersistSettings::ReadRecord(IStream* stream)

@@ -11,10 +11,8 @@
 #include "foundation/marker_nan.h"
 
 namespace Tavrin {
-namespace {
 
-
-std::wstring DoubleText(double value)
+std::wstring FormatDoubleSetting(double value)
 {
     if (IsNoValueNaN(value)) return L"blank";
     if (IsInvalidNaN(value)) return L"not-a-number";
@@ -24,6 +22,8 @@ std::wstring DoubleText(double value)
     const auto written = std::to_chars(digits, digits + sizeof digits, value);
     return std::wstring(digits, written.ptr);
 }
+
+namespace {
 
 template <class Range, class Write>
 std::wstring Joined(const Range& values, const wchar_t* separator, Write write)
@@ -47,7 +47,7 @@ std::wstring IdsText(const IdSet& ids)
 
 std::wstring RecordText(const SettingRecord& record)
 {
-    std::wstring text = DoubleText(record.value);
+    std::wstring text = FormatDoubleSetting(record.value);
     for (const std::int32_t word : record.words) text += L" " + std::to_wstring(word);
     return text + L" {" + IdsText(record.ids) + L"}";
 }
@@ -102,7 +102,7 @@ std::optional<Number> NumberOf(const std::wstring& token)
     return value;
 }
 
-// A double as DoubleText writes it, or any classic number.
+// A double as FormatDoubleSetting writes it, or any classic number.
 std::optional<double> DoubleOf(const std::wstring& token)
 {
     if (token == L"blank") return NoValueNaN;
@@ -264,11 +264,11 @@ std::optional<std::wstring> FormatSetting(ModelBaseNoTpl& model, std::int32_t id
         return channel == NoChannel ? L"none" : std::to_wstring(channel);
     }
     case SettingType::Bool: return *Field(model, id, &M::GetBoolSetting) ? L"true" : L"false";
-    case SettingType::Double: return DoubleText(*Field(model, id, &M::GetDoubleSetting));
+    case SettingType::Double: return FormatDoubleSetting(*Field(model, id, &M::GetDoubleSetting));
     case SettingType::Unit: return Field(model, id, &M::GetTextSetting)->GetText();
     case SettingType::String: return Field(model, id, &M::GetVskStringSetting)->CStr();
     case SettingType::DoubleVector:
-        return Joined(*Field(model, id, &M::GetDoubleVectorSetting), L" ", DoubleText);
+        return Joined(*Field(model, id, &M::GetDoubleVectorSetting), L" ", FormatDoubleSetting);
     case SettingType::RecordList:
         return Joined(*Field(model, id, &M::GetRecordListSetting), L"; ", RecordText);
     case SettingType::KeySet: return IdsText(*Field(model, id, &M::GetHashSet2Setting));
@@ -280,7 +280,7 @@ std::optional<std::wstring> FormatSetting(ModelBaseNoTpl& model, std::int32_t id
     case SettingType::DoubleGrid: {
         const DoubleGrid& grid = *Field(model, id, &M::GetRecord20Setting);
         std::wstring text = std::to_wstring(grid.rows) + L"x" + std::to_wstring(grid.columns);
-        for (const double value : grid.values) text += L" " + DoubleText(value);
+        for (const double value : grid.values) text += L" " + FormatDoubleSetting(value);
         return text;
     }
     }
@@ -311,12 +311,14 @@ SetResult SetSettingFromText(ModelBaseNoTpl& model, std::int32_t id, const std::
         const auto value = trimmed.empty() ? NoValueNaN : DoubleOf(trimmed).value_or(InvalidNaN);
         return StoredWithin(model, id, value, &M::SetDoubleSetting);
     }
-    case SettingType::Unit: return Stored(model.SetTextSetting(id, UnitOf(trimmed)));
+    case SettingType::Unit: return StoredWithin(model, id, UnitOf(trimmed), &M::SetTextSetting);
     case SettingType::String: return Stored(model.SetVskStringSetting(id, VSK::String(text)));
     case SettingType::DoubleVector:
         return StoredIf(DoublesOf(tokens), &M::SetDoubleVectorSetting, model, id);
-    case SettingType::RecordList:
-        return StoredIf(RecordsOf(text), &M::SetRecordListSetting, model, id);
+    case SettingType::RecordList: {
+        const auto records = RecordsOf(text);
+        return records ? StoredWithin(model, id, *records, &M::SetRecordListSetting) : NotAValue();
+    }
     case SettingType::KeySet: return StoredIf(IdsOf(tokens), &M::SetHashSet2Setting, model, id);
     case SettingType::WordPair: {
         if (tokens.size() != 2) return NotAValue();

@@ -13,6 +13,9 @@ namespace Tavrin {
 
 // The stored value of the id; none when the model lacks it.
 std::optional<std::wstring> FormatSetting(ModelBaseNoTpl& model, std::int32_t id);
+// A double as a setting's text: blank, not-a-number, nan, inf, -inf or the shortest classic
+// number that reads back as it.
+std::wstring FormatDoubleSetting(double value);
 
 // What a text set through the typed setter came to.
 enum class SetOutcome {
@@ -31,8 +34,8 @@ struct SetResult {
 
 // Stores the text's value through the id's typed setter. The minimum peak height (30) and
 // period (31) must be numbers; every value lies within what its model declares of it
-// (document/models/setting_limits.h): an enumerator in its list, a channel among the
-// recording's, a number or position within its range.
+// (document/models/setting_limits.h): an enumerator or a unit in its list, a channel among the
+// recording's, a number, a record's value or a position within its range.
 SetResult SetSettingFromText(ModelBaseNoTpl& model, std::int32_t id, const std::wstring& text);
 
 }  // namespace Tavrin

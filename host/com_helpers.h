@@ -2,6 +2,8 @@
 
 // Small rules that many of the binding's host objects share.
 
+#include <string>
+
 #include "foundation/wide_string.h"
 #include "platform/com/bstr.h"
 #include "platform/com/com_ptr.h"
@@ -37,6 +39,10 @@ ComPtr<Interface> Query(IUnknown* object, REFIID iid)
 
 // S_OK when `asked` is `kind` itself or an equal GUID; S_FALSE otherwise, also for null.
 HRESULT IsKind(const GUID* kind, const GUID* asked);
+
+// Leaves the thread an error object that says why an operation of interface `source` failed,
+// for its caller to read (GetErrorInfo), and answers `code`.
+HRESULT RefuseWithErrorInfo(HRESULT code, REFIID source, const std::wstring& why);
 
 // An interlocked reference count whose owner deletes itself at zero.
 class ReferenceCount {

@@ -242,7 +242,8 @@ public:
     HRESULT SetEDPVRegressionType(VSK::String type);
     HRESULT SetShowESPointsType(VSK::String type);
     // The saline and cuvette calibrations switched on (with their values, µL for the cuvette)
-    // or off.
+    // or off. A value the model would not take for its setting is refused (DISP_E_OVERFLOW),
+    // with an error object naming the setting and why, and nothing is stored.
     HRESULT ApplyTavrinSalineCalibration(double parallelConductance);
     HRESULT DisableTavrinSalineCalibration();
     HRESULT ApplyTavrinCuvetteCalibration(double slope, double intercept);
@@ -312,7 +313,8 @@ public:
     // The known-volume calibration's points from the loops of the volume channel's selection.
     HRESULT CaptureVolumeFromLoops(LONG point);
     // The saline calibration's record list: a record from the analysed region added, record n
-    // (from 1) removed, or its value set (in the volume channel's unit).
+    // (from 1) removed, or its value set (in the volume channel's unit). A record whose value
+    // the saline model would not take is refused as the calibration macros refuse a value.
     HRESULT AddCalibrationRecord();
     HRESULT RemoveCalibrationRecord(LONG record);
     HRESULT SetCalibrationRecord(LONG record, double value);
@@ -433,7 +435,8 @@ private:
     ComPtr<IUnknown> HostViewItem(ULONG typeId);
     bool HasHostView(ULONG typeId);
     void CapturePoint(LONG channel, std::int32_t kind, std::int32_t firstId, std::int32_t secondId, LONG point);
-    // The calibrations switched, their channel's units bound again; the binding's answer.
+    // The calibrations switched, their channel's units bound again; the binding's answer. The
+    // cuvette's line in litres.
     bool SetSalineCalibration(bool apply, double parallelConductance);
     bool SetCuvetteCalibration(bool apply, double slope, double intercept);
     // The analysis manager answers that it has business with this client.

@@ -3,16 +3,6 @@
 #include <algorithm>
 
 namespace Tavrin {
-namespace {
-
-VSK::PrefixedUnit Unit(const wchar_t* base, wchar_t prefix)
-{
-    VSK::PrefixedUnit unit{std::wstring(base)};
-    unit.SetPrefix(prefix);
-    return unit;
-}
-
-}  // namespace
 
 int FindUnitChoice(const std::vector<VSK::PrefixedUnit>& choices, const VSK::PrefixedUnit& unit)
 {
@@ -20,24 +10,6 @@ int FindUnitChoice(const std::vector<VSK::PrefixedUnit>& choices, const VSK::Pre
         return choice.GetBaseUnit() == unit.GetBaseUnit() && choice.GetPrefix() == unit.GetPrefix();
     });
     return found == choices.end() ? -1 : static_cast<int>(found - choices.begin());
-}
-
-std::vector<VSK::PrefixedUnit> GetConductanceUnitChoices()
-{
-    static const std::vector<VSK::PrefixedUnit> choices{Unit(L"S", L'm'), Unit(L"RVU", 0)};
-    return choices;
-}
-
-std::vector<VSK::PrefixedUnit> GetVolumeUnitChoices()
-{
-    static const std::vector<VSK::PrefixedUnit> choices{Unit(L"L", VSK::MicroSign), Unit(L"L", L'm')};
-    return choices;
-}
-
-std::vector<VSK::PrefixedUnit> GetMagnitudeUnitChoices()
-{
-    static const std::vector<VSK::PrefixedUnit> choices{Unit(L"S", VSK::MicroSign), Unit(L"S", L'm')};
-    return choices;
 }
 
 int FindConductanceUnitChoice(const VSK::PrefixedUnit& unit)

@@ -1,21 +1,15 @@
 #pragma once
 
 // What the step panes' combo boxes offer: the units of known conductances, volumes and
-// magnitudes, each a base unit with an SI prefix, and the analysis types.
+// magnitudes (calibration/unit_choice_lists.h) and the analysis types.
 
 #include <vector>
 
+#include "calibration/unit_choice_lists.h"
 #include "foundation/si_prefix.h"
 #include "foundation/wide_string.h"
 
 namespace Tavrin {
-
-// mS, RVU.
-std::vector<VSK::PrefixedUnit> GetConductanceUnitChoices();
-// µL, mL.
-std::vector<VSK::PrefixedUnit> GetVolumeUnitChoices();
-// µS, mS.
-std::vector<VSK::PrefixedUnit> GetMagnitudeUnitChoices();
 // The index of the choice with the unit's base text and prefix; -1 when none has both.
 int FindUnitChoice(const std::vector<VSK::PrefixedUnit>& choices, const VSK::PrefixedUnit& unit);
 int FindConductanceUnitChoice(const VSK::PrefixedUnit& unit);

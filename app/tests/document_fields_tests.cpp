@@ -161,6 +161,8 @@ TEST_F(ChangedDocumentFields, AreRefusedNamingTheSettingOrReadUnchangedAsTypedVa
 {
     const char* const twoValues = "The value must be one of 0, 1.";
     const char* const channels = "The channel must be one of the recording's 3 channels, 0 to 2, or none.";
+    const char* const parallelConductance = "The parallel conductance must be between -1e+20 and 1e+20.";
+    const char* const volumeUnits = "The unit must be one of \u00B5L, mL.";
     const FieldCase cases[] = {
         // The source channels: one of the recording's three, or none.
         {"1.1", "2", 3, "3", channels},
@@ -229,6 +231,28 @@ TEST_F(ChangedDocumentFields, AreRefusedNamingTheSettingOrReadUnchangedAsTypedVa
         {"10.42", "0.1", 0.0, "0", "Alpha can not be exactly 0.0"},
         {"10.42", "0.1", -1.0, "-1", "The alpha factor must be greater than 0"},
         {"10.42", "0.1", 0.5, "0.5", nullptr},
+        // No calibration holds a parallel conductance beyond ±1e20 or an alpha beyond 1e20.
+        {"6.18", "0.1", InfiniteValue, "inf", parallelConductance},
+        {"6.18", "0.1", -InfiniteValue, "-inf", parallelConductance},
+        {"6.18", "0.1", 1e308, "1e+308", parallelConductance},
+        {"6.18", "0.1", -2e20, "-2e+20", parallelConductance},
+        {"6.18", "0.1", 1e20, "1e+20", nullptr},
+        {"6.18", "0.1", -1e20, "-1e+20", nullptr},
+        {"10.42", "0.1", InfiniteValue, "inf", "The alpha factor must be at most 1e+20."},
+        {"10.42", "0.1", 1e308, "1e+308", "The alpha factor must be at most 1e+20."},
+        {"10.42", "0.1", 1e20, "1e+20", nullptr},
+        // The units: what the steps offer, by their prefix index (6 micro, 7 milli, 1 none,
+        // 9 kilo, 10 mega, 2 atto). (The known volumes' unit, 14.64, is not looked for so: a
+        // typed change needs the volumes filled in.)
+        {"3.13", "uS", 9, "kS", "The unit must be one of mS, RVU, \u00B5S."},
+        {"3.13", "uS", 1, "S", "The unit must be one of mS, RVU, \u00B5S."},
+        {"3.13", "uS", 6, "\u00B5S", nullptr},
+        {"5.33", "mL", 10, "ML", volumeUnits},
+        {"5.33", "mL", 7, "mL", nullptr},
+        {"11.49", "uL", 1, "L", volumeUnits},
+        {"11.49", "uL", 6, "\u00B5L", nullptr},
+        {"16.87", "uS", 2, "aS", "The unit must be one of \u00B5S, mS."},
+        {"16.87", "uS", 6, "\u00B5S", nullptr},
         // The analysis region's start: its sample offset, stored after its record.
         {"1.59", "5 0", -5, "-5 0", "The analysis region's sample offsets and records must be 0 or more.", true},
         {"1.59", "5 0", 7, "7 0", nullptr, true},

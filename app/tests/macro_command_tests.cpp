@@ -384,5 +384,101 @@ TEST_F(MacroCalls, AddingAParallelConductanceFromATooNarrowSalineLineWarnsAsRela
     }
 }
 
+// Whatever a macro call stores, the document saved after it opens again. A value a model would
+// not take for its setting, as a typed value or a document holding it is not taken, refuses the
+// call naming the setting, the value it would hold and why (exit status 1, nothing saved): the
+// cuvette's slope and intercept (stored as the call's µL × 1e-6, within ±100000, the slope not
+// 0), the parallel conductance (within ±1e20) and a bolus record's value (held as the parallel
+// conductance, from the volume channel's unit). Every other call that stores a value saves a
+// document that kymora settings and kymora analyze open; the values at the limits are taken.
+TEST_F(MacroCalls, NoCallSavesADocumentThatDoesNotOpen)
+{
+    const std::string raw = Out("raw.csv");
+    ASSERT_EQ(kymora({"simulate", "--raw", "--calibration", "--saline", "2,4,1.5", "--duration", "6", "--ecg", "-o",
+                      raw})
+                  .status,
+              0);
+    const std::string bolus = Out("bolus.kyd");
+    const Outcome analysed = kymora({"analyze", raw, "--from", "2:2", "--to", "2:4", "-o", Out("bolus"), "--save", bolus});
+    ASSERT_EQ(analysed.status, 0) << analysed.err;
+    const std::string addBolus = "AddAnalyzedParallelConductance()";
+    const std::string parallelConductance =
+        ": Out of Range: The parallel conductance must be between -1e+20 and 1e+20.";
+
+    const struct {
+        const std::string& base;
+        std::vector<std::string> calls;
+        // What the refusal says after "kymora macro: "; empty when the calls are taken.
+        std::string refusal;
+        // Whether kymora analyze finds beats in the saved document's region: online mode moves
+        // the region past the recording's end, and a cleared analysis has none.
+        bool analyses = true;
+    } cases[] = {
+        {document, {"ApplyTavrinCuvetteCalibration(0, 0)"},
+         "ApplyTavrinCuvetteCalibration refused the call: setting 5.15 may not hold 0: Invalid Slope: The slope can "
+         "not be zero."},
+        {document, {"ApplyTavrinCuvetteCalibration(1e-30, 1)"},
+         "ApplyTavrinCuvetteCalibration refused the call: setting 5.15 may not hold "},
+        {document, {"ApplyTavrinCuvetteCalibration(1.000001e11, 0)"},
+         "ApplyTavrinCuvetteCalibration refused the call: setting 5.15 may not hold 100000.0"},
+        {document, {"ApplyTavrinCuvetteCalibration(-1.000001e11, 1.000001e11)"},
+         "ApplyTavrinCuvetteCalibration refused the call: setting 5.15 may not hold -100000.0"},
+        {document, {"ApplyTavrinCuvetteCalibration(2, -1.000001e11)"},
+         "ApplyTavrinCuvetteCalibration refused the call: setting 5.16 may not hold -100000.0"},
+        {document, {"ApplyTavrinSalineCalibration(2e20)"},
+         "ApplyTavrinSalineCalibration refused the call: setting 6.18 may not hold 2e+20" + parallelConductance},
+        {document, {"ApplyTavrinSalineCalibration(-1.0000001e20)"},
+         "ApplyTavrinSalineCalibration refused the call: setting 6.18 may not hold -1.0000001e+20" + parallelConductance},
+        {bolus, {addBolus, "EditParallelConductanceInList(1, 1e40)"},
+         "EditParallelConductanceInList refused the call: setting 6.40 may not hold a record of "},
+        {document, {"ApplyTavrinCuvetteCalibration(1e11, -1e11)"}, ""},
+        {document, {"ApplyTavrinCuvetteCalibration(-1e11, 1e11)"}, ""},
+        {document, {"ApplyTavrinCuvetteCalibration(2.5, -1)"}, ""},
+        {document, {"ApplyTavrinSalineCalibration(1e20)"}, ""},
+        {document, {"ApplyTavrinSalineCalibration(-1e20)"}, ""},
+        {document, {"ApplyTavrinSalineCalibration(0)"}, ""},
+        {document, {"DisableTavrinSalineCalibration", "DisableTavrinCuvetteCalibration"}, ""},
+        {bolus, {addBolus, "EditParallelConductanceInList(1, 0.001)"}, ""},
+        {bolus, {addBolus, "RemoveParallelConductanceFromList(1)", "RemoveParallelConductanceFromList(-5)"}, ""},
+        {document, {"ShowESPVRegression(False)", "ShowEDPVRegression(True)"}, ""},
+        {document, {"SetESPVRegressionType(\"Tangent\")", "SetEDPVRegressionType(\"Exponential\")"}, ""},
+        {document, {"SetESPVRegressionType(\"Cubic\")", "SetEDPVRegressionType(\"Cubic\")"}, ""},
+        {document, {"SetShowESPointsType(\"TangentFitESPoints\")", "SetShowESPointsType(\"Other\")"}, ""},
+        {document, {"SelectATavrin(2147483647)", "SelectATavrin(-1)", "TavrinTableRowSelected(4294967295)"}, ""},
+        {document, {"ToggleTavrinEventMarkers"}, ""},
+        {document, {"ToggleTavrinOnlineMode"}, "", false},
+        {document, {"SetTavrinPressureValueFromSel(0)", "SetTavrinPressureValueFromSel(-7)"}, ""},
+        {document, {"SetTavrinConductanceValueFromSel(1)", "SetTavrinVolumeValueFromSel(0)"}, ""},
+        {document, {"SetTavrinPhaseValueFromSel(1)", "SetTavrinMagnitudeValueFromSel(0)"}, ""},
+        {document, {"SetKnownTavrinVolumeValueFromSel(0)", "SetKnownTavrinVolumeValueFromSel(1)"}, ""},
+        {document, {"AddSelToTavrinCuvetteCalibration"}, ""},
+        {document, {"AnalyzeTavrinNow", "ReselectTavrinAnalyzedRegion", "ArrangeTavrinViews"}, ""},
+        {document, {"ClearTavrinAnalysis"}, "", false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = {"macro", c.base};
+        words.insert(words.end(), c.calls.begin(), c.calls.end());
+        SCOPED_TRACE(c.calls.back());
+        const std::string saved = Out("saved.kyd");
+        std::filesystem::remove(saved);
+        words.insert(words.end(), {"--save", saved});
+        const Outcome run = kymora(words);
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err.rfind("kymora macro: " + c.refusal, 0), 0u) << run.err;
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+            EXPECT_FALSE(std::filesystem::exists(saved));
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Outcome listed = kymora({"settings", saved});
+        EXPECT_EQ(listed.status, 0) << listed.err;
+        const Outcome reanalysed = kymora({"analyze", saved, "-o", Out("reanalysed")});
+        EXPECT_EQ(reanalysed.err.find("does not load"), std::string::npos) << reanalysed.err;
+        if (c.analyses) EXPECT_EQ(reanalysed.status, 0) << reanalysed.err;
+        std::filesystem::remove_all(Out("reanalysed"));
+    }
+}
+
 }  // namespace
 }  // namespace app

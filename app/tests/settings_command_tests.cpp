@@ -153,6 +153,79 @@ TEST_F(SettingsCommand, SaysWhyTheModelRefusesAChange)
     }
 }
 
+// The calibrations' unit settings take the units their steps offer, in every spelling the
+// type reads (micro as u or the micro sign), and nothing else; a bolus record's value is held
+// to the parallel conductance's range. Each refusal names the setting and the units or range,
+// exit status 1, nothing listed.
+TEST_F(SettingsCommand, UnitsAreOnesTheStepsOfferAndBolusValuesOnesACalibrationHolds)
+{
+    const struct {
+        const char* set;
+        const char* listed;  // what kymora settings lists; null for a refusal
+        const char* said;
+    } cases[] = {
+        {"3.13=RVU", "unit        RVU", nullptr},
+        {"3.13=uS", "unit        \u00B5S", nullptr},
+        {"3.13=\u00B5S", "unit        \u00B5S", nullptr},
+        {"3.13=mS", "unit        mS", nullptr},
+        {"5.33=mL", "unit        mL", nullptr},
+        {"11.49=uL", "unit        \u00B5L", nullptr},
+        {"16.87=uS", "unit        \u00B5S", nullptr},
+        {"3.13=kV", nullptr, "--set 3.13=kV: Out of Range: The unit must be one of mS, RVU, \u00B5S."},
+        {"3.13=S", nullptr, "--set 3.13=S: Out of Range: The unit must be one of mS, RVU, \u00B5S."},
+        {"5.33=GS", nullptr, "--set 5.33=GS: Out of Range: The unit must be one of \u00B5L, mL."},
+        {"11.49=mmHg", nullptr, "--set 11.49=mmHg: Out of Range: The unit must be one of \u00B5L, mL."},
+        {"11.49=", nullptr, "--set 11.49=: Out of Range: The unit must be one of \u00B5L, mL."},
+        {"14.64=kL", nullptr, "--set 14.64=kL: Out of Range: The unit must be one of \u00B5L, mL."},
+        {"16.87=RVU", nullptr, "--set 16.87=RVU: Out of Range: The unit must be one of \u00B5S, mS."},
+        {"6.40=1e-05 0 0 0 0 {}; -1e+20 0 0 0 0 {}", "records     1e-05 0 0 0 0 {}; -1e+20 0 0 0 0 {}", nullptr},
+        {"6.40=1e-05 0 0 0 0 {}; 1e+21 0 0 0 0 {}", nullptr,
+         "Out of Range: The parallel conductance must be between -1e+20 and 1e+20."},
+        {"6.40=inf 0 0 0 0 {}", nullptr, "Out of Range: The parallel conductance must be between -1e+20 and 1e+20."},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = kymora({"settings", example, "--set", c.set});
+        const std::string key = std::string(c.set).substr(0, std::string(c.set).find('='));
+        if (c.listed != nullptr) {
+            EXPECT_EQ(outcome.status, 0) << c.set << ": " << outcome.err;
+            EXPECT_EQ(Setting(outcome.out, key).value, c.listed) << c.set;
+            continue;
+        }
+        EXPECT_EQ(outcome.status, 1) << c.set;
+        EXPECT_TRUE(Has(outcome.err, c.said)) << outcome.err;
+        EXPECT_TRUE(outcome.out.empty()) << c.set << ": nothing listed after a refusal";
+    }
+}
+
+// A model that says only that its step is not complete (status 1, no title or text) is listed
+// with what it lacks: its flag that is false, the set-up's choices, or that in general.
+TEST_F(SettingsCommand, NoStatusIsListedWithoutItsReason)
+{
+    const Outcome outcome = kymora({"settings", example});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const auto status = [&](int kind) {
+        const std::size_t block = outcome.out.find("kind " + std::to_string(kind) + "\n");
+        const std::size_t at = outcome.out.find("  status ", block);
+        return outcome.out.substr(at + 2, outcome.out.find('\n', at) - at - 2);
+    };
+    EXPECT_EQ(status(1),
+              "status 1: not complete: a workflow type (1.0) and the pressure and volume channels (1.1, 1.2) are "
+              "to be chosen");
+    EXPECT_EQ(status(4), "status 1: not complete: 4.14 (sampling step done) is false");
+    EXPECT_EQ(status(7), "status 1: not complete: the step is not done or its calibration not applied");
+    EXPECT_EQ(status(8), "status 0");
+    for (std::size_t at = outcome.out.find("  status 1"); at != std::string::npos;
+         at = outcome.out.find("  status 1", at + 1))
+        EXPECT_EQ(outcome.out.compare(at, 12, "  status 1: "), 0) << outcome.out.substr(at, 40);
+
+    const Outcome saline = kymora({"settings", example, "--set", "6.18=0.00002"});
+    ASSERT_EQ(saline.status, 0) << saline.err;
+    const std::size_t kind6 = saline.out.find("kind 6\n");
+    EXPECT_TRUE(Has(saline.out.substr(kind6, saline.out.find("kind 7\n") - kind6),
+                    "  status 1: not complete: 6.19 (saline calibration applied) is false\n"))
+        << saline.out;
+}
+
 TEST_F(SettingsCommand, RefusesAMalformedCommandLineAsAUsageError)
 {
     for (const std::vector<std::string>& words :

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "calibration/tests/model_fixture.h"
+#include "calibration/unit_choice_lists.h"
+#include "document/models/setting_limits.h"
 #include "foundation/marker_nan.h"
 
 namespace calibration_tests {
@@ -284,6 +288,20 @@ TEST_F(CalibrationChecks, OfAlphaRhoCuvetteAndSaline)
          {{10, 42, 0.8}, {10, 44, 1}, {10, 46, Marker}},
          notANumber(L"The scaled cardiac output value is not a number."),
          NotComplete},
+        // Beyond 1e20 (+inf with it) no calibration holds alpha; 1e20 itself is taken.
+        {"alpha +inf",
+         10,
+         {{10, 42, std::numeric_limits<double>::infinity()}},
+         outOfRange(L"The alpha factor must be at most 1e+20."),
+         NotComplete},
+        {"alpha 1e308", 10, {{10, 42, 1e308}}, outOfRange(L"The alpha factor must be at most 1e+20."), NotComplete},
+        {"alpha 2e20", 10, {{10, 42, 2e20}}, outOfRange(L"The alpha factor must be at most 1e+20."), NotComplete},
+        {"alpha 1e20", 10, {{10, 42, 1e20}}, Nothing, NotComplete},
+        {"alpha -inf",
+         10,
+         {{10, 42, -std::numeric_limits<double>::infinity()}},
+         outOfRange(L"The alpha factor must be greater than 0"),
+         NotComplete},
         {"alpha has no prerequisite",
          10,
          {{1, 34, 1}, {10, 42, 0.8}, {10, 43, 1}},
@@ -381,6 +399,29 @@ TEST_F(CalibrationChecks, OfAlphaRhoCuvetteAndSaline)
          notANumber(L"The parallel conductance value is not a number."),
          salineFillIn},
         {"saline, workflow off", 6, {{6, 18, 0.2}, {6, 19, 1}}, Nothing, Nothing},
+        // Within ±1e20 either way, the bounds themselves taken; infinities and 1e308 not.
+        {"saline +inf",
+         6,
+         {{6, 18, std::numeric_limits<double>::infinity()}},
+         outOfRange(L"The parallel conductance must be between -1e+20 and 1e+20."),
+         NotComplete},
+        {"saline -inf",
+         6,
+         {{6, 18, -std::numeric_limits<double>::infinity()}},
+         outOfRange(L"The parallel conductance must be between -1e+20 and 1e+20."),
+         NotComplete},
+        {"saline 1e308",
+         6,
+         {{6, 18, 1e308}},
+         outOfRange(L"The parallel conductance must be between -1e+20 and 1e+20."),
+         NotComplete},
+        {"saline -2e20",
+         6,
+         {{6, 18, -2e20}},
+         outOfRange(L"The parallel conductance must be between -1e+20 and 1e+20."),
+         NotComplete},
+        {"saline 1e20", 6, {{6, 18, 1e20}}, Nothing, NotComplete},
+        {"saline -1e20", 6, {{6, 18, -1e20}}, Nothing, NotComplete},
         {"saline, workflow 1 without the cuvette step",
          6,
          With(CompleteSetup(1), {{6, 18, 0.2}}),
@@ -396,6 +437,63 @@ TEST_F(CalibrationChecks, OfAlphaRhoCuvetteAndSaline)
         {"saline, workflow 3 needs neither", 6, With(CompleteSetup(3), {{6, 18, 0.2}}), Nothing,
          NotComplete},
     });
+}
+
+// Each unit setting takes the units its steps store: the combos' units and the dual-channel
+// steps' catheter presets (prefix index 6 or 7 on the step's base unit), micro however it is
+// written; any other unit is refused, listing the units it takes.
+TEST_F(CalibrationChecks, TheUnitSettingsTakeOnlyTheUnitsTheirStepsStore)
+{
+    struct Unit {
+        const wchar_t* base;
+        int prefixIndex;
+    };
+    const std::vector<Unit> volumes{{L"L", 6}, {L"L", 7}};
+    const std::vector<Unit> magnitudes{{L"S", 6}, {L"S", 7}};
+    const std::wstring volumeList = L"Out of Range: The unit must be one of \u00B5L, mL.";
+    const struct {
+        std::int32_t kind, id;
+        std::vector<Unit> taken;
+        std::vector<Unit> refused;
+        std::wstring refusal;
+    } cases[] = {
+        // The conductance step offers mS and RVU; the dual-channel conductance step µS and mS.
+        {3, 13, {{L"S", 7}, {L"RVU", 1}, {L"S", 6}}, {{L"S", 1}, {L"S", 9}, {L"V", 7}, {L"RVU", 7}, {L"L", 7}},
+         L"Out of Range: The unit must be one of mS, RVU, \u00B5S."},
+        {5, 33, volumes, {{L"L", 1}, {L"L", 5}, {L"S", 7}}, volumeList},
+        {11, 49, volumes, {{L"L", 1}, {L"L", 9}, {L"mmHg", 1}}, volumeList},
+        {14, 64, volumes, {{L"L", 1}, {L"L", 11}, {L"S", 6}}, volumeList},
+        {16, 87, magnitudes, {{L"S", 1}, {L"S", 5}, {L"RVU", 1}, {L"L", 7}},
+         L"Out of Range: The unit must be one of \u00B5S, mS."},
+    };
+    for (const auto& c : cases) {
+        ModelBaseNoTpl& model = ModelOf(c.kind);
+        for (const Unit& unit : c.taken) {
+            const VSK::PrefixedUnit taken(unit.base, unit.prefixIndex);
+            EXPECT_FALSE(SettingOutOfRange(model, c.id, taken)) << c.kind << "." << c.id << " " << taken.GetText();
+            VSK::PrefixedUnit typed = taken;
+            if (typed.GetPrefix() == VSK::MicroSign) typed.SetPrefix(L'u');
+            EXPECT_FALSE(SettingOutOfRange(model, c.id, typed)) << c.kind << "." << c.id << " typed with u";
+        }
+        for (const Unit& unit : c.refused) {
+            const VSK::PrefixedUnit refused(unit.base, unit.prefixIndex);
+            const std::optional<IdStringPair> why = SettingOutOfRange(model, c.id, refused);
+            ASSERT_TRUE(why) << c.kind << "." << c.id << " " << refused.GetText();
+            EXPECT_EQ(std::wstring(why->title.CStr()) + L": " + why->message.CStr(), c.refusal);
+        }
+    }
+    // What the panes' combos list, each for the setting it writes.
+    const struct {
+        std::int32_t kind, id;
+        std::vector<VSK::PrefixedUnit> listed;
+    } combos[] = {
+        {3, 13, GetConductanceUnitChoices()}, {3, 13, GetMagnitudeUnitChoices()}, {11, 49, GetVolumeUnitChoices()},
+        {14, 64, GetVolumeUnitChoices()},     {16, 87, GetMagnitudeUnitChoices()},
+    };
+    for (const auto& combo : combos)
+        for (const VSK::PrefixedUnit& unit : combo.listed)
+            EXPECT_FALSE(SettingOutOfRange(ModelOf(combo.kind), combo.id, unit))
+                << combo.kind << "." << combo.id << " " << unit.GetText();
 }
 
 TEST_F(CalibrationChecks, OfTheDuoModelsWalkTheirHeldModels)

@@ -14,6 +14,7 @@ constexpr UINT LimitRefusalTitleId = 22907;
 constexpr UINT NotInValueListId = 22981;
 constexpr UINT NoChannelOfRecordingId = 22982;
 constexpr UINT RecordingWithoutChannelsId = 22983;
+constexpr UINT NotInUnitListId = 22990;
 
 VSK::String LimitRefusalTitle()
 {
@@ -27,6 +28,22 @@ IdStringPair NotInValueList(const ValueList& values)
     VSK::OFormatStringStream text(NotInValueListId);
     text << listed;
     return IdStringPair(LimitRefusalTitle(), text.Str());
+}
+
+IdStringPair NotInUnitList(const UnitList& units)
+{
+    std::wstring listed;
+    for (const VSK::PrefixedUnit& unit : units) listed += (listed.empty() ? L"" : L", ") + unit.GetText();
+    VSK::OFormatStringStream text(NotInUnitListId);
+    text << listed;
+    return IdStringPair(LimitRefusalTitle(), text.Str());
+}
+
+// Micro is one prefix whether written as the micro sign or as u.
+bool SameUnit(const VSK::PrefixedUnit& a, const VSK::PrefixedUnit& b)
+{
+    return a.GetBaseUnit() == b.GetBaseUnit() && a.GetPrefixIndex() == b.GetPrefixIndex() &&
+           (a.GetPrefixIndex() != 0 || a.GetPrefix() == b.GetPrefix());
 }
 
 IdStringPair NoChannelOfRecording(LONG channels)
@@ -79,6 +96,25 @@ std::optional<IdStringPair> SettingOutOfRange(const ModelBaseNoTpl& model, std::
     return range != nullptr ? (*range)(value) : std::nullopt;
 }
 
+std::optional<IdStringPair> SettingOutOfRange(const ModelBaseNoTpl& model, std::int32_t id,
+                                              const VSK::PrefixedUnit& value)
+{
+    const UnitList* units = DeclaredRange<UnitList>(model, id);
+    if (units == nullptr || std::ranges::any_of(*units, [&](const auto& unit) { return SameUnit(unit, value); }))
+        return std::nullopt;
+    return NotInUnitList(*units);
+}
+
+std::optional<IdStringPair> SettingOutOfRange(const ModelBaseNoTpl& model, std::int32_t id,
+                                              const std::vector<SettingRecord>& value)
+{
+    const NumberRange* range = DeclaredRange<NumberRange>(model, id);
+    if (range == nullptr) return std::nullopt;
+    for (const SettingRecord& record : value)
+        if (auto why = (*range)(record.value)) return why;
+    return std::nullopt;
+}
+
 std::optional<StoredSettingOutOfRange> FirstSettingOutOfRange(ModelBaseNoTpl& model)
 {
     using M = ModelBaseNoTpl;
@@ -91,6 +127,10 @@ std::optional<StoredSettingOutOfRange> FirstSettingOutOfRange(ModelBaseNoTpl& mo
         case SettingType::Channel: why = SettingOutOfRange(model, id, *StoredValue(model, id, &M::GetIntSetting)); break;
         case SettingType::Double: why = SettingOutOfRange(model, id, *StoredValue(model, id, &M::GetDoubleSetting)); break;
         case SettingType::WordPair: why = SettingOutOfRange(model, id, *StoredValue(model, id, &M::GetWordPairSetting)); break;
+        case SettingType::Unit: why = SettingOutOfRange(model, id, *StoredValue(model, id, &M::GetTextSetting)); break;
+        case SettingType::RecordList:
+            why = SettingOutOfRange(model, id, *StoredValue(model, id, &M::GetRecordListSetting));
+            break;
         default: break;
         }
         if (why) return StoredSettingOutOfRange{id, std::move(*why)};

@@ -1,8 +1,9 @@
 #pragma once
 
 // What a model declares of the values a setting may take beyond its type: the list of an
-// enumeration's values, or the range of a number or of a position with the model's words for
-// a value outside it. A channel setting names a channel of the owner's recording, or none. A
+// enumeration's values or of a unit's, or the range of a number or of a position with the
+// model's words for a value outside it. A number range declared for a list of records holds
+// each record's value. A channel setting names a channel of the owner's recording, or none. A
 // value typed for a setting and one a document holds are held to the same.
 
 #include <cstdint>
@@ -23,15 +24,21 @@ using ValueList = std::vector<std::int32_t>;
 // Why a value lies outside the range, in the model's words; none within it.
 using NumberRange = std::function<std::optional<IdStringPair>(double)>;
 using PositionRange = std::function<std::optional<IdStringPair>(const WordPair&)>;
+// The units a unit setting takes; micro matches however its prefix is spelled.
+using UnitList = std::vector<VSK::PrefixedUnit>;
 
-using SettingLimit = std::variant<ValueList, NumberRange, PositionRange>;
+using SettingLimit = std::variant<ValueList, NumberRange, PositionRange, UnitList>;
 
 // Why the model would not take the value for its setting; none when it would, or when the
 // setting declares nothing for a value of that type. An enumerator's or a channel's value, a
-// double, a position.
+// double, a position, a unit, a list of records.
 std::optional<IdStringPair> SettingOutOfRange(const ModelBaseNoTpl& model, std::int32_t id, std::int32_t value);
 std::optional<IdStringPair> SettingOutOfRange(const ModelBaseNoTpl& model, std::int32_t id, double value);
 std::optional<IdStringPair> SettingOutOfRange(const ModelBaseNoTpl& model, std::int32_t id, const WordPair& value);
+std::optional<IdStringPair> SettingOutOfRange(const ModelBaseNoTpl& model, std::int32_t id,
+                                              const VSK::PrefixedUnit& value);
+std::optional<IdStringPair> SettingOutOfRange(const ModelBaseNoTpl& model, std::int32_t id,
+                                              const std::vector<SettingRecord>& value);
 
 // The first setting of the model, by id, whose stored value it would not take, and why.
 struct StoredSettingOutOfRange {

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/setting_reads.h"
 #include "document/setting_ids.h"
 #include "document/tests/analysis_document.h"
+#include "document/tests/settings_records.h"
 #include "foundation/marker_nan.h"
 #include "kymora/channel.h"
 
@@ -140,6 +142,55 @@ TEST_F(SalineList, EditStoresTheShownValueInTheUnprefixedUnit)
 
     document->SetCalibrationRecord(3, 5.0);
     EXPECT_EQ(Records().size(), 2u);
+}
+
+// The list holds only values a calibration can hold, as the parallel conductance itself (within
+// ±1e20 of the unprefixed unit): an edit beyond is refused, the list and its selection kept, and
+// the error object says which setting and why; within, it is stored.
+TEST_F(SalineList, AnEditNoCalibrationCanHoldIsRefusedSayingWhy)
+{
+    kymora::Document recording = SimulatedRecording({0.5});
+    recording.record(0).channel(1).calibrated_unit = L"\u00B5L";
+    recording.record(0).channel(1).conversion.prefix_index = 6;
+    Open(std::move(recording));
+    SetUp();
+    Preset({1e-6, 4e-6}, {0});
+    SetErrorInfo(0, nullptr);
+    // 1e30 µL is 1e24 L.
+    EXPECT_EQ(document->SetCalibrationRecord(2, 1e30), DISP_E_OVERFLOW);
+    const std::wstring said = ErrorInfoText();
+    EXPECT_EQ(said.rfind(L"setting 6.40 may not hold a record of 1", 0), 0u) << said;
+    EXPECT_TRUE(said.ends_with(L"e+24: Out of Range: The parallel conductance must be between -1e+20 and 1e+20."))
+        << said;
+    EXPECT_EQ(Records()[1].value, 4e-6);
+    EXPECT_EQ(Tavrin::IdSetSetting(&ModelOf(Tavrin::SalineKind), 41), Tavrin::IdSet{0});
+
+    // 1e25 µL is 1e19 L, to the rounding of one product (1e3 L is 1e-16 of it).
+    EXPECT_EQ(document->SetCalibrationRecord(2, 1e25), S_OK);
+    EXPECT_NEAR(Records()[1].value, 1e19, 1e3);
+}
+
+// A saline line whose meeting with the identity no calibration can hold (volumes of 1e21 GL, as a
+// channel's conversion may scale them) adds nothing and says why, as an edit beyond the range.
+TEST_F(SalineList, AddOfAValueNoCalibrationCanHoldIsRefusedSayingWhy)
+{
+    kymora::Document recording = SimulatedRecording({2.0}, true);
+    recording.record(0).channel(1).calibrated_unit = L"GL";
+    recording.record(0).channel(1).conversion.prefix_index = 11;
+    recording.record(0).channel(1).conversion.scale = 1e21;
+    Open(std::move(recording));
+    SetUp({5, 0}, {1900, 0}, false);
+    Attach();
+    const double line = ParallelVolumeOf(document->LoopData());
+    ASSERT_TRUE(std::isfinite(line));
+    ASSERT_GT(std::fabs(line), 1e20) << "the line meets the identity beyond the range, in the unit shown";
+    SetErrorInfo(0, nullptr);
+    EXPECT_EQ(document->AddCalibrationRecord(), DISP_E_OVERFLOW);
+    EXPECT_TRUE(Records().empty());
+    const std::wstring said = ErrorInfoText();
+    EXPECT_EQ(said.rfind(L"setting 6.40 may not hold a record of ", 0), 0u) << said;
+    EXPECT_TRUE(said.ends_with(L": Out of Range: The parallel conductance must be between -1e+20 and 1e+20."))
+        << said;
 }
 
 }  // namespace

@@ -28,10 +28,13 @@ ProbeModel::ProbeModel(TavrinDocument* owner) : ModelBase(owner)
     RegisterSetting<DoubleGrid>(38, grid);
     RegisterSetting<Enum>(94, signal);
     DeclareLimit(0, ValueList{0, 1, 5});
-    DeclareLimit(3, NumberRange([](double value) -> std::optional<IdStringPair> {
-                     if (!(value < 0)) return std::nullopt;
-                     return IdStringPair(VSK::String(L"Negative"), VSK::String(L"The number is below 0."));
-                 }));
+    const NumberRange fromZero([](double value) -> std::optional<IdStringPair> {
+        if (!(value < 0)) return std::nullopt;
+        return IdStringPair(VSK::String(L"Negative"), VSK::String(L"The number is below 0."));
+    });
+    DeclareLimit(3, fromZero);
+    DeclareLimit(40, fromZero);
+    DeclareLimit(13, UnitList{VSK::PrefixedUnit(L"L", 7), VSK::PrefixedUnit(L"S", 6)});
     DeclareLimit(59, PositionRange([](const Tavrin::WordPair& position) -> std::optional<IdStringPair> {
                      if (position.second >= 0) return std::nullopt;
                      return IdStringPair(VSK::String(L"Before"), VSK::String(L"The record is before 0."));

@@ -2,8 +2,8 @@
 
 // Test models of their own kinds: a probe that holds one setting of every value type, and
 // one that observes the probe and counts its reactions. The probe declares the values 0, 1 and
-// 5 for its enumerator (0), numbers from 0 for its double (3) and positions from record 0 for
-// its word pair (59).
+// 5 for its enumerator (0), numbers from 0 for its double (3) and its records' values (40),
+// the units mL and µS for its unit (13) and positions from record 0 for its word pair (59).
 
 #include "document/models/model_base.h"
 #include "document/models/model_factory.h"

@@ -3,6 +3,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "document/models/setting_limits.h"
 #include "document/models/tests/probe_model.h"
@@ -37,6 +38,51 @@ TEST(SettingLimits, RefuseWhatTheModelDeclaresOutsideAndNothingElse)
     EXPECT_EQ(Said(SettingOutOfRange(probe, 59, WordPair{0, -1})), L"Before: The record is before 0.");
 }
 
+// A unit is one of the declared units, its prefix and base unit alike, micro however its
+// prefix is written; the refusal lists them as the step's combo shows them.
+TEST(SettingLimits, AUnitIsOneOfTheDeclaredUnits)
+{
+    ProbeModel probe(nullptr);
+    const auto unit = [](const wchar_t* base, wchar_t prefix) {
+        VSK::PrefixedUnit made{std::wstring(base)};
+        made.SetPrefix(prefix);
+        return made;
+    };
+    const std::wstring listed = L"Out of Range: The unit must be one of mL, \u00B5S.";
+    const struct {
+        VSK::PrefixedUnit unit;
+        const wchar_t* said;
+    } cases[] = {
+        {unit(L"L", L'm'), L""},
+        {unit(L"S", VSK::MicroSign), L""},
+        {unit(L"S", L'u'), L""},
+        {unit(L"L", VSK::MicroSign), listed.c_str()},
+        {unit(L"S", L'm'), listed.c_str()},
+        {unit(L"mmHg", 0), listed.c_str()},
+        {unit(L"mL", 0), listed.c_str()},
+        {unit(L"", 0), listed.c_str()},
+        {unit(L"V", L'k'), listed.c_str()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Said(SettingOutOfRange(probe, 13, c.unit)), c.said) << c.unit.GetText();
+}
+
+// A number range declared for a list of records holds each record's value: the first outside
+// is the refusal; an empty list and blank values pass.
+TEST(SettingLimits, ARecordListHoldsEachRecordsValueToTheRange)
+{
+    ProbeModel probe(nullptr);
+    const auto records = [](std::initializer_list<double> values) {
+        std::vector<SettingRecord> made;
+        for (const double value : values) made.push_back(SettingRecord{value, {0, 0, 0, 0}, {}});
+        return made;
+    };
+    const std::wstring negative = L"Negative: The number is below 0.";
+    EXPECT_EQ(Said(SettingOutOfRange(probe, 40, records({}))), L"");
+    EXPECT_EQ(Said(SettingOutOfRange(probe, 40, records({0.0, 2.5, NoValueNaN}))), L"");
+    EXPECT_EQ(Said(SettingOutOfRange(probe, 40, records({2.5, -1e-300}))), negative);
+    EXPECT_EQ(Said(SettingOutOfRange(probe, 40, records({-std::numeric_limits<double>::infinity()}))), negative);
+}
+
 // A channel setting names one of the owner's channels or none; a model of no document has none.
 TEST(SettingLimits, AChannelOfAModelWithoutRecordingCanOnlyBeNone)
 {
@@ -52,8 +98,16 @@ TEST(SettingLimits, TheFirstStoredValueOutsideIsFoundByItsId)
     ProbeModel probe(nullptr);
     EXPECT_FALSE(FirstSettingOutOfRange(probe));
     probe.pair = {0, -2};
-    probe.number = -3.0;
+    probe.records = {SettingRecord{-1.0, {0, 0, 0, 0}, {}}};
     std::optional<StoredSettingOutOfRange> found = FirstSettingOutOfRange(probe);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->id, 40);
+    probe.unit = VSK::PrefixedUnit(L"kV");
+    found = FirstSettingOutOfRange(probe);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->id, 13);
+    probe.number = -3.0;
+    found = FirstSettingOutOfRange(probe);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->id, 3);
     probe.channel = 7;
