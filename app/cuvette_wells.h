@@ -1,9 +1,10 @@
 #pragma once
 
 // The cuvette calibration's wells as `kymora render --view cuvette --wells FILE` takes them: a
-// line per well, its known volume in µL and then the conductances measured in it, in the unit
-// of the volume channel as recorded, separated by commas. An empty cell is no value; blank lines
-// and lines starting with '#' are passed over.
+// line per well, its known volume in µL and then the conductances measured in it, as the view's
+// table keeps them (in the unit of the volume channel as recorded, or the unprefixed unit of the
+// line a workflow first calibrates it by), separated by commas. An empty cell is no value; blank
+// lines and lines starting with '#' are passed over.
 
 #include "host/tavrin_settings_interface.h"
 

@@ -19,6 +19,7 @@
 #include "app/settings_listing.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
+#include "app/view_workflow_mode.h"
 #include "app/workflow_steps.h"
 #include "host/tavrin_message_indices.h"
 #include "kymora/hostobjects/print_service.h"
@@ -76,9 +77,6 @@ constexpr OptionSpec own_options[] = {
 constexpr const char* loop_view_options[] = {"--no-espvr", "--no-edpvr", "--es-points"};
 // The cuvette calibration view's own options.
 constexpr const char* cuvette_view_options[] = {"--wells", "--apply", "--copy-table"};
-// The set-up's workflow mode: the Loop View shows its relations only in the workflow's analysis
-// step while it is on, and the cuvette view its calibration row and Apply only while it is off.
-constexpr LONG WorkflowModeId = 34;
 // The Workflow view's options.
 constexpr const char* workflow_view_options[] = {"--workflow-type", "--pane", "--set"};
 // The cuvette view's controls as the user meets them: its fit's text and its Apply button; and
@@ -157,28 +155,36 @@ std::string render_help()
            "  copy-choice             the choice of what to copy, as Copy opens it in the cuvette\n"
            "                          calibration view\n"
            "\n"
-           "Cuvette calibration (--view cuvette; no loops are needed, and the workflow mode is\n"
-           "turned off, so its calibration row shows): the fit's text is printed\n"
+           "The Loop View, the saline and the cuvette calibration are shown with the workflow mode\n"
+           "turned off, so that the Loop View's relations and the others' controls show, unless\n"
+           "FILE is a document that follows a workflow (setting 1.34 on, 1.0 of 1 to 6): its\n"
+           "workflow's steps then decide its volumes, which the workflow off would calibrate anew,\n"
+           "so the workflow stays on and each view shows as in it, with the loops and volumes\n"
+           "kymora analyze FILE gives: the Loop View its relations in the workflow's analysis\n"
+           "step, the saline and cuvette views without their controls, which the workflow's\n"
+           "panes hold.\n"
+           "\n"
+           "Cuvette calibration (--view cuvette; no loops are needed): the fit's text is printed\n"
            "  --wells FILE            the wells' table: a line per well, its known volume in uL,\n"
-           "                          then the conductances measured in it in the volume channel's\n"
-           "                          unit as recorded, separated by commas; at most 64 wells of 64\n"
+           "                          then the conductances measured in it, separated by commas,\n"
+           "                          in the volume channel's unit as recorded or, where a workflow\n"
+           "                          the view keeps on calibrates the channel by a line first, in\n"
+           "                          that line's unit without its prefix (S for a line into mS),\n"
+           "                          as the view's table keeps them; at most 64 wells of 64\n"
            "                          measurements, a line of 4096 bytes\n"
            "  --apply                 the view's Apply: the fit becomes the cuvette calibration, and\n"
            "                          the volume channel's units are printed as kymora calibrate\n"
-           "                          prints them\n"
+           "                          prints them (refused while a workflow's document keeps its\n"
+           "                          workflow on: its cuvette step applies the line)\n"
            "  --copy OUT.png answers the view's copy dialog with the graph, and\n"
            "  --copy-table OUT.txt    with the table: the text it puts on the clipboard, as UTF-8\n"
            "\n"
-           "Loop View (--view loop; the workflow mode is turned off, so the ESPVR and EDPVR show\n"
-           "as --espvr and --edpvr choose them): each option goes to the document as the view's\n"
-           "controls send it in the open view\n"
+           "Loop View (--view loop; the ESPVR and EDPVR show as --espvr and --edpvr choose them):\n"
+           "each option goes to the document as the view's controls send it in the open view\n"
            "  --no-espvr, --no-edpvr  hide the ESPVR or the EDPVR (their check boxes)\n"
            "  --es-points per-beat|tangent   the end-systolic points shown with the tangent ESPVR\n"
            "  --select N              select loop N, numbered as loops.csv and the loop list\n"
            "                          number them (a click on one of its points)\n"
-           "\n"
-           "The saline calibration (--view saline) is shown with the workflow mode turned off,\n"
-           "so that its controls show.\n"
            "\n"
            "Hemodynamics Table (--view table):\n"
            "  --select N              select loop N, whose row the table selects\n"
@@ -490,15 +496,6 @@ std::optional<LONG> selected_loop(const Arguments& arguments, bool selects)
     return static_cast<LONG>(*n);
 }
 
-// The view shows at once what the workflow's steps would lead to (the Loop View its relations,
-// the saline and cuvette views their controls): the workflow mode off.
-void leave_workflow_mode(const ModuleDocument& module, const std::string& word)
-{
-    const ComPtr<ITavrinSettings> settings = settings_of(module);
-    store_setting(*settings.Get(), {word, SetupKind, WorkflowModeId, L"false"});
-    commit_settings(*settings.Get(), SetupKind, word);
-}
-
 // The cuvette view's options: refused for another view.
 void check_cuvette_options(const Arguments& arguments, bool cuvette_view)
 {
@@ -665,6 +662,7 @@ int render_main(const Arguments& arguments)
     bool workflow_view = pane_alone;
     bool table_view = false;
     bool cuvette_view = false;
+    bool workflow_off = true;
     std::vector<std::wstring> calls;
     std::optional<LONG> selected;
     const ModuleAnalysis analysis = analyse_recording(arguments, "render", [&](const ModuleDocument& document) {
@@ -685,7 +683,7 @@ int render_main(const Arguments& arguments)
                 if (arguments.has(option))
                     throw UsageError(std::string(option) + " applies to the Workflow view (--view workflow) only");
         if (loop_view || cuvette_view || (view_name && names_view(*view_name, Tavrin::MessageIndex::SalineCalibrationView)))
-            leave_workflow_mode(document, "--view " + *view_name);
+            workflow_off = leave_workflow_mode_for_view(document, "--view " + *view_name);
         if (workflow_view) {
             WorkflowRequest shown = request;
             shown.changes.clear();
@@ -736,6 +734,9 @@ int render_main(const Arguments& arguments)
         if (workflow_view && !request.step)
             run_host_loop();
         standin::clear_message_boxes();
+        if (arguments.has("--apply") && !workflow_off)
+            throw std::runtime_error("--apply: the view offers no Apply while the document's workflow is on: its "
+                                     "cuvette step applies the line (kymora workflow FILE with pane cuvette)");
         if (arguments.has("--apply") && !view.click(CuvetteApply))
             throw std::runtime_error("--apply: the view offers no Apply: its wells give no calibration (" +
                                      utf8(view.control_text(CuvetteFitText)) + ")");

@@ -100,9 +100,16 @@ TickLayout Axis::Ticks(int length) const
     const bool labels = m_state.labelsShown;
     const auto fits = [&](const std::vector<Tick>& ticks, double pixels) {
         if (!labels) return true;
-        const int needed = horizontal ? WidestLabel(font, ticks) + Scaled(LabelGapX, dpi)
-                                      : font.Extent(L"0").cy + Scaled(LabelGapY, dpi);
-        return pixels >= needed;
+        const int gap = Scaled(horizontal ? LabelGapX : LabelGapY, dpi);
+        const int needed = horizontal ? WidestLabel(font, ticks) + gap : font.Extent(L"0").cy + gap;
+        if (pixels < needed) return false;
+        // The labels at the strip's ends are moved in, towards their neighbours.
+        std::vector<int> extents;
+        for (const Tick& tick : ticks) {
+            const SIZE size = font.Extent(tick.label);
+            extents.push_back(horizontal ? size.cx : size.cy);
+        }
+        return MovedLabelsClear(ticks, extents, length, gap);
     };
     return LayOutTicks(m_state.viewMin, m_state.viewMax, length, horizontal,
                        Scaled(horizontal ? SpacingX : SpacingY, dpi), fits);
@@ -161,10 +168,8 @@ HRESULT Axis::Draw(HDC dc, HDC second, SHORT)
                 MoveToEx(dc, x, r.top, nullptr);
                 LineTo(dc, x, r.top + tickLength);
                 if (!m_state.labelsShown) continue;
-                // Labels at the ends are moved in, so that the strip shows them whole.
                 const SIZE size = font.Extent(tick.label);
-                const int left = std::clamp<int>(x - size.cx / 2, r.left,
-                                                 std::max<int>(r.left, r.right - size.cx));
+                const int left = r.left + LabelStart(tick.offset, size.cx, r.right - r.left);
                 SetTextAlign(dc, TA_LEFT | TA_TOP);
                 TextOutW(dc, left, r.top + tickLength + gap, tick.label.c_str(),
                          static_cast<int>(tick.label.size()));
@@ -174,8 +179,7 @@ HRESULT Axis::Draw(HDC dc, HDC second, SHORT)
                 LineTo(dc, r.right, y);
                 if (!m_state.labelsShown) continue;
                 const SIZE size = font.Extent(tick.label);
-                const int top = std::clamp<int>(y - size.cy / 2, r.top,
-                                                std::max<int>(r.top, r.bottom - size.cy));
+                const int top = r.top + LabelStart(tick.offset, size.cy, r.bottom - r.top);
                 SetTextAlign(dc, TA_RIGHT | TA_TOP);
                 TextOutW(dc, r.right - tickLength - gap, top, tick.label.c_str(),
                          static_cast<int>(tick.label.size()));

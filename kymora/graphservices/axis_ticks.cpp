@@ -72,6 +72,29 @@ std::wstring TickLabel(double value, double step, double largestMagnitude)
     return Widen(text.data(), end);
 }
 
+int LabelStart(int offset, int extent, int length)
+{
+    const int centred = std::min(offset, length - 1) - extent / 2;
+    return std::clamp(centred, 0, std::max(0, length - extent));
+}
+
+bool MovedLabelsClear(const std::vector<Tick>& ticks, const std::vector<int>& extents, int length,
+                      int gap)
+{
+    const auto moved = [&](std::size_t k) {
+        return LabelStart(ticks[k].offset, extents[k], length) !=
+               std::min(ticks[k].offset, length - 1) - extents[k] / 2;
+    };
+    for (std::size_t k = 0; k + 1 < ticks.size() && k + 1 < extents.size(); ++k) {
+        if (!moved(k) && !moved(k + 1)) continue;
+        const int a = LabelStart(ticks[k].offset, extents[k], length);
+        const int b = LabelStart(ticks[k + 1].offset, extents[k + 1], length);
+        const int apart = a < b ? b - (a + extents[k]) : a - (b + extents[k + 1]);
+        if (apart < gap) return false;
+    }
+    return true;
+}
+
 TickLayout TicksForStep(double low, double high, int length, bool horizontal, double step)
 {
     TickLayout layout;

@@ -43,6 +43,17 @@ KYMORA_GRAPH_SERVICES_API TickLayout TicksForStep(double low, double high, int l
 // The step after `step` in the 1, 2, 5 sequence.
 KYMORA_GRAPH_SERVICES_API double NextNiceStep(double step);
 
+// Where a label `extent` pixels long (along the strip) stands for a tick at `offset` on a strip
+// of `length` pixels: its low-pixel end, the label centred on the tick and moved in at the
+// strip's ends, so that the strip shows it whole.
+KYMORA_GRAPH_SERVICES_API int LabelStart(int offset, int extent, int length);
+
+// Whether each label moved in at a strip's end (LabelStart) stays `gap` pixels clear of the
+// label beside it; `extents` holds the labels' lengths along the strip, one per tick.
+KYMORA_GRAPH_SERVICES_API bool MovedLabelsClear(const std::vector<Tick>& ticks,
+                                                const std::vector<int>& extents, int length,
+                                                int gap);
+
 template <class Fits>
 TickLayout LayOutTicks(double low, double high, int length, bool horizontal, int spacing,
                        Fits fits)

@@ -13,6 +13,7 @@
 #include "platform/com/ole_window.h"
 #include "platform/win32/input.h"
 #include "platform/win32/messages.h"
+#include "platform/win32/monitors.h"
 #include "platform/win32/painting.h"
 #include "platform/win32/printing.h"
 #include "platform/win32/standin_image.h"
@@ -277,6 +278,71 @@ TEST(GraphAxis, ItsExtentHoldsItsLabelsAndItsTitleApart)
         EXPECT_GE(firstLabel - lastTitle - 1, 2)
             << "a strip " << extent << " wide, asked for with a strip " << early.bottom << " long";
     }
+}
+
+// The runs of columns with ink in rows [top, bottom) of an image, as [first, last] pairs; runs
+// less than `join` blank columns apart count as one.
+std::vector<std::pair<int, int>> InkRuns(const standin::Image& image, int top, int bottom, int join)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < image.width; ++x) {
+        bool ink = false;
+        for (int y = top; y < bottom && !ink; ++y) ink = image.color(x, y) != RGB(255, 255, 255);
+        if (!ink) continue;
+        if (!runs.empty() && x - runs.back().second - 1 < join)
+            runs.back().second = x;
+        else
+            runs.push_back({x, x});
+    }
+    return runs;
+}
+
+// An x axis whose last tick lies at the strip's right end, as a Loop View of volumes in the tens
+// of thousands of µL has it (4500 to 30100 on a plot 665 pixels wide at 96 dpi): the last
+// label, moved in so that the strip shows it whole, must not run into the one before ("28000"
+// and "30000" read "2800030000"). At 96, 144 and 192 dpi, on a strip as much longer, the labels'
+// ink falls into one run per tick, each at least 4 pixels (at 96 dpi) clear of the next: a label's
+// own digits stand closer than that, labels that touch would make one run.
+TEST(GraphAxis, ALabelMovedInAtTheStripsEndStaysClearOfItsNeighbour)
+{
+    struct View {
+        double low, high;
+        int length;  // at 96 dpi
+    };
+    const View views[] = {{4500.0, 30100.0, 665}, {-5.0, 45.0, 665}, {0.0, 1000.0, 300}, {9.0, 61.0, 665}};
+    for (const int dpi : {96, 144, 192}) {
+        standin::set_monitor_dpi(static_cast<UINT>(dpi));
+        for (const View& view : views) {
+            const int length = view.length * dpi / 96;
+            const int height = 40 * dpi / 96;
+            const ComPtr<IGraphAxis> x = NewAxis(GraphAxisKindX);
+            const RECT strip{0, 0, length, height};
+            x->SetRect(&strip);
+            x->SetView(view.high, view.low);
+            LONG ticks = 0;
+            As<IGraphAxisGeometry>(x.Get(), IID_IGraphAxisGeometry)->GetTickCount(&ticks);
+            const HDC screen = GetDC(nullptr);
+            const HDC dc = CreateCompatibleDC(screen);
+            const HBITMAP bitmap = CreateCompatibleBitmap(screen, length, height);
+            ReleaseDC(nullptr, screen);
+            const HGDIOBJ previous = SelectObject(dc, bitmap);
+            PatBlt(dc, 0, 0, length, height, WHITENESS);
+            x->Draw(dc, nullptr, VARIANT_TRUE);
+            SelectObject(dc, previous);
+            DeleteDC(dc);
+            const standin::Image image = standin::bitmap_image(bitmap);
+            DeleteObject(bitmap);
+            // Below the tick marks (5 pixels and a gap of 2 at 96 dpi).
+            const int clear = 4 * dpi / 96;
+            const auto runs = InkRuns(image, 7 * dpi / 96, height, clear);
+            SCOPED_TRACE(std::to_string(dpi) + " dpi, " + std::to_string(view.low) + " to " + std::to_string(view.high));
+            ASSERT_GE(ticks, 2);
+            EXPECT_EQ(runs.size(), static_cast<std::size_t>(ticks)) << "one run of ink per label";
+            for (std::size_t k = 0; k + 1 < runs.size(); ++k)
+                EXPECT_GE(runs[k + 1].first - runs[k].second - 1, clear) << "labels " << k << " and " << k + 1;
+        }
+    }
+    standin::set_monitor_dpi(96);
 }
 
 TEST(GraphAxis, ACloneIsAPlainAxisWithTheSameState)
