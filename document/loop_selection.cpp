@@ -23,13 +23,6 @@ constexpr std::uint32_t HostSelectionChanged = 128;
 constexpr ULONG ShowCommentCode = 0x800C005A;
 constexpr ULONG ShowCommentFlags = 0x60000000;
 
-// The record of message 268: the loop the table chose.
-struct ChosenLoop {
-    ULONG reserved;
-    ULONG kind;
-    LONG loop;
-};
-
 }  // namespace
 
 void TavrinDocument::SelectLoopByOrdinal(ULONG n)
@@ -39,9 +32,8 @@ void TavrinDocument::SelectLoopByOrdinal(ULONG n)
         if (m_loopData->GetLoopState(loop) == LoopTerminal) continue;
         if (static_cast<ULONG>(remaining++) != n) continue;
         m_pendingFlags |= LoopChosenInTable;
-        MessageRecord<ChosenLoop> record{0, 0, {0, 2, loop}};
-        MsgIdClass<&TavrinDocumentGUID, 268>::GetMsgId(&record.id);
-        SendMessage(Target(), record, 0);
+        // The host hands it back to the document as the macro that selects a loop.
+        SendMessage(Target(), VSK::MsgData1<MsgIdClass<&TavrinDocumentGUID, 268>, LONG, 0>(loop), 0);
         return;
     }
 }

@@ -67,6 +67,25 @@ std::vector<WalkedLoop> WalkedLoops(const std::filesystem::path& file, const std
     return walked;
 }
 
+// The raw recording examples/walk-type5.txt is played on: `kymora simulate --raw --calibration
+// --saline 1,3,1.5 --occlusion 4,6 --duration 6.5`, for its noise-free samples and truth.
+simulator::RawOptions WalkTypeFiveRaw()
+{
+    simulator::RawOptions raw;
+    raw.calibration_record = true;
+    raw.saline = simulator::SalineBolus{1, 3, 1.5};
+    return raw;
+}
+
+simulator::SimulationOptions WalkTypeFiveOptions(const simulator::RawOptions& raw)
+{
+    simulator::SimulationOptions options;
+    options.duration = 6.5;
+    options.occlusion = simulator::Occlusion{4, 6};
+    options.raw = raw;
+    return options;
+}
+
 // The admittance workflow on a mouse whose volume channel records u = (V − 4 µL) / (20 µL/V)
 // in volts, pressure in mmHg, walked as examples/walk-type4.txt says. The volume group takes
 // two points of that line typed in: 0.5 V
@@ -181,14 +200,8 @@ TEST_F(DuoWalk, TypeFiveCalibratesTheRawChainFromThePlateausToTheLoops)
                                       "--duration", "6.5", "-o", path});
     ASSERT_EQ(simulated.status, 0) << simulated.err;
     // The same run here, for its noise-free samples and what the analysis of them must find.
-    simulator::SimulationOptions options;
-    options.duration = 6.5;
-    options.occlusion = simulator::Occlusion{4, 6};
-    simulator::RawOptions raw;
-    raw.calibration_record = true;
-    raw.saline = simulator::SalineBolus{1, 3, 1.5};
-    options.raw = raw;
-    const simulator::Simulation s = simulator::simulate(options);
+    const simulator::RawOptions raw = WalkTypeFiveRaw();
+    const simulator::Simulation s = simulator::simulate(WalkTypeFiveOptions(raw));
     const std::vector<simulator::BeatTruth> truths = simulator::beat_truth(s);
     const std::vector<simulator::ApparentBeat> apparent = simulator::apparent_beats(s, raw);
     const simulator::RawRecording volts = simulator::raw_recording(s, raw);
@@ -288,14 +301,8 @@ TEST_F(DuoWalk, ABolusInTheFourthRecordGivesItsParallelVolumeAndTheDocumentDraws
                                 "--workflow-type", "5", "--set", "1.1=0", "--set", "1.2=1", "--save", Out("walked.kyd")});
     ASSERT_EQ(run.status, 0) << run.err;
 
-    simulator::SimulationOptions options;
-    options.duration = 6.5;
-    options.occlusion = simulator::Occlusion{4, 6};
-    simulator::RawOptions raw;
-    raw.calibration_record = true;
-    raw.saline = simulator::SalineBolus{1, 3, 1.5};
-    options.raw = raw;
-    const simulator::Simulation s = simulator::simulate(options);
+    const simulator::RawOptions raw = WalkTypeFiveRaw();
+    const simulator::Simulation s = simulator::simulate(WalkTypeFiveOptions(raw));
     const double per_second = 1.0 / s.sample_interval;
     const double vp = ParallelVolume(simulator::beat_truth(s), simulator::apparent_beats(s, raw),
                                      static_cast<std::int32_t>(1 * per_second), static_cast<std::int32_t>(3 * per_second));

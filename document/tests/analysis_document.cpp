@@ -1,6 +1,7 @@
 #include "document/tests/analysis_document.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "host/show_comment2_msg.h"
 
@@ -12,6 +13,7 @@
 #include "analysis/relation_class_objects.h"
 #include "document/loopdata/tavrin_data.h"
 #include "host/message_class_guids.h"
+#include "host/macro_entry.h"
 #include "host/message_ids.h"
 #include "host/units_interfaces.h"
 #include "kymora/calc/calc_document.h"
@@ -36,9 +38,11 @@ ULONG MessageRecorder::HandleMessage(IMessage* message)
     ULONG loopChosen = 0;
     MsgIdClass<&TavrinDocumentGUID, 268>::GetMsgId(&loopChosen);
     if (id == loopChosen) {
+        // Read as the document's own entry for message 268 reads it when the host hands it back.
         const void* data = nullptr;
-        message->GetData(&data);
-        chosenLoops.push_back(static_cast<const LONG*>(data)[2]);
+        std::tuple<LONG> loop;
+        if (message->GetData(&data) == S_OK && data != nullptr && MOX::detail::ReadMacroArguments<LONG>(data, loop))
+            chosenLoops.push_back(std::get<0>(loop));
     }
     if (id == UnitsChangeType) {
         const void* data = nullptr;

@@ -10,12 +10,14 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/setting_reads.h"
 #include "foundation/locale_info.h"
+#include "host/macro_entry.h"
 #include "host/view_class.h"
 #include "kymora/document.h"
 #include "kymora/hostobjects/davo_raz_sheet.h"
@@ -145,9 +147,12 @@ public:
         ULONG id = 0, chosen = 0;
         message->GetId(&id);
         MsgIdClass<&TavrinDocumentGUID, 268>::GetMsgId(&chosen);
+        // Read as the document's own entry for message 268 reads it when the host hands it back.
         const void* data = nullptr;
-        if (id == chosen && message->GetData(&data) == S_OK && data != nullptr)
-            chosenLoops.push_back(static_cast<const LONG*>(data)[2]);
+        std::tuple<LONG> loop;
+        if (id == chosen && message->GetData(&data) == S_OK && data != nullptr &&
+            MOX::detail::ReadMacroArguments<LONG>(data, loop))
+            chosenLoops.push_back(std::get<0>(loop));
         return 1;
     }
     HRESULT AddHandler(IMessageHandler*) override { return E_NOTIMPL; }
