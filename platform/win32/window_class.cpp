@@ -44,21 +44,23 @@ bool matches(const WindowClass& candidate, LPCWSTR name)
     return same_name(candidate.name, name);
 }
 
-// The base of the loaded library that holds the address; null when none does.
-const void* library_of(WNDPROC procedure)
+// The library that holds the address; no base when none does.
+LoadedLibrary library_of(WNDPROC procedure)
 {
     Dl_info info{};
-    return dladdr(reinterpret_cast<const void*>(procedure), &info) != 0 ? info.dli_fbase : nullptr;
+    if (dladdr(reinterpret_cast<const void*>(procedure), &info) == 0) return {};
+    return {info.dli_fname != nullptr ? info.dli_fname : "", info.dli_fbase};
 }
 
 // A class whose procedure lies in no loaded library, or in another library loaded over its
-// place, belongs to a module that was unloaded: a module loaded again, at another address,
-// registers its classes afresh instead of finding procedures that are gone.
+// place (the loader is apt to map the next library where an unloaded one stood), belongs to a
+// module that was unloaded: a module loaded again registers its classes afresh instead of
+// finding procedures that are gone.
 void forget_unloaded(ClassTable& table)
 {
     std::erase_if(table.classes, [](const std::shared_ptr<WindowClass>& c) {
-        const void* library = library_of(c->procedure);
-        return c->windows == 0 && (library == nullptr || library != c->procedure_library);
+        const LoadedLibrary library = library_of(c->procedure);
+        return c->windows == 0 && (library.base == nullptr || library != c->procedure_library);
     });
 }
 

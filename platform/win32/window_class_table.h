@@ -10,13 +10,20 @@
 
 namespace win32_detail {
 
+struct LoadedLibrary {
+    std::string file;
+    const void* base = nullptr;
+    bool operator==(const LoadedLibrary&) const = default;
+};
+
 struct WindowClass {
     std::wstring name;
     ATOM atom = 0;
     UINT style = 0;
     WNDPROC procedure = nullptr;
-    // The base of the library that held the procedure when the class was registered.
-    const void* procedure_library = nullptr;
+    // The library that held the procedure when the class was registered: its file and base,
+    // as another library may be loaded where an unloaded one stood.
+    LoadedLibrary procedure_library;
     int window_extra = 0;
     HINSTANCE instance = nullptr;
     HICON icon = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/win32/resource.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_class.h"
+#include "platform/win32/tests/scratch_folder.h"
 
 namespace {
 
@@ -225,6 +226,31 @@ TEST(Module, AClassOfAnUnloadedLibraryIsForgotten)
     WNDCLASSEXW again = ClassOf(DefWindowProcW);
     EXPECT_NE(RegisterClassExW(&again), 0);
     EXPECT_TRUE(UnregisterClassW(L"TestLibraryClass", nullptr));
+}
+
+// The loader is apt to map the next library it loads where an unloaded one stood, whether the
+// module itself or one of the libraries it needs: a procedure left at that address is not the
+// class's, and a window made of the class would run whatever code now lies there.
+TEST(Module, AClassOfAnUnloadedLibraryIsForgottenWhenAnotherLibraryTakesItsPlace)
+{
+    const win32_test::ScratchFolder folder;
+    std::filesystem::copy_file(std::filesystem::path(program_folder()) / "win32_test_library.so",
+                               folder.path() / "win32_other_library.so");
+    HMODULE library = LoadLibraryW(library_name);
+    ASSERT_NE(library, nullptr);
+    const auto procedure = reinterpret_cast<WNDPROC>(GetProcAddress(library, "test_library_window_procedure"));
+    WNDCLASSEXW first = ClassOf(procedure);
+    ASSERT_NE(RegisterClassExW(&first), 0);
+    EXPECT_TRUE(FreeLibrary(library));
+    ASSERT_FALSE(library_loaded());
+
+    const HMODULE other = LoadLibraryW(folder.name("win32_other_library.so").c_str());
+    ASSERT_NE(other, nullptr);
+    WNDCLASSEXW found{};
+    EXPECT_EQ(GetClassInfoExW(nullptr, L"TestLibraryClass", &found), 0)
+        << "the other library stands " << (other == library ? "where" : "elsewhere than") << " it stood";
+    EXPECT_TRUE(FreeLibrary(other));
+    UnregisterClassW(L"TestLibraryClass", nullptr);
 }
 
 }  // namespace
