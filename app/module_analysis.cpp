@@ -86,10 +86,7 @@ void run_module_analysis(const ModuleDocument& module, const std::vector<Setting
     module.bind_views();
     apply_settings(module, changes, pressure);
     const ComPtr<ITavrinSettings> settings = settings_of(module);
-    for (const SettingChange& change : given) {
-        store_setting(*settings.Get(), change);
-        commit_settings(*settings.Get(), change.kind, change.word);
-    }
+    for (const SettingChange& change : given) set_setting(*settings.Get(), change);
     standin::clear_message_boxes();
     {
         ProgressOnStandardError progress("analysing " + path);
