@@ -1,10 +1,7 @@
 #include "calibration/two_point_calib.h"
 
 #include <cmath>
-#include <limits>
 
-#include "foundation/format_stream.h"
-#include "foundation/module_instance.h"
 #include "foundation/number_format.h"
 
 namespace Tavrin::Models {
@@ -21,12 +18,7 @@ IdStringPair UnusableLine(const TwoPointValues& v)
 {
     if (AnyNaN({v.firstBase, v.firstConverted, v.secondBase, v.secondConverted})) return IdStringPair::Empty();
     const double slope = (v.firstConverted - v.secondConverted) / (v.firstBase - v.secondBase);
-    if (!std::isnormal(slope)) {
-        VSK::OFormatStringStream text(UnusableSlope);
-        text << std::numeric_limits<double>::min() << std::numeric_limits<double>::max();
-        return IdStringPair(VSK::String::ConstructFromResource(VSK::ModuleInstance(), InvalidCalibrationValue, true),
-                            text.Str());
-    }
+    if (!std::isnormal(slope)) return IdStringPair(InvalidCalibrationValue, UnusableSlope);
     if (!std::isfinite(v.firstConverted - slope * v.firstBase))
         return IdStringPair(InvalidCalibrationValue, UnusableOffset);
     return IdStringPair::Empty();

@@ -214,8 +214,7 @@ TEST_F(SettingsCommand, AnAppliedFlagStandsOnlyOverValuesItsStepApplies)
         {{"2.3=0", "2.4=0", "2.5=1", "2.7=true"},
          "--set 2.7=true" + cant + "2.7 holds true: Can't Apply Calibration: Fill in all the pressure" + fillIn},
         {{"2.3=0", "2.4=0", "2.5=1e-10", "2.6=1e300", "2.7=true"},
-         "--set 2.6=1e300: the model refused the change: Invalid Calibration Value: The line through the two points "
-         "is too steep or too flat for a calibration to hold"},
+         "--set 2.6=1e300: the model refused the change: Invalid Calibration Value: The two points make a line too steep or too flat to calibrate."},
         {{"2.3=0", "2.4=0", "2.5=1", "2.6=100", "2.7=true"}, ""},
         {{"3.12=true"}, "--set 3.12=true" + cant + "3.12 holds true: Can't Apply Calibration: Fill in all the conductance" + fillIn},
         {{"5.15=2e-6", "5.17=true"},

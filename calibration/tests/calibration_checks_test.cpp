@@ -105,12 +105,8 @@ std::vector<CheckCase> TwoPointCases(const TwoPointKind& k)
     const Status convertedEqual{1, L"Invalid Calibration Value",
                                 L"The converted " + k.noun + L" values cannot be equal."};
     // The channel's units take the line as a normal slope and a finite offset, in base units.
-    const Status noSlope{1, L"Invalid Calibration Value",
-                         L"The line through the two points is too steep or too flat for a calibration to hold: the "
-                         L"size of its slope, in base units, must lie between 2.22507e-308 and 1.79769e+308."};
-    const Status noOffset{1, L"Invalid Calibration Value",
-                          L"The line through the two points has an offset that is not a finite number, which no "
-                          L"calibration can hold."};
+    const Status noSlope{1, L"Invalid Calibration Value", L"The two points make a line too steep or too flat to calibrate."};
+    const Status noOffset{1, L"Invalid Calibration Value", L"The two points make a line whose offset is not a finite number."};
     const double infinite = std::numeric_limits<double>::infinity();
     const std::vector<Setting> valid = points(0.5, 0, 10.5, 100);
     return {

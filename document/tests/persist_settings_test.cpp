@@ -472,8 +472,7 @@ TEST_F(PersistedSettings, ACalibrationMarkedAppliedOverValuesItsStepWouldNotAppl
          L": The base pressure values cannot be equal."},
         // 1e300 mmHg over 1e-10 V: a slope beyond every double.
         {"pressure, points that make no line", 2, {{3, 0.0}, {4, 0.0}, {5, 1e-10}, {6, 1e300}}, 7,
-         L": The line through the two points is too steep or too flat for a calibration "
-         L"to hold: the size of its slope, in base units, must lie between 2.22507e-308 and 1.79769e+308."},
+         L": The two points make a line too steep or too flat to calibrate."},
         {"pressure whole", 2, {{3, 0.0}, {4, 0.0}, {5, 1.0}, {6, 100.0}}, 7, L""},
         {"conductance", 3, {{8, 1.0}, {9, blank}, {10, 2.0}, {11, 0.002}}, 12,
          L": Fill in all the conductance " + fillIn},

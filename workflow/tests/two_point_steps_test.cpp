@@ -175,9 +175,7 @@ TEST_F(CalibrationPanes, PressureAppliedKeepsTheRawUnitAndAnyEmptiedEditWithdraw
 // calibrator could not make the channel's units, and the step stood applied over nothing.
 TEST_F(CalibrationPanes, PressureRefusesPointsWhoseLineNoChannelCanHold)
 {
-    const std::wstring noSlope = L"The line through the two points is too steep or too flat for a calibration to hold: "
-                                 L"the size of its slope, in base units, must lie between 2.22507e-308 and "
-                                 L"1.79769e+308.";
+    const std::wstring noSlope = L"The two points make a line too steep or too flat to calibrate.";
     const struct {
         const wchar_t* secondRaw;
         const wchar_t* secondKnown;
