@@ -3,6 +3,7 @@
 #include "app/analysis_methods.h"
 #include "app/calibration_values.h"
 #include "app/text_output.h"
+#include "app/two_point_line.h"
 #include "app/usage_error.h"
 
 #include <algorithm>
@@ -302,6 +303,13 @@ AnalyzerSetup analyzer_setup(const Arguments& arguments, const kymora::Document&
     setup.pressure_smoothing = window_option(arguments, "--smooth-pressure");
     setup.volume_smoothing = window_option(arguments, "--smooth-volume");
     setup.pressure_calibration = calibration_option(arguments, "--pressure-cal");
+    if (setup.pressure_calibration) {
+        const auto& [first, second] = *setup.pressure_calibration;
+        if (const auto why = unusable_line({"--pressure-cal", first.raw, first.mmhg, second.raw, second.mmhg,
+                                            channel_unit(document.channel(setup.pressure_channel).unit()).text,
+                                            L"mmHg"}))
+            throw std::runtime_error(*why);
+    }
     return setup;
 }
 

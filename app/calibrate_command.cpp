@@ -9,8 +9,8 @@
 #include "app/recording_input.h"
 #include "app/settings_calls.h"
 #include "app/text_output.h"
+#include "app/two_point_line.h"
 #include "app/usage_error.h"
-#include "kymora/conversion.h"
 #include "kymora/document.h"
 #include "kymora/recording_file.h"
 #include "kymora/utf8.h"
@@ -19,7 +19,6 @@
 #include <charconv>
 #include <iterator>
 #include <cmath>
-#include <limits>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -198,20 +197,11 @@ ShownUnit step_unit(const CalibrationOption& c, const Values& values)
     return record_unit(text, c.base);
 }
 
-// The line a two-point option gives, between the units the module holds its values in.
-struct TwoPointLine {
-    const char* option;
-    std::vector<double> stored;  // raw 1, calibrated 1, raw 2, calibrated 2
-    std::wstring raw_unit;
-    std::wstring calibrated_unit;
-};
-
-// Which calibrator calibrates which channel, and through which typed line.
+// Which calibrator calibrates which channel.
 struct Calibration {
     LONG calibrator;
     LONG channel;
     const char* name;
-    std::optional<TwoPointLine> line;
 };
 
 // The models in an order in which no commit undoes one before it: each after those it rests on.
@@ -260,8 +250,10 @@ void plan_channels(const Arguments& arguments, const kymora::Document& recording
         const Values values = values_of(c.option, rest, c.roles.size(), c.unit_id >= 0);
         const ShownUnit raw = channel_unit(recording.channel(static_cast<std::size_t>(channel)).unit());
         const ShownUnit calibrated = c.unit_id >= 0 ? step_unit(c, values) : raw;
-        TwoPointLine line{c.option, add_values(plan.models[c.kind], c, values, raw, calibrated), raw.text, c.base};
-        plan.calibrations.push_back({calibrator, channel, c.option + 2, std::move(line)});
+        const std::vector<double> stored = add_values(plan.models[c.kind], c, values, raw, calibrated);
+        if (const auto why = unusable_line({c.option, stored[0], stored[1], stored[2], stored[3], raw.text, c.base}))
+            throw std::runtime_error(*why);
+        plan.calibrations.push_back({calibrator, channel, c.option + 2});
     }
 }
 
@@ -404,22 +396,6 @@ void apply(ITavrinSettings& settings, LONG kind, const std::vector<Setting>& val
     if (status.code != 0 && !status.why.empty()) throw std::runtime_error("refused: " + status.why);
 }
 
-// Why no units conversion can hold the typed line: the limits of kymora::is_usable_conversion.
-std::optional<std::string> unusable_line(const TwoPointLine& line)
-{
-    const double scale = (line.stored[1] - line.stored[3]) / (line.stored[0] - line.stored[2]);
-    const double offset = line.stored[1] - scale * line.stored[0];
-    if (kymora::is_usable_conversion(scale, offset)) return std::nullopt;
-    const std::string per = utf8(line.calibrated_unit) + " per " + utf8(line.raw_unit);
-    if (!std::isnormal(scale))
-        return std::string(line.option) + ": the points give a scale of " + shortest_text(scale) + " " + per +
-               ", which no channel's units can hold: a scale's size must lie between " +
-               shortest_text(std::numeric_limits<double>::min()) + " and " +
-               shortest_text(std::numeric_limits<double>::max()) + " " + per;
-    return std::string(line.option) + ": the points give an offset of " + shortest_text(offset) + " " +
-           utf8(line.calibrated_unit) + ", which no channel's units can hold: it must be a finite number";
-}
-
 // Gives the channel the calibrator's units, as the module binds a calibrated channel, and says
 // what they are.
 void calibrate(ITavrinSettings& settings, const ModuleDocument& document, const Calibration& c)
@@ -429,12 +405,9 @@ void calibrate(ITavrinSettings& settings, const ModuleDocument& document, const 
         return;
     }
     ComPtr<IUnknown> units;
-    if (FAILED(settings.Calibrate(c.calibrator, c.channel, units.ReleaseAndGetAddressOf()))) {
-        if (c.line)
-            if (const auto why = unusable_line(*c.line)) throw std::runtime_error(*why);
+    if (FAILED(settings.Calibrate(c.calibrator, c.channel, units.ReleaseAndGetAddressOf())))
         throw std::runtime_error(std::string("the ") + c.name + " calibrator could not calibrate channel " +
                                  std::to_string(c.channel + 1));
-    }
     if (FAILED(document.host_document().set_channel_units(c.channel, units.Get())))
         throw std::runtime_error("the host refused the units of channel " + std::to_string(c.channel + 1));
     print_calibrated_channel(document.recording(), c.name, c.channel);

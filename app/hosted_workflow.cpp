@@ -74,10 +74,7 @@ void prepare_workflow(const ModuleDocument& module, const WorkflowRequest& reque
         store_setting(*settings.Get(), {word, WorkflowViewKind, CurrentStepId, std::to_wstring(*request.step)});
         commit_settings(*settings.Get(), WorkflowViewKind, word);
     }
-    for (const SettingChange& change : request.changes) {
-        store_setting(*settings.Get(), change);
-        commit_settings(*settings.Get(), change.kind, change.word);
-    }
+    for (const SettingChange& change : request.changes) set_setting(*settings.Get(), change);
 }
 
 HWND workflow_pane(HWND view, int index)

@@ -47,23 +47,6 @@ ComPtr<IMsgIdMessageClassObject> find_macro_command(const std::wstring& name)
     return nullptr;
 }
 
-namespace {
-
-// What the error object a message handler left says; empty when it left none.
-std::string handler_refusal()
-{
-    ComPtr<IErrorInfo> error;
-    GUID source{};
-    if (GetErrorInfo(0, error.ReleaseAndGetAddressOf()) != S_OK || FAILED(error->GetGUID(&source)) ||
-        source != IID_IMessageHandler)
-        return {};
-    BSTR description = nullptr;
-    error->GetDescription(&description);
-    return take(description);
-}
-
-}  // namespace
-
 HRESULT deliver_to_document(ICustomDocument2* document, IMessage* message)
 {
     ComPtr<IMessageHandler> handler;
@@ -75,7 +58,7 @@ HRESULT deliver_to_document(ICustomDocument2* document, IMessage* message)
     if (FAILED(delivered))
         throw std::runtime_error("the message could not be delivered: " + kymora::hresult_text(delivered));
     if (delivered != S_OK)
-        if (const std::string why = handler_refusal(); !why.empty()) throw MessageRefused(why);
+        if (const std::string why = error_object_text(IID_IMessageHandler); !why.empty()) throw MessageRefused(why);
     return delivered;
 }
 

@@ -86,10 +86,7 @@ void run_module_analysis(const ModuleDocument& module, const std::vector<Setting
     module.bind_views();
     apply_settings(module, changes, pressure);
     const ComPtr<ITavrinSettings> settings = settings_of(module);
-    for (const SettingChange& change : given) {
-        store_setting(*settings.Get(), change);
-        commit_settings(*settings.Get(), change.kind, change.word);
-    }
+    for (const SettingChange& change : given) set_setting(*settings.Get(), change);
     standin::clear_message_boxes();
     {
         ProgressOnStandardError progress("analysing " + path);
@@ -227,7 +224,10 @@ std::string analysis_options_help()
                "  --to [RECORD:]SECONDS   analyse up to there (settings 1.27, 1.60)\n"
                "  --pressure-cal RAW:MMHG,RAW:MMHG   calibrate the pressure channel through two points,\n"
                "                          raw values in its unit (settings 2.3 to 2.6, applied: 2.7);\n"
-               "                          the values are then in mmHg\n"
+               "                          the values are then in mmHg; points whose line no channel's\n"
+               "                          units can hold (a scale that is not a normal double, an\n"
+               "                          offset that is not finite) are refused in kymora calibrate's\n"
+               "                          words\n"
                "  --espvr linear|quadratic|perpendicular|tangent   the ESPVR that closes the\n"
                "                          pressure-volume area and meets the EDPVR (default linear;\n"
                "                          setting 8.23)\n"

@@ -1,6 +1,7 @@
 #include "app/settings_calls.h"
 
 #include "app/text_output.h"
+#include "platform/com/error_info.h"
 
 #include <stdexcept>
 
@@ -26,6 +27,17 @@ std::string said(const std::string& title, const std::string& text)
 {
     if (title.empty() || text.empty()) return title + text;
     return title + ": " + text;
+}
+
+std::string error_object_text(REFIID source)
+{
+    ComPtr<IErrorInfo> error;
+    GUID from{};
+    if (GetErrorInfo(0, error.ReleaseAndGetAddressOf()) != S_OK || FAILED(error->GetGUID(&from)) || from != source)
+        return {};
+    BSTR description = nullptr;
+    error->GetDescription(&description);
+    return take(description);
 }
 
 ModelStatus status_of(ITavrinSettings& settings, LONG kind)
@@ -61,10 +73,36 @@ void store_setting(ITavrinSettings& settings, const SettingChange& change)
 
 void commit_settings(ITavrinSettings& settings, LONG kind, const std::string& word)
 {
+    // An error object from before would read as this commit's refusal.
+    SetErrorInfo(0, nullptr);
     if (settings.Commit(kind) != E_FAIL) return;
-    const std::string status = status_of(settings, kind).why;
+    std::string why = error_object_text(IID_ITavrinSettings);
+    if (why.empty()) why = status_of(settings, kind).why;
     throw std::runtime_error(word + ": the model refused the change" +
-                             (status.empty() ? std::string(", giving no reason") : ": " + status));
+                             (why.empty() ? std::string(", giving no reason") : ": " + why));
+}
+
+namespace {
+
+std::string setting_text(ITavrinSettings& settings, LONG kind, LONG id)
+{
+    BSTR text = nullptr;
+    settings.GetSettingText(kind, id, &text);
+    return take(text);
+}
+
+}  // namespace
+
+void set_setting(ITavrinSettings& settings, const SettingChange& change)
+{
+    store_setting(settings, change);
+    const std::string stored = setting_text(settings, change.kind, change.id);
+    commit_settings(settings, change.kind, change.word);
+    const std::string kept = setting_text(settings, change.kind, change.id);
+    if (kept == stored) return;
+    const std::string status = status_of(settings, change.kind).why;
+    throw std::runtime_error(change.word + ": the module did not keep it (" + std::to_string(change.kind) + "." +
+                             std::to_string(change.id) + " is " + kept + ")" + (status.empty() ? "" : ": " + status));
 }
 
 }  // namespace app

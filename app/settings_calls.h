@@ -19,6 +19,9 @@ std::string take(BSTR text);
 // "title: text", or what there is of them.
 std::string said(const std::string& title, const std::string& text);
 
+// What the error object an interface of `source` left says; empty when it left none.
+std::string error_object_text(REFIID source);
+
 // A model's status: 0, or 1 with what it says ("title: text", empty when it says nothing).
 struct ModelStatus {
     LONG code = 0;
@@ -39,7 +42,12 @@ struct SettingChange {
 // starting with `word`, when the module refuses it.
 void store_setting(ITavrinSettings& settings, const SettingChange& change);
 // Publishes the kind's changes; std::runtime_error, starting with `word`, when the model's check
-// refuses them.
+// refuses them, or they would leave its calibration applied with values its step would not apply.
 void commit_settings(ITavrinSettings& settings, LONG kind, const std::string& word);
+// Stores the value and publishes it; std::runtime_error, starting with the change's word, as
+// store_setting and commit_settings refuse, and when the module does not keep the value it
+// published (a calibration's applied flag that its document takes back while the step before
+// it is not complete), with the model's status.
+void set_setting(ITavrinSettings& settings, const SettingChange& change);
 
 }  // namespace app

@@ -46,7 +46,11 @@ std::string settings_help()
         "a whole number; where its model lists the values, one of them\n"
         "                        (1.27: 0 or 1)",
         "a 0-based channel index of the recording, or none",
-        "true or false",
+        "true or false; a calibration's applied flag (2.7, 3.12, 5.17, 6.19,\n"
+        "                        10.43, 11.54, 14.71, 15.81, 16.88, 19.91) stands only over values its\n"
+        "                        step applies (none missing, a rho segment length other than 0, points\n"
+        "                        whose line a channel can hold): set it after them; a value set under\n"
+        "                        it that its step would not apply is refused too",
         "a number, or blank; other text is stored as not-a-number, except for\n"
         "                        the minimum peak height (setting 1.30: 1e-9 to 1000, pressure unit)\n"
         "                        and period (setting 1.31: 0 to 10000 s), which must be in range; the\n"
@@ -73,7 +77,9 @@ std::string settings_help()
         text += line + forms[type] + "\n";
     }
     text += "\nA set or commit that the module refuses is printed with its reason and ends the\n"
-            "work (exit status 1).\n";
+            "work (exit status 1); so does a value the module does not keep after its commit (a\n"
+            "cuvette or saline flag taken back while the step before it is not complete), with\n"
+            "the model's status.\n";
     return text;
 }
 
@@ -89,10 +95,7 @@ int settings_main(const Arguments& arguments)
                                        : open_module_document(arguments.positional().front(), &refusal);
     const ComPtr<ITavrinSettings> settings = settings_of(*document);
     if (refusal.empty())
-        for (const SettingChange& change : changes) {
-            store_setting(*settings.Get(), change);
-            commit_settings(*settings.Get(), change.kind, change.word);
-        }
+        for (const SettingChange& change : changes) set_setting(*settings.Get(), change);
 
     std::fputs(settings_listing(*settings.Get(), arguments.has("--records")).c_str(), stdout);
     if (!refusal.empty()) throw std::runtime_error(refusal + "; the models are listed as that left them");

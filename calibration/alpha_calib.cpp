@@ -45,6 +45,7 @@ AlphaCalib::AlphaCalib(TavrinDocument* owner)
     using enum SettingType;
     RegisterSetting<Double>(42, m_state.alpha);
     RegisterSetting<Bool>(AlphaAppliedId, m_state.applied);
+    DeclareAppliedFlag(AlphaAppliedId);
     RegisterSetting<Enum>(44, m_state.reference);
     RegisterSetting<Double>(45, m_state.baseCardiacOutput);
     RegisterSetting<Double>(46, m_state.scaledCardiacOutput);
@@ -101,8 +102,10 @@ IdStringPair AlphaCalib::GetValidationStatus()
 
 IdStringPair AlphaCalib::GetApplyStatus()
 {
-    return CalibrationApplyStatus(false, VSK::IsNaN(m_state.alpha), m_state.applied, {0, 425});
+    return CalibrationApplyStatus(false, 0, GetValuesApplyStatus(), m_state.applied);
 }
+
+IdStringPair AlphaCalib::GetValuesApplyStatus() { return FillInStatus(VSK::IsNaN(m_state.alpha), 425); }
 
 void AlphaCalib::OnModelChanged(Model* source, const SettingIdSet& changed)
 {

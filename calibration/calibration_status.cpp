@@ -30,14 +30,18 @@ IdStringPair NamedNotANumberStatus(UINT caption, UINT textTemplate, UINT word)
     return IdStringPair(Resource(caption), text.Str());
 }
 
-IdStringPair CalibrationApplyStatus(bool prerequisiteMissing, bool valueMissing, bool applied,
-                                    const ApplyTexts& texts)
+IdStringPair CalibrationApplyStatus(bool prerequisiteMissing, UINT prerequisite, const IdStringPair& values,
+                                    bool applied)
 {
-    if (prerequisiteMissing && texts.prerequisite != 0)
-        return IdStringPair(CantApplyCaption, texts.prerequisite);
-    if (valueMissing) return IdStringPair(CantApplyCaption, texts.fillIn);
+    if (prerequisiteMissing && prerequisite != 0) return IdStringPair(CantApplyCaption, prerequisite);
+    if (values.code != 0) return values;
     if (applied) return IdStringPair::Empty();
     return IdStringPair::NotComplete();
+}
+
+IdStringPair FillInStatus(bool valueMissing, UINT fillIn)
+{
+    return valueMissing ? IdStringPair(CantApplyCaption, fillIn) : IdStringPair::Empty();
 }
 
 bool AnyNaN(std::initializer_list<double> values)

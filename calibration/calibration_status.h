@@ -29,14 +29,17 @@ IdStringPair NotANumberStatus(UINT caption, UINT textTemplate, bool second);
 IdStringPair NamedNotANumberStatus(UINT caption, UINT textTemplate, UINT word);
 
 // The apply status every calibration step shares: the prerequisite text while the workflow
-// is on and the step before is not complete, the fill-in text while a value is missing,
-// nothing to say once applied, else not complete.
+// is on and the step before is not complete, what the model says of its values
+// (GetValuesApplyStatus) while they cannot be applied, nothing to say once applied, else not
+// complete.
 struct ApplyTexts {
     UINT prerequisite;  // 0: the step has no prerequisite
     UINT fillIn;
 };
-IdStringPair CalibrationApplyStatus(bool prerequisiteMissing, bool valueMissing, bool applied,
-                                    const ApplyTexts& texts);
+IdStringPair CalibrationApplyStatus(bool prerequisiteMissing, UINT prerequisite, const IdStringPair& values,
+                                    bool applied);
+// The fill-in text while a value is missing; else the empty status.
+IdStringPair FillInStatus(bool valueMissing, UINT fillIn);
 
 // Any of the values is a NaN, blank or not a number.
 bool AnyNaN(std::initializer_list<double> values);

@@ -48,6 +48,7 @@ CuvetteCalib::CuvetteCalib(TavrinDocument* owner)
     RegisterSetting<Double>(15, m_state.slope);
     RegisterSetting<Double>(16, m_state.intercept);
     RegisterSetting<Bool>(CuvetteAppliedId, m_state.applied);
+    DeclareAppliedFlag(CuvetteAppliedId);
     RegisterSetting<Unit>(33, m_state.unit);
     RegisterSetting<DoubleVector>(37, m_state.wellValues);
     RegisterSetting<DoubleGrid>(38, m_measurements);
@@ -109,9 +110,13 @@ IdStringPair CuvetteCalib::GetValidationStatus()
 
 IdStringPair CuvetteCalib::GetApplyStatus()
 {
-    return CalibrationApplyStatus(GetGeneralBoolSetting34() && QueryModelStatus(3),
-                                  AnyNaN({m_state.slope, m_state.intercept}), m_state.applied,
-                                  {419, 420});
+    return CalibrationApplyStatus(GetGeneralBoolSetting34() && QueryModelStatus(3), 419, GetValuesApplyStatus(),
+                                  m_state.applied);
+}
+
+IdStringPair CuvetteCalib::GetValuesApplyStatus()
+{
+    return FillInStatus(AnyNaN({m_state.slope, m_state.intercept}), 420);
 }
 
 void CuvetteCalib::OnModelChanged(Model* source, const SettingIdSet& changed)

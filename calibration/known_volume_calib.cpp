@@ -36,6 +36,7 @@ KnownVolumeCalib::KnownVolumeCalib(TavrinDocument* owner) : ModelBase(owner)
     for (std::size_t i = 0; i < m_state.volumes.size(); ++i)
         RegisterSetting<Double>(FirstVolumeId + static_cast<std::int32_t>(i), m_state.volumes[i]);
     RegisterSetting<Bool>(KnownVolumeAppliedId, m_state.applied);
+    DeclareAppliedFlag(KnownVolumeAppliedId);
     // Which two volumes are known: end-systolic and end-diastolic, end-systolic and stroke, or
     // end-diastolic and stroke volume.
     DeclareLimit(63, ValueList{0, 1, 2});
@@ -126,11 +127,16 @@ IdStringPair KnownVolumeCalib::GetValidationStatus()
 
 IdStringPair KnownVolumeCalib::GetApplyStatus()
 {
+    return CalibrationApplyStatus(GetGeneralBoolSetting34() && QueryModelStatus(1), 446, GetValuesApplyStatus(),
+                                  m_state.applied);
+}
+
+IdStringPair KnownVolumeCalib::GetValuesApplyStatus()
+{
     bool valueMissing = false;
     if (const auto values = ModeValues(m_state))
         for (const double* value : *values) valueMissing = valueMissing || VSK::IsNaN(*value);
-    return CalibrationApplyStatus(GetGeneralBoolSetting34() && QueryModelStatus(1), valueMissing,
-                                  m_state.applied, {446, 447});
+    return FillInStatus(valueMissing, 447);
 }
 
 void KnownVolumeCalib::OnModelChanged(Model*, const SettingIdSet& changed)

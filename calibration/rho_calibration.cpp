@@ -65,6 +65,7 @@ RhoCalibration::RhoCalibration(TavrinDocument* owner)
     RegisterSetting<Double>(89, m_state.segmentLength);
     RegisterSetting<Double>(90, m_state.rho);
     RegisterSetting<Bool>(RhoAppliedId, m_state.applied);
+    DeclareAppliedFlag(RhoAppliedId);
     RegisterSetting<Enum>(93, m_state.choice);
     // None chosen, or one of the catheter's four segments.
     DeclareLimit(93, ValueList{-1, 0, 1, 2, 3});
@@ -104,14 +105,18 @@ IdStringPair RhoCalibration::GetValidationStatus()
     return IdStringPair::Empty();
 }
 
-// A length of 0 is the set-up's "none yet": the volume would be 0 whatever the conductance.
 IdStringPair RhoCalibration::GetApplyStatus()
 {
-    const bool prerequisiteMissing = GetGeneralBoolSetting34() && QueryModelStatus(1);
-    const bool valueMissing = AnyNaN({m_state.segmentLength, m_state.rho});
-    if (!prerequisiteMissing && !valueMissing && m_state.segmentLength == 0.0)
-        return IdStringPair(CantApplyCaption, NoSegmentLengthText);
-    return CalibrationApplyStatus(prerequisiteMissing, valueMissing, m_state.applied, {484, 483});
+    return CalibrationApplyStatus(GetGeneralBoolSetting34() && QueryModelStatus(1), 484, GetValuesApplyStatus(),
+                                  m_state.applied);
+}
+
+// A length of 0 is the set-up's "none yet": the volume would be 0 whatever the conductance.
+IdStringPair RhoCalibration::GetValuesApplyStatus()
+{
+    if (AnyNaN({m_state.segmentLength, m_state.rho})) return FillInStatus(true, 483);
+    if (m_state.segmentLength == 0.0) return IdStringPair(CantApplyCaption, NoSegmentLengthText);
+    return IdStringPair::Empty();
 }
 
 // The channels, and the set-up choice of the catheter, decide what rho means.

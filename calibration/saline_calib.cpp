@@ -53,6 +53,7 @@ SalineCalib::SalineCalib(TavrinDocument* owner)
     using enum SettingType;
     RegisterSetting<Double>(ParallelConductanceId, m_parallelConductance);
     RegisterSetting<Bool>(SalineAppliedId, m_applied);
+    DeclareAppliedFlag(SalineAppliedId);
     RegisterSetting<RecordList>(BolusesId, m_boluses.records);
     RegisterSetting<IdSet>(41, m_boluses.selected);
     DeclareLimit(ParallelConductanceId, NumberRange(ParallelConductanceOutOfRange));
@@ -133,8 +134,10 @@ IdStringPair SalineCalib::GetApplyStatus()
     const std::int32_t workflowType = WorkflowInfo(GetOwner()).GetWorkflowType();
     if (workflowType == 1 && QueryModelStatus(5)) return IdStringPair(CantApplyCalibration, 423);
     if (workflowType == 2 && QueryModelStatus(11)) return IdStringPair(CantApplyCalibration, 448);
-    return CalibrationApplyStatus(false, VSK::IsNaN(m_parallelConductance), m_applied, {0, 422});
+    return CalibrationApplyStatus(false, 0, GetValuesApplyStatus(), m_applied);
 }
+
+IdStringPair SalineCalib::GetValuesApplyStatus() { return FillInStatus(VSK::IsNaN(m_parallelConductance), 422); }
 
 void SalineCalib::OnModelChanged(Model* source, const SettingIdSet& changed)
 {

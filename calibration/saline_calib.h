@@ -18,6 +18,7 @@ public:
 
     IdStringPair GetValidationStatus() override;
     IdStringPair GetApplyStatus() override;
+    IdStringPair GetValuesApplyStatus() override;
     void OnModelChanged(Model* source, const SettingIdSet& changed) override;
 
 private:

@@ -1,11 +1,28 @@
 #include "calibration/two_point_calib.h"
 
+#include <cmath>
+
 #include "foundation/number_format.h"
 
 namespace Tavrin::Models {
 namespace {
 
 constexpr UINT InvalidCalibrationValue = 22949;
+constexpr UINT UnusableSlope = 493;
+constexpr UINT UnusableOffset = 494;
+
+// The channel's units take the line as a slope and an offset: a slope that is not a normal
+// double (0, subnormal, infinite) maps every sample to one value or to none, and so does an
+// offset that is not finite.
+IdStringPair UnusableLine(const TwoPointValues& v)
+{
+    if (AnyNaN({v.firstBase, v.firstConverted, v.secondBase, v.secondConverted})) return IdStringPair::Empty();
+    const double slope = (v.firstConverted - v.secondConverted) / (v.firstBase - v.secondBase);
+    if (!std::isnormal(slope)) return IdStringPair(InvalidCalibrationValue, UnusableSlope);
+    if (!std::isfinite(v.firstConverted - slope * v.firstBase))
+        return IdStringPair(InvalidCalibrationValue, UnusableOffset);
+    return IdStringPair::Empty();
+}
 
 }  // namespace
 
@@ -22,7 +39,7 @@ IdStringPair ValidateTwoPoint(const TwoPointValues& v, const TwoPointTexts& text
         return IdStringPair(InvalidCalibrationValue, texts.baseEqual);
     if (VSK::IsNearlyEqual(v.firstConverted, v.secondConverted))
         return IdStringPair(InvalidCalibrationValue, texts.convertedEqual);
-    return IdStringPair::Empty();
+    return UnusableLine(v);
 }
 
 void ReadTwoPoint(RecordReader& in, TwoPointLayout layout, TwoPointValues& v)

@@ -75,11 +75,14 @@ public:
     IdStringPair GetValidationStatus() override { return ValidateTwoPoint(m_values, m_texts); }
     IdStringPair GetApplyStatus() override
     {
+        return CalibrationApplyStatus(this->GetGeneralBoolSetting34() && this->QueryModelStatus(1),
+                                      m_texts.apply.prerequisite, GetValuesApplyStatus(), m_values.applied);
+    }
+    IdStringPair GetValuesApplyStatus() override
+    {
         const TwoPointValues& v = m_values;
-        return CalibrationApplyStatus(
-            this->GetGeneralBoolSetting34() && this->QueryModelStatus(1),
-            AnyNaN({v.firstBase, v.firstConverted, v.secondBase, v.secondConverted}), v.applied,
-            m_texts.apply);
+        return FillInStatus(AnyNaN({v.firstBase, v.firstConverted, v.secondBase, v.secondConverted}),
+                            m_texts.apply.fillIn);
     }
     void OnModelChanged(Model*, const SettingIdSet& changed) override
     {
@@ -99,6 +102,7 @@ protected:
         this->template RegisterSetting<Double>(ids.secondBase, m_values.secondBase);
         this->template RegisterSetting<Double>(ids.secondConverted, m_values.secondConverted);
         this->template RegisterSetting<Bool>(ids.applied, m_values.applied);
+        this->DeclareAppliedFlag(ids.applied);
     }
 
     // The unit of the converted values, stored after the points, and the units it may be;

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cstring>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,7 +14,9 @@
 #include "calibration/volume_calibrator.h"
 #include "document/channel_lists.h"
 #include "document/loopdata/tavrin_data.h"
+#include "document/models/applied_flag.h"
 #include "document/models/model_base_no_tpl.h"
+#include "document/models/model_factory.h"
 #include "document/models/setting_reads.h"
 #include "document/setting_ids.h"
 #include "document/setting_text.h"
@@ -81,6 +85,23 @@ std::optional<HRESULT> RefusedValue(ModelBaseNoTpl& model, std::int32_t id, cons
                                     L"setting " + std::to_wstring(model.GetModelNumber()) + L"." + std::to_wstring(id) +
                                         L" may not hold " + shown + L": " + why->title.CStr() + L": " +
                                         why->message.CStr());
+}
+
+// What a macro would leave applied is held to what the calibration's step applies, as a typed
+// value and a document's are: worked out on a copy of the model, values that calibration could
+// not apply leave the caller an error object naming its flag and why, with nothing stored.
+std::optional<HRESULT> RefusedApplied(ModelBaseNoTpl& model, const std::function<void(ModelBaseNoTpl&)>& change)
+{
+    const std::shared_ptr<Model> copy = AdoptModel(CreateModel(model.GetModelNumber(), nullptr));
+    ModelBaseNoTpl* changed = SettingsOf(copy);
+    if (changed == nullptr || !changed->CopyFrom(&model)) return std::nullopt;
+    change(*changed);
+    const std::optional<StoredSettingOutOfRange> why = AppliedFlagWithoutCalibration(*changed);
+    if (!why) return std::nullopt;
+    return MOX::RefuseWithErrorInfo(E_FAIL, IID_IMessageHandler,
+                                    L"setting " + std::to_wstring(model.GetModelNumber()) + L"." +
+                                        std::to_wstring(why->id) + L" may not hold true: " + why->why.title.CStr() +
+                                        L": " + why->why.message.CStr());
 }
 
 // The host serves a channel's samples in its bound conversion once one is; a sampled point is a
@@ -258,10 +279,16 @@ bool TavrinDocument::SetCuvetteCalibration(bool apply, double slope, double inte
 
 HRESULT TavrinDocument::ApplyTavrinSalineCalibration(double parallelConductance)
 {
-    if (ModelBaseNoTpl* saline = SettingsOf(GetModel(SalineKind)))
+    if (ModelBaseNoTpl* saline = SettingsOf(GetModel(SalineKind))) {
         if (const auto refused = RefusedValue(*saline, ParallelConductanceId, parallelConductance,
                                               FormatDoubleSetting(parallelConductance)))
             return *refused;
+        if (const auto refused = RefusedApplied(*saline, [&](ModelBaseNoTpl& changed) {
+                changed.SetDoubleSetting(ParallelConductanceId, parallelConductance);
+                changed.SetBoolSetting(SalineAppliedId, true);
+            }))
+            return *refused;
+    }
     ApplyModelSetter(&TavrinDocument::SetSalineCalibration, this, true, parallelConductance);
     return S_OK;
 }
@@ -278,9 +305,16 @@ HRESULT TavrinDocument::ApplyTavrinCuvetteCalibration(double slope, double inter
     const double micro = UnitPrefixScale(MicroPrefix);
     const double slopeInLitres = slope / UnitPrefixScale(NoPrefix) * micro;
     const double interceptInLitres = intercept * micro;
-    if (ModelBaseNoTpl* cuvette = SettingsOf(GetModel(CuvetteKind)))
+    if (ModelBaseNoTpl* cuvette = SettingsOf(GetModel(CuvetteKind))) {
         for (const auto& [id, value] : {std::pair{CuvetteSlopeId, slopeInLitres}, {CuvetteInterceptId, interceptInLitres}})
             if (const auto refused = RefusedValue(*cuvette, id, value, FormatDoubleSetting(value))) return *refused;
+        if (const auto refused = RefusedApplied(*cuvette, [&](ModelBaseNoTpl& changed) {
+                changed.SetBoolSetting(CuvetteAppliedId, true);
+                changed.SetDoubleSetting(CuvetteSlopeId, slopeInLitres);
+                changed.SetDoubleSetting(CuvetteInterceptId, interceptInLitres);
+            }))
+            return *refused;
+    }
     ApplyModelSetter(&TavrinDocument::SetCuvetteCalibration, this, true, slopeInLitres, interceptInLitres);
     return S_OK;
 }

@@ -5,6 +5,7 @@
 #include "calibration/calibrator_base.h"
 #include "calibration/volume_calibrator.h"
 #include "document/legacy_settings.h"
+#include "document/models/applied_flag.h"
 #include "document/models/model.h"
 #include "document/models/setting_reads.h"
 #include "document/setting_text.h"
@@ -119,8 +120,7 @@ HRESULT TavrinDocument::PersistSettings::Load(IStream* stream)
     loaded = true;
     SetErrorInfo(0, nullptr);
     try {
-        ReadRecord(stream);
-        RefuseSettingsOutOfRange();
+        RefuseSettingsOutOfRange(ReadRecord(stream));
         return S_OK;
     } catch (const SettingsRefusal& refused) {
         return Refuse(refused.Code(), refused.Why());
@@ -136,7 +136,7 @@ HRESULT TavrinDocument::PersistSettings::Refuse(HRESULT code, const std::wstring
     return MOX::RefuseWithErrorInfo(code, IID_IPersistStreamInit, why);
 }
 
-void TavrinDocument::PersistSettings::ReadRecord(IStream* stream)
+bool TavrinDocument::PersistSettings::ReadRecord(IStream* stream)
 {
     const ULARGE_INTEGER start = StreamPosition(stream);
     const ULONG current = Marker();
@@ -150,7 +150,7 @@ void TavrinDocument::PersistSettings::ReadRecord(IStream* stream)
                                                       L", newer than this module reads (" + Number(current) + L")");
         if (marker >= (m_setupStream ? FirstCurrentSetupMarker : FirstCurrentStateMarker)) {
             ReadModels(reader, marker);
-            return;
+            return true;
         }
     }
     // An older record: its own reader starts again where this one did.
@@ -159,6 +159,7 @@ void TavrinDocument::PersistSettings::ReadRecord(IStream* stream)
         ReadLegacySetupRecord(*m_document, stream);
     else
         ReadLegacyStateRecord(*m_document, stream);
+    return false;
 }
 
 void TavrinDocument::PersistSettings::ReadModels(VSK::BinIStream& reader, ULONG marker)
@@ -188,12 +189,15 @@ void TavrinDocument::PersistSettings::ReadModels(VSK::BinIStream& reader, ULONG 
         RefuseRecord(L"the record closes with " + Number(end) + L" where its version " + Number(marker) + L" belongs");
 }
 
-void TavrinDocument::PersistSettings::RefuseSettingsOutOfRange()
+void TavrinDocument::PersistSettings::RefuseSettingsOutOfRange(bool modelsRecord)
 {
     for (const auto& [kind, model] : m_document->m_models) {
         ModelBaseNoTpl* settings = SettingsOf(model);
         if (settings == nullptr) continue;
-        const std::optional<StoredSettingOutOfRange> refused = FirstSettingOutOfRange(*settings);
+        std::optional<StoredSettingOutOfRange> refused = FirstSettingOutOfRange(*settings);
+        // A calibration marked applied whose values its step would not apply would stand
+        // applied while the channel stayed uncalibrated.
+        if (!refused && modelsRecord && !m_setupStream) refused = AppliedFlagWithoutCalibration(*settings);
         if (!refused) continue;
         const std::wstring setting = std::to_wstring(kind) + L"." + std::to_wstring(refused->id);
         RefuseRecord(L"setting " + setting + L" holds " + FormatSetting(*settings, refused->id).value_or(L"") +

@@ -72,9 +72,13 @@ private:
 
     ULONG Marker() const { return m_setupStream ? SetupRecordMarker : StateRecordMarker; }
     // These throw SettingsRefusal (document/settings_refusal.h) for what they do not take.
-    void ReadRecord(IStream* stream);
+    // ReadRecord answers whether the record was of the models' format rather than an older one.
+    bool ReadRecord(IStream* stream);
     void ReadModels(VSK::BinIStream& reader, ULONG marker);
-    void RefuseSettingsOutOfRange();
+    // The values of the settings, and after a state record of the models' format the applied
+    // flags too: an older record marks a calibration applied whose line the host's channel
+    // units held, not the model.
+    void RefuseSettingsOutOfRange(bool modelsRecord);
     // Leaves the error object that says why; answers the code.
     HRESULT Refuse(HRESULT code, const std::wstring& why);
     void WriteRecord(VSK::BinOStream& writer);

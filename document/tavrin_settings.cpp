@@ -4,6 +4,7 @@
 
 #include "calibration/volume_calibration_words.h"
 #include "calibration/volume_calibrator.h"
+#include "document/models/applied_flag.h"
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/model_factory.h"
 #include "document/setting_text.h"
@@ -136,6 +137,11 @@ HRESULT TavrinSettings::Commit(LONG kind)
 {
     ModelBaseNoTpl* model = ModelOf(kind);
     if (model == nullptr) return E_INVALIDARG;
+    // What the step would not apply stands applied through no other way either; values that fail
+    // the model's check are refused by its commit, in its words.
+    if (model->HasPendingChanges() && model->GetValidationStatus().code == 0)
+        if (const auto refused = AppliedFlagWithoutCalibration(*model))
+            return MOX::RefuseWithErrorInfo(E_FAIL, IID_ITavrinSettings, DescribeAppliedFlag(*model, *refused));
     if (model->Commit()) return S_OK;
     // A commit the model's check refused keeps its changes pending.
     return model->HasPendingChanges() ? E_FAIL : S_FALSE;

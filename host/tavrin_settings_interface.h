@@ -70,7 +70,9 @@ struct ITavrinSettings : IUnknown {
     virtual HRESULT SetSettingText(LONG kind, LONG id, BSTR text, BSTR* title, BSTR* reason) = 0;
     // Publishes the model's pending changes: S_OK when its observers were told, S_FALSE when
     // nothing differed, E_FAIL when the model's check refused them (they stay pending;
-    // GetStatus says why).
+    // GetStatus says why) or when they would leave its calibration marked applied with values
+    // its step would not apply (they stay pending; an error object of this interface says
+    // "setting KIND.ID holds true: title: text").
     virtual HRESULT Commit(LONG kind) = 0;
     // Restores the values of before the pending changes.
     virtual HRESULT Revert(LONG kind) = 0;

@@ -250,6 +250,49 @@ TEST_F(CalibrateCommand, TakesAnyNormalScaleAndSaysWhyItRefusesOthers)
     }
 }
 
+// kymora analyze and render take the pressure's line as RAW:MMHG,RAW:MMHG: a line no channel's
+// units can hold is refused there in calibrate's words (exit status 1), where they said only
+// that the module could not calibrate the channel; equal points are the model's to refuse.
+TEST_F(CalibrateCommand, AnalyzeAndRenderRefuseALineNoUnitsCanHoldInCalibratesWords)
+{
+    const struct {
+        const char* calibration;  // analyze's and render's --pressure-cal
+        const char* points;       // the same line as calibrate's --pressure; null: the model refuses it
+        std::string said;         // after the option
+    } refused[] = {
+        {"0:0,1e300:1e-10", "1:0,0,1e300,1e-10",
+         ": the points give a scale of 1e-310 mmHg per mV, which no channel's units can hold: a scale's size must lie "
+         "between 2.2250738585072014e-308 and 1.7976931348623157e+308 mmHg per mV"},
+        {"1:0,1.0000000001:1e300", "1:1,0,1.0000000001,1e300",
+         ": the points give a scale of inf mmHg per mV, which no channel's units can hold"},
+        {"1e10:0,1.5e10:1e308", "1:1e10,0,1.5e10,1e308",
+         ": the points give an offset of -inf mmHg, which no channel's units can hold: it must be a finite number"},
+        {"0.5:0,10.5:0", nullptr,
+         ": the model refused the change: Invalid Calibration Value: The converted pressure values cannot be equal."},
+    };
+    const std::string png = (folder / "loop.png").string();
+    const std::string analysed = (folder / "analysed").string();
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.calibration);
+        if (c.points != nullptr) {
+            const Outcome calibrated = kymora({"calibrate", recording, "--pressure", c.points, "-o", output});
+            EXPECT_EQ(calibrated.status, 1);
+            EXPECT_TRUE(Mentions(calibrated.err, "kymora calibrate: --pressure" + c.said)) << calibrated.err;
+        }
+        for (const std::vector<std::string>& words :
+             {std::vector<std::string>{"analyze", recording, "--pressure-cal", c.calibration, "-o", analysed},
+              std::vector<std::string>{"render", recording, "--view", "loop", "--pressure-cal", c.calibration, "-o",
+                                       png}}) {
+            SCOPED_TRACE(words[0]);
+            const Outcome run = kymora(words);
+            EXPECT_EQ(run.status, 1);
+            EXPECT_TRUE(Mentions(run.err, "kymora " + words[0] + ": --pressure-cal" + c.said)) << run.err;
+        }
+        EXPECT_FALSE(std::filesystem::exists(analysed));
+        EXPECT_FALSE(std::filesystem::exists(png));
+    }
+}
+
 TEST_F(CalibrateCommand, RefusesCommandLinesThatNameNoWork)
 {
     const std::vector<std::vector<std::string>> usage = {

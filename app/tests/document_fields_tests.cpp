@@ -5,6 +5,7 @@
 #include "app/tests/analyze_fixture.h"
 #include "app/tests/run_kymora.h"
 
+#include "foundation/marker_nan.h"
 #include "kymora/documentfile/document_file.h"
 
 #include <gtest/gtest.h>
@@ -60,11 +61,12 @@ struct StreamField {
     std::size_t at;
 };
 
-// A field written as a 32-bit word or a double.
-using FieldValue = std::variant<std::int32_t, double>;
+// A field written as a 32-bit word, a double or a one-byte flag.
+using FieldValue = std::variant<std::int32_t, double, bool>;
 
 std::string FieldBytes(const FieldValue& value)
 {
+    if (const auto* flag = std::get_if<bool>(&value)) return std::string(1, *flag ? '\1' : '\0');
     if (const auto* word = std::get_if<std::int32_t>(&value)) {
         const auto bits = static_cast<std::uint32_t>(*word);
         return std::string{static_cast<char>(bits), static_cast<char>(bits >> 8), static_cast<char>(bits >> 16),
@@ -123,10 +125,15 @@ protected:
     // The saved document with the field overwritten by the value.
     std::string Changed(const std::string& name, const StreamField& field, const FieldValue& value) const
     {
+        return Changed(name, {{field, value}});
+    }
+    std::string Changed(const std::string& name, const std::vector<std::pair<StreamField, FieldValue>>& fields) const
+    {
         std::vector<kymora::ModuleStream> streams = file.streams;
-        for (kymora::ModuleStream& stream : streams)
-            if (stream.module == SavedModule && stream.index == (field.secondary ? 1u : 0u))
-                stream.bytes.replace(field.at, FieldBytes(value).size(), FieldBytes(value));
+        for (const auto& [field, value] : fields)
+            for (kymora::ModuleStream& stream : streams)
+                if (stream.module == SavedModule && stream.index == (field.secondary ? 1u : 0u))
+                    stream.bytes.replace(field.at, FieldBytes(value).size(), FieldBytes(value));
         const std::string path = Out(name);
         const std::string bytes = kymora::document_file_bytes(file.recording, streams);
         std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -282,6 +289,61 @@ TEST_F(ChangedDocumentFields, AreRefusedNamingTheSettingOrReadUnchangedAsTypedVa
         EXPECT_FALSE(std::filesystem::exists(Out("refused")));
         EXPECT_EQ(set.status, 1) << "--set takes what the document may not hold";
         EXPECT_TRUE(Says(set.err, c.refusal)) << set.err;
+    }
+}
+
+// A document that marks a calibration applied over values its step would not apply, as older
+// builds saved one (a rho calibration over a segment of no length, which gave loops in mS; a
+// saline calibration without its parallel conductance), is refused naming the flag and why by
+// every command that opens it, as --set refuses the same flag; with the flag clear the same
+// values read. The fields lie where the records' layouts put them: rho's length, rho and choice
+// (8, 8 and 4 bytes) before its flag, the parallel conductance (8 bytes) before the saline's.
+TEST_F(ChangedDocumentFields, ACalibrationAppliedOverValuesItsStepWouldNotApplyIsRefused)
+{
+    const struct {
+        const char* what;
+        const char* kind;
+        std::vector<std::pair<std::size_t, FieldValue>> values;
+        std::size_t flag;
+        std::vector<std::string> typed;
+        std::string said;
+    } cases[] = {
+        {"rho, a segment of no length", "19.89", {{0, 0.0}, {8, 1.4}}, 20, {"19.89=0", "19.90=1.4", "19.91=true"},
+         "setting 19.91 holds true: Choose a catheter segment, or enter its length, before applying Rho calibration."},
+        {"saline, no parallel conductance", "6.18", {{0, Tavrin::NoValueNaN}}, 8, {"6.19=true"},
+         "setting 6.19 holds true: Enter a value for parallel conductance before applying."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const StreamField record = Locate(c.kind, nullptr);
+        std::vector<std::pair<StreamField, FieldValue>> fields;
+        for (const auto& [offset, value] : c.values)
+            fields.push_back({{record.kind, false, record.at + offset}, value});
+        const std::string cleared = Changed("cleared.kyd", fields);
+        fields.push_back({{record.kind, false, record.at + c.flag}, true});
+        const std::string applied = Changed("applied.kyd", fields);
+        for (const std::vector<std::string>& words :
+             {std::vector<std::string>{"settings", applied}, std::vector<std::string>{"analyze", applied, "-o", Out("refused")},
+              std::vector<std::string>{"render", applied, "--view", "loop", "-o", Out("refused.png")}}) {
+            SCOPED_TRACE(words[0]);
+            const Outcome run = kymora(words);
+            EXPECT_EQ(run.status, 1);
+            EXPECT_TRUE(Says(run.err, "the module's settings stream 0 does not load: 0xA004820A")) << run.err;
+            EXPECT_TRUE(Says(run.err, c.said)) << run.err;
+        }
+        EXPECT_FALSE(std::filesystem::exists(Out("refused")));
+        EXPECT_FALSE(std::filesystem::exists(Out("refused.png")));
+        const Outcome read = kymora({"settings", cleared});
+        EXPECT_EQ(read.status, 0) << read.err;
+        std::vector<std::string> set = {"settings", base};
+        for (const std::string& typed : c.typed) set.insert(set.end(), {"--set", typed});
+        const Outcome typed = kymora(set);
+        EXPECT_EQ(typed.status, 1);
+        const std::string flag = c.typed.back().substr(0, c.typed.back().find('='));
+        EXPECT_TRUE(Says(typed.err, "--set " + c.typed.back() + ": the model refused the change: setting " + flag +
+                                        " holds true: Can't Apply Calibration: " +
+                                        c.said.substr(c.said.find(": ") + 2)))
+            << typed.err;
     }
 }
 

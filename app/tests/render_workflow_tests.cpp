@@ -117,16 +117,24 @@ TEST_F(RenderWorkflow, DrawsAStepPaneAloneAtThePanesWidth)
 }
 
 // The settings of --set are stored after the analysis's own, which would otherwise withdraw an
-// applied calibration: the pane's Apply box shows what was given.
+// applied calibration: the pane's Apply box shows what was given, over the values it applies.
 TEST_F(RenderWorkflow, AnAppliedFlagGivenWithSetStands)
 {
-    for (const auto& [pane, applied] : {std::pair{"alpha", "10.43"}, std::pair{"volume", "11.54"}}) {
+    const struct {
+        const char* pane;
+        std::vector<std::string> values;
+        const char* applied;
+    } cases[] = {{"alpha", {"10.42=0.7"}, "10.43"},
+                 {"volume", {"11.50=1", "11.51=2", "11.52=1e-5", "11.53=4e-5"}, "11.54"}};
+    for (const auto& [pane, values, applied] : cases) {
         SCOPED_TRACE(pane);
         std::vector<std::string> pictures;
         for (const char* value : {"0", "1"}) {
             const std::string png = Out(std::string(pane) + "-" + value + ".png");
-            const Outcome run =
-                kymora({"render", example_occlusion, "--pane", pane, "--set", std::string(applied) + "=" + value, "-o", png});
+            std::vector<std::string> words = {"render", example_occlusion, "--pane", pane, "-o", png};
+            for (const std::string& setting : values) words.insert(words.end(), {"--set", setting});
+            words.insert(words.end(), {"--set", std::string(applied) + "=" + value});
+            const Outcome run = kymora(words);
             ASSERT_EQ(run.status, 0) << run.err;
             pictures.push_back(testing::FileText(png));
         }
@@ -361,6 +369,77 @@ TEST_F(WorkflowWalk, RhoAppliesOnlyWithASegmentLengthAndGivesTheLoopsInMillilitr
             EXPECT_NEAR(std::stod(loops[k + 1][largest]), expected_largest, 1e-6 * expected_largest) << k;
             EXPECT_NEAR(std::stod(loops[k + 1][ves]), expected_ves, 1e-6 * expected_ves) << k;
         }
+    }
+}
+
+// A rho calibration given with --set stands only over a segment length, on every command that
+// takes --set: without one, or with 0, the command stops with the model's words (exit status 1)
+// and writes nothing, where the loops came out in mS with exit status 0. Given a length, the
+// loops are in mL: V = L² ρ G, 0.03² m² × 1.4 ohm-m × 1000 mL per (m³ per 1000 S), 1.26 mL per mS
+// of the hand-made loops' conductances.
+TEST_F(WorkflowWalk, RhoGivenWithSetStandsOnlyOverASegmentLength)
+{
+    const std::vector<testing::LoopSamples::Rectangle> rectangles = {
+        {40, 5, 20, 60}, {44, 6, 22, 65}, {48, 7, 24, 70}, {52, 8, 26, 75}};
+    testing::LoopSamples samples;
+    samples.add_rectangles(rectangles);
+    const std::string recording = Write("conductance.csv", samples.Recording(L"mmHg", L"mS"));
+    const std::string seconds = std::to_string(static_cast<double>(samples.pressure.size()) / 1000.0);
+    const std::string walk = Script("pane analysis\nselect 0 " + seconds + "\nclick 1098\n");
+    const std::string noLength = "Choose a catheter segment, or enter its length, before applying Rho calibration.";
+    const struct {
+        std::vector<std::string> sets;
+        std::string said;  // empty: applied
+    } cases[] = {
+        {{"19.90=1.4", "19.91=true"}, "--set 19.91=true: the model refused the change: setting 19.91 holds true: "
+                                      "Can't Apply Calibration: Fill in all the Rho calibration boxes before applying."},
+        {{"19.89=0", "19.90=1.4", "19.91=true"},
+         "--set 19.91=true: the model refused the change: setting 19.91 holds true: Can't Apply Calibration: " + noLength},
+        {{"19.89=0.03", "19.90=1.4", "19.91=true", "19.89=0"},
+         "--set 19.89=0: the model refused the change: setting 19.91 holds true: Can't Apply Calibration: " + noLength},
+        {{"19.89=0.03", "19.90=1.4", "19.91=true"}, ""},
+    };
+    const std::string png = Out("rho.png");
+    for (const auto& c : cases) {
+        std::vector<std::string> sets;
+        for (const std::string& set : c.sets) sets.insert(sets.end(), {"--set", set});
+        const std::vector<std::string> commands[] = {
+            {"render", recording, "--pane", "rho", "-o", png},
+            {"settings", recording},
+            {"workflow", recording, "--script", walk, "-o", Out("walked"), "--workflow-type", "6", "--set", "1.1=0",
+             "--set", "1.2=1"},
+        };
+        for (std::vector<std::string> words : commands) {
+            SCOPED_TRACE(words[0] + " " + c.sets.front() + " .. " + c.sets.back());
+            std::filesystem::remove_all(folder / "walked");
+            std::filesystem::remove(png);
+            words.insert(words.end(), sets.begin(), sets.end());
+            const Outcome run = kymora(words);
+            if (c.said.empty()) {
+                EXPECT_EQ(run.status, 0) << run.err;
+                continue;
+            }
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+            EXPECT_FALSE(std::filesystem::exists(folder / "walked"));
+            EXPECT_FALSE(std::filesystem::exists(png));
+        }
+    }
+    // The last walk applied the calibration given: its loops are in mL.
+    const auto loops = testing::Table(folder / "walked" / "loops.csv");
+    ASSERT_GE(loops.size(), rectangles.size()) << "a heading and a loop per rectangle";
+    const std::size_t largest = testing::Column(loops, "Vmax "), ves = testing::Column(loops, "Ves ");
+    EXPECT_EQ(loops[0][ves], "Ves (mL)");
+    const double millilitres_per_millisiemens = 0.03 * 0.03 * 1.4 * 1000.0;
+    // Each calibrated sample is a float (2^-24 of its size) through a line in doubles, printed to
+    // ten digits: a millionth of the volume holds both.
+    for (std::size_t k = 0; k + 1 < loops.size() && k < rectangles.size(); ++k) {
+        EXPECT_NEAR(std::stod(loops[k + 1][largest]), millilitres_per_millisiemens * rectangles[k].ved,
+                    1e-6 * millilitres_per_millisiemens * rectangles[k].ved)
+            << k;
+        EXPECT_NEAR(std::stod(loops[k + 1][ves]), millilitres_per_millisiemens * rectangles[k].ves,
+                    1e-6 * millilitres_per_millisiemens * rectangles[k].ves)
+            << k;
     }
 }
 

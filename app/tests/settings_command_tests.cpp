@@ -197,6 +197,76 @@ TEST_F(SettingsCommand, UnitsAreOnesTheStepsOfferAndBolusValuesOnesACalibrationH
     }
 }
 
+// A calibration's applied flag stands only over values its step would apply: set over a value
+// missing, a segment of no length or points that make no line, it is refused with the model's
+// words (exit status 1, nothing listed), as the step refuses its Apply box, whether the values
+// come first or a value changes under an applied flag. (The cuvette's and saline's flags were
+// stored and then taken back unsaid, the others left applied over a calibration that failed.)
+// Over whole values each stands, or the refusal says why the module did not keep it.
+TEST_F(SettingsCommand, AnAppliedFlagStandsOnlyOverValuesItsStepApplies)
+{
+    const std::string cant = ": the model refused the change: setting ";
+    const std::string fillIn = " calibration boxes before applying.";
+    const struct {
+        std::vector<std::string> sets;
+        std::string said;  // empty: the last setting's flag is listed true
+    } cases[] = {
+        {{"2.3=0", "2.4=0", "2.5=1", "2.7=true"},
+         "--set 2.7=true" + cant + "2.7 holds true: Can't Apply Calibration: Fill in all the pressure" + fillIn},
+        {{"2.3=0", "2.4=0", "2.5=1e-10", "2.6=1e300", "2.7=true"},
+         "--set 2.6=1e300: the model refused the change: Invalid Calibration Value: The two points make a line too steep or too flat to calibrate."},
+        {{"2.3=0", "2.4=0", "2.5=1", "2.6=100", "2.7=true"}, ""},
+        {{"3.12=true"}, "--set 3.12=true" + cant + "3.12 holds true: Can't Apply Calibration: Fill in all the conductance" + fillIn},
+        {{"5.15=2e-6", "5.17=true"},
+         "--set 5.17=true" + cant + "5.17 holds true: Can't Apply Calibration: Fill in all the cuvette" + fillIn},
+        // The document takes back a cuvette calibration while the conductance step before it is
+        // not complete (the workflow is on): that is said too.
+        {{"5.15=2e-6", "5.16=1e-6", "5.17=true"},
+         "--set 5.17=true: the module did not keep it (5.17 is false): Can't Apply Calibration: Complete the "
+         "conductance calibration step before applying cuvette calibration."},
+        {{"1.34=false", "5.15=2e-6", "5.16=1e-6", "5.17=true"}, ""},
+        {{"6.19=true"},
+         "--set 6.19=true" + cant + "6.19 holds true: Can't Apply Calibration: Enter a value for parallel conductance "
+                                    "before applying."},
+        {{"6.18=0.25", "6.19=true"}, ""},
+        {{"10.43=true"}, "--set 10.43=true" + cant + "10.43 holds true: Can't Apply Calibration: Fill in all the alpha" + fillIn},
+        {{"10.42=0.7", "10.43=true"}, ""},
+        {{"11.50=1", "11.51=2", "11.52=1e-5", "11.54=true"},
+         "--set 11.54=true" + cant + "11.54 holds true: Can't Apply Calibration: Fill in all the volume" + fillIn},
+        {{"15.81=true"}, "--set 15.81=true" + cant + "15.81 holds true: Can't Apply Calibration: Fill in all the phase" + fillIn},
+        {{"16.88=true"},
+         "--set 16.88=true" + cant + "16.88 holds true: Can't Apply Calibration: Fill in all the magnitude" + fillIn},
+        {{"19.90=1.4", "19.91=true"},
+         "--set 19.91=true" + cant + "19.91 holds true: Can't Apply Calibration: Fill in all the Rho" + fillIn},
+        {{"19.89=0", "19.90=1.4", "19.91=true"},
+         "--set 19.91=true" + cant +
+             "19.91 holds true: Can't Apply Calibration: Choose a catheter segment, or enter its length, before "
+             "applying Rho calibration."},
+        {{"19.89=0.03", "19.90=1.4", "19.91=true", "19.89=0"},
+         "--set 19.89=0" + cant +
+             "19.91 holds true: Can't Apply Calibration: Choose a catheter segment, or enter its length, before "
+             "applying Rho calibration."},
+        {{"19.89=0.03", "19.90=1.4", "19.91=true", "19.90="},
+         "--set 19.90=" + cant + "19.91 holds true: Can't Apply Calibration: Fill in all the Rho" + fillIn},
+        {{"19.89=0.03", "19.90=1.4", "19.91=true"}, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = {"settings", example};
+        for (const std::string& set : c.sets) words.insert(words.end(), {"--set", set});
+        const std::string flag = c.sets.back().substr(0, c.sets.back().find('='));
+        SCOPED_TRACE(flag + " after " + std::to_string(c.sets.size() - 1) + " values");
+        const Outcome outcome = kymora(words);
+        if (c.said.empty()) {
+            EXPECT_EQ(outcome.status, 0) << outcome.err;
+            EXPECT_EQ(Setting(outcome.out, flag).value, "bool        true");
+            continue;
+        }
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_TRUE(Has(outcome.err, c.said)) << outcome.err;
+        EXPECT_TRUE(outcome.out.empty()) << "nothing listed after a refusal";
+    }
+}
+
 // A model that says only that its step is not complete (status 1, no title or text) is listed
 // with what it lacks: its flag that is false, the set-up's choices, or that in general.
 TEST_F(SettingsCommand, NoStatusIsListedWithoutItsReason)

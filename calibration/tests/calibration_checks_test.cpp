@@ -104,6 +104,10 @@ std::vector<CheckCase> TwoPointCases(const TwoPointKind& k)
                            L"The base " + k.noun + L" values cannot be equal."};
     const Status convertedEqual{1, L"Invalid Calibration Value",
                                 L"The converted " + k.noun + L" values cannot be equal."};
+    // The channel's units take the line as a normal slope and a finite offset, in base units.
+    const Status noSlope{1, L"Invalid Calibration Value", L"The two points make a line too steep or too flat to calibrate."};
+    const Status noOffset{1, L"Invalid Calibration Value", L"The two points make a line whose offset is not a finite number."};
+    const double infinite = std::numeric_limits<double>::infinity();
     const std::vector<Setting> valid = points(0.5, 0, 10.5, 100);
     return {
         {"blank", k.kind, {}, Nothing, fillIn},
@@ -120,6 +124,17 @@ std::vector<CheckCase> TwoPointCases(const TwoPointKind& k)
         {"bases equal before converted", k.kind, points(10, 5, 10, 5), baseEqual, NotComplete},
         {"equal converted values", k.kind, points(0, 5, 10, 5), convertedEqual, NotComplete},
         {"a blank value", k.kind, points(0, 0, 10, Blank), Nothing, fillIn},
+        // 1e300 over 1e-10: a slope of 1e310, beyond every double; 1e-10 over 1e300: 1e-310, below
+        // the least normal one.
+        {"a line too steep", k.kind, points(0, 0, 1e-10, 1e300), noSlope, NotComplete},
+        {"a line too flat", k.kind, points(0, 0, 1e300, 1e-10), noSlope, NotComplete},
+        {"a converted value without end", k.kind, points(0, 0, 1, infinite), noSlope, NotComplete},
+        {"a line too steep, applied", k.kind, With(points(0, 0, 1e-10, 1e300), {{k.kind, k.applied, 1}}), noSlope,
+         Nothing},
+        // A slope of 1e308 / 5e9 = 2e298 that meets 0 at 1e10: its offset is -2e308.
+        {"an offset without end", k.kind, points(1e10, 0, 1.5e10, 1e308), noOffset, NotComplete},
+        {"the steepest slope there is", k.kind, points(0, 0, 1, 1.7e308), Nothing, NotComplete},
+        {"a slope of 1e-307", k.kind, points(0, 0, 1e300, 1e-7), Nothing, NotComplete},
         {"valid, not applied", k.kind, valid, Nothing, NotComplete},
         {"valid and applied", k.kind, With(valid, {{k.kind, k.applied, 1}}), Nothing, Nothing},
         {"workflow on, set-up incomplete", k.kind,

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -58,6 +59,9 @@ public:
     virtual IdStringPair GetValidationStatus() { return IdStringPair::Empty(); }
     // Whether the model's step can be applied or is complete.
     virtual IdStringPair GetApplyStatus() { return IdStringPair::Empty(); }
+    // Why the values the model holds could not be applied, whatever the steps before it say: a
+    // value missing, or one the calibration cannot work with; the empty status when they can.
+    virtual IdStringPair GetValuesApplyStatus() { return IdStringPair::Empty(); }
     // The reaction to a published change of an observed model.
     virtual void OnModelChanged(Model* source, const SettingIdSet& changed);
     virtual bool IsSettingLockedCore(std::int32_t id);
@@ -84,6 +88,8 @@ public:
 
     // What the model declares of the setting's values (setting_limits.h); null for nothing.
     const SettingLimit* DeclaredLimit(std::int32_t id) const;
+    // The bool setting that says the model's calibration is applied; none for a model without.
+    std::optional<std::int32_t> AppliedFlag() const { return m_appliedFlag; }
     // The channels of the owner's recording; 0 without an owner.
     LONG ChannelCount() const;
     // Whether the channel is neither none nor one of the owner's recording.
@@ -106,6 +112,8 @@ protected:
 
     // Declared beside the setting's registration; a second declaration replaces the first.
     void DeclareLimit(std::int32_t id, SettingLimit limit) { m_limits.insert_or_assign(id, std::move(limit)); }
+    // Declared beside the registration of a calibration's applied flag.
+    void DeclareAppliedFlag(std::int32_t id) { m_appliedFlag = id; }
 
     // Observes the owner's model of the kind, made when absent.
     void ObserveModel(std::int32_t kind);
@@ -126,6 +134,7 @@ private:
 
     std::unordered_map<std::int32_t, SettingRef> m_settings;
     std::unordered_map<std::int32_t, SettingLimit> m_limits;
+    std::optional<std::int32_t> m_appliedFlag;
     TavrinDocument* m_owner;
     bool m_commitSuppressed = false;
     std::shared_ptr<Model> m_snapshot;

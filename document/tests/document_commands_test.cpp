@@ -8,12 +8,15 @@
 #include "document/models/setting_reads.h"
 #include "document/setting_ids.h"
 #include "document/tests/analysis_document.h"
+#include "document/tests/settings_records.h"
 #include "document/workflow_names.h"
+#include "foundation/marker_nan.h"
 #include "host/command_interfaces.h"
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
 #include "host/tavrin_message_indices.h"
 #include "host/tests/recording_enabler.h"
+#include "platform/com/error_info.h"
 
 namespace document_tests {
 namespace {
@@ -92,6 +95,49 @@ TEST_F(DocumentCommands, CalibrationMacrosSwitchTheVolumeCalibrations)
     EXPECT_EQ(Double(Tavrin::SalineKind, 18), 0.25);
     document->DisableTavrinSalineCalibration();
     EXPECT_FALSE(Bool(Tavrin::SalineKind, 19));
+}
+
+// A calibration macro over values its calibration cannot apply (a line or a parallel
+// conductance that is no number, which a host's message may carry) is refused, leaving an error
+// object that names the applied flag and why; the model keeps what it held and stays as it was.
+TEST_F(DocumentCommands, ACalibrationMacroOverValuesThatCannotApplyIsRefusedSayingWhy)
+{
+    SwitchWorkflowOff();
+    const double missing = Tavrin::NoValueNaN;
+    struct Case {
+        const char* what;
+        std::function<HRESULT(Tavrin::TavrinDocument&)> call;
+        std::int32_t kind;
+        std::int32_t flag;
+        const wchar_t* said;
+    };
+    using D = Tavrin::TavrinDocument;
+    const Case cases[] = {
+        {"cuvette, no slope", [&](D& d) { return d.ApplyTavrinCuvetteCalibration(missing, 5.0); }, Tavrin::CuvetteKind,
+         17, L"setting 5.17 may not hold true: Can't Apply Calibration: Fill in all the cuvette calibration boxes before "
+             L"applying."},
+        {"cuvette, no intercept", [&](D& d) { return d.ApplyTavrinCuvetteCalibration(2.0, missing); },
+         Tavrin::CuvetteKind, 17,
+         L"setting 5.17 may not hold true: Can't Apply Calibration: Fill in all the cuvette calibration boxes before "
+         L"applying."},
+        {"saline, no parallel conductance", [&](D& d) { return d.ApplyTavrinSalineCalibration(missing); },
+         Tavrin::SalineKind, 19,
+         L"setting 6.19 may not hold true: Can't Apply Calibration: Enter a value for parallel conductance before "
+         L"applying."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = ModelRecord(ModelOf(c.kind), false);
+        SetErrorInfo(0, nullptr);
+        EXPECT_EQ(c.call(*document.Get()), E_FAIL);
+        EXPECT_EQ(ErrorInfoText(), c.said);
+        EXPECT_FALSE(Bool(c.kind, c.flag));
+        EXPECT_EQ(ModelRecord(ModelOf(c.kind), false), before) << "nothing stored";
+    }
+    SetErrorInfo(0, nullptr);
+    EXPECT_EQ(document->ApplyTavrinSalineCalibration(0.25), S_OK);
+    EXPECT_TRUE(Bool(Tavrin::SalineKind, 19));
+    EXPECT_EQ(ErrorInfoText(), L"") << "no reason is left for a call that was taken";
 }
 
 // A model change runs only while the host is not busy with the document, and is announced to

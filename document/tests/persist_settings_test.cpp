@@ -440,6 +440,79 @@ TEST_F(PersistedSettings, ARhoCalibrationNoCatheterOrBloodHasIsRefusedNamingTheS
     }
 }
 
+// A calibration marked applied over values its step would not apply (one missing, a rho
+// segment of no length, points that make no line, a value that is not a number) is refused
+// naming its flag and why: it would stand applied while its channel stayed uncalibrated. The
+// same values load with the flag clear, and whole values load with it set.
+TEST_F(PersistedSettings, ACalibrationMarkedAppliedOverValuesItsStepWouldNotApplyIsRefused)
+{
+    using Values = std::vector<std::pair<std::int32_t, double>>;
+    const double blank = Tavrin::NoValueNaN;
+    const std::wstring fillIn = L"calibration boxes before applying.";
+    struct Case {
+        const char* what;
+        std::int32_t kind;
+        Values values;
+        std::int32_t flag;
+        // After "setting KIND.FLAG holds true", the model's words, as of a value out of its
+        // range; empty: loads.
+        std::wstring said;
+    };
+    const Case cases[] = {
+        {"rho, a segment of no length", 19, {{89, 0.0}, {90, 1.4}}, 91,
+         L": Choose a catheter segment, or enter its length, before applying Rho calibration."},
+        {"rho, no segment length", 19, {{89, blank}, {90, 1.4}}, 91, L": Fill in all the Rho " + fillIn},
+        {"rho, no rho", 19, {{89, 0.03}, {90, blank}}, 91, L": Fill in all the Rho " + fillIn},
+        {"rho whole", 19, {{89, 0.03}, {90, 1.4}}, 91, L""},
+        {"pressure, a point missing", 2, {{3, 0.0}, {4, 0.0}, {5, 1.0}, {6, blank}}, 7,
+         L": Fill in all the pressure " + fillIn},
+        {"pressure, a point not a number", 2, {{3, Tavrin::InvalidNaN}, {4, 0.0}, {5, 1.0}, {6, 100.0}}, 7,
+         L": The first base pressure value is not a number."},
+        {"pressure, equal bases", 2, {{3, 1.0}, {4, 0.0}, {5, 1.0}, {6, 100.0}}, 7,
+         L": The base pressure values cannot be equal."},
+        // 1e300 mmHg over 1e-10 V: a slope beyond every double.
+        {"pressure, points that make no line", 2, {{3, 0.0}, {4, 0.0}, {5, 1e-10}, {6, 1e300}}, 7,
+         L": The two points make a line too steep or too flat to calibrate."},
+        {"pressure whole", 2, {{3, 0.0}, {4, 0.0}, {5, 1.0}, {6, 100.0}}, 7, L""},
+        {"conductance", 3, {{8, 1.0}, {9, blank}, {10, 2.0}, {11, 0.002}}, 12,
+         L": Fill in all the conductance " + fillIn},
+        {"cuvette", 5, {{15, 2e-6}, {16, blank}}, 17, L": Fill in all the cuvette " + fillIn},
+        {"cuvette whole", 5, {{15, 2e-6}, {16, -1e-6}}, 17, L""},
+        {"saline", 6, {{18, blank}}, 19, L": Enter a value for parallel conductance before applying."},
+        {"saline whole", 6, {{18, 0.25}}, 19, L""},
+        {"alpha", 10, {{42, blank}}, 43, L": Fill in all the alpha " + fillIn},
+        {"alpha whole", 10, {{42, 0.7}}, 43, L""},
+        {"volume", 11, {{50, 1.0}, {51, 2.0}, {52, blank}, {53, 4e-5}}, 54, L": Fill in all the volume " + fillIn},
+        // Mode 0: end-systolic and end-diastolic volumes; a blank one is not a number here.
+        {"known volume", 14, {{65, 1.0}, {66, 2.0}, {68, 1e-5}, {69, blank}}, 71,
+         L": The second converted volume value is not a number."},
+        {"known volume whole", 14, {{65, 1.0}, {66, 2.0}, {68, 1e-5}, {69, 2e-5}}, 71, L""},
+        {"phase", 15, {{77, 1.0}, {78, 10.0}, {79, blank}, {80, 20.0}}, 81, L": Fill in all the phase " + fillIn},
+        {"magnitude", 16, {{83, 1.0}, {84, 1e-3}, {85, 2.0}, {86, blank}}, 88,
+         L": Fill in all the magnitude " + fillIn},
+    };
+    for (const Case& c : cases) {
+        for (const bool applied : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (applied ? ", applied" : ", not applied"));
+            const ComPtr<TavrinDocument> source = Fresh();
+            ModelBaseNoTpl& model = dynamic_cast<ModelBaseNoTpl&>(*source->GetModel(c.kind));
+            for (const auto& [id, value] : c.values) model.SetDoubleSetting(id, value);
+            model.SetBoolSetting(c.flag, applied);
+            const std::string state = Saved(*source.Get(), 0);
+            const ComPtr<TavrinDocument> copy = Fresh();
+            const bool refused = applied && !c.said.empty();
+            EXPECT_EQ(Loaded(*copy.Get(), 0, state), refused ? Corrupt : S_OK);
+            EXPECT_EQ(LoadRefusal(*copy.Get(), 0),
+                      refused ? L"setting " + std::to_wstring(c.kind) + L"." + std::to_wstring(c.flag) + L" holds true" +
+                                    c.said
+                              : L"");
+            if (!refused) EXPECT_EQ(Tavrin::BoolSetting(copy->GetModel(c.kind).get(), c.flag), applied);
+            source->Detach();
+            copy->Detach();
+        }
+    }
+}
+
 // A model listed before the failure keeps what it read: the unknown kind after the loop view
 // leaves the loop view loaded.
 TEST_F(PersistedSettings, ModelsReadBeforeAFailureKeepWhatTheyRead)

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "controls/quiet_edit.h"
+#include "document/models/applied_flag.h"
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/setting_reads.h"
 #include "foundation/marker_nan.h"
@@ -311,9 +312,12 @@ bool DuoCalibrationEngine::OnEditChange(int id)
         SetItemImage(PressureIcon, m_notApplied);
     }
     m_settings.SetDouble(group->kind, edit->id, ToStoredValue(value, PrefixFactor(*group, *edit)));
+    // A group whose values fail their check, or no longer make a calibration (an emptied field
+    // of its own), is withdrawn.
     for (const DuoGroup& checked : m_table.groups) {
         ModelBaseNoTpl* model = ModelOf(checked.kind);
-        if (model == nullptr || model->CheckSettings().code == 0) continue;
+        if (model == nullptr || (model->CheckSettings().code == 0 && !AppliedFlagWithoutCalibration(*model)))
+            continue;
         m_settings.SetBool(checked.kind, checked.appliedId, false);
         model->Commit();
         ShowApplied(checked, false);

@@ -153,29 +153,53 @@ TEST_F(DuoStep, SwitchingTheKnownUnitKeepsTheNumbersShown)
     EXPECT_EQ(Text(pane, 1127), L"1");
 }
 
-// An emptied field withdraws the pressure calibration, and the pane says so at once.
-TEST_F(DuoStep, AnEmptiedFieldUnticksThePressureCalibration)
+// An emptied field withdraws the pressure calibration, whichever group it is in, and the
+// calibration of its own group, which has no line left to apply; a group whose values stay whole
+// stays applied. The pane says so at once.
+TEST_F(DuoStep, AnEmptiedFieldUnticksThePressureCalibrationAndItsOwnGroup)
 {
-    Tavrin::ModelBaseNoTpl& pressure = ModelOf(2);
-    for (const auto& [id, value] : {std::pair{3, 0.0}, {4, 0.0}, {5, 1.0}, {6, 100.0}}) pressure.SetDoubleSetting(id, value);
-    pressure.SetBoolSetting(7, true);
-    pressure.Commit();
-    Tavrin::ModelBaseNoTpl& volume = ModelOf(11);
-    for (const auto& [id, value] : {std::pair{50, 1.0}, {51, 2.0}, {52, 1e-5}, {53, 4e-5}}) volume.SetDoubleSetting(id, value);
-    volume.SetBoolSetting(54, true);
-    volume.Commit();
-    Open(4);
-    ASSERT_TRUE(Checked(pane, 1231));
-    ASSERT_TRUE(Checked(pane, 1232));
-    TypeInto(1218, L"");
-    EXPECT_FALSE(Flag(2, 7));
-    EXPECT_FALSE(Checked(pane, 1231));
-    // The phase group was never applied: its icon is the not-applied one.
-    EXPECT_EQ(Icon(1287), Icon(1289));
-    EXPECT_TRUE(Flag(11, 54));
-    EXPECT_TRUE(Checked(pane, 1232));
-    EXPECT_NE(Icon(1288), Icon(1289));
-    EXPECT_TRUE(Tavrin::IsNoValueNaN(Stored(11, 50)));
+    const struct {
+        const char* what;
+        int field;
+        std::int32_t kind;
+        std::int32_t id;
+        bool volumeApplied;
+        bool magnitudeApplied;
+    } cases[] = {
+        {"a volume field", 1218, 11, 50, false, true},
+        {"a phase field, its group not applied", 1220, 15, 77, true, true},
+        {"a magnitude field", 1246, 16, 83, true, false},
+    };
+    const auto set = [this](std::int32_t kind, std::vector<std::pair<std::int32_t, double>> values, std::int32_t flag) {
+        Tavrin::ModelBaseNoTpl& model = ModelOf(kind);
+        for (const auto& [id, value] : values) model.SetDoubleSetting(id, value);
+        if (flag != 0) model.SetBoolSetting(flag, true);
+        model.Commit();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        set(2, {{3, 0.0}, {4, 0.0}, {5, 1.0}, {6, 100.0}}, 7);
+        set(11, {{50, 1.0}, {51, 2.0}, {52, 1e-5}, {53, 4e-5}}, 54);
+        set(15, {{77, 1.0}, {78, 10.0}, {79, 2.0}, {80, 20.0}}, 0);
+        set(16, {{83, 1.0}, {84, 1e-3}, {85, 2.0}, {86, 2e-3}}, 88);
+        Open(4);
+        ASSERT_TRUE(Checked(pane, 1231));
+        ASSERT_TRUE(Checked(pane, 1232));
+        ASSERT_TRUE(Checked(pane, 1255));
+        TypeInto(c.field, L"");
+        EXPECT_TRUE(Tavrin::IsNoValueNaN(Stored(c.kind, c.id)));
+        EXPECT_FALSE(Flag(2, 7));
+        EXPECT_FALSE(Checked(pane, 1231));
+        // The phase group was never applied: its icon is the not-applied one.
+        EXPECT_EQ(Icon(1287), Icon(1289));
+        EXPECT_EQ(Flag(11, 54), c.volumeApplied);
+        EXPECT_EQ(Checked(pane, 1232), c.volumeApplied);
+        EXPECT_EQ(Icon(1288) != Icon(1289), c.volumeApplied);
+        EXPECT_EQ(Flag(16, 88), c.magnitudeApplied);
+        EXPECT_EQ(Checked(pane, 1255), c.magnitudeApplied);
+        EXPECT_EQ(Icon(1290) != Icon(1289), c.magnitudeApplied);
+        CloseView();
+    }
 }
 
 struct PresetCase {

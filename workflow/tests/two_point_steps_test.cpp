@@ -170,6 +170,36 @@ TEST_F(CalibrationPanes, PressureAppliedKeepsTheRawUnitAndAnyEmptiedEditWithdraw
     EXPECT_EQ(Text(pane, 1079), L"10");
 }
 
+// Points whose line no channel's units can hold (1e300 mmHg over 1e-10 mV, 1e-10 mmHg over 1e300
+// mV) are refused by the done box as equal points are, with the model's words in a balloon: the
+// calibrator could not make the channel's units, and the step stood applied over nothing.
+TEST_F(CalibrationPanes, PressureRefusesPointsWhoseLineNoChannelCanHold)
+{
+    const std::wstring noSlope = L"The two points make a line too steep or too flat to calibrate.";
+    const struct {
+        const wchar_t* secondRaw;
+        const wchar_t* secondKnown;
+        bool applies;
+    } cases[] = {{L"1e-10", L"1e300", false}, {L"1e300", L"1e-10", false}, {L"10", L"100", true}};
+    OpenPane(PressurePane);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::wstring(c.secondRaw) + L" mV: " + c.secondKnown + L" mmHg");
+        Enter(1079, L"0");
+        Enter(1078, L"0");
+        Enter(1081, c.secondRaw);
+        Enter(1080, c.secondKnown);
+        const int balloons = controls_test::Balloons();
+        Click(pane, Tavrin::StepDoneBoxId);
+        Run();
+        EXPECT_EQ(Tavrin::BoolSetting(&ModelOf(Pressure::ModelKind), Pressure::DoneId), c.applies);
+        EXPECT_EQ(Checked(pane, Tavrin::StepDoneBoxId), c.applies);
+        EXPECT_EQ(controls_test::Balloons(), balloons + (c.applies ? 0 : 1));
+        const Tavrin::IdStringPair status = ModelOf(Pressure::ModelKind).GetValidationStatus();
+        EXPECT_EQ(std::wstring(status.message.CStr()), c.applies ? L"" : noSlope);
+        if (!c.applies) DismissBalloon();
+    }
+}
+
 TEST_F(CalibrationPanes, SampleButtonsTakeTheMeanOfTheRawSelectionEvenAfterApplyOrSayWhy)
 {
     OpenPane(PressurePane);
