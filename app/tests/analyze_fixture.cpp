@@ -3,6 +3,7 @@
 #include "app/tests/render_picture.h"
 #include "app/tests/run_kymora.h"
 #include "kymora/recording_file.h"
+#include "simulator/beat_simulator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -190,6 +191,27 @@ double ListedValue(const std::string& settings, const std::string& setting)
     const std::size_t end = settings.find('\n', at);
     const std::string line = settings.substr(at, end - at);
     return std::stod(line.substr(line.find_last_of(' ') + 1));
+}
+
+simulator::Simulation OccludedMouse()
+{
+    simulator::SimulationOptions options;
+    options.duration = 1.5;
+    options.occlusion = simulator::Occlusion{0.3, 1.4};
+    return simulator::simulate(options);
+}
+
+kymora::Document VolumeInVolts(const simulator::Simulation& s, const std::function<double(double)>& volts)
+{
+    std::vector<float> samples(s.recorded.volume.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<float>(volts(s.recorded.volume[i]));
+    kymora::Document recording;
+    recording.add_channel(L"Pressure", L"mmHg");
+    recording.add_channel(L"Volume", L"V");
+    recording.add_record(0.0, s.sample_interval);
+    recording.append_samples(0, 0, s.recorded.pressure);
+    recording.append_samples(0, 1, samples);
+    return recording;
 }
 
 }  // namespace app::testing

@@ -4,11 +4,13 @@
 // and the tables read back.
 
 #include "kymora/document.h"
+#include "simulator/simulation.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -60,6 +62,12 @@ struct LoopSamples {
     void add_rectangles(const std::vector<Rectangle>& beats, double scale = 1, double offset = 0);
     kymora::Document Recording(const std::wstring& pressureUnit, const std::wstring& volumeUnit = L"\u00B5L") const;
 };
+
+// A simulated mouse of 1.5 s with an occlusion from 0.3 s to 1.4 s.
+simulator::Simulation OccludedMouse();
+// The simulation's recording with its pressure in mmHg and its volume channel in volts:
+// `volts` of each of its volumes in µL, as an amplifier of a catheter's raw signal records them.
+kymora::Document VolumeInVolts(const simulator::Simulation& s, const std::function<double(double)>& volts);
 
 // The rows of a CSV table, read past its byte-order mark, comment lines left out.
 std::vector<std::vector<std::string>> Table(const std::filesystem::path& file);

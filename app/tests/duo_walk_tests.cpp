@@ -94,20 +94,9 @@ simulator::SimulationOptions WalkTypeFiveOptions(const simulator::RawOptions& ra
 // multiplier 0.001: (20 u + 4) / 1000 mL, the truth's µL in mL.
 TEST_F(DuoWalk, TypeFourCalibratesTheVolumeChannelByTwoTypedPoints)
 {
-    simulator::SimulationOptions options;
-    options.duration = 1.5;
-    options.occlusion = simulator::Occlusion{0.3, 1.4};
-    const simulator::Simulation s = simulator::simulate(options);
-    std::vector<float> volts(s.recorded.volume.size());
-    for (std::size_t i = 0; i < volts.size(); ++i)
-        volts[i] = static_cast<float>((s.recorded.volume[i] - 4.0) / 20.0);
-    kymora::Document recording;
-    recording.add_channel(L"Pressure", L"mmHg");
-    recording.add_channel(L"Volume", L"V");
-    recording.add_record(0.0, s.sample_interval);
-    recording.append_samples(0, 0, s.recorded.pressure);
-    recording.append_samples(0, 1, volts);
-    const std::string path = Write("admittance.csv", recording);
+    const simulator::Simulation s = testing::OccludedMouse();
+    const std::string path =
+        Write("admittance.csv", testing::VolumeInVolts(s, [](double volume) { return (volume - 4.0) / 20.0; }));
 
     const std::filesystem::path walk = std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples" / "walk-type4.txt";
     const Outcome run = kymora({"workflow", path, "--script", walk.string(), "-o", Out("walked"), "--workflow-type", "4",

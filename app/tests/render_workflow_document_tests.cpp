@@ -197,18 +197,8 @@ protected:
     // u = (V - 4 µL) / (20 µL/V), walked as examples/walk-type4.txt says.
     std::string AdmittanceDocument() const
     {
-        simulator::SimulationOptions options;
-        options.duration = 1.5;
-        options.occlusion = simulator::Occlusion{0.3, 1.4};
-        const simulator::Simulation s = simulator::simulate(options);
-        std::vector<float> volts(s.recorded.volume.size());
-        for (std::size_t i = 0; i < volts.size(); ++i) volts[i] = static_cast<float>((s.recorded.volume[i] - 4.0) / 20.0);
-        kymora::Document recording;
-        recording.add_channel(L"Pressure", L"mmHg");
-        recording.add_channel(L"Volume", L"V");
-        recording.add_record(0.0, s.sample_interval);
-        recording.append_samples(0, 0, s.recorded.pressure);
-        recording.append_samples(0, 1, volts);
+        const kymora::Document recording =
+            testing::VolumeInVolts(testing::OccludedMouse(), [](double volume) { return (volume - 4.0) / 20.0; });
         return Walked("type4", Write("admittance.csv", recording), Example("walk-type4.txt"),
                       {"--workflow-type", "4", "--set", "1.1=0", "--set", "1.2=1"});
     }

@@ -7,7 +7,6 @@
 #include "app/tests/run_kymora.h"
 
 #include "kymora/document.h"
-#include "simulator/beat_simulator.h"
 
 #include <gtest/gtest.h>
 
@@ -129,20 +128,8 @@ std::string VolumeLine(const std::filesystem::path& file)
 // would give the truth's volume V back, so u = ((V + 10) / 25 - 0.4) / 2. Pressure in mmHg.
 kymora::Document RawRecording()
 {
-    simulator::SimulationOptions options;
-    options.duration = 1.5;
-    options.occlusion = simulator::Occlusion{0.3, 1.4};
-    const simulator::Simulation s = simulator::simulate(options);
-    std::vector<float> volts(s.recorded.volume.size());
-    for (std::size_t i = 0; i < volts.size(); ++i)
-        volts[i] = static_cast<float>(((s.recorded.volume[i] + 10.0) / 25.0 - 0.4) / 2.0);
-    kymora::Document recording;
-    recording.add_channel(L"Pressure", L"mmHg");
-    recording.add_channel(L"Volume", L"V");
-    recording.add_record(0.0, s.sample_interval);
-    recording.append_samples(0, 0, s.recorded.pressure);
-    recording.append_samples(0, 1, volts);
-    return recording;
+    return testing::VolumeInVolts(testing::OccludedMouse(),
+                                  [](double volume) { return ((volume + 10.0) / 25.0 - 0.4) / 2.0; });
 }
 
 // Each workflow type's calibrations are stored as the steps would store them (in base units:
