@@ -475,7 +475,9 @@ TEST_F(MacroCalls, NoCallSavesADocumentThatDoesNotOpen)
         EXPECT_EQ(listed.status, 0) << listed.err;
         const Outcome reanalysed = kymora({"analyze", saved, "-o", Out("reanalysed")});
         EXPECT_EQ(reanalysed.err.find("does not load"), std::string::npos) << reanalysed.err;
-        if (c.analyses) EXPECT_EQ(reanalysed.status, 0) << reanalysed.err;
+        if (c.analyses) {
+            EXPECT_EQ(reanalysed.status, 0) << reanalysed.err;
+        }
         std::filesystem::remove_all(Out("reanalysed"));
     }
 }

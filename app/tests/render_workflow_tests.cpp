@@ -304,21 +304,45 @@ TEST_F(WorkflowWalk, EnteringRhoAndTickingItAppliesTheCalibration)
     EXPECT_FALSE(std::filesystem::exists(folder / "walked" / "loops.csv")) << "nothing was analysed";
 }
 
+// Hand-made loops of conductances in mS, for the rho calibration of a segment of 30 mm in blood
+// of 1.4 ohm-m: V = L² ρ G, with G in mS, is 0.03² m² × 1.4 ohm-m × 1000 mL per (m³ per 1000 S),
+// i.e. 1.26 mL per mS.
+const std::vector<testing::LoopSamples::Rectangle> rho_rectangles = {
+    {40, 5, 20, 60}, {44, 6, 22, 65}, {48, 7, 24, 70}, {52, 8, 26, 75}};
+constexpr double millilitres_per_millisiemens = 0.03 * 0.03 * 1.4 * 1000.0;
+
+// The loops of a walk over rho_rectangles, in mL. The analysis finds the rectangles in order from
+// the first; without an ECG it may leave the last one out. Each calibrated sample is a float
+// (2^-24 of its size) through a line in doubles, printed to ten digits: a millionth of the
+// volume holds both.
+void ExpectRhoLoopsInMillilitres(const std::filesystem::path& file)
+{
+    const auto loops = testing::Table(file);
+    ASSERT_GE(loops.size(), rho_rectangles.size()) << "a heading and a loop per rectangle";
+    ASSERT_LE(loops.size(), rho_rectangles.size() + 1);
+    const std::size_t ved = testing::Column(loops, "Ved "), ves = testing::Column(loops, "Ves "),
+                      largest = testing::Column(loops, "Vmax ");
+    EXPECT_EQ(loops[0][ved], "Ved (mL)");
+    EXPECT_EQ(loops[0][ves], "Ves (mL)");
+    for (std::size_t k = 0; k + 1 < loops.size(); ++k) {
+        const double expected_largest = millilitres_per_millisiemens * rho_rectangles[k].ved;
+        const double expected_ves = millilitres_per_millisiemens * rho_rectangles[k].ves;
+        EXPECT_NEAR(std::stod(loops[k + 1][largest]), expected_largest, 1e-6 * expected_largest) << k;
+        EXPECT_NEAR(std::stod(loops[k + 1][ves]), expected_ves, 1e-6 * expected_ves) << k;
+    }
+}
+
 // Rho calibration turns a conductance into volume through the segment's length: with no length
 // (0, what the step starts with) every volume would be 0, so Apply is refused and the walk
 // stops with the pane's words, whether the catheter has segments or not. Given a length (a
 // segment chosen, or one stored for a catheter whose segment controls are off), the loops are
-// in mL: V = L² ρ G, with G in mS, is 0.03² m² × 1.4 ohm-m × 1000 mL per (m³ per 1000 S), i.e.
-// 1.26 mL per mS of the hand-made loops' conductances.
+// in mL.
 TEST_F(WorkflowWalk, RhoAppliesOnlyWithASegmentLengthAndGivesTheLoopsInMillilitres)
 {
-    const std::vector<testing::LoopSamples::Rectangle> rectangles = {
-        {40, 5, 20, 60}, {44, 6, 22, 65}, {48, 7, 24, 70}, {52, 8, 26, 75}};
     testing::LoopSamples samples;
-    samples.add_rectangles(rectangles);
+    samples.add_rectangles(rho_rectangles);
     const std::string recording = Write("conductance.csv", samples.Recording(L"mmHg", L"mS"));
     const double seconds = static_cast<double>(samples.pressure.size()) / 1000.0;
-    const double millilitres_per_millisiemens = 0.03 * 0.03 * 1.4 * 1000.0;
     const struct {
         const char* what;
         std::vector<std::string> options;
@@ -352,37 +376,18 @@ TEST_F(WorkflowWalk, RhoAppliesOnlyWithASegmentLengthAndGivesTheLoopsInMillilitr
         const std::string settings = testing::FileText(folder / "walked" / "settings.txt");
         EXPECT_NE(settings.find("19.91  rho calibration applied              bool        true\n"), std::string::npos)
             << settings;
-        // The analysis finds the rectangles in order from the first; without an ECG it may leave
-        // the last one out.
-        const auto loops = testing::Table(folder / "walked" / "loops.csv");
-        ASSERT_GE(loops.size(), rectangles.size()) << "a heading and a loop per rectangle";
-        ASSERT_LE(loops.size(), rectangles.size() + 1);
-        const std::size_t ved = testing::Column(loops, "Ved "), ves = testing::Column(loops, "Ves "),
-                          largest = testing::Column(loops, "Vmax ");
-        EXPECT_EQ(loops[0][ved], "Ved (mL)");
-        EXPECT_EQ(loops[0][ves], "Ves (mL)");
-        // Each calibrated sample is a float (2^-24 of its size) through a line in doubles, printed
-        // to ten digits: a millionth of the volume holds both.
-        for (std::size_t k = 0; k + 1 < loops.size(); ++k) {
-            const double expected_largest = millilitres_per_millisiemens * rectangles[k].ved;
-            const double expected_ves = millilitres_per_millisiemens * rectangles[k].ves;
-            EXPECT_NEAR(std::stod(loops[k + 1][largest]), expected_largest, 1e-6 * expected_largest) << k;
-            EXPECT_NEAR(std::stod(loops[k + 1][ves]), expected_ves, 1e-6 * expected_ves) << k;
-        }
+        ExpectRhoLoopsInMillilitres(folder / "walked" / "loops.csv");
     }
 }
 
 // A rho calibration given with --set stands only over a segment length, on every command that
 // takes --set: without one, or with 0, the command stops with the model's words (exit status 1)
 // and writes nothing, where the loops came out in mS with exit status 0. Given a length, the
-// loops are in mL: V = L² ρ G, 0.03² m² × 1.4 ohm-m × 1000 mL per (m³ per 1000 S), 1.26 mL per mS
-// of the hand-made loops' conductances.
+// loops are in mL.
 TEST_F(WorkflowWalk, RhoGivenWithSetStandsOnlyOverASegmentLength)
 {
-    const std::vector<testing::LoopSamples::Rectangle> rectangles = {
-        {40, 5, 20, 60}, {44, 6, 22, 65}, {48, 7, 24, 70}, {52, 8, 26, 75}};
     testing::LoopSamples samples;
-    samples.add_rectangles(rectangles);
+    samples.add_rectangles(rho_rectangles);
     const std::string recording = Write("conductance.csv", samples.Recording(L"mmHg", L"mS"));
     const std::string seconds = std::to_string(static_cast<double>(samples.pressure.size()) / 1000.0);
     const std::string walk = Script("pane analysis\nselect 0 " + seconds + "\nclick 1098\n");
@@ -425,22 +430,8 @@ TEST_F(WorkflowWalk, RhoGivenWithSetStandsOnlyOverASegmentLength)
             EXPECT_FALSE(std::filesystem::exists(png));
         }
     }
-    // The last walk applied the calibration given: its loops are in mL.
-    const auto loops = testing::Table(folder / "walked" / "loops.csv");
-    ASSERT_GE(loops.size(), rectangles.size()) << "a heading and a loop per rectangle";
-    const std::size_t largest = testing::Column(loops, "Vmax "), ves = testing::Column(loops, "Ves ");
-    EXPECT_EQ(loops[0][ves], "Ves (mL)");
-    const double millilitres_per_millisiemens = 0.03 * 0.03 * 1.4 * 1000.0;
-    // Each calibrated sample is a float (2^-24 of its size) through a line in doubles, printed to
-    // ten digits: a millionth of the volume holds both.
-    for (std::size_t k = 0; k + 1 < loops.size() && k < rectangles.size(); ++k) {
-        EXPECT_NEAR(std::stod(loops[k + 1][largest]), millilitres_per_millisiemens * rectangles[k].ved,
-                    1e-6 * millilitres_per_millisiemens * rectangles[k].ved)
-            << k;
-        EXPECT_NEAR(std::stod(loops[k + 1][ves]), millilitres_per_millisiemens * rectangles[k].ves,
-                    1e-6 * millilitres_per_millisiemens * rectangles[k].ves)
-            << k;
-    }
+    // The last walk applied the calibration given.
+    ExpectRhoLoopsInMillilitres(folder / "walked" / "loops.csv");
 }
 
 // Analyze in the analysis pane runs the document's analysis on the selection: loops.csv has a
