@@ -12,9 +12,9 @@
 namespace app {
 
 // One "name: what" per choice: the pressure and volume channels (with their smoothing and
-// calibration, the volume's each step it applies with its numbers), end-diastole, end-systole, tau, SV, EF, the relations, the region, the loops
-// excluded when there are any; then "expression:," and the analysis's calculation expression
-// quoted as one CSV cell.
+// calibration; for the volume, every step applied to it with its values), end-diastole,
+// end-systole, tau, SV, EF, the relations, the region, the loops excluded when there are any;
+// then "expression:," and the analysis's calculation expression quoted as one CSV cell.
 std::vector<std::string> analysis_methods(const ModuleDocument& module);
 
 // The ESPVR kind (0 linear, 1 quadratic, 2 perpendicular, 3 tangent) and the EDPVR kind (0

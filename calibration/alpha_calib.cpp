@@ -3,9 +3,7 @@
 #include "calibration/calibration_status.h"
 #include "document/models/model_factory.h"
 #include "document/models/model_record_io.h"
-#include "foundation/format_stream.h"
 #include "foundation/marker_nan.h"
-#include "foundation/module_instance.h"
 #include "foundation/number_format.h"
 
 namespace Tavrin::Models {
@@ -15,23 +13,13 @@ const ModelClassObj<AlphaCalib> alphaCalibFactory;
 
 constexpr std::int32_t AlphaAppliedId = 43;
 
-// The bound formatted into the template, under the out-of-range caption.
-template <class Bound>
-IdStringPair OutOfRange(UINT textTemplate, Bound bound)
-{
-    VSK::OFormatStringStream text(textTemplate);
-    text << bound;
-    return IdStringPair(VSK::String::ConstructFromResource(VSK::ModuleInstance(), OutOfRangeCaption, true),
-                        text.Str());
-}
-
 // Alpha is above 0 and no larger than a calibration can hold; a blank one passes, as every
 // comparison with a NaN is false.
 std::optional<IdStringPair> AlphaOutOfRange(double alpha)
 {
-    if (alpha < 0) return OutOfRange(22947, 0);
+    if (alpha < 0) return OutOfRangeStatus(22947, {0});
     if (VSK::IsNearlyEqual(alpha, 0.0)) return IdStringPair(OutOfRangeCaption, 22948);
-    if (alpha > LargestCalibrationMagnitude) return OutOfRange(22992, LargestCalibrationMagnitude);
+    if (alpha > LargestCalibrationMagnitude) return OutOfRangeStatus(22992, {LargestCalibrationMagnitude});
     return std::nullopt;
 }
 

@@ -18,6 +18,13 @@ VSK::String Resource(UINT id)
 
 }  // namespace
 
+IdStringPair OutOfRangeStatus(UINT textTemplate, std::initializer_list<double> bounds)
+{
+    VSK::OFormatStringStream text(textTemplate);
+    for (const double bound : bounds) text << bound;
+    return IdStringPair(Resource(OutOfRangeCaption), text.Str());
+}
+
 IdStringPair NotANumberStatus(UINT caption, UINT textTemplate, bool second)
 {
     return NamedNotANumberStatus(caption, textTemplate, second ? SecondWord : FirstWord);

@@ -23,19 +23,24 @@ inline constexpr UINT CantApplyCaption = 410;
 // single-precision number (1e-20, far above 1.2e-38), so a loop's volumes stay apart.
 inline constexpr double LargestCalibrationMagnitude = 1e20;
 
+// {1, the out-of-range caption, the template with the bounds for %1, %2, ...}.
+IdStringPair OutOfRangeStatus(UINT textTemplate, std::initializer_list<double> bounds);
+
 // {1, caption, the template with "first" or "second" for %1}.
 IdStringPair NotANumberStatus(UINT caption, UINT textTemplate, bool second);
 // {1, caption, the template with the text of `word` for %1}.
 IdStringPair NamedNotANumberStatus(UINT caption, UINT textTemplate, UINT word);
 
-// The apply status every calibration step shares: the prerequisite text while the workflow
-// is on and the step before is not complete, what the model says of its values
-// (GetValuesApplyStatus) while they cannot be applied, nothing to say once applied, else not
-// complete.
+// A step's texts while it cannot be applied: the step before it is not complete, a value is
+// missing.
 struct ApplyTexts {
     UINT prerequisite;  // 0: the step has no prerequisite
     UINT fillIn;
 };
+// The apply status every calibration step shares: the prerequisite text while the workflow
+// is on and the step before is not complete, what the model says of its values
+// (GetValuesApplyStatus) while they cannot be applied, nothing to say once applied, else not
+// complete.
 IdStringPair CalibrationApplyStatus(bool prerequisiteMissing, UINT prerequisite, const IdStringPair& values,
                                     bool applied);
 // The fill-in text while a value is missing; else the empty status.

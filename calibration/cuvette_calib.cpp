@@ -4,9 +4,7 @@
 #include "calibration/unit_choice_lists.h"
 #include "document/models/model_factory.h"
 #include "document/models/model_record_io.h"
-#include "foundation/format_stream.h"
 #include "foundation/marker_nan.h"
-#include "foundation/module_instance.h"
 #include "foundation/number_format.h"
 
 namespace Tavrin::Models {
@@ -23,10 +21,7 @@ constexpr double Highest = 100000.0;
 std::optional<IdStringPair> CuvetteLineOutOfRange(double value, UINT textTemplate)
 {
     if (!(value < Lowest || value > Highest)) return std::nullopt;
-    VSK::OFormatStringStream text(textTemplate);
-    text << Lowest << Highest;
-    return IdStringPair(VSK::String::ConstructFromResource(VSK::ModuleInstance(), OutOfRangeCaption, true),
-                        text.Str());
+    return OutOfRangeStatus(textTemplate, {Lowest, Highest});
 }
 
 std::optional<IdStringPair> SlopeOutOfRange(double slope)

@@ -5,9 +5,7 @@
 #include "calibration/calibration_status.h"
 #include "document/models/model_factory.h"
 #include "document/models/model_record_io.h"
-#include "foundation/format_stream.h"
 #include "foundation/marker_nan.h"
-#include "foundation/module_instance.h"
 
 namespace Tavrin::Models {
 namespace {
@@ -31,28 +29,18 @@ constexpr double MillimetresPerMetre = 1000.0;
 constexpr double LeastRho = 0.3;  // ohm-metres
 constexpr double MostRho = 10.0;  // ohm-metres
 
-IdStringPair OutOfRange(VSK::String text)
-{
-    return IdStringPair(VSK::String::ConstructFromResource(VSK::ModuleInstance(), OutOfRangeCaption, true),
-                        std::move(text));
-}
-
 // 0 or a length a segment can have; a blank one passes, as every comparison with a NaN is false.
 std::optional<IdStringPair> SegmentLengthOutOfRange(double length)
 {
     if (length == 0.0 || !(length < ShortestSegment || length > LongestSegment)) return std::nullopt;
-    VSK::OFormatStringStream text(LengthOutsideText);
-    text << ShortestSegment * MillimetresPerMetre << LongestSegment * MillimetresPerMetre << ShortestSegment
-         << LongestSegment;
-    return OutOfRange(text.Str());
+    return OutOfRangeStatus(LengthOutsideText, {ShortestSegment * MillimetresPerMetre,
+                                                LongestSegment * MillimetresPerMetre, ShortestSegment, LongestSegment});
 }
 
 std::optional<IdStringPair> RhoOutOfRange(double rho)
 {
     if (!(rho < LeastRho || rho > MostRho)) return std::nullopt;
-    VSK::OFormatStringStream text(RhoOutsideText);
-    text << LeastRho << MostRho;
-    return OutOfRange(text.Str());
+    return OutOfRangeStatus(RhoOutsideText, {LeastRho, MostRho});
 }
 
 }  // namespace

@@ -4,9 +4,7 @@
 #include "document/models/model_factory.h"
 #include "document/models/model_record_io.h"
 #include "document/models/workflow_info.h"
-#include "foundation/format_stream.h"
 #include "foundation/marker_nan.h"
-#include "foundation/module_instance.h"
 
 namespace Tavrin::Models {
 namespace {
@@ -23,10 +21,7 @@ constexpr std::int32_t BolusesId = 40;
 std::optional<IdStringPair> ParallelConductanceOutOfRange(double value)
 {
     if (!(value < -LargestCalibrationMagnitude || value > LargestCalibrationMagnitude)) return std::nullopt;
-    VSK::OFormatStringStream text(22991);
-    text << -LargestCalibrationMagnitude << LargestCalibrationMagnitude;
-    return IdStringPair(VSK::String::ConstructFromResource(VSK::ModuleInstance(), OutOfRangeCaption, true),
-                        text.Str());
+    return OutOfRangeStatus(22991, {-LargestCalibrationMagnitude, LargestCalibrationMagnitude});
 }
 
 // Reads the pre-version-11 bolus list to pass over it: u32 c, c × {f64, u32}, then a u32.
