@@ -12,7 +12,8 @@ namespace kymora {
 class TextDecoder;
 
 // The most bytes a line of a recording holds, line end aside: room for a header of the most
-// channels a recording may have, each named in 250 characters. A longer line is refused once that much of it is read.
+// channels a recording may have, each named in 250 characters. A longer line is refused once
+// that much of it is read.
 inline constexpr std::size_t longest_line_bytes = std::size_t{4} << 20;
 
 // Walks a recording's text line by line as it is decoded, keeping only the lines not yet
