@@ -196,7 +196,9 @@ void TavrinDocument::PersistSettings::RefuseSettingsOutOfRange(bool modelsRecord
         if (settings == nullptr) continue;
         std::optional<StoredSettingOutOfRange> refused = FirstSettingOutOfRange(*settings);
         // A calibration marked applied whose values its step would not apply would stand
-        // applied while the channel stayed uncalibrated.
+        // applied while the channel stayed uncalibrated: refused in a record of the models'
+        // state, withdrawn where an older record leaves it so.
+        if (!refused && !modelsRecord) WithdrawAppliedFlagWithoutCalibration(*settings);
         if (!refused && modelsRecord && !m_setupStream) refused = AppliedFlagWithoutCalibration(*settings);
         if (!refused) continue;
         const std::wstring setting = std::to_wstring(kind) + L"." + std::to_wstring(refused->id);

@@ -76,8 +76,8 @@ private:
     bool ReadRecord(IStream* stream);
     void ReadModels(VSK::BinIStream& reader, ULONG marker);
     // The values of the settings, and after a state record of the models' format the applied
-    // flags too: an older record marks a calibration applied whose line the host's channel
-    // units held, not the model.
+    // flags too; after an older record, an applied flag over values its step would not apply
+    // is withdrawn instead (WithdrawAppliedFlagWithoutCalibration).
     void RefuseSettingsOutOfRange(bool modelsRecord);
     // Leaves the error object that says why; answers the code.
     HRESULT Refuse(HRESULT code, const std::wstring& why);

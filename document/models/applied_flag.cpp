@@ -15,6 +15,15 @@ std::optional<StoredSettingOutOfRange> AppliedFlagWithoutCalibration(ModelBaseNo
     return StoredSettingOutOfRange{*flag, std::move(why)};
 }
 
+bool WithdrawAppliedFlagWithoutCalibration(ModelBaseNoTpl& model)
+{
+    const std::optional<StoredSettingOutOfRange> found = AppliedFlagWithoutCalibration(model);
+    if (!found) return false;
+    model.SetBoolSetting(found->id, false);
+    model.Commit();
+    return true;
+}
+
 std::wstring DescribeAppliedFlag(const ModelBaseNoTpl& model, const StoredSettingOutOfRange& found)
 {
     return L"setting " + std::to_wstring(model.GetModelNumber()) + L"." + std::to_wstring(found.id) + L" holds true: " +

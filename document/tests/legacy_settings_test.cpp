@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "document/models/setting_reads.h"
@@ -43,6 +45,18 @@ protected:
         const HRESULT result = persist->Load(StreamWith(bytes).Get());
         EXPECT_FALSE(document->IsRestoring());
         return result;
+    }
+
+    std::string Save(LONG index)
+    {
+        ULONG word = 0;
+        ComPtr<IUnknown> object;
+        document->GetPersistObject(index, 2, &word, object.ReleaseAndGetAddressOf());
+        ComPtr<IPersistStreamInit> persist;
+        object->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(persist.ReleaseAndGetAddressOf()));
+        const ComPtr<IStream> stream = StreamWith("");
+        EXPECT_EQ(persist->Save(stream.Get(), TRUE), S_OK);
+        return BytesOf(stream.Get());
     }
 
     Tavrin::Model* M(std::int32_t kind) { return document->GetModel(kind).get(); }
@@ -92,8 +106,10 @@ TEST_F(LegacySettings, StateRecordsOfEveryVersionStoreWhatTheirVersionWrote)
         EXPECT_EQ(Tavrin::BoolSetting(M(12), 57), v >= 9);
         EXPECT_EQ(std::wstring(Tavrin::StringSetting(M(1), 29).CStr()), v >= 10 ? L"ch3" : L"");
         EXPECT_EQ(Tavrin::EnumSetting(M(1), 32, -1), v >= 12 ? 7 : 8);
-        // The volume channel's last entry, in µL.
-        EXPECT_EQ(Tavrin::BoolSetting(M(5), 17), v >= 9);
+        // The volume channel's last entry, in µL. Versions 9 to 13 mark the cuvette applied
+        // over a line the model does not hold (the channel's units held it): no step
+        // calibrates from those, so the flag is withdrawn.
+        EXPECT_EQ(Tavrin::BoolSetting(M(5), 17), v >= 14);
         if (v >= 14) {
             EXPECT_DOUBLE_EQ(Tavrin::DoubleSetting(M(5), 15), 3e-6);
             EXPECT_DOUBLE_EQ(Tavrin::DoubleSetting(M(5), 16), 4e-6);
@@ -101,6 +117,31 @@ TEST_F(LegacySettings, StateRecordsOfEveryVersionStoreWhatTheirVersionWrote)
             EXPECT_TRUE(std::isnan(Tavrin::DoubleSetting(M(5), 15)));
         }
     }
+}
+
+// A document read from older records of any version is saved in the current records, and
+// what it saved opens again with the same calibration flags: no flag stands over values that
+// its step would not apply (the cuvette of versions 9 to 13 over no line, a saline flag over no
+// parallel conductance), which the current record's load refuses.
+TEST_F(LegacySettings, WhatADocumentOfOlderRecordsSavesOpensAgain)
+{
+    StateFields noParallel;
+    noParallel.parallel = Tavrin::NoValueNaN;
+    for (const StateFields& fields : {StateFields(), noParallel})
+        for (std::uint32_t v = 1; v <= 16; ++v) {
+            SCOPED_TRACE(std::to_string(v) + (std::isnan(fields.parallel) ? ", no parallel conductance" : ""));
+            Open(SmallRecording());
+            ASSERT_EQ(Load(0, fields.Bytes(v)), S_OK);
+            ASSERT_EQ(Load(1, SetupFields().Bytes(std::min(v, 9u))), S_OK);
+            const bool cuvette = Tavrin::BoolSetting(M(5), 17), saline = Tavrin::BoolSetting(M(6), 19);
+            EXPECT_EQ(saline, v >= 8 && !std::isnan(fields.parallel));
+            const std::string state = Save(0), setup = Save(1);
+            Open(SmallRecording());
+            EXPECT_EQ(Load(0, state), S_OK) << ErrorInfoText();
+            EXPECT_EQ(Load(1, setup), S_OK) << ErrorInfoText();
+            EXPECT_EQ(Tavrin::BoolSetting(M(5), 17), cuvette);
+            EXPECT_EQ(Tavrin::BoolSetting(M(6), 19), saline);
+        }
 }
 
 TEST_F(LegacySettings, OnlineRecordsOfEarlyVersionsBecomeTheWholeChannel)
