@@ -144,7 +144,9 @@ TEST_F(DocumentSettings, StateRecordsOfEveryVersionReadBackThroughTheDocumentFil
         EXPECT_EQ(Listed(out, 6, 19), v >= 8 ? "true" : unchanged(6, 19));
         EXPECT_EQ(Listed(out, 6, 18), v >= 8 ? "0.75" : unchanged(6, 18));
         EXPECT_EQ(Listed(out, 12, 57), v >= 9 ? "true" : unchanged(12, 57));
-        EXPECT_EQ(Listed(out, 5, 17), v >= 9 ? "true" : unchanged(5, 17));
+        // Versions 9 to 13 mark the cuvette applied over a line the channel's units held, which
+        // the model does not: the flag is withdrawn; from 14 the entry gives the line.
+        EXPECT_EQ(Listed(out, 5, 17), v >= 14 ? "true" : v >= 9 ? "false" : unchanged(5, 17));
         EXPECT_EQ(Listed(out, 1, 32), v >= 12 ? "7" : unchanged(1, 32));
         // The volume channel's (1) last entry: slope 3 and offset 4 µL.
         if (v >= 14) {
