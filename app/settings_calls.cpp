@@ -1,5 +1,6 @@
 #include "app/settings_calls.h"
 
+#include "app/arguments.h"
 #include "app/text_output.h"
 #include "platform/com/error_info.h"
 
@@ -27,6 +28,22 @@ std::string said(const std::string& title, const std::string& text)
 {
     if (title.empty() || text.empty()) return title + text;
     return title + ": " + text;
+}
+
+std::string setting_text(ITavrinSettings& settings, LONG kind, LONG id)
+{
+    BSTR text = nullptr;
+    if (FAILED(settings.GetSettingText(kind, id, &text))) {
+        SysFreeString(text);
+        return "";
+    }
+    return take(text);
+}
+
+int followed_workflow_type(ITavrinSettings& settings)
+{
+    if (setting_text(settings, 1, 34) != "true") return 0;
+    return static_cast<int>(parse_number(setting_text(settings, 1, 0)).value_or(0));
 }
 
 std::string error_object_text(REFIID source)
@@ -81,17 +98,6 @@ void commit_settings(ITavrinSettings& settings, LONG kind, const std::string& wo
     throw std::runtime_error(word + ": the model refused the change" +
                              (why.empty() ? std::string(", giving no reason") : ": " + why));
 }
-
-namespace {
-
-std::string setting_text(ITavrinSettings& settings, LONG kind, LONG id)
-{
-    BSTR text = nullptr;
-    settings.GetSettingText(kind, id, &text);
-    return take(text);
-}
-
-}  // namespace
 
 void set_setting(ITavrinSettings& settings, const SettingChange& change)
 {

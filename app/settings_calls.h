@@ -19,6 +19,11 @@ std::string take(BSTR text);
 // "title: text", or what there is of them.
 std::string said(const std::string& title, const std::string& text);
 
+// The setting's text; empty when the module has none.
+std::string setting_text(ITavrinSettings& settings, LONG kind, LONG id);
+// The workflow type the document follows: setting 1.0 while the workflow mode (1.34) is on, else 0.
+int followed_workflow_type(ITavrinSettings& settings);
+
 // What the error object an interface of `source` left says; empty when it left none.
 std::string error_object_text(REFIID source);
 

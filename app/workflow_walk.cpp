@@ -266,17 +266,7 @@ private:
         return control;
     }
 
-    int workflow_type() const
-    {
-        const ComPtr<ITavrinSettings> settings = settings_of(module_);
-        BSTR on = nullptr;
-        BSTR type = nullptr;
-        settings->GetSettingText(1, 34, &on);
-        settings->GetSettingText(1, 0, &type);
-        const std::string workflow_on = take(on);
-        const std::optional<double> value = parse_number(take(type));
-        return workflow_on == "true" && value ? static_cast<int>(*value) : 0;
-    }
+    int workflow_type() const { return followed_workflow_type(*settings_of(module_).Get()); }
 
     // The record that holds the time (its start at or before it) and the tick in it.
     kymora::Position position(double seconds) const

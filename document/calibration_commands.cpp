@@ -98,10 +98,7 @@ std::optional<HRESULT> RefusedApplied(ModelBaseNoTpl& model, const std::function
     change(*changed);
     const std::optional<StoredSettingOutOfRange> why = AppliedFlagWithoutCalibration(*changed);
     if (!why) return std::nullopt;
-    return MOX::RefuseWithErrorInfo(E_FAIL, IID_IMessageHandler,
-                                    L"setting " + std::to_wstring(model.GetModelNumber()) + L"." +
-                                        std::to_wstring(why->id) + L" may not hold true: " + why->why.title.CStr() +
-                                        L": " + why->why.message.CStr());
+    return MOX::RefuseWithErrorInfo(E_FAIL, IID_IMessageHandler, DescribeAppliedFlag(model, *why, L"may not hold"));
 }
 
 // The host serves a channel's samples in its bound conversion once one is; a sampled point is a

@@ -24,10 +24,11 @@ bool WithdrawAppliedFlagWithoutCalibration(ModelBaseNoTpl& model)
     return true;
 }
 
-std::wstring DescribeAppliedFlag(const ModelBaseNoTpl& model, const StoredSettingOutOfRange& found)
+std::wstring DescribeAppliedFlag(const ModelBaseNoTpl& model, const StoredSettingOutOfRange& found,
+                                 const wchar_t* holds)
 {
-    return L"setting " + std::to_wstring(model.GetModelNumber()) + L"." + std::to_wstring(found.id) + L" holds true: " +
-           found.why.title.CStr() + L": " + found.why.message.CStr();
+    return L"setting " + std::to_wstring(model.GetModelNumber()) + L"." + std::to_wstring(found.id) + L" " + holds +
+           L" true: " + found.why.title.CStr() + L": " + found.why.message.CStr();
 }
 
 }  // namespace Tavrin

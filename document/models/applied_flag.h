@@ -23,7 +23,8 @@ std::optional<StoredSettingOutOfRange> AppliedFlagWithoutCalibration(ModelBaseNo
 // with nothing applied, and a document saved since would not open.
 bool WithdrawAppliedFlagWithoutCalibration(ModelBaseNoTpl& model);
 
-// "setting KIND.ID holds true: title: text" for the model's flag found so.
-std::wstring DescribeAppliedFlag(const ModelBaseNoTpl& model, const StoredSettingOutOfRange& found);
+// "setting KIND.ID holds true: title: text" for the model's flag found so, `holds` its verb.
+std::wstring DescribeAppliedFlag(const ModelBaseNoTpl& model, const StoredSettingOutOfRange& found,
+                                 const wchar_t* holds = L"holds");
 
 }  // namespace Tavrin

@@ -59,8 +59,11 @@ LoadedLibrary library_of(WNDPROC procedure)
 void forget_unloaded(ClassTable& table)
 {
     std::erase_if(table.classes, [](const std::shared_ptr<WindowClass>& c) {
-        const LoadedLibrary library = library_of(c->procedure);
-        return c->windows == 0 && (library.base == nullptr || library != c->procedure_library);
+        if (c->windows != 0) return false;
+        Dl_info info{};
+        if (dladdr(reinterpret_cast<const void*>(c->procedure), &info) == 0) return true;
+        return info.dli_fbase != c->procedure_library.base ||
+               c->procedure_library.file != (info.dli_fname != nullptr ? info.dli_fname : "");
     });
 }
 

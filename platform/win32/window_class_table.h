@@ -13,7 +13,6 @@ namespace win32_detail {
 struct LoadedLibrary {
     std::string file;
     const void* base = nullptr;
-    bool operator==(const LoadedLibrary&) const = default;
 };
 
 struct WindowClass {
