@@ -113,9 +113,10 @@ std::string pressure_words(const Settings& settings, const kymora::Document& rec
     return text + ", calibrated " + point(3, 4) + ", " + point(5, 6);
 }
 
-std::string volume_words(const Settings& settings, const kymora::Document& recording, long channel)
+std::string volume_words(const Settings& settings, const kymora::Document& recording)
 {
-    std::string text = "volume: " + channel_words(recording, channel);
+    const long channel = settings.number(SetupKind, 2);
+    std::string text = channel_words(recording, channel);
     if (settings.calibrated(VolumeCalibratorIndex))
         text += ", calibrated as " + settings.volume_calibration(channel);
     return text;
@@ -194,7 +195,7 @@ std::vector<std::string> analysis_methods(const ModuleDocument& module)
     const long pressure = settings.number(SetupKind, 1);
     std::vector<std::string> lines = {
         pressure_words(settings, recording, pressure),
-        volume_words(settings, recording, settings.number(SetupKind, 2)),
+        "volume: " + volume_words(settings, recording),
         end_diastole_words(settings, recording, pressure),
         "end-systole: " + choice(es, settings.number(SetupKind, EndSystoleId)),
         "tau: " + choice(tau, settings.number(TauKind, TauId)),
@@ -209,6 +210,11 @@ std::vector<std::string> analysis_methods(const ModuleDocument& module)
         lines.push_back("excluded: loops " + loop_list_text({excluded.begin(), excluded.end()}));
     lines.push_back("expression:," + quoted(utf8(analysis_expression(module))));
     return lines;
+}
+
+std::string volume_source(const ModuleDocument& module)
+{
+    return volume_words(Settings(module), module.recording());
 }
 
 RelationKinds relation_kinds(const ModuleDocument& module)

@@ -17,6 +17,10 @@ namespace app {
 // then "expression:," and the analysis's calculation expression quoted as one CSV cell.
 std::vector<std::string> analysis_methods(const ModuleDocument& module);
 
+// The volume channel with every step its calibration applies, as the method line names them:
+// "channel 2 (Volume, µL), calibrated as ch(2, \"base\") µL; less the parallel volume 50 µL".
+std::string volume_source(const ModuleDocument& module);
+
 // The ESPVR kind (0 linear, 1 quadratic, 2 perpendicular, 3 tangent) and the EDPVR kind (0
 // linear, 1 exponential) the document's loop-view settings hold.
 struct RelationKinds {
