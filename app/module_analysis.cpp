@@ -339,6 +339,16 @@ void check_analysis_ran(const ModuleAnalysis& analysis, const std::string& path)
     if (analysis_expression(module).empty())
         throw std::runtime_error("the module's document did not analyse " + path +
                                  ": its set-up is incomplete (setting 1.39, or a channel unset)");
+    if (const auto region = empty_region(module)) {
+        const kymora::Document& recording = module.recording();
+        const std::size_t last = recording.record_count() - 1;
+        throw std::runtime_error(
+            "the region to analyse in " + path + " (settings 1.27, 1.59, 1.60) is empty, " + *region +
+            ": give it with --from and --to [RECORD:]SECONDS, such as --from 0 --to " +
+            std::to_string(last + 1) + ":" +
+            number_text(static_cast<double>(recording.record_length(last)) * recording.record(last).tick_period()) +
+            " for the whole recording");
+    }
 }
 
 std::wstring analysis_expression(const ModuleDocument& module)
