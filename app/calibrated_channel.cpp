@@ -40,6 +40,7 @@ std::optional<std::string> unrecordable_samples(const kymora::Document& recordin
                                                 LONG channel)
 {
     const auto index = static_cast<std::size_t>(channel);
+    constexpr double largest = std::numeric_limits<float>::max();
     Span raw, calibrated;
     bool beyond = false;
     std::vector<float> samples;
@@ -52,13 +53,12 @@ std::optional<std::string> unrecordable_samples(const kymora::Document& recordin
             const double value = part.conversion.to_calibrated(sample);
             raw.add(sample);
             calibrated.add(value);
-            beyond = beyond || (std::isfinite(sample) && std::isinf(static_cast<float>(value)));
+            beyond = beyond || (std::isfinite(sample) && !(std::fabs(value) <= largest));
         }
     }
     if (!beyond) return std::nullopt;
     const kymora::RecordChannel& first = recording.record(0).channel(index);
     const std::wstring& unit = first.calibrated_unit;
-    const double largest = std::numeric_limits<float>::max();
     return option + ": the calibration turns the samples of channel " + std::to_string(channel + 1) + " (" +
            utf8(recording.channel(index).title()) + "), " + raw.text(first.base_unit) + ", into " +
            calibrated.text(unit) + ", which no recording can hold: its samples are single-precision floats, " +
