@@ -299,8 +299,11 @@ void ComputeLoopHaemodynamics(const LoopCycle& cycle, const LoopAnalysisParams& 
         loop.sv = OrUnset(loop.edvAvg - loop.esvAvg);
     }
 
+    // A loop whose volume falls to zero or below is measured from no heart's zero (too large a
+    // parallel volume, an uncalibrated signal): a ratio over its volumes, over 100 % or
+    // negative, is no fraction of what it holds.
     const double reference = params.ejectionFractionMethod == 1 ? loop.ved : loop.vAtDpdtMax;
-    loop.ef = OrUnset(loop.sv * 100.0 / reference);
+    loop.ef = loop.vmin > 0.0 ? OrUnset(loop.sv * 100.0 / reference) : UnsetValue;
 }
 
 }  // namespace Tavrin

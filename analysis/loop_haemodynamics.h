@@ -19,7 +19,8 @@ struct LoopAnalysisParams {
     std::int32_t strokeVolumeMode = 0;
     // End-systole: 0 the largest pressure/volume ratio, 1 the isovolumic sine model.
     std::int32_t endSystolicDetectionMode = 0;
-    // Ejection fraction relative to: 0 the volume at dP/dt max, 1 the end-diastolic volume.
+    // Ejection fraction relative to: 0 the volume at dP/dt max, 1 the end-diastolic volume;
+    // none for a loop whose volume falls to zero or below.
     std::int32_t ejectionFractionMethod = 0;
 };
 

@@ -18,7 +18,7 @@ namespace app {
 
 namespace {
 
-constexpr LONG WholeRecordingId = 27, EndDiastoleSourceId = 28, EcgSourceId = 29, PeakHeightId = 30,
+constexpr LONG WholeRecordingId = 27, OnlineId = 35, EndDiastoleSourceId = 28, EcgSourceId = 29, PeakHeightId = 30,
                MinPeriodId = 31, RegionStartId = 59, RegionEndId = 60, StrokeVolumeId = 72, EndSystoleId = 73,
                EjectionFractionId = 75, TauId = 62, EspvrKindId = 23, EdpvrKindId = 24, CalibrationAppliedId = 7;
 constexpr long End = 0x7FFFFFFF;
@@ -113,9 +113,10 @@ std::string pressure_words(const Settings& settings, const kymora::Document& rec
     return text + ", calibrated " + point(3, 4) + ", " + point(5, 6);
 }
 
-std::string volume_words(const Settings& settings, const kymora::Document& recording, long channel)
+std::string volume_words(const Settings& settings, const kymora::Document& recording)
 {
-    std::string text = "volume: " + channel_words(recording, channel);
+    const long channel = settings.number(SetupKind, 2);
+    std::string text = channel_words(recording, channel);
     if (settings.calibrated(VolumeCalibratorIndex))
         text += ", calibrated as " + settings.volume_calibration(channel);
     return text;
@@ -150,12 +151,17 @@ std::string position_words(const kymora::Document& recording, const std::vector<
            number_text(static_cast<double>(tick) * recording.record(record).tick_period()) + " s";
 }
 
+std::string selected_region_words(const Settings& settings, const kymora::Document& recording)
+{
+    return "from " + position_words(recording, settings.numbers(SetupKind, RegionStartId)) + " to " +
+           position_words(recording, settings.numbers(SetupKind, RegionEndId));
+}
+
 std::string region_words(const Settings& settings, const kymora::Document& recording)
 {
     if (settings.number(SetupKind, WholeRecordingId) == 1)
         return "region: the whole recording";
-    return "region: from " + position_words(recording, settings.numbers(SetupKind, RegionStartId)) + " to " +
-           position_words(recording, settings.numbers(SetupKind, RegionEndId));
+    return "region: " + selected_region_words(settings, recording);
 }
 
 // The expression as one CSV cell: quoted, its quotes doubled.
@@ -194,7 +200,7 @@ std::vector<std::string> analysis_methods(const ModuleDocument& module)
     const long pressure = settings.number(SetupKind, 1);
     std::vector<std::string> lines = {
         pressure_words(settings, recording, pressure),
-        volume_words(settings, recording, settings.number(SetupKind, 2)),
+        "volume: " + volume_words(settings, recording),
         end_diastole_words(settings, recording, pressure),
         "end-systole: " + choice(es, settings.number(SetupKind, EndSystoleId)),
         "tau: " + choice(tau, settings.number(TauKind, TauId)),
@@ -209,6 +215,34 @@ std::vector<std::string> analysis_methods(const ModuleDocument& module)
         lines.push_back("excluded: loops " + loop_list_text({excluded.begin(), excluded.end()}));
     lines.push_back("expression:," + quoted(utf8(analysis_expression(module))));
     return lines;
+}
+
+std::string volume_source(const ModuleDocument& module)
+{
+    return volume_words(Settings(module), module.recording());
+}
+
+std::optional<std::string> empty_region(const ModuleDocument& module)
+{
+    const Settings settings(module);
+    if (settings.number(SetupKind, WholeRecordingId) != 0)
+        return std::nullopt;
+    // Each position is its tick, then its record.
+    const std::vector<long> start = settings.numbers(SetupKind, RegionStartId);
+    const std::vector<long> end = settings.numbers(SetupKind, RegionEndId);
+    if (start.size() != 2 || end.size() != 2)
+        return std::nullopt;
+    const kymora::Document& recording = module.recording();
+    // Online, the region stays open at the end, for records yet to come.
+    if (settings.flag(SetupKind, OnlineId))
+        return static_cast<std::size_t>(start[1]) >= recording.record_count()
+                   ? std::optional("from " + position_words(recording, start) +
+                                   " on, where online analysis (setting 1.35) waits for records to be sampled")
+                   : std::nullopt;
+    if (static_cast<std::size_t>(start[1]) < recording.record_count() &&
+        (end[1] > start[1] || (end[1] == start[1] && end[0] > start[0])))
+        return std::nullopt;
+    return selected_region_words(settings, recording);
 }
 
 RelationKinds relation_kinds(const ModuleDocument& module)

@@ -6,6 +6,7 @@
 
 #include "app/module_document.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,15 @@ namespace app {
 // end-systole, tau, SV, EF, the relations, the region, the loops excluded when there are any;
 // then "expression:," and the analysis's calculation expression quoted as one CSV cell.
 std::vector<std::string> analysis_methods(const ModuleDocument& module);
+
+// The volume channel with every step its calibration applies, as the method line names them:
+// "channel 2 (Volume, µL), calibrated as ch(2, \"base\") µL; less the parallel volume 50 µL".
+std::string volume_source(const ModuleDocument& module);
+
+// The region the document's settings hold, "from record 1 at 0 s to record 1 at 0 s", when it
+// holds none of the recording: a selection (not the whole recording) that starts past the last
+// record, or, offline, whose end is not after its start. None otherwise.
+std::optional<std::string> empty_region(const ModuleDocument& module);
 
 // The ESPVR kind (0 linear, 1 quadratic, 2 perpendicular, 3 tangent) and the EDPVR kind (0
 // linear, 1 exponential) the document's loop-view settings hold.

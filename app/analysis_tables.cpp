@@ -1,6 +1,7 @@
 #include "app/analysis_tables.h"
 
 #include "app/analysis_methods.h"
+#include "app/loop_plausibility.h"
 
 #include <cstdio>
 #include <utility>
@@ -10,8 +11,12 @@ namespace app {
 AnalysisTables read_analysis_tables(const ModuleDocument& module, std::vector<std::string> methods)
 {
     const RelationKinds kinds = relation_kinds(module);
-    return {read_loop_tables(*module.loop_data().Get(), module.recording()),
-            read_relation_table(*module.loop_data().Get(), kinds.espvr, kinds.edpvr), std::move(methods)};
+    AnalysisTables tables{read_loop_tables(*module.loop_data().Get(), module.recording()),
+                          read_relation_table(*module.loop_data().Get(), kinds.espvr, kinds.edpvr), std::move(methods)};
+    // First: volumes no heart has explain what the relations then say of them.
+    if (const auto warning = nonpositive_volume_warning(tables.loops.columns, tables.loops.rows, volume_source(module)))
+        tables.relations.warnings.insert(tables.relations.warnings.begin(), *warning);
+    return tables;
 }
 
 void report_relations(const RelationTable& relations, const std::string& command)

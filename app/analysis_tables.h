@@ -22,7 +22,8 @@ struct AnalysisTables {
 };
 
 // The loops, their statistics and relations of the document, the relations of its loop view's
-// kinds.
+// kinds; the relations' warnings open with the one that the volume falls to zero or below, when
+// it does.
 AnalysisTables read_analysis_tables(const ModuleDocument& module, std::vector<std::string> methods);
 
 // On standard error as "kymora COMMAND: ...": each relation that did not fit and each warning.

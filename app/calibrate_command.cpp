@@ -48,7 +48,10 @@ std::string calibrate_help()
            "calibrated channel gets its calibrator's units, whose unit, point texts and line\n"
            "(calibrated = scale x + offset) are printed, with the calculation text of the\n"
            "calibrated volume channel. OUT receives the recording with those channels\n"
-           "converted into their new units.\n"
+           "converted into their new units. A line no channel's units can hold (a scale that\n"
+           "is not a normal double, an offset that is not finite) is refused, and so is a\n"
+           "calibration that turns a sample past the largest single-precision float\n"
+           "(3.40282347e+38), which a recording's samples are: either names the limits.\n"
            "\n"
            "Channels are numbered from 1. Values are typed as a workflow step shows them: raw\n"
            "values in the channel's unit, calibrated values in the unit of their step (U, or\n"
@@ -410,6 +413,8 @@ void calibrate(ITavrinSettings& settings, const ModuleDocument& document, const 
                                  std::to_string(c.channel + 1));
     if (FAILED(document.host_document().set_channel_units(c.channel, units.Get())))
         throw std::runtime_error("the host refused the units of channel " + std::to_string(c.channel + 1));
+    if (const auto why = unrecordable_samples(document.recording(), std::string("--") + c.name, c.channel))
+        throw std::runtime_error(*why);
     print_calibrated_channel(document.recording(), c.name, c.channel);
 }
 

@@ -3,14 +3,35 @@
 #include "app/analyzer_setup.h"
 #include "app/text_output.h"
 
+#include "app/loop_list.h"
+
 #include <algorithm>
+#include <cmath>
+#include <set>
 
 namespace app {
 
 namespace {
 
-// The per-beat parameter index of the stroke work.
-constexpr std::int32_t stroke_work_id = 1;
+// The per-beat parameter indices of the stroke work, the least and the end-diastolic volume.
+constexpr std::int32_t stroke_work_id = 1, vmin_id = 5, ved_id = 7;
+
+// The index of the parameter's column; none when the tables have none.
+std::optional<std::size_t> column_of(const std::vector<LoopColumn>& columns, std::int32_t id)
+{
+    const auto found =
+        std::find_if(columns.begin(), columns.end(), [&](const LoopColumn& column) { return column.id == id; });
+    return found != columns.end() ? std::optional(static_cast<std::size_t>(found - columns.begin())) : std::nullopt;
+}
+
+// The unit of a column's heading: "Ved (µL)" gives "µL".
+std::string unit_of(const LoopColumn& column)
+{
+    const std::string& heading = column.heading;
+    const auto open = heading.rfind(" (");
+    return open != std::string::npos && heading.back() == ')' ? heading.substr(open + 2, heading.size() - open - 3)
+                                                              : "";
+}
 
 }  // namespace
 
@@ -18,14 +39,10 @@ std::optional<std::string> swapped_channels_warning(const AnalyzerSetup& setup, 
                                                     const std::vector<LoopColumn>& columns,
                                                     const std::vector<LoopRow>& rows)
 {
-    const auto sw = std::find_if(columns.begin(), columns.end(),
-                                 [](const LoopColumn& column) { return column.id == stroke_work_id; });
     std::size_t negative = 0;
-    if (sw != columns.end()) {
-        const auto column = static_cast<std::size_t>(sw - columns.begin());
+    if (const auto sw = column_of(columns, stroke_work_id))
         negative = static_cast<std::size_t>(
-            std::count_if(rows.begin(), rows.end(), [&](const LoopRow& row) { return row.values[column] < 0.0; }));
-    }
+            std::count_if(rows.begin(), rows.end(), [&](const LoopRow& row) { return row.values[*sw] < 0.0; }));
     if (2 * negative <= rows.size())
         return std::nullopt;
     const std::wstring& pressure_unit = document.channel(setup.pressure_channel).unit();
@@ -44,6 +61,32 @@ std::optional<std::string> swapped_channels_warning(const AnalyzerSetup& setup, 
         return swapped + "; to analyse channel " + std::to_string(setup.volume_channel + 1) + " as the pressure, give " +
                *swap;
     return swapped + ", though their units fit their roles: check what the channels hold";
+}
+
+std::optional<std::string> nonpositive_volume_warning(const std::vector<LoopColumn>& columns,
+                                                      const std::vector<LoopRow>& rows, const std::string& volume)
+{
+    const auto vmin = column_of(columns, vmin_id);
+    const auto ved = column_of(columns, ved_id);
+    if (!vmin || !ved)
+        return std::nullopt;
+    std::set<long> loops;
+    double low = NAN, high = NAN;
+    for (const LoopRow& row : rows)
+        if (row.values[*vmin] <= 0.0) {
+            loops.insert(static_cast<long>(row.loop) - 1);
+            low = std::fmin(low, row.values[*ved]);
+            high = std::fmax(high, row.values[*ved]);
+        }
+    if (loops.empty())
+        return std::nullopt;
+    const std::string unit = unit_of(columns[*ved]);
+    const std::string range = std::isnan(low) ? "no Ved"
+                                              : "Ved " + number_text(low, 4) + " to " + number_text(high, 4) +
+                                                    (unit.empty() ? "" : " " + unit);
+    return "the volume falls to zero or below, where no heart's does, in loops " + loop_list_text(loops) + " (" +
+           std::to_string(loops.size()) + " of " + std::to_string(rows.size()) + "; " + range +
+           "): their EF, a ratio over it, is left empty; the volume is " + volume;
 }
 
 }  // namespace app

@@ -21,4 +21,11 @@ std::optional<std::string> swapped_channels_warning(const AnalyzerSetup& setup, 
                                                     const std::vector<LoopColumn>& columns,
                                                     const std::vector<LoopRow>& rows);
 
+// A warning that the volume falls to zero or below, where no heart's does: in which loops, the
+// range of their Ved, that their EF is left empty, and the volume channel with every step its
+// calibration applies (`volume`, as the method line names them). None when every loop's volume
+// stays above zero.
+std::optional<std::string> nonpositive_volume_warning(const std::vector<LoopColumn>& columns,
+                                                      const std::vector<LoopRow>& rows, const std::string& volume);
+
 }  // namespace app

@@ -3,6 +3,7 @@
 #include "app/analysis_methods.h"
 #include "app/analysis_region.h"
 #include "app/analyzer_settings.h"
+#include "app/calibrated_channel.h"
 #include "app/document_file_io.h"
 #include "app/ecg_detector_item.h"
 #include "app/loop_list.h"
@@ -74,6 +75,8 @@ void apply_settings(const ModuleDocument& module, const std::vector<SettingChang
         if (recording.record(record).channel(pressure).calibrated_unit != L"mmHg")
             throw std::runtime_error("--pressure-cal: the module could not calibrate channel " +
                                      std::to_string(pressure + 1));
+    if (const auto why = unrecordable_samples(recording, "--pressure-cal", static_cast<LONG>(pressure)))
+        throw std::runtime_error(*why);
 }
 
 // What the module's document does as the host opens the recording: its views are bound, it
@@ -226,8 +229,8 @@ std::string analysis_options_help()
                "                          raw values in its unit (settings 2.3 to 2.6, applied: 2.7);\n"
                "                          the values are then in mmHg; points whose line no channel's\n"
                "                          units can hold (a scale that is not a normal double, an\n"
-               "                          offset that is not finite) are refused in kymora calibrate's\n"
-               "                          words\n"
+               "                          offset that is not finite) or that turns a sample past the\n"
+               "                          largest float are refused in kymora calibrate's words\n"
                "  --espvr linear|quadratic|perpendicular|tangent   the ESPVR that closes the\n"
                "                          pressure-volume area and meets the EDPVR (default linear;\n"
                "                          setting 8.23)\n"
@@ -336,6 +339,16 @@ void check_analysis_ran(const ModuleAnalysis& analysis, const std::string& path)
     if (analysis_expression(module).empty())
         throw std::runtime_error("the module's document did not analyse " + path +
                                  ": its set-up is incomplete (setting 1.39, or a channel unset)");
+    if (const auto region = empty_region(module)) {
+        const kymora::Document& recording = module.recording();
+        const std::size_t last = recording.record_count() - 1;
+        throw std::runtime_error(
+            "the region to analyse in " + path + " (settings 1.27, 1.59, 1.60) is empty, " + *region +
+            ": give it with --from and --to [RECORD:]SECONDS, such as --from 0 --to " +
+            std::to_string(last + 1) + ":" +
+            number_text(static_cast<double>(recording.record_length(last)) * recording.record(last).tick_period()) +
+            " for the whole recording");
+    }
 }
 
 std::wstring analysis_expression(const ModuleDocument& module)

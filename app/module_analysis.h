@@ -76,8 +76,9 @@ ModuleAnalysis analyse_recording(const Arguments& arguments, const std::string& 
                                  const std::vector<SettingChange>& given = {}, bool loops_needed = true);
 
 // std::runtime_error when the module could not analyse at all: the ECG is flat in every record
-// analysed, its analysis channel refused its expression, or its set-up is incomplete. Nothing
-// when it analysed, loops found or not.
+// analysed, its analysis channel refused its expression, its set-up is incomplete, or the region
+// its settings hold is empty (a document saved without a selection), which the error names with
+// the options that give one. Nothing when it analysed, loops found or not.
 void check_analysis_ran(const ModuleAnalysis& analysis, const std::string& path);
 
 // The expression the module installed on its analysis channel; empty when none.

@@ -1,6 +1,6 @@
 #include "app/command.h"
 
-#include "app/analysis_methods.h"
+#include "app/analysis_tables.h"
 #include "app/analyzer_settings.h"
 #include "app/calibrated_channel.h"
 #include "app/cuvette_wells.h"
@@ -13,7 +13,6 @@
 #include "app/module_errors.h"
 #include "app/module_views.h"
 #include "app/output_files.h"
-#include "app/relation_table.h"
 #include "app/render_panes.h"
 #include "app/settings_calls.h"
 #include "app/settings_listing.h"
@@ -711,9 +710,7 @@ int render_main(const Arguments& arguments)
             std::fprintf(stderr, "kymora render: %s: no loops (%s): the view is empty; %s\n", path.c_str(),
                          analysis.end_diastole.c_str(), analysis.no_beats_advice.c_str());
         }
-        const RelationKinds kinds = relation_kinds(module);
-        for (const std::string& warning :
-             read_relation_table(*module.loop_data().Get(), kinds.espvr, kinds.edpvr).warnings)
+        for (const std::string& warning : read_analysis_tables(module, {}).relations.warnings)
             std::fprintf(stderr, "kymora render: warning: %s\n", warning.c_str());
     }
     const standin::ModalHandler copy_answer = copy_choice(cuvette_view ? std::optional<int>(CopyGraphChoice) : std::nullopt);

@@ -1,5 +1,6 @@
 #include "calibration/calibrator_base.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cwctype>
 
@@ -50,19 +51,28 @@ std::wstring WithoutTrailingSpace(std::wstring text)
     return text;
 }
 
-// Fixed notation with 15 decimals, trailing zeros trimmed, in the user's notation. The host
-// reads the line back from these texts: a value below a millionth would keep fewer than nine
-// of its digits, or none (1e-16 would read 0), so it gets the decimals for fifteen of them.
+// Fifteen significant digits, at most fifteen decimals, trailing zeros trimmed, in the user's
+// notation: the texts documents already hold, less the digits past a double's fifteenth, which
+// only carried its binary rounding. The host reads the line back from these texts: a value below
+// a millionth takes the decimals for its fifteen digits (at fifteen it would keep fewer than
+// nine, or none: 1e-16 would read 0), and one of 1e15 or more, whose integer digits alone are
+// more than fifteen (1e300 ran to 301), is written in scientific notation.
 std::wstring PointText(double value)
 {
-    constexpr int Decimals = 15;
+    constexpr int Digits = 15;
     constexpr double LeastWithNineDigits = 1e-6;
     const double magnitude = std::abs(value);
-    const int decimals = magnitude > 0.0 && magnitude < LeastWithNineDigits
-                             ? Decimals - 1 - static_cast<int>(std::floor(std::log10(magnitude)))
-                             : Decimals;
     std::wstring text;
-    VSK::FormatDouble(text, decimals, value, 0);
+    if (!(magnitude > 0.0) || !std::isfinite(magnitude)) {
+        VSK::FormatDouble(text, Digits, value, VSK::FormatFixed);
+        return text;
+    }
+    const int decimals = Digits - 1 - static_cast<int>(std::floor(std::log10(magnitude)));
+    if (decimals < 0)
+        VSK::FormatDouble(text, Digits - 1, value, VSK::FormatScientific);
+    else
+        VSK::FormatDouble(text, magnitude < LeastWithNineDigits ? decimals : std::min(Digits, decimals), value,
+                          VSK::FormatFixed);
     return text;
 }
 

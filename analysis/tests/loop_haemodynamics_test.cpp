@@ -113,6 +113,42 @@ TEST(LoopHaemodynamicsTest, ARectangularLoopGivesItsAreaExtremesAndEndSystole)
     EXPECT_NEAR(loop.powMax, 20000.0, 1e-2);
 }
 
+TEST(LoopHaemodynamicsTest, NoEjectionFractionForALoopWhoseVolumeFallsToZeroOrBelow)
+{
+    // The rectangle (30 to 10 uL, SV 20 by either mode) less a parallel volume: once its least
+    // volume is 0 or below, SV over V@dP/dt max (or Ved), both its right side, would be 100 %
+    // or more, or negative; just above 0 it is still a fraction.
+    struct Case {
+        double less;
+        double ef;  // NaN: none
+    };
+    const Case cases[] = {
+        {0.0, 20.0 / 30.0 * 100},
+        {9.5, 20.0 / 20.5 * 100},
+        {10.0, NAN},
+        {20.0, NAN},
+        {50.0, NAN},
+    };
+    for (const Case& c : cases)
+        for (const std::int32_t svMode : {0, 1})
+            for (const std::int32_t efMethod : {0, 1}) {
+                std::vector<std::pair<double, double>> corners = Rectangle;
+                for (auto& corner : corners) corner.first -= c.less;
+                const Signals s = Polygon(corners, 10);
+                LoopAnalysisParams params;
+                params.strokeVolumeMode = svMode;
+                params.ejectionFractionMethod = efMethod;
+                TavrinEvent loop = FreshLoop();
+                ComputeLoopHaemodynamics(Cycle(s), params, loop);
+                // The volumes are float samples: 1e-4 % is far above their rounding at 50 uL.
+                EXPECT_NEAR(loop.sv, 20.0, 1e-4) << c.less << svMode << efMethod;
+                if (std::isnan(c.ef))
+                    EXPECT_EQ(BitsOf(loop.ef), UnsetBits) << c.less << svMode << efMethod;
+                else
+                    EXPECT_NEAR(loop.ef, c.ef, 1e-4) << c.less << svMode << efMethod;
+            }
+}
+
 TEST(LoopHaemodynamicsTest, StrokeWorkIsNegativeForALoopRunClockwise)
 {
     std::vector<std::pair<double, double>> clockwise(Rectangle.rbegin(), Rectangle.rend());

@@ -202,5 +202,46 @@ TEST_F(AnalyzeThroughTheDocument, ARegionOfTheRecording)
     }
 }
 
+// A document saved with no region to analyse (the host's empty selection, as the macros that
+// analyse, clear or go online leave it) finds no beats because of the region, not the channels
+// or the R waves: the error says so and how to give one, which then analyses.
+TEST_F(AnalyzeThroughTheDocument, ADocumentWithAnEmptyRegionSaysSoAndHowToGiveOne)
+{
+    const std::string recording = (std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples" / "occlusion.csv").string();
+    const std::string given = ": give it with --from and --to [RECORD:]SECONDS, such as --from 0 --to 1:4 for the whole "
+                              "recording";
+    const struct {
+        const char* call;
+        const char* region;
+    } cases[] = {
+        {"SelectATavrin(-1)", "from record 1 at 0 s to record 1 at 0 s"},
+        {"AnalyzeTavrinNow()", "from record 1 at 0 s to record 1 at 0 s"},
+        {"ClearTavrinAnalysis()", "from record 1 at 0 s to record 1 at 0 s"},
+        // Online from the next record on, which the recording of 4 s in one record lacks.
+        {"ToggleTavrinOnlineMode()",
+         "from the end of the recording on, where online analysis (setting 1.35) waits for records to be sampled"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        const std::string document = Out("empty.kyd");
+        const Outcome saved = kymora({"macro", recording, c.call, "--save", document});
+        ASSERT_EQ(saved.status, 0) << saved.err;
+        const Outcome run = kymora({"analyze", document, "--pressure", "1", "--volume", "2", "--ecg", "3", "-o",
+                                    Out("empty")});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("the region to analyse in " + document + " (settings 1.27, 1.59, 1.60) is empty, " +
+                               c.region + given),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.err.find("check the channels"), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(Out("empty")));
+    }
+    // The region the error proposes: the occlusion's 40 beats at 10 Hz make 39 loops.
+    const Outcome run = kymora({"analyze", Out("empty.kyd"), "--pressure", "1", "--volume", "2", "--ecg", "3", "--from",
+                                "0", "--to", "1:4", "-o", Out("whole")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Table(Out("whole") + "/loops.csv").size(), 1u + 39u);
+}
+
 }  // namespace
 }  // namespace app

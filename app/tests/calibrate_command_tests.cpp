@@ -227,6 +227,12 @@ TEST_F(CalibrateCommand, TakesAnyNormalScaleAndSaysWhyItRefusesOthers)
             EXPECT_NEAR(pressure[i], expected, 1e-7 * std::abs(expected)) << i;
         }
     }
+    // Points of fifteen significant digits, where the integer digits of 1e30 and 1e32 ran to 31
+    // and 33 (the double nearest 1e30 is 1000000000000000019884624838656).
+    const Outcome large = kymora({"calibrate", recording, "--pressure", "1:0,0,1e30,1e32", "-o", output});
+    ASSERT_EQ(large.status, 0) << large.err;
+    EXPECT_TRUE(Mentions(large.out, "  points  0mV = 0, 1e30mV = 1e32\n")) << large.out;
+    EXPECT_EQ(Channel(0), (std::vector<float>{50.0f, 1050.0f, 225.0f, -150.0f})) << "100 x, each exact in a float";
     const struct {
         const char* points;
         std::string said;
@@ -239,6 +245,13 @@ TEST_F(CalibrateCommand, TakesAnyNormalScaleAndSaysWhyItRefusesOthers)
         // 1e308 over 5e9 mV is 2e298 mmHg per mV, and 1e10 mV of it overflows.
         {"1:1e10,0,1.5e10,1e308", "--pressure: the points give an offset of -inf mmHg, which no channel's units can "
                                 "hold: it must be a finite number"},
+        // Scales a double holds, whose samples no float does: 10.5 mV of 1e38 mmHg per mV is
+        // 1.05e39 mmHg, past the largest float, (2 - 2^-23) 2^127.
+        {"1:0,0,1,1e38", "--pressure: the calibration turns the samples of channel 1 (Pressure), -1.5 to 10.5 mV, into "
+                         "-1.5e+38 to 1.05e+39 mmHg, which no recording can hold: its samples are single-precision "
+                         "floats, and a calibrated sample must lie between -3.40282347e+38 and 3.40282347e+38 mmHg"},
+        {"1:0,0,1,1e300", "--pressure: the calibration turns the samples of channel 1 (Pressure), -1.5 to 10.5 mV, "
+                          "into -1.5e+300 to 1.05e+301 mmHg, which no recording can hold"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.points);
@@ -267,6 +280,9 @@ TEST_F(CalibrateCommand, AnalyzeAndRenderRefuseALineNoUnitsCanHoldInCalibratesWo
          ": the points give a scale of inf mmHg per mV, which no channel's units can hold"},
         {"1e10:0,1.5e10:1e308", "1:1e10,0,1.5e10,1e308",
          ": the points give an offset of -inf mmHg, which no channel's units can hold: it must be a finite number"},
+        {"0:0,1:1e38", "1:0,0,1,1e38",
+         ": the calibration turns the samples of channel 1 (Pressure), -1.5 to 10.5 mV, into -1.5e+38 to 1.05e+39 "
+         "mmHg, which no recording can hold"},
         {"0.5:0,10.5:0", nullptr,
          ": the model refused the change: Invalid Calibration Value: The converted pressure values cannot be equal."},
     };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <locale>
@@ -69,10 +70,13 @@ TEST_F(TwoPointCalibrators, WriteThePointTextsInTheUsersNotation)
     EXPECT_NEAR(view.conversion.scale, 10000.0, 10000.0 * 1e-14) << "the host reads them alike";
 }
 
-// The host reads the line back from the point texts. From a millionth up, fifteen decimals
+// The host reads the line back from the point texts. From a millionth up to 1, fifteen decimals
 // carry nine digits or more, and the texts are the ones documents already hold; below, a value
 // keeps fifteen significant digits, where fifteen decimals would keep few or none (1e-16 read
-// as 0 gave two equal points and no line).
+// as 0 gave two equal points and no line). From 1 up a text keeps fifteen significant digits,
+// not fifteen decimals: the digits past a double's fifteenth carry only its binary rounding
+// (33.333333333333336), and from 1e15 up scientific notation keeps them, where fixed notation
+// wrote every integer digit (1e300 ran to 301 of them).
 TEST_F(TwoPointCalibrators, PointTextsCarryEveryValueTheHostReadsTheLineFrom)
 {
     CalibratorBase& pressure = *document->GetPressureCalibrator();
@@ -89,6 +93,12 @@ TEST_F(TwoPointCalibrators, PointTextsCarryEveryValueTheHostReadsTheLineFrom)
         {0.012345678901234567, L"0.012345678901235"},
         {1.5e-6, L"0.0000015"},
         {0.0, L"0"},
+        {100.0 / 3.0, L"33.3333333333333"},
+        {123456.789, L"123456.789"},
+        {1.2345678901234567e15, L"1.23456789012346e15"},
+        {-2.5e20, L"-2.5e20"},
+        {1e38, L"1e38"},
+        {1e300, L"1e300"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.calibrated);
@@ -98,10 +108,11 @@ TEST_F(TwoPointCalibrators, PointTextsCarryEveryValueTheHostReadsTheLineFrom)
         const UnitsView view = ViewOf(units.Get());
         EXPECT_EQ(view.points, (std::vector<std::wstring>{L"1V", L"3V", c.text, L"1"}));
         // By hand: (c − 1) / (1 − 3) per volt, through (1 V, c): each text holds the value to
-        // fifteen digits, a few roundings of 1.1e-16 follow.
+        // fifteen digits (within 5e-15 of it, relatively), a few roundings of 1.1e-16 follow.
         const double scale = (c.calibrated - 1.0) / -2.0;
+        const double offset = c.calibrated - scale;
         EXPECT_NEAR(view.conversion.scale, scale, 1e-14 * std::abs(scale));
-        EXPECT_NEAR(view.conversion.offset, c.calibrated - scale, 1e-14);
+        EXPECT_NEAR(view.conversion.offset, offset, 1e-14 * std::max(1.0, std::abs(offset)));
     }
     // Both calibrated values far below a millionth: a line of scale 1e-16 per volt.
     Set(2, {{3, 0}, {4, 0}, {5, 1}, {6, 1e-16}, {7, 1}});
