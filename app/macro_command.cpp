@@ -11,6 +11,7 @@
 #include "app/relation_table.h"
 #include "app/settings_calls.h"
 #include "app/text_output.h"
+#include "app/unapplied_calibrations.h"
 #include "app/usage_error.h"
 #include "host/framework_interfaces.h"
 #include "host/msg_data.h"
@@ -234,16 +235,20 @@ void run_call(const ModuleDocument& document, macro::MacroCall& call)
     // not: a list left as it was is its failure.
     const bool adds = name == "AddAnalyzedParallelConductance";
     const std::string before = adds ? bolus_list(document) : std::string();
-    HRESULT delivered = S_FALSE;
+    const ComPtr<ITavrinSettings> settings = settings_of(document);
+    const CalibrationTexts calibrations = volume_calibration_texts(*settings.Get());
     try {
-        delivered = deliver_to_document(document.document(), message.Get());
+        if (deliver_to_document(document.document(), message.Get()) != S_OK)
+            throw std::runtime_error(name + ": the document did not handle the call, giving no reason");
     } catch (const MessageRefused& refused) {
         throw std::runtime_error(name + " refused the call: " + refused.what());
     }
     if (adds && bolus_list(document) == before)
         throw std::runtime_error(name + " added nothing to the parallel-conductance list (setting 6.40): " +
                                  why_nothing_was_added(document));
-    std::printf("document: %s\n", delivered == S_OK ? "handled" : "not handled");
+    std::printf("document: handled\n");
+    for (const std::string& warning : unapplied_calibrations(*settings.Get(), calibrations))
+        std::fprintf(stderr, "kymora macro: warning: %s\n", warning.c_str());
     // Added all the same, as the step's Add button adds it; the user is told what relations.csv
     // would say of the line it came from.
     if (adds)

@@ -94,8 +94,7 @@ int settings_main(const Arguments& arguments)
         arguments.positional().empty() ? std::make_unique<ModuleDocument>()
                                        : open_module_document(arguments.positional().front(), &refusal);
     const ComPtr<ITavrinSettings> settings = settings_of(*document);
-    if (refusal.empty())
-        for (const SettingChange& change : changes) set_setting(*settings.Get(), change);
+    if (refusal.empty()) set_settings(*settings.Get(), changes, "settings");
 
     std::fputs(settings_listing(*settings.Get(), arguments.has("--records")).c_str(), stdout);
     if (!refusal.empty()) throw std::runtime_error(refusal + "; the models are listed as that left them");

@@ -42,32 +42,41 @@ protected:
     }
 };
 
-// The keyword macros: matched in any case over the whole word; setting 74 falls back to per
-// beat when the ESPVR keyword or the points keyword is unknown.
+// The keyword macros: matched in any case over the whole word. A text that is no keyword (a
+// prefix of one included) is refused, naming the keywords, and the loop view keeps its settings.
 TEST_F(DocumentCommands, RegressionKeywordsSetTheLoopViewsRelations)
 {
     struct Case {
         const char* call;
-        std::function<void(Tavrin::TavrinDocument&)> run;
+        std::function<HRESULT(Tavrin::TavrinDocument&)> run;
         std::int32_t id;
         std::int32_t expected;
         std::int32_t points;  // setting 74 after the call
+        std::wstring refusal = {};
     };
     using D = Tavrin::TavrinDocument;
+    const std::wstring espvr =
+        L"names no ESPVR regression type (setting 8.23): give \"Linear\", \"Quadratic\", \"Perpendicular\" or "
+        L"\"Tangent\"";
     const Case cases[] = {
-        {"ESPVR tangent", [](D& d) { d.SetESPVRegressionType(VSK::String(L"tangent")); }, 23, 3, 1},
-        {"ESPVR Tan", [](D& d) { d.SetESPVRegressionType(VSK::String(L"Tan")); }, 23, 3, 0},
-        {"ESPVR PERPENDICULAR", [](D& d) { d.SetESPVRegressionType(VSK::String(L"PERPENDICULAR")); }, 23, 2, 0},
-        {"ESPVR Linear", [](D& d) { d.SetESPVRegressionType(VSK::String(L"Linear")); }, 23, 0, 0},
-        {"points TangentFitESPoints", [](D& d) { d.SetShowESPointsType(VSK::String(L"tangentfitespoints")); }, 23, 0, 1},
-        {"points unknown", [](D& d) { d.SetShowESPointsType(VSK::String(L"TangentFit")); }, 23, 0, 0},
-        {"EDPVR Exponential", [](D& d) { d.SetEDPVRegressionType(VSK::String(L"Exponential")); }, 24, 1, 0},
-        {"EDPVR Exp", [](D& d) { d.SetEDPVRegressionType(VSK::String(L"Exp")); }, 24, 1, 0},
-        {"EDPVR linear", [](D& d) { d.SetEDPVRegressionType(VSK::String(L"linear")); }, 24, 0, 0},
+        {"ESPVR tangent", [](D& d) { return d.SetESPVRegressionType(VSK::String(L"tangent")); }, 23, 3, 1},
+        {"ESPVR Tan", [](D& d) { return d.SetESPVRegressionType(VSK::String(L"Tan")); }, 23, 3, 1, L"\"Tan\" " + espvr},
+        {"ESPVR PERPENDICULAR", [](D& d) { return d.SetESPVRegressionType(VSK::String(L"PERPENDICULAR")); }, 23, 2, 0},
+        {"ESPVR Linear", [](D& d) { return d.SetESPVRegressionType(VSK::String(L"Linear")); }, 23, 0, 0},
+        {"points TangentFitESPoints", [](D& d) { return d.SetShowESPointsType(VSK::String(L"tangentfitespoints")); }, 23,
+         0, 1},
+        {"points unknown", [](D& d) { return d.SetShowESPointsType(VSK::String(L"TangentFit")); }, 23, 0, 1,
+         L"\"TangentFit\" names no kind of end-systolic points (setting 8.74): give \"PerBeatESPoints\" or \"TangentFitESPoints\""},
+        {"EDPVR Exponential", [](D& d) { return d.SetEDPVRegressionType(VSK::String(L"Exponential")); }, 24, 1, 1},
+        {"EDPVR Exp", [](D& d) { return d.SetEDPVRegressionType(VSK::String(L"Exp")); }, 24, 1, 1,
+         L"\"Exp\" names no EDPVR regression type (setting 8.24): give \"Linear\" or \"Exponential\""},
+        {"EDPVR linear", [](D& d) { return d.SetEDPVRegressionType(VSK::String(L"linear")); }, 24, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
-        c.run(*document.Get());
+        SetErrorInfo(0, nullptr);
+        EXPECT_EQ(c.run(*document.Get()), c.refusal.empty() ? S_OK : E_INVALIDARG);
+        EXPECT_EQ(ErrorInfoText(), c.refusal);
         EXPECT_EQ(Enum(Tavrin::LoopViewKind, c.id), c.expected);
         EXPECT_EQ(Enum(Tavrin::LoopViewKind, 74), c.points);
     }
