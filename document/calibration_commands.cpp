@@ -101,6 +101,25 @@ std::optional<HRESULT> RefusedApplied(ModelBaseNoTpl& model, const std::shared_p
     return MOX::RefuseWithErrorInfo(E_FAIL, IID_IMessageHandler, DescribeAppliedFlag(model, *why, L"may not hold"));
 }
 
+// A point index is 0 (the first point) or 1 (the second).
+std::optional<HRESULT> RefusedPoint(LONG point)
+{
+    if (point == 0 || point == 1) return std::nullopt;
+    return MOX::RefuseWithErrorInfo(E_INVALIDARG, IID_IMessageHandler,
+                                    L"point " + std::to_wstring(point) +
+                                        L" names no point: 0 is the first point, 1 the second");
+}
+
+// A point is taken from a selection in one record of the step's channel.
+HRESULT RefusedWithoutSelection(LONG channel, const std::wstring& name)
+{
+    return MOX::RefuseWithErrorInfo(E_FAIL, IID_IMessageHandler,
+                                    channel == NoChannel
+                                        ? L"the set-up chooses no " + name + L" channel to take the point from"
+                                        : L"there is no selection in one record of the " + name +
+                                              L" channel to take the point from");
+}
+
 // A position, counted from 1, that names no row of the parallel-conductance list refuses the
 // command, naming the rows there are.
 std::optional<HRESULT> RefusedPosition(std::size_t rows, LONG position)
@@ -166,50 +185,49 @@ std::optional<TavrinDocument::SelectionMean> TavrinDocument::MeanOfSelection(LON
     return SelectionMean{*mean, start.record};
 }
 
-void TavrinDocument::CapturePoint(LONG channel, std::int32_t kind, std::int32_t firstId, std::int32_t secondId,
-                                  LONG point)
+HRESULT TavrinDocument::CapturePoint(LONG channel, const wchar_t* channelName, std::int32_t kind, std::int32_t firstId,
+                                     std::int32_t secondId, LONG point)
 {
-    const std::optional<SelectionMean> selected = MeanOfSelection(channel);
+    if (const auto refused = RefusedPoint(point)) return *refused;
     ModelBaseNoTpl* model = SettingsOf(GetModel(kind));
-    if (!selected || model == nullptr) return;
-    model->SetDoubleSetting(point == 0 ? firstId : secondId, RawValue(*this, channel, selected->mean));
-    model->Commit();
+    if (model == nullptr) return S_OK;
+    const std::optional<SelectionMean> selected = MeanOfSelection(channel);
+    if (!selected) return RefusedWithoutSelection(channel, channelName);
+    const std::int32_t id = point == 0 ? firstId : secondId;
+    const double raw = RawValue(*this, channel, selected->mean);
+    return StoreAndCommit(*model, [&](ModelBaseNoTpl& changed) { changed.SetDoubleSetting(id, raw); }, {id});
 }
 
 HRESULT TavrinDocument::CapturePressurePoint(LONG point)
 {
-    CapturePoint(GetPressureChannel(), PressureCalibrationKind, 3, 5, point);
-    return S_OK;
+    return CapturePoint(GetPressureChannel(), L"pressure", PressureCalibrationKind, 3, 5, point);
 }
 
 HRESULT TavrinDocument::CaptureVolumePoint(LONG point)
 {
-    CapturePoint(GetVolumeChannel(), ConductanceKind, 8, 10, point);
-    return S_OK;
+    return CapturePoint(GetVolumeChannel(), L"volume", ConductanceKind, 8, 10, point);
 }
 
 HRESULT TavrinDocument::CaptureSalinePoint(LONG point)
 {
-    CapturePoint(GetVolumeChannel(), VolumeKind, 50, 51, point);
-    return S_OK;
+    return CapturePoint(GetVolumeChannel(), L"volume", VolumeKind, 50, 51, point);
 }
 
 HRESULT TavrinDocument::CapturePhasePoint(LONG point)
 {
-    CapturePoint(GetPhaseChannel(), PhaseKind, 77, 79, point);
-    return S_OK;
+    return CapturePoint(GetPhaseChannel(), L"phase", PhaseKind, 77, 79, point);
 }
 
 HRESULT TavrinDocument::CaptureMagnitudePoint(LONG point)
 {
-    CapturePoint(GetMagnitudeChannel(), MagnitudeKind, 83, 85, point);
-    return S_OK;
+    return CapturePoint(GetMagnitudeChannel(), L"magnitude", MagnitudeKind, 83, 85, point);
 }
 
 HRESULT TavrinDocument::CaptureVolumeFromLoops(LONG point)
 {
+    if (const auto refused = RefusedPoint(point)) return *refused;
     const LONG volume = GetVolumeChannel();
-    if (!HasSelectionInOneBlock(volume)) return S_OK;
+    if (!HasSelectionInOneBlock(volume)) return RefusedWithoutSelection(volume, L"volume");
     HostPosition start{NoPosition, NoPosition};
     HostPosition end{NoPosition, NoPosition};
     HostSelection()->GetRegion(0, &start, &end);

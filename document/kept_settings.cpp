@@ -4,7 +4,6 @@
 
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/model_factory.h"
-#include "document/models/setting_equality.h"
 #include "document/models/setting_reads.h"
 #include "document/setting_text.h"
 #include "host/com_helpers.h"
@@ -24,11 +23,15 @@ std::shared_ptr<Model> AskedOf(ModelBaseNoTpl& model, const SettingWrites& write
 std::optional<HRESULT> RefusedNotKept(ModelBaseNoTpl& model, const std::shared_ptr<Model>& asked,
                                       std::initializer_list<std::int32_t> ids)
 {
-    if (!asked) return std::nullopt;
+    ModelBaseNoTpl* wanted = SettingsOf(asked);
+    if (wanted == nullptr) return std::nullopt;
     for (const std::int32_t id : ids) {
-        if (SettingsEqual(id, model, *asked)) continue;
+        // Compared as texts, which tell a blank from a value that is not a number: the copy's
+        // setters left an equal value as the model's did.
+        const std::optional<std::wstring> held = FormatSetting(model, id);
+        if (held == FormatSetting(*wanted, id)) continue;
         std::wstring why = L"setting " + std::to_wstring(model.GetModelNumber()) + L"." + std::to_wstring(id) +
-                           L" was not kept (it holds " + FormatSetting(model, id).value_or(L"nothing") + L")";
+                           L" was not kept (it holds " + held.value_or(L"nothing") + L")";
         const IdStringPair status = model.GetStatus();
         for (const wchar_t* said : {status.title.CStr(), status.message.CStr()})
             if (status.code != 0 && *said != L'\0') why += std::wstring(L": ") + said;

@@ -202,7 +202,12 @@ HRESULT TavrinDocument::OpenControlSoftware()
 
 HRESULT TavrinDocument::TakeCuvetteSelection()
 {
-    if (SelectionTarget* view = FindView(ViewTypeId<MessageIndex::CuvetteCalibrationView>())) view->TakeSelection();
+    SelectionTarget* view = FindView(ViewTypeId<MessageIndex::CuvetteCalibrationView>());
+    if (view == nullptr)
+        return MOX::RefuseWithErrorInfo(
+            E_FAIL, IID_IMessageHandler,
+            L"the Cuvette Calibration view is not open: there is no well table to take the selection into");
+    view->TakeSelection();
     return S_OK;
 }
 

@@ -300,7 +300,8 @@ public:
     HRESULT ShowTableView();
     // The control software the module does not launch yet: fails cleanly (nothing happens).
     HRESULT OpenControlSoftware();
-    // The open cuvette view takes the host's selection into its well table; nothing without one.
+    // The open cuvette view takes the host's selection into its well table; refused without one,
+    // with an error object saying so.
     HRESULT TakeCuvetteSelection();
     // The open views that the document calls back, by view type id: a view registers while its
     // window exists.
@@ -309,7 +310,8 @@ public:
     SelectionTarget* FindView(ULONG typeId) const;
 
     // Calibration points from the selection, when it lies in one block: the mean of the
-    // channel's selected samples as point 0 or 1 of the kind's model.
+    // channel's selected samples as point 0 or 1 of the kind's model. Another point index, or
+    // no selection in one block of the channel, is refused with an error object saying so.
     HRESULT CapturePressurePoint(LONG point);
     HRESULT CaptureVolumePoint(LONG point);
     HRESULT CaptureSalinePoint(LONG point);
@@ -445,7 +447,8 @@ private:
     // The host's item of a view type; null without one.
     ComPtr<IUnknown> HostViewItem(ULONG typeId);
     bool HasHostView(ULONG typeId);
-    void CapturePoint(LONG channel, std::int32_t kind, std::int32_t firstId, std::int32_t secondId, LONG point);
+    HRESULT CapturePoint(LONG channel, const wchar_t* channelName, std::int32_t kind, std::int32_t firstId,
+                         std::int32_t secondId, LONG point);
     // The calibrations switched, their channel's units bound again; the binding's answer. The
     // cuvette's line in litres.
     bool SetSalineCalibration(bool apply, double parallelConductance);
