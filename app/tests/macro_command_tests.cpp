@@ -295,6 +295,20 @@ TEST_F(MacroCalls, ADocumentFileThatDoesNotReadGivesOneMessage)
     }
 }
 
+// A document as kymora analyze --save writes it follows the workflow with no type chosen, whose
+// calibrator applies no step: the saline calibration a call stores there is held, is said to be
+// stored and not applied, and the volumes kymora analyze gives stay as they were.
+TEST_F(MacroCalls, ASalineCalibrationTheWorkflowDoesNotApplyIsStoredAndToldSo)
+{
+    const Outcome run = kymora({"macro", document, "ApplyTavrinSalineCalibration(2)", "--save", Out("saline.kyd")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "kymora macro: warning: the saline calibration (6.19) is stored, not applied: the workflow on "
+                       "with no type chosen does not apply it (workflows 1, 2, 5 and 6 and the workflow off do)\n");
+    const Outcome analysed = kymora({"analyze", Out("saline.kyd"), "-o", Out("saline")});
+    ASSERT_EQ(analysed.status, 0) << analysed.err;
+    EXPECT_EQ(testing::FileText(Out("saline") + "/loops.csv"), testing::FileText(Out("first") + "/loops.csv"));
+}
+
 // The value of the first record of the parallel-conductance list (setting 6.40) as kymora
 // settings lists the document ("  6.40   saline bolus records   records   VALUE START... {LOOPS}");
 // NaN when the list is empty.

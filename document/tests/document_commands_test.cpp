@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "document/kept_settings.h"
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/setting_reads.h"
 #include "document/setting_ids.h"
@@ -147,6 +149,67 @@ TEST_F(DocumentCommands, ACalibrationMacroOverValuesThatCannotApplyIsRefusedSayi
     EXPECT_EQ(document->ApplyTavrinSalineCalibration(0.25), S_OK);
     EXPECT_TRUE(Bool(Tavrin::SalineKind, 19));
     EXPECT_EQ(ErrorInfoText(), L"") << "no reason is left for a call that was taken";
+}
+
+// What a command asks of a model is compared with what the model holds once it is done: a
+// setting not held as asked (an applied flag the document took back) refuses the command, naming
+// it, what it holds and the model's status; the others, a blank among them, are kept.
+TEST_F(DocumentCommands, ASettingTheModelDidNotKeepRefusesTheCommandSayingWhy)
+{
+    Tavrin::ModelBaseNoTpl& cuvette = ModelOf(Tavrin::CuvetteKind);
+    const auto asked = Tavrin::AskedOf(cuvette, [](Tavrin::ModelBaseNoTpl& model) {
+        model.SetBoolSetting(17, true);
+        model.SetDoubleSetting(15, 2e-6);
+        model.SetDoubleSetting(16, Tavrin::NoValueNaN);
+    });
+    // As the document leaves it while the conductance step before it is not complete.
+    cuvette.SetDoubleSetting(15, 2e-6);
+    cuvette.SetDoubleSetting(16, Tavrin::NoValueNaN);
+    cuvette.Commit();
+    SetErrorInfo(0, nullptr);
+    EXPECT_EQ(Tavrin::RefusedNotKept(cuvette, asked, {15, 16}), std::nullopt);
+    EXPECT_EQ(ErrorInfoText(), L"");
+    EXPECT_EQ(Tavrin::RefusedNotKept(cuvette, asked, {15, 17, 16}), E_FAIL);
+    EXPECT_EQ(ErrorInfoText(), L"setting 5.17 was not kept (it holds false): Can't Apply Calibration: Complete the "
+                               L"conductance calibration step before applying cuvette calibration.");
+
+    EXPECT_EQ(Tavrin::StoreAndCommit(cuvette, [](Tavrin::ModelBaseNoTpl& model) { model.SetDoubleSetting(15, 3e-6); },
+                                     {15}),
+              S_OK);
+    EXPECT_EQ(Double(Tavrin::CuvetteKind, 15), 3e-6);
+}
+
+// A point is taken from a selection in one record of its step's channel, into the first (0) or
+// the second (1) point; without one, or for another point, the command is refused saying so, as
+// a selection taken into a cuvette view that is not open and a table copied without its window.
+TEST_F(DocumentCommands, WhatACommandCannotTakeFromTheHostIsRefusedSayingWhy)
+{
+    using D = Tavrin::TavrinDocument;
+    const struct {
+        const char* what;
+        std::function<HRESULT(D&)> call;
+        HRESULT code;
+        const wchar_t* said;
+    } cases[] = {
+        {"point 2", [](D& d) { return d.CapturePressurePoint(2); }, E_INVALIDARG,
+         L"point 2 names no point: 0 is the first point, 1 the second"},
+        {"point -1", [](D& d) { return d.CaptureVolumeFromLoops(-1); }, E_INVALIDARG,
+         L"point -1 names no point: 0 is the first point, 1 the second"},
+        {"no selection", [](D& d) { return d.CaptureVolumePoint(0); }, E_FAIL,
+         L"there is no selection in one record of the volume channel to take the point from"},
+        {"no phase channel", [](D& d) { return d.CapturePhasePoint(1); }, E_FAIL,
+         L"the set-up chooses no phase channel to take the point from"},
+        {"no cuvette view", [](D& d) { return d.TakeCuvetteSelection(); }, E_FAIL,
+         L"the Cuvette Calibration view is not open: there is no well table to take the selection into"},
+        {"no table", [](D& d) { return d.ShowTableView(); }, E_FAIL,
+         L"the Hemodynamics Table is not open: there is no table to copy"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetErrorInfo(0, nullptr);
+        EXPECT_EQ(c.call(*document.Get()), c.code);
+        EXPECT_EQ(ErrorInfoText(), c.said);
+    }
 }
 
 // A model change runs only while the host is not busy with the document, and is announced to
