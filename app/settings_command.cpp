@@ -79,7 +79,10 @@ std::string settings_help()
     text += "\nA set or commit that the module refuses is printed with its reason and ends the\n"
             "work (exit status 1); so does a value the module does not keep after its commit (a\n"
             "cuvette or saline flag taken back while the step before it is not complete), with\n"
-            "the model's status.\n";
+            "the model's status. A volume calibration stored where the document's workflow does\n"
+            "not apply its step (the saline calibration with the workflow on and no type chosen;\n"
+            "docs/workflow.md lists the steps each workflow applies) is kept, with a warning\n"
+            "that says which workflows would apply it.\n";
     return text;
 }
 
