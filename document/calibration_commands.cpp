@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cstring>
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,7 +16,6 @@
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/applied_flag.h"
 #include "document/models/model_base_no_tpl.h"
-#include "document/models/model_factory.h"
 #include "document/models/setting_reads.h"
 #include "document/setting_ids.h"
 #include "document/setting_text.h"
@@ -273,22 +271,20 @@ HRESULT TavrinDocument::CaptureVolumeFromLoops(LONG point)
     }
     const double meanMaximum = maxima / included;
     const double meanMinimum = minima / included;
+    HRESULT kept = S_OK;
     if (ModelBaseNoTpl* known = SettingsOf(GetModel(KnownVolumeKind))) {
         const std::int32_t mode = EnumSetting(known, KnownVolumeModeId);
-        if (point == 0) {
-            if (mode == 2)
-                known->SetDoubleSetting(66, meanMaximum);
-            else
-                known->SetDoubleSetting(65, meanMinimum);
-        } else if (mode == 0) {
-            known->SetDoubleSetting(66, meanMaximum);
-        } else {
-            known->SetDoubleSetting(67, meanMaximum - meanMinimum);
-        }
-        known->Commit();
+        // The point's value: the end-systolic (65) or end-diastolic (66) volume, or the stroke (67).
+        std::pair<std::int32_t, double> written{67, meanMaximum - meanMinimum};
+        if (point == 0)
+            written = mode == 2 ? std::pair{66, meanMaximum} : std::pair{65, meanMinimum};
+        else if (mode == 0)
+            written = {66, meanMaximum};
+        const auto [id, value] = written;
+        kept = StoreAndCommit(*known, [&](ModelBaseNoTpl& model) { model.SetDoubleSetting(id, value); }, {id});
     }
     Analyze(true);
-    return S_OK;
+    return kept;
 }
 
 bool TavrinDocument::SetSalineCalibration(bool apply, double parallelConductance)

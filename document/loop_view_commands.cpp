@@ -48,22 +48,26 @@ HRESULT RefusedKeyword(const VSK::String& text, const std::array<std::wstring_vi
                                     L"\"" + std::wstring(text.CStr()) + L"\" names no " + what + L": give " + choices);
 }
 
+// The writes made on the loop view's model and published; held, or refused as StoreAndCommit
+// refuses them.
+HRESULT StoreInLoopView(TavrinDocument& document, const SettingWrites& writes, std::initializer_list<std::int32_t> ids)
+{
+    ModelBaseNoTpl* loopView = SettingsOf(document.GetModel(LoopViewKind));
+    return loopView != nullptr ? StoreAndCommit(*loopView, writes, ids) : S_OK;
+}
+
 }  // namespace
 
 HRESULT TavrinDocument::ShowESPVRegression(bool show)
 {
-    ModelBaseNoTpl* loopView = SettingsOf(GetModel(LoopViewKind));
-    if (loopView == nullptr) return S_OK;
-    return StoreAndCommit(*loopView, [&](ModelBaseNoTpl& model) { model.SetBoolSetting(ShowEspvrId, show); },
-                          {ShowEspvrId});
+    return StoreInLoopView(*this, [&](ModelBaseNoTpl& model) { model.SetBoolSetting(ShowEspvrId, show); },
+                           {ShowEspvrId});
 }
 
 HRESULT TavrinDocument::ShowEDPVRegression(bool show)
 {
-    ModelBaseNoTpl* loopView = SettingsOf(GetModel(LoopViewKind));
-    if (loopView == nullptr) return S_OK;
-    return StoreAndCommit(*loopView, [&](ModelBaseNoTpl& model) { model.SetBoolSetting(ShowEdpvrId, show); },
-                          {ShowEdpvrId});
+    return StoreInLoopView(*this, [&](ModelBaseNoTpl& model) { model.SetBoolSetting(ShowEdpvrId, show); },
+                           {ShowEdpvrId});
 }
 
 HRESULT TavrinDocument::SetESPVRegressionType(VSK::String type)
@@ -71,10 +75,8 @@ HRESULT TavrinDocument::SetESPVRegressionType(VSK::String type)
     static constexpr std::array<std::wstring_view, 4> kinds = {L"Linear", L"Quadratic", L"Perpendicular", L"Tangent"};
     const std::int32_t kind = KeywordIndex(type, kinds);
     if (kind < 0) return RefusedKeyword(type, kinds, L"ESPVR regression type (setting 8.23)");
-    ModelBaseNoTpl* loopView = SettingsOf(GetModel(LoopViewKind));
-    if (loopView == nullptr) return S_OK;
-    return StoreAndCommit(
-        *loopView,
+    return StoreInLoopView(
+        *this,
         [&](ModelBaseNoTpl& model) {
             model.SetEnumSetting(EspvrKindId, kind);
             model.SetEnumSetting(EndSystolicPointsId, kind == Tangent ? 1 : 0);
@@ -87,10 +89,8 @@ HRESULT TavrinDocument::SetEDPVRegressionType(VSK::String type)
     static constexpr std::array<std::wstring_view, 2> kinds = {L"Linear", L"Exponential"};
     const std::int32_t kind = KeywordIndex(type, kinds);
     if (kind < 0) return RefusedKeyword(type, kinds, L"EDPVR regression type (setting 8.24)");
-    ModelBaseNoTpl* loopView = SettingsOf(GetModel(LoopViewKind));
-    if (loopView == nullptr) return S_OK;
-    return StoreAndCommit(*loopView, [&](ModelBaseNoTpl& model) { model.SetEnumSetting(EdpvrKindId, kind); },
-                          {EdpvrKindId});
+    return StoreInLoopView(*this, [&](ModelBaseNoTpl& model) { model.SetEnumSetting(EdpvrKindId, kind); },
+                           {EdpvrKindId});
 }
 
 HRESULT TavrinDocument::SetShowESPointsType(VSK::String type)
@@ -98,10 +98,8 @@ HRESULT TavrinDocument::SetShowESPointsType(VSK::String type)
     static constexpr std::array<std::wstring_view, 2> kinds = {L"PerBeatESPoints", L"TangentFitESPoints"};
     const std::int32_t kind = KeywordIndex(type, kinds);
     if (kind < 0) return RefusedKeyword(type, kinds, L"kind of end-systolic points (setting 8.74)");
-    ModelBaseNoTpl* loopView = SettingsOf(GetModel(LoopViewKind));
-    if (loopView == nullptr) return S_OK;
-    return StoreAndCommit(*loopView, [&](ModelBaseNoTpl& model) { model.SetEnumSetting(EndSystolicPointsId, kind); },
-                          {EndSystolicPointsId});
+    return StoreInLoopView(*this, [&](ModelBaseNoTpl& model) { model.SetEnumSetting(EndSystolicPointsId, kind); },
+                           {EndSystolicPointsId});
 }
 
 }  // namespace Tavrin
