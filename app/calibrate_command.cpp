@@ -11,6 +11,7 @@
 #include "app/text_output.h"
 #include "app/two_point_line.h"
 #include "app/usage_error.h"
+#include "app/volume_calibration_steps.h"
 #include "kymora/document.h"
 #include "kymora/recording_file.h"
 #include "kymora/utf8.h"
@@ -260,8 +261,7 @@ void plan_channels(const Arguments& arguments, const kymora::Document& recording
     }
 }
 
-// The steps of the volume channel, and the workflows that use each (bit t for type t, bit 0
-// for the workflow off).
+// The steps of the volume channel.
 const CalibrationOption conductance_step{"--conductance", 3, {8, 9, 10, 11, 12}, two_points, 13, L"S", L"mS"};
 const CalibrationOption volume_points_step{"--volume-points", 11, {50, 52, 51, 53, 54}, two_points, 49, L"L", L"mL"};
 const CalibrationOption cuvette_step{"--cuvette", 5, {15, 16, 17}, {}};
@@ -270,33 +270,18 @@ const CalibrationOption alpha_step{"--alpha", 10, {42, 43}, {Role::plain}};
 const CalibrationOption rho_step{"--rho", 19, {89, 90, 91}, {Role::plain, Role::plain}};
 const CalibrationOption known_volume_step{"--known-volume", 14, {}, two_points, 64, L"L", L"mL"};
 
-struct StepUse {
-    const CalibrationOption* step;
-    unsigned workflows;
-    const char* which;
-};
-
-constexpr unsigned off = 1u << 0;
-const StepUse step_uses[] = {
-    {&conductance_step, 1u << 1 | 1u << 5 | 1u << 6, "workflows 1, 5 and 6"},
-    {&volume_points_step, 1u << 2 | 1u << 4, "workflows 2 and 4"},
-    {&known_volume_step, 1u << 3, "workflow 3"},
-    {&cuvette_step, off | 1u << 1 | 1u << 5, "workflows 1 and 5 and the workflow off"},
-    {&saline_step, off | 1u << 1 | 1u << 2 | 1u << 5 | 1u << 6, "workflows 1, 2, 5 and 6 and the workflow off"},
-    {&alpha_step, 1u << 1 | 1u << 2 | 1u << 5 | 1u << 6, "workflows 1, 2, 5 and 6"},
-    {&rho_step, 1u << 6, "workflow 6"},
-};
+const CalibrationOption* const volume_steps[] = {&conductance_step, &volume_points_step, &known_volume_step,
+                                                 &cuvette_step, &saline_step, &alpha_step, &rho_step};
 
 // Refuses a step the workflow does not use, and a step into volume on a channel in a volume.
 void check_steps(const Arguments& arguments, const kymora::Document& recording, const Plan& plan)
 {
-    for (const StepUse& use : step_uses) {
-        const std::string option = use.step->option;
+    for (const CalibrationOption* step : volume_steps) {
+        const std::string option = step->option;
         if (!arguments.has(option)) continue;
-        if ((use.workflows >> plan.workflow & 1u) == 0)
-            throw UsageError(option + ": " +
-                             (plan.workflow == 0 ? std::string("the workflow off")
-                                                 : "workflow " + std::to_string(plan.workflow)) +
+        const VolumeCalibrationStep& use = *volume_calibration_step(step->kind);
+        if (!step_applies(use, plan.workflow != 0, plan.workflow))
+            throw UsageError(option + ": " + workflow_state_words(plan.workflow != 0, plan.workflow) +
                              " does not use this step (" + use.which + " do)");
     }
     if (!plan.volume_channel) return;
@@ -324,8 +309,8 @@ void plan_volume(const Arguments& arguments, const kymora::Document& recording, 
         plan.calibrations.push_back({VolumeCalibratorIndex, channel, "volume"});
     }
     check_steps(arguments, recording, plan);
-    const bool calibrated = std::any_of(std::begin(step_uses), std::end(step_uses),
-                                        [&](const StepUse& use) { return arguments.has(use.step->option); });
+    const bool calibrated = std::any_of(std::begin(volume_steps), std::end(volume_steps),
+                                        [&](const CalibrationOption* step) { return arguments.has(step->option); });
     if (!calibrated) return;
     if (!plan.volume_channel)
         throw UsageError("the volume calibrations need the volume channel: give --volume N");

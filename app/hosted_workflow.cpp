@@ -60,7 +60,7 @@ WorkflowRequest workflow_request(const Arguments& arguments)
 }
 
 // The document's settings as the request says, each model published.
-void prepare_workflow(const ModuleDocument& module, const WorkflowRequest& request)
+void prepare_workflow(const ModuleDocument& module, const WorkflowRequest& request, const std::string& command)
 {
     const ComPtr<ITavrinSettings> settings = settings_of(module);
     if (request.type) {
@@ -74,7 +74,7 @@ void prepare_workflow(const ModuleDocument& module, const WorkflowRequest& reque
         store_setting(*settings.Get(), {word, WorkflowViewKind, CurrentStepId, std::to_wstring(*request.step)});
         commit_settings(*settings.Get(), WorkflowViewKind, word);
     }
-    for (const SettingChange& change : request.changes) set_setting(*settings.Get(), change);
+    set_settings(*settings.Get(), request.changes, command);
 }
 
 HWND workflow_pane(HWND view, int index)

@@ -27,8 +27,9 @@ struct WorkflowRequest {
 // --set of another form.
 WorkflowRequest workflow_request(const Arguments& arguments);
 // The document's settings as the request says, each model published (type, step, then the
-// changes in order); std::runtime_error when the module refuses one.
-void prepare_workflow(const ModuleDocument& module, const WorkflowRequest& request);
+// changes in order, told as set_settings tells them, "kymora COMMAND: warning: ...");
+// std::runtime_error when the module refuses one.
+void prepare_workflow(const ModuleDocument& module, const WorkflowRequest& request, const std::string& command);
 
 // The pane of index `index`; null when the view has none.
 HWND workflow_pane(HWND view, int index);

@@ -11,6 +11,7 @@
 #include "app/relation_table.h"
 #include "app/settings_calls.h"
 #include "app/text_output.h"
+#include "app/unapplied_calibrations.h"
 #include "app/usage_error.h"
 #include "host/framework_interfaces.h"
 #include "host/msg_data.h"
@@ -59,10 +60,18 @@ std::string macro_help()
            "that does not read or names no command is a usage error. A command that refuses\n"
            "its arguments is a failure, with its HRESULT; so is a call whose value the document\n"
            "refuses, as --set and a document's load refuse it (ApplyTavrinCuvetteCalibration(0,\n"
-           "0): setting 5.15 may not hold 0), naming the setting, the value and why; and so is an\n"
-           "AddAnalyzedParallelConductance that adds nothing to the list (nothing analysed, no\n"
-           "saline line), with why; the calls after it are not run and nothing is saved. A\n"
-           "failing call prints no \"document: handled\". An AddAnalyzedParallelConductance whose\n"
+           "0): setting 5.15 may not hold 0), naming the setting, the value and why; a call whose\n"
+           "setting the document does not keep (the cuvette's flag while the conductance step\n"
+           "before it is not complete: setting 5.17 was not kept), naming it and the model's\n"
+           "reason; an argument that names no row or choice (a list position, a loop, a table\n"
+           "row, a point, a regression type), naming those there are; a call the document cannot\n"
+           "carry out (no selection to take a point from, no table open to copy) or does not\n"
+           "handle, with why; and an AddAnalyzedParallelConductance that adds nothing to the\n"
+           "list (nothing analysed, no saline line), with why. The calls after a failing one are\n"
+           "not run and nothing is saved; a failing call prints no \"document: handled\". A call\n"
+           "that stores a volume calibration the document's workflow does not apply (the saline\n"
+           "calibration with the workflow on and no type chosen) is taken, and a warning says\n"
+           "so and which workflows would apply it. An AddAnalyzedParallelConductance whose\n"
            "saline line spans too little for a relation adds its value and warns, as\n"
            "relations.csv does.\n"
            "\n"
@@ -234,16 +243,20 @@ void run_call(const ModuleDocument& document, macro::MacroCall& call)
     // not: a list left as it was is its failure.
     const bool adds = name == "AddAnalyzedParallelConductance";
     const std::string before = adds ? bolus_list(document) : std::string();
-    HRESULT delivered = S_FALSE;
+    const ComPtr<ITavrinSettings> settings = settings_of(document);
+    const CalibrationTexts calibrations = volume_calibration_texts(*settings.Get());
     try {
-        delivered = deliver_to_document(document.document(), message.Get());
+        if (deliver_to_document(document.document(), message.Get()) != S_OK)
+            throw std::runtime_error(name + ": the document did not handle the call, giving no reason");
     } catch (const MessageRefused& refused) {
         throw std::runtime_error(name + " refused the call: " + refused.what());
     }
     if (adds && bolus_list(document) == before)
         throw std::runtime_error(name + " added nothing to the parallel-conductance list (setting 6.40): " +
                                  why_nothing_was_added(document));
-    std::printf("document: %s\n", delivered == S_OK ? "handled" : "not handled");
+    std::printf("document: handled\n");
+    for (const std::string& warning : unapplied_calibrations(*settings.Get(), calibrations))
+        std::fprintf(stderr, "kymora macro: warning: %s\n", warning.c_str());
     // Added all the same, as the step's Add button adds it; the user is told what relations.csv
     // would say of the line it came from.
     if (adds)

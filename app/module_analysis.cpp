@@ -89,7 +89,7 @@ void run_module_analysis(const ModuleDocument& module, const std::vector<Setting
     module.bind_views();
     apply_settings(module, changes, pressure);
     const ComPtr<ITavrinSettings> settings = settings_of(module);
-    for (const SettingChange& change : given) set_setting(*settings.Get(), change);
+    set_settings(*settings.Get(), given, command);
     standin::clear_message_boxes();
     {
         ProgressOnStandardError progress("analysing " + path);

@@ -174,7 +174,7 @@ void open_from_table(const std::string& name, const ModuleDocument& module, cons
 // list has none.
 void edit_first_parallel_conductance(const ModuleDocument& module, int dpi)
 {
-    prepare_workflow(module, WorkflowRequest{WorkflowWithSaline, SalineStep, {}});
+    prepare_workflow(module, WorkflowRequest{WorkflowWithSaline, SalineStep, {}}, "render");
     const HostedView view(*find_view_class("workflow").Get(), module, L"Parallel conductance",
                           WorkflowWidth * dpi / 96, WorkflowHeight * dpi / 96, dpi);
     run_host_loop();

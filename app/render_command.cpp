@@ -686,7 +686,7 @@ int render_main(const Arguments& arguments)
         if (workflow_view) {
             WorkflowRequest shown = request;
             shown.changes.clear();
-            prepare_workflow(document, shown);
+            prepare_workflow(document, shown, "render");
         }
     }, request.changes, !(view_name && is_short_name_of(*view_name, Tavrin::MessageIndex::CuvetteCalibrationView)));
     if (workflow_view)

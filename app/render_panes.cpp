@@ -150,7 +150,7 @@ standin::Image draw_preview_pane(const ModuleDocument& module, std::optional<lon
 standin::Image draw_sampling_control(const ModuleDocument& module, int dpi, std::optional<long> sampling)
 {
     const int type = *first_type_with_step(SamplingStep);
-    prepare_workflow(module, WorkflowRequest{type, SamplingStep, {}});
+    prepare_workflow(module, WorkflowRequest{type, SamplingStep, {}}, "render");
     const HostedView view(*find_view_class("workflow").Get(), module, L"Sampling", WorkflowWidth * dpi / 96,
                           WorkflowHeight * dpi / 96, dpi);
     run_host_loop();

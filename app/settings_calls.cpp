@@ -2,8 +2,11 @@
 
 #include "app/arguments.h"
 #include "app/text_output.h"
+#include "app/unapplied_calibrations.h"
 #include "platform/com/error_info.h"
 
+#include <cstdio>
+#include <set>
 #include <stdexcept>
 
 namespace app {
@@ -40,9 +43,11 @@ std::string setting_text(ITavrinSettings& settings, LONG kind, LONG id)
     return take(text);
 }
 
+bool workflow_on(ITavrinSettings& settings) { return setting_text(settings, 1, 34) == "true"; }
+
 int followed_workflow_type(ITavrinSettings& settings)
 {
-    if (setting_text(settings, 1, 34) != "true") return 0;
+    if (!workflow_on(settings)) return 0;
     return static_cast<int>(parse_number(setting_text(settings, 1, 0)).value_or(0));
 }
 
@@ -109,6 +114,18 @@ void set_setting(ITavrinSettings& settings, const SettingChange& change)
     const std::string status = status_of(settings, change.kind).why;
     throw std::runtime_error(change.word + ": the module did not keep it (" + std::to_string(change.kind) + "." +
                              std::to_string(change.id) + " is " + kept + ")" + (status.empty() ? "" : ": " + status));
+}
+
+void set_settings(ITavrinSettings& settings, const std::vector<SettingChange>& changes, const std::string& command)
+{
+    const CalibrationTexts before = volume_calibration_texts(settings);
+    std::set<LONG> named;
+    for (const SettingChange& change : changes) {
+        set_setting(settings, change);
+        named.insert(change.kind);
+    }
+    for (const std::string& warning : unapplied_calibrations(settings, before, named))
+        std::fprintf(stderr, "kymora %s: warning: %s\n", command.c_str(), warning.c_str());
 }
 
 }  // namespace app

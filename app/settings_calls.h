@@ -7,6 +7,7 @@
 #include "host/tavrin_settings_interface.h"
 
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -21,6 +22,8 @@ std::string said(const std::string& title, const std::string& text);
 
 // The setting's text; empty when the module has none.
 std::string setting_text(ITavrinSettings& settings, LONG kind, LONG id);
+// Whether the document's workflow mode (1.34) is on.
+bool workflow_on(ITavrinSettings& settings);
 // The workflow type the document follows: setting 1.0 while the workflow mode (1.34) is on, else 0.
 int followed_workflow_type(ITavrinSettings& settings);
 
@@ -54,5 +57,10 @@ void commit_settings(ITavrinSettings& settings, LONG kind, const std::string& wo
 // published (a calibration's applied flag that its document takes back while the step before
 // it is not complete), with the model's status.
 void set_setting(ITavrinSettings& settings, const SettingChange& change);
+
+// Each change stored and published in order, as set_setting does; then, on standard error as
+// "kymora COMMAND: warning: ...", each volume calibration they leave stored while the
+// document's workflow does not apply it (unapplied_calibrations.h).
+void set_settings(ITavrinSettings& settings, const std::vector<SettingChange>& changes, const std::string& command);
 
 }  // namespace app

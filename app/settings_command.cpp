@@ -79,7 +79,10 @@ std::string settings_help()
     text += "\nA set or commit that the module refuses is printed with its reason and ends the\n"
             "work (exit status 1); so does a value the module does not keep after its commit (a\n"
             "cuvette or saline flag taken back while the step before it is not complete), with\n"
-            "the model's status.\n";
+            "the model's status. A volume calibration stored where the document's workflow does\n"
+            "not apply its step (the saline calibration with the workflow on and no type chosen;\n"
+            "docs/workflow.md lists the steps each workflow applies) is kept, with a warning\n"
+            "that says which workflows would apply it.\n";
     return text;
 }
 
@@ -94,8 +97,7 @@ int settings_main(const Arguments& arguments)
         arguments.positional().empty() ? std::make_unique<ModuleDocument>()
                                        : open_module_document(arguments.positional().front(), &refusal);
     const ComPtr<ITavrinSettings> settings = settings_of(*document);
-    if (refusal.empty())
-        for (const SettingChange& change : changes) set_setting(*settings.Get(), change);
+    if (refusal.empty()) set_settings(*settings.Get(), changes, "settings");
 
     std::fputs(settings_listing(*settings.Get(), arguments.has("--records")).c_str(), stdout);
     if (!refusal.empty()) throw std::runtime_error(refusal + "; the models are listed as that left them");

@@ -105,7 +105,7 @@ int workflow_main(const Arguments& arguments)
 
     const std::unique_ptr<ModuleDocument> module = open_module_document(path);
     module->bind_views();
-    prepare_workflow(*module, request);
+    prepare_workflow(*module, request, "workflow");
     // Without the vazor attached the document analyses nothing, Analyze in the view included.
     calling_module([&] { module->attach_vazor(); });
     const fs::path folder = wide_path(*output, "-o");

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cstring>
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,10 +12,10 @@
 #include "calibration/calibrator_host.h"
 #include "calibration/volume_calibrator.h"
 #include "document/channel_lists.h"
+#include "document/kept_settings.h"
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/applied_flag.h"
 #include "document/models/model_base_no_tpl.h"
-#include "document/models/model_factory.h"
 #include "document/models/setting_reads.h"
 #include "document/setting_ids.h"
 #include "document/setting_text.h"
@@ -88,17 +87,57 @@ std::optional<HRESULT> RefusedValue(ModelBaseNoTpl& model, std::int32_t id, cons
 }
 
 // What a macro would leave applied is held to what the calibration's step applies, as a typed
-// value and a document's are: worked out on a copy of the model, values that calibration could
-// not apply leave the caller an error object naming its flag and why, with nothing stored.
-std::optional<HRESULT> RefusedApplied(ModelBaseNoTpl& model, const std::function<void(ModelBaseNoTpl&)>& change)
+// value and a document's are: worked out on the copy with the macro's writes, values that
+// calibration could not apply leave the caller an error object naming its flag and why, with
+// nothing stored.
+std::optional<HRESULT> RefusedApplied(ModelBaseNoTpl& model, const std::shared_ptr<Model>& asked)
 {
-    const std::shared_ptr<Model> copy = AdoptModel(CreateModel(model.GetModelNumber(), nullptr));
-    ModelBaseNoTpl* changed = SettingsOf(copy);
-    if (changed == nullptr || !changed->CopyFrom(&model)) return std::nullopt;
-    change(*changed);
+    ModelBaseNoTpl* changed = SettingsOf(asked);
+    if (changed == nullptr) return std::nullopt;
     const std::optional<StoredSettingOutOfRange> why = AppliedFlagWithoutCalibration(*changed);
     if (!why) return std::nullopt;
     return MOX::RefuseWithErrorInfo(E_FAIL, IID_IMessageHandler, DescribeAppliedFlag(model, *why, L"may not hold"));
+}
+
+// A point index is 0 (the first point) or 1 (the second).
+std::optional<HRESULT> RefusedPoint(LONG point)
+{
+    if (point == 0 || point == 1) return std::nullopt;
+    return MOX::RefuseWithErrorInfo(E_INVALIDARG, IID_IMessageHandler,
+                                    L"point " + std::to_wstring(point) +
+                                        L" names no point: 0 is the first point, 1 the second");
+}
+
+// A point is taken from a selection in one record of the step's channel.
+HRESULT RefusedWithoutSelection(LONG channel, const std::wstring& name)
+{
+    return MOX::RefuseWithErrorInfo(E_FAIL, IID_IMessageHandler,
+                                    channel == NoChannel
+                                        ? L"the set-up chooses no " + name + L" channel to take the point from"
+                                        : L"there is no selection in one record of the " + name +
+                                              L" channel to take the point from");
+}
+
+// A position, counted from 1, that names no row of the parallel-conductance list refuses the
+// command, naming the rows there are.
+std::optional<HRESULT> RefusedPosition(std::size_t rows, LONG position)
+{
+    if (position >= 1 && static_cast<std::size_t>(position) <= rows) return std::nullopt;
+    const std::wstring list = L"the parallel-conductance list (setting 6.40)";
+    const std::wstring there = rows == 0   ? list + L" is empty"
+                               : rows == 1 ? list + L" has row 1 alone"
+                                           : list + L" has rows 1 to " + std::to_wstring(rows);
+    return MOX::RefuseWithErrorInfo(E_INVALIDARG, IID_IMessageHandler,
+                                    L"position " + std::to_wstring(position) + L" names no row: " + there);
+}
+
+// What a calibration macro asked of the model is held once it is done, or it is refused saying
+// which setting was not kept; while the host is busy the macro does nothing, and is handled.
+HRESULT KeptUnlessBusy(const TavrinDocument& document, ModelBaseNoTpl* model, const std::shared_ptr<Model>& asked,
+                       std::initializer_list<std::int32_t> ids)
+{
+    if (model == nullptr || document.IsHostBusy()) return S_OK;
+    return RefusedNotKept(*model, asked, ids).value_or(S_OK);
 }
 
 // The host serves a channel's samples in its bound conversion once one is; a sampled point is a
@@ -144,50 +183,49 @@ std::optional<TavrinDocument::SelectionMean> TavrinDocument::MeanOfSelection(LON
     return SelectionMean{*mean, start.record};
 }
 
-void TavrinDocument::CapturePoint(LONG channel, std::int32_t kind, std::int32_t firstId, std::int32_t secondId,
-                                  LONG point)
+HRESULT TavrinDocument::CapturePoint(LONG channel, const wchar_t* channelName, std::int32_t kind, std::int32_t firstId,
+                                     std::int32_t secondId, LONG point)
 {
-    const std::optional<SelectionMean> selected = MeanOfSelection(channel);
+    if (const auto refused = RefusedPoint(point)) return *refused;
     ModelBaseNoTpl* model = SettingsOf(GetModel(kind));
-    if (!selected || model == nullptr) return;
-    model->SetDoubleSetting(point == 0 ? firstId : secondId, RawValue(*this, channel, selected->mean));
-    model->Commit();
+    if (model == nullptr) return S_OK;
+    const std::optional<SelectionMean> selected = MeanOfSelection(channel);
+    if (!selected) return RefusedWithoutSelection(channel, channelName);
+    const std::int32_t id = point == 0 ? firstId : secondId;
+    const double raw = RawValue(*this, channel, selected->mean);
+    return StoreAndCommit(*model, [&](ModelBaseNoTpl& changed) { changed.SetDoubleSetting(id, raw); }, {id});
 }
 
 HRESULT TavrinDocument::CapturePressurePoint(LONG point)
 {
-    CapturePoint(GetPressureChannel(), PressureCalibrationKind, 3, 5, point);
-    return S_OK;
+    return CapturePoint(GetPressureChannel(), L"pressure", PressureCalibrationKind, 3, 5, point);
 }
 
 HRESULT TavrinDocument::CaptureVolumePoint(LONG point)
 {
-    CapturePoint(GetVolumeChannel(), ConductanceKind, 8, 10, point);
-    return S_OK;
+    return CapturePoint(GetVolumeChannel(), L"volume", ConductanceKind, 8, 10, point);
 }
 
 HRESULT TavrinDocument::CaptureSalinePoint(LONG point)
 {
-    CapturePoint(GetVolumeChannel(), VolumeKind, 50, 51, point);
-    return S_OK;
+    return CapturePoint(GetVolumeChannel(), L"volume", VolumeKind, 50, 51, point);
 }
 
 HRESULT TavrinDocument::CapturePhasePoint(LONG point)
 {
-    CapturePoint(GetPhaseChannel(), PhaseKind, 77, 79, point);
-    return S_OK;
+    return CapturePoint(GetPhaseChannel(), L"phase", PhaseKind, 77, 79, point);
 }
 
 HRESULT TavrinDocument::CaptureMagnitudePoint(LONG point)
 {
-    CapturePoint(GetMagnitudeChannel(), MagnitudeKind, 83, 85, point);
-    return S_OK;
+    return CapturePoint(GetMagnitudeChannel(), L"magnitude", MagnitudeKind, 83, 85, point);
 }
 
 HRESULT TavrinDocument::CaptureVolumeFromLoops(LONG point)
 {
+    if (const auto refused = RefusedPoint(point)) return *refused;
     const LONG volume = GetVolumeChannel();
-    if (!HasSelectionInOneBlock(volume)) return S_OK;
+    if (!HasSelectionInOneBlock(volume)) return RefusedWithoutSelection(volume, L"volume");
     HostPosition start{NoPosition, NoPosition};
     HostPosition end{NoPosition, NoPosition};
     HostSelection()->GetRegion(0, &start, &end);
@@ -233,22 +271,20 @@ HRESULT TavrinDocument::CaptureVolumeFromLoops(LONG point)
     }
     const double meanMaximum = maxima / included;
     const double meanMinimum = minima / included;
+    HRESULT kept = S_OK;
     if (ModelBaseNoTpl* known = SettingsOf(GetModel(KnownVolumeKind))) {
         const std::int32_t mode = EnumSetting(known, KnownVolumeModeId);
-        if (point == 0) {
-            if (mode == 2)
-                known->SetDoubleSetting(66, meanMaximum);
-            else
-                known->SetDoubleSetting(65, meanMinimum);
-        } else if (mode == 0) {
-            known->SetDoubleSetting(66, meanMaximum);
-        } else {
-            known->SetDoubleSetting(67, meanMaximum - meanMinimum);
-        }
-        known->Commit();
+        // The point's value: the end-systolic (65) or end-diastolic (66) volume, or the stroke (67).
+        std::pair<std::int32_t, double> written{67, meanMaximum - meanMinimum};
+        if (point == 0)
+            written = mode == 2 ? std::pair{66, meanMaximum} : std::pair{65, meanMinimum};
+        else if (mode == 0)
+            written = {66, meanMaximum};
+        const auto [id, value] = written;
+        kept = StoreAndCommit(*known, [&](ModelBaseNoTpl& model) { model.SetDoubleSetting(id, value); }, {id});
     }
     Analyze(true);
-    return S_OK;
+    return kept;
 }
 
 bool TavrinDocument::SetSalineCalibration(bool apply, double parallelConductance)
@@ -276,24 +312,30 @@ bool TavrinDocument::SetCuvetteCalibration(bool apply, double slope, double inte
 
 HRESULT TavrinDocument::ApplyTavrinSalineCalibration(double parallelConductance)
 {
-    if (ModelBaseNoTpl* saline = SettingsOf(GetModel(SalineKind))) {
+    ModelBaseNoTpl* saline = SettingsOf(GetModel(SalineKind));
+    std::shared_ptr<Model> asked;
+    if (saline != nullptr) {
         if (const auto refused = RefusedValue(*saline, ParallelConductanceId, parallelConductance,
                                               FormatDoubleSetting(parallelConductance)))
             return *refused;
-        if (const auto refused = RefusedApplied(*saline, [&](ModelBaseNoTpl& changed) {
-                changed.SetDoubleSetting(ParallelConductanceId, parallelConductance);
-                changed.SetBoolSetting(SalineAppliedId, true);
-            }))
-            return *refused;
+        asked = AskedOf(*saline, [&](ModelBaseNoTpl& changed) {
+            changed.SetDoubleSetting(ParallelConductanceId, parallelConductance);
+            changed.SetBoolSetting(SalineAppliedId, true);
+        });
+        if (const auto refused = RefusedApplied(*saline, asked)) return *refused;
     }
     ApplyModelSetter(&TavrinDocument::SetSalineCalibration, this, true, parallelConductance);
-    return S_OK;
+    return KeptUnlessBusy(*this, saline, asked, {ParallelConductanceId, SalineAppliedId});
 }
 
 HRESULT TavrinDocument::DisableTavrinSalineCalibration()
 {
+    ModelBaseNoTpl* saline = SettingsOf(GetModel(SalineKind));
+    std::shared_ptr<Model> asked;
+    if (saline != nullptr)
+        asked = AskedOf(*saline, [](ModelBaseNoTpl& changed) { changed.SetBoolSetting(SalineAppliedId, false); });
     ApplyModelSetter(&TavrinDocument::SetSalineCalibration, this, false, 0.0);
-    return S_OK;
+    return KeptUnlessBusy(*this, saline, asked, {SalineAppliedId});
 }
 
 HRESULT TavrinDocument::ApplyTavrinCuvetteCalibration(double slope, double intercept)
@@ -302,24 +344,30 @@ HRESULT TavrinDocument::ApplyTavrinCuvetteCalibration(double slope, double inter
     const double micro = UnitPrefixScale(MicroPrefix);
     const double slopeInLitres = slope / UnitPrefixScale(NoPrefix) * micro;
     const double interceptInLitres = intercept * micro;
-    if (ModelBaseNoTpl* cuvette = SettingsOf(GetModel(CuvetteKind))) {
+    ModelBaseNoTpl* cuvette = SettingsOf(GetModel(CuvetteKind));
+    std::shared_ptr<Model> asked;
+    if (cuvette != nullptr) {
         for (const auto& [id, value] : {std::pair{CuvetteSlopeId, slopeInLitres}, {CuvetteInterceptId, interceptInLitres}})
             if (const auto refused = RefusedValue(*cuvette, id, value, FormatDoubleSetting(value))) return *refused;
-        if (const auto refused = RefusedApplied(*cuvette, [&](ModelBaseNoTpl& changed) {
-                changed.SetBoolSetting(CuvetteAppliedId, true);
-                changed.SetDoubleSetting(CuvetteSlopeId, slopeInLitres);
-                changed.SetDoubleSetting(CuvetteInterceptId, interceptInLitres);
-            }))
-            return *refused;
+        asked = AskedOf(*cuvette, [&](ModelBaseNoTpl& changed) {
+            changed.SetBoolSetting(CuvetteAppliedId, true);
+            changed.SetDoubleSetting(CuvetteSlopeId, slopeInLitres);
+            changed.SetDoubleSetting(CuvetteInterceptId, interceptInLitres);
+        });
+        if (const auto refused = RefusedApplied(*cuvette, asked)) return *refused;
     }
     ApplyModelSetter(&TavrinDocument::SetCuvetteCalibration, this, true, slopeInLitres, interceptInLitres);
-    return S_OK;
+    return KeptUnlessBusy(*this, cuvette, asked, {CuvetteAppliedId, CuvetteSlopeId, CuvetteInterceptId});
 }
 
 HRESULT TavrinDocument::DisableTavrinCuvetteCalibration()
 {
+    ModelBaseNoTpl* cuvette = SettingsOf(GetModel(CuvetteKind));
+    std::shared_ptr<Model> asked;
+    if (cuvette != nullptr)
+        asked = AskedOf(*cuvette, [](ModelBaseNoTpl& changed) { changed.SetBoolSetting(CuvetteAppliedId, false); });
     ApplyModelSetter(&TavrinDocument::SetCuvetteCalibration, this, false, 0.0, 0.0);
-    return S_OK;
+    return KeptUnlessBusy(*this, cuvette, asked, {CuvetteAppliedId});
 }
 
 // A record holds the parallel conductance where the saline line meets the identity line, with
@@ -343,9 +391,8 @@ HRESULT TavrinDocument::AddCalibrationRecord()
                                   IdSetSetting(SettingsOf(GetModel(LoopViewKind)), IncludedLoopsId)});
     if (const auto refused = RefusedValue(*saline, BolusesId, grown, L"a record of " + FormatDoubleSetting(value)))
         return *refused;
-    saline->SetRecordListSetting(BolusesId, grown);
-    saline->Commit();
-    return S_OK;
+    return StoreAndCommit(*saline, [&](ModelBaseNoTpl& model) { model.SetRecordListSetting(BolusesId, grown); },
+                          {BolusesId});
 }
 
 HRESULT TavrinDocument::RemoveCalibrationRecord(LONG record)
@@ -354,16 +401,20 @@ HRESULT TavrinDocument::RemoveCalibrationRecord(LONG record)
     ModelBaseNoTpl* saline = SettingsOf(GetModel(SalineKind));
     std::vector<SettingRecord>* records = nullptr;
     if (saline != nullptr) saline->GetRecordListSetting(BolusesId, &records);
-    if (records == nullptr || record < 1 || static_cast<std::size_t>(record) > records->size()) return S_OK;
+    if (records == nullptr) return S_OK;
+    if (const auto refused = RefusedPosition(records->size(), record)) return *refused;
     std::vector<SettingRecord> kept = *records;
     kept.erase(kept.begin() + (record - 1));
-    saline->SetRecordListSetting(BolusesId, kept);
-    saline->SetIdSetSetting(SelectedBolusId, IdSet());
-    // The no-value NaN, which a pane shows as empty; a plain NaN would leave its text.
-    saline->SetDoubleSetting(ParallelConductanceId, NoValueNaN);
-    saline->SetBoolSetting(SalineAppliedId, false);
-    saline->Commit();
-    return S_OK;
+    return StoreAndCommit(
+        *saline,
+        [&](ModelBaseNoTpl& model) {
+            model.SetRecordListSetting(BolusesId, kept);
+            model.SetIdSetSetting(SelectedBolusId, IdSet());
+            // The no-value NaN, which a pane shows as empty; a plain NaN would leave its text.
+            model.SetDoubleSetting(ParallelConductanceId, NoValueNaN);
+            model.SetBoolSetting(SalineAppliedId, false);
+        },
+        {BolusesId, SelectedBolusId, ParallelConductanceId, SalineAppliedId});
 }
 
 HRESULT TavrinDocument::SetCalibrationRecord(LONG record, double value)
@@ -372,7 +423,8 @@ HRESULT TavrinDocument::SetCalibrationRecord(LONG record, double value)
     ModelBaseNoTpl* saline = SettingsOf(GetModel(SalineKind));
     std::vector<SettingRecord>* records = nullptr;
     if (saline != nullptr) saline->GetRecordListSetting(BolusesId, &records);
-    if (records == nullptr || record < 1 || static_cast<std::size_t>(record) > records->size()) return S_OK;
+    if (records == nullptr) return S_OK;
+    if (const auto refused = RefusedPosition(records->size(), record)) return *refused;
     std::vector<SettingRecord> edited = *records;
     // A record's region and loops no longer say where it came from.
     const double stored = ShownToStoredVolume(*this, value);
@@ -380,10 +432,13 @@ HRESULT TavrinDocument::SetCalibrationRecord(LONG record, double value)
         SettingRecord{stored, {NoPosition, NoPosition, NoPosition, NoPosition}, IdSet()};
     if (const auto refused = RefusedValue(*saline, BolusesId, edited, L"a record of " + FormatDoubleSetting(stored)))
         return *refused;
-    saline->SetRecordListSetting(BolusesId, edited);
-    saline->SetIdSetSetting(SelectedBolusId, IdSet{record - 1});
-    saline->Commit();
-    return S_OK;
+    return StoreAndCommit(
+        *saline,
+        [&](ModelBaseNoTpl& model) {
+            model.SetRecordListSetting(BolusesId, edited);
+            model.SetIdSetSetting(SelectedBolusId, IdSet{record - 1});
+        },
+        {BolusesId, SelectedBolusId});
 }
 
 // A record's words: start tick, start record, end tick, end record.

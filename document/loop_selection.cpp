@@ -1,11 +1,15 @@
+#include <string>
+
 #include "analysis/merged_event_iterator.h"
 #include "analysis/tavrin_event.h"
 #include "document/event_comments.h"
+#include "document/kept_settings.h"
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/setting_reads.h"
 #include "document/setting_ids.h"
 #include "host/com_helpers.h"
+#include "host/message_interfaces.h"
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
 #include "host/message_sender.h"
@@ -23,19 +27,30 @@ constexpr std::uint32_t HostSelectionChanged = 128;
 constexpr ULONG ShowCommentCode = 0x800C005A;
 constexpr ULONG ShowCommentFlags = 0x60000000;
 
+// "there are no rows", "there is row 0 alone", "there are rows 0 to 11".
+std::wstring NumberedFromZero(ULONG count, const std::wstring& what)
+{
+    if (count == 0) return L"there are no " + what + L"s";
+    if (count == 1) return L"there is " + what + L" 0 alone";
+    return L"there are " + what + L"s 0 to " + std::to_wstring(count - 1);
+}
+
 }  // namespace
 
-void TavrinDocument::SelectLoopByOrdinal(ULONG n)
+HRESULT TavrinDocument::SelectLoopByOrdinal(ULONG n)
 {
-    LONG remaining = 0;
+    ULONG rows = 0;
     for (LONG loop = 0; loop < m_loopData->CountedLoops(); ++loop) {
         if (m_loopData->GetLoopState(loop) == LoopTerminal) continue;
-        if (static_cast<ULONG>(remaining++) != n) continue;
+        if (rows++ != n) continue;
         m_pendingFlags |= LoopChosenInTable;
         // The host hands it back to the document as the macro that selects a loop.
         SendMessage(Target(), VSK::MsgData1<MsgIdClass<&TavrinDocumentGUID, 268>, LONG, 0>(loop), 0);
-        return;
+        return S_OK;
     }
+    return MOX::RefuseWithErrorInfo(E_INVALIDARG, IID_IMessageHandler,
+                                    L"row " + std::to_wstring(n) + L" names no row of the Hemodynamics Table: " +
+                                        NumberedFromZero(rows, L"row"));
 }
 
 void TavrinDocument::SetLoopRange(LONG start, LONG end)
@@ -62,20 +77,28 @@ void TavrinDocument::SelectLoopAt(LONG position, LONG record)
     SelectLoop(index < 0 ? -1 : m_loopData->EventToLoopIndex(index));
 }
 
-void TavrinDocument::SelectLoop(LONG loop)
+HRESULT TavrinDocument::SelectLoop(LONG loop)
 {
     auto* setup = dynamic_cast<ModelBaseNoTpl*>(FindSetupModel().get());
-    if (setup == nullptr || setup->IsSettingLocked(SelectedLoopId)) return;
-    setup->SetEnumSetting(SelectedLoopId, loop);
-    setup->Commit();
+    if (setup == nullptr || setup->IsSettingLocked(SelectedLoopId)) return S_OK;
+    const HRESULT kept =
+        StoreAndCommit(*setup, [&](ModelBaseNoTpl& model) { model.SetEnumSetting(SelectedLoopId, loop); },
+                       {SelectedLoopId});
     FlushPendingUpdates();
+    return kept;
 }
 
-void TavrinDocument::SelectLoopIndex(LONG loop)
+HRESULT TavrinDocument::SelectLoopIndex(LONG loop)
 {
-    m_pendingFlags |= LoopSelected;
     // Loop indices stop at the loop count: the events past it close their records.
-    SelectLoop(loop < 0 || loop >= m_loopData->CountedLoops() ? -1 : loop);
+    const LONG loops = m_loopData->CountedLoops();
+    if (loop != -1 && (loop < 0 || loop >= loops))
+        return MOX::RefuseWithErrorInfo(E_INVALIDARG, IID_IMessageHandler,
+                                        L"loop " + std::to_wstring(loop) + L" names no analysed loop: " +
+                                            NumberedFromZero(static_cast<ULONG>(loops), L"loop") +
+                                            L", and -1 selects none");
+    m_pendingFlags |= LoopSelected;
+    return SelectLoop(loop);
 }
 
 void TavrinDocument::OnHostSelection()

@@ -10,6 +10,7 @@
 #include "host/host_getters.h"
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
+#include "host/message_interfaces.h"
 #include "host/tavrin_document.h"
 #include "host/tavrin_message_indices.h"
 #include "platform/win32/cursor.h"
@@ -183,7 +184,13 @@ HRESULT TavrinDocument::ShowTableView()
     const ComPtr<ITableViewManager> manager = GetTableViewManager();
     const HRESULT copied = manager ? manager->AddToDataPad(0) : E_FAIL;
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-    return copied;
+    if (copied == S_OK) return S_OK;
+    // The manager copies the table its window shows, into the Davo Raz the host keeps.
+    const wchar_t* why = copied == S_FALSE ? L"the host has no Davo Raz to copy the Hemodynamics Table to"
+                         : HasHostView(ViewTypeId<MessageIndex::HemodynamicsTableView>())
+                             ? L"the Hemodynamics Table could not be copied to the Davo Raz"
+                             : L"the Hemodynamics Table is not open: there is no table to copy";
+    return MOX::RefuseWithErrorInfo(FAILED(copied) ? copied : E_FAIL, IID_IMessageHandler, why);
 }
 
 // Handled whether or not the program could be opened: the launcher tells no one.
@@ -195,7 +202,12 @@ HRESULT TavrinDocument::OpenControlSoftware()
 
 HRESULT TavrinDocument::TakeCuvetteSelection()
 {
-    if (SelectionTarget* view = FindView(ViewTypeId<MessageIndex::CuvetteCalibrationView>())) view->TakeSelection();
+    SelectionTarget* view = FindView(ViewTypeId<MessageIndex::CuvetteCalibrationView>());
+    if (view == nullptr)
+        return MOX::RefuseWithErrorInfo(
+            E_FAIL, IID_IMessageHandler,
+            L"the Cuvette Calibration view is not open: there is no well table to take the selection into");
+    view->TakeSelection();
     return S_OK;
 }
 

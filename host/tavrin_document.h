@@ -235,7 +235,8 @@ public:
     // user is asked to clear the analysis first, unless quiet (then nothing changes).
     void SetOnlineMode(bool quiet);
     // The loop view's regression lines and end-systolic points; a keyword is matched without
-    // regard to case over its whole length.
+    // regard to case over its whole length, and a text that is none of them is refused
+    // (E_INVALIDARG, with an error object naming the keywords).
     HRESULT ShowESPVRegression(bool show);
     HRESULT ShowEDPVRegression(bool show);
     HRESULT SetESPVRegressionType(VSK::String type);
@@ -243,7 +244,10 @@ public:
     HRESULT SetShowESPointsType(VSK::String type);
     // The saline and cuvette calibrations switched on (with their values, µL for the cuvette)
     // or off. A value the model would not take for its setting is refused (DISP_E_OVERFLOW),
-    // with an error object naming the setting and why, and nothing is stored.
+    // with an error object naming the setting and why, and nothing is stored; so is one that
+    // would leave the calibration applied over values it cannot apply (E_FAIL). A setting the
+    // document does not keep once the change is published (an applied flag taken back while
+    // the step before it is not complete) is refused afterwards (E_FAIL), saying which and why.
     HRESULT ApplyTavrinSalineCalibration(double parallelConductance);
     HRESULT DisableTavrinSalineCalibration();
     HRESULT ApplyTavrinCuvetteCalibration(double slope, double intercept);
@@ -291,11 +295,13 @@ public:
     // The host shows the region's middle (or its start, across records).
     void ScrollToRegion(WordPair start, WordPair end);
     // The Hemodynamics Table's rows added to the host's Davo Raz through the table view
-    // manager; the manager's failure when there is no table window to copy.
+    // manager; refused when nothing was copied (the manager's failure when there is no table
+    // window to copy, E_FAIL without a Davo Raz), with an error object saying why.
     HRESULT ShowTableView();
     // The control software the module does not launch yet: fails cleanly (nothing happens).
     HRESULT OpenControlSoftware();
-    // The open cuvette view takes the host's selection into its well table; nothing without one.
+    // The open cuvette view takes the host's selection into its well table; refused without one,
+    // with an error object saying so.
     HRESULT TakeCuvetteSelection();
     // The open views that the document calls back, by view type id: a view registers while its
     // window exists.
@@ -304,7 +310,8 @@ public:
     SelectionTarget* FindView(ULONG typeId) const;
 
     // Calibration points from the selection, when it lies in one block: the mean of the
-    // channel's selected samples as point 0 or 1 of the kind's model.
+    // channel's selected samples as point 0 or 1 of the kind's model. Another point index, or
+    // no selection in one block of the channel, is refused with an error object saying so.
     HRESULT CapturePressurePoint(LONG point);
     HRESULT CaptureVolumePoint(LONG point);
     HRESULT CaptureSalinePoint(LONG point);
@@ -314,7 +321,9 @@ public:
     HRESULT CaptureVolumeFromLoops(LONG point);
     // The saline calibration's record list: a record from the analysed region added, record n
     // (from 1) removed, or its value set (in the volume channel's unit). A record whose value
-    // the saline model would not take is refused as the calibration macros refuse a value.
+    // the saline model would not take is refused as the calibration macros refuse a value; a
+    // position that names no record is refused (E_INVALIDARG, with an error object naming the
+    // rows there are).
     HRESULT AddCalibrationRecord();
     HRESULT RemoveCalibrationRecord(LONG record);
     HRESULT SetCalibrationRecord(LONG record, double value);
@@ -367,15 +376,19 @@ public:
     bool ApplyPhaseCalibration();
     bool ApplyMagnitudeCalibration();
 
-    // Loop selection and display.
-    void SelectLoopByOrdinal(ULONG n);
+    // Loop selection and display. Row n of the Hemodynamics Table (the n-th loop that closes)
+    // selected through the macro that selects a loop; a row past them is refused (E_INVALIDARG,
+    // with an error object naming the rows there are).
+    HRESULT SelectLoopByOrdinal(ULONG n);
     void SetLoopRange(LONG start, LONG end);
     void ClearLoopRange();
     void FinishAndRefresh();
     void SelectLoopAt(LONG position, LONG record);
-    void SelectLoop(LONG loop);
-    // Selects loop index `loop`; one outside the loops deselects.
-    void SelectLoopIndex(LONG loop);
+    // The selected loop stored and published; refused as StoreAndCommit refuses a value not kept.
+    HRESULT SelectLoop(LONG loop);
+    // Selects loop index `loop`, or none for -1; any other index outside the loops is refused
+    // (E_INVALIDARG, with an error object naming the loops there are).
+    HRESULT SelectLoopIndex(LONG loop);
     void OnHostSelection();
     // Shows the comment of the first event at (tick, record) on the vazor, once a host
     // selection was seen and loop markers are on.
@@ -434,7 +447,8 @@ private:
     // The host's item of a view type; null without one.
     ComPtr<IUnknown> HostViewItem(ULONG typeId);
     bool HasHostView(ULONG typeId);
-    void CapturePoint(LONG channel, std::int32_t kind, std::int32_t firstId, std::int32_t secondId, LONG point);
+    HRESULT CapturePoint(LONG channel, const wchar_t* channelName, std::int32_t kind, std::int32_t firstId,
+                         std::int32_t secondId, LONG point);
     // The calibrations switched, their channel's units bound again; the binding's answer. The
     // cuvette's line in litres.
     bool SetSalineCalibration(bool apply, double parallelConductance);

@@ -184,13 +184,24 @@ void ExpectSalineLineOfTheLoops(const std::filesystem::path& folder, double boun
                 bound * (std::fabs(line.slope) * line.xMean + std::fabs(line.yMean)));
 }
 
-double ListedValue(const std::string& settings, const std::string& setting)
+std::optional<std::string> ListedText(const std::string& settings, const std::string& setting)
 {
     const std::size_t at = settings.find("  " + setting + "  ");
-    if (at == std::string::npos) return NAN;
-    const std::size_t end = settings.find('\n', at);
-    const std::string line = settings.substr(at, end - at);
-    return std::stod(line.substr(line.find_last_of(' ') + 1));
+    if (at == std::string::npos) return std::nullopt;
+    const std::string line = settings.substr(at, settings.find('\n', at) - at);
+    std::vector<std::string> columns;
+    for (std::size_t start = line.find_first_not_of(' '); start < line.size();) {
+        const std::size_t gap = std::min(line.find("  ", start), line.size());
+        columns.push_back(line.substr(start, gap - start));
+        start = line.find_first_not_of(' ', gap);
+    }
+    return columns.size() > 3 ? columns[3] : std::string();
+}
+
+double ListedValue(const std::string& settings, const std::string& setting)
+{
+    const std::optional<std::string> text = ListedText(settings, setting);
+    return text ? std::stod(*text) : NAN;
 }
 
 simulator::Simulation OccludedMouse()

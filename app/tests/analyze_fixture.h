@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,8 +101,10 @@ LoopVolumes ReadLoopVolumes(const std::filesystem::path& file);
 // where no parallel volume is taken off, the loops without it are the loops themselves.
 void ExpectSalineLineOfTheLoops(const std::filesystem::path& folder, double bounds);
 
-// The setting's value as settings.txt lists it ("  KIND.ID  name  type  value"); NaN when it is
-// not listed.
+// The setting's value as settings.txt (or kymora settings) lists it ("  KIND.ID  name  type
+// value", the columns apart by two blanks or more), as its text (empty for an empty value; none
+// when it is not listed) or as a number (NaN when it is not listed).
+std::optional<std::string> ListedText(const std::string& settings, const std::string& setting);
 double ListedValue(const std::string& settings, const std::string& setting);
 
 }  // namespace app::testing

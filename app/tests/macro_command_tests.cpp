@@ -4,6 +4,7 @@
 
 #include "foundation/mox_framework_loader.h"
 #include "kymora/documentfile/document_file.h"
+#include "kymora/recording_file.h"
 #include "simulator/beat_simulator.h"
 #include "simulator/recording_document.h"
 
@@ -16,8 +17,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -199,14 +202,14 @@ TEST_F(MacroCommand, TheCallEachCommandWritesMakesTheSameRecordAgain)
         "SetShowESPointsType(\"TangentFitESPoints\")",
     };
     for (const char* call : calls) {
-        // Nothing is analysed in the recording: adding the analysed parallel conductance adds
-        // nothing, a failure told after its message is printed.
-        const int status = std::string(call) == "AddAnalyzedParallelConductance()" ? 1 : 0;
+        // Nothing is analysed or selected in the recording and no view is open: some calls are
+        // refused (adding the analysed parallel conductance, a loop or a row that is not there),
+        // a failure told after the message is printed, the same for the call written back.
         const Outcome first = macro(call);
-        ASSERT_EQ(first.status, status) << call << "\n" << first.err;
+        ASSERT_LE(first.status, 1) << call << "\n" << first.err;
         const std::string written = field(first.out, "call");
         const Outcome again = macro(written);
-        ASSERT_EQ(again.status, status) << written << "\n" << again.err;
+        ASSERT_EQ(again.status, first.status) << written << "\n" << again.err;
         EXPECT_EQ(field(again.out, "record"), field(first.out, "record")) << call;
         EXPECT_EQ(field(again.out, "target"), field(first.out, "target")) << call;
         EXPECT_EQ(field(again.out, "call"), written) << call;
@@ -290,6 +293,20 @@ TEST_F(MacroCalls, ADocumentFileThatDoesNotReadGivesOneMessage)
         EXPECT_EQ(run.err.rfind("kymora macro: " + refused + ": ", 0), 0u) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one message, kymora's own: " << run.err;
     }
+}
+
+// A document as kymora analyze --save writes it follows the workflow with no type chosen, whose
+// calibrator applies no step: the saline calibration a call stores there is held, is said to be
+// stored and not applied, and the volumes kymora analyze gives stay as they were.
+TEST_F(MacroCalls, ASalineCalibrationTheWorkflowDoesNotApplyIsStoredAndToldSo)
+{
+    const Outcome run = kymora({"macro", document, "ApplyTavrinSalineCalibration(2)", "--save", Out("saline.kyd")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "kymora macro: warning: the saline calibration (6.19) is stored, not applied: the workflow on "
+                       "with no type chosen does not apply it (workflows 1, 2, 5 and 6 and the workflow off do)\n");
+    const Outcome analysed = kymora({"analyze", Out("saline.kyd"), "-o", Out("saline")});
+    ASSERT_EQ(analysed.status, 0) << analysed.err;
+    EXPECT_EQ(testing::FileText(Out("saline") + "/loops.csv"), testing::FileText(Out("first") + "/loops.csv"));
 }
 
 // The value of the first record of the parallel-conductance list (setting 6.40) as kymora
@@ -384,14 +401,35 @@ TEST_F(MacroCalls, AddingAParallelConductanceFromATooNarrowSalineLineWarnsAsRela
     }
 }
 
-// Whatever a macro call stores, the document saved after it opens again. A value a model would
-// not take for its setting, as a typed value or a document holding it is not taken, refuses the
-// call naming the setting, the value it would hold and why (exit status 1, nothing saved): the
-// cuvette's slope and intercept (stored as the call's µL × 1e-6, within ±100000, the slope not
-// 0), the parallel conductance (within ±1e20) and a bolus record's value (held as the parallel
-// conductance, from the volume channel's unit). Every other call that stores a value saves a
-// document that kymora settings and kymora analyze open; the values at the limits are taken.
-TEST_F(MacroCalls, NoCallSavesADocumentThatDoesNotOpen)
+// A setting's text as expected: a number within what two roundings of its conversion leave (the
+// cuvette's µL × 1e-6, 1e-6 itself rounded: a few units of 2^-52 of the value), else the text.
+void ExpectHeld(const std::string& listing, const std::string& setting, const std::string& expected)
+{
+    const std::optional<std::string> held = testing::ListedText(listing, setting);
+    ASSERT_TRUE(held) << setting << " is not listed";
+    char* end = nullptr;
+    const double number = std::strtod(expected.c_str(), &end);
+    if (expected.empty() || *end != '\0') {
+        EXPECT_EQ(*held, expected) << setting;
+        return;
+    }
+    EXPECT_NEAR(std::stod(*held), number, 1e-15 * std::fabs(number)) << setting << " holds " << *held;
+}
+
+// Whatever a macro call stores, the saved document holds what it asked, and kymora settings and
+// kymora analyze open it; or the call fails (exit status 1, nothing saved) saying why, with the
+// setting or the rows and choices there are:
+// - a value a model would not take for its setting, as a typed value or a document holding it is
+//   not taken: the cuvette's slope and intercept (stored as the call's µL × 1e-6, within
+//   ±100000, the slope not 0), the parallel conductance (within ±1e20), a bolus record's value;
+// - a setting the document does not keep: the cuvette's flag while the conductance step before
+//   it is not complete (the workflow on), the saline's while the volume step is not (type 2);
+// - an argument that names no row (a list position, a loop, a table row, a point) or no choice
+//   (a regression type, a kind of end-systolic points), or a selection or view that is not there;
+// - a call the document does not take (the table copied while no table is open).
+// Workflow off, a calibration is stored and applied with nothing said; on with no type chosen,
+// the saline calibration is stored and kymora warns that the workflow does not apply it.
+TEST_F(MacroCalls, WhatACallStoresIsHeldOrTheCallFailsSayingWhy)
 {
     const std::string raw = Out("raw.csv");
     ASSERT_EQ(kymora({"simulate", "--raw", "--calibration", "--saline", "2,4,1.5", "--duration", "6", "--ecg", "-o",
@@ -401,15 +439,33 @@ TEST_F(MacroCalls, NoCallSavesADocumentThatDoesNotOpen)
     const std::string bolus = Out("bolus.kyd");
     const Outcome analysed = kymora({"analyze", raw, "--from", "2:2", "--to", "2:4", "-o", Out("bolus"), "--save", bolus});
     ASSERT_EQ(analysed.status, 0) << analysed.err;
+    const std::string nothing = Script("nothing.txt", "wait 1\n");
+    const auto walked = [&](const std::string& type) {
+        const std::string saved = Out("type" + type + ".kyd");
+        const Outcome walk = kymora({"workflow", document, "--script", nothing, "-o", Out("walk" + type),
+                                     "--workflow-type", type, "--save", saved});
+        EXPECT_EQ(walk.status, 0) << walk.err;
+        return saved;
+    };
+    const std::string off = walked("0"), large = walked("2");
+
     const std::string addBolus = "AddAnalyzedParallelConductance()";
     const std::string parallelConductance =
         ": Out of Range: The parallel conductance must be between -1e+20 and 1e+20.";
+    const std::string cuvetteNotKept =
+        "ApplyTavrinCuvetteCalibration refused the call: setting 5.17 was not kept (it holds false): Can't Apply "
+        "Calibration: Complete the conductance calibration step before applying cuvette calibration.";
+    const std::string espvrTypes = "give \"Linear\", \"Quadratic\", \"Perpendicular\" or \"Tangent\"";
 
     const struct {
         const std::string& base;
         std::vector<std::string> calls;
-        // What the refusal says after "kymora macro: "; empty when the calls are taken.
+        // What the refusal says after "kymora macro: " (its start); empty when the calls are taken.
         std::string refusal;
+        // Settings of the saved document and the texts they hold.
+        std::vector<std::pair<std::string, std::string>> held = {};
+        // What kymora says on standard error of calls that are taken.
+        std::string warning = {};
         // Whether kymora analyze finds beats in the saved document's region: online mode moves
         // the region past the recording's end, and a cleared analysis has none.
         bool analyses = true;
@@ -431,34 +487,101 @@ TEST_F(MacroCalls, NoCallSavesADocumentThatDoesNotOpen)
          "ApplyTavrinSalineCalibration refused the call: setting 6.18 may not hold -1.0000001e+20" + parallelConductance},
         {bolus, {addBolus, "EditParallelConductanceInList(1, 1e40)"},
          "EditParallelConductanceInList refused the call: setting 6.40 may not hold a record of "},
-        {document, {"ApplyTavrinCuvetteCalibration(1e11, -1e11)"}, ""},
-        {document, {"ApplyTavrinCuvetteCalibration(-1e11, 1e11)"}, ""},
-        {document, {"ApplyTavrinCuvetteCalibration(2.5, -1)"}, ""},
-        {document, {"ApplyTavrinSalineCalibration(1e20)"}, ""},
-        {document, {"ApplyTavrinSalineCalibration(-1e20)"}, ""},
-        {document, {"ApplyTavrinSalineCalibration(0)"}, ""},
-        {document, {"DisableTavrinSalineCalibration", "DisableTavrinCuvetteCalibration"}, ""},
-        {bolus, {addBolus, "EditParallelConductanceInList(1, 0.001)"}, ""},
-        {bolus, {addBolus, "RemoveParallelConductanceFromList(1)", "RemoveParallelConductanceFromList(-5)"}, ""},
-        {document, {"ShowESPVRegression(False)", "ShowEDPVRegression(True)"}, ""},
-        {document, {"SetESPVRegressionType(\"Tangent\")", "SetEDPVRegressionType(\"Exponential\")"}, ""},
-        {document, {"SetESPVRegressionType(\"Cubic\")", "SetEDPVRegressionType(\"Cubic\")"}, ""},
-        {document, {"SetShowESPointsType(\"TangentFitESPoints\")", "SetShowESPointsType(\"Other\")"}, ""},
-        {document, {"SelectATavrin(2147483647)", "SelectATavrin(-1)", "TavrinTableRowSelected(4294967295)"}, ""},
-        {document, {"ToggleTavrinEventMarkers"}, ""},
-        {document, {"ToggleTavrinOnlineMode"}, "", false},
-        {document, {"SetTavrinPressureValueFromSel(0)", "SetTavrinPressureValueFromSel(-7)"}, ""},
-        {document, {"SetTavrinConductanceValueFromSel(1)", "SetTavrinVolumeValueFromSel(0)"}, ""},
-        {document, {"SetTavrinPhaseValueFromSel(1)", "SetTavrinMagnitudeValueFromSel(0)"}, ""},
-        {document, {"SetKnownTavrinVolumeValueFromSel(0)", "SetKnownTavrinVolumeValueFromSel(1)"}, ""},
-        {document, {"AddSelToTavrinCuvetteCalibration"}, ""},
+
+        {off, {"ApplyTavrinCuvetteCalibration(1e11, -1e11)"}, "", {{"5.15", "1e5"}, {"5.16", "-1e5"}, {"5.17", "true"}}},
+        {off, {"ApplyTavrinCuvetteCalibration(-1e11, 1e11)"}, "", {{"5.15", "-1e5"}, {"5.16", "1e5"}, {"5.17", "true"}}},
+        {off, {"ApplyTavrinCuvetteCalibration(2.5, -1)"}, "", {{"5.15", "2.5e-6"}, {"5.16", "-1e-6"}, {"5.17", "true"}}},
+        {document, {"ApplyTavrinCuvetteCalibration(2.5, -1)"}, cuvetteNotKept},
+        {large, {"ApplyTavrinCuvetteCalibration(2.5, -1)"}, cuvetteNotKept},
+        {off, {"ApplyTavrinCuvetteCalibration(2.5, -1)", "DisableTavrinCuvetteCalibration"}, "",
+         {{"5.15", "2.5e-6"}, {"5.17", "false"}}},
+        {off, {"ApplyTavrinSalineCalibration(1e20)"}, "", {{"6.18", "1e20"}, {"6.19", "true"}}},
+        {off, {"ApplyTavrinSalineCalibration(-1e20)"}, "", {{"6.18", "-1e20"}, {"6.19", "true"}}},
+        {off, {"ApplyTavrinSalineCalibration(0)", "DisableTavrinSalineCalibration"}, "",
+         {{"6.18", "0"}, {"6.19", "false"}}},
+        {document, {"ApplyTavrinSalineCalibration(2)"}, "", {{"6.18", "2"}, {"6.19", "true"}},
+         "kymora macro: warning: the saline calibration (6.19) is stored, not applied: the workflow on with no type "
+         "chosen does not apply it (workflows 1, 2, 5 and 6 and the workflow off do)\n"},
+        {large, {"ApplyTavrinSalineCalibration(2)"},
+         "ApplyTavrinSalineCalibration refused the call: setting 6.19 was not kept (it holds false): Can't Apply "
+         "Calibration: Complete the volume calibration step before applying saline calibration."},
+
+        {bolus, {addBolus, "EditParallelConductanceInList(1, 0.001)"}, "", {{"6.41", "0"}}},
+        {bolus, {addBolus, "RemoveParallelConductanceFromList(1)"}, "", {{"6.40", ""}, {"6.19", "false"}}},
+        {bolus, {addBolus, "RemoveParallelConductanceFromList(2)"},
+         "RemoveParallelConductanceFromList refused the call: position 2 names no row: the parallel-conductance list "
+         "(setting 6.40) has row 1 alone"},
+        {bolus, {addBolus, "EditParallelConductanceInList(2, 3)"},
+         "EditParallelConductanceInList refused the call: position 2 names no row: the parallel-conductance list "
+         "(setting 6.40) has row 1 alone"},
+        {bolus, {addBolus, "RemoveParallelConductanceFromList(1)", "RemoveParallelConductanceFromList(-5)"},
+         "RemoveParallelConductanceFromList refused the call: position -5 names no row: the parallel-conductance list "
+         "(setting 6.40) is empty"},
+
+        {document, {"ShowESPVRegression(False)", "ShowEDPVRegression(True)"}, "", {{"8.21", "false"}, {"8.22", "true"}}},
+        {document, {"SetESPVRegressionType(\"Tangent\")", "SetEDPVRegressionType(\"Exponential\")"}, "",
+         {{"8.23", "3"}, {"8.74", "1"}, {"8.24", "1"}}},
+        {document, {"SetESPVRegressionType(\"Tangent\")", "SetShowESPointsType(\"PerBeatESPoints\")"}, "",
+         {{"8.23", "3"}, {"8.74", "0"}}},
+        {document, {"SetESPVRegressionType(\"Nonsense\")"},
+         "SetESPVRegressionType refused the call: \"Nonsense\" names no ESPVR regression type (setting 8.23): " +
+             espvrTypes},
+        {document, {"SetEDPVRegressionType(\"Cubic\")"},
+         "SetEDPVRegressionType refused the call: \"Cubic\" names no EDPVR regression type (setting 8.24): give "
+         "\"Linear\" or \"Exponential\""},
+        {document, {"SetShowESPointsType(\"Other\")"},
+         "SetShowESPointsType refused the call: \"Other\" names no kind of end-systolic points (setting 8.74): give "
+         "\"PerBeatESPoints\" or \"TangentFitESPoints\""},
+
+        {document, {"SelectATavrin(3)"}, "", {{"1.58", "3"}}},
+        {document, {"SelectATavrin(3)", "SelectATavrin(-1)"}, "", {{"1.58", "-1"}}},
+        {document, {"TavrinTableRowSelected(2)"}, "", {{"1.58", "2"}}},
+        {document, {"SelectATavrin(2147483647)"},
+         "SelectATavrin refused the call: loop 2147483647 names no analysed loop: there are loops 0 to "},
+        {document, {"TavrinTableRowSelected(4294967295)"},
+         "TavrinTableRowSelected refused the call: row 4294967295 names no row of the Hemodynamics Table: there are "
+         "rows 0 to "},
+
+        {document, {"ReselectTavrinAnalyzedRegion", "SetTavrinPressureValueFromSel(1)"}, "", {{"2.5", "mean"}}},
+        {document, {"SetTavrinPressureValueFromSel(0)"},
+         "SetTavrinPressureValueFromSel refused the call: there is no selection in one record of the pressure channel "
+         "to take the point from"},
+        {document, {"ReselectTavrinAnalyzedRegion", "SetTavrinConductanceValueFromSel(-7)"},
+         "SetTavrinConductanceValueFromSel refused the call: point -7 names no point: 0 is the first point, 1 the "
+         "second"},
+        {document, {"ReselectTavrinAnalyzedRegion", "SetTavrinPhaseValueFromSel(1)"},
+         "SetTavrinPhaseValueFromSel refused the call: the set-up chooses no phase channel to take the point from"},
+        {document, {"SetKnownTavrinVolumeValueFromSel(2)"},
+         "SetKnownTavrinVolumeValueFromSel refused the call: point 2 names no point: 0 is the first point, 1 the "
+         "second"},
+        {document, {"AddSelToTavrinCuvetteCalibration"},
+         "AddSelToTavrinCuvetteCalibration refused the call: the Cuvette Calibration view is not open: there is no "
+         "well table to take the selection into"},
+        {document, {"CopyPVTableToDataPad"},
+         "CopyPVTableToDataPad refused the call: the Hemodynamics Table is not open: there is no table to copy"},
+
+        {document, {"ToggleTavrinEventMarkers"}, "", {{"1.36", "false"}}},
+        {document, {"ToggleTavrinOnlineMode"}, "", {{"1.35", "true"}}, "", false},
         {document, {"AnalyzeTavrinNow", "ReselectTavrinAnalyzedRegion", "ArrangeTavrinViews"}, ""},
-        {document, {"ClearTavrinAnalysis"}, "", false},
+        {document, {"ClearTavrinAnalysis"}, "", {{"1.39", "false"}}, "", false},
     };
+    // The pressure point a selection of the whole analysed region gives: the mean of the
+    // recording's samples, read as kymora reads them. One sample more or fewer at the region's end
+    // moves it by at most the samples' span over their count.
+    const kymora::Document read = kymora::read_recording(recording);
+    const kymora::SampleStore& pressure = read.record(0).channel(0).samples;
+    double sum = 0, low = pressure[0], high = pressure[0];
+    for (std::size_t i = 0; i < pressure.size(); ++i) {
+        sum += pressure[i];
+        low = std::min<double>(low, pressure[i]);
+        high = std::max<double>(high, pressure[i]);
+    }
+    const double mean = sum / static_cast<double>(pressure.size());
+
     for (const auto& c : cases) {
         std::vector<std::string> words = {"macro", c.base};
         words.insert(words.end(), c.calls.begin(), c.calls.end());
-        SCOPED_TRACE(c.calls.back());
+        SCOPED_TRACE(c.calls.back() + " on " + std::filesystem::path(c.base).filename().string());
         const std::string saved = Out("saved.kyd");
         std::filesystem::remove(saved);
         words.insert(words.end(), {"--save", saved});
@@ -471,8 +594,18 @@ TEST_F(MacroCalls, NoCallSavesADocumentThatDoesNotOpen)
             continue;
         }
         ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, c.warning);
         const Outcome listed = kymora({"settings", saved});
         EXPECT_EQ(listed.status, 0) << listed.err;
+        for (const auto& [setting, text] : c.held) {
+            if (text != "mean") {
+                ExpectHeld(listed.out, setting, text);
+                continue;
+            }
+            EXPECT_NEAR(testing::ListedValue(listed.out, setting), mean,
+                        (high - low) / static_cast<double>(pressure.size()))
+                << setting;
+        }
         const Outcome reanalysed = kymora({"analyze", saved, "-o", Out("reanalysed")});
         EXPECT_EQ(reanalysed.err.find("does not load"), std::string::npos) << reanalysed.err;
         if (c.analyses) {

@@ -267,6 +267,52 @@ TEST_F(SettingsCommand, AnAppliedFlagStandsOnlyOverValuesItsStepApplies)
     }
 }
 
+// The volume's calibrator applies the saline step with the workflow off and in workflows 1, 2, 5
+// and 6, the alpha step in workflows 1, 2, 5 and 6: a calibration stored where its step is not
+// applied is said to be stored, not applied, with the states that would apply it. (In workflows 1
+// and 2 the document does not keep the saline flag before the cuvette or volume step.)
+TEST_F(SettingsCommand, ACalibrationStoredWhereTheWorkflowDoesNotApplyItIsToldSo)
+{
+    const std::vector<std::string> saline = {"6.18=2", "6.19=true"}, alpha = {"10.42=0.5", "10.43=true"};
+    const std::string warning = "kymora settings: warning: the ";
+    const std::string salineNot = warning + "saline calibration (6.19) is stored, not applied: ";
+    const std::string salineWould = " does not apply it (workflows 1, 2, 5 and 6 and the workflow off do)\n";
+    const std::string alphaNot = warning + "alpha calibration (10.43) is stored, not applied: ";
+    const std::string alphaWould = " does not apply it (workflows 1, 2, 5 and 6 do)\n";
+    const struct {
+        std::vector<std::string> workflow;
+        bool saline;
+        std::string said;
+    } cases[] = {
+        {{"1.34=false"}, true, alphaNot + "the workflow off" + alphaWould},
+        {{"1.34=true", "1.0=0"}, true,
+         salineNot + "the workflow on with no type chosen" + salineWould + alphaNot +
+             "the workflow on with no type chosen" + alphaWould},
+        {{"1.34=true", "1.0=1"}, false, ""},
+        {{"1.34=true", "1.0=3"}, true, salineNot + "workflow 3" + salineWould + alphaNot + "workflow 3" + alphaWould},
+        {{"1.34=true", "1.0=4"}, true, salineNot + "workflow 4" + salineWould + alphaNot + "workflow 4" + alphaWould},
+        {{"1.34=true", "1.0=5"}, true, ""},
+        {{"1.34=true", "1.0=6"}, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.workflow.back());
+        std::vector<std::string> words = {"settings", example};
+        std::vector<std::string> sets = c.workflow;
+        if (c.saline) sets.insert(sets.end(), saline.begin(), saline.end());
+        sets.insert(sets.end(), alpha.begin(), alpha.end());
+        for (const std::string& set : sets) words.insert(words.end(), {"--set", set});
+        const Outcome outcome = kymora(words);
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, c.said);
+        EXPECT_EQ(Setting(outcome.out, "10.43").value, "bool        true");
+    }
+    // Taken back, a flag is no calibration stored: the refusal says so alone.
+    const Outcome cuvette = kymora({"settings", example, "--set", "1.0=3", "--set", "5.15=2e-6", "--set", "5.16=0",
+                                    "--set", "5.17=true"});
+    EXPECT_EQ(cuvette.status, 1);
+    EXPECT_EQ(cuvette.err.find("warning"), std::string::npos) << cuvette.err;
+}
+
 // A model that says only that its step is not complete (status 1, no title or text) is listed
 // with what it lacks: its flag that is false, the set-up's choices, or that in general.
 TEST_F(SettingsCommand, NoStatusIsListedWithoutItsReason)

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "document/kept_settings.h"
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/setting_reads.h"
 #include "document/setting_ids.h"
@@ -42,32 +44,41 @@ protected:
     }
 };
 
-// The keyword macros: matched in any case over the whole word; setting 74 falls back to per
-// beat when the ESPVR keyword or the points keyword is unknown.
+// The keyword macros: matched in any case over the whole word. A text that is no keyword (a
+// prefix of one included) is refused, naming the keywords, and the loop view keeps its settings.
 TEST_F(DocumentCommands, RegressionKeywordsSetTheLoopViewsRelations)
 {
     struct Case {
         const char* call;
-        std::function<void(Tavrin::TavrinDocument&)> run;
+        std::function<HRESULT(Tavrin::TavrinDocument&)> run;
         std::int32_t id;
         std::int32_t expected;
         std::int32_t points;  // setting 74 after the call
+        std::wstring refusal = {};
     };
     using D = Tavrin::TavrinDocument;
+    const std::wstring espvr =
+        L"names no ESPVR regression type (setting 8.23): give \"Linear\", \"Quadratic\", \"Perpendicular\" or "
+        L"\"Tangent\"";
     const Case cases[] = {
-        {"ESPVR tangent", [](D& d) { d.SetESPVRegressionType(VSK::String(L"tangent")); }, 23, 3, 1},
-        {"ESPVR Tan", [](D& d) { d.SetESPVRegressionType(VSK::String(L"Tan")); }, 23, 3, 0},
-        {"ESPVR PERPENDICULAR", [](D& d) { d.SetESPVRegressionType(VSK::String(L"PERPENDICULAR")); }, 23, 2, 0},
-        {"ESPVR Linear", [](D& d) { d.SetESPVRegressionType(VSK::String(L"Linear")); }, 23, 0, 0},
-        {"points TangentFitESPoints", [](D& d) { d.SetShowESPointsType(VSK::String(L"tangentfitespoints")); }, 23, 0, 1},
-        {"points unknown", [](D& d) { d.SetShowESPointsType(VSK::String(L"TangentFit")); }, 23, 0, 0},
-        {"EDPVR Exponential", [](D& d) { d.SetEDPVRegressionType(VSK::String(L"Exponential")); }, 24, 1, 0},
-        {"EDPVR Exp", [](D& d) { d.SetEDPVRegressionType(VSK::String(L"Exp")); }, 24, 1, 0},
-        {"EDPVR linear", [](D& d) { d.SetEDPVRegressionType(VSK::String(L"linear")); }, 24, 0, 0},
+        {"ESPVR tangent", [](D& d) { return d.SetESPVRegressionType(VSK::String(L"tangent")); }, 23, 3, 1},
+        {"ESPVR Tan", [](D& d) { return d.SetESPVRegressionType(VSK::String(L"Tan")); }, 23, 3, 1, L"\"Tan\" " + espvr},
+        {"ESPVR PERPENDICULAR", [](D& d) { return d.SetESPVRegressionType(VSK::String(L"PERPENDICULAR")); }, 23, 2, 0},
+        {"ESPVR Linear", [](D& d) { return d.SetESPVRegressionType(VSK::String(L"Linear")); }, 23, 0, 0},
+        {"points TangentFitESPoints", [](D& d) { return d.SetShowESPointsType(VSK::String(L"tangentfitespoints")); }, 23,
+         0, 1},
+        {"points unknown", [](D& d) { return d.SetShowESPointsType(VSK::String(L"TangentFit")); }, 23, 0, 1,
+         L"\"TangentFit\" names no kind of end-systolic points (setting 8.74): give \"PerBeatESPoints\" or \"TangentFitESPoints\""},
+        {"EDPVR Exponential", [](D& d) { return d.SetEDPVRegressionType(VSK::String(L"Exponential")); }, 24, 1, 1},
+        {"EDPVR Exp", [](D& d) { return d.SetEDPVRegressionType(VSK::String(L"Exp")); }, 24, 1, 1,
+         L"\"Exp\" names no EDPVR regression type (setting 8.24): give \"Linear\" or \"Exponential\""},
+        {"EDPVR linear", [](D& d) { return d.SetEDPVRegressionType(VSK::String(L"linear")); }, 24, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
-        c.run(*document.Get());
+        SetErrorInfo(0, nullptr);
+        EXPECT_EQ(c.run(*document.Get()), c.refusal.empty() ? S_OK : E_INVALIDARG);
+        EXPECT_EQ(ErrorInfoText(), c.refusal);
         EXPECT_EQ(Enum(Tavrin::LoopViewKind, c.id), c.expected);
         EXPECT_EQ(Enum(Tavrin::LoopViewKind, 74), c.points);
     }
@@ -138,6 +149,67 @@ TEST_F(DocumentCommands, ACalibrationMacroOverValuesThatCannotApplyIsRefusedSayi
     EXPECT_EQ(document->ApplyTavrinSalineCalibration(0.25), S_OK);
     EXPECT_TRUE(Bool(Tavrin::SalineKind, 19));
     EXPECT_EQ(ErrorInfoText(), L"") << "no reason is left for a call that was taken";
+}
+
+// What a command asks of a model is compared with what the model holds once it is done: a
+// setting not held as asked (an applied flag the document took back) refuses the command, naming
+// it, what it holds and the model's status; the others, a blank among them, are kept.
+TEST_F(DocumentCommands, ASettingTheModelDidNotKeepRefusesTheCommandSayingWhy)
+{
+    Tavrin::ModelBaseNoTpl& cuvette = ModelOf(Tavrin::CuvetteKind);
+    const auto asked = Tavrin::AskedOf(cuvette, [](Tavrin::ModelBaseNoTpl& model) {
+        model.SetBoolSetting(17, true);
+        model.SetDoubleSetting(15, 2e-6);
+        model.SetDoubleSetting(16, Tavrin::NoValueNaN);
+    });
+    // As the document leaves it while the conductance step before it is not complete.
+    cuvette.SetDoubleSetting(15, 2e-6);
+    cuvette.SetDoubleSetting(16, Tavrin::NoValueNaN);
+    cuvette.Commit();
+    SetErrorInfo(0, nullptr);
+    EXPECT_EQ(Tavrin::RefusedNotKept(cuvette, asked, {15, 16}), std::nullopt);
+    EXPECT_EQ(ErrorInfoText(), L"");
+    EXPECT_EQ(Tavrin::RefusedNotKept(cuvette, asked, {15, 17, 16}), E_FAIL);
+    EXPECT_EQ(ErrorInfoText(), L"setting 5.17 was not kept (it holds false): Can't Apply Calibration: Complete the "
+                               L"conductance calibration step before applying cuvette calibration.");
+
+    EXPECT_EQ(Tavrin::StoreAndCommit(cuvette, [](Tavrin::ModelBaseNoTpl& model) { model.SetDoubleSetting(15, 3e-6); },
+                                     {15}),
+              S_OK);
+    EXPECT_EQ(Double(Tavrin::CuvetteKind, 15), 3e-6);
+}
+
+// A point is taken from a selection in one record of its step's channel, into the first (0) or
+// the second (1) point; without one, or for another point, the command is refused saying so, as
+// a selection taken into a cuvette view that is not open and a table copied without its window.
+TEST_F(DocumentCommands, WhatACommandCannotTakeFromTheHostIsRefusedSayingWhy)
+{
+    using D = Tavrin::TavrinDocument;
+    const struct {
+        const char* what;
+        std::function<HRESULT(D&)> call;
+        HRESULT code;
+        const wchar_t* said;
+    } cases[] = {
+        {"point 2", [](D& d) { return d.CapturePressurePoint(2); }, E_INVALIDARG,
+         L"point 2 names no point: 0 is the first point, 1 the second"},
+        {"point -1", [](D& d) { return d.CaptureVolumeFromLoops(-1); }, E_INVALIDARG,
+         L"point -1 names no point: 0 is the first point, 1 the second"},
+        {"no selection", [](D& d) { return d.CaptureVolumePoint(0); }, E_FAIL,
+         L"there is no selection in one record of the volume channel to take the point from"},
+        {"no phase channel", [](D& d) { return d.CapturePhasePoint(1); }, E_FAIL,
+         L"the set-up chooses no phase channel to take the point from"},
+        {"no cuvette view", [](D& d) { return d.TakeCuvetteSelection(); }, E_FAIL,
+         L"the Cuvette Calibration view is not open: there is no well table to take the selection into"},
+        {"no table", [](D& d) { return d.ShowTableView(); }, E_FAIL,
+         L"the Hemodynamics Table is not open: there is no table to copy"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetErrorInfo(0, nullptr);
+        EXPECT_EQ(c.call(*document.Get()), c.code);
+        EXPECT_EQ(ErrorInfoText(), c.said);
+    }
 }
 
 // A model change runs only while the host is not busy with the document, and is announced to

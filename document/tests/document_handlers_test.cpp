@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "analysis/event_data_comment.h"
@@ -9,11 +10,13 @@
 #include "document/event_comments.h"
 #include "document/loopdata/tavrin_data.h"
 #include "document/tests/analysis_document.h"
+#include "document/tests/settings_records.h"
 #include "host/message_class_guids.h"
 #include "kymora/calc/calc_document.h"
 #include "kymora/calc/document_data.h"
 #include "kymora/hostobjects/event_types.h"
 #include "kymora/hostobjects/vazor_event_source.h"
+#include "platform/com/error_info.h"
 #include "platform/com/persist.h"
 
 namespace document_tests {
@@ -43,19 +46,22 @@ protected:
 TEST_F(DocumentHandlers, LoopsAreSelectedByIndexAndByPosition)
 {
     ASSERT_GT(Loops().CountedLoops(), 60);
-    document->SelectLoopIndex(3);
+    EXPECT_EQ(document->SelectLoopIndex(3), S_OK);
     EXPECT_EQ(SelectedLoop(), 3);
-    document->SelectLoopIndex(Loops().GetLoopCount() + 1);
+    EXPECT_EQ(document->SelectLoopIndex(-1), S_OK);
     EXPECT_EQ(SelectedLoop(), -1);
     // Each record's closing event is no loop: the indices from the loop count on, and those
-    // below 0, name none.
+    // below -1, name none; they are refused, naming the loops there are, and the selection stays.
     ASSERT_LT(Loops().CountedLoops(), Loops().GetLoopCount());
     const LONG last = Loops().CountedLoops() - 1;
     for (const LONG none : {last + 1, Loops().GetLoopCount(), LONG{-2}}) {
         document->SelectLoopIndex(last);
         ASSERT_EQ(SelectedLoop(), last);
-        document->SelectLoopIndex(none);
-        EXPECT_EQ(SelectedLoop(), -1) << none;
+        SetErrorInfo(0, nullptr);
+        EXPECT_EQ(document->SelectLoopIndex(none), E_INVALIDARG) << none;
+        EXPECT_EQ(ErrorInfoText(), L"loop " + std::to_wstring(none) + L" names no analysed loop: there are loops 0 to " +
+                                       std::to_wstring(last) + L", and -1 selects none");
+        EXPECT_EQ(SelectedLoop(), last) << none;
     }
     // The first loop of record 1 comes after record 0's loops.
     TavrinEvent event;
@@ -215,12 +221,16 @@ TEST_F(DocumentHandlers, TheHemodynamicsTableHasTheConfiguredColumns)
     EXPECT_EQ(Loops().GetTableColumnId(3), 26);
 }
 
-// The table chooses a loop by its place among the loops: the host hears which.
+// The table chooses a loop by its place among the loops: the host hears which. A row past the
+// loops is refused, naming the rows there are.
 TEST_F(DocumentHandlers, ALoopChosenInTheTableIsSentToTheHost)
 {
     ListenToTheDocument();
-    document->SelectLoopByOrdinal(7);
-    document->SelectLoopByOrdinal(100000);
+    EXPECT_EQ(document->SelectLoopByOrdinal(7), S_OK);
+    SetErrorInfo(0, nullptr);
+    EXPECT_EQ(document->SelectLoopByOrdinal(100000), E_INVALIDARG);
+    EXPECT_EQ(ErrorInfoText(), L"row 100000 names no row of the Hemodynamics Table: there are rows 0 to " +
+                                   std::to_wstring(Loops().CountedLoops() - 1));
     EXPECT_EQ(messages.chosenLoops, std::vector<LONG>{7});
 }
 

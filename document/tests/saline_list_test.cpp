@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -139,9 +140,47 @@ TEST_F(SalineList, EditStoresTheShownValueInTheUnprefixedUnit)
     EXPECT_EQ(records[1].words[0], 0x7FFFFFFF);
     EXPECT_TRUE(records[1].ids.empty());
     EXPECT_EQ(Tavrin::IdSetSetting(&ModelOf(Tavrin::SalineKind), 41), Tavrin::IdSet{1});
+}
 
-    document->SetCalibrationRecord(3, 5.0);
-    EXPECT_EQ(Records().size(), 2u);
+// A position that names no row of the list is refused, naming the rows there are; the list, its
+// selection and the value to apply stay as they were. (Each case's list differs from the one
+// before, so that presetting it publishes.)
+TEST_F(SalineList, APositionThatNamesNoRowIsRefusedNamingTheRows)
+{
+    Open(SimulatedRecording({0.5}));
+    SetUp();
+    using D = Tavrin::TavrinDocument;
+    struct Case {
+        std::vector<double> list;
+        std::function<HRESULT(D&)> call;
+        const wchar_t* said;
+    };
+    const Case cases[] = {
+        {{2.0, 4.0}, [](D& d) { return d.RemoveCalibrationRecord(3); },
+         L"position 3 names no row: the parallel-conductance list (setting 6.40) has rows 1 to 2"},
+        {{2.0}, [](D& d) { return d.SetCalibrationRecord(2, 3.0); },
+         L"position 2 names no row: the parallel-conductance list (setting 6.40) has row 1 alone"},
+        {{2.0, 4.0}, [](D& d) { return d.RemoveCalibrationRecord(0); },
+         L"position 0 names no row: the parallel-conductance list (setting 6.40) has rows 1 to 2"},
+        {{2.0}, [](D& d) { return d.SetCalibrationRecord(-1, 3.0); },
+         L"position -1 names no row: the parallel-conductance list (setting 6.40) has row 1 alone"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        Preset(c.list, {0});
+        Tavrin::Model& saline = ModelOf(Tavrin::SalineKind);
+        const std::string before = ModelRecord(saline, false) + ModelRecord(saline, true);
+        SetErrorInfo(0, nullptr);
+        EXPECT_EQ(c.call(*document.Get()), E_INVALIDARG);
+        EXPECT_EQ(ErrorInfoText(), c.said);
+        EXPECT_EQ(ModelRecord(saline, false) + ModelRecord(saline, true), before);
+    }
+    Tavrin::ModelBaseNoTpl& saline = ModelOf(Tavrin::SalineKind);
+    saline.SetRecordListSetting(BolusesId, {});
+    saline.Commit();
+    SetErrorInfo(0, nullptr);
+    EXPECT_EQ(document->RemoveCalibrationRecord(1), E_INVALIDARG);
+    EXPECT_EQ(ErrorInfoText(), L"position 1 names no row: the parallel-conductance list (setting 6.40) is empty");
 }
 
 // The list holds only values a calibration can hold, as the parallel conductance itself (within

@@ -1,0 +1,51 @@
+#include "app/unapplied_calibrations.h"
+
+#include "app/settings_calls.h"
+#include "app/volume_calibration_steps.h"
+
+namespace app {
+
+namespace {
+
+std::string model_text(ITavrinSettings& settings, LONG kind)
+{
+    ULONGLONG low = 0, high = 0;
+    settings.GetSettingIds(kind, &low, &high);
+    std::string text;
+    for (LONG id = 0; id < 95; ++id)
+        if (((id < 64 ? low >> id : high >> (id - 64)) & 1u) != 0)
+            text += std::to_string(id) + "=" + setting_text(settings, kind, id) + "\n";
+    return text;
+}
+
+}  // namespace
+
+CalibrationTexts volume_calibration_texts(ITavrinSettings& settings)
+{
+    CalibrationTexts texts;
+    for (const VolumeCalibrationStep& step : volume_calibration_steps())
+        texts[step.kind] = model_text(settings, step.kind);
+    return texts;
+}
+
+std::vector<std::string> unapplied_calibrations(ITavrinSettings& settings, const CalibrationTexts& before,
+                                                const std::set<LONG>& named)
+{
+    const bool on = workflow_on(settings);
+    const int type = followed_workflow_type(settings);
+    std::vector<std::string> warnings;
+    for (const VolumeCalibrationStep& step : volume_calibration_steps()) {
+        const auto held = before.find(step.kind);
+        const bool stored =
+            named.contains(step.kind) || (held != before.end() && held->second != model_text(settings, step.kind));
+        if (!stored || step_applies(step, on, type) ||
+            setting_text(settings, step.kind, step.applied_id) != "true")
+            continue;
+        warnings.push_back("the " + std::string(step.name) + " calibration (" + std::to_string(step.kind) + "." +
+                           std::to_string(step.applied_id) + ") is stored, not applied: " +
+                           workflow_state_words(on, type) + " does not apply it (" + step.which + " do)");
+    }
+    return warnings;
+}
+
+}  // namespace app
