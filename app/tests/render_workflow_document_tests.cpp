@@ -159,8 +159,9 @@ protected:
 
     // The workflow off over the plateaus' recording with its channels in mmHg and mS by the
     // simulator's lines (P = 100 mmHg/V u1 - 5 mmHg, G = 2 mS/V u2 + 0.4 mS): analysed over the
-    // occlusion, the workflow turned off, then the cuvette line 25 µL/mS, -10 µL and a parallel
-    // volume of 12 µL (stored in litres) applied by their macros.
+    // occlusion, the workflow turned off, then the cuvette line 25 µL/mS, -10 µL (the macro takes
+    // µL per S, the unprefixed unit of the mS the text records) and a parallel volume of 12 µL
+    // (stored in litres) applied by their macros.
     std::string WorkflowOffDocument(const std::string& raw) const
     {
         std::ifstream in(raw);
@@ -187,7 +188,7 @@ protected:
         EXPECT_EQ(analysed.status, 0) << analysed.err;
         const std::string off = Walked("off", Out("before.kyd"), Script("nothing.txt", "wait 1\n"),
                                        {"--workflow-type", "0"});
-        const Outcome applied = kymora({"macro", off, "ApplyTavrinCuvetteCalibration(25, -10)",
+        const Outcome applied = kymora({"macro", off, "ApplyTavrinCuvetteCalibration(25000, -10)",
                                         "ApplyTavrinSalineCalibration(1.2e-05)", "--save", Out("off-applied.kyd")});
         EXPECT_EQ(applied.status, 0) << applied.err;
         return Out("off-applied.kyd");
