@@ -43,7 +43,7 @@ using Rows = std::vector<std::vector<std::string>>;
 
 // The units' line passes through its two points' 15-digit texts at 1 and 10 raw units; carried
 // over the recordings' raw values (below 2000 of them) it moves a volume of at most a few hundred
-// µL or mL by less than 1e-11.
+// µL or mL by less than 1e-11: this bounds it with room to spare.
 constexpr double line_texts = 1e-9;
 
 // A record's channels as a text holds them.
@@ -51,7 +51,8 @@ struct Samples {
     std::vector<float> pressure, volume;
 };
 
-// The bolus (2 s to 4 s into the beats' record) and its lines, as the example walks select it.
+// The bolus, 2 s to 4 s into the beats' record, and a walk's lines that analyse it as the example
+// walks do.
 constexpr long bolus_from = 2000, bolus_to = 4000;
 const std::string analysed_bolus = "pane saline\nselect 6 8\nclick 1098\n";
 
@@ -71,8 +72,9 @@ protected:
             if (line.substr(2, comma - 2) != "constant")
                 truth_constants[line.substr(2, comma - 2)] = std::stod(line.substr(comma + 1, unit - comma - 1));
         }
-        onsets = testing::CompleteBeats(Table(raw + ".truth.csv"), bolus_from, bolus_to);
-        period = std::stol(Table(raw + ".truth.csv").at(2)[1]) - std::stol(Table(raw + ".truth.csv").at(1)[1]);
+        const Rows truth = Table(raw + ".truth.csv");
+        onsets = testing::CompleteBeats(truth, bolus_from, bolus_to);
+        period = std::stol(truth.at(2)[1]) - std::stol(truth.at(1)[1]);
         std::ifstream in(raw);
         for (std::string line; std::getline(in, line);) {
             if (line.starts_with("Time")) continue;
