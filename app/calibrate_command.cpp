@@ -314,12 +314,13 @@ void plan_volume(const Arguments& arguments, const kymora::Document& recording, 
     if (!calibrated) return;
     if (!plan.volume_channel)
         throw UsageError("the volume calibrations need the volume channel: give --volume N");
-    const ShownUnit raw = channel_unit(recording.channel(static_cast<std::size_t>(*plan.volume_channel)).unit());
+    const auto volume = static_cast<std::size_t>(*plan.volume_channel);
+    const ShownUnit raw = channel_unit(recording.channel(volume).unit());
 
     // The unit of each two-point step's calibrated values; the one that takes the raw signal
     // is what the channel shows before a cuvette or rho step.
-    ShownUnit shown = raw;
-    ShownUnit conductance = raw;
+    ShownUnit shown = shown_channel_unit(recording, volume);
+    ShownUnit conductance = shown;
     for (const CalibrationOption* step : {&conductance_step, &volume_points_step}) {
         const auto value = arguments.value(step->option);
         if (!value) continue;

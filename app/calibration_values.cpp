@@ -2,6 +2,7 @@
 
 #include "app/text_output.h"
 #include "app/usage_error.h"
+#include "kymora/calc/units_object.h"
 #include "kymora/utf8.h"
 
 #include <charconv>
@@ -48,6 +49,14 @@ ShownUnit channel_unit(const std::wstring& text)
     for (const wchar_t* base : {L"L", L"l", L"S", L"V"})
         if (const std::optional<PrefixedUnit> unit = split_prefix(text, base)) return {text, *unit, 1.0};
     return {text, {1.0, text}, 1.0};
+}
+
+ShownUnit shown_channel_unit(const kymora::Document& recording, std::size_t channel)
+{
+    ShownUnit shown = channel_unit(recording.channel(channel).unit());
+    if (recording.record_count() > 0)
+        shown.stored = kymora::calc::prefix_multiplier(recording.record(0).channel(channel).conversion.prefix_index);
+    return shown;
 }
 
 std::optional<TypedNumber> typed_number(std::string_view text)

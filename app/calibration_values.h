@@ -4,6 +4,8 @@
 // unit the channel shows at that step, or with a unit written after it ("0.1L", "250uL"), and
 // turned into what the module's settings hold.
 
+#include "kymora/document.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,9 +35,12 @@ struct ShownUnit {
 };
 
 // The unit the module holds as a unit record ("mS": stored in S) or a channel's own unit, whose
-// values the module holds as they are.
+// raw values the module holds as they are.
 ShownUnit record_unit(std::wstring_view text, std::wstring_view base);
 ShownUnit channel_unit(const std::wstring& text);
+// The unit a recording's channel shows before any calibration: a value in it is held in its
+// unprefixed unit when the records keep the prefix apart ("mL" read from a text: 1e-3 L).
+ShownUnit shown_channel_unit(const kymora::Document& recording, std::size_t channel);
 
 // A number as typed, with the unit written right after it (empty when none).
 struct TypedNumber {

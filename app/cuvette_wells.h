@@ -2,9 +2,10 @@
 
 // The cuvette calibration's wells as `kymora render --view cuvette --wells FILE` takes them: a
 // line per well, its known volume in µL and then the conductances measured in it, as the view's
-// table keeps them (in the unit of the volume channel as recorded, or the unprefixed unit of the
-// line a workflow first calibrates it by), separated by commas. An empty cell is no value; blank
-// lines and lines starting with '#' are passed over.
+// table keeps them (in the unit it shows them in without its prefix: S for a volume channel
+// recorded in mS or for a workflow's line into mS; a recorded unit of no SI prefix as it stands),
+// separated by commas. An empty cell is no value; blank lines and lines starting with '#' are
+// passed over.
 
 #include "host/tavrin_settings_interface.h"
 

@@ -6,6 +6,7 @@
 #include "kymora/recording_refusal.h"
 #include "kymora/recording_source.h"
 #include "kymora/text_encoding.h"
+#include "kymora/unit_prefix.h"
 #include "kymora/utf8.h"
 
 #include <algorithm>
@@ -193,15 +194,25 @@ void settle_intervals(std::vector<PendingRecord>& records)
     }
 }
 
+// A unit that is a prefix before a unit ("µL") is kept as a host that records the two apart
+// keeps it: the samples in µL, shown in µL by a scale of 1, the µ apart before L. A value given
+// in the channel's unprefixed unit (L) then means the same whether the recording came from a
+// text or from such a host.
 Document build_document(Header& header, std::vector<PendingRecord>& records)
 {
     Document document;
-    for (std::size_t i = 0; i < header.titles.size(); ++i)
+    std::vector<std::int32_t> prefixes;
+    for (std::size_t i = 0; i < header.titles.size(); ++i) {
+        const std::optional<PrefixedUnitText> prefixed = split_unit_prefix(header.units[i]);
+        prefixes.push_back(prefixed ? prefixed->prefix_index : Conversion{}.prefix_index);
         document.add_channel(std::move(header.titles[i]), std::move(header.units[i]));
+    }
     for (PendingRecord& pending : records) {
         Record& record = document.add_record(pending.start, pending.interval);
-        for (std::size_t c = 0; c < pending.channels.size(); ++c)
+        for (std::size_t c = 0; c < pending.channels.size(); ++c) {
             record.channel(c).samples = std::move(pending.channels[c]);
+            record.channel(c).conversion.prefix_index = prefixes[c];
+        }
     }
     return document;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -202,6 +203,38 @@ double ListedValue(const std::string& settings, const std::string& setting)
 {
     const std::optional<std::string> text = ListedText(settings, setting);
     return text ? std::stod(*text) : NAN;
+}
+
+std::vector<long> CompleteBeats(const std::vector<std::vector<std::string>>& truth, long from, long to)
+{
+    const long period = std::stol(truth.at(2)[1]) - std::stol(truth.at(1)[1]);
+    std::vector<long> onsets;
+    for (std::size_t row = 1; row < truth.size(); ++row) {
+        const long onset = std::stol(truth[row][1]);
+        if (onset >= from && onset + period <= to) onsets.push_back(onset);
+    }
+    return onsets;
+}
+
+std::string Typed17(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+std::string ExampleLines(const std::string& walk, const std::string& from, const std::string& to)
+{
+    std::ifstream in(std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples" / walk);
+    std::string lines;
+    bool taken = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line == from) taken = true;
+        else if (taken && line == to) return lines;
+        if (taken && !line.starts_with("shot ")) lines += line + "\n";
+    }
+    ADD_FAILURE() << walk << " has no lines from '" << from << "' to '" << to << "'";
+    return lines;
 }
 
 simulator::Simulation OccludedMouse()

@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app::testing {
@@ -21,6 +23,8 @@ namespace app::testing {
 // The tables write ten significant digits: a value read back is within this much of it,
 // relatively.
 inline constexpr double printed = 5e-10;
+// A float's relative rounding: half its last place.
+inline constexpr double float_rounding = 0x1p-24;
 
 // A folder named after the test suite and the process, made for each test and removed after.
 class AnalysisFolder : public ::testing::Test {
@@ -106,5 +110,52 @@ void ExpectSalineLineOfTheLoops(const std::filesystem::path& folder, double boun
 // when it is not listed) or as a number (NaN when it is not listed).
 std::optional<std::string> ListedText(const std::string& settings, const std::string& setting);
 double ListedValue(const std::string& settings, const std::string& setting);
+
+// The lines of an example walk (examples/WALK) from the first that reads `from` up to, not
+// including, the next that reads `to`, its pictures left out.
+std::string ExampleLines(const std::string& walk, const std::string& from, const std::string& to);
+
+// The onsets of the beats of a truth file's table that lie wholly between two ticks of their
+// record; the beats come at a fixed rate.
+std::vector<long> CompleteBeats(const std::vector<std::vector<std::string>>& truth, long from, long to);
+
+// A number as a command line types it, to the last digit a double holds.
+std::string Typed17(double value);
+
+// A line through two points, at x.
+inline double Through(double x1, double y1, double x2, double y2, double x)
+{
+    return y1 + (y2 - y1) / (x2 - x1) * (x - x1);
+}
+
+// The end-diastolic and end-systolic volumes of beats, one pair a beat.
+struct SalinePoints {
+    std::vector<double> ed, es;
+};
+
+// A quantity of the line of end-systolic on end-diastolic volumes: `of` (slope, intercept).
+// And how far float rounding may move it: three half places of each volume, times its effect
+// on the quantity. Of an apparent volume: the volts sample, the sample served in its calibrated
+// unit, the truth's own float; of a volume from the recording's samples: the sample served as a
+// float, the rest left over for the units' line through its two points' texts.
+template <class Of>
+std::pair<double, double> OfLine(SalinePoints points, const Of& of)
+{
+    const auto quantity = [&] {
+        const Line fitted = LeastSquaresLine(points.ed, points.es);
+        return of(fitted.slope, fitted.intercept);
+    };
+    const double value = quantity();
+    double budget = 0;
+    for (std::vector<double>* volumes : {&points.ed, &points.es})
+        for (double& point : *volumes) {
+            const double kept = point;
+            const double step = 1e-6 * kept;
+            point = kept + step;
+            budget += std::fabs((quantity() - value) / step) * 3 * float_rounding * std::fabs(kept);
+            point = kept;
+        }
+    return {value, budget};
+}
 
 }  // namespace app::testing

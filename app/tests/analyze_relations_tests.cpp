@@ -429,12 +429,13 @@ TEST_F(AnalyzeRelations, TheOptionsChooseTheRelationsThatMeet)
         EXPECT_EQ(kymora({"analyze", path, "-o", Out("refused"), option, "cubic"}).status, 2) << option;
 }
 
-// examples/occlusion.csv saved as a document, its volume's µL kept as the text alone or with the
-// prefix index of µ apart in the host state (as a host that records a unit and its prefix apart
-// writes it), analysed with end-diastole at the pressure upstroke: the saline rows are the line
-// of the truth's end-systolic on end-diastolic volumes in µL either way, and stay so with a
-// parallel volume of 5 µL applied with the workflow off (stored in the unprefixed unit: 5 for
-// the text alone, 5e-6 L with the prefix), which lowers every end-diastolic volume by 5 µL.
+// examples/occlusion.csv saved as a document, its volume's µL kept with the prefix index of µ
+// apart in the host state (as the text is read, and as a host that records a unit and its prefix
+// apart writes it), or as the text alone (as a document saved before kymora kept the prefix apart
+// holds it), analysed with end-diastole at the pressure upstroke: the saline rows are the line of
+// the truth's end-systolic on end-diastolic volumes in µL either way, and stay so with a parallel
+// volume of 5 µL applied with the workflow off (stored in the unprefixed unit: 5e-6 L with the
+// prefix, 5 for the text alone), which lowers every end-diastolic volume by 5 µL.
 // The loops' volumes are float samples of the truth's: the line within twice the bound of a
 // line of single-precision points, and the printed digits.
 TEST_F(AnalyzeRelations, TheSalineRowsAreInTheLoopsMicrolitresHoweverTheUnitIsStored)
@@ -463,16 +464,18 @@ TEST_F(AnalyzeRelations, TheSalineRowsAreInTheLoopsMicrolitresHoweverTheUnitIsSt
     const Outcome saved = kymora({"analyze", (examples / "occlusion.csv").string(), "-o", Out("saved"), "--ed",
                                   "pressure", "--save", Out("text.kyd")});
     ASSERT_EQ(saved.status, 0) << saved.err;
-    kymora::DocumentFile prefixed = kymora::read_document_file(Out("text.kyd"));
-    for (std::size_t record = 0; record < prefixed.recording.record_count(); ++record)
-        prefixed.recording.record(record).channel(1).conversion.prefix_index = 6;
-    std::ofstream(Out("prefixed.kyd"), std::ios::binary)
-        << kymora::document_file_bytes(prefixed.recording, prefixed.streams);
+    kymora::DocumentFile unprefixed = kymora::read_document_file(Out("text.kyd"));
+    for (std::size_t record = 0; record < unprefixed.recording.record_count(); ++record) {
+        ASSERT_EQ(unprefixed.recording.record(record).channel(1).conversion.prefix_index, 6);
+        unprefixed.recording.record(record).channel(1).conversion.prefix_index = 1;
+    }
+    std::ofstream(Out("unprefixed.kyd"), std::ios::binary)
+        << kymora::document_file_bytes(unprefixed.recording, unprefixed.streams);
 
     const struct {
         const char* document;
         const char* parallel;
-    } cases[] = {{"text.kyd", "6.18=5"}, {"prefixed.kyd", "6.18=5e-6"}};
+    } cases[] = {{"text.kyd", "6.18=5e-6"}, {"unprefixed.kyd", "6.18=5"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.document);
         const Outcome analysed = kymora({"analyze", Out(c.document), "-o", Out("analysed")});

@@ -26,14 +26,14 @@ using testing::FileText;
 using testing::kymora;
 using testing::Outcome;
 
-// Five wells of 38.5 to 190.3 µL whose conductances (2 to 8 mS) lie on
-// V = 25.3 G - 12.1, each measured twice.
-constexpr const char* Wells = "# volume (uL), conductances (mS)\n"
-                              "38.5, 2, 2\n"
-                              "76.45, 3.5, 3.5\n"
-                              "114.4, 5, 5\n"
-                              "152.35, 6.5, 6.5\n"
-                              "190.3, 8, 8\n";
+// Five wells of 38.5 to 190.3 µL whose conductances (2 to 8 mS, written in S, the unprefixed unit
+// the view's table keeps) lie on V = 25.3 G - 12.1 in µL and mS, each measured twice.
+constexpr const char* Wells = "# volume (uL), conductances (S)\n"
+                              "38.5, 0.002, 0.002\n"
+                              "76.45, 0.0035, 0.0035\n"
+                              "114.4, 0.005, 0.005\n"
+                              "152.35, 0.0065, 0.0065\n"
+                              "190.3, 0.008, 0.008\n";
 
 // The lines of a text from the first one that starts with `first`, `count` of them.
 std::vector<std::string> LinesFrom(const std::string& text, const std::string& first, std::size_t count)
@@ -87,9 +87,9 @@ protected:
     std::string conductance;
 };
 
-// The fit's line in the shown units is V = 25.3 G - 12.1 (µL on mS, the channel's unit with no
-// prefix), so the base-unit line the model keeps is 25.3e-6 L per S and -12.1e-6 L, and the
-// channel's units are the line itself in µL: scale 25.3e-6 / 1e-6, offset -12.1e-6 / 1e-6.
+// The fit's line in the shown units is V = 25.3 G - 12.1 (µL on mS, the channel's unit), so the
+// base-unit line the model keeps is 25.3e-6 L per 1e-3 S and -12.1e-6 L, and the channel's units
+// are the line itself from mS into µL: scale 25.3, offset -12.1.
 TEST_F(RenderCuvette, ApplyGivesTheVolumeChannelTheUnitsCalibrateGivesTheFittedLine)
 {
     const Outcome render = kymora({"render", conductance, "--view", "cuvette", "--wells", Out("wells.csv"), "--apply",

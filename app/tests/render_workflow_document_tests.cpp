@@ -40,10 +40,8 @@ using testing::kymora;
 using testing::ListedValue;
 using testing::Outcome;
 using testing::Table;
+using testing::float_rounding;
 using Rows = std::vector<std::vector<std::string>>;
-
-// A float's relative rounding: half its last place.
-constexpr double float_rounding = 0x1p-24;
 
 // The recording examples/walk-type1.txt to walk-type3.txt are written for: calibration plateaus,
 // then the beats' record (from 4 s) with a saline bolus 2 s to 4 s and an occlusion 5 s to 7 s
@@ -126,28 +124,12 @@ protected:
         return (std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples" / walk).string();
     }
 
-    // The lines of an example walk from the first that reads `from` up to, not including, the
-    // next that reads `to`, its pictures left out.
-    static std::string ExampleLines(const std::string& walk, const std::string& from, const std::string& to)
-    {
-        std::ifstream in(Example(walk));
-        std::string lines;
-        bool taken = false;
-        for (std::string line; std::getline(in, line);) {
-            if (line == from) taken = true;
-            else if (taken && line == to) return lines;
-            if (taken && !line.starts_with("shot ")) lines += line + "\n";
-        }
-        ADD_FAILURE() << walk << " has no lines from '" << from << "' to '" << to << "'";
-        return lines;
-    }
-
     // Type 6 on the plateaus' recording: pressure and magnitude sampled from the plateaus as
     // examples/walk-type5.txt samples them, rho 1.4 ohm-m over a catheter segment of 5 mm, the
     // bolus's parallel volume, alpha 14 / 20, the occlusion analysed.
     std::string RhoDocument(const std::string& recording) const
     {
-        const std::string walk = ExampleLines("walk-type5.txt", "pane duo-conductance", "pane cuvette") +
+        const std::string walk = testing::ExampleLines("walk-type5.txt", "pane duo-conductance", "pane cuvette") +
                                  "pane rho\nenter 1266 1.4\nenter 1269 5\nclick 1267\n"
                                  "pane saline\nselect 6 8\nclick 1098\nclick 1134\nkey 1100 Home\nclick 1077\n"
                                  "pane alpha\nenter 1117 14\nenter 1121 20\nclick 1077\n"
@@ -159,8 +141,9 @@ protected:
 
     // The workflow off over the plateaus' recording with its channels in mmHg and mS by the
     // simulator's lines (P = 100 mmHg/V u1 - 5 mmHg, G = 2 mS/V u2 + 0.4 mS): analysed over the
-    // occlusion, the workflow turned off, then the cuvette line 25 µL/mS, -10 µL and a parallel
-    // volume of 12 µL (stored in litres) applied by their macros.
+    // occlusion, the workflow turned off, then the cuvette line 25 µL/mS, -10 µL (the macro takes
+    // µL per S, the unprefixed unit of the mS the text records) and a parallel volume of 12 µL
+    // (stored in litres) applied by their macros.
     std::string WorkflowOffDocument(const std::string& raw) const
     {
         std::ifstream in(raw);
@@ -187,7 +170,7 @@ protected:
         EXPECT_EQ(analysed.status, 0) << analysed.err;
         const std::string off = Walked("off", Out("before.kyd"), Script("nothing.txt", "wait 1\n"),
                                        {"--workflow-type", "0"});
-        const Outcome applied = kymora({"macro", off, "ApplyTavrinCuvetteCalibration(25, -10)",
+        const Outcome applied = kymora({"macro", off, "ApplyTavrinCuvetteCalibration(25000, -10)",
                                         "ApplyTavrinSalineCalibration(1.2e-05)", "--save", Out("off-applied.kyd")});
         EXPECT_EQ(applied.status, 0) << applied.err;
         return Out("off-applied.kyd");

@@ -22,14 +22,18 @@ namespace app {
 namespace {
 
 using testing::Column;
+using testing::CompleteBeats;
+using testing::ExampleLines;
 using testing::kymora;
 using testing::ListedValue;
+using testing::OfLine;
 using testing::Outcome;
+using testing::SalinePoints;
 using testing::Table;
+using testing::Through;
+using testing::Typed17;
+using testing::float_rounding;
 using Rows = std::vector<std::vector<std::string>>;
-
-// A float's relative rounding: half its last place.
-constexpr double float_rounding = 0x1p-24;
 
 // A pressure the loop analysis reads back through a line from a float of volts: at 1 kHz without
 // noise the loop analysis finds end-diastole on the onset and end-systole on the truth's sample,
@@ -55,19 +59,6 @@ std::map<long, const std::vector<std::string>*> BeatsByOnset(const Rows& truth)
     std::map<long, const std::vector<std::string>*> beats;
     for (std::size_t row = 1; row < truth.size(); ++row) beats[std::stol(truth[row][1])] = &truth[row];
     return beats;
-}
-
-// The onsets of the truth's beats that lie wholly between two ticks of their record; the beats
-// come at a fixed rate.
-std::vector<long> CompleteBeats(const Rows& truth, long from, long to)
-{
-    const long period = std::stol(truth.at(2)[1]) - std::stol(truth.at(1)[1]);
-    std::vector<long> onsets;
-    for (std::size_t row = 1; row < truth.size(); ++row) {
-        const long onset = std::stol(truth[row][1]);
-        if (onset >= from && onset + period <= to) onsets.push_back(onset);
-    }
-    return onsets;
 }
 
 class WorkflowWalkThrough : public testing::AnalysisFolder {
@@ -285,11 +276,6 @@ protected:
         return ((apparent - C("cuvette_intercept")) / C("cuvette_slope") - C("conductance_offset")) /
                C("conductance_slope");
     }
-    // A line through two points, at x.
-    static double Through(double x1, double y1, double x2, double y2, double x)
-    {
-        return y1 + (y2 - y1) / (x2 - x1) * (x - x1);
-    }
     // The pressure a line through the sampled plateaus and the typed pressures gives back.
     double PressureThroughTheLine(double pressure) const
     {
@@ -305,11 +291,6 @@ protected:
             EXPECT_NEAR(ListedValue(settings, setting), C(plateau), 1e-15 * C(plateau)) << setting;
     }
 
-    // The end-diastolic and end-systolic volumes of beats, one pair a beat.
-    struct SalinePoints {
-        std::vector<double> ed, es;
-    };
-
     // The apparent volumes (the volumes the loop analysis of the uncalibrated chain reads) of the
     // beats whose onsets lie from `from` to `to` ticks into the beats' record, each carried through
     // `line` as the walk's calibrations before saline carry it.
@@ -323,31 +304,6 @@ protected:
             points.es.push_back(line(Beat(*beats.at(onset), "es_apparent")));
         }
         return points;
-    }
-
-    // A quantity of the line of end-systolic on end-diastolic volumes: `of` (slope, intercept).
-    // And how far float rounding may move it: three half places of each volume, times its
-    // effect on the quantity. Of an apparent volume: the volts sample, the sample served in its
-    // calibrated unit, the truth's own float; of a volume from the recording's volts: the sample
-    // served as a float, the rest left over for the units' line through its two points' texts.
-    template <class Of>
-    static std::pair<double, double> OfLine(SalinePoints points, const Of& of)
-    {
-        const auto quantity = [&] {
-            const testing::Line fitted = testing::LeastSquaresLine(points.ed, points.es);
-            return of(fitted.slope, fitted.intercept);
-        };
-        const double value = quantity();
-        double budget = 0;
-        for (std::vector<double>* volumes : {&points.ed, &points.es})
-            for (double& point : *volumes) {
-                const double kept = point;
-                const double step = 1e-6 * kept;
-                point = kept + step;
-                budget += std::fabs((quantity() - value) / step) * 3 * float_rounding * std::fabs(kept);
-                point = kept;
-            }
-        return {value, budget};
     }
 
     template <class Line, class Of>
@@ -594,30 +550,6 @@ TEST_F(RawRecordingWalk, EchoVolumeFitWalkGivesTheTruthThroughItsLine)
     // the table's, another FloatLineBound).
     testing::ExpectSalineLineOfTheLoops(folder / "walked", 2);
     ExpectAnalyzeWritesTheWalksTables("walked", "walked.kyd");
-}
-
-// The lines of an example walk from the first that reads `from` up to, not including, the
-// next that reads `to`.
-std::string ExampleLines(const std::string& walk, const std::string& from, const std::string& to)
-{
-    std::ifstream in(std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples" / walk);
-    std::string lines;
-    bool taken = false;
-    for (std::string line; std::getline(in, line);) {
-        if (line == from) taken = true;
-        else if (taken && line == to) return lines;
-        if (taken) lines += line + "\n";
-    }
-    ADD_FAILURE() << walk << " has no lines from '" << from << "' to '" << to << "'";
-    return lines;
-}
-
-// A number as a command line types it, to the last digit a double holds.
-std::string Typed17(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
 }
 
 // The saline step of each workflow type that has one, walked on the raw recording: the type's

@@ -4,6 +4,7 @@
 #include "kymora/calc/calc_interfaces.h"
 #include "kymora/calc/ref_counted.h"
 #include "kymora/record.h"
+#include "kymora/unit_prefix.h"
 
 #include <cmath>
 #include <new>
@@ -14,27 +15,6 @@ namespace {
 // {0E6A3F1F-7C2B-4E55-9A1D-5B8C2F4D6E01}: how the host recognises its own units objects.
 constexpr IID IID_HostUnitsObject = {0x0E6A3F1F, 0x7C2B, 0x4E55,
                                      {0x9A, 0x1D, 0x5B, 0x8C, 0x2F, 0x4D, 0x6E, 0x01}};
-
-struct Prefix {
-    wchar_t letter;
-    int exponent;
-};
-
-Prefix prefix_of(LONG index)
-{
-    switch (index) {
-    case 2: return {L'a', -18};
-    case 3: return {L'f', -15};
-    case 4: return {L'p', -12};
-    case 5: return {L'n', -9};
-    case 6: return {L'\u00B5', -6};
-    case 7: return {L'm', -3};
-    case 9: return {L'k', 3};
-    case 10: return {L'M', 6};
-    case 11: return {L'G', 9};
-    default: return {0, 0};
-    }
-}
 
 BSTR allocate(const std::wstring& text) { return SysAllocString(text.c_str()); }
 
@@ -193,13 +173,17 @@ void apply_units(const UnitsDescription& units, RecordChannel& part)
     }
     const wchar_t letter = prefix_letter(units.converted_prefix);
     const double multiplier = prefix_multiplier(units.converted_prefix);
-    part.calibrated_unit = (letter != 0 ? std::wstring(1, letter) : std::wstring()) + units.converted_unit;
+    // The recording's own spelling of the same unit stands ("uL" stays "uL").
+    const std::optional<PrefixedUnitText> own = split_unit_prefix(part.base_unit);
+    const bool spelled_so = own && own->prefix_index == units.converted_prefix && own->unit == units.converted_unit;
+    part.calibrated_unit = spelled_so ? part.base_unit
+                                      : (letter != 0 ? std::wstring(1, letter) : std::wstring()) + units.converted_unit;
     part.conversion = Conversion{units.scale / multiplier, units.offset / multiplier,
                                  units.converted_prefix, units.points};
 }
 
-wchar_t prefix_letter(LONG index) { return prefix_of(index).letter; }
+wchar_t prefix_letter(LONG index) { return unit_prefix(index).letter; }
 
-double prefix_multiplier(LONG index) { return std::pow(10.0, prefix_of(index).exponent); }
+double prefix_multiplier(LONG index) { return std::pow(10.0, unit_prefix(index).exponent); }
 
 }  // namespace kymora::calc

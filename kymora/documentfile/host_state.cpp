@@ -4,6 +4,7 @@
 #include "kymora/documentfile/document_file.h"
 #include "kymora/message_text.h"
 #include "kymora/record.h"
+#include "kymora/unit_prefix.h"
 #include "kymora/utf8.h"
 
 #include <algorithm>
@@ -56,12 +57,14 @@ void check_conversion(const Conversion& conversion, const SampleStore& samples, 
         throw DocumentFileError(converts + ", which gives all the channel's samples one value");
 }
 
-// The prefix a conversion names leads its unit's text: any other would relabel the values.
+// The prefix a conversion names leads its unit's text, as its letter or as a recording spells it
+// ("uL"): any other would relabel the values.
 void check_prefix(const std::wstring& unit, std::int32_t index, const std::string& whose, std::size_t record,
                   std::size_t channel)
 {
     const wchar_t letter = calc::prefix_letter(index);
-    if (letter != 0 && (unit.empty() || unit.front() != letter))
+    const std::optional<PrefixedUnitText> spelled = split_unit_prefix(unit);
+    if (letter != 0 && (unit.empty() || unit.front() != letter) && !(spelled && spelled->prefix_index == index))
         throw DocumentFileError(whose + " " + place(record, channel) + " gives its unit " +
                                 escaped_prefix(encode_utf8(unit), 40) + " the prefix index " + std::to_string(index) +
                                 ", whose letter " + encode_utf8(std::wstring(1, letter)) + " the unit does not begin with");

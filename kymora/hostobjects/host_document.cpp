@@ -813,8 +813,8 @@ HRESULT HostDocument::GetSamplingChannelUnits(ULONG, LONG channel, IUnknown** un
     if (units == nullptr) return E_POINTER;
     *units = nullptr;
     if (!is_channel(channel)) return E_INVALIDARG;
-    return calc::make_units(channel_units(document_->channel(static_cast<std::size_t>(channel)).unit()),
-                            IID_IUnknown, reinterpret_cast<void**>(units));
+    return calc::make_units(channel_units(*document_, static_cast<std::size_t>(channel)), IID_IUnknown,
+                            reinterpret_cast<void**>(units));
 }
 
 HRESULT HostDocument::set_channel_units(LONG channel, IUnknown* units)

@@ -164,7 +164,8 @@ public:
         if (channel < 0 || static_cast<std::size_t>(channel) >= document_->channel_count())
             return E_INVALIDARG;
         const std::wstring& unit = document_->channel(static_cast<std::size_t>(channel)).unit();
-        return hand_out<HostChannelObject, IHostChannelObject>(object, channel_units(unit), unit, unit);
+        return hand_out<HostChannelObject, IHostChannelObject>(
+            object, channel_units(*document_, static_cast<std::size_t>(channel)), unit, unit);
     }
 
 private:
@@ -173,8 +174,15 @@ private:
 
 }  // namespace
 
-calc::UnitsDescription channel_units(const std::wstring& unit)
+calc::UnitsDescription channel_units(const Document& document, std::size_t channel)
 {
+    const std::wstring& unit = document.channel(channel).unit();
+    if (document.record_count() > 0) {
+        const RecordChannel& last = document.record(document.record_count() - 1).channel(channel);
+        if (last.base_unit == unit && last.calibrated_unit == unit &&
+            last.conversion == Conversion{1.0, 0.0, last.conversion.prefix_index})
+            return calc::units_of(last);
+    }
     calc::UnitsDescription units;
     units.raw_unit = unit;
     units.converted_unit = unit;

@@ -32,7 +32,8 @@ HRESULT make_channel_source(std::shared_ptr<const kymora::Document> document,
 HRESULT make_channel_object(const kymora::Document& document, LONG record, LONG channel,
                             IUnknown** object);
 
-// The units of a channel's own unit: a base unit, prefix none, no conversion.
-calc::UnitsDescription channel_units(const std::wstring& unit);
+// The units of a channel's own unit, no calibration: its unit, with the prefix kept apart when its
+// records keep it so (a recording's "µL" read from text) while the last of them is uncalibrated.
+calc::UnitsDescription channel_units(const kymora::Document& document, std::size_t channel);
 
 }  // namespace kymora::hostobjects

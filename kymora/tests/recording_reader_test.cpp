@@ -36,6 +36,40 @@ TEST(RecordingReader, ReadsColumnsUnitsAndSamples)
     EXPECT_EQ(samples_of(document, 0, 1), (std::vector<float>{100.0f, 101.0f, 102.5f}));
 }
 
+// A unit that is an SI prefix of the host's before a unit those prefix is read as that unit with
+// the prefix kept apart, as a host that records the two apart keeps it: the samples stay in the
+// unit as written, shown in it by a scale of 1, with the prefix's index, in every record. Any
+// other unit stands alone, as written.
+TEST(RecordingReader, KeepsAnSiPrefixApartFromTheUnitItLeads)
+{
+    const struct {
+        const char* unit;
+        std::int32_t prefix;
+    } cases[] = {
+        // Micro as the micro sign, the Greek mu and u.
+        {"\xC2\xB5L", 6}, {"\xCE\xBCS", 6}, {"uV", 6},
+        {"aL", 2}, {"fL", 3}, {"pF", 4}, {"nA", 5}, {"mL", 7}, {"ml", 7}, {"mS", 7}, {"mV", 7}, {"ms", 7}, {"mm", 7},
+        {"mmol", 7}, {"kPa", 9}, {"kg", 9}, {"MHz", 10}, {"G\xCE\xA9", 11},
+        // A unit alone, a unit with no prefix of the host's, and units these do not prefix.
+        {"L", 1}, {"S", 1}, {"m", 1}, {"dL", 1}, {"cmH2O", 1}, {"TPa", 1}, {"mmHg", 1}, {"mM", 1}, {"RVU", 1},
+        {"bpm", 1}, {"%", 1}, {"mL/min", 1}, {"\xC2\xB0" "C", 1}, {"", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        const std::string heading = *c.unit != 0 ? std::string("Signal (") + c.unit + ")" : "Signal";
+        const Document document = parse_recording("Time (s)," + heading + "\n0,1.5\n1,2\n# record\n5,3\n6,4\n");
+        const std::wstring unit = document.channel(0).unit();
+        ASSERT_EQ(document.record_count(), 2u);
+        for (std::size_t r = 0; r < 2; ++r) {
+            const RecordChannel& part = document.record(r).channel(0);
+            EXPECT_EQ(part.base_unit, unit);
+            EXPECT_EQ(part.calibrated_unit, unit);
+            EXPECT_EQ(part.conversion, (Conversion{1.0, 0.0, c.prefix}));
+        }
+        EXPECT_EQ(samples_of(document, 1, 0), (std::vector<float>{3.0f, 4.0f}));
+    }
+}
+
 TEST(RecordingReader, DetectsTheDelimiterFromTheHeader)
 {
     for (const char* text : {"Time\tP (mmHg)\tV\n0\t1.5\t2\n1\t3\t4\n", "Time;P (mmHg);V\n0;1.5;2\n1;3;4\n",

@@ -15,6 +15,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <cwchar>
 #include <limits>
 #include <string>
 #include <unistd.h>
@@ -260,6 +261,28 @@ TEST(DocumentFile, RefusesAPrefixIndexItsUnitDoesNotBeginWith)
     for (const std::uint32_t index : {7u, 0u, 8u, 12u})
         EXPECT_EQ(parse_document_file(with_prefix(index)).recording.record(1).channel(0).conversion.prefix_index,
                   static_cast<std::int32_t>(index));
+}
+
+// A prefix kept apart from a recording's unit as the recording spells it ("uL", the Greek mu)
+// leads the unit as its letter would: the document keeps it and reads back as it was. A
+// spelling of another prefix does not.
+TEST(DocumentFile, KeepsAPrefixAsTheRecordingSpellsIt)
+{
+    for (const wchar_t* unit : {L"\u00B5L", L"uL", L"\u03BCS"}) {
+        SCOPED_TRACE(std::string(unit, unit + std::wcslen(unit)));
+        Document recording;
+        recording.add_channel(L"Volume", unit);
+        recording.add_record(0.0, 0.001);
+        recording.append_samples(0, 0, std::vector<float>{1.0f, 2.0f});
+        recording.record(0).channel(0).conversion.prefix_index = 6;
+        const DocumentFile read = parse_document_file(document_file_bytes(recording, {}));
+        const RecordChannel& part = read.recording.record(0).channel(0);
+        EXPECT_EQ(part.base_unit, unit);
+        EXPECT_EQ(part.calibrated_unit, unit);
+        EXPECT_EQ(part.conversion, (Conversion{1.0, 0.0, 6}));
+        recording.record(0).channel(0).conversion.prefix_index = 7;
+        EXPECT_THROW(document_file_bytes(recording, {}), DocumentFileError);
+    }
 }
 
 // The little-endian fields of a stream, written out by hand.

@@ -77,7 +77,7 @@ TEST_F(RecordUnits, AreTheRecordsUnitAndConversion)
     EXPECT_EQ(units(-1, 0, &description), E_INVALIDARG);
 }
 
-TEST_F(RecordUnits, OfTheSamplingSetUpAreTheChannelsUnit)
+TEST_F(RecordUnits, OfTheSamplingSetUpAreTheChannelsUnitAsItsRecordsKeepItsPrefix)
 {
     ComPtr<IHostSamplingUnits> sampling;
     ASSERT_EQ(document->QueryInterface(IID_IHostSamplingUnits,
@@ -87,8 +87,22 @@ TEST_F(RecordUnits, OfTheSamplingSetUpAreTheChannelsUnit)
     ASSERT_EQ(sampling->GetSamplingChannelUnits(0, 1, object.ReleaseAndGetAddressOf()), S_OK);
     const calc::UnitsDescription* description = calc::describe_units(object.Get());
     EXPECT_EQ(description->raw_unit, L"mS");
-    EXPECT_FALSE(description->conversion_set);
+    EXPECT_FALSE(description->conversion_set) << "the last record's calibration is not the set-up's";
     EXPECT_EQ(sampling->GetSamplingChannelUnits(0, 2, object.ReleaseAndGetAddressOf()), E_INVALIDARG);
+
+    // Records that keep the prefix of their mV apart, as a recording read from text does: the
+    // set-up's units keep it so too, mV to V by 1e-3 with the prefix m.
+    for (std::size_t record = 0; record < data->record_count(); ++record)
+        data->record(record).channel(0).conversion.prefix_index = 7;
+    ASSERT_EQ(sampling->GetSamplingChannelUnits(0, 0, object.ReleaseAndGetAddressOf()), S_OK);
+    description = calc::describe_units(object.Get());
+    EXPECT_EQ(description->raw_unit, L"mV");
+    EXPECT_EQ(description->raw_prefix, 1);
+    EXPECT_TRUE(description->conversion_set);
+    EXPECT_EQ(description->converted_unit, L"V");
+    EXPECT_EQ(description->converted_prefix, 7);
+    EXPECT_EQ(description->scale, 1e-3);
+    EXPECT_EQ(description->offset, 0.0);
 }
 
 TEST_F(RecordUnits, SetForAChannelReachEveryRecord)
