@@ -57,12 +57,14 @@ TEST_F(NonpositiveVolume, IsWarnedWithTheStepsAndVedAndGivesNoEjectionFraction)
     ASSERT_EQ(saved.status, 0) << saved.err;
     const std::regex range("in loops ([0-9]+)-([0-9]+) \\(([0-9]+) of ([0-9]+); Ved (\\S+) to (\\S+) \u00B5L\\): their EF, "
                            "a ratio over it, is left empty; the volume is channel 2 \\(Volume, \u00B5L\\), calibrated "
-                           "as ch\\(2, \"base\"\\) \u00B5L; less the parallel volume ([0-9.]+) \u00B5L");
+                           "as \\(1e-06 \\* ch\\(2, \"base\"\\) \\+ 0\\) L, the channel's own conversion of "
+                           "ch\\(2, \"base\"\\) in \u00B5L; in \u00B5L, divided by 1e-06; less the parallel volume "
+                           "([0-9.]+) \u00B5L");
     for (const double parallel : {50.0, 9.9}) {
         const std::string name = parallel == 50.0 ? "50" : "9.9";
         SCOPED_TRACE(name);
         const Outcome applied = kymora({"workflow", Out("occ.kyd"), "--script", Script("apply.txt", "wait 1\n"), "-o",
-                                        Out("applied"), "--workflow-type", "0", "--set", "6.18=" + name, "--set",
+                                        Out("applied"), "--workflow-type", "0", "--set", "6.18=" + name + "e-6", "--set",
                                         "6.19=true", "--save", Out(name + ".kyd")});
         ASSERT_EQ(applied.status, 0) << applied.err;
         const Outcome analysed = kymora({"analyze", Out(name + ".kyd"), "-o", Out(name)});
@@ -107,7 +109,9 @@ TEST_F(NonpositiveVolume, IsWarnedWithTheStepsAndVedAndGivesNoEjectionFraction)
             // of the fourth digit, and half a float place of the sample.
             for (const auto& [printed, expected] : {std::pair(match[5].str(), low), std::pair(match[6].str(), high)})
                 EXPECT_NEAR(std::stod(printed), expected, 5e-4 * std::fabs(expected) + 0x1p-24 * 34.0) << printed;
-            EXPECT_EQ(std::stod(match[7]), parallel);
+            // Stored in litres, shown over the prefix's 1e-6 as the step subtracts it: within a
+            // few roundings of a double.
+            EXPECT_NEAR(std::stod(match[7]), parallel, 1e-15 * parallel);
         }
     }
 
