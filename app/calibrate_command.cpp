@@ -14,6 +14,7 @@
 #include "kymora/document.h"
 #include "kymora/recording_file.h"
 #include "kymora/utf8.h"
+#include "platform/com/error_info.h"
 
 #include <algorithm>
 #include <charconv>
@@ -391,9 +392,12 @@ void apply(ITavrinSettings& settings, LONG kind, const std::vector<Setting>& val
             throw std::runtime_error("setting " + std::to_string(kind) + "." + std::to_string(setting.id) + " '" +
                                      utf8(setting.text) + "' was refused" + (why.empty() ? "" : ": " + why));
     }
-    settings.Commit(kind);
+    SetErrorInfo(0, nullptr);
+    const bool committed = settings.Commit(kind) != E_FAIL;
     const ModelStatus status = status_of(settings, kind);
     if (status.code != 0 && !status.why.empty()) throw std::runtime_error("refused: " + status.why);
+    // A calibration its calibrator could not bind is refused by the commit alone.
+    if (!committed) throw std::runtime_error("refused: " + error_object_text(IID_ITavrinSettings));
 }
 
 // Gives the channel the calibrator's units, as the module binds a calibrated channel, and says
@@ -405,9 +409,12 @@ void calibrate(ITavrinSettings& settings, const ModuleDocument& document, const 
         return;
     }
     ComPtr<IUnknown> units;
-    if (FAILED(settings.Calibrate(c.calibrator, c.channel, units.ReleaseAndGetAddressOf())))
+    SetErrorInfo(0, nullptr);
+    if (FAILED(settings.Calibrate(c.calibrator, c.channel, units.ReleaseAndGetAddressOf()))) {
+        const std::string why = error_object_text(IID_ITavrinSettings);
         throw std::runtime_error(std::string("the ") + c.name + " calibrator could not calibrate channel " +
-                                 std::to_string(c.channel + 1));
+                                 std::to_string(c.channel + 1) + (why.empty() ? "" : ": " + why));
+    }
     if (FAILED(document.host_document().set_channel_units(c.channel, units.Get())))
         throw std::runtime_error("the host refused the units of channel " + std::to_string(c.channel + 1));
     print_calibrated_channel(document.recording(), c.name, c.channel);

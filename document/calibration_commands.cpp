@@ -12,11 +12,11 @@
 #include "calibration/calibrator_base.h"
 #include "calibration/calibrator_host.h"
 #include "calibration/volume_calibrator.h"
+#include "document/calibration_standing.h"
 #include "document/channel_lists.h"
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/applied_flag.h"
 #include "document/models/model_base_no_tpl.h"
-#include "document/models/model_factory.h"
 #include "document/models/setting_reads.h"
 #include "document/setting_ids.h"
 #include "document/setting_text.h"
@@ -87,16 +87,14 @@ std::optional<HRESULT> RefusedValue(ModelBaseNoTpl& model, std::int32_t id, cons
                                         why->message.CStr());
 }
 
-// What a macro would leave applied is held to what the calibration's step applies, as a typed
-// value and a document's are: worked out on a copy of the model, values that calibration could
-// not apply leave the caller an error object naming its flag and why, with nothing stored.
-std::optional<HRESULT> RefusedApplied(ModelBaseNoTpl& model, const std::function<void(ModelBaseNoTpl&)>& change)
+// What a macro would leave applied is held to what the calibration's step applies and its
+// calibrator binds, as a typed value and a document's are: worked out on a copy of the model,
+// values that cannot stand leave the caller an error object naming the flag and why, with
+// nothing stored.
+std::optional<HRESULT> RefusedApplied(TavrinDocument& document, ModelBaseNoTpl& model,
+                                      const std::function<void(ModelBaseNoTpl&)>& change)
 {
-    const std::shared_ptr<Model> copy = AdoptModel(CreateModel(model.GetModelNumber(), nullptr));
-    ModelBaseNoTpl* changed = SettingsOf(copy);
-    if (changed == nullptr || !changed->CopyFrom(&model)) return std::nullopt;
-    change(*changed);
-    const std::optional<StoredSettingOutOfRange> why = AppliedFlagWithoutCalibration(*changed);
+    const std::optional<StoredSettingOutOfRange> why = AppliedCalibrationAfterChange(document, model, change);
     if (!why) return std::nullopt;
     return MOX::RefuseWithErrorInfo(E_FAIL, IID_IMessageHandler, DescribeAppliedFlag(model, *why, L"may not hold"));
 }
@@ -280,7 +278,7 @@ HRESULT TavrinDocument::ApplyTavrinSalineCalibration(double parallelConductance)
         if (const auto refused = RefusedValue(*saline, ParallelConductanceId, parallelConductance,
                                               FormatDoubleSetting(parallelConductance)))
             return *refused;
-        if (const auto refused = RefusedApplied(*saline, [&](ModelBaseNoTpl& changed) {
+        if (const auto refused = RefusedApplied(*this, *saline, [&](ModelBaseNoTpl& changed) {
                 changed.SetDoubleSetting(ParallelConductanceId, parallelConductance);
                 changed.SetBoolSetting(SalineAppliedId, true);
             }))
@@ -305,7 +303,7 @@ HRESULT TavrinDocument::ApplyTavrinCuvetteCalibration(double slope, double inter
     if (ModelBaseNoTpl* cuvette = SettingsOf(GetModel(CuvetteKind))) {
         for (const auto& [id, value] : {std::pair{CuvetteSlopeId, slopeInLitres}, {CuvetteInterceptId, interceptInLitres}})
             if (const auto refused = RefusedValue(*cuvette, id, value, FormatDoubleSetting(value))) return *refused;
-        if (const auto refused = RefusedApplied(*cuvette, [&](ModelBaseNoTpl& changed) {
+        if (const auto refused = RefusedApplied(*this, *cuvette, [&](ModelBaseNoTpl& changed) {
                 changed.SetBoolSetting(CuvetteAppliedId, true);
                 changed.SetDoubleSetting(CuvetteSlopeId, slopeInLitres);
                 changed.SetDoubleSetting(CuvetteInterceptId, interceptInLitres);
