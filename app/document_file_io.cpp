@@ -100,10 +100,10 @@ void load_module_streams(const ModuleDocument& module, const std::vector<kymora:
     for (const kymora::ModuleStream& stream : streams)
         if (stream.module == name) own.push_back(&stream);
     std::sort(own.begin(), own.end(), [](const auto* a, const auto* b) { return a->index < b->index; });
-    std::vector<bool> loaded;
+    std::vector<bool> held;
     for (const kymora::ModuleStream* stream : own) {
-        loaded.resize(std::max<std::size_t>(loaded.size(), stream->index + 1));
-        loaded[stream->index] = true;
+        held.resize(std::max<std::size_t>(held.size(), stream->index + 1));
+        held[stream->index] = true;
         const ComPtr<IPersistStreamInit> persist = persist_object(module, stream->index);
         if (!persist)
             throw std::runtime_error(path + ": the module keeps no settings stream " + std::to_string(stream->index));
@@ -123,7 +123,7 @@ void load_module_streams(const ModuleDocument& module, const std::vector<kymora:
     for (unsigned index = 0;; ++index) {
         const ComPtr<IPersistStreamInit> persist = persist_object(module, index);
         if (!persist) break;
-        if (index >= loaded.size() || !loaded[index]) persist->InitNew();
+        if (index >= held.size() || !held[index]) persist->InitNew();
     }
     const std::vector<standin::MessageBoxRecord>& boxes = standin::message_boxes();
     for (std::size_t i = told; i < boxes.size(); ++i)
