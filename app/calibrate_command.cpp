@@ -15,6 +15,7 @@
 #include "kymora/document.h"
 #include "kymora/recording_file.h"
 #include "kymora/utf8.h"
+#include "platform/com/error_info.h"
 
 #include <algorithm>
 #include <charconv>
@@ -45,14 +46,17 @@ std::string calibrate_help()
            "\n"
            "Calibrates channels of the recording FILE as the module's workflow does: each\n"
            "calibration given is stored in its settings model, marked applied and committed;\n"
-           "a model that then reports a problem is refused with its title and text. Each\n"
-           "calibrated channel gets its calibrator's units, whose unit, point texts and line\n"
-           "(calibrated = scale x + offset) are printed, with the calculation text of the\n"
-           "calibrated volume channel. OUT receives the recording with those channels\n"
-           "converted into their new units. A line no channel's units can hold (a scale that\n"
-           "is not a normal double, an offset that is not finite) is refused, and so is a\n"
-           "calibration that turns a sample past the largest single-precision float\n"
-           "(3.40282347e+38), which a recording's samples are: either names the limits.\n"
+           "a model that then reports a problem is refused with its title and text, as is a\n"
+           "calibration its calibrator could not apply to the channel (two raw values given\n"
+           "one value, or the channel's samples all one value or beyond the floats once\n"
+           "calibrated), saying why. Each calibrated channel gets its calibrator's units, whose\n"
+           "unit, point texts and line (calibrated = scale x + offset) are printed, with the\n"
+           "calculation text of the calibrated volume channel. OUT receives the recording\n"
+           "with those channels converted into their new units. A line no channel's units can\n"
+           "hold (a scale that is not a normal double, an offset that is not finite) is\n"
+           "refused, and so is a calibration that turns a sample past the largest\n"
+           "single-precision float (3.40282347e+38), which a recording's samples are: either\n"
+           "names the limits.\n"
            "\n"
            "Channels are numbered from 1. Values are typed as a workflow step shows them: raw\n"
            "values in the channel's unit, calibrated values in the unit of their step (U, or\n"
@@ -380,9 +384,12 @@ void apply(ITavrinSettings& settings, LONG kind, const std::vector<Setting>& val
             throw std::runtime_error("setting " + std::to_string(kind) + "." + std::to_string(setting.id) + " '" +
                                      utf8(setting.text) + "' was refused" + (why.empty() ? "" : ": " + why));
     }
-    settings.Commit(kind);
+    SetErrorInfo(0, nullptr);
+    const bool committed = settings.Commit(kind) != E_FAIL;
     const ModelStatus status = status_of(settings, kind);
     if (status.code != 0 && !status.why.empty()) throw std::runtime_error("refused: " + status.why);
+    // A calibration its calibrator could not bind is refused by the commit alone.
+    if (!committed) throw std::runtime_error("refused: " + error_object_text(IID_ITavrinSettings));
 }
 
 // Gives the channel the calibrator's units, as the module binds a calibrated channel, and says
@@ -394,13 +401,14 @@ void calibrate(ITavrinSettings& settings, const ModuleDocument& document, const 
         return;
     }
     ComPtr<IUnknown> units;
-    if (FAILED(settings.Calibrate(c.calibrator, c.channel, units.ReleaseAndGetAddressOf())))
+    SetErrorInfo(0, nullptr);
+    if (FAILED(settings.Calibrate(c.calibrator, c.channel, units.ReleaseAndGetAddressOf()))) {
+        const std::string why = error_object_text(IID_ITavrinSettings);
         throw std::runtime_error(std::string("the ") + c.name + " calibrator could not calibrate channel " +
-                                 std::to_string(c.channel + 1));
+                                 std::to_string(c.channel + 1) + (why.empty() ? "" : ": " + why));
+    }
     if (FAILED(document.host_document().set_channel_units(c.channel, units.Get())))
         throw std::runtime_error("the host refused the units of channel " + std::to_string(c.channel + 1));
-    if (const auto why = unrecordable_samples(document.recording(), std::string("--") + c.name, c.channel))
-        throw std::runtime_error(*why);
     print_calibrated_channel(document.recording(), c.name, c.channel);
 }
 

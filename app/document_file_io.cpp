@@ -3,13 +3,16 @@
 #include "app/ecg_detector_item.h"
 #include "app/progress.h"
 #include "app/settings_calls.h"
+#include "app/text_output.h"
 #include "kymora/hresult_text.h"
 #include "kymora/utf8.h"
 #include "platform/com/error_info.h"
 #include "platform/com/memory_stream.h"
 #include "platform/com/persist.h"
+#include "platform/win32/message_box.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 namespace app {
@@ -89,14 +92,18 @@ kymora::DocumentFile read_document(const std::string& path)
 }
 
 void load_module_streams(const ModuleDocument& module, const std::vector<kymora::ModuleStream>& streams,
-                         const std::string& path)
+                         const std::string& path, const std::string& command)
 {
+    const std::size_t told = standin::message_boxes().size();
     const std::wstring name = module_name();
     std::vector<const kymora::ModuleStream*> own;
     for (const kymora::ModuleStream& stream : streams)
         if (stream.module == name) own.push_back(&stream);
     std::sort(own.begin(), own.end(), [](const auto* a, const auto* b) { return a->index < b->index; });
+    std::vector<bool> held;
     for (const kymora::ModuleStream* stream : own) {
+        held.resize(std::max<std::size_t>(held.size(), stream->index + 1));
+        held[stream->index] = true;
         const ComPtr<IPersistStreamInit> persist = persist_object(module, stream->index);
         if (!persist)
             throw std::runtime_error(path + ": the module keeps no settings stream " + std::to_string(stream->index));
@@ -111,15 +118,27 @@ void load_module_streams(const ModuleDocument& module, const std::vector<kymora:
             throw std::runtime_error(path + ": the module's settings stream " + std::to_string(stream->index) +
                                      " does not load: " + kymora::hresult_text(loaded) + why_it_failed(persist));
     }
+    // A stream the file does not hold starts new, as a host starts it: the module then knows
+    // that the document is read whole.
+    for (unsigned index = 0;; ++index) {
+        const ComPtr<IPersistStreamInit> persist = persist_object(module, index);
+        if (!persist) break;
+        if (index >= held.size() || !held[index]) persist->InitNew();
+    }
+    const std::vector<standin::MessageBoxRecord>& boxes = standin::message_boxes();
+    for (std::size_t i = told; i < boxes.size(); ++i)
+        std::fprintf(stderr, "kymora %s: warning: %s: %s\n", command.c_str(), path.c_str(),
+                     utf8(boxes[i].text).c_str());
 }
 
-std::unique_ptr<ModuleDocument> open_module_document(const std::string& path, std::string* refusal)
+std::unique_ptr<ModuleDocument> open_module_document(const std::string& path, const std::string& command,
+                                                     std::string* refusal)
 {
     if (!kymora::is_document_file(path)) return std::make_unique<ModuleDocument>(path);
     kymora::DocumentFile file = read_document(path);
     auto module = std::make_unique<ModuleDocument>(std::move(file.recording), path);
     try {
-        load_module_streams(*module, file.streams, path);
+        load_module_streams(*module, file.streams, path, command);
         list_ecg_detector(*module);
     } catch (const std::runtime_error& refused) {
         if (refusal == nullptr) throw;

@@ -278,7 +278,7 @@ int run_calls(const std::string& file, const std::vector<std::string>& texts, co
 
     // Opened as the host opens it: its views bound and its vazor attached, so that it analyses the
     // region its settings set up.
-    const std::unique_ptr<ModuleDocument> document = open_module_document(file);
+    const std::unique_ptr<ModuleDocument> document = open_module_document(file, "macro");
     document->bind_views();
     calling_module([&] { document->attach_vazor(); });
     for (std::size_t i = 0; i < calls.size(); ++i) {

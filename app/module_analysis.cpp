@@ -3,7 +3,6 @@
 #include "app/analysis_methods.h"
 #include "app/analysis_region.h"
 #include "app/analyzer_settings.h"
-#include "app/calibrated_channel.h"
 #include "app/document_file_io.h"
 #include "app/ecg_detector_item.h"
 #include "app/loop_list.h"
@@ -19,6 +18,7 @@
 #include "kymora/document.h"
 #include "kymora/hostobjects/recording_player.h"
 #include "kymora/hostobjects/services.h"
+#include "platform/com/error_info.h"
 #include "platform/win32/message_box.h"
 
 #include <cstdio>
@@ -75,8 +75,6 @@ void apply_settings(const ModuleDocument& module, const std::vector<SettingChang
         if (recording.record(record).channel(pressure).calibrated_unit != L"mmHg")
             throw std::runtime_error("--pressure-cal: the module could not calibrate channel " +
                                      std::to_string(pressure + 1));
-    if (const auto why = unrecordable_samples(recording, "--pressure-cal", static_cast<LONG>(pressure)))
-        throw std::runtime_error(*why);
 }
 
 // What the module's document does as the host opens the recording: its views are bound, it
@@ -100,6 +98,25 @@ void run_module_analysis(const ModuleDocument& module, const std::vector<Setting
     for (const standin::MessageBoxRecord& box : standin::message_boxes())
         std::fprintf(stderr, "kymora %s: %s: %s\n", command.c_str(), utf8(box.caption).c_str(),
                      utf8(box.text).c_str());
+}
+
+// The volumes the tables show are those their method line names: a volume calibration applied
+// that the module cannot bind to the channel (the channel would keep other units) is refused,
+// with why.
+void check_volume_calibration(const ModuleDocument& module)
+{
+    const ComPtr<ITavrinSettings> settings = settings_of(module);
+    const std::optional<double> channel = parse_number(setting_text(*settings.Get(), SetupKind, 2));
+    if (!channel || settings->IsCalibrated(VolumeCalibratorIndex) != S_OK)
+        return;
+    SetErrorInfo(0, nullptr);
+    ComPtr<IUnknown> units;
+    if (SUCCEEDED(settings->Calibrate(VolumeCalibratorIndex, static_cast<LONG>(*channel),
+                                      units.ReleaseAndGetAddressOf())))
+        return;
+    const std::string why = error_object_text(IID_ITavrinSettings);
+    throw std::runtime_error("the volume calibration cannot be applied to channel " +
+                             std::to_string(static_cast<long>(*channel) + 1) + (why.empty() ? "" : ": " + why));
 }
 
 // The block of --online BLOCK: a whole number of ticks from 1.
@@ -308,7 +325,7 @@ ModuleAnalysis analyse_recording(const Arguments& arguments, const std::string& 
     analysis.module = std::make_unique<ModuleDocument>(std::move(recording), path);
     const ModuleDocument& module = *analysis.module;
     calling_module([&] {
-        load_module_streams(module, streams, path);
+        load_module_streams(module, streams, path, command);
         if (prepared)
             prepared(module);
         std::vector<SettingChange> changes = analyzer_settings(setup, region, pressure, volume);
@@ -317,6 +334,7 @@ ModuleAnalysis analyse_recording(const Arguments& arguments, const std::string& 
         run_module_analysis(module, changes, given, pressure, path, command);
         if (sampled)
             sample_online(module, *sampled, *block, path);
+        check_volume_calibration(module);
         list_ecg_detector(module);
         exclude_loops(excluded, module);
         analysis.comments = analysis_methods(module);

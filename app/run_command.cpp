@@ -75,7 +75,7 @@ int run_command_main(const Arguments& arguments)
     const std::optional<std::wstring> path = kymora::decode_utf8(words[1]);
     if (!path) throw UsageError("the path is not valid UTF-8");
 
-    const std::unique_ptr<ModuleDocument> opened = open_module_document(words[0]);
+    const std::unique_ptr<ModuleDocument> opened = open_module_document(words[0], "run");
     const ModuleDocument& document = *opened;
     const std::vector<MenuRow> rows = module_menu();
     const auto row = std::find_if(rows.begin(), rows.end(), [&](const MenuRow& candidate) {

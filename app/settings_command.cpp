@@ -95,7 +95,7 @@ int settings_main(const Arguments& arguments)
     std::string refusal;
     const std::unique_ptr<ModuleDocument> document =
         arguments.positional().empty() ? std::make_unique<ModuleDocument>()
-                                       : open_module_document(arguments.positional().front(), &refusal);
+                                       : open_module_document(arguments.positional().front(), "settings", &refusal);
     const ComPtr<ITavrinSettings> settings = settings_of(*document);
     if (refusal.empty()) set_settings(*settings.Get(), changes, "settings");
 

@@ -103,7 +103,7 @@ int workflow_main(const Arguments& arguments)
     const auto save = arguments.value("--save");
     const std::optional<fs::path> document = save ? std::optional(wide_path(*save, "--save")) : std::nullopt;
 
-    const std::unique_ptr<ModuleDocument> module = open_module_document(path);
+    const std::unique_ptr<ModuleDocument> module = open_module_document(path, "workflow");
     module->bind_views();
     prepare_workflow(*module, request, "workflow");
     // Without the vazor attached the document analyses nothing, Analyze in the view included.

@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
+#include <limits>
+#include <locale>
+#include <sstream>
 
 #include "calibration/model_values.h"
 #include "document/models/model.h"
 #include "document/setting_ids.h"
+#include "foundation/format_stream.h"
+#include "foundation/module_instance.h"
 #include "foundation/number_format.h"
 #include "foundation/xvsk.h"
 #include "host/tavrin_document.h"
@@ -22,6 +27,13 @@ constexpr HRESULT BadBlock = static_cast<HRESULT>(0xA004820A);
 
 constexpr std::int32_t RegionModeId = 27;
 constexpr LONG NoRecord = 0x7FFFFFFF;
+
+// Why a calibration gives no units, or units a channel cannot take.
+constexpr UINT NoNumberText = 495;
+constexpr UINT OneValueText = 496;
+constexpr UINT SamplesAlikeText = 497;
+constexpr UINT SamplesBeyondText = 498;
+constexpr UINT NoUnitsText = 499;
 
 // The calibration region of the set-up: {sample offset; record} at either end.
 struct Region {
@@ -77,6 +89,24 @@ std::wstring PointText(double value)
 }
 
 BSTR Allocate(const std::wstring& text) { return SysAllocString(text.c_str()); }
+
+// "1.5 mL": six significant digits, enough to tell the user's values apart.
+std::wstring Quantity(double value, const std::wstring& unit)
+{
+    std::wostringstream text;
+    text.imbue(std::locale::classic());
+    text << value;
+    if (!unit.empty()) text << L' ' << unit;
+    return text.str();
+}
+
+template <class... Arguments>
+std::wstring Formatted(UINT format, const Arguments&... arguments)
+{
+    VSK::OFormatStringStream text(format);
+    (text << ... << arguments);
+    return text.Str().CStr();
+}
 
 }  // namespace
 
@@ -225,6 +255,71 @@ HRESULT CalibratorBase::Load(VSK::BinIStream& stream, std::wstring* why)
     return S_OK;
 }
 
+CalibratorBase::ModelStandIn::ModelStandIn(CalibratorBase& calibrator, std::shared_ptr<Model> standIn)
+    : m_held(standIn ? calibrator.HeldModel(standIn->GetModelNumber()) : nullptr), m_other(std::move(standIn))
+{
+    if (m_held != nullptr) m_held->swap(m_other);
+}
+
+CalibratorBase::ModelStandIn::~ModelStandIn()
+{
+    if (m_held != nullptr) m_held->swap(m_other);
+}
+
+std::optional<CalibratorBase::SampleRange> CalibratorBase::GetSampleRange(LONG channel) const
+{
+    std::optional<SampleRange> range;
+    const LONG records = m_host.GetRecordCount();
+    for (LONG record = 0; record < records; ++record) {
+        const auto shown = m_host.GetShownSampleRange(record, channel);
+        if (!shown) continue;
+        // The record's conversion is linear: its ends stay ends, perhaps swapped.
+        const double first = ToRawBaseValue(channel, record, shown->first);
+        const double second = ToRawBaseValue(channel, record, shown->second);
+        const double low = std::min(first, second);
+        const double high = std::max(first, second);
+        if (!std::isfinite(low) || !std::isfinite(high)) continue;
+        if (!range) {
+            range = SampleRange{low, high, shown->first, shown->second};
+            continue;
+        }
+        range->rawLowest = std::min(range->rawLowest, low);
+        range->rawHighest = std::max(range->rawHighest, high);
+        range->shownLowest = std::min(range->shownLowest, shown->first);
+        range->shownHighest = std::max(range->shownHighest, shown->second);
+    }
+    return range;
+}
+
+std::optional<std::wstring> CalibratorBase::WhyNotBindable(LONG channel)
+{
+    if (!IsCalibrated()) return std::nullopt;
+    m_whyNoUnits = VSK::String::ConstructFromResource(VSK::ModuleInstance(), NoUnitsText, true).CStr();
+    ComPtr<IUnknown> units;
+    if (!Calibrate(channel, units.ReleaseAndGetAddressOf()) || !units) return m_whyNoUnits;
+    const std::optional<UnitsQuery> query = QueryUnits(units.Get());
+    const std::optional<SampleRange> range = GetSampleRange(channel);
+    if (!query || !query->HasConversion() || !range) return std::nullopt;
+    // The host serves each sample as a float, in the unit the conversion shows.
+    const VSK::PrefixedUnit unit(query->convertedUnit, static_cast<int>(query->conversion.prefixIndex));
+    const auto shown = [&](double raw) {
+        return unit.FromBaseValue(raw * query->conversion.scale + query->conversion.offset);
+    };
+    const double lowest = shown(range->rawLowest);
+    const double highest = shown(range->rawHighest);
+    const std::wstring shownUnit = m_document.GetChannelUnit(channel).GetText();
+    const std::wstring number = std::to_wstring(static_cast<long long>(channel) + 1);
+    const std::wstring from = Quantity(range->shownLowest, shownUnit);
+    const std::wstring to = Quantity(range->shownHighest, shownUnit);
+    if (!std::isfinite(static_cast<float>(lowest)) || !std::isfinite(static_cast<float>(highest)))
+        return Formatted(SamplesBeyondText, number, from, to, Quantity(lowest, unit.GetText()),
+                         Quantity(highest, unit.GetText()),
+                         Quantity(std::numeric_limits<float>::max(), unit.GetText()));
+    if (range->rawLowest < range->rawHighest && static_cast<float>(lowest) == static_cast<float>(highest))
+        return Formatted(SamplesAlikeText, number, from, to, Quantity(lowest, unit.GetText()));
+    return std::nullopt;
+}
+
 std::optional<CalibratorBase::Uncalibrated> CalibratorBase::UncalibratedUnits(LONG channel)
 {
     ComPtr<IUnknown> units = FindChannelUnits(channel);
@@ -247,14 +342,24 @@ bool CalibratorBase::GiveBackUncalibrated(LONG channel, IUnknown** units) const
 bool CalibratorBase::CreateTwoPointUnits(const Uncalibrated& uncalibrated, double raw1,
                                          double raw2, double calibrated1, double calibrated2,
                                          const VSK::PrefixedUnit& calibratedUnit,
-                                         IUnknown** units) const
+                                         IUnknown** units)
 {
-    for (const double value : {raw1, raw2, calibrated1, calibrated2})
-        if (!std::isfinite(value)) return false;
-    const ComPtr<IHostUnitsFactory> factory = GetUnitsFactory();
-    if (!factory) return false;
     const VSK::PrefixedUnit rawUnit = uncalibrated.query.RawPrefixedUnit();
     const std::wstring rawText = rawUnit.GetText();
+    for (const auto& [raw, calibrated] : {std::pair{raw1, calibrated1}, {raw2, calibrated2}})
+        if (!std::isfinite(raw) || !std::isfinite(calibrated)) {
+            m_whyNoUnits = Formatted(NoNumberText, Quantity(rawUnit.FromBaseValue(raw), rawText));
+            return false;
+        }
+    // The host reads the line back from the texts: two that read alike make no line.
+    if (PointText(calibrated1) == PointText(calibrated2)) {
+        m_whyNoUnits = Formatted(OneValueText, Quantity(rawUnit.FromBaseValue(raw1), rawText),
+                                 Quantity(rawUnit.FromBaseValue(raw2), rawText),
+                                 Quantity(calibrated1, calibratedUnit.GetText()));
+        return false;
+    }
+    const ComPtr<IHostUnitsFactory> factory = GetUnitsFactory();
+    if (!factory) return false;
     BSTR texts[] = {Allocate(uncalibrated.query.rawUnit),
                     Allocate(PointText(rawUnit.FromBaseValue(raw1)) + rawText),
                     Allocate(PointText(rawUnit.FromBaseValue(raw2)) + rawText),

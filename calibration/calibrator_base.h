@@ -6,14 +6,18 @@
 // back.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "calibration/calibrator_host.h"
 #include "foundation/bin_stream.h"
 
 namespace Tavrin {
 
+class Model;
 class TavrinDocument;
 
 class CalibratorBase {
@@ -29,6 +33,29 @@ public:
     virtual bool IsCalibrated() = 0;
     // The calibrated unit.
     virtual VSK::PrefixedUnit GetUnits(LONG channel) = 0;
+    // The kinds of the models it reads, in the order of the steps it takes them in.
+    virtual std::vector<std::int32_t> StepKinds() const = 0;
+
+    // Why the calibration, applied, cannot be bound to the channel: it gives no units, or units
+    // under which the channel's samples (those of every record) would all read one value or
+    // leave the float range a recording holds them in. None when it can, and while it is not
+    // applied.
+    std::optional<std::wstring> WhyNotBindable(LONG channel);
+
+    // While it lives, the calibrator reads `standIn` (a model of a kind it reads) in place of
+    // the document's model of that kind: what a change would make of the calibration is worked
+    // out on a copy, and nothing is stored.
+    class ModelStandIn {
+    public:
+        ModelStandIn(CalibratorBase& calibrator, std::shared_ptr<Model> standIn);
+        ModelStandIn(const ModelStandIn&) = delete;
+        ModelStandIn& operator=(const ModelStandIn&) = delete;
+        ~ModelStandIn();
+
+    private:
+        std::shared_ptr<Model>* m_held;
+        std::shared_ptr<Model> m_other;
+    };
 
     // The cached uncalibrated units of the channel; null when none are cached.
     ComPtr<IUnknown> FindChannelUnits(LONG channel) const;
@@ -66,10 +93,14 @@ protected:
     bool GiveBackUncalibrated(LONG channel, IUnknown** units) const;
     // The host's two-point units from the uncalibrated units to the calibrated unit: the raw
     // points in base units, the calibrated ones in the calibrated unit. False when a value is
-    // not finite or the host refuses.
+    // not finite, when the two calibrated values read alike, or the host refuses; the reason is
+    // kept for WhyNotBindable.
     bool CreateTwoPointUnits(const Uncalibrated& uncalibrated, double raw1, double raw2,
                              double calibrated1, double calibrated2,
-                             const VSK::PrefixedUnit& calibratedUnit, IUnknown** units) const;
+                             const VSK::PrefixedUnit& calibratedUnit, IUnknown** units);
+    // Where the calibrator keeps the document's model of the kind; null for a kind it does not
+    // read.
+    virtual std::shared_ptr<Model>* HeldModel(std::int32_t) { return nullptr; }
 
     TavrinDocument& Document() const { return m_document; }
     const CalibratorHost& Host() const { return m_host; }
@@ -77,9 +108,21 @@ protected:
 private:
     using Cache = std::unordered_map<std::uint32_t, ComPtr<IUnknown>>;
 
+    // The least and the greatest sample of the channel over its records, in its raw base unit
+    // and as the channel shows them.
+    struct SampleRange {
+        double rawLowest;
+        double rawHighest;
+        double shownLowest;
+        double shownHighest;
+    };
+    std::optional<SampleRange> GetSampleRange(LONG channel) const;
+
     TavrinDocument& m_document;
     CalibratorHost m_host;
     Cache m_uncalibrated;
+    // Why the last CreateTwoPointUnits made no units.
+    std::wstring m_whyNoUnits;
 };
 
 }  // namespace Tavrin

@@ -1,11 +1,15 @@
 #include "calibration/calibrator_host.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "host/com_helpers.h"
 #include "host/data_document_interfaces.h"
 #include "host/host_calls.h"
 #include "host/host_getters.h"
 #include "host/host_view_interfaces.h"
 #include "host/tavrin_document.h"
+#include "kymora/calc/calc_interfaces.h"
 
 namespace Tavrin {
 namespace {
@@ -128,6 +132,28 @@ ComPtr<IUnknown> CalibratorHost::GetSelectedOrCurrentRecordUnits(LONG channel) c
 bool CalibratorHost::IsChannelSampled(LONG channel) const
 {
     return IsChannelFlagged(HostDocument(), channel, true);
+}
+
+std::optional<std::pair<double, double>> CalibratorHost::GetShownSampleRange(LONG record, LONG channel) const
+{
+    const auto data = Query<IDocumentData>(HostDocument(), IID_IDocumentData);
+    ComPtr<IUnknown> opened;
+    if (!data ||
+        FAILED(data->OpenChannel(0, channel, CalcKindSampleSource, record, 0, 0, opened.ReleaseAndGetAddressOf())))
+        return std::nullopt;
+    const auto samples = Query<IEnumFloatEx>(opened.Get(), IID_IEnumFloatEx);
+    if (!samples) return std::nullopt;
+    std::optional<std::pair<double, double>> range;
+    std::vector<float> buffer(4096);
+    for (ULONG read = 0; SUCCEEDED(samples->Next(static_cast<ULONG>(buffer.size()), buffer.data(), &read)) && read > 0;
+         read = 0)
+        for (ULONG i = 0; i < read; ++i) {
+            const double sample = buffer[i];
+            if (!std::isfinite(sample)) continue;
+            range = range ? std::pair{std::min(range->first, sample), std::max(range->second, sample)}
+                          : std::pair{sample, sample};
+        }
+    return range;
 }
 
 }  // namespace Tavrin

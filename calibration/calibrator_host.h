@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/si_prefix.h"
@@ -59,6 +60,9 @@ public:
     ComPtr<IUnknown> GetSelectedOrCurrentRecordUnits(LONG channel) const;
     // Whether the host is sampling the channel.
     bool IsChannelSampled(LONG channel) const;
+    // The least and the greatest finite sample of the record's channel, as the host serves
+    // them (in the unit the record shows); none when the record gives none.
+    std::optional<std::pair<double, double>> GetShownSampleRange(LONG record, LONG channel) const;
 
 private:
     IUnknown* HostDocument() const;

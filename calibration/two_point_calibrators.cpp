@@ -35,6 +35,11 @@ bool TwoPointCalibrator::Calibrate(LONG channel, IUnknown** units)
                                calibratedUnit, units);
 }
 
+std::shared_ptr<Model>* TwoPointCalibrator::HeldModel(std::int32_t kind)
+{
+    return kind == m_ids.kind ? &m_model : nullptr;
+}
+
 PressureCalibrator::PressureCalibrator(TavrinDocument& document)
     : TwoPointCalibrator(document, {2, 3, 4, 5, 6, 7})
 {

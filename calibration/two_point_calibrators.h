@@ -22,12 +22,14 @@ class TwoPointCalibrator : public CalibratorBase {
 public:
     bool Calibrate(LONG channel, IUnknown** units) override;
     bool IsCalibrated() override;
+    std::vector<std::int32_t> StepKinds() const override { return {m_ids.kind}; }
 
 protected:
     TwoPointCalibrator(TavrinDocument& document, const TwoPointCalibratorIds& ids);
 
     // The calibrated values as the host takes them, in the calibrated unit.
     virtual double CalibratedValue(double stored) { return stored; }
+    std::shared_ptr<Model>* HeldModel(std::int32_t kind) override;
 
     Model& CalibrationModel() const { return *m_model; }
 

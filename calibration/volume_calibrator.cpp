@@ -76,6 +76,20 @@ VolumeCalibrator::VolumeCalibrator(TavrinDocument& document)
 {
 }
 
+std::shared_ptr<Model>* VolumeCalibrator::HeldModel(std::int32_t kind)
+{
+    switch (kind) {
+    case 3: return &m_conductance;
+    case 5: return &m_cuvette;
+    case 6: return &m_saline;
+    case 10: return &m_alpha;
+    case 11: return &m_volume;
+    case 14: return &m_knownVolume;
+    case 19: return &m_rho;
+    default: return nullptr;
+    }
+}
+
 bool VolumeCalibrator::IsCalibrated()
 {
     return Applied(m_conductance, ConductanceApplied) || Applied(m_volume, VolumeApplied) ||

@@ -65,6 +65,8 @@ public:
     bool Calibrate(LONG channel, IUnknown** units) override;
     // Any of the seven calibrations is applied.
     bool IsCalibrated() override;
+    // The raw line (conductance, volume, known volumes), cuvette, rho, saline, alpha.
+    std::vector<std::int32_t> StepKinds() const override { return {3, 11, 14, 5, 19, 6, 10}; }
     VSK::PrefixedUnit GetUnits(LONG channel) override;
 
     // The calibrated value of x (in base units), in the calibrated unit of prefix multiplier m.
@@ -91,6 +93,9 @@ public:
     // it gives is in the unit of the loops it is taken from. The channel as it shows while
     // nothing is calibrated.
     VSK::String BuildExpressionBeforeSaline(LONG channel);
+
+protected:
+    std::shared_ptr<Model>* HeldModel(std::int32_t kind) override;
 
 private:
     // Whether the workflow is on, and its type.

@@ -233,6 +233,7 @@ void TavrinDocument::OnVazorAttached(ULONG vazor, ULONG)
 {
     if (vazor != 0) return;
     m_active = true;
+    if (m_withdrawalPending) WithdrawCalibrationsThatCannotStand();
     Register();
     RefreshChannelMarks();
     Analyze(false);

@@ -11,6 +11,7 @@
 #include "calibration/calibrator_base.h"
 #include "calibration/calibrator_host.h"
 #include "calibration/volume_calibrator.h"
+#include "document/calibration_standing.h"
 #include "document/channel_lists.h"
 #include "document/kept_settings.h"
 #include "document/loopdata/tavrin_data.h"
@@ -86,15 +87,15 @@ std::optional<HRESULT> RefusedValue(ModelBaseNoTpl& model, std::int32_t id, cons
                                         why->message.CStr());
 }
 
-// What a macro would leave applied is held to what the calibration's step applies, as a typed
-// value and a document's are: worked out on the copy with the macro's writes, values that
-// calibration could not apply leave the caller an error object naming its flag and why, with
-// nothing stored.
-std::optional<HRESULT> RefusedApplied(ModelBaseNoTpl& model, const std::shared_ptr<Model>& asked)
+// What a macro would leave applied is held to what the calibration's step applies and its
+// calibrator binds, as a typed value and a document's are: worked out on the copy with the
+// macro's writes, values that cannot stand leave the caller an error object naming the flag and
+// why, with nothing stored.
+std::optional<HRESULT> RefusedApplied(TavrinDocument& document, ModelBaseNoTpl& model,
+                                      const std::shared_ptr<Model>& asked)
 {
-    ModelBaseNoTpl* changed = SettingsOf(asked);
-    if (changed == nullptr) return std::nullopt;
-    const std::optional<StoredSettingOutOfRange> why = AppliedFlagWithoutCalibration(*changed);
+    if (SettingsOf(asked) == nullptr) return std::nullopt;
+    const std::optional<StoredSettingOutOfRange> why = AppliedCalibrationThatCannotStand(document, asked);
     if (!why) return std::nullopt;
     return MOX::RefuseWithErrorInfo(E_FAIL, IID_IMessageHandler, DescribeAppliedFlag(model, *why, L"may not hold"));
 }
@@ -322,7 +323,7 @@ HRESULT TavrinDocument::ApplyTavrinSalineCalibration(double parallelConductance)
             changed.SetDoubleSetting(ParallelConductanceId, parallelConductance);
             changed.SetBoolSetting(SalineAppliedId, true);
         });
-        if (const auto refused = RefusedApplied(*saline, asked)) return *refused;
+        if (const auto refused = RefusedApplied(*this, *saline, asked)) return *refused;
     }
     ApplyModelSetter(&TavrinDocument::SetSalineCalibration, this, true, parallelConductance);
     return KeptUnlessBusy(*this, saline, asked, {ParallelConductanceId, SalineAppliedId});
@@ -354,7 +355,7 @@ HRESULT TavrinDocument::ApplyTavrinCuvetteCalibration(double slope, double inter
             changed.SetDoubleSetting(CuvetteSlopeId, slopeInLitres);
             changed.SetDoubleSetting(CuvetteInterceptId, interceptInLitres);
         });
-        if (const auto refused = RefusedApplied(*cuvette, asked)) return *refused;
+        if (const auto refused = RefusedApplied(*this, *cuvette, asked)) return *refused;
     }
     ApplyModelSetter(&TavrinDocument::SetCuvetteCalibration, this, true, slopeInLitres, interceptInLitres);
     return KeptUnlessBusy(*this, cuvette, asked, {CuvetteAppliedId, CuvetteSlopeId, CuvetteInterceptId});

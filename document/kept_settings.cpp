@@ -11,12 +11,18 @@
 
 namespace Tavrin {
 
+std::shared_ptr<Model> CopyOf(ModelBaseNoTpl& model)
+{
+    std::shared_ptr<Model> copy = AdoptModel(CreateModel(model.GetModelNumber(), nullptr));
+    ModelBaseNoTpl* settings = SettingsOf(copy);
+    if (settings == nullptr || !settings->CopyFrom(&model)) return nullptr;
+    return copy;
+}
+
 std::shared_ptr<Model> AskedOf(ModelBaseNoTpl& model, const SettingWrites& writes)
 {
-    const std::shared_ptr<Model> copy = AdoptModel(CreateModel(model.GetModelNumber(), nullptr));
-    ModelBaseNoTpl* asked = SettingsOf(copy);
-    if (asked == nullptr || !asked->CopyFrom(&model)) return nullptr;
-    writes(*asked);
+    std::shared_ptr<Model> copy = CopyOf(model);
+    if (ModelBaseNoTpl* asked = SettingsOf(copy)) writes(*asked);
     return copy;
 }
 

@@ -21,6 +21,8 @@ class ModelBaseNoTpl;
 
 using SettingWrites = std::function<void(ModelBaseNoTpl&)>;
 
+// A copy of the model, owned by no document; null when the model cannot be copied.
+std::shared_ptr<Model> CopyOf(ModelBaseNoTpl& model);
 // A copy of the model with the writes made on it; null when the model cannot be copied.
 std::shared_ptr<Model> AskedOf(ModelBaseNoTpl& model, const SettingWrites& writes);
 

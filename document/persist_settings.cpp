@@ -5,7 +5,6 @@
 #include "calibration/calibrator_base.h"
 #include "calibration/volume_calibrator.h"
 #include "document/legacy_settings.h"
-#include "document/models/applied_flag.h"
 #include "document/models/model.h"
 #include "document/models/setting_reads.h"
 #include "document/setting_text.h"
@@ -120,7 +119,9 @@ HRESULT TavrinDocument::PersistSettings::Load(IStream* stream)
     loaded = true;
     SetErrorInfo(0, nullptr);
     try {
-        RefuseSettingsOutOfRange(ReadRecord(stream));
+        ReadRecord(stream);
+        RefuseSettingsOutOfRange();
+        m_document->OnSettingsStreamRead(m_index);
         return S_OK;
     } catch (const SettingsRefusal& refused) {
         return Refuse(refused.Code(), refused.Why());
@@ -136,7 +137,7 @@ HRESULT TavrinDocument::PersistSettings::Refuse(HRESULT code, const std::wstring
     return MOX::RefuseWithErrorInfo(code, IID_IPersistStreamInit, why);
 }
 
-bool TavrinDocument::PersistSettings::ReadRecord(IStream* stream)
+void TavrinDocument::PersistSettings::ReadRecord(IStream* stream)
 {
     const ULARGE_INTEGER start = StreamPosition(stream);
     const ULONG current = Marker();
@@ -150,7 +151,7 @@ bool TavrinDocument::PersistSettings::ReadRecord(IStream* stream)
                                                       L", newer than this module reads (" + Number(current) + L")");
         if (marker >= (m_setupStream ? FirstCurrentSetupMarker : FirstCurrentStateMarker)) {
             ReadModels(reader, marker);
-            return true;
+            return;
         }
     }
     // An older record: its own reader starts again where this one did.
@@ -159,7 +160,6 @@ bool TavrinDocument::PersistSettings::ReadRecord(IStream* stream)
         ReadLegacySetupRecord(*m_document, stream);
     else
         ReadLegacyStateRecord(*m_document, stream);
-    return false;
 }
 
 void TavrinDocument::PersistSettings::ReadModels(VSK::BinIStream& reader, ULONG marker)
@@ -189,17 +189,12 @@ void TavrinDocument::PersistSettings::ReadModels(VSK::BinIStream& reader, ULONG 
         RefuseRecord(L"the record closes with " + Number(end) + L" where its version " + Number(marker) + L" belongs");
 }
 
-void TavrinDocument::PersistSettings::RefuseSettingsOutOfRange(bool modelsRecord)
+void TavrinDocument::PersistSettings::RefuseSettingsOutOfRange()
 {
     for (const auto& [kind, model] : m_document->m_models) {
         ModelBaseNoTpl* settings = SettingsOf(model);
         if (settings == nullptr) continue;
-        std::optional<StoredSettingOutOfRange> refused = FirstSettingOutOfRange(*settings);
-        // A calibration marked applied whose values its step would not apply would stand
-        // applied while the channel stayed uncalibrated: refused in a record of the models'
-        // state, withdrawn where an older record leaves it so.
-        if (!refused && !modelsRecord) WithdrawAppliedFlagWithoutCalibration(*settings);
-        if (!refused && modelsRecord && !m_setupStream) refused = AppliedFlagWithoutCalibration(*settings);
+        const std::optional<StoredSettingOutOfRange> refused = FirstSettingOutOfRange(*settings);
         if (!refused) continue;
         const std::wstring setting = std::to_wstring(kind) + L"." + std::to_wstring(refused->id);
         RefuseRecord(L"setting " + setting + L" holds " + FormatSetting(*settings, refused->id).value_or(L"") +
@@ -251,9 +246,11 @@ void TavrinDocument::PersistSettings::WriteRecord(VSK::BinOStream& writer)
 HRESULT TavrinDocument::PersistSettings::InitNew()
 {
     if (m_document == nullptr) return E_UNEXPECTED;
-    if (!m_document->IsPersistenceInUse(m_index)) return S_FALSE;
-    m_document->ResetModelsToDefaults();
-    return S_OK;
+    const bool inUse = m_document->IsPersistenceInUse(m_index);
+    if (inUse) m_document->ResetModelsToDefaults();
+    // The host holds no record of this stream: it counts as read.
+    m_document->OnSettingsStreamRead(m_index);
+    return inUse ? S_OK : S_FALSE;
 }
 
 void TavrinDocument::ReadCalibrationState(VSK::BinIStream& reader)

@@ -55,7 +55,8 @@ public:
     HRESULT Save(IStream* stream, BOOL clearDirty) override;
     HRESULT GetSizeMax(ULARGE_INTEGER* size) override;
     // Every model takes its defaults, once the object is in use (registered or loaded);
-    // S_FALSE before.
+    // S_FALSE before. The stream counts as read, with nothing in it
+    // (TavrinDocument::OnSettingsStreamRead).
     HRESULT InitNew() override;
     // Load sets an error object when it refuses a setting.
     HRESULT InterfaceSupportsErrorInfo(REFIID iid) override;
@@ -72,13 +73,11 @@ private:
 
     ULONG Marker() const { return m_setupStream ? SetupRecordMarker : StateRecordMarker; }
     // These throw SettingsRefusal (document/settings_refusal.h) for what they do not take.
-    // ReadRecord answers whether the record was of the models' format rather than an older one.
-    bool ReadRecord(IStream* stream);
+    void ReadRecord(IStream* stream);
     void ReadModels(VSK::BinIStream& reader, ULONG marker);
-    // The values of the settings, and after a state record of the models' format the applied
-    // flags too; after an older record, an applied flag over values its step would not apply
-    // is withdrawn instead (WithdrawAppliedFlagWithoutCalibration).
-    void RefuseSettingsOutOfRange(bool modelsRecord);
+    // The values of the settings. An applied flag is not refused: one that cannot stand is
+    // withdrawn once the whole document is read (TavrinDocument::OnSettingsStreamRead).
+    void RefuseSettingsOutOfRange();
     // Leaves the error object that says why; answers the code.
     HRESULT Refuse(HRESULT code, const std::wstring& why);
     void WriteRecord(VSK::BinOStream& writer);

@@ -4,6 +4,7 @@
 
 #include "calibration/volume_calibration_words.h"
 #include "calibration/volume_calibrator.h"
+#include "document/calibration_standing.h"
 #include "document/models/applied_flag.h"
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/model_factory.h"
@@ -137,10 +138,11 @@ HRESULT TavrinSettings::Commit(LONG kind)
 {
     ModelBaseNoTpl* model = ModelOf(kind);
     if (model == nullptr) return E_INVALIDARG;
-    // What the step would not apply stands applied through no other way either; values that fail
-    // the model's check are refused by its commit, in its words.
+    // What the step would not apply, or its calibrator could not bind, stands applied through no
+    // other way either; values that fail the model's check are refused by its commit, in its
+    // words.
     if (model->HasPendingChanges() && model->GetValidationStatus().code == 0)
-        if (const auto refused = AppliedFlagWithoutCalibration(*model))
+        if (const auto refused = AppliedCalibrationThatCannotStand(m_document, m_document.GetModel(kind)))
             return MOX::RefuseWithErrorInfo(E_FAIL, IID_ITavrinSettings, DescribeAppliedFlag(*model, *refused));
     if (model->Commit()) return S_OK;
     // A commit the model's check refused keeps its changes pending.
@@ -199,6 +201,11 @@ HRESULT TavrinSettings::Calibrate(LONG calibrator, LONG channel, IUnknown** unit
     *units = nullptr;
     CalibratorBase* found = CalibratorOf(calibrator);
     if (found == nullptr) return E_INVALIDARG;
+    if (const std::optional<std::wstring> why = found->WhyNotBindable(channel)) {
+        const IdStringPair refused = CannotApply(*why);
+        return MOX::RefuseWithErrorInfo(E_FAIL, IID_ITavrinSettings,
+                                        std::wstring(refused.title.CStr()) + L": " + refused.message.CStr());
+    }
     return found->Calibrate(channel, units) ? S_OK : E_FAIL;
 }
 

@@ -30,10 +30,14 @@ Tavrin::ModelBaseNoTpl& ModelOf(fuzz::SettingsDocument& document, std::int32_t k
     return *model;
 }
 
-// Loads the stream, when the input has one; false when the document refuses it.
+// Loads the stream, when the input has one, else starts it new; false when the document refuses
+// it.
 bool Loads(fuzz::SettingsDocument& document, LONG index, const std::string& bytes)
 {
-    if (bytes.empty()) return true;
+    if (bytes.empty()) {
+        document.StartNew(index);
+        return true;
+    }
     if (document.Load(index, bytes) == S_OK) return true;
     fuzz::require(!document_tests::ErrorInfoText().empty(), "a refused stream says why");
     return false;

@@ -73,6 +73,8 @@ HRESULT SettingsDocument::Load(LONG index, const std::string& bytes)
     return PersistOf(Document(), index)->Load(document_tests::StreamWith(bytes).Get());
 }
 
+void SettingsDocument::StartNew(LONG index) { PersistOf(Document(), index)->InitNew(); }
+
 std::string SettingsDocument::Save(LONG index)
 {
     const ComPtr<IStream> stream = document_tests::StreamWith("");

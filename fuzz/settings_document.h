@@ -33,6 +33,8 @@ public:
 
     // What the persistence object of the index answers for the stream.
     HRESULT Load(LONG index, const std::string& bytes);
+    // The stream of the index started new, as a host starts one its file lacks.
+    void StartNew(LONG index);
     std::string Save(LONG index);
     Tavrin::TavrinDocument& Document() { return *document_.Get(); }
 

@@ -348,6 +348,17 @@ public:
     // calibrator's failure as it came, or 0xA004820A when a read fell short.
     void ReadCalibrationState(VSK::BinIStream& reader);
     bool AreSettingsModified() const;
+    // A persistence stream's record was read. Once the whole document is (both streams, or a
+    // stream while the document works already, or whatever was read when its vazor is
+    // attached), the calibrations that cannot stand are withdrawn: a stream may bring what
+    // another's calibration rests on.
+    void OnSettingsStreamRead(LONG index);
+    // Each calibration marked applied that cannot stand (AppliedCalibrationThatCannotStand,
+    // document/calibration_standing.h) has its flag withdrawn, and the user is told which and
+    // why in a message box. Where a calibrator cannot bind what its flags make, the step goes
+    // whose withdrawal alone lets it bind, the latest first, else the latest, until it binds.
+    // Nothing else changes: the other models do not take the withdrawals for changes of theirs.
+    void WithdrawCalibrationsThatCannotStand();
     // Set while the persisted settings are loaded; models then ignore each other's changes.
     bool IsRestoring() const { return m_restoring; }
     void SetRestoring(bool restoring) { m_restoring = restoring; }
@@ -480,6 +491,9 @@ private:
     std::int16_t m_ecgSourceLost = 0;
     bool m_busy = false;
     bool m_restoring = false;
+    // The persistence streams read (bit per index) while the withdrawal is pending.
+    std::uint32_t m_streamsRead = 0;
+    bool m_withdrawalPending = false;
     // By kind, in order: the persisted records list them so.
     std::map<std::int32_t, std::shared_ptr<Model>> m_models;
     Calibrators m_calibrators;

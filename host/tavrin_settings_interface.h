@@ -71,8 +71,9 @@ struct ITavrinSettings : IUnknown {
     // Publishes the model's pending changes: S_OK when its observers were told, S_FALSE when
     // nothing differed, E_FAIL when the model's check refused them (they stay pending;
     // GetStatus says why) or when they would leave its calibration marked applied with values
-    // its step would not apply (they stay pending; an error object of this interface says
-    // "setting KIND.ID holds true: title: text").
+    // its step would not apply, or that its calibrator could not bind to the channel (they stay
+    // pending; an error object of this interface says "setting KIND.ID holds true: title:
+    // text").
     virtual HRESULT Commit(LONG kind) = 0;
     // Restores the values of before the pending changes.
     virtual HRESULT Revert(LONG kind) = 0;
@@ -83,8 +84,10 @@ struct ITavrinSettings : IUnknown {
     virtual HRESULT GetRecord(LONG kind, LONG which, IStream* target) = 0;
     // The calibrator's units for the channel (0-based): the calibrated units while its
     // calibration is applied, else the channel's uncalibrated units; one reference for the
-    // caller. E_FAIL (null) when the calibrator cannot make them; E_INVALIDARG for a calibrator
-    // the document does not have.
+    // caller. E_FAIL (null) when the calibrator cannot make them, or makes units under which
+    // the channel's samples would all read one value or leave the float range, with an error
+    // object of this interface that says why ("Can't Apply Calibration: ...") while its
+    // calibration is applied; E_INVALIDARG for a calibrator the document does not have.
     virtual HRESULT Calibrate(LONG calibrator, LONG channel, IUnknown** units) = 0;
     // S_OK while the calibrator's calibration is applied, else S_FALSE.
     virtual HRESULT IsCalibrated(LONG calibrator) = 0;

@@ -247,11 +247,11 @@ TEST_F(CalibrateCommand, TakesAnyNormalScaleAndSaysWhyItRefusesOthers)
                                 "hold: it must be a finite number"},
         // Scales a double holds, whose samples no float does: 10.5 mV of 1e38 mmHg per mV is
         // 1.05e39 mmHg, past the largest float, (2 - 2^-23) 2^127.
-        {"1:0,0,1,1e38", "--pressure: the calibration turns the samples of channel 1 (Pressure), -1.5 to 10.5 mV, into "
-                         "-1.5e+38 to 1.05e+39 mmHg, which no recording can hold: its samples are single-precision "
-                         "floats, and a calibrated sample must lie between -3.40282347e+38 and 3.40282347e+38 mmHg"},
-        {"1:0,0,1,1e300", "--pressure: the calibration turns the samples of channel 1 (Pressure), -1.5 to 10.5 mV, "
-                          "into -1.5e+300 to 1.05e+301 mmHg, which no recording can hold"},
+        {"1:0,0,1,1e38", "refused: setting 2.7 holds true: Can't Apply Calibration: Calibrated, the samples of "
+                         "channel 1, from -1.5 mV to 10.5 mV, would read -1.5e+38 mmHg to 1.05e+39 mmHg, beyond the "
+                         "3.40282e+38 mmHg a recording holds."},
+        {"1:0,0,1,1e300", "refused: setting 2.7 holds true: Can't Apply Calibration: Calibrated, the samples of "
+                          "channel 1, from -1.5 mV to 10.5 mV, would read -1.5e+300 mmHg to 1.05e+301 mmHg"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.points);
@@ -265,7 +265,8 @@ TEST_F(CalibrateCommand, TakesAnyNormalScaleAndSaysWhyItRefusesOthers)
 
 // kymora analyze and render take the pressure's line as RAW:MMHG,RAW:MMHG: a line no channel's
 // units can hold is refused there in calibrate's words (exit status 1), where they said only
-// that the module could not calibrate the channel; equal points are the model's to refuse.
+// that the module could not calibrate the channel; equal points, and samples the line would
+// carry past the largest float, are the model's to refuse.
 TEST_F(CalibrateCommand, AnalyzeAndRenderRefuseALineNoUnitsCanHoldInCalibratesWords)
 {
     const struct {
@@ -280,9 +281,10 @@ TEST_F(CalibrateCommand, AnalyzeAndRenderRefuseALineNoUnitsCanHoldInCalibratesWo
          ": the points give a scale of inf mmHg per mV, which no channel's units can hold"},
         {"1e10:0,1.5e10:1e308", "1:1e10,0,1.5e10,1e308",
          ": the points give an offset of -inf mmHg, which no channel's units can hold: it must be a finite number"},
-        {"0:0,1:1e38", "1:0,0,1,1e38",
-         ": the calibration turns the samples of channel 1 (Pressure), -1.5 to 10.5 mV, into -1.5e+38 to 1.05e+39 "
-         "mmHg, which no recording can hold"},
+        {"0:0,1:1e38", nullptr,
+         ": the model refused the change: setting 2.7 holds true: Can't Apply Calibration: Calibrated, the samples "
+         "of channel 1, from -1.5 mV to 10.5 mV, would read -1.5e+38 mmHg to 1.05e+39 mmHg, beyond the "
+         "3.40282e+38 mmHg a recording holds."},
         {"0.5:0,10.5:0", nullptr,
          ": the model refused the change: Invalid Calibration Value: The converted pressure values cannot be equal."},
     };

@@ -293,12 +293,13 @@ TEST_F(ChangedDocumentFields, AreRefusedNamingTheSettingOrReadUnchangedAsTypedVa
 }
 
 // A document that marks a calibration applied over values its step would not apply, as older
-// builds saved one (a rho calibration over a segment of no length, which gave loops in mS; a
-// saline calibration without its parallel conductance), is refused naming the flag and why by
-// every command that opens it, as --set refuses the same flag; with the flag clear the same
-// values read. The fields lie where the records' layouts put them: rho's length, rho and choice
-// (8, 8 and 4 bytes) before its flag, the parallel conductance (8 bytes) before the saline's.
-TEST_F(ChangedDocumentFields, ACalibrationAppliedOverValuesItsStepWouldNotApplyIsRefused)
+// builds saved one (a rho calibration over a segment of no length, as the rho pane stored it:
+// loops in mS; a saline calibration without its parallel conductance), opens in every command,
+// its flag withdrawn with a warning that names the calibration and why, and holds what the
+// same document with the flag clear holds; --set refuses the same flag in the same words. The
+// fields lie where the records' layouts put them: rho's length, rho and choice (8, 8 and 4
+// bytes) before its flag, the parallel conductance (8 bytes) before the saline's.
+TEST_F(ChangedDocumentFields, ACalibrationAppliedOverValuesItsStepWouldNotApplyIsWithdrawnSayingWhy)
 {
     const struct {
         const char* what;
@@ -306,12 +307,14 @@ TEST_F(ChangedDocumentFields, ACalibrationAppliedOverValuesItsStepWouldNotApplyI
         std::vector<std::pair<std::size_t, FieldValue>> values;
         std::size_t flag;
         std::vector<std::string> typed;
-        std::string said;
+        std::string calibration;
+        std::string why;
     } cases[] = {
         {"rho, a segment of no length", "19.89", {{0, 0.0}, {8, 1.4}}, 20, {"19.89=0", "19.90=1.4", "19.91=true"},
-         "setting 19.91 holds true: Choose a catheter segment, or enter its length, before applying Rho calibration."},
-        {"saline, no parallel conductance", "6.18", {{0, Tavrin::NoValueNaN}}, 8, {"6.19=true"},
-         "setting 6.19 holds true: Enter a value for parallel conductance before applying."},
+         "Rho calibration",
+         "Can't Apply Calibration: Choose a catheter segment, or enter its length, before applying Rho calibration."},
+        {"saline, no parallel conductance", "6.18", {{0, Tavrin::NoValueNaN}}, 8, {"6.19=true"}, "Saline calibration",
+         "Can't Apply Calibration: Enter a value for parallel conductance before applying."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -322,27 +325,27 @@ TEST_F(ChangedDocumentFields, ACalibrationAppliedOverValuesItsStepWouldNotApplyI
         const std::string cleared = Changed("cleared.kyd", fields);
         fields.push_back({{record.kind, false, record.at + c.flag}, true});
         const std::string applied = Changed("applied.kyd", fields);
-        for (const std::vector<std::string>& words :
-             {std::vector<std::string>{"settings", applied}, std::vector<std::string>{"analyze", applied, "-o", Out("refused")},
-              std::vector<std::string>{"render", applied, "--view", "loop", "-o", Out("refused.png")}}) {
-            SCOPED_TRACE(words[0]);
-            const Outcome run = kymora(words);
-            EXPECT_EQ(run.status, 1);
-            EXPECT_TRUE(Says(run.err, "the module's settings stream 0 does not load: 0xA004820A")) << run.err;
-            EXPECT_TRUE(Says(run.err, c.said)) << run.err;
-        }
-        EXPECT_FALSE(std::filesystem::exists(Out("refused")));
-        EXPECT_FALSE(std::filesystem::exists(Out("refused.png")));
+        const std::string flag = c.typed.back().substr(0, c.typed.back().find('='));
         const Outcome read = kymora({"settings", cleared});
         EXPECT_EQ(read.status, 0) << read.err;
+        for (const std::vector<std::string>& words :
+             {std::vector<std::string>{"settings", applied},
+              std::vector<std::string>{"analyze", applied, "-o", Out("opened")},
+              std::vector<std::string>{"render", applied, "--view", "loop", "-o", Out("opened.png")}}) {
+            SCOPED_TRACE(words[0]);
+            const Outcome run = kymora(words);
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_TRUE(Says(run.err, "kymora " + words[0] + ": warning: " + applied + ": " + c.calibration +
+                                          " is withdrawn: setting " + flag + " held true: " + c.why))
+                << run.err;
+            if (words[0] == "settings") EXPECT_EQ(run.out, read.out) << "nothing but the flag changes";
+        }
         std::vector<std::string> set = {"settings", base};
         for (const std::string& typed : c.typed) set.insert(set.end(), {"--set", typed});
         const Outcome typed = kymora(set);
         EXPECT_EQ(typed.status, 1);
-        const std::string flag = c.typed.back().substr(0, c.typed.back().find('='));
         EXPECT_TRUE(Says(typed.err, "--set " + c.typed.back() + ": the model refused the change: setting " + flag +
-                                        " holds true: Can't Apply Calibration: " +
-                                        c.said.substr(c.said.find(": ") + 2)))
+                                        " holds true: " + c.why))
             << typed.err;
     }
 }

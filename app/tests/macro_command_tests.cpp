@@ -495,8 +495,12 @@ TEST_F(MacroCalls, WhatACallStoresIsHeldOrTheCallFailsSayingWhy)
         {large, {"ApplyTavrinCuvetteCalibration(2.5, -1)"}, cuvetteNotKept},
         {off, {"ApplyTavrinCuvetteCalibration(2.5, -1)", "DisableTavrinCuvetteCalibration"}, "",
          {{"5.15", "2.5e-6"}, {"5.17", "false"}}},
-        {off, {"ApplyTavrinSalineCalibration(1e20)"}, "", {{"6.18", "1e20"}, {"6.19", "true"}}},
-        {off, {"ApplyTavrinSalineCalibration(-1e20)"}, "", {{"6.18", "-1e20"}, {"6.19", "true"}}},
+        {off, {"ApplyTavrinSalineCalibration(5e-6)"}, "", {{"6.18", "5e-6"}, {"6.19", "true"}}},
+        {off, {"ApplyTavrinSalineCalibration(-5e-6)"}, "", {{"6.18", "-5e-6"}, {"6.19", "true"}}},
+        // Within the setting's bounds, but 1e20 L is 1e26 µL: less it, every sample is one double.
+        {off, {"ApplyTavrinSalineCalibration(1e20)"},
+         "ApplyTavrinSalineCalibration refused the call: setting 6.19 may not hold true: Can't Apply Calibration: The "
+         "calibration gives 1 \u00B5L and 10 \u00B5L the one value -1e+26 \u00B5L"},
         {off, {"ApplyTavrinSalineCalibration(0)", "DisableTavrinSalineCalibration"}, "",
          {{"6.18", "0"}, {"6.19", "false"}}},
         {document, {"ApplyTavrinSalineCalibration(2)"}, "", {{"6.18", "2"}, {"6.19", "true"}},

@@ -15,15 +15,6 @@ std::optional<StoredSettingOutOfRange> AppliedFlagWithoutCalibration(ModelBaseNo
     return StoredSettingOutOfRange{*flag, std::move(why)};
 }
 
-bool WithdrawAppliedFlagWithoutCalibration(ModelBaseNoTpl& model)
-{
-    const std::optional<StoredSettingOutOfRange> found = AppliedFlagWithoutCalibration(model);
-    if (!found) return false;
-    model.SetBoolSetting(found->id, false);
-    model.Commit();
-    return true;
-}
-
 std::wstring DescribeAppliedFlag(const ModelBaseNoTpl& model, const StoredSettingOutOfRange& found,
                                  const wchar_t* holds)
 {

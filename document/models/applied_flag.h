@@ -17,12 +17,6 @@ namespace Tavrin {
 // depends on withdraws it.
 std::optional<StoredSettingOutOfRange> AppliedFlagWithoutCalibration(ModelBaseNoTpl& model);
 
-// Clears the model's applied flag, and publishes it, while its values could not be applied;
-// whether it did. For what an older record leaves: its versions kept the cuvette line in the
-// channel's units, which no step calibrates from, so a flag over no line would stand applied
-// with nothing applied, and a document saved since would not open.
-bool WithdrawAppliedFlagWithoutCalibration(ModelBaseNoTpl& model);
-
 // "setting KIND.ID holds true: title: text" for the model's flag found so, `holds` its verb.
 std::wstring DescribeAppliedFlag(const ModelBaseNoTpl& model, const StoredSettingOutOfRange& found,
                                  const wchar_t* holds = L"holds");

@@ -12,6 +12,7 @@
 #include "document/tests/settings_records.h"
 #include "foundation/marker_nan.h"
 #include "platform/com/persist.h"
+#include "platform/win32/message_box.h"
 
 namespace document_tests {
 namespace {
@@ -107,9 +108,9 @@ TEST_F(LegacySettings, StateRecordsOfEveryVersionStoreWhatTheirVersionWrote)
         EXPECT_EQ(std::wstring(Tavrin::StringSetting(M(1), 29).CStr()), v >= 10 ? L"ch3" : L"");
         EXPECT_EQ(Tavrin::EnumSetting(M(1), 32, -1), v >= 12 ? 7 : 8);
         // The volume channel's last entry, in µL. Versions 9 to 13 mark the cuvette applied
-        // over a line the model does not hold (the channel's units held it): no step
-        // calibrates from those, so the flag is withdrawn.
-        EXPECT_EQ(Tavrin::BoolSetting(M(5), 17), v >= 14);
+        // over a line this record does not hold: the set-up record may bring it, so the flag
+        // stands until the document is read whole.
+        EXPECT_EQ(Tavrin::BoolSetting(M(5), 17), v >= 9);
         if (v >= 14) {
             EXPECT_DOUBLE_EQ(Tavrin::DoubleSetting(M(5), 15), 3e-6);
             EXPECT_DOUBLE_EQ(Tavrin::DoubleSetting(M(5), 16), 4e-6);
@@ -142,6 +143,43 @@ TEST_F(LegacySettings, WhatADocumentOfOlderRecordsSavesOpensAgain)
             EXPECT_EQ(Tavrin::BoolSetting(M(5), 17), cuvette);
             EXPECT_EQ(Tavrin::BoolSetting(M(6), 19), saline);
         }
+}
+
+// The cuvette flag of a state record of versions 9 to 13 rests on the line a set-up record of
+// versions 2 to 5 brings: read before it, it stands once the document is read whole, without a
+// word. With no line from either (set-up versions 6 to 9) it is withdrawn then, naming the
+// cuvette calibration and why; until then it stands as its record has it.
+TEST_F(LegacySettings, TheCuvetteFlagOfAStateRecordStandsOnTheLineTheSetupRecordBrings)
+{
+    for (std::uint32_t state = 9; state <= 13; ++state)
+        for (std::uint32_t setup = 2; setup <= 9; ++setup) {
+            SCOPED_TRACE(std::to_string(state) + " then " + std::to_string(setup));
+            Open(SmallRecording());
+            standin::clear_message_boxes();
+            ASSERT_EQ(Load(0, StateFields().Bytes(state)), S_OK) << ErrorInfoText();
+            EXPECT_TRUE(Tavrin::BoolSetting(M(5), 17));
+            ASSERT_EQ(Load(1, SetupFields().Bytes(setup)), S_OK) << ErrorInfoText();
+            const bool line = setup < 6;
+            EXPECT_EQ(Tavrin::BoolSetting(M(5), 17), line);
+            std::vector<std::wstring> told;
+            for (const standin::MessageBoxRecord& box : standin::message_boxes()) told.push_back(box.text);
+            EXPECT_EQ(told, line ? std::vector<std::wstring>{}
+                                 : std::vector<std::wstring>{L"Cuvette calibration is withdrawn: setting 5.17 held "
+                                                             L"true: Can't Apply Calibration: Fill in all the cuvette "
+                                                             L"calibration boxes before applying."});
+        }
+}
+
+// A host that gives the document one stream and neither loads nor starts the other has it read
+// whole once the document starts working: the vazor attached withdraws what cannot stand.
+TEST_F(LegacySettings, AFlagThatCannotStandGoesWhenTheVazorIsAttachedAfterOneStream)
+{
+    standin::clear_message_boxes();
+    ASSERT_EQ(Load(0, StateFields().Bytes(13)), S_OK) << ErrorInfoText();
+    EXPECT_TRUE(Tavrin::BoolSetting(M(5), 17));
+    Attach();
+    EXPECT_FALSE(Tavrin::BoolSetting(M(5), 17));
+    EXPECT_EQ(standin::message_boxes().size(), 1u);
 }
 
 TEST_F(LegacySettings, OnlineRecordsOfEarlyVersionsBecomeTheWholeChannel)

@@ -2,15 +2,18 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "document/models/model_factory.h"
 #include "document/models/setting_reads.h"
 #include "document/persist_settings.h"
 #include "document/tests/analysis_document.h"
 #include "document/tests/settings_records.h"
 #include "platform/com/error_info.h"
 #include "platform/com/persist.h"
+#include "platform/win32/message_box.h"
 
 namespace document_tests {
 namespace {
@@ -441,56 +444,67 @@ TEST_F(PersistedSettings, ARhoCalibrationNoCatheterOrBloodHasIsRefusedNamingTheS
 }
 
 // A calibration marked applied over values its step would not apply (one missing, a rho
-// segment of no length, points that make no line, a value that is not a number) is refused
-// naming its flag and why: it would stand applied while its channel stayed uncalibrated. The
-// same values load with the flag clear, and whole values load with it set.
-TEST_F(PersistedSettings, ACalibrationMarkedAppliedOverValuesItsStepWouldNotApplyIsRefused)
+// segment of no length, points that make no line, a value that is not a number) has its flag
+// withdrawn once the document is read whole, and the user is told which calibration and why
+// in a message box; the document opens, and holds what it was saved with but that flag. A
+// current record of such a flag was refused before: the rho pane stored one (19.91 true over a
+// segment length of 0), and the documents saved so no longer opened. Whole values keep the
+// flag, without a word.
+TEST_F(PersistedSettings, ACalibrationMarkedAppliedOverValuesItsStepWouldNotApplyIsWithdrawnSayingWhy)
 {
     using Values = std::vector<std::pair<std::int32_t, double>>;
     const double blank = Tavrin::NoValueNaN;
     const std::wstring fillIn = L"calibration boxes before applying.";
+    const std::wstring cannot = L"Can't Apply Calibration";
     struct Case {
         const char* what;
         std::int32_t kind;
         Values values;
         std::int32_t flag;
-        // After "setting KIND.FLAG holds true", the model's words, as of a value out of its
-        // range; empty: loads.
+        // After "setting KIND.FLAG held true: ", the model's title and words; empty: the flag
+        // stands.
         std::wstring said;
     };
     const Case cases[] = {
         {"rho, a segment of no length", 19, {{89, 0.0}, {90, 1.4}}, 91,
-         L": Choose a catheter segment, or enter its length, before applying Rho calibration."},
-        {"rho, no segment length", 19, {{89, blank}, {90, 1.4}}, 91, L": Fill in all the Rho " + fillIn},
-        {"rho, no rho", 19, {{89, 0.03}, {90, blank}}, 91, L": Fill in all the Rho " + fillIn},
+         cannot + L": Choose a catheter segment, or enter its length, before applying Rho calibration."},
+        {"rho, no segment length", 19, {{89, blank}, {90, 1.4}}, 91, cannot + L": Fill in all the Rho " + fillIn},
+        {"rho, no rho", 19, {{89, 0.03}, {90, blank}}, 91, cannot + L": Fill in all the Rho " + fillIn},
         {"rho whole", 19, {{89, 0.03}, {90, 1.4}}, 91, L""},
         {"pressure, a point missing", 2, {{3, 0.0}, {4, 0.0}, {5, 1.0}, {6, blank}}, 7,
-         L": Fill in all the pressure " + fillIn},
+         cannot + L": Fill in all the pressure " + fillIn},
         {"pressure, a point not a number", 2, {{3, Tavrin::InvalidNaN}, {4, 0.0}, {5, 1.0}, {6, 100.0}}, 7,
-         L": The first base pressure value is not a number."},
+         L"Not A Number: The first base pressure value is not a number."},
         {"pressure, equal bases", 2, {{3, 1.0}, {4, 0.0}, {5, 1.0}, {6, 100.0}}, 7,
-         L": The base pressure values cannot be equal."},
+         L"Invalid Calibration Value: The base pressure values cannot be equal."},
         // 1e300 mmHg over 1e-10 V: a slope beyond every double.
         {"pressure, points that make no line", 2, {{3, 0.0}, {4, 0.0}, {5, 1e-10}, {6, 1e300}}, 7,
-         L": The two points make a line too steep or too flat to calibrate."},
+         L"Invalid Calibration Value: The two points make a line too steep or too flat to calibrate."},
         {"pressure whole", 2, {{3, 0.0}, {4, 0.0}, {5, 1.0}, {6, 100.0}}, 7, L""},
         {"conductance", 3, {{8, 1.0}, {9, blank}, {10, 2.0}, {11, 0.002}}, 12,
-         L": Fill in all the conductance " + fillIn},
-        {"cuvette", 5, {{15, 2e-6}, {16, blank}}, 17, L": Fill in all the cuvette " + fillIn},
+         cannot + L": Fill in all the conductance " + fillIn},
+        {"cuvette", 5, {{15, 2e-6}, {16, blank}}, 17, cannot + L": Fill in all the cuvette " + fillIn},
         {"cuvette whole", 5, {{15, 2e-6}, {16, -1e-6}}, 17, L""},
-        {"saline", 6, {{18, blank}}, 19, L": Enter a value for parallel conductance before applying."},
+        {"saline", 6, {{18, blank}}, 19, cannot + L": Enter a value for parallel conductance before applying."},
         {"saline whole", 6, {{18, 0.25}}, 19, L""},
-        {"alpha", 10, {{42, blank}}, 43, L": Fill in all the alpha " + fillIn},
+        {"alpha", 10, {{42, blank}}, 43, cannot + L": Fill in all the alpha " + fillIn},
         {"alpha whole", 10, {{42, 0.7}}, 43, L""},
-        {"volume", 11, {{50, 1.0}, {51, 2.0}, {52, blank}, {53, 4e-5}}, 54, L": Fill in all the volume " + fillIn},
+        {"volume", 11, {{50, 1.0}, {51, 2.0}, {52, blank}, {53, 4e-5}}, 54,
+         cannot + L": Fill in all the volume " + fillIn},
         // Mode 0: end-systolic and end-diastolic volumes; a blank one is not a number here.
         {"known volume", 14, {{65, 1.0}, {66, 2.0}, {68, 1e-5}, {69, blank}}, 71,
-         L": The second converted volume value is not a number."},
+         L"The text entered is not a number.: The second converted volume value is not a number."},
         {"known volume whole", 14, {{65, 1.0}, {66, 2.0}, {68, 1e-5}, {69, 2e-5}}, 71, L""},
-        {"phase", 15, {{77, 1.0}, {78, 10.0}, {79, blank}, {80, 20.0}}, 81, L": Fill in all the phase " + fillIn},
+        {"phase", 15, {{77, 1.0}, {78, 10.0}, {79, blank}, {80, 20.0}}, 81,
+         cannot + L": Fill in all the phase " + fillIn},
         {"magnitude", 16, {{83, 1.0}, {84, 1e-3}, {85, 2.0}, {86, blank}}, 88,
-         L": Fill in all the magnitude " + fillIn},
+         cannot + L": Fill in all the magnitude " + fillIn},
     };
+    const std::map<std::int32_t, std::wstring> names = {
+        {2, L"Pressure calibration"}, {3, L"Conductance calibration"}, {5, L"Cuvette calibration"},
+        {6, L"Saline calibration"},   {10, L"Alpha calibration"},       {11, L"Volume calibration"},
+        {14, L"Volume calibration"},  {15, L"Phase calibration"},       {16, L"Magnitude calibration"},
+        {19, L"Rho calibration"}};
     for (const Case& c : cases) {
         for (const bool applied : {true, false}) {
             SCOPED_TRACE(std::string(c.what) + (applied ? ", applied" : ", not applied"));
@@ -499,18 +513,66 @@ TEST_F(PersistedSettings, ACalibrationMarkedAppliedOverValuesItsStepWouldNotAppl
             for (const auto& [id, value] : c.values) model.SetDoubleSetting(id, value);
             model.SetBoolSetting(c.flag, applied);
             const std::string state = Saved(*source.Get(), 0);
+            const std::string setup = Saved(*source.Get(), 1);
             const ComPtr<TavrinDocument> copy = Fresh();
-            const bool refused = applied && !c.said.empty();
-            EXPECT_EQ(Loaded(*copy.Get(), 0, state), refused ? Corrupt : S_OK);
-            EXPECT_EQ(LoadRefusal(*copy.Get(), 0),
-                      refused ? L"setting " + std::to_wstring(c.kind) + L"." + std::to_wstring(c.flag) + L" holds true" +
-                                    c.said
-                              : L"");
-            if (!refused) EXPECT_EQ(Tavrin::BoolSetting(copy->GetModel(c.kind).get(), c.flag), applied);
+            standin::clear_message_boxes();
+            EXPECT_EQ(Loaded(*copy.Get(), 0, state), S_OK) << ErrorInfoText();
+            EXPECT_TRUE(standin::message_boxes().empty()) << "nothing is withdrawn before the document is read whole";
+            EXPECT_EQ(Loaded(*copy.Get(), 1, setup), S_OK) << ErrorInfoText();
+            const bool withdrawn = applied && !c.said.empty();
+            EXPECT_EQ(Tavrin::BoolSetting(copy->GetModel(c.kind).get(), c.flag), applied && !withdrawn);
+            std::vector<std::wstring> told;
+            for (const standin::MessageBoxRecord& box : standin::message_boxes()) told.push_back(box.text);
+            const std::wstring flag = std::to_wstring(c.kind) + L"." + std::to_wstring(c.flag);
+            EXPECT_EQ(told, withdrawn ? std::vector<std::wstring>{names.at(c.kind) + L" is withdrawn: setting " + flag +
+                                                                  L" held true: " + c.said}
+                                      : std::vector<std::wstring>{});
+            // Nothing else changes.
+            model.SetBoolSetting(c.flag, applied && !withdrawn);
+            for (const std::int32_t kind : Tavrin::ModelKinds())
+                for (const bool setupRecord : {false, true})
+                    EXPECT_EQ(ModelRecord(*source->GetModel(kind), setupRecord),
+                              ModelRecord(*copy->GetModel(kind), setupRecord))
+                        << kind << (setupRecord ? " setup" : " state");
+            EXPECT_FALSE(copy->AreSettingsModified());
             source->Detach();
             copy->Detach();
         }
     }
+}
+
+// A calibration whose calibrator cannot bind what it makes (a parallel volume so large that
+// every raw value reads alike) is withdrawn once the document is read, with why; of the steps
+// applied only the one whose withdrawal lets the calibration bind goes, not the alpha after it.
+TEST_F(PersistedSettings, AVolumeCalibrationItsCalibratorCannotBindLosesTheStepThatKeepsItFromBinding)
+{
+    const ComPtr<TavrinDocument> source = Fresh();
+    const auto model = [&](std::int32_t kind) -> ModelBaseNoTpl& {
+        return dynamic_cast<ModelBaseNoTpl&>(*source->GetModel(kind));
+    };
+    // Workflow 2: the volume channel's own units, then the saline and alpha steps.
+    model(1).SetIntSetting(1, 0);
+    model(1).SetIntSetting(2, 1);
+    model(1).SetBoolSetting(34, true);
+    model(1).SetEnumSetting(0, 2);
+    model(6).SetDoubleSetting(18, 1e19);
+    model(6).SetBoolSetting(19, true);
+    model(10).SetDoubleSetting(42, 0.7);
+    model(10).SetBoolSetting(43, true);
+    const ComPtr<TavrinDocument> copy = Fresh();
+    standin::clear_message_boxes();
+    EXPECT_EQ(Loaded(*copy.Get(), 0, Saved(*source.Get(), 0)), S_OK) << ErrorInfoText();
+    EXPECT_EQ(Loaded(*copy.Get(), 1, Saved(*source.Get(), 1)), S_OK) << ErrorInfoText();
+    EXPECT_FALSE(Tavrin::BoolSetting(copy->GetModel(6).get(), 19));
+    EXPECT_TRUE(Tavrin::BoolSetting(copy->GetModel(10).get(), 43));
+    ASSERT_EQ(standin::message_boxes().size(), 1u);
+    const std::wstring told = standin::message_boxes().front().text;
+    EXPECT_TRUE(told.starts_with(L"Saline calibration is withdrawn: setting 6.19 held true: Can't Apply Calibration: "
+                                 L"The calibration gives "))
+        << told;
+    EXPECT_TRUE(told.ends_with(L", so that every sample would read alike.")) << told;
+    source->Detach();
+    copy->Detach();
 }
 
 // A model listed before the failure keeps what it read: the unknown kind after the loop view

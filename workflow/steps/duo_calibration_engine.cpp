@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "controls/quiet_edit.h"
+#include "document/calibration_standing.h"
 #include "document/models/applied_flag.h"
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/setting_reads.h"
@@ -365,6 +366,8 @@ void DuoCalibrationEngine::OnApplyCheck(const DuoGroup& group)
     IdStringPair status = IdStringPair::Empty();
     if (checked) {
         status = model->CheckSettings();
+        if (status.code == 0 && m_document != nullptr)
+            status = WhyCalibrationCannotBind(*m_document, *model).value_or(IdStringPair::Empty());
         if (status.code != 0) {
             ShowApplied(group, false);
             ShowBalloon(box, status);

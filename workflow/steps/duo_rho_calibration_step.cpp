@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controls/quiet_edit.h"
+#include "document/calibration_standing.h"
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/setting_reads.h"
 #include "foundation/format_stream.h"
@@ -163,7 +164,9 @@ LRESULT DuoRhoCalibrationStep::OnApplyClicked(WORD, WORD, HWND, BOOL&)
     if (settings == nullptr) return 0;
     const bool checked = IsDlgButtonChecked(ApplyBox) == BST_CHECKED;
     if (checked) {
-        const IdStringPair invalid = settings->CheckSettings();
+        IdStringPair invalid = settings->CheckSettings();
+        if (invalid.code == 0 && GetDocument() != nullptr)
+            invalid = WhyCalibrationCannotBind(*GetDocument(), *settings).value_or(IdStringPair::Empty());
         if (invalid.code != 0) {
             CheckApplyBox(false);
             ShowBalloon(GetDlgItem(ApplyBox), invalid);

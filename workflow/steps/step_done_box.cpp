@@ -1,5 +1,6 @@
 #include "workflow/steps/step_done_box.h"
 
+#include "document/calibration_standing.h"
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/setting_reads.h"
 #include "platform/win32/controls.h"
@@ -26,7 +27,9 @@ void OnDoneClicked(StepDlgModelHandler& handler, HWND pane, std::int32_t doneSet
     if (model == nullptr) return;
     const bool checked = IsDlgButtonChecked(pane, StepDoneBoxId) == BST_CHECKED;
     if (checked) {
-        const IdStringPair invalid = model->CheckSettings();
+        IdStringPair invalid = model->CheckSettings();
+        if (invalid.code == 0 && handler.GetDocument() != nullptr)
+            invalid = WhyCalibrationCannotBind(*handler.GetDocument(), *model).value_or(IdStringPair::Empty());
         if (invalid.code != 0) {
             Refuse(pane, invalid);
             return;

@@ -28,6 +28,7 @@
 #include "simulator/beat_simulator.h"
 #include "simulator/recording_document.h"
 #include "workflow/steps/saline_step.h"
+#include "workflow/steps/step_done_box.h"
 #include "workflow/tests/workflow_host.h"
 // After the panes: the analysis declares names the panes' templates must not see.
 #include "analysis/calc_descriptors.h"
@@ -160,6 +161,24 @@ TEST_F(SalineStep, TheModelsSelectionIsAppliedWithoutBeingPublishedBack)
     int changes = 0;
     for (const unsigned index : recorder.Indices()) changes += index == 34 ? 1 : 0;
     EXPECT_EQ(changes, 1) << "only the model's own change";
+}
+
+// A parallel conductance the volume calibrator cannot apply (1e19 L less leaves 1 V and 10 V of
+// the channel one volume) is refused at the done box, in a balloon, before anything is stored
+// or published: the step's prerequisites are not even asked.
+TEST_F(SalineStep, TheDoneBoxRefusesAParallelConductanceTheCalibratorCannotApply)
+{
+    Open({});
+    Model().SetDoubleSetting(Saline::ValueId, 1e19);
+    Model().Commit();
+    Run();
+    models_tests::MessageRecorder recorder(Model());
+    Click(pane, Tavrin::StepDoneBoxId);
+    Run();
+    EXPECT_FALSE(Tavrin::BoolSetting(&Model(), Saline::AppliedId));
+    EXPECT_EQ(IsDlgButtonChecked(pane, Tavrin::StepDoneBoxId), BST_UNCHECKED);
+    EXPECT_EQ(controls_test::Balloons(), 1);
+    EXPECT_TRUE(recorder.Indices().empty()) << "nothing published";
 }
 
 TEST_F(SalineStep, DeletingTheFirstRowRemovesItAndEmptiesTheValue)

@@ -1,0 +1,36 @@
+#pragma once
+
+// Whether a calibration marked applied can stand: its step would apply its values, and its
+// calibrator can bind what they make to the channel. Every way into the document holds to it:
+// a commit, a macro and a step's Apply box refuse what cannot stand, saying why; a document
+// whose flags cannot stand has them withdrawn once it is read (TavrinDocument::
+// WithdrawCalibrationsThatCannotStand).
+
+#include <memory>
+#include <optional>
+
+#include "document/models/setting_limits.h"
+
+namespace Tavrin {
+
+class Model;
+class TavrinDocument;
+
+// "Can't Apply Calibration" and why.
+IdStringPair CannotApply(const std::wstring& why);
+
+// The model's applied flag, set while the calibration cannot stand, and why: its values are
+// such as its step would not apply (AppliedFlagWithoutCalibration), or the calibrator that reads
+// the model cannot bind the calibration to its channel (CalibratorBase::WhyNotBindable; "Can't
+// Apply Calibration" and its reason). `model` is the document's model of its kind, with what
+// it holds pending, or a copy standing in for it. None while the flag is clear.
+std::optional<StoredSettingOutOfRange> AppliedCalibrationThatCannotStand(TavrinDocument& document,
+                                                                         const std::shared_ptr<Model>& model);
+
+// Why the calibrator that reads the model could not bind the calibration its values make, were
+// its applied flag set ("Can't Apply Calibration" and the reason), for a step's Apply box; none
+// when it could, and when the values are such as the step would not apply: its own words say
+// so then. Worked out on a copy: nothing is stored.
+std::optional<IdStringPair> WhyCalibrationCannotBind(TavrinDocument& document, ModelBaseNoTpl& model);
+
+}  // namespace Tavrin
