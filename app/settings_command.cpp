@@ -61,7 +61,8 @@ std::string settings_help()
         "                        ohm-m) are held to their ranges too",
         "the prefix letter and base unit, one its step offers: mS, RVU or uS\n"
         "                        (3.13); uL or mL (5.33, 11.49, 14.64); uS or mS (16.87)",
-        "any text",
+        "one line of text: no line feed, carriage return or NUL (1.29, the\n"
+        "                        ECG event source, as a channel's title or unit)",
         "numbers separated by spaces",
         "records separated by '; ', each 'value w1 w2 w3 w4 {ids}'; a bolus's\n"
         "                        value (6.40) within the parallel conductance's range",
@@ -79,7 +80,8 @@ std::string settings_help()
     text += "\nA set or commit that the module refuses is printed with its reason and ends the\n"
             "work (exit status 1); so does a value the module does not keep after its commit (a\n"
             "cuvette or saline flag taken back while the step before it is not complete), with\n"
-            "the model's status.\n";
+            "the model's status. A refusal is one line: a value it quotes shows its control\n"
+            "characters as \\xNN.\n";
     return text;
 }
 
