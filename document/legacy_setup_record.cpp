@@ -51,8 +51,8 @@ void ReadSetupWells(LegacyFields& in, std::uint32_t version, ModelBaseNoTpl* cuv
     const auto columns = version >= 3 ? in.Word() : std::optional<std::uint32_t>(1);
     if (!rows || !columns) return;
     const std::uint64_t texts = std::uint64_t{*rows} * *columns;
-    in.RequireRoom(L"cuvette wells table, " + std::to_wstring(*rows) + L" × " + std::to_wstring(*columns) + L" texts",
-                   texts, LeastTextBytes);
+    const std::wstring table = std::to_wstring(*rows) + L" \u00D7 " + std::to_wstring(*columns) + L" texts";
+    in.RequireRoom(L"cuvette wells table, " + table, texts, LeastTextBytes);
     std::vector<double> volumes = cuvette != nullptr ? DoubleVectorSetting(cuvette, 37) : std::vector<double>();
     std::vector<double> measurements;
     const std::uint32_t measured = version >= 3 ? 2 : 0;

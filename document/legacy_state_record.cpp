@@ -149,7 +149,8 @@ struct ChannelCalibration {
 std::optional<std::map<std::uint32_t, ChannelCalibration>> ReadChannelCalibrations(LegacyFields& in)
 {
     // Each entry: a channel, its flag, slope and offset.
-    const std::optional<std::uint32_t> count = in.Count(L"count of channel calibrations", 2 * sizeof(std::uint32_t) + 2 * sizeof(double));
+    constexpr std::uint64_t EntryBytes = 2 * sizeof(std::uint32_t) + 2 * sizeof(double);
+    const std::optional<std::uint32_t> count = in.Count(L"count of channel calibrations", EntryBytes);
     if (!count) return std::nullopt;
     std::map<std::uint32_t, ChannelCalibration> entries;
     for (std::uint32_t i = 0; i < *count; ++i) {

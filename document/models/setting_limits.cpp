@@ -121,7 +121,8 @@ std::optional<IdStringPair> SettingOutOfRange(const ModelBaseNoTpl&, std::int32_
 {
     const std::wstring_view text(value.CStr(), value.Length());
     if (text.find_first_of(std::wstring_view(L"\n\r\0", 3)) == std::wstring_view::npos) return std::nullopt;
-    return IdStringPair(LimitRefusalTitle(), VSK::String::ConstructFromResource(VSK::ModuleInstance(), NotOneLineId, true));
+    return IdStringPair(LimitRefusalTitle(),
+                        VSK::String::ConstructFromResource(VSK::ModuleInstance(), NotOneLineId, true));
 }
 
 std::optional<StoredSettingOutOfRange> FirstSettingOutOfRange(ModelBaseNoTpl& model)
@@ -140,7 +141,9 @@ std::optional<StoredSettingOutOfRange> FirstSettingOutOfRange(ModelBaseNoTpl& mo
         case SettingType::RecordList:
             why = SettingOutOfRange(model, id, *StoredValue(model, id, &M::GetRecordListSetting));
             break;
-        case SettingType::String: why = SettingOutOfRange(model, id, *StoredValue(model, id, &M::GetVskStringSetting)); break;
+        case SettingType::String:
+            why = SettingOutOfRange(model, id, *StoredValue(model, id, &M::GetVskStringSetting));
+            break;
         default: break;
         }
         if (why) return StoredSettingOutOfRange{id, std::move(*why)};

@@ -240,11 +240,11 @@ TEST_F(LegacySettings, CountsTheStreamCannotHoldAreRefusedNamingTheField)
          L"its count of loops, 4294967295, is more than the 12 bytes left of the stream can hold"},
         {"set-up: the wells' texts", 1,
          RecordBytes().Words({3, 0, 0, 0, 1, 0xFFFFFFFF, 0xFFFFFFFF}).Text(L"a").Text(L"1").Get(),
-         L"its cuvette wells table, 4294967295 × 4294967295 texts, is more than the 32 bytes left of the stream can "
+         L"its cuvette wells table, 4294967295 \u00D7 4294967295 texts, is more than the 32 bytes left of the stream can "
          L"hold"},
         {"set-up: the wells' rows of version 2", 1,
          RecordBytes().Words({2, 0, 0, 0, 1, 100}).Text(L"0.5").Text(L"7").Get(),
-         L"its cuvette wells table, 100 × 1 texts, is more than the 36 bytes left of the stream can hold"},
+         L"its cuvette wells table, 100 \u00D7 1 texts, is more than the 36 bytes left of the stream can hold"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
