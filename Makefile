@@ -34,12 +34,14 @@ test-sanitize: deps
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target sanitized_tests
 	cd $(SANITIZE_BUILD) && ctest -L sanitized --output-on-failure -j $(JOBS)
 
-# The harnesses and the libraries they read with, built by clang with libFuzzer's coverage.
+# The harnesses and the libraries they read with, built by clang with libFuzzer's coverage; the
+# fuzz script is checked with a harness made to be slow before it runs them.
 fuzz:
 	scripts/install-deps fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DTAVRIN_SANITIZE=ON -DTAVRIN_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_harnesses
+	scripts/check-fuzz $(FUZZ_BUILD)
 	scripts/fuzz $(FUZZ_BUILD) $(SECONDS)
 
 # The pages of what the libraries draw, as PNG files in gallery/ with gallery/index.md.

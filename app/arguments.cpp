@@ -1,6 +1,7 @@
 #include "app/arguments.h"
 
 #include "app/usage_error.h"
+#include "kymora/message_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -51,7 +52,7 @@ Arguments Arguments::parse(std::span<const std::string> words, std::span<const O
         const std::string_view name = std::string_view(word).substr(0, equals);
         const OptionSpec* option = find_option(name, options);
         if (!option)
-            throw UsageError("unknown option '" + std::string(name) + "'");
+            throw UsageError("unknown option '" + kymora::escaped(name) + "'");
         std::string value;
         if (!option->takes_value) {
             if (equals != std::string::npos)
@@ -97,7 +98,7 @@ std::optional<double> Arguments::number(std::string_view name) const
         return std::nullopt;
     const auto number = parse_number(*text);
     if (!number)
-        throw UsageError(std::string(name) + " needs a number, not '" + *text + "'");
+        throw UsageError(std::string(name) + " needs a number, not '" + kymora::escaped(*text) + "'");
     return number;
 }
 

@@ -4,6 +4,7 @@
 #include "app/progress.h"
 #include "app/recording_input.h"
 #include "app/usage_error.h"
+#include "kymora/message_text.h"
 
 namespace app {
 
@@ -35,7 +36,7 @@ kymora::Delimiter delimiter(const std::string& name)
         return kymora::Delimiter::tab;
     if (name == "semicolon")
         return kymora::Delimiter::semicolon;
-    throw UsageError("--delimiter is comma, tab or semicolon, not '" + name + "'");
+    throw UsageError("--delimiter is comma, tab or semicolon, not '" + kymora::escaped(name) + "'");
 }
 
 int convert_main(const Arguments& arguments)

@@ -1,5 +1,7 @@
 #include "app/csv_buffer.h"
 
+#include "kymora/message_text.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -82,6 +84,11 @@ CsvBuffer& CsvBuffer::number(double value, int digits)
 CsvBuffer& CsvBuffer::cell(double value)
 {
     return std::isfinite(value) ? number(value, 10) : *this;
+}
+
+CsvBuffer& CsvBuffer::comment(std::string_view text)
+{
+    return *this << std::string_view("# ") << kymora::escaped(text) << '\n';
 }
 
 }  // namespace app

@@ -25,6 +25,9 @@ public:
     CsvBuffer& number(double value, int digits);
     // A finite value in 10 significant digits; nothing for NaN or infinity (an empty cell).
     CsvBuffer& cell(double value);
+    // "# TEXT" and the line's end. Control characters in the text are written escaped (\xNN),
+    // so that whatever the text, the comment stays one line and no part of it reads as a row.
+    CsvBuffer& comment(std::string_view text);
 
     // Hands what is left to the stream; the caller checks the stream.
     void flush();

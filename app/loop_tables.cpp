@@ -60,7 +60,7 @@ void write_summary_csv(std::ostream& out, const std::vector<LoopColumn>& columns
     CsvBuffer text(out);
     text << byte_order_mark;
     for (const std::string& comment : comments)
-        text << "# " << comment << '\n';
+        text.comment(comment);
     text << "Parameter,Min,Max,Mean,SD,Count\n";
     for (std::size_t c = 0; c < columns.size(); ++c) {
         const ParameterSummary& s = summaries[c];

@@ -19,6 +19,7 @@
 #include "kymora/calc/calc_registry.h"
 #include "kymora/macro/macro_call.h"
 #include "kymora/macro/macro_text_writer.h"
+#include "kymora/message_text.h"
 #include "kymora/utf8.h"
 
 #include <algorithm>
@@ -191,12 +192,15 @@ int describe(const std::string& name)
 macro::MacroCall read_call(const std::string& text)
 {
     const std::optional<std::wstring> wide = kymora::decode_utf8(text);
-    if (!wide) throw UsageError("the call is not valid UTF-8: " + text);
+    if (!wide) throw UsageError("the call is not valid UTF-8: " + kymora::escaped(text));
     try {
         return macro::read_macro_call(*wide);
     } catch (const macro::MacroSyntaxError& error) {
+        // The call shown escaped, as one line, and the caret under the character it stopped at.
+        const std::string before = kymora::escaped(utf8(wide->substr(0, error.column() - 1)));
         throw UsageError("the call does not read at column " + std::to_string(error.column()) + ": " + error.what() +
-                         "\n  " + text + "\n  " + std::string(error.column() - 1, ' ') + "^");
+                         "\n  " + kymora::escaped(text) + "\n  " + std::string(kymora::count_code_points(before), ' ') +
+                         "^");
     }
 }
 

@@ -266,11 +266,11 @@ void write_relations_csv(std::ostream& out, const RelationTable& table, const st
     CsvBuffer text(out);
     text << byte_order_mark;
     for (const std::string& line : methods)
-        text << "# " << line << '\n';
+        text.comment(line);
     for (const std::string& line : table.units)
-        text << "# " << line << '\n';
+        text.comment(line);
     for (const std::string& line : table.warnings)
-        text << "# warning: " << line << '\n';
+        text.comment("warning: " + line);
     text << "relation,model,term,value,se,ci_low,ci_high,r2,n\n";
     for (const RelationRow& row : table.rows) {
         (text << row.relation << ',' << row.model << ',' << row.term << ',').cell(row.value) << ',';

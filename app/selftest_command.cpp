@@ -8,6 +8,7 @@
 #include "kymora/hostobjects/module_library.h"
 #include "kymora/hostobjects/unit_test_registry.h"
 #include "kymora/hresult_text.h"
+#include "kymora/message_text.h"
 #include "platform/com/com_ptr.h"
 #include "platform/win32/system_time.h"
 
@@ -96,7 +97,7 @@ std::vector<TestCase> chosen(const std::vector<TestCase>& all, const std::vector
     for (const std::string& name : names) {
         bool found = false;
         for (const TestCase& c : all) found = found || c.name == name || test_of(c.name) == name;
-        if (!found) throw UsageError("no self-test or case named '" + name + "'");
+        if (!found) throw UsageError("no self-test or case named '" + kymora::escaped(name) + "'");
     }
     std::vector<TestCase> cases;
     for (const TestCase& c : all)

@@ -3,6 +3,7 @@
 #include "app/arguments.h"
 #include "app/text_output.h"
 #include "app/unapplied_calibrations.h"
+#include "kymora/message_text.h"
 #include "platform/com/error_info.h"
 
 #include <cstdio>
@@ -80,14 +81,14 @@ void store_setting(ITavrinSettings& settings, const SettingChange& change)
     const HRESULT set = settings.SetSettingText(change.kind, change.id, value, &title, &reason);
     SysFreeString(value);
     const std::string why = said(take(title), take(reason));
-    const std::string what = change.word + ": ";
+    const std::string what = kymora::escaped(change.word) + ": ";
     if (set == E_INVALIDARG)
         throw std::runtime_error(what + "kind " + std::to_string(change.kind) + " has no model with setting " +
                                  std::to_string(change.id));
     if (set == DISP_E_TYPEMISMATCH && why.empty()) {
         LONG type = 0;
         settings.GetSettingType(change.id, &type);
-        throw std::runtime_error(what + "'" + utf8(change.value) + "' is not a value of type " +
+        throw std::runtime_error(what + "'" + kymora::escaped(utf8(change.value)) + "' is not a value of type " +
                                  std::string(TavrinSettingTypeNames[static_cast<std::size_t>(type)]));
     }
     if (FAILED(set)) throw std::runtime_error(what + (why.empty() ? "refused" : why));
@@ -100,7 +101,7 @@ void commit_settings(ITavrinSettings& settings, LONG kind, const std::string& wo
     if (settings.Commit(kind) != E_FAIL) return;
     std::string why = error_object_text(IID_ITavrinSettings);
     if (why.empty()) why = status_of(settings, kind).why;
-    throw std::runtime_error(word + ": the model refused the change" +
+    throw std::runtime_error(kymora::escaped(word) + ": the model refused the change" +
                              (why.empty() ? std::string(", giving no reason") : ": " + why));
 }
 
@@ -112,8 +113,9 @@ void set_setting(ITavrinSettings& settings, const SettingChange& change)
     const std::string kept = setting_text(settings, change.kind, change.id);
     if (kept == stored) return;
     const std::string status = status_of(settings, change.kind).why;
-    throw std::runtime_error(change.word + ": the module did not keep it (" + std::to_string(change.kind) + "." +
-                             std::to_string(change.id) + " is " + kept + ")" + (status.empty() ? "" : ": " + status));
+    throw std::runtime_error(kymora::escaped(change.word) + ": the module did not keep it (" +
+                             std::to_string(change.kind) + "." + std::to_string(change.id) + " is " +
+                             kymora::escaped(kept) + ")" + (status.empty() ? "" : ": " + status));
 }
 
 void set_settings(ITavrinSettings& settings, const std::vector<SettingChange>& changes, const std::string& command)

@@ -61,7 +61,8 @@ std::string settings_help()
         "                        ohm-m) are held to their ranges too",
         "the prefix letter and base unit, one its step offers: mS, RVU or uS\n"
         "                        (3.13); uL or mL (5.33, 11.49, 14.64); uS or mS (16.87)",
-        "any text",
+        "one line of text: no line feed, carriage return or NUL (1.29, the\n"
+        "                        ECG event source, as a channel's title or unit)",
         "numbers separated by spaces",
         "records separated by '; ', each 'value w1 w2 w3 w4 {ids}'; a bolus's\n"
         "                        value (6.40) within the parallel conductance's range",
@@ -82,7 +83,8 @@ std::string settings_help()
             "the model's status. A volume calibration stored where the document's workflow does\n"
             "not apply its step (the saline calibration with the workflow on and no type chosen;\n"
             "docs/workflow.md lists the steps each workflow applies) is kept, with a warning\n"
-            "that says which workflows would apply it.\n";
+            "that says which workflows would apply it. A refusal is one line: a value it quotes\n"
+            "shows its control characters as \\xNN.\n";
     return text;
 }
 

@@ -3,6 +3,7 @@
 #include "app/setting_names.h"
 #include "app/usage_error.h"
 #include "host/tavrin_settings_interface.h"
+#include "kymora/message_text.h"
 #include "kymora/utf8.h"
 #include "platform/com/memory_stream.h"
 
@@ -45,9 +46,9 @@ SettingChange parse_setting_change(const std::string& word)
                         ? whole_number(std::string_view(word).substr(dot + 1, equals - dot - 1))
                         : std::nullopt;
     if (equals == std::string::npos || !kind || !id)
-        throw UsageError("--set needs KIND.ID=VALUE, not '" + word + "'");
+        throw UsageError("--set needs KIND.ID=VALUE, not '" + kymora::escaped(word) + "'");
     const auto value = kymora::decode_utf8(std::string_view(word).substr(equals + 1));
-    if (!value) throw UsageError("--set " + word + ": the value is not UTF-8 text");
+    if (!value) throw UsageError("--set " + kymora::escaped(word) + ": the value is not UTF-8 text");
     return {"--set " + word, *kind, *id, *value};
 }
 

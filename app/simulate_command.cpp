@@ -5,6 +5,7 @@
 #include "app/progress.h"
 #include "app/text_output.h"
 #include "app/usage_error.h"
+#include "kymora/message_text.h"
 #include "kymora/recording_file.h"
 #include "simulator/beat_simulator.h"
 #include "simulator/beat_truth.h"
@@ -124,7 +125,7 @@ simulator::Occlusion occlusion(const Arguments& arguments, const std::string& in
     const auto start = parse_number(std::string_view(interval).substr(0, comma));
     const auto end = comma == std::string::npos ? std::nullopt : parse_number(std::string_view(interval).substr(comma + 1));
     if (!start || !end)
-        throw UsageError("--occlusion needs START,END in seconds, not '" + interval + "'");
+        throw UsageError("--occlusion needs START,END in seconds, not '" + kymora::escaped(interval) + "'");
     simulator::Occlusion o{*start, *end};
     read_number(arguments, "--occluded-pressure", o.occluded_pressure);
     return o;
@@ -141,7 +142,7 @@ simulator::SalineBolus saline(const std::string& text)
         from = comma + 1;
     }
     if (numbers.size() != 3 || !std::all_of(numbers.begin(), numbers.end(), [](const auto& n) { return n.has_value(); }))
-        throw UsageError("--saline needs FROM,TO,PEAK (seconds, seconds, factor), not '" + text + "'");
+        throw UsageError("--saline needs FROM,TO,PEAK (seconds, seconds, factor), not '" + kymora::escaped(text) + "'");
     return {*numbers[0], *numbers[1], *numbers[2]};
 }
 
@@ -165,7 +166,7 @@ std::uint64_t seed(const std::string& text)
     std::uint64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        throw UsageError("--seed needs a whole number, not '" + text + "'");
+        throw UsageError("--seed needs a whole number, not '" + kymora::escaped(text) + "'");
     return value;
 }
 
@@ -176,7 +177,7 @@ simulator::SimulationOptions starting_options(const Arguments& arguments)
         return {};
     const auto animal = simulator::animal_named(*name);
     if (!animal)
-        throw UsageError("--species is mouse, rat or human, not '" + *name + "'");
+        throw UsageError("--species is mouse, rat or human, not '" + kymora::escaped(*name) + "'");
     return simulator::animal_preset(*animal);
 }
 
@@ -220,7 +221,7 @@ simulator::SimulationOptions simulation_options(const Arguments& arguments)
 int simulate_main(const Arguments& arguments)
 {
     if (!arguments.positional().empty())
-        throw UsageError("unexpected argument '" + arguments.positional()[0] + "'");
+        throw UsageError("unexpected argument '" + kymora::escaped(arguments.positional()[0]) + "'");
     const auto output = arguments.value("--output");
     if (!output)
         throw UsageError("give the recording to write with -o FILE");

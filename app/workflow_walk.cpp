@@ -191,7 +191,8 @@ public:
         const LRESULT index = SendMessageW(box, combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                            reinterpret_cast<LPARAM>(text.c_str()));
         if (index < 0)
-            throw std::runtime_error("control " + std::to_string(id) + " has no item '" + utf8(text) + "'");
+            throw std::runtime_error("control " + std::to_string(id) + " has no item '" + input_excerpt(utf8(text)) +
+                                     "'");
         SetFocus(box);
         standin::press_key(VK_HOME);
         for (LRESULT i = 0; i < index; ++i)

@@ -9,6 +9,7 @@
 
 #include "calibration/model_values.h"
 #include "document/models/model.h"
+#include "document/models/model_record_io.h"
 #include "document/setting_ids.h"
 #include "foundation/format_stream.h"
 #include "foundation/module_instance.h"
@@ -217,8 +218,8 @@ HRESULT CalibratorBase::Save(VSK::BinOStream& stream) const
     return stream.WriteULong(CacheVersion);
 }
 
-// Entries are read one by one as their bytes arrive: a count beyond the data fails at its end
-// and allocates nothing the data does not back.
+// A count of entries the bytes left cannot hold is refused before any is read; entries are
+// read one by one as their bytes arrive and allocate nothing the data does not back.
 HRESULT CalibratorBase::Load(VSK::BinIStream& stream, std::wstring* why)
 {
     const auto refuse = [why](HRESULT code, const std::wstring& what) {
@@ -234,6 +235,9 @@ HRESULT CalibratorBase::Load(VSK::BinIStream& stream, std::wstring* why)
     if (!factory) return refuse(BadBlock, L"cannot be read: the host has no units factory");
     ULONG count = 0;
     if (FAILED(stream.ReadULong(&count))) return refuse(BadBlock, L"end before their count of channels");
+    // Each entry starts with its channel's word.
+    if (const auto beyond = CountBeyondBytesLeft(stream, count, sizeof(ULONG)))
+        return refuse(BadBlock, L"have a count of channels, " + std::to_wstring(count) + L", " + *beyond);
     Cache read(11);
     read.max_load_factor(1.0f);
     for (ULONG i = 0; i < count; ++i) {

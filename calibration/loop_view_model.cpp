@@ -52,26 +52,12 @@ void LoopView::SaveState(VSK::BinOStream& stream)
 
 bool LoopView::LoadSetup(VSK::BinIStream& stream, std::int32_t)
 {
-    RecordReader in(stream);
-    std::uint32_t count = 0;
-    in.Read(count);
-    // The set grows with the ids that arrive: a count beyond the data ends at its end.
-    IdSet read;
-    for (std::uint32_t i = 0; i < count && in.Good(); ++i) {
-        std::int32_t id = 0;
-        in.Read(id);
-        read.insert(id);
-    }
-    if (!in.Good()) return false;
-    m_selected = std::move(read);
-    return true;
+    return LoadField(stream, m_selected);
 }
 
 void LoopView::SaveSetup(VSK::BinOStream& stream)
 {
-    RecordWriter out(stream);
-    out.Write(static_cast<std::uint32_t>(m_selected.size()));
-    for (const std::int32_t id : m_selected) out.Write(id);
+    RecordWriter(stream).Write(m_selected);
 }
 
 }  // namespace Tavrin::Models

@@ -27,8 +27,7 @@ std::optional<IdStringPair> ParallelConductanceOutOfRange(double value)
 // Reads the pre-version-11 bolus list to pass over it: u32 c, c × {f64, u32}, then a u32.
 void SkipOldBoluses(RecordReader& in)
 {
-    std::uint32_t count = 0;
-    in.Read(count);
+    const std::uint32_t count = in.Count(sizeof(double) + sizeof(std::uint32_t));
     for (std::uint32_t i = 0; i < count && in.Good(); ++i) {
         double value = 0.0;
         std::uint32_t word = 0;
@@ -88,8 +87,8 @@ bool SalineCalib::LoadSetup(VSK::BinIStream& stream, std::int32_t version)
         return in.Good();
     }
     Boluses read;
-    std::uint32_t count = 0;
-    in.Read(count);
+    // Each record: its value and four words.
+    const std::uint32_t count = in.Count(sizeof(double) + 4 * sizeof(std::int32_t));
     for (std::uint32_t i = 0; i < count && in.Good(); ++i) {
         SettingRecord record;
         std::int32_t* words = record.words;

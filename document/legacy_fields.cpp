@@ -3,6 +3,7 @@
 #include <locale>
 #include <sstream>
 
+#include "document/models/model_record_io.h"
 #include "document/persist_settings.h"
 #include "document/settings_refusal.h"
 #include "foundation/xvsk.h"
@@ -44,6 +45,19 @@ std::optional<VSK::String> LegacyFields::Text()
     }
     if (!Good()) return std::nullopt;
     return text;
+}
+
+void LegacyFields::RequireRoom(const std::wstring& what, std::uint64_t count, std::uint64_t bytesEach)
+{
+    if (const auto beyond = CountBeyondBytesLeft(m_stream, count, bytesEach))
+        throw SettingsRefusal(SettingsCorrupt, L"its " + what + L", is " + *beyond);
+}
+
+std::optional<std::uint32_t> LegacyFields::Count(const std::wstring& field, std::uint64_t bytesEach)
+{
+    const std::optional<std::uint32_t> count = Word();
+    if (count) RequireRoom(field + L", " + std::to_wstring(*count), *count, bytesEach);
+    return count;
 }
 
 void LegacyFields::ExpectCheckWord(const std::wstring& part)

@@ -14,6 +14,8 @@ namespace Tavrin {
 
 // The word that closes each of the old records.
 inline constexpr std::uint32_t LegacyCheckWord = 123456;
+// The least a text takes: its length word.
+inline constexpr std::uint64_t LeastTextBytes = 4;
 
 class LegacyFields {
 public:
@@ -27,6 +29,14 @@ public:
     // 0xA0048203 naming where the text starts.
     std::optional<VSK::String> Text();
     bool Good() const { return m_stream.ErrorState() == VSK::BinStream::NoError; }
+
+    // A count read from the stream bounds no loop beyond the bytes after it. Throws
+    // SettingsRefusal 0xA004820A naming what counts them ("count of loops, 7") when the bytes
+    // left could not hold `count` items of at least `bytesEach` bytes each.
+    void RequireRoom(const std::wstring& what, std::uint64_t count, std::uint64_t bytesEach);
+    // A word counting items of at least `bytesEach` bytes each, held to the bytes left as
+    // RequireRoom holds it, the field named; none once a read failed.
+    std::optional<std::uint32_t> Count(const std::wstring& field, std::uint64_t bytesEach);
 
     // Throws SettingsRefusal E_FAIL unless the next word is the check word that closes the
     // part of the record named.

@@ -20,7 +20,7 @@ namespace {
 
 
 // The loop inclusion flags, preceded by their count and its check; refused when the check
-// disagrees.
+// disagrees or the flags could not fit in the stream.
 void ReadIncludedLoops(LegacyFields& in, ModelBaseNoTpl* loopView)
 {
     in.Word();
@@ -30,6 +30,7 @@ void ReadIncludedLoops(LegacyFields& in, ModelBaseNoTpl* loopView)
     if (*count + *check != 0)
         throw SettingsRefusal(SettingsCorrupt, L"its count of loops, " + std::to_wstring(*count) + L", and the count's check, " +
                                                    std::to_wstring(*check) + L", disagree");
+    in.RequireRoom(L"count of loops, " + std::to_wstring(*count), *count, sizeof(std::uint32_t));
     IdSet included;
     for (std::uint32_t i = 0; i < *count; ++i) {
         const auto flag = in.Word();
@@ -42,28 +43,33 @@ void ReadIncludedLoops(LegacyFields& in, ModelBaseNoTpl* loopView)
 // The cuvette's wells: their volumes (column 1, onto the stored ones) and their measurements
 // (column 2 from version 3, the only column before), one well a row. The measurements are
 // kept one well a column, as the cuvette keeps them. Nothing is stored unless every text
-// arrived.
+// arrived. One loop runs over the texts the table holds, refused when they could not fit in the
+// stream: rows of no columns hold none.
 void ReadSetupWells(LegacyFields& in, std::uint32_t version, ModelBaseNoTpl* cuvette)
 {
     const auto rows = in.Word();
     const auto columns = version >= 3 ? in.Word() : std::optional<std::uint32_t>(1);
     if (!rows || !columns) return;
+    const std::uint64_t texts = std::uint64_t{*rows} * *columns;
+    const std::wstring table = std::to_wstring(*rows) + L" \u00D7 " + std::to_wstring(*columns) + L" texts";
+    in.RequireRoom(L"cuvette wells table, " + table, texts, LeastTextBytes);
     std::vector<double> volumes = cuvette != nullptr ? DoubleVectorSetting(cuvette, 37) : std::vector<double>();
     std::vector<double> measurements;
     const std::uint32_t measured = version >= 3 ? 2 : 0;
-    for (std::uint32_t row = 0; row < *rows; ++row)
-        for (std::uint32_t column = 0; column < *columns; ++column) {
-            const auto text = in.Text();
-            if (!text) return;
-            const std::optional<double> value = text->IsEmpty() ? std::optional<double>(NoValueNaN) : LegacyNumber(*text);
-            if (version >= 3 && column == 1) {
-                if (volumes.size() <= row) volumes.resize(row + 1, NoValueNaN);
-                if (value) volumes[row] = *value;
-            } else if (column == measured) {
-                measurements.resize(row + 1, NoValueNaN);
-                measurements[row] = value.value_or(NoValueNaN);
-            }
+    for (std::uint64_t i = 0; i < texts; ++i) {
+        const auto row = static_cast<std::uint32_t>(i / *columns);
+        const auto column = static_cast<std::uint32_t>(i % *columns);
+        const auto text = in.Text();
+        if (!text) return;
+        const std::optional<double> value = text->IsEmpty() ? std::optional<double>(NoValueNaN) : LegacyNumber(*text);
+        if (version >= 3 && column == 1) {
+            if (volumes.size() <= row) volumes.resize(row + 1, NoValueNaN);
+            if (value) volumes[row] = *value;
+        } else if (column == measured) {
+            measurements.resize(row + 1, NoValueNaN);
+            measurements[row] = value.value_or(NoValueNaN);
         }
+    }
     if (cuvette == nullptr) return;
     cuvette->SetDoubleVectorSetting(37, volumes);
     DoubleGrid grid;

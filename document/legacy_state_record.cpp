@@ -125,7 +125,7 @@ ParameterFlags ReadParameterFlags(LegacyFields& in, std::uint32_t version, Model
 // The cuvette's well volumes, in µL as texts: the first row is a heading.
 void ReadStateWells(LegacyFields& in, ModelBaseNoTpl* cuvette)
 {
-    const std::optional<std::uint32_t> rows = in.Word();
+    const std::optional<std::uint32_t> rows = in.Count(L"count of cuvette wells", LeastTextBytes);
     if (!rows) return;
     std::vector<double> wells;
     for (std::uint32_t row = 0; row < *rows; ++row) {
@@ -145,10 +145,12 @@ struct ChannelCalibration {
 };
 
 // The channels' calibration entries, a later entry of a channel in place of an earlier one;
-// none when the list did not arrive whole.
+// none when the list did not arrive whole, refused when its count could not fit in the stream.
 std::optional<std::map<std::uint32_t, ChannelCalibration>> ReadChannelCalibrations(LegacyFields& in)
 {
-    const std::optional<std::uint32_t> count = in.Word();
+    // Each entry: a channel, its flag, slope and offset.
+    constexpr std::uint64_t EntryBytes = 2 * sizeof(std::uint32_t) + 2 * sizeof(double);
+    const std::optional<std::uint32_t> count = in.Count(L"count of channel calibrations", EntryBytes);
     if (!count) return std::nullopt;
     std::map<std::uint32_t, ChannelCalibration> entries;
     for (std::uint32_t i = 0; i < *count; ++i) {

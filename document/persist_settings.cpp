@@ -6,6 +6,7 @@
 #include "calibration/volume_calibrator.h"
 #include "document/legacy_settings.h"
 #include "document/models/model.h"
+#include "document/models/model_record_io.h"
 #include "document/models/setting_reads.h"
 #include "document/setting_text.h"
 #include "document/settings_refusal.h"
@@ -166,8 +167,10 @@ void TavrinDocument::PersistSettings::ReadModels(VSK::BinIStream& reader, ULONG 
 {
     ULONG count = 0;
     if (FAILED(reader.ReadULong(&count))) RefuseRecord(L"the record ends before its count of models");
+    // Each model starts with its kind's word.
+    if (const auto beyond = CountBeyondBytesLeft(reader, count, sizeof(ULONG)))
+        RefuseRecord(L"its count of models, " + Number(count) + L", is " + *beyond);
     const std::wstring record = m_setupStream ? L"secondary record" : L"primary record";
-    // The loop ends at the first read that fails: the count alone allocates nothing.
     for (ULONG i = 0; i < count; ++i) {
         const std::wstring place = L"model " + Number(i + 1) + L" of " + Number(count);
         ULONG kind = 0;
@@ -197,8 +200,8 @@ void TavrinDocument::PersistSettings::RefuseSettingsOutOfRange()
         const std::optional<StoredSettingOutOfRange> refused = FirstSettingOutOfRange(*settings);
         if (!refused) continue;
         const std::wstring setting = std::to_wstring(kind) + L"." + std::to_wstring(refused->id);
-        RefuseRecord(L"setting " + setting + L" holds " + FormatSetting(*settings, refused->id).value_or(L"") +
-                     L": " + refused->why.message.CStr());
+        const std::wstring held = EscapedControls(FormatSetting(*settings, refused->id).value_or(L""));
+        RefuseRecord(L"setting " + setting + L" holds " + held + L": " + refused->why.message.CStr());
     }
     // The set-up's source channels are held to the set-up's own check of them, as a typed choice is.
     ModelBaseNoTpl* setup = SettingsOf(m_document->FindSetupModel());

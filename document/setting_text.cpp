@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cwchar>
+#include <iterator>
 #include <cwctype>
 #include <sstream>
 #include <vector>
@@ -21,6 +23,21 @@ std::wstring FormatDoubleSetting(double value)
     char digits[32];
     const auto written = std::to_chars(digits, digits + sizeof digits, value);
     return std::wstring(digits, written.ptr);
+}
+
+std::wstring EscapedControls(std::wstring_view text)
+{
+    std::wstring shown;
+    for (const wchar_t c : text) {
+        if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c <= 0x9F)) {
+            shown += c;
+            continue;
+        }
+        wchar_t escaped[8];
+        std::swprintf(escaped, std::size(escaped), L"\\x%02X", static_cast<unsigned>(c));
+        shown += escaped;
+    }
+    return shown;
 }
 
 namespace {
@@ -266,7 +283,10 @@ std::optional<std::wstring> FormatSetting(ModelBaseNoTpl& model, std::int32_t id
     case SettingType::Bool: return *Field(model, id, &M::GetBoolSetting) ? L"true" : L"false";
     case SettingType::Double: return FormatDoubleSetting(*Field(model, id, &M::GetDoubleSetting));
     case SettingType::Unit: return Field(model, id, &M::GetTextSetting)->GetText();
-    case SettingType::String: return Field(model, id, &M::GetVskStringSetting)->CStr();
+    case SettingType::String: {
+        const VSK::String& text = *Field(model, id, &M::GetVskStringSetting);
+        return std::wstring(text.CStr(), text.Length());
+    }
     case SettingType::DoubleVector:
         return Joined(*Field(model, id, &M::GetDoubleVectorSetting), L" ", FormatDoubleSetting);
     case SettingType::RecordList:
@@ -312,7 +332,7 @@ SetResult SetSettingFromText(ModelBaseNoTpl& model, std::int32_t id, const std::
         return StoredWithin(model, id, value, &M::SetDoubleSetting);
     }
     case SettingType::Unit: return StoredWithin(model, id, UnitOf(trimmed), &M::SetTextSetting);
-    case SettingType::String: return Stored(model.SetVskStringSetting(id, VSK::String(text)));
+    case SettingType::String: return StoredWithin(model, id, VSK::String(text), &M::SetVskStringSetting);
     case SettingType::DoubleVector:
         return StoredIf(DoublesOf(tokens), &M::SetDoubleVectorSetting, model, id);
     case SettingType::RecordList: {

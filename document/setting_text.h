@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "document/models/model_base_no_tpl.h"
 
@@ -16,6 +17,10 @@ std::optional<std::wstring> FormatSetting(ModelBaseNoTpl& model, std::int32_t id
 // A double as a setting's text: blank, not-a-number, nan, inf, -inf or the shortest classic
 // number that reads back as it.
 std::wstring FormatDoubleSetting(double value);
+
+// The text as a message quotes it, on one line however it was stored: control characters
+// (NUL, line breaks, C1 controls) written as \xNN.
+std::wstring EscapedControls(std::wstring_view text);
 
 // What a text set through the typed setter came to.
 enum class SetOutcome {

@@ -151,6 +151,32 @@ bool BinIStream::AtEnd()
     return Buffer() == nullptr || Buffer()->sgetc() == std::char_traits<char>::eof();
 }
 
+std::uint64_t BinIStream::BytesLeft()
+{
+    if (ErrorState() != NoError) return 0;
+    std::streambuf* buffer = Buffer();
+    const std::streamoff here = buffer->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+    if (here < 0) return std::numeric_limits<std::uint64_t>::max();
+    const std::streamoff end = buffer->pubseekoff(0, std::ios_base::end, std::ios_base::in);
+    if (end < 0) return std::numeric_limits<std::uint64_t>::max();
+    if (std::streamoff(buffer->pubseekpos(here, std::ios_base::in)) != here) {
+        SetError(TransferError);
+        return 0;
+    }
+    return end > here ? static_cast<std::uint64_t>(end - here) : 0;
+}
+
+bool BinIStream::Holds(std::uint64_t count, std::uint64_t bytesEach)
+{
+    if (ErrorState() != NoError) return false;
+    if (count == 0 || bytesEach == 0) return true;
+    const std::uint64_t left = BytesLeft();
+    if (ErrorState() == NoError && count <= left / bytesEach) return true;
+    SetError(TransferError);
+    Buffer()->pubseekoff(0, std::ios_base::end, std::ios_base::in);
+    return false;
+}
+
 void BinIStream::ReadHeader()
 {
     if (ErrorState() != NoError) return;

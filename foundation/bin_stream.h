@@ -97,6 +97,13 @@ public:
     LONG ReadInt32Value();
     // Whether the data is used up: after a failed read, whether it failed for want of bytes.
     bool AtEnd();
+    // The bytes from the read position to the end of the data; 0 in error. A buffer that
+    // cannot tell where its data ends answers as many as any count could ask for.
+    std::uint64_t BytesLeft();
+    // Whether the bytes left could hold `count` values of at least `bytesEach` bytes each, so
+    // that a count read from the data bounds no loop beyond it. When they could not, the stream
+    // fails as a read past the end of its data does, at that end, with nothing read toward them.
+    bool Holds(std::uint64_t count, std::uint64_t bytesEach);
     // Takes the version from a header word 0x55vvAAAA; without one the bytes are given back
     // and the version is 1.
     void ReadHeader();

@@ -48,7 +48,8 @@ bool RangeChecked(std::int32_t id)
     const std::optional<Tavrin::SettingType> type = Tavrin::SettingTypeOf(id);
     return type == Tavrin::SettingType::Enum || type == Tavrin::SettingType::Channel ||
            type == Tavrin::SettingType::Double || type == Tavrin::SettingType::WordPair ||
-           type == Tavrin::SettingType::Unit || type == Tavrin::SettingType::RecordList;
+           type == Tavrin::SettingType::Unit || type == Tavrin::SettingType::RecordList ||
+           type == Tavrin::SettingType::String;
 }
 
 void RequireTypeable(fuzz::SettingsDocument& document)

@@ -48,6 +48,11 @@ std::string escaped_prefix(std::string_view text, std::size_t longest)
     return out;
 }
 
+std::string escaped(std::string_view text)
+{
+    return escaped_prefix(text, std::string_view::npos);
+}
+
 std::string number_text(double value)
 {
     char text[32];

@@ -14,6 +14,8 @@ namespace kymora {
 // characters (NUL and C1 included) and bytes that are not UTF-8 written as \xNN. However long
 // or binary what was read, the message stays short and prints as text.
 KYMORA_API std::string escaped_prefix(std::string_view text, std::size_t longest);
+// The whole text, escaped as escaped_prefix escapes it: a message that quotes it stays one line.
+KYMORA_API std::string escaped(std::string_view text);
 
 // The shortest decimal that reads back as the value ("0.001", "1e+300", "inf", "nan").
 KYMORA_API std::string number_text(double value);

@@ -1,9 +1,11 @@
 #include "app/loop_tables.h"
+#include "app/relation_table.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
+#include <iterator>
 #include <sstream>
 
 namespace app {
@@ -45,6 +47,27 @@ TEST(LoopTables, SummaryCellsEmptyWithoutValues)
                              "HR (bpm),400,600,500,100,3\n"
                              "Tau (ms),8,8,8,,1\n"
                              "Piso (mmHg),,,,,0\n");
+}
+
+// Whatever text a comment carries (a setting's text, a channel's title, a warning), the comment
+// stays one line: its control characters are written escaped, so that no part of it reads as
+// a row of the table.
+TEST(LoopTables, ACommentStaysOneLineWhateverItsText)
+{
+    const std::string methods[] = {"expression:,\"PVEcgEdpDet(CMPeakDet(ch3, 0.5, 0)\n, 0)\"",
+                                   std::string("a\rb\0c\td", 7)};
+    const std::string comments = "# expression:,\"PVEcgEdpDet(CMPeakDet(ch3, 0.5, 0)\\x0A, 0)\"\n"
+                                 "# a\\x0Db\\x00c\\x09d\n";
+    std::ostringstream summary;
+    write_summary_csv(summary, {}, {}, {std::begin(methods), std::end(methods)});
+    EXPECT_EQ(summary.str(), std::string(byte_order_mark) + comments + "Parameter,Min,Max,Mean,SD,Count\n");
+
+    RelationTable table;
+    table.warnings = {"one\ntwo"};
+    std::ostringstream relations;
+    write_relations_csv(relations, table, {std::begin(methods), std::end(methods)});
+    EXPECT_EQ(relations.str(), std::string(byte_order_mark) + comments + "# warning: one\\x0Atwo\n" +
+                                   "relation,model,term,value,se,ci_low,ci_high,r2,n\n");
 }
 
 }  // namespace

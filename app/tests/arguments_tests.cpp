@@ -42,6 +42,8 @@ TEST(Arguments, RefusesWhatItCannotRead)
         {{"-o"}, "--output needs a value"},
         {{"--ecg=1"}, "--ecg takes no value"},
         {{"--rate", "1", "--rate", "2"}, "--rate is given twice"},
+        // A word's control characters are shown escaped: the refusal is one line.
+        {{"--bogus\r\n"}, "unknown option '--bogus\\x0D\\x0A'"},
     };
     for (const auto& c : cases) {
         try {
@@ -50,6 +52,12 @@ TEST(Arguments, RefusesWhatItCannotRead)
         } catch (const UsageError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message_part), std::string::npos) << e.what();
         }
+    }
+    try {
+        parse({"--rate", "5\n"}).number("--rate");
+        ADD_FAILURE() << "a number with a line feed is accepted";
+    } catch (const UsageError& e) {
+        EXPECT_STREQ(e.what(), "--rate needs a number, not '5\\x0A'");
     }
 }
 

@@ -306,9 +306,10 @@ TEST_F(DocumentSettings, RefusedRecordsFailTheAnalysisWithTheirCodes)
     }
 }
 
-// Counts read from a stream bound nothing: a list longer than the stream ends where the stream
-// does, allocates nothing for what it lacks, and what it held is not stored.
-TEST_F(DocumentSettings, HugeCountsEndWhereTheStreamEndsAndStoreNothing)
+// Counts read from a stream bound nothing: a list longer than the stream is refused before
+// anything is read for it (an older record's naming its count), allocates nothing for what it
+// lacks, and what it held is not stored.
+TEST_F(DocumentSettings, HugeCountsAreRefusedAndStoreNothing)
 {
     const AllocationWatch watch;
     // Over a refused document no --set is made.
@@ -320,8 +321,13 @@ TEST_F(DocumentSettings, HugeCountsEndWhereTheStreamEndsAndStoreNothing)
     EXPECT_EQ(Listed(loops.out, 1, 31), "0");
 
     // An older record's flags: the count and its check agree; version 1 ends after them.
-    const std::string out = Settings(Document("flags.kyd", "", RecordBytes().Words({1, 0, 0xFFFFFFFF, 1, 1, 1}).Get()));
-    EXPECT_EQ(Listed(out, 8, 61), "");
+    const std::string flagsRecord = RecordBytes().Words({1, 0, 0xFFFFFFFF, 1, 1, 1}).Get();
+    const Outcome flags = kymora({"settings", Document("flags.kyd", "", flagsRecord)});
+    EXPECT_EQ(flags.status, 1);
+    EXPECT_TRUE(Has(flags.err, "0xA004820A: its count of loops, 4294967295, is more than the 8 bytes left of the "
+                               "stream can hold"))
+        << flags.err;
+    EXPECT_EQ(Listed(flags.out, 8, 61), "");
 
     StateFields wells;
     const std::string bytes = wells.Bytes(4);
@@ -331,7 +337,9 @@ TEST_F(DocumentSettings, HugeCountsEndWhereTheStreamEndsAndStoreNothing)
     const std::string cut = bytes.substr(0, countAt) + RecordBytes(false).Word(0xFFFFFFFF).Text(L"V").Text(L"1").Get();
     const Outcome many = kymora({"settings", Document("wells.kyd", cut)});
     EXPECT_EQ(many.status, 1);
-    EXPECT_TRUE(Has(many.err, "0x80004005")) << many.err;
+    EXPECT_TRUE(Has(many.err, "0xA004820A: its count of cuvette wells, 4294967295, is more than the 32 bytes left of "
+                              "the stream can hold"))
+        << many.err;
     EXPECT_EQ(Listed(many.out, 5, 37), "");
     // Nothing of a document this small needs more than the recording reader's 2 MiB buffer in
     // one piece; a count taken at its word would ask for gigabytes.

@@ -104,6 +104,14 @@ TEST_F(MacroCommand, RefusalsAreFailuresAndCallsThatDoNotReadAreUsageErrors)
     EXPECT_EQ(unreadable.status, 2);
     EXPECT_NE(unreadable.err.find("does not read at column 16: ',' or ')' expected"), std::string::npos)
         << unreadable.err;
+    // A control character in the call is shown escaped, the caret under where reading stopped.
+    const Outcome broken = macro("SelectATavrin(1\n");
+    EXPECT_EQ(broken.status, 2);
+    EXPECT_NE(broken.err.find("does not read at column 16: ',' or ')' expected\n"
+                              "  SelectATavrin(1\\x0A\n"
+                              "                 ^\n"),
+              std::string::npos)
+        << broken.err;
     const Outcome nothing = macro("Frobnicate(1)");
     EXPECT_EQ(nothing.status, 2);
     EXPECT_NE(nothing.err.find("no macro command is named Frobnicate"), std::string::npos);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -144,11 +145,19 @@ TEST_F(SettingsCommand, SaysWhyTheModelRefusesAChange)
         {{"settings", "--set", "20.1=1"}, "kind 20 has no model with setting 1"},
         {{"settings", "--set", "1.1=2"}, "--set 1.1=2: Out of Range: The recording has no channel: the channel must be none."},
         {{"settings", "--set", "1.27=2"}, "--set 1.27=2: Out of Range: The value must be one of 0, 1."},
+        // The ECG event source is one line, as a title or unit is; a refusal quotes a value's
+        // control characters escaped, so that it stays one line.
+        {{"settings", "--set", "1.29=CMPeakDet(ch3, 0.5, 0)\n"},
+         "--set 1.29=CMPeakDet(ch3, 0.5, 0)\\x0A: Out of Range: The text must be one line, without a line feed, a "
+         "carriage return or a NUL character."},
+        {{"settings", "--set", "3.13=m\rS"}, "--set 3.13=m\\x0DS: Out of Range: The unit must be one of mS, RVU, \u00B5S."},
+        {{"settings", "--set", "1.0=\n"}, "--set 1.0=\\x0A: '\\x0A' is not a value of type enumerator"},
     };
     for (const auto& refusal : refusals) {
         const Outcome outcome = kymora(refusal.words);
         EXPECT_EQ(outcome.status, 1) << refusal.said;
         EXPECT_TRUE(Has(outcome.err, refusal.said)) << outcome.err;
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << "one line: " << outcome.err;
         EXPECT_TRUE(outcome.out.empty()) << "nothing listed after a refusal";
     }
 }

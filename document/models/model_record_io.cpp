@@ -51,8 +51,7 @@ void RecordReader::Read(VSK::PrefixedUnit& value)
 
 void RecordReader::Read(std::vector<double>& values)
 {
-    std::uint32_t count = 0;
-    Read(count);
+    const std::uint32_t count = Count(sizeof(double));
     values.clear();
     for (std::uint32_t i = 0; i < count && Good(); ++i) {
         double value = 0.0;
@@ -63,8 +62,7 @@ void RecordReader::Read(std::vector<double>& values)
 
 void RecordReader::Read(IdSet& ids)
 {
-    std::uint32_t count = 0;
-    Read(count);
+    const std::uint32_t count = Count(sizeof(std::int32_t));
     ids.clear();
     for (std::uint32_t i = 0; i < count && Good(); ++i) {
         std::int32_t id = 0;
@@ -80,11 +78,26 @@ void RecordReader::Read(DoubleGrid& grid)
     grid.values.clear();
     // In 64 bits: the product of two 32-bit counts never wraps to a small or negative one.
     const std::uint64_t cells = std::uint64_t{grid.rows} * grid.columns;
+    if (!m_stream.Holds(cells, sizeof(double))) return;
     for (std::uint64_t i = 0; i < cells && Good(); ++i) {
         double value = 0.0;
         Read(value);
         if (Good()) grid.values.push_back(value);
     }
+}
+
+std::uint32_t RecordReader::Count(std::uint64_t bytesEach)
+{
+    std::uint32_t count = 0;
+    Read(count);
+    return m_stream.Holds(count, bytesEach) ? count : 0;
+}
+
+std::optional<std::wstring> CountBeyondBytesLeft(VSK::BinIStream& stream, std::uint64_t count, std::uint64_t bytesEach)
+{
+    const std::uint64_t left = stream.BytesLeft();
+    if (bytesEach == 0 || count <= left / bytesEach) return std::nullopt;
+    return L"more than the " + std::to_wstring(left) + L" bytes left of the stream can hold";
 }
 
 void RecordWriter::Write(bool value) { m_stream.WriteByte(value ? 1 : 0); }

@@ -6,6 +6,8 @@
 // fields and take them only when the whole record arrived.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "document/models/setting_values.h"
 #include "foundation/bin_stream.h"
@@ -27,12 +29,15 @@ public:
     void Read(VSK::String& value);
     // The prefix index (1, 8, 0 and unknown indices: no prefix), then the base text.
     void Read(VSK::PrefixedUnit& value);
-    // A u32 count, then that many values. The values are taken as they arrive, never reserved
-    // for ahead: a count beyond the data fails at the data's end.
+    // A u32 count, then that many values. A count the bytes left cannot hold fails the stream
+    // before anything is read or reserved for it.
     void Read(std::vector<double>& values);
     void Read(IdSet& ids);
     // u32 rows, u32 columns, then rows × columns values row by row.
     void Read(DoubleGrid& grid);
+    // A u32 count of items of at least `bytesEach` bytes each; 0, the stream failed at the end
+    // of its data, when the bytes left cannot hold them.
+    std::uint32_t Count(std::uint64_t bytesEach);
 
     // Every read so far got its bytes.
     bool Good() const { return m_stream.ErrorState() == VSK::BinStream::NoError; }
@@ -40,6 +45,11 @@ public:
 private:
     VSK::BinIStream& m_stream;
 };
+
+// "more than the N bytes left of the stream can hold", for a refusal that names the count,
+// when the bytes left could not hold `count` items of at least `bytesEach` bytes each; none
+// when they could.
+std::optional<std::wstring> CountBeyondBytesLeft(VSK::BinIStream& stream, std::uint64_t count, std::uint64_t bytesEach);
 
 // A record of one field: read into a copy, taken only when it arrived whole.
 template <class Field>

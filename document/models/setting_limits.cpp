@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "document/models/model_base_no_tpl.h"
 #include "foundation/format_stream.h"
@@ -15,6 +16,7 @@ constexpr UINT NotInValueListId = 22981;
 constexpr UINT NoChannelOfRecordingId = 22982;
 constexpr UINT RecordingWithoutChannelsId = 22983;
 constexpr UINT NotInUnitListId = 22990;
+constexpr UINT NotOneLineId = 22993;
 
 VSK::String LimitRefusalTitle()
 {
@@ -115,6 +117,14 @@ std::optional<IdStringPair> SettingOutOfRange(const ModelBaseNoTpl& model, std::
     return std::nullopt;
 }
 
+std::optional<IdStringPair> SettingOutOfRange(const ModelBaseNoTpl&, std::int32_t, const VSK::String& value)
+{
+    const std::wstring_view text(value.CStr(), value.Length());
+    if (text.find_first_of(std::wstring_view(L"\n\r\0", 3)) == std::wstring_view::npos) return std::nullopt;
+    return IdStringPair(LimitRefusalTitle(),
+                        VSK::String::ConstructFromResource(VSK::ModuleInstance(), NotOneLineId, true));
+}
+
 std::optional<StoredSettingOutOfRange> FirstSettingOutOfRange(ModelBaseNoTpl& model)
 {
     using M = ModelBaseNoTpl;
@@ -130,6 +140,9 @@ std::optional<StoredSettingOutOfRange> FirstSettingOutOfRange(ModelBaseNoTpl& mo
         case SettingType::Unit: why = SettingOutOfRange(model, id, *StoredValue(model, id, &M::GetTextSetting)); break;
         case SettingType::RecordList:
             why = SettingOutOfRange(model, id, *StoredValue(model, id, &M::GetRecordListSetting));
+            break;
+        case SettingType::String:
+            why = SettingOutOfRange(model, id, *StoredValue(model, id, &M::GetVskStringSetting));
             break;
         default: break;
         }

@@ -3,8 +3,10 @@
 // What a model declares of the values a setting may take beyond its type: the list of an
 // enumeration's values or of a unit's, or the range of a number or of a position with the
 // model's words for a value outside it. A number range declared for a list of records holds
-// each record's value. A channel setting names a channel of the owner's recording, or none. A
-// value typed for a setting and one a document holds are held to the same.
+// each record's value. A channel setting names a channel of the owner's recording, or none; a
+// text setting is one line, with no line feed, carriage return or NUL, which would break the
+// lines that show it or cut it. A value typed for a setting and one a document holds are held
+// to the same.
 
 #include <cstdint>
 #include <functional>
@@ -31,7 +33,7 @@ using SettingLimit = std::variant<ValueList, NumberRange, PositionRange, UnitLis
 
 // Why the model would not take the value for its setting; none when it would, or when the
 // setting declares nothing for a value of that type. An enumerator's or a channel's value, a
-// double, a position, a unit, a list of records.
+// double, a position, a unit, a list of records, a text.
 std::optional<IdStringPair> SettingOutOfRange(const ModelBaseNoTpl& model, std::int32_t id, std::int32_t value);
 std::optional<IdStringPair> SettingOutOfRange(const ModelBaseNoTpl& model, std::int32_t id, double value);
 std::optional<IdStringPair> SettingOutOfRange(const ModelBaseNoTpl& model, std::int32_t id, const WordPair& value);
@@ -39,6 +41,7 @@ std::optional<IdStringPair> SettingOutOfRange(const ModelBaseNoTpl& model, std::
                                               const VSK::PrefixedUnit& value);
 std::optional<IdStringPair> SettingOutOfRange(const ModelBaseNoTpl& model, std::int32_t id,
                                               const std::vector<SettingRecord>& value);
+std::optional<IdStringPair> SettingOutOfRange(const ModelBaseNoTpl& model, std::int32_t id, const VSK::String& value);
 
 // The first setting of the model, by id, whose stored value it would not take, and why.
 struct StoredSettingOutOfRange {

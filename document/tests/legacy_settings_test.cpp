@@ -224,15 +224,20 @@ TEST_F(LegacySettings, RejectionsReachTheHostAsTheirCode)
 }
 
 // Cut anywhere, a record loads without a throw, a crash or a model left restoring; a field the
-// cut left unread stores nothing.
+// cut left unread stores nothing, and a list the cut leaves shorter than its count is refused
+// naming the count.
 TEST_F(LegacySettings, AStateRecordCutAnywhereStoresOnlyWhatWasRead)
 {
     const std::string bytes = StateFields().Bytes(16);
     for (std::size_t k = 8; k < bytes.size(); ++k) {
         Open(SmallRecording());
         const HRESULT loaded = Load(0, bytes.substr(0, k));
-        EXPECT_TRUE(loaded == S_OK || loaded == E_FAIL) << k;
-        if (loaded == E_FAIL) EXPECT_TRUE(ErrorInfoText().starts_with(L"the record ends before the check word of its ")) << k;
+        if (loaded == E_FAIL)
+            EXPECT_TRUE(ErrorInfoText().starts_with(L"the record ends before the check word of its ")) << k;
+        else if (loaded == Tavrin::SettingsCorrupt)
+            EXPECT_TRUE(ErrorInfoText().starts_with(L"its count of ")) << k;
+        else
+            EXPECT_EQ(loaded, S_OK) << k;
     }
     // Cut inside the volume channel: the pressure channel is stored, the volume is not.
     Open(SmallRecording());
@@ -241,32 +246,63 @@ TEST_F(LegacySettings, AStateRecordCutAnywhereStoresOnlyWhatWasRead)
     EXPECT_EQ(Tavrin::ChannelSetting(M(1), 2), Tavrin::NoChannel);
 }
 
-// Counts read from the stream bound nothing: each loop ends where the data does.
-TEST_F(LegacySettings, HugeCountsEndAtTheDataTheStreamHolds)
+// A count read from the stream bounds no loop beyond the bytes after it: one they could not
+// hold is refused naming the field, before anything loops on it, and a table of rows without
+// columns holds no text to loop over.
+TEST_F(LegacySettings, CountsTheStreamCannotHoldAreRefusedNamingTheField)
 {
     StateFields fields;
     // The well count of version 4: after the header, 11 words and 2 doubles, the 4 words of the
     // loop view, 27 flags, the selected loop and the sub-format; the record ends after the
-    // wells it holds.
+    // wells it holds (two texts of 16 bytes).
     const std::size_t countAt = 4 + 4 * 11 + 16 + 4 * 4 + 4 * 27 + 4 + 4;
-    std::string wells = fields.Bytes(4).substr(0, countAt) + RecordBytes(false).Word(0xFFFFFFFF).Text(L"V").Text(L"1").Get();
-    EXPECT_EQ(Load(0, wells), E_FAIL);
-    EXPECT_EQ(ErrorInfoText(), L"the record ends before the check word of its cuvette wells");
-    EXPECT_TRUE(Tavrin::DoubleVectorSetting(M(5), 37).empty()) << "a list cut short is not stored";
-
+    const std::string wells =
+        fields.Bytes(4).substr(0, countAt) + RecordBytes(false).Word(0xFFFFFFFF).Text(L"V").Text(L"1").Get();
     fields.entries = {{1, true, 3.0, 4.0}};
     std::string entries = fields.Bytes(14);
     entries.replace(entries.size() - 4 - 24 - 4, 4, RecordBytes(false).Word(0xFFFFFFFF).Get());
-    Open(SmallRecording());
-    EXPECT_EQ(Load(0, entries), S_OK);
-    EXPECT_FALSE(Tavrin::BoolSetting(M(5), 17) && Tavrin::DoubleSetting(M(5), 15) == 3e-6);
+    struct Case {
+        const char* name;
+        LONG index;
+        std::string bytes;
+        const wchar_t* why;
+        // The wells' volumes of the record that came before the count.
+        std::size_t wellsBefore = 0;
+    };
+    const Case cases[] = {
+        {"state: the cuvette wells", 0, wells,
+         L"its count of cuvette wells, 4294967295, is more than the 32 bytes left of the stream can hold"},
+        {"state: the channel calibrations", 0, entries,
+         L"its count of channel calibrations, 4294967295, is more than the 28 bytes left of the stream can hold", 4},
+        {"set-up: the loops", 1, RecordBytes().Words({1, 0, 0xFFFFFFFF, 1, 1, 1, 0}).Get(),
+         L"its count of loops, 4294967295, is more than the 12 bytes left of the stream can hold"},
+        {"set-up: the wells' texts", 1,
+         RecordBytes().Words({3, 0, 0, 0, 1, 0xFFFFFFFF, 0xFFFFFFFF}).Text(L"a").Text(L"1").Get(),
+         L"its cuvette wells table, 4294967295 \u00D7 4294967295 texts, is more than the 32 bytes left of the stream can "
+         L"hold"},
+        {"set-up: the wells' rows of version 2", 1,
+         RecordBytes().Words({2, 0, 0, 0, 1, 100}).Text(L"0.5").Text(L"7").Get(),
+         L"its cuvette wells table, 100 \u00D7 1 texts, is more than the 36 bytes left of the stream can hold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(SmallRecording());
+        EXPECT_EQ(Load(c.index, c.bytes), Tavrin::SettingsCorrupt);
+        EXPECT_EQ(ErrorInfoText(), c.why);
+        // What the lists would have stored: the wells' volumes and measurements, the volume
+        // channel's calibration entry.
+        EXPECT_EQ(Tavrin::DoubleVectorSetting(M(5), 37).size(), c.wellsBefore);
+        EXPECT_TRUE(Tavrin::DoubleGridSetting(M(5), 38).values.empty());
+        EXPECT_FALSE(Tavrin::BoolSetting(M(5), 17) && Tavrin::DoubleSetting(M(5), 15) == 3e-6);
+    }
 
+    // Version 3, 4,294,967,295 wells of no columns, then the line (2, 3) and the check word:
+    // the table holds nothing, and the line after it is stored.
     Open(SmallRecording());
-    EXPECT_EQ(Load(1, RecordBytes().Words({1, 0, 0xFFFFFFFF, 1, 1, 1, 0}).Get()), S_OK);
-    EXPECT_TRUE(Tavrin::IdSetSetting(M(8), 61).empty());
-    Open(SmallRecording());
-    EXPECT_EQ(Load(1, RecordBytes().Words({3, 0, 0, 0, 1, 0xFFFFFFFF, 0xFFFFFFFF}).Text(L"a").Text(L"1").Get()), E_FAIL);
+    ASSERT_EQ(Load(1, RecordBytes().Words({3, 0, 0, 0, 1, 0xFFFFFFFF, 0}).Doubles({2.0, 3.0}).Word(123456).Get()), S_OK);
     EXPECT_EQ(Tavrin::DoubleGridSetting(M(5), 38).values.size(), 0u);
+    EXPECT_EQ(Tavrin::DoubleSetting(M(5), 15), 2.0);
+    EXPECT_EQ(Tavrin::DoubleSetting(M(5), 16), 3.0);
 }
 
 // Stream 1 of the older layout: the loop inclusion flags, then by version the cuvette's wells

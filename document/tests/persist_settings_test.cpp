@@ -315,6 +315,9 @@ TEST_F(PersistedSettings, RecordsThatDoNotReadAreRefusedWithTheirCodeAndWhy)
     // No models; then the volume calibrator's units (version, count, end) and the pressure
     // calibrator's.
     const auto calibrators = [] { return RecordBytes().Words({22, 0, 1, 0, 1, 1, 0, 1}); };
+    // A channel's units as the host writes them: version 1, volts of no prefix, no conversion.
+    const RecordBytes voltUnits =
+        RecordBytes(false).Word(1).Text(L"V").Word(0).Text(L"V").Word(0).Double(1.0).Double(0.0).Words({0, 0});
     const LoadCase cases[] = {
         {"empty stream", 0, "", Corrupt, L"the stream ends before its record's version"},
         {"marker 0", 0, RecordBytes().Word(0).Get(), Corrupt, L"the record's version is 0"},
@@ -329,8 +332,10 @@ TEST_F(PersistedSettings, RecordsThatDoNotReadAreRefusedWithTheirCodeAndWhy)
         {"end marker missing", 1, RecordBytes().Words({12, 0}).Get(), Corrupt,
          L"the record ends before its closing version"},
         {"no model count", 1, RecordBytes().Word(12).Get(), Corrupt, L"the record ends before its count of models"},
-        {"setup record cut after its count", 1, RecordBytes().Words({12, 3}).Get(), Corrupt,
-         L"the record ends before the kind of its model 1 of 3"},
+        {"setup record cut after its first model", 1, RecordBytes().Words({12, 2, 8, 0}).Get(), Corrupt,
+         L"the record ends before the kind of its model 2 of 2"},
+        {"a count of models the stream cannot hold", 1, RecordBytes().Words({12, 3}).Get(), Corrupt,
+         L"its count of models, 3, is more than the 0 bytes left of the stream can hold"},
         {"a model's record cut short", 0, RecordBytes().Words({22, 1, 8}).Bytes(loopViewState.substr(0, 5)).Get(), Corrupt,
          L"the primary record of model kind 8, from byte 16, is cut short: the stream ends inside it"},
         {"a model's record with a damaged text", 0, damagedText.Get() + std::string(40, '\0'), Corrupt,
@@ -339,8 +344,13 @@ TEST_F(PersistedSettings, RecordsThatDoNotReadAreRefusedWithTheirCodeAndWhy)
          L"the volume calibrator's channel units are of version 2, newer than 1"},
         {"calibrator units without a count", 0, RecordBytes().Words({22, 0, 1}).Get(), Corrupt,
          L"the volume calibrator's channel units end before their count of channels"},
-        {"calibrator units without their channel", 0, RecordBytes().Words({22, 0, 1, 1}).Get(), Corrupt,
-         L"the volume calibrator's channel units end before the channel of their entry 1 of 1"},
+        {"calibrator units without their second channel", 0,
+         RecordBytes().Words({22, 0, 1, 2, 0}).Bytes(voltUnits.Get()).Get(), Corrupt,
+         L"the volume calibrator's channel units end before the channel of their entry 2 of 2"},
+        {"calibrator units counting channels the stream cannot hold", 0, RecordBytes().Words({22, 0, 1, 1}).Get(),
+         Corrupt,
+         L"the volume calibrator's channel units have a count of channels, 1, more than the 0 bytes left of the stream "
+         L"can hold"},
         {"calibrator units closing wrongly", 0, RecordBytes().Words({22, 0, 1, 0, 1, 1, 0, 3}).Get(), Corrupt,
          L"the pressure calibrator's channel units close with 3 where their version 1 belongs"},
         {"no bound channel", 0, calibrators().Get(), Corrupt, L"the record ends before its bound channel"},
@@ -435,6 +445,42 @@ TEST_F(PersistedSettings, ARhoCalibrationNoCatheterOrBloodHasIsRefusedNamingTheS
         calibration.SetDoubleSetting(89, 0.03);
         calibration.SetDoubleSetting(90, 1.4);
         calibration.SetDoubleSetting(c.id, c.value);
+        const std::string state = Saved(*document.Get(), 0);
+        const ComPtr<TavrinDocument> copy = Fresh();
+        EXPECT_EQ(Loaded(*copy.Get(), 0, state), c.said.empty() ? S_OK : Corrupt);
+        EXPECT_EQ(LoadRefusal(*copy.Get(), 0), c.said);
+        copy->Detach();
+    }
+}
+
+// The ECG event source (1.29) is one line of text, as a channel's title and unit are: a line
+// feed, carriage return or NUL in a stored one is refused naming the setting, as a typed one is,
+// rather than breaking the lines that show it or cutting it. A refusal that quotes a stored text
+// (1.29, or a unit setting's) stays one line: its control characters are shown escaped.
+TEST_F(PersistedSettings, StoredTextsThatWouldBreakALineAreRefusedOnOneLine)
+{
+    const std::wstring oneLine = L"The text must be one line, without a line feed, a carriage return or a NUL character.";
+    struct Case {
+        const char* name;
+        std::wstring source;
+        // The conductance unit (3.13) in place of mS, when given.
+        const wchar_t* conductance;
+        std::wstring said;  // empty: loads
+    };
+    const Case cases[] = {
+        {"a line feed", L"CMPeakDet(ch3, 0.5, 0)\n", nullptr, L"setting 1.29 holds CMPeakDet(ch3, 0.5, 0)\\x0A: " + oneLine},
+        {"a carriage return", L"ch3\r", nullptr, L"setting 1.29 holds ch3\\x0D: " + oneLine},
+        {"a unit with a line feed", L"ch3", L"S\nx", L"setting 3.13 holds S\\x0Ax: The unit must be one of mS, RVU, \u00B5S."},
+        {"a NUL", std::wstring(L"ch4\0ch3", 7), nullptr, L"setting 1.29 holds ch4\\x00ch3: " + oneLine},
+        {"one line", L"CMPeakDet(ch3, 0.5, 0)", nullptr, L""},
+    };
+    VSK::PrefixedUnit* stored = nullptr;
+    ModelOf(3).GetTextSetting(13, &stored);
+    const VSK::PrefixedUnit millisiemens = *stored;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelOf(1).SetVskStringSetting(29, VSK::String(c.source));
+        ModelOf(3).SetTextSetting(13, c.conductance != nullptr ? VSK::PrefixedUnit(c.conductance) : millisiemens);
         const std::string state = Saved(*document.Get(), 0);
         const ComPtr<TavrinDocument> copy = Fresh();
         EXPECT_EQ(Loaded(*copy.Get(), 0, state), c.said.empty() ? S_OK : Corrupt);

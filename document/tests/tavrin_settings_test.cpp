@@ -210,6 +210,22 @@ TEST_F(SettingsInterface, TakesThePeakHeightAndPeriodOnlyAsNumbersInTheirRanges)
     EXPECT_EQ(Text(1, 31), L"0.25");
 }
 
+// The ECG event source is one line of text: a line feed or carriage return, anywhere, is
+// refused with why and leaves the stored text; any other text is taken as it is.
+TEST_F(SettingsInterface, TakesTheEcgSourceOnlyAsOneLine)
+{
+    const std::wstring before = Text(1, 29);
+    for (const wchar_t* text : {L"CMPeakDet(ch3, 0.5, 0)\n", L"\rch3", L"ch3\r\nch4"}) {
+        std::wstring why;
+        EXPECT_EQ(Set(1, 29, text, &why), DISP_E_OVERFLOW);
+        EXPECT_EQ(why, L"Out of Range: The text must be one line, without a line feed, a carriage return or a NUL "
+                       L"character.");
+        EXPECT_EQ(Text(1, 29), before);
+    }
+    EXPECT_EQ(Set(1, 29, L"CMPeakDet(ch3, 0.5, 0)\t "), S_OK);
+    EXPECT_EQ(Text(1, 29), L"CMPeakDet(ch3, 0.5, 0)\t ");
+}
+
 TEST_F(SettingsInterface, CommitsOrSaysWhyNot)
 {
     EXPECT_EQ(settings->Commit(1), S_FALSE) << "nothing pending";

@@ -294,3 +294,40 @@ TEST(BinStream, QueryInterfaceIsNotOffered)
     EXPECT_EQ(static_cast<IBinInStream&>(in).QueryInterface(IID_IUnknown, &object), E_NOTIMPL);
     EXPECT_EQ(object, nullptr);
 }
+
+// A count read from the data is held to the bytes after it before anything loops on it: one the
+// data could hold leaves the stream where it was; one it could not fails the stream at the end
+// of its data, as a read past that end does.
+TEST(BinIStream, HoldsMeasuresACountAgainstTheBytesLeft)
+{
+    struct Case {
+        const char* name;
+        std::uint64_t count;
+        std::uint64_t bytesEach;
+        bool holds;
+    };
+    // 8 bytes are left after the first word.
+    const Case cases[] = {
+        {"two words", 2, 4, true},
+        {"one double", 1, 8, true},
+        {"three words", 3, 4, false},
+        {"none", 0, 8, true},
+        {"values of no size", 0xFFFFFFFF, 0, true},
+        {"a count whose bytes pass 2^64", 0xFFFFFFFFFFFFFFFF, 8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::stringbuf buffer(TextOf(Words({7, 8, 9})));
+        BinIStream in(&buffer);
+        EXPECT_EQ(in.ReadInt32Value(), 7);
+        EXPECT_EQ(in.BytesLeft(), 8u);
+        EXPECT_EQ(in.Holds(c.count, c.bytesEach), c.holds);
+        EXPECT_EQ(in.AtEnd(), !c.holds);
+        if (c.holds) {
+            EXPECT_EQ(in.ReadInt32Value(), 8) << "reading goes on where it was";
+        } else {
+            EXPECT_EQ(in.ErrorState(), BinStream::TransferError);
+            EXPECT_EQ(in.BytesLeft(), 0u);
+        }
+    }
+}

@@ -291,3 +291,19 @@ TEST(StorageBinStreams, ResetEmptiesTheStream)
     }
     EXPECT_EQ(ContentsOf(stream.Get()), (Bytes{7, 0}));
 }
+
+// Over a stream longer than the buffer's area, read part way into its second area: the bytes
+// left run to the stream's end, and reading goes on from where it was.
+TEST(StorageBinStreams, BytesLeftRunToTheStreamsEndFromWhereTheReaderStands)
+{
+    Bytes words;
+    for (ULONG i = 0; i < 400; ++i) words = words + Words({i});
+    ComPtr<IStream> stream = MemoryStreamWith(Header + words);
+    StorageBinIStreamLite in(stream.Get());
+    for (ULONG i = 0; i < 300; ++i) ASSERT_EQ(in.ReadInt32Value(), static_cast<LONG>(i));
+    EXPECT_EQ(in.BytesLeft(), 4u * 100);
+    EXPECT_TRUE(in.Holds(100, 4));
+    EXPECT_EQ(in.ReadInt32Value(), 300);
+    EXPECT_FALSE(in.Holds(100, 4));
+    EXPECT_TRUE(in.AtEnd());
+}
