@@ -281,8 +281,9 @@ HRESULT TavrinDocument::CaptureVolumeFromLoops(LONG point)
             written = mode == 2 ? std::pair{66, meanMaximum} : std::pair{65, meanMinimum};
         else if (mode == 0)
             written = {66, meanMaximum};
-        const auto [id, value] = written;
-        kept = StoreAndCommit(*known, [&](ModelBaseNoTpl& model) { model.SetDoubleSetting(id, value); }, {id});
+        kept = StoreAndCommit(
+            *known, [&](ModelBaseNoTpl& model) { model.SetDoubleSetting(written.first, written.second); },
+            {written.first});
     }
     Analyze(true);
     return kept;
