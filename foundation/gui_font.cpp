@@ -6,7 +6,7 @@
 
 namespace VSK {
 
-GuiFont::GuiFont(HDC dc, int points, bool bold) : m_points(points)
+GuiFont::GuiFont(HDC dc, int points, bool bold)
 {
     LOGFONTW font{};
     GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);

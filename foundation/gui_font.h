@@ -16,10 +16,8 @@ public:
 
     const OWL::TFont& Font() const { return *m_font; }
     const TEXTMETRICW& Metrics() const { return m_metrics; }
-    int Points() const { return m_points; }
 
 private:
-    int m_points;
     std::unique_ptr<OWL::TFont> m_font;
     TEXTMETRICW m_metrics{};
 };

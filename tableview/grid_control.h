@@ -159,9 +159,6 @@ public:
     HFONT BodyFont() const { return m_bodyFont.Font(); }
     const TEXTMETRICW& BodyFontMetrics() const { return m_bodyFont.Metrics(); }
     HFONT TitleFont() const { return m_titleFont.Font(); }
-    // The fonts' sizes, from which a printer makes fonts of its own resolution.
-    int BodyFontPoints() const { return m_bodyFont.Points(); }
-    int TitleFontPoints() const { return m_titleFont.Points(); }
     int TitleBandHeight() const { return m_titleBand; }
     int RowNumberWidth() const { return m_rowNumberWidth; }
     int ClientWidth() const { return m_clientWidth; }

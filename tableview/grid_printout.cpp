@@ -7,6 +7,7 @@
 #include "platform/win32/gdi_text.h"
 #include "tableview/grid_column.h"
 #include "tableview/grid_pane.h"
+#include "tableview/printer_font.h"
 #include "tableview/row_cursor.h"
 
 namespace TVF_Grid {
@@ -15,28 +16,6 @@ namespace {
 
 constexpr COLORREF GridLineColour = RGB(16, 16, 16);
 constexpr int GridLineWidth = 4;
-
-int ScreenPixelsPerInch(int index)
-{
-    const HDC screen = GetDC(nullptr);
-    const int value = GetDeviceCaps(screen, index);
-    ReleaseDC(nullptr, screen);
-    return value > 0 ? value : 96;
-}
-
-// The screen font at the printer's resolution. Its height comes from its size in points, not
-// from its height on the screen, which is rounded to the screen's pixels: a page then holds as
-// many rows whatever screen the table was shown on.
-HFONT PrinterFont(HFONT screenFont, int points, HDC printer)
-{
-    LOGFONTW font{};
-    GetObjectW(screenFont, sizeof font, &font);
-    const LONG height = MulDiv(points, GetDeviceCaps(printer, LOGPIXELSY), 72);
-    font.lfHeight = font.lfHeight < 0 ? -height : height;
-    font.lfWidth = static_cast<LONG>(font.lfWidth * (static_cast<double>(GetDeviceCaps(printer, LOGPIXELSX)) /
-                                                     ScreenPixelsPerInch(LOGPIXELSX)));
-    return CreateFontIndirectW(&font);
-}
 
 TEXTMETRICW MetricsOf(HDC dc, HFONT font)
 {
@@ -59,8 +38,7 @@ std::wstring LabelText(GridControl& grid, int row)
 
 struct GridPrintout::PrinterFonts {
     PrinterFonts(const GridControl& grid, HDC printer)
-        : body(PrinterFont(grid.BodyFont(), grid.BodyFontPoints(), printer)),
-          title(PrinterFont(grid.TitleFont(), grid.TitleFontPoints(), printer))
+        : body(PrinterFont(grid.BodyFont(), printer)), title(PrinterFont(grid.TitleFont(), printer))
     {
     }
     ~PrinterFonts()

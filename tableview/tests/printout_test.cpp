@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "platform/win32/gdi.h"
+#include "platform/win32/gdi_text.h"
 #include "platform/win32/printing.h"
 #include "tableview/grid_page_layout.h"
 #include "tableview/grid_pane.h"
 #include "tableview/grid_printout.h"
+#include "tableview/printer_font.h"
 #include "tableview/tests/grid_harness.h"
 #include "tableview/tvf_renderer.h"
 
@@ -159,23 +161,56 @@ TEST(GridPrintout, PrintsTheSelectedRowsWhileItLives)
     EXPECT_EQ(grid.RowCount(), 12);
 }
 
-// A page holds as many rows whatever screen the table was shown on: the printer's fonts are the
-// grid's 10-point fonts at 600 dpi, MulDiv(10, 600, 72) = 83 units high, a line 1.4 × 83 = 116.
-// The page is 6716 − 300 = 6416 high: 6416 / 116 = 55 rows, and under the titles' band of
-// 2 × 83 (6416 − 166) / 116 = 53 on the first page row.
-TEST(GridPrintout, APageHoldsTheSameRowsFromEveryScreen)
+// The printer's fonts are the screen's scaled by the resolutions, each truncated. The grid's
+// 10-point fonts are MulDiv(10, dpi, 72) pixels high on the screen, 13 at 96 dpi and 27 at 192,
+// with no width: at 600 dpi 13 × 600 / 96 = 81.25 and 27 × 600 / 192 = 84.375, so 81 and 84,
+// a line 1.4 × 81 = 113.4 and 1.4 × 84 = 117.6 high. A font of a set width scales the same way
+// across, and a height given as a character's (negative) truncates towards zero.
+TEST(GridPrintout, PrinterFontsAreTheScreenFontsScaledByTheResolutions)
 {
-    for (const UINT dpi : {96u, 120u, 144u, 192u}) {
-        SCOPED_TRACE(testing::Message() << "a screen of " << dpi << " dpi");
-        const MonitorDpi screen(dpi);
+    struct Case {
+        UINT screenDpi;
+        LONG gridFontHeight, printedGridFontHeight, lineHeight;
+        LONG madeHeight, madeWidth;
+        LONG printedHeight, printedWidth;
+    } cases[] = {
+        // −13 × 600 / 96 = −81.25, 5 × 600 / 96 = 31.25
+        {96, 13, 81, 113, -13, 5, -81, 31},
+        // −27 × 600 / 192 = −84.375, 11 × 600 / 192 = 34.375
+        {192, 27, 84, 117, -27, 11, -84, 34},
+    };
+    const auto logFontOf = [](HFONT font) {
+        LOGFONTW logical{};
+        GetObjectW(font, sizeof logical, &logical);
+        return logical;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "a screen of " << c.screenDpi << " dpi");
+        const MonitorDpi screen(c.screenDpi);
         PrintFixture fixture;
+        const TVF_Grid::EventGridControl& grid = fixture.harness.grid();
+        for (const HFONT gridFont : {grid.BodyFont(), grid.TitleFont()}) {
+            ASSERT_EQ(logFontOf(gridFont).lfHeight, c.gridFontHeight);
+            const HFONT printed = TVF_Grid::PrinterFont(gridFont, fixture.printer);
+            EXPECT_EQ(logFontOf(printed).lfHeight, c.printedGridFontHeight);
+            EXPECT_EQ(logFontOf(printed).lfWidth, 0);
+            DeleteObject(printed);
+        }
+        LOGFONTW logical{};
+        logical.lfHeight = c.madeHeight;
+        logical.lfWidth = c.madeWidth;
+        const HFONT made = CreateFontIndirectW(&logical);
+        const HFONT printed = TVF_Grid::PrinterFont(made, fixture.printer);
+        EXPECT_EQ(logFontOf(printed).lfHeight, c.printedHeight);
+        EXPECT_EQ(logFontOf(printed).lfWidth, c.printedWidth);
+        DeleteObject(printed);
+        DeleteObject(made);
+
         auto* printout = fixture.MakePrintout(false);
         LONG count = 0;
         printout->GetPageCount(&count);
-        EXPECT_EQ(printout->TitleHeight(), 83);
-        EXPECT_EQ(printout->LineHeight(), 116);
-        EXPECT_EQ(printout->Rows().perPage, 55);
-        EXPECT_EQ(printout->Rows().firstPage, 53);
+        EXPECT_EQ(printout->TitleHeight(), c.printedGridFontHeight);
+        EXPECT_EQ(printout->LineHeight(), c.lineHeight);
         printout->Release();
     }
 }

@@ -167,15 +167,16 @@ TitleBand TitleBandOf(const standin::Image& image)
     return band;
 }
 
-// The grid-printout page prints its table from the screen it is drawn on: the same table is the
+// The grid-printout page prints its table from the screen it is drawn on: its columns are the
 // same paper whatever that screen's resolution (columns of 100 pixels at 96 dpi are 104 units
 // at the printer's 100 dpi, six to a page beside the row labels), and every column title stands
 // whole inside its frame, clear of its right edge, which a title cut by its cell would reach.
-TEST(GridPrintoutPage, TheSamePaperFromEveryScreenWithItsTitlesWhole)
+// The fonts follow the screen's, rounded to its pixels, so the rows may fall a little apart.
+TEST(GridPrintoutPage, TheSameColumnsFromEveryScreenWithTheirTitlesWhole)
 {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("grid-screens-" + std::to_string(getpid()));
-    standin::Image first;
+    std::vector<int> firstSides;
     for (const unsigned dpi : {96u, 144u, 192u}) {
         SCOPED_TRACE(testing::Message() << "a screen of " << dpi << " dpi");
         gallery::PageOptions options;
@@ -200,14 +201,10 @@ TEST(GridPrintoutPage, TheSamePaperFromEveryScreenWithItsTitlesWhole)
             EXPECT_TRUE(inked) << "a title in column " << i + 1;
             EXPECT_TRUE(clear) << "column " << i + 1 << "'s title clear of its right edge";
         }
-        if (dpi == 96) {
-            first = page;
-            continue;
-        }
-        int differences = 0;
-        for (int y = 0; y < page.height; ++y)
-            for (int x = 0; x < page.width; ++x) differences += page.color(x, y) != first.color(x, y);
-        EXPECT_EQ(differences, 0) << "pixels unlike the page printed from 96 dpi";
+        if (dpi == 96)
+            firstSides = band.sides;
+        else
+            EXPECT_EQ(band.sides, firstSides) << "the columns' edges on the page printed from 96 dpi";
     }
     std::filesystem::remove_all(folder);
 }
