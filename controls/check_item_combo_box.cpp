@@ -8,6 +8,7 @@
 #include "platform/win32/frame_drawing.h"
 #include "platform/win32/gdi_text.h"
 #include "platform/win32/system_colors.h"
+#include "platform/win32/system_metrics.h"
 
 namespace VSKControls {
 namespace {
@@ -17,7 +18,6 @@ constexpr int CheckBoxUnchecked = 1;
 constexpr int CheckBoxChecked = 5;
 constexpr UINT ItemTextFormat = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
 constexpr UINT ClassicCheckBox = DFCS_BUTTONCHECK | DFCS_MONO | DFCS_FLAT | DFCS_HOT;
-constexpr int CheckBoxSize = 13;
 
 std::wstring ItemText(HWND combo, UINT index)
 {
@@ -185,7 +185,8 @@ void CheckItemComboBox::Draw(const DRAWITEMSTRUCT& item, bool withCheckBox)
 
     const int check = index >= m_firstCheckable ? GetCheck(index) : 0;
     if (withCheckBox && check > 0) {
-        const int size = std::min<int>(CheckBoxSize, row.bottom - row.top - 2);
+        // The platform's check-mark size, which the dialogs' check boxes have too.
+        const int size = std::min<int>(GetSystemMetrics(SM_CXMENUCHECK), row.bottom - row.top - 2);
         const int top = row.top + (row.bottom - row.top - size) / 2;
         RECT box{row.left + 2, top, row.left + 2 + size, top + size};
         const bool checked = check > 1;

@@ -5,6 +5,7 @@
 #include "controls/tests/control_test_support.h"
 #include "platform/owl/dialog.h"
 #include "platform/win32/controls.h"
+#include "platform/win32/monitors.h"
 #include "platform/win32/system_colors.h"
 #include "platform/win32/test_theme.h"
 #include "platform/win32/timers.h"
@@ -239,5 +240,39 @@ TEST_F(DroppedList, CheckBoxesAreClassicFlatOrTheThemesButtons)
         << "unchecked";
     dialog.combo.HideList();
 }
+
+// The dropped list made on a screen of another resolution.
+class DroppedListAtDpi : public DroppedList, public testing::WithParamInterface<UINT> {
+protected:
+    void SetUp() override
+    {
+        standin::set_monitor_dpi(GetParam());
+        DroppedList::SetUp();
+    }
+    void TearDown() override
+    {
+        DroppedList::TearDown();
+        standin::set_monitor_dpi(96);
+    }
+};
+
+// The boxes are the size of the dialogs' check boxes, the platform's 13 pixels at 96 dpi scaled
+// and rounded: 13 × 1.5 = 19.5 gives 20 at 144 dpi, 13 × 2 = 26 at 192.
+TEST_P(DroppedListAtDpi, CheckBoxesFollowTheScreensResolution)
+{
+    const int expected = GetParam() == 96 ? 13 : GetParam() == 144 ? 20 : 26;
+    const standin::Image list = Dropped(-1);
+    const RECT row = Row(1);
+    const int middle = (row.top + row.bottom) / 2;
+    const COLORREF frame = GetSysColor(COLOR_3DSHADOW);
+    std::vector<int> framed;
+    for (int x = row.left; x < row.right; ++x)
+        if (list.color(x, middle) == frame) framed.push_back(x);
+    ASSERT_EQ(framed.size(), 2u) << "the box's two sides";
+    EXPECT_EQ(framed[1] - framed[0] + 1, expected);
+    dialog.combo.HideList();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DroppedListAtDpi, testing::Values(96u, 144u, 192u));
 
 }  // namespace
