@@ -1,5 +1,6 @@
 #include "app/output_files.h"
 
+#include "app/file_buffer.h"
 #include "app/file_kind.h"
 #include "app/usage_error.h"
 
@@ -7,7 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
-#include <streambuf>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
@@ -28,60 +29,6 @@ bool same_file(const std::filesystem::path& a, const std::filesystem::path& b)
     return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev
         && first.st_ino == second.st_ino;
 }
-
-// Buffered writes to a file descriptor that keep the error of the write that failed.
-class FileBuffer : public std::streambuf {
-public:
-    explicit FileBuffer(int fd) : fd_(fd) { setp(buffer_, buffer_ + sizeof buffer_); }
-    ~FileBuffer() override { close(); }
-
-    // Writes what is buffered and closes; false with error() set when anything failed.
-    bool close()
-    {
-        if (fd_ < 0)
-            return error_ == 0;
-        sync();
-        if (::close(fd_) != 0 && error_ == 0)
-            error_ = errno;
-        fd_ = -1;
-        return error_ == 0;
-    }
-    int error() const noexcept { return error_; }
-    int descriptor() const noexcept { return fd_; }
-
-protected:
-    int overflow(int c) override
-    {
-        if (sync() != 0)
-            return traits_type::eof();
-        if (c != traits_type::eof()) {
-            *pptr() = static_cast<char>(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
-    }
-
-    int sync() override
-    {
-        const char* p = pbase();
-        while (error_ == 0 && p < pptr()) {
-            const ssize_t written = ::write(fd_, p, static_cast<std::size_t>(pptr() - p));
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                error_ = written < 0 ? errno : EIO;
-            else
-                p += written;
-        }
-        setp(buffer_, buffer_ + sizeof buffer_);
-        return error_ == 0 ? 0 : -1;
-    }
-
-private:
-    int fd_;
-    int error_ = 0;
-    char buffer_[1 << 16];
-};
 
 // A new file beside the target, claimed so that nothing else is overwritten on the way.
 int claim_partial(const std::filesystem::path& target, std::filesystem::path& partial)

@@ -21,8 +21,8 @@ struct EventCommentWalk {
     LONG record;
     IVazorEventSource* document = nullptr;
     ULONG perChannelMode = 1;
-    ComPtr<IVazorCommentEx> prepared;
-    std::map<LONG, ULONG> channelTypes;
+    ComPtr<IVazorCommentEx> prepared{};
+    std::map<LONG, ULONG> channelTypes{};
 };
 
 // The comment of the next event the walk reads: the prepared one (mode 0), or the module's

@@ -71,7 +71,7 @@ TEST_F(BenchRecording, WhatNeedsNoBeatsDrawsWithoutThem)
         {"--pane", "cuvette"}, {"--pane", "saline"},  {"--pane", "analysis"},    {"--pane", "alpha"},
         {"--view", "cuvette"}, {"--dialog", "settings"}, {"--view", "loop"},
     };
-    for (const std::vector<std::string> region : {std::vector<std::string>{}, std::vector<std::string>{"--to", "1:3.9"}}) {
+    for (const std::vector<std::string>& region : {std::vector<std::string>{}, std::vector<std::string>{"--to", "1:3.9"}}) {
         const bool flat = !region.empty();
         for (const std::vector<std::string>& drawing : drawings) {
             const std::string png = Out(drawing[1] + (flat ? "-flat" : "") + ".png");

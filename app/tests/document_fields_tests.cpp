@@ -338,7 +338,9 @@ TEST_F(ChangedDocumentFields, ACalibrationAppliedOverValuesItsStepWouldNotApplyI
             EXPECT_TRUE(Says(run.err, "kymora " + words[0] + ": warning: " + applied + ": " + c.calibration +
                                           " is withdrawn: setting " + flag + " held true: " + c.why))
                 << run.err;
-            if (words[0] == "settings") EXPECT_EQ(run.out, read.out) << "nothing but the flag changes";
+            if (words[0] == "settings") {
+                EXPECT_EQ(run.out, read.out) << "nothing but the flag changes";
+            }
         }
         std::vector<std::string> set = {"settings", base};
         for (const std::string& typed : c.typed) set.insert(set.end(), {"--set", typed});

@@ -1,56 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "document/loopdata/tavrin_data.h"
 #include "document/tests/analysis_document.h"
+#include "foundation/tests/allocation_watch.h"
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
 #include "kymora/calc/calc_document.h"
 #include "kymora/hostobjects/services.h"
 #include "platform/win32/message_box.h"
-
-namespace {
-
-// Allocations fail from the armed count on: the k-th allocation after arming throws.
-std::atomic<long> allocationsBeforeFailure{-1};
-
-void* Allocate(std::size_t size)
-{
-    if (allocationsBeforeFailure.load() == 0) {
-        allocationsBeforeFailure = -1;
-        throw std::bad_alloc();
-    }
-    if (allocationsBeforeFailure.load() > 0) --allocationsBeforeFailure;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-// The nothrow forms too, or a sanitizer's own would pair with the free below.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return Allocate(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 
 namespace document_tests {
 namespace {
@@ -68,7 +29,7 @@ public:
     bool show_percentage(long percent) override
     {
         percentages.push_back(percent);
-        if (static_cast<int>(percentages.size()) == failAt) allocationsBeforeFailure = failAfter;
+        if (static_cast<int>(percentages.size()) == failAt) FailAllocationAfter(failAfter);
         return static_cast<int>(percentages.size()) == stopAt;
     }
 
@@ -191,7 +152,7 @@ TEST_F(AnalysisRun, OutOfMemoryInTheWalkIsReportedOnceAndTheNextRunSucceeds)
             progress.failAt = 1;
             progress.failAfter = k;
             document->Analyze(true);
-            EXPECT_EQ(allocationsBeforeFailure.load(), -1) << "the allocation failed";
+            EXPECT_FALSE(AllocationFailurePending()) << "the allocation failed";
             EXPECT_EQ(progress.percentages.size(), 1u);
         }
         const auto boxes = standin::message_boxes();

@@ -393,7 +393,9 @@ TEST(ControlPages, EveryWindowAndCaptionLiesWholeOnThePageApart)
         for (const ControlPage& p : controlPages) {
             SCOPED_TRACE(std::string(p.page) + " at " + std::to_string(dpi));
             const Picture picture = p.draw({dpi, false});
-            if (picture.captions.empty()) EXPECT_STREQ(p.page, "warning-dialog") << "uncaptioned";
+            if (picture.captions.empty()) {
+                EXPECT_STREQ(p.page, "warning-dialog") << "uncaptioned";
+            }
             const RECT page{0, 0, picture.image.width, picture.image.height};
             for (const auto& [name, place] : picture.places) {
                 RECT inside{};
