@@ -62,6 +62,7 @@ public:
     static constexpr int MaxText = 512;
 
     GridEditCtrl(OWL::TWindow* parent, CellData& cell);
+    using OWL::TEdit::Transfer;
     // Only over a string cell.
     void Transfer(Direction direction) override;
 
@@ -72,6 +73,7 @@ private:
 class StringComboBox final : public OWL::TComboBox, public GridItemControl {
 public:
     StringComboBox(OWL::TWindow* parent, CellData& cell, const GridStringList& list);
+    using OWL::TComboBox::Transfer;
     // Only over a number cell: the selected index.
     void Transfer(Direction direction) override;
 
@@ -120,6 +122,7 @@ class CheckBoxCellItem final : public OWL::TWindow, public GridItemControl {
 public:
     CheckBoxCellItem(OWL::TWindow* parent, CellData& cell);
     bool Checked() const { return m_checked; }
+    using OWL::TWindow::Transfer;
     void Transfer(Direction direction) override;
 
 protected:

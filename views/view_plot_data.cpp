@@ -146,7 +146,7 @@ bool ViewPlotData::HandleClick(LONG, const RECT& plot, UINT, POINT, POINT up)
 
 SharedBasicAnnotation::SharedBasicAnnotation(ViewPlotData& series,
                                              std::shared_ptr<SharedTrackingState> tracking)
-    : m_seriesIndex(series.SeriesIndex()), m_tracking(std::move(tracking)), m_series(series)
+    : m_seriesIndex(series.SeriesIndex()), m_tracking(std::move(tracking))
 {
     SetTarget(static_cast<MGraph1::XYCPlotData*>(&series), m_seriesIndex, false);
 }

@@ -84,7 +84,6 @@ public:
 private:
     LONG m_seriesIndex;
     std::shared_ptr<SharedTrackingState> m_tracking;
-    ViewPlotData& m_series;
 };
 
 // A text at the plot's bottom right, 6 pixels in from its right and bottom edges, in a 10-point

@@ -27,10 +27,26 @@ public:
 
 }  // namespace ATL
 
+// A map is written alike into a window class, whose ProcessWindowMessage overrides
+// CMessageMap's, and into a mix-in that others chain to (CDialogResize), which overrides
+// nothing: the map cannot say `override`, and clang's warning that a class marks its other
+// overrides but not this one does not apply to it.
+#if defined(__clang__)
+#define MSG_MAP_OVERRIDE_UNMARKED_BEGIN \
+    _Pragma("clang diagnostic push")    \
+    _Pragma("clang diagnostic ignored \"-Winconsistent-missing-override\"")
+#define MSG_MAP_OVERRIDE_UNMARKED_END _Pragma("clang diagnostic pop")
+#else
+#define MSG_MAP_OVERRIDE_UNMARKED_BEGIN
+#define MSG_MAP_OVERRIDE_UNMARKED_END
+#endif
+
 #define BEGIN_MSG_MAP(theClass)                                                   \
 public:                                                                           \
+    MSG_MAP_OVERRIDE_UNMARKED_BEGIN                                               \
     BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, \
                               LRESULT& lResult, DWORD dwMsgMapID = 0)             \
+    MSG_MAP_OVERRIDE_UNMARKED_END                                                 \
     {                                                                             \
         BOOL bHandled = TRUE;                                                     \
         (void)hWnd;                                                               \

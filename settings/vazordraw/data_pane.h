@@ -106,6 +106,7 @@ public:
     HRESULT GetPixelsPerMmX(double* pixels) override;
     HRESULT GetPixelsPerMmY(double* pixels) override;
     HRESULT GetPaneSizeMm(double* width, double* height) override;
+    using DrawPrintableBase::IsPrinting;
     HRESULT IsPrinting(SHORT* printing) override;
     HRESULT SetLayerRect(LONG channel, ULONG layerId, const RECT* rect) override;
     HRESULT SetLayerColour(LONG channel, ULONG layerId, COLORREF colour) override;

@@ -92,6 +92,7 @@ protected:
     void SetupWindow() override;
     void CleanupWindow() override;
     void EvSize(UINT sizeType, const SIZE& size) override;
+    using Pane::Paint;
     void Paint(OWL::TDC& dc, bool erase, RECT& rect) override;
     void EvLButtonDown(UINT modifiers, const POINT& point) override;
     void EvLButtonUp(UINT modifiers, const POINT& point) override;

@@ -33,6 +33,7 @@ class PreviewBarBase : public FixedGadgetWindow, public PreviewControl, public T
 public:
     void MoveWindow(const RECT& rect) override;
     bool IsEnabled() const override;
+    using FixedGadgetWindow::GetDesiredSize;
     void GetDesiredSize(SIZE* size) const override;
 
 protected:

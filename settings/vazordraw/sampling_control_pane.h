@@ -86,6 +86,7 @@ public:
     // Moves and repaints.
     void MoveWindow(const RECT& rect) override;
     void GetWindowRect(RECT* rect) const override;
+    using FixedGadgetWindow::GetDesiredSize;
     void GetDesiredSize(SIZE* size) const override;
 
     UxCustomButtonGadget* StartStopButton() const { return m_startStop; }

@@ -43,6 +43,7 @@ public:
     void Enable(bool enable) override;
     VSK::String FormatRatio(LONGLONG numerator, LONGLONG denominator) const override;
     void ShowRatio(const VSK::Rational& ratio) override;
+    using VSKControls::UxNoEraseGadgetWindow::GetDesiredSize;
     void GetDesiredSize(SIZE* size) const override;
     void SetRatioText(const VSK::String& text) override;
     void SetFitTracesTooltip(const VSK::String& text) override;
