@@ -13,6 +13,7 @@
 #include "host/message_class_guids.h"
 #include "host/message_ids.h"
 #include "host/message_sender.h"
+#include "host/msg_data.h"
 #include "host/show_comment2_msg.h"
 #include "host/tavrin_document.h"
 

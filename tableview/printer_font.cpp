@@ -1,6 +1,7 @@
 #include "tableview/printer_font.h"
 
 #include "platform/win32/gdi_text.h"
+#include "platform/win32/painting.h"
 
 namespace TVF_Grid {
 

@@ -15,6 +15,7 @@
 #include "document/tests/settings_records.h"
 #include "foundation/marker_nan.h"
 #include "kymora/channel.h"
+#include "platform/com/error_info.h"
 
 namespace document_tests {
 namespace {
