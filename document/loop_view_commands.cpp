@@ -7,6 +7,7 @@
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/setting_reads.h"
 #include "document/setting_ids.h"
+#include "document/setting_text.h"
 #include "host/com_helpers.h"
 #include "host/message_interfaces.h"
 #include "host/tavrin_document.h"
@@ -36,8 +37,8 @@ std::int32_t KeywordIndex(const VSK::String& text, const std::array<std::wstring
     return -1;
 }
 
-// A text that is none of the keywords refuses the command, naming the setting it would set and
-// the keywords there are: "A", "B" or "C".
+// A text that is none of the keywords refuses the command, quoting it on one line, naming the
+// setting it would set and the keywords there are: "A", "B" or "C".
 template <std::size_t N>
 HRESULT RefusedKeyword(const VSK::String& text, const std::array<std::wstring_view, N>& keywords, const wchar_t* what)
 {
@@ -45,7 +46,7 @@ HRESULT RefusedKeyword(const VSK::String& text, const std::array<std::wstring_vi
     for (std::size_t i = 0; i < N; ++i)
         choices += (i == 0 ? L"" : i + 1 == N ? L" or " : L", ") + (L"\"" + std::wstring(keywords[i]) + L"\"");
     return MOX::RefuseWithErrorInfo(E_INVALIDARG, IID_IMessageHandler,
-                                    L"\"" + std::wstring(text.CStr()) + L"\" names no " + what + L": give " + choices);
+                                    L"\"" + EscapedControls(text.CStr()) + L"\" names no " + what + L": give " + choices);
 }
 
 // The writes made on the loop view's model and published; held, or refused as StoreAndCommit

@@ -73,6 +73,14 @@ TEST_F(DocumentCommands, RegressionKeywordsSetTheLoopViewsRelations)
         {"EDPVR Exp", [](D& d) { return d.SetEDPVRegressionType(VSK::String(L"Exp")); }, 24, 1, 1,
          L"\"Exp\" names no EDPVR regression type (setting 8.24): give \"Linear\" or \"Exponential\""},
         {"EDPVR linear", [](D& d) { return d.SetEDPVRegressionType(VSK::String(L"linear")); }, 24, 0, 1},
+        // A refusal quotes control characters escaped, so that it stays one line.
+        {"ESPVR line break", [](D& d) { return d.SetESPVRegressionType(VSK::String(L"a\nb")); }, 23, 0, 1,
+         L"\"a\\x0Ab\" " + espvr},
+        {"EDPVR escape", [](D& d) { return d.SetEDPVRegressionType(VSK::String(L"\x1B[2J")); }, 24, 0, 1,
+         L"\"\\x1B[2J\" names no EDPVR regression type (setting 8.24): give \"Linear\" or \"Exponential\""},
+        {"points carriage return", [](D& d) { return d.SetShowESPointsType(VSK::String(L"Tangent\r")); }, 24, 0, 1,
+         L"\"Tangent\\x0D\" names no kind of end-systolic points (setting 8.74): give \"PerBeatESPoints\" or "
+         L"\"TangentFitESPoints\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
