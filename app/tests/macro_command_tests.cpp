@@ -177,47 +177,51 @@ TEST_F(MacroCommand, ListsTheCommandsAndDescribesOne)
 // For every command, what the command writes of its message reads back as the same message.
 TEST_F(MacroCommand, TheCallEachCommandWritesMakesTheSameRecordAgain)
 {
-    const char* const calls[] = {
-        "AddSelToTavrinCuvetteCalibration()",
-        "AnalyzeTavrinNow(\"PRSW Plot\")",
-        "ClearTavrinAnalysis",
-        "ReselectTavrinAnalyzedRegion(\"tavrin workflow\")",
-        "ToggleTavrinOnlineMode()",
-        "ToggleTavrinEventMarkers()",
-        "ApplyTavrinSalineCalibration(1.23456789)",
-        "DisableTavrinSalineCalibration()",
-        "ApplyTavrinCuvetteCalibration(0.1, -2.5e-300)",
-        "DisableTavrinCuvetteCalibration()",
-        "SelectATavrin(2147483647)",
-        "TavrinTableRowSelected(4294967295)",
-        "ShowESPVRegression(True)",
-        "ShowEDPVRegression(0)",
-        "SetESPVRegressionType(\"Linear, \"\"or\"\" ;; not\")",
-        "SetEDPVRegressionType(\"Exponential\")",
-        "CopyPVTableToDataPad()",
-        "SetTavrinPressureValueFromSel(\"1\")",
-        "SetTavrinConductanceValueFromSel(-7)",
-        "OpenTavrinSettings()",
-        "ArrangeTavrinViews()",
-        "AddAnalyzedParallelConductance()",
-        "RemoveParallelConductanceFromList(3)",
-        "SetTavrinVolumeValueFromSel(1)",
-        "SetTavrinPhaseValueFromSel(0)",
-        "SetTavrinMagnitudeValueFromSel(1)",
-        "OpenZOZUControlSoftware()",
-        "EditParallelConductanceInList(2, 0.30000000000000004)",
-        "SetKnownTavrinVolumeValueFromSel(1)",
-        "SetShowESPointsType(\"TangentFitESPoints\")",
+    // Nothing is analysed, selected or set up in the recording and no view is open: a call that
+    // needs one of them, or names a point, row or keyword there is not, is refused (exit 1) after
+    // the message is printed, and the call written back alike.
+    struct Call {
+        const char* text;
+        int status;
     };
-    for (const char* call : calls) {
-        // Nothing is analysed or selected in the recording and no view is open: some calls are
-        // refused (adding the analysed parallel conductance, a loop or a row that is not there),
-        // a failure told after the message is printed, the same for the call written back.
+    const Call calls[] = {
+        {"AddSelToTavrinCuvetteCalibration()", 1},
+        {"AnalyzeTavrinNow(\"PRSW Plot\")", 0},
+        {"ClearTavrinAnalysis", 0},
+        {"ReselectTavrinAnalyzedRegion(\"tavrin workflow\")", 0},
+        {"ToggleTavrinOnlineMode()", 0},
+        {"ToggleTavrinEventMarkers()", 0},
+        {"ApplyTavrinSalineCalibration(1.23456789)", 0},
+        {"DisableTavrinSalineCalibration()", 0},
+        {"ApplyTavrinCuvetteCalibration(0.1, -2.5e-300)", 1},
+        {"DisableTavrinCuvetteCalibration()", 0},
+        {"SelectATavrin(2147483647)", 1},
+        {"TavrinTableRowSelected(4294967295)", 1},
+        {"ShowESPVRegression(True)", 0},
+        {"ShowEDPVRegression(0)", 0},
+        {"SetESPVRegressionType(\"Linear, \"\"or\"\" ;; not\")", 1},
+        {"SetEDPVRegressionType(\"Exponential\")", 0},
+        {"CopyPVTableToDataPad()", 1},
+        {"SetTavrinPressureValueFromSel(\"1\")", 1},
+        {"SetTavrinConductanceValueFromSel(-7)", 1},
+        {"OpenTavrinSettings()", 0},
+        {"ArrangeTavrinViews()", 0},
+        {"AddAnalyzedParallelConductance()", 1},
+        {"RemoveParallelConductanceFromList(3)", 1},
+        {"SetTavrinVolumeValueFromSel(1)", 1},
+        {"SetTavrinPhaseValueFromSel(0)", 1},
+        {"SetTavrinMagnitudeValueFromSel(1)", 1},
+        {"OpenZOZUControlSoftware()", 0},
+        {"EditParallelConductanceInList(2, 0.30000000000000004)", 1},
+        {"SetKnownTavrinVolumeValueFromSel(1)", 1},
+        {"SetShowESPointsType(\"TangentFitESPoints\")", 0},
+    };
+    for (const auto& [call, status] : calls) {
         const Outcome first = macro(call);
-        ASSERT_LE(first.status, 1) << call << "\n" << first.err;
+        ASSERT_EQ(first.status, status) << call << "\n" << first.err;
         const std::string written = field(first.out, "call");
         const Outcome again = macro(written);
-        ASSERT_EQ(again.status, first.status) << written << "\n" << again.err;
+        ASSERT_EQ(again.status, status) << written << "\n" << again.err;
         EXPECT_EQ(field(again.out, "record"), field(first.out, "record")) << call;
         EXPECT_EQ(field(again.out, "target"), field(first.out, "target")) << call;
         EXPECT_EQ(field(again.out, "call"), written) << call;
@@ -537,6 +541,9 @@ TEST_F(MacroCalls, WhatACallStoresIsHeldOrTheCallFailsSayingWhy)
          {{"8.23", "3"}, {"8.74", "0"}}},
         {document, {"SetESPVRegressionType(\"Nonsense\")"},
          "SetESPVRegressionType refused the call: \"Nonsense\" names no ESPVR regression type (setting 8.23): " +
+             espvrTypes},
+        {document, {"SetESPVRegressionType(\"a\nb\")"},
+         "SetESPVRegressionType refused the call: \"a\\x0Ab\" names no ESPVR regression type (setting 8.23): " +
              espvrTypes},
         {document, {"SetEDPVRegressionType(\"Cubic\")"},
          "SetEDPVRegressionType refused the call: \"Cubic\" names no EDPVR regression type (setting 8.24): give "
