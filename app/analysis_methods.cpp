@@ -2,10 +2,10 @@
 
 #include "app/analyzer_settings.h"
 #include "app/loop_list.h"
-#include "app/module_analysis.h"
 #include "app/settings_calls.h"
 #include "app/smoothed_channels.h"
 #include "app/text_output.h"
+#include "kymora/calc/calc_document.h"
 #include "kymora/document.h"
 
 #include <cmath>
@@ -243,6 +243,17 @@ std::optional<std::string> empty_region(const ModuleDocument& module)
         (end[1] > start[1] || (end[1] == start[1] && end[0] > start[0])))
         return std::nullopt;
     return selected_region_words(settings, recording);
+}
+
+std::optional<std::size_t> analysis_channel(const ModuleDocument& module)
+{
+    return module.host_document().engine().find_virtual_channel(L"tavrin");
+}
+
+std::wstring analysis_expression(const ModuleDocument& module)
+{
+    const auto channel = analysis_channel(module);
+    return channel ? module.host_document().engine().virtual_channel_expression(*channel) : std::wstring();
 }
 
 RelationKinds relation_kinds(const ModuleDocument& module)

@@ -27,6 +27,12 @@ std::string volume_source(const ModuleDocument& module);
 // record, or, offline, whose end is not after its start. None otherwise.
 std::optional<std::string> empty_region(const ModuleDocument& module);
 
+// The module's analysis channel among the host's virtual channels; none before it analysed.
+std::optional<std::size_t> analysis_channel(const ModuleDocument& module);
+
+// The expression the module installed on its analysis channel; empty when none.
+std::wstring analysis_expression(const ModuleDocument& module);
+
 // The ESPVR kind (0 linear, 1 quadratic, 2 perpendicular, 3 tangent) and the EDPVR kind (0
 // linear, 1 exponential) the document's loop-view settings hold.
 struct RelationKinds {

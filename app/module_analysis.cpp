@@ -14,7 +14,6 @@
 #include "app/usage_error.h"
 #include "host/command_interfaces.h"
 #include "host/tavrin_message_indices.h"
-#include "kymora/calc/calc_document.h"
 #include "kymora/document.h"
 #include "kymora/hostobjects/recording_player.h"
 #include "kymora/hostobjects/services.h"
@@ -195,12 +194,6 @@ std::vector<SettingChange> given_settings(const Arguments& arguments, std::vecto
     return changes;
 }
 
-// The module's analysis channel among the host's virtual channels.
-std::optional<std::size_t> analysis_channel(const ModuleDocument& module)
-{
-    return module.host_document().engine().find_virtual_channel(L"tavrin");
-}
-
 }  // namespace
 
 std::string analysis_options_help()
@@ -367,12 +360,6 @@ void check_analysis_ran(const ModuleAnalysis& analysis, const std::string& path)
             number_text(static_cast<double>(recording.record_length(last)) * recording.record(last).tick_period()) +
             " for the whole recording");
     }
-}
-
-std::wstring analysis_expression(const ModuleDocument& module)
-{
-    const auto channel = analysis_channel(module);
-    return channel ? module.host_document().engine().virtual_channel_expression(*channel) : std::wstring();
 }
 
 }  // namespace app

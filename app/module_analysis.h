@@ -81,7 +81,4 @@ ModuleAnalysis analyse_recording(const Arguments& arguments, const std::string& 
 // the options that give one. Nothing when it analysed, loops found or not.
 void check_analysis_ran(const ModuleAnalysis& analysis, const std::string& path);
 
-// The expression the module installed on its analysis channel; empty when none.
-std::wstring analysis_expression(const ModuleDocument& module);
-
 }  // namespace app
