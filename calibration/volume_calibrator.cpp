@@ -29,8 +29,11 @@ constexpr std::int32_t WorkflowOnId = 34;
 // Raw points fixed in base units: the calibrated values at them make the host's line.
 constexpr double RawPoint1 = 1.0;
 constexpr double RawPoint2 = 10.0;
-// What the rho conversion divides by without a calibrated conductance.
+// What the rho conversion divides a conductance in no unit of siemens by without a calibrated
+// conductance: it is taken as mS.
 constexpr double DefaultConductanceScale = 0.001;
+// L² ρ G is in m³ for L in m, ρ in ohm-m and G in S; the rho step gives mL.
+constexpr double CubicMetresPerMillilitre = 1e-6;
 
 bool Applied(const std::shared_ptr<Model>& model, std::int32_t id)
 {
@@ -48,6 +51,18 @@ double Multiplier(const VSK::PrefixedUnit& unit) { return VSK::PrefixMultiplier(
 double Multiplier(const std::shared_ptr<Model>& model, std::int32_t unitId)
 {
     return model ? Multiplier(UnitSetting(*model, unitId)) : 1.0;
+}
+
+// The siemens in one of the unit when it is siemens, with or without an SI prefix, the prefix kept
+// apart or in the text (S, mS, µS, uS); none for another unit (RVU, or a raw signal in V).
+std::optional<double> SiemensPerUnit(const VSK::PrefixedUnit& unit)
+{
+    const std::wstring text = unit.GetText();
+    if (text == L"S") return 1.0;
+    if (text.size() != 2 || text[1] != L'S') return std::nullopt;
+    const double multiplier = VSK::PrefixMultiplier(text[0]);
+    if (multiplier == 1.0) return std::nullopt;
+    return multiplier;
 }
 
 VolumeCalibrator::Line LineThrough(double x1, double y1, double x2, double y2)
@@ -195,16 +210,22 @@ VolumeCalibrator::Steps VolumeCalibrator::GetSteps(LONG channel) const
         steps.cuvette = Steps::Cuvette{{Value(m_cuvette, CuvetteSlope), Value(m_cuvette, CuvetteIntercept)},
                                        UnitSetting(*m_cuvette, CuvetteUnit)};
     if (workflow.on && type == 6 && Applied(m_rho, RhoApplied))
-        steps.rho = Steps::Rho{Value(m_rho, SegmentLength), Value(m_rho, Resistivity),
-                               Applied(m_conductance, ConductanceApplied)
-                                   ? Multiplier(m_conductance, ConductanceUnit)
-                                   : DefaultConductanceScale};
+        steps.rho = Steps::Rho{Value(m_rho, SegmentLength), Value(m_rho, Resistivity), RhoDivisor(channel, steps.base)};
     const bool salineOrAlphaType = type == 1 || type == 2 || type == 5 || type == 6;
     if ((!workflow.on || salineOrAlphaType) && Applied(m_saline, SalineApplied))
         steps.parallelVolume = Value(m_saline, ParallelVolume);
     if (workflow.on && salineOrAlphaType && Applied(m_alpha, AlphaApplied))
         steps.alpha = Value(m_alpha, Alpha);
     return steps;
+}
+
+double VolumeCalibrator::RhoDivisor(LONG channel, const std::optional<BaseLine>& base) const
+{
+    // The conductance the step takes is shown in the base line's unit, else in the raw unit.
+    const VSK::PrefixedUnit shown = base ? base->unit : VSK::PrefixedUnit(GetRawBaseUnit(channel));
+    if (const std::optional<double> siemens = SiemensPerUnit(shown)) return CubicMetresPerMillilitre / *siemens;
+    return Applied(m_conductance, ConductanceApplied) ? Multiplier(m_conductance, ConductanceUnit)
+                                                      : DefaultConductanceScale;
 }
 
 double VolumeCalibrator::BeforeSaline(const Steps& steps, double x)

@@ -47,7 +47,8 @@ public:
             Line line;
             VSK::PrefixedUnit unit;
         };
-        // The value times the segment length squared and the resistivity, over the divisor.
+        // The value times the segment length squared and the resistivity, over the divisor: a
+        // conductance shown in a unit of s siemens, over 1e-6 / s, gives mL.
         struct Rho {
             double segmentLength;
             double resistivity;
@@ -109,6 +110,10 @@ private:
     // The value x (in base units) takes through the steps before the saline and alpha steps:
     // the raw line, the cuvette line and the rho conversion, in the calibrated unit.
     static double BeforeSaline(const Steps& steps, double x);
+    // What the rho step divides the conductance of the base line (or the raw value) by: 1e-6 over
+    // the siemens of its unit, so that L² ρ G[S] gives mL. A unit that is no siemens keeps the
+    // divisor the step always took: the conductance line's prefix, else that of mS.
+    double RhoDivisor(LONG channel, const std::optional<BaseLine>& base) const;
     // None when the signal stays as it is.
     std::optional<BaseLine> BaseConversion(LONG channel, const Workflow& workflow) const;
     // The uncalibrated units' own conversion; none when they carry none.

@@ -27,7 +27,8 @@ enum Applied : unsigned {
 
 class VolumeCalibration : public CalibratorDocument {
 protected:
-    VolumeCalibration() : calibrator(*document->GetVolumeCalibrator())
+    explicit VolumeCalibration(const std::vector<std::wstring>& units = {L"mmHg", L"mS", L"V"})
+        : CalibratorDocument(units, 1, {1.0f, 2.0f, 3.0f}), calibrator(*document->GetVolumeCalibrator())
     {
         Store(3, {{8, 1}, {9, 5}, {10, 3}, {11, 11}});
         Store(11, {{50, 0}, {52, 10}, {51, 1}, {53, 30}});
@@ -149,6 +150,51 @@ TEST_F(VolumeCalibration, DescribesEachStepItTakesWithItsNumbers)
         Use(c.type, c.applied);
         EXPECT_EQ(DescribeVolumeCalibration(calibrator, c.channel), c.words)
             << "type " << c.type << ", applied " << c.applied;
+    }
+}
+
+// Channels of conductance: 2 in mS and 4 in µS, each with its prefix kept apart as a text
+// recording's reader keeps it (the samples in the prefixed unit, shown by a conversion into S),
+// and 3 in S.
+class ConductanceChannels : public VolumeCalibration {
+protected:
+    ConductanceChannels() : VolumeCalibration({L"mmHg", L"mS", L"S", L"\u00B5S"})
+    {
+        data->record(0).channel(1).conversion.prefix_index = 7;
+        data->record(0).channel(3).conversion.prefix_index = 6;
+        for (LONG channel : {1, 2, 3}) calibrator.PrepareChannel(channel);
+    }
+};
+
+// Rho gives L² ρ G[S] in mL, 1e6 mL to the m³, whatever unit the conductance is shown in: with
+// the segment length 2 and the resistivity 3 above, 12e6 mL per S. The conductance line gives
+// 3 × 2 + 2 = 8 S at x = 2, shown in mS or µS; a channel without a line takes x = 2 as recorded,
+// in mS, S or µS. The method line names the divisor of the conductance as shown: 1e-6 over its
+// siemens per unit.
+TEST_F(ConductanceChannels, RhoGivesLengthSquaredTimesRhoTimesSiemensInMillilitres)
+{
+    const struct {
+        unsigned applied;
+        wchar_t prefix;  // of the conductance line's unit
+        LONG channel;
+        double expected;  // of x = 2, in mL
+        const wchar_t* divisor;
+    } cases[] = {
+        {Conductance | Rho, L'm', 1, 96e6, L"0.001"},
+        {Conductance | Rho, VSK::MicroSign, 1, 96e6, L"1"},
+        {Rho, 0, 1, 24e3, L"0.001"},  // 2 mS
+        {Rho, 0, 2, 24e6, L"1e-06"},  // 2 S
+        {Rho, 0, 3, 24, L"1"},        // 2 µS
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("channel " + std::to_string(c.channel) + ", applied " + std::to_string(c.applied));
+        VSK::PrefixedUnit unit(L"S");
+        unit.SetPrefix(c.prefix);
+        ModelOf(3).SetTextSetting(13, unit);
+        Use(6, c.applied);
+        EXPECT_NEAR(calibrator.Evaluate(c.channel, 2.0, 1e-3), c.expected, c.expected * Rounding);
+        const std::wstring words = DescribeVolumeCalibration(calibrator, c.channel);
+        EXPECT_TRUE(words.ends_with(L"ohm-m, divided by " + std::wstring(c.divisor))) << words;
     }
 }
 
