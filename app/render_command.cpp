@@ -203,8 +203,10 @@ std::string render_help()
            "  --set KIND.ID=VALUE     a setting stored and published as kymora settings --set does,\n"
            "                          after the type; may be given more than once\n"
            "--pane NAME without --view: the step pane alone, as the Workflow view shows it open,\n"
-           "written to OUT.png at --dpi; its workflow type is --workflow-type, else the first type\n"
-           "that has the step.\n"
+           "written to OUT.png at --dpi. With or without --view, the pane's workflow type is\n"
+           "--workflow-type, else the type of a document that follows a workflow (setting 1.34\n"
+           "on, 1.0 of 1 to 6), drawn in its own steps and states, else the first type that has\n"
+           "the step.\n"
            "--pane preview: the settings dialog's preview window alone, with its bars, as\n"
            "\"Tavrin|Settings...\" shows it at --dpi; --pane sampling-control: the host's sampling\n"
            "button of the sampling step's pane. While either is drawn, kymora's sampler is the\n"
@@ -650,7 +652,7 @@ int render_main(const Arguments& arguments)
         for (const char* option : {"--size", "--copy", "--copy-regression", "--print"})
             if (arguments.has(option))
                 throw UsageError(std::string(option) + " applies to a view (--view) only");
-    const WorkflowRequest request = workflow_request(arguments);
+    WorkflowRequest request = workflow_request(arguments);
 
     const std::optional<fs::path> exported = path_option(arguments, "--export");
     if (arguments.has("--column"))
@@ -684,6 +686,7 @@ int render_main(const Arguments& arguments)
         if (loop_view || cuvette_view || (view_name && names_view(*view_name, Tavrin::MessageIndex::SalineCalibrationView)))
             workflow_off = leave_workflow_mode_for_view(document, "--view " + *view_name);
         if (workflow_view) {
+            settle_pane_type(request, document);
             WorkflowRequest shown = request;
             shown.changes.clear();
             prepare_workflow(document, shown, "render");
