@@ -166,10 +166,9 @@ std::string render_help()
            "Cuvette calibration (--view cuvette; no loops are needed): the fit's text is printed\n"
            "  --wells FILE            the wells' table: a line per well, its known volume in uL,\n"
            "                          then the conductances measured in it, separated by commas,\n"
-           "                          in the unit the table shows them in without its prefix (S\n"
-           "                          for a channel recorded in mS, or for a workflow's line into\n"
-           "                          mS), as the view's table keeps them; a recorded unit of no\n"
-           "                          SI prefix (RVU) as it stands; at most 64 wells of 64\n"
+           "                          as a user types them into the view's table: in the unit\n"
+           "                          it shows them in (mS for a channel recorded in mS, or for\n"
+           "                          a workflow's line into mS); at most 64 wells of 64\n"
            "                          measurements, a line of 4096 bytes\n"
            "  --apply                 the view's Apply: the fit becomes the cuvette calibration, and\n"
            "                          the volume channel's units are printed as kymora calibrate\n"
@@ -706,7 +705,13 @@ int render_main(const Arguments& arguments)
     if (cuvette_view) {
         // The calibration reads the wells, not the loops.
         if (wells_file)
-            calling_module([&] { store_cuvette_wells(*settings_of(module).Get(), read_cuvette_wells(*wells_file)); });
+            calling_module([&] {
+                const ComPtr<ITavrinSettings> settings = settings_of(module);
+                double scale = 1.0;
+                if (FAILED(settings->GetCuvetteConductanceScale(static_cast<LONG>(analysis.setup.volume_channel), &scale)))
+                    throw std::runtime_error("--wells: the module gives no unit of the volume channel's conductances");
+                store_cuvette_wells(*settings.Get(), read_cuvette_wells(*wells_file, scale));
+            });
     } else if (!workflow_view) {
         if (!has_loop(module, 0)) {
             check_analysis_ran(analysis, path);

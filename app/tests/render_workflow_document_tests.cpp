@@ -381,7 +381,8 @@ TEST_F(RenderWorkflowDocument, AWorkflowsDocumentIsDrawnInItsOwnTypeAndState)
 
 // A document of workflow type 1 keeps its workflow on in the cuvette view, whose calibration
 // row and Apply the workflow hides (its cuvette step applies the line): --apply is refused with
-// that reason, and nothing is written; the view itself is drawn.
+// that reason, and nothing is written; the view itself is drawn, its wells read in mS as it shows
+// the conductance line's values: on 25 µL/mS G - 10 µL they fit that line.
 TEST_F(RenderWorkflowDocument, TheCuvetteViewOfAWorkflowsDocumentOffersNoApply)
 {
     const std::string document =
@@ -398,6 +399,8 @@ TEST_F(RenderWorkflowDocument, TheCuvetteViewOfAWorkflowsDocumentOffersNoApply)
     const Outcome drawn =
         kymora({"render", document, "--view", "cuvette", "--wells", Out("wells.csv"), "-o", Out("cuvette.png")});
     ASSERT_EQ(drawn.status, 0) << drawn.err;
+    EXPECT_NE(drawn.out.find("fit: Known volume = 25 \u00D7 Conductance - 10, r\u00B2 = 1\n"), std::string::npos)
+        << drawn.out;
     EXPECT_TRUE(testing::Inked(testing::Picture(Out("cuvette.png"))));
 }
 
