@@ -45,7 +45,7 @@ std::string trimmed(const std::string& text)
 
 }  // namespace
 
-CuvetteWells read_cuvette_wells(const std::filesystem::path& path)
+CuvetteWells read_cuvette_wells(const std::filesystem::path& path, double conductance_scale)
 {
     const auto refused = [&path](const std::string& why) { return std::runtime_error(path.string() + why); };
     std::vector<std::optional<double>> volumes;
@@ -76,7 +76,9 @@ CuvetteWells read_cuvette_wells(const std::filesystem::path& path)
             volumes.push_back(cells.empty() || !cells.front()
                                   ? std::nullopt
                                   : std::optional<double>(*cells.front() * LitresPerMicrolitre));
-            conductances.emplace_back(cells.size() > 1 ? cells.begin() + 1 : cells.end(), cells.end());
+            std::vector<std::optional<double>>& well = conductances.emplace_back();
+            for (std::size_t cell = 1; cell < cells.size(); ++cell)
+                well.push_back(cells[cell] ? std::optional<double>(*cells[cell] * conductance_scale) : std::nullopt);
         });
     } catch (const std::runtime_error& error) {
         throw std::runtime_error(std::string("--wells: ") + error.what());

@@ -48,15 +48,30 @@ WorkflowRequest workflow_request(const Arguments& arguments)
         if (!step)
             throw UsageError("--pane: no step pane is called '" + *name + "'; give one of " + pane_name_list());
         request.step = *step;
-        if (!request.type)
-            request.type = first_type_with_step(*step);
-        else if (!pane_index(*request.type, *step))
+        if (request.type && !pane_index(*request.type, *step))
             throw UsageError("--pane " + *name + ": workflow type " + std::to_string(*request.type) + " has no " +
                              *name + " step");
     }
     for (const std::string& word : arguments.values("--set"))
         request.changes.push_back(parse_setting_change(word));
     return request;
+}
+
+void settle_pane_type(WorkflowRequest& request, const ModuleDocument& module)
+{
+    if (!request.step || request.type)
+        return;
+    const int followed = followed_workflow_type(*settings_of(module).Get());
+    if (followed < 1 || followed > 6) {
+        request.type = first_type_with_step(*request.step);
+        return;
+    }
+    if (!pane_index(followed, *request.step)) {
+        const std::string name(pane_of_step(*request.step));
+        throw UsageError("--pane " + name + ": the document's workflow type " + std::to_string(followed) +
+                         " has no " + name + " step (--workflow-type T draws another type)");
+    }
+    request.type = followed;
 }
 
 // The document's settings as the request says, each model published.

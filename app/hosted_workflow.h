@@ -22,10 +22,14 @@ struct WorkflowRequest {
     std::vector<SettingChange> changes;
 };
 
-// The request of the options; without a type, --pane takes the first type that has its step.
-// UsageError for a type outside 0 to 6, an unknown pane, a type without the pane's step or a
-// --set of another form.
+// The request of the options. UsageError for a type outside 0 to 6, an unknown pane, a type
+// without the pane's step or a --set of another form.
 WorkflowRequest workflow_request(const Arguments& arguments);
+// A --pane without --workflow-type opens in the type the document follows (workflow on, of a
+// type from 1 to 6), so that its steps show in their own states and units; in a document that
+// follows none, in the first type that has the step. UsageError when the document's type has
+// no such step.
+void settle_pane_type(WorkflowRequest& request, const ModuleDocument& module);
 // The document's settings as the request says, each model published (type, step, then the
 // changes in order, told as set_settings tells them, "kymora COMMAND: warning: ...");
 // std::runtime_error when the module refuses one.

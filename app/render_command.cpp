@@ -166,10 +166,9 @@ std::string render_help()
            "Cuvette calibration (--view cuvette; no loops are needed): the fit's text is printed\n"
            "  --wells FILE            the wells' table: a line per well, its known volume in uL,\n"
            "                          then the conductances measured in it, separated by commas,\n"
-           "                          in the unit the table shows them in without its prefix (S\n"
-           "                          for a channel recorded in mS, or for a workflow's line into\n"
-           "                          mS), as the view's table keeps them; a recorded unit of no\n"
-           "                          SI prefix (RVU) as it stands; at most 64 wells of 64\n"
+           "                          as a user types them into the view's table: in the unit\n"
+           "                          it shows them in (mS for a channel recorded in mS, or for\n"
+           "                          a workflow's line into mS); at most 64 wells of 64\n"
            "                          measurements, a line of 4096 bytes\n"
            "  --apply                 the view's Apply: the fit becomes the cuvette calibration, and\n"
            "                          the volume channel's units are printed as kymora calibrate\n"
@@ -203,8 +202,10 @@ std::string render_help()
            "  --set KIND.ID=VALUE     a setting stored and published as kymora settings --set does,\n"
            "                          after the type; may be given more than once\n"
            "--pane NAME without --view: the step pane alone, as the Workflow view shows it open,\n"
-           "written to OUT.png at --dpi; its workflow type is --workflow-type, else the first type\n"
-           "that has the step.\n"
+           "written to OUT.png at --dpi. With or without --view, the pane's workflow type is\n"
+           "--workflow-type, else the type of a document that follows a workflow (setting 1.34\n"
+           "on, 1.0 of 1 to 6), drawn in its own steps and states, else the first type that has\n"
+           "the step.\n"
            "--pane preview: the settings dialog's preview window alone, with its bars, as\n"
            "\"Tavrin|Settings...\" shows it at --dpi; --pane sampling-control: the host's sampling\n"
            "button of the sampling step's pane. While either is drawn, kymora's sampler is the\n"
@@ -650,7 +651,7 @@ int render_main(const Arguments& arguments)
         for (const char* option : {"--size", "--copy", "--copy-regression", "--print"})
             if (arguments.has(option))
                 throw UsageError(std::string(option) + " applies to a view (--view) only");
-    const WorkflowRequest request = workflow_request(arguments);
+    WorkflowRequest request = workflow_request(arguments);
 
     const std::optional<fs::path> exported = path_option(arguments, "--export");
     if (arguments.has("--column"))
@@ -684,6 +685,7 @@ int render_main(const Arguments& arguments)
         if (loop_view || cuvette_view || (view_name && names_view(*view_name, Tavrin::MessageIndex::SalineCalibrationView)))
             workflow_off = leave_workflow_mode_for_view(document, "--view " + *view_name);
         if (workflow_view) {
+            settle_pane_type(request, document);
             WorkflowRequest shown = request;
             shown.changes.clear();
             prepare_workflow(document, shown, "render");
@@ -703,7 +705,13 @@ int render_main(const Arguments& arguments)
     if (cuvette_view) {
         // The calibration reads the wells, not the loops.
         if (wells_file)
-            calling_module([&] { store_cuvette_wells(*settings_of(module).Get(), read_cuvette_wells(*wells_file)); });
+            calling_module([&] {
+                const ComPtr<ITavrinSettings> settings = settings_of(module);
+                double scale = 1.0;
+                if (FAILED(settings->GetCuvetteConductanceScale(static_cast<LONG>(analysis.setup.volume_channel), &scale)))
+                    throw std::runtime_error("--wells: the module gives no unit of the volume channel's conductances");
+                store_cuvette_wells(*settings.Get(), read_cuvette_wells(*wells_file, scale));
+            });
     } else if (!workflow_view) {
         if (!has_loop(module, 0)) {
             check_analysis_ran(analysis, path);

@@ -22,9 +22,10 @@ void GetChannelTitleList(TavrinDocument& document, std::vector<VSK::String>& tit
     }
 }
 
-VSK::PrefixedUnit GetChannelUnits(TavrinDocument& document, LONG channel, int flag)
+namespace {
+
+VSK::PrefixedUnit UnitsOf(const ComPtr<IHostChannelObject>& object, int flag)
 {
-    const ComPtr<IHostChannelObject> object = document.GetChannelUnits(channel);
     ComPtr<IUnknown> units;
     if (!object || FAILED(object->GetUnits(units.ReleaseAndGetAddressOf()))) return VSK::PrefixedUnit();
     const std::optional<UnitsQuery> query = QueryUnits(units.Get());
@@ -32,6 +33,22 @@ VSK::PrefixedUnit GetChannelUnits(TavrinDocument& document, LONG channel, int fl
     if (flag == 1 && query->HasConversion())
         return VSK::PrefixedUnit(query->convertedUnit, static_cast<int>(query->conversion.prefixIndex));
     return query->RawPrefixedUnit();
+}
+
+}  // namespace
+
+VSK::PrefixedUnit GetChannelUnits(TavrinDocument& document, LONG channel, int flag)
+{
+    return UnitsOf(document.GetChannelUnits(channel), flag);
+}
+
+VSK::PrefixedUnit GetRecordChannelUnits(TavrinDocument& document, LONG record, LONG channel, int flag)
+{
+    const auto data = MOX::Query<IDataDocument>(document.HostDocument(), IID_IDataDocument);
+    ComPtr<IUnknown> object;
+    if (!data || FAILED(data->GetRangeObject(ChannelObjectCode, record, channel, object.ReleaseAndGetAddressOf())))
+        return VSK::PrefixedUnit();
+    return UnitsOf(MOX::Query<IHostChannelObject>(object.Get(), IID_IHostChannelObject), flag);
 }
 
 VSK::PrefixedUnit GetPressureChannelUnits(TavrinDocument& document, int flag)

@@ -21,6 +21,8 @@ void GetChannelTitleList(TavrinDocument& document, std::vector<VSK::String>& tit
 // unit the values are shown in), else the raw one. Empty text and no prefix when the host
 // cannot tell.
 VSK::PrefixedUnit GetChannelUnits(TavrinDocument& document, LONG channel, int flag);
+// The same from the units of the given record.
+VSK::PrefixedUnit GetRecordChannelUnits(TavrinDocument& document, LONG record, LONG channel, int flag);
 // The same for the channel the set-up names: setting 1 (pressure), 2 (volume), 76 (phase) and
 // 82 (magnitude).
 VSK::PrefixedUnit GetPressureChannelUnits(TavrinDocument& document, int flag);

@@ -242,4 +242,15 @@ HRESULT TavrinSettings::DescribeVolumeCalibration(LONG channel, BSTR* text)
     return S_OK;
 }
 
+HRESULT TavrinSettings::GetCuvetteConductanceScale(LONG channel, double* scale)
+{
+    if (scale == nullptr) return E_POINTER;
+    *scale = 1.0;
+    VolumeCalibrator* volume = m_document.GetVolumeCalibrator();
+    if (volume == nullptr) return E_INVALIDARG;
+    // The cuvette view's table shows the conductances in this unit.
+    *scale = VSK::PrefixMultiplier(volume->GetConductanceUnit(channel).GetPrefix());
+    return S_OK;
+}
+
 }  // namespace Tavrin

@@ -38,6 +38,7 @@ public:
     HRESULT BuildExpression(LONG channel, BSTR* text) override;
     HRESULT OnModelKindChanged(LONG kind) override;
     HRESULT DescribeVolumeCalibration(LONG channel, BSTR* text) override;
+    HRESULT GetCuvetteConductanceScale(LONG channel, double* scale) override;
 
 private:
     explicit TavrinSettings(TavrinDocument& document);

@@ -102,6 +102,9 @@ struct ITavrinSettings : IUnknown {
     // applies with its numbers, so that a reader can work the calibrated values out from the
     // raw channel; the caller frees it.
     virtual HRESULT DescribeVolumeCalibration(LONG channel, BSTR* text) = 0;
+    // What one of the unit the cuvette calibration shows the channel's (0-based) conductances in
+    // is in the unit its model keeps them in (1e-3 for mS kept in S; 1 for a unit of no prefix).
+    virtual HRESULT GetCuvetteConductanceScale(LONG channel, double* scale) = 0;
 
 protected:
     ~ITavrinSettings() = default;

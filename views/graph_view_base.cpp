@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "controls/bmp_txt_button.h"
+#include "document/channel_lists.h"
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/setting_reads.h"
 #include "foundation/number_format.h"
@@ -14,7 +15,6 @@
 #include "foundation/string_streams.h"
 #include "foundation/window_dpi.h"
 #include "graph/graph2d_window.h"
-#include "host/host_calls.h"
 #include "host/tavrin_document.h"
 #include "platform/win32/system_colors.h"
 #include "views/module_text.h"
@@ -166,9 +166,9 @@ VSK::String TavrinGraphViewBase::UnitTextOf(LONG channel)
     // The first analysed block; "any block" is the first record.
     LONG record = data->MainChannels().GetLoopPosition(0).second;
     if (record == 0x7FFFFFFF) record = 0;
-    VSK::String text;
-    if (!GetRecordChannelUnitString(GetDocument()->HostDocument(), record, channel, &text, 1)) return {};
-    return text;
+    // Named from its prefix and unit, as the table and the dialogs name it ("µL" for a
+    // recording's "uL").
+    return VSK::String(GetRecordChannelUnits(*GetDocument(), record, channel, 1).GetText().c_str());
 }
 
 VSK::String TavrinGraphViewBase::PressureVolumeUnitText()

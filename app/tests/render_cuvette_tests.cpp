@@ -5,6 +5,8 @@
 #include "app/tests/analyze_fixture.h"
 #include "app/tests/render_picture.h"
 #include "app/tests/run_kymora.h"
+#include "app/text_output.h"
+#include "foundation/number_format.h"
 #include "kymora/document.h"
 #include "kymora/graphservices/graph_services.h"
 #include "platform/win32/standin_image.h"
@@ -13,9 +15,12 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,14 +31,14 @@ using testing::FileText;
 using testing::kymora;
 using testing::Outcome;
 
-// Five wells of 38.5 to 190.3 µL whose conductances (2 to 8 mS, written in S, the unprefixed unit
-// the view's table keeps) lie on V = 25.3 G - 12.1 in µL and mS, each measured twice.
-constexpr const char* Wells = "# volume (uL), conductances (S)\n"
-                              "38.5, 0.002, 0.002\n"
-                              "76.45, 0.0035, 0.0035\n"
-                              "114.4, 0.005, 0.005\n"
-                              "152.35, 0.0065, 0.0065\n"
-                              "190.3, 0.008, 0.008\n";
+// Five wells of 38.5 to 190.3 µL whose conductances (2 to 8 mS, in mS as the view's table shows
+// them) lie on V = 25.3 G - 12.1 in µL and mS, each measured twice.
+constexpr const char* Wells = "# volume (uL), conductances (mS)\n"
+                              "38.5, 2, 2\n"
+                              "76.45, 3.5, 3.5\n"
+                              "114.4, 5, 5\n"
+                              "152.35, 6.5, 6.5\n"
+                              "190.3, 8, 8\n";
 
 // The lines of a text from the first one that starts with `first`, `count` of them.
 std::vector<std::string> LinesFrom(const std::string& text, const std::string& first, std::size_t count)
@@ -121,6 +126,58 @@ TEST_F(RenderCuvette, ApplyGivesTheVolumeChannelTheUnitsCalibrateGivesTheFittedL
     ASSERT_TRUE(standin::load_png(Out("cuvette.png"), picture));
     EXPECT_EQ(picture.width, 800);
     EXPECT_EQ(picture.height, 600);
+}
+
+// The demo's wells (scripts/demo), in mS as the view's table shows them, fit the least-squares
+// line of their points worked out here, in µL per mS, whether the recording is the text or the
+// document kymora saved of it (which keeps the mS prefix apart from S); --apply gives the channel
+// that line. A least-squares fit of ten points moves its terms by rounding far below 1e-12.
+TEST_F(RenderCuvette, TheDemosWellsInMillisiemensFitTheirLineFromATextAndItsDocument)
+{
+    const std::string demo = FileText(std::filesystem::path(TAVRIN_SOURCE_DIR) / "scripts" / "demo");
+    const std::string start = "<<'WELLS'\n";
+    const std::size_t from = demo.find(start);
+    ASSERT_NE(from, std::string::npos);
+    const std::string wells = demo.substr(from + start.size(), demo.find("\nWELLS\n", from) - from - start.size() + 1);
+    std::ofstream(Out("demo-wells.csv")) << wells;
+    std::vector<double> volumes, conductances;
+    std::istringstream lines(wells);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("#")) continue;
+        std::istringstream cells(line);
+        std::string volume, cell;
+        std::getline(cells, volume, ',');
+        while (std::getline(cells, cell, ',')) {
+            volumes.push_back(std::stod(volume));
+            conductances.push_back(std::stod(cell));
+        }
+    }
+    ASSERT_EQ(volumes.size(), 10u) << wells;
+    const testing::Line line = testing::LeastSquaresLine(conductances, volumes);
+    ASSERT_NEAR(line.slope, 25.04, 0.005) << "the demo's line";
+
+    const std::string wait = Out("wait.txt");
+    std::ofstream(wait) << "wait 1\n";
+    const Outcome saved = kymora({"workflow", conductance, "--script", wait, "-o", Out("opened"), "--workflow-type", "0",
+                                  "--set", "1.1=0", "--set", "1.2=1", "--save", Out("conductance.kyd")});
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    for (const std::string& recording : {conductance, Out("conductance.kyd")}) {
+        SCOPED_TRACE(recording);
+        const Outcome render = kymora({"render", recording, "--view", "cuvette", "--wells", Out("demo-wells.csv"),
+                                       "--apply", "-o", Out("demo.png")});
+        ASSERT_EQ(render.status, 0) << render.err;
+        EXPECT_NE(render.out.find("fit: Known volume = " + utf8(Tavrin::FormatDouble(line.slope).CStr()) +
+                                  " \u00D7 Conductance - " + utf8(Tavrin::FormatDouble(-line.intercept).CStr())),
+                  std::string::npos)
+            << render.out;
+        const std::vector<std::string> units = LinesFrom(render.out, "volume channel 2", 3);
+        ASSERT_EQ(units.size(), 3u) << render.out;
+        EXPECT_EQ(units[0], "volume channel 2 \"Conductance\": mS -> \u00B5L");
+        double scale = 0, offset = 0;
+        ASSERT_EQ(std::sscanf(units[2].c_str(), "  line    scale %lf, offset %lf", &scale, &offset), 2) << units[2];
+        EXPECT_NEAR(scale, line.slope, 1e-12 * line.slope);
+        EXPECT_NEAR(offset, line.intercept, 1e-12 * std::fabs(line.intercept));
+    }
 }
 
 TEST_F(RenderCuvette, CopiesTheGraphOrTheTableAndDrawsItsCopyDialog)

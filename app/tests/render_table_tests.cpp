@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -368,6 +369,46 @@ TEST_F(RenderTable, EveryViewIsDrawnAtBothResolutions)
             std::set<std::uint32_t> colours(image.pixels.begin(), image.pixels.end());
             EXPECT_GT(colours.size(), 4u);
         }
+}
+
+// A recording whose volume channel is in "uL" (u for micro, as a keyboard writes it) is named
+// with the micro sign in every view, as its loops.csv heads it: the graphs' axis titles and
+// read-outs, the saline view's Vp and its unit, the table's headings, the dialogs.
+TEST_F(RenderTable, EveryViewNamesTheMicroPrefixAsTheTableDoes)
+{
+    std::ifstream in(recording);
+    std::ofstream out(Out("mouse-uL.csv"));
+    const std::string micro = "(\u00B5L)";
+    for (std::string line; std::getline(in, line);) {
+        if (const std::size_t at = line.find(micro); at != std::string::npos) line.replace(at, micro.size(), "(uL)");
+        out << line << "\n";
+    }
+    out.close();
+    const struct {
+        const char* option;
+        const char* name;
+    } shown[] = {{"--view", "loop"},    {"--view", "prsw"},    {"--view", "dpdt"},
+                 {"--view", "pva-edv"}, {"--view", "pva-esp"}, {"--view", "saline"},
+                 {"--view", "table"},   {"--view", "cuvette"}, {"--dialog", "parallel-conductance"},
+                 {"--dialog", "hemodynamics-options"}};
+    for (const auto& [option, name] : shown) {
+        SCOPED_TRACE(std::string(option) + " " + name);
+        std::vector<std::string> texts;
+        standin::set_text_watcher([&](const standin::DrawnText& text) {
+            std::string bytes;
+            kymora::append_utf8(bytes, text.text);
+            texts.push_back(bytes);
+        });
+        const Outcome run = kymora({"render", Out("mouse-uL.csv"), option, name, "-o", Out("uL.png")});
+        standin::set_text_watcher({});
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::size_t named = 0;
+        for (const std::string& text : texts) {
+            EXPECT_EQ(text.find("uL"), std::string::npos) << text;
+            named += text.find("\u00B5L") != std::string::npos ? 1 : 0;
+        }
+        EXPECT_GT(named, 0u) << "no text names the volume's unit";
+    }
 }
 
 // An export to a folder that does not exist fails the command, naming the path; the picture

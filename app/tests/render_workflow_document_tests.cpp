@@ -16,18 +16,22 @@
 #include "foundation/number_format.h"
 #include "kymora/document.h"
 #include "kymora/graphservices/graph_services.h"
+#include "platform/win32/gdi_text.h"
 #include "simulator/beat_simulator.h"
 #include "simulator/beat_truth.h"
 #include "simulator/raw_chain.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -286,9 +290,99 @@ TEST_F(RenderWorkflowDocument, EveryViewShowsTheDocumentsOwnLoopsAndLines)
     }
 }
 
+// The texts kymora draws while it runs the command line.
+std::vector<std::string> DrawnTexts(const std::vector<std::string>& words, Outcome& run)
+{
+    std::vector<std::string> texts;
+    standin::set_text_watcher([&](const standin::DrawnText& text) { texts.push_back(utf8(text.text)); });
+    run = kymora(words);
+    standin::set_text_watcher({});
+    return texts;
+}
+
+// Each workflow type's walked document drawn with no --workflow-type: the Workflow view shows
+// that type's steps, and the saline pane (in the view and alone) the parallel volume the
+// document applies, in the unit the analysis's volume line names.
+TEST_F(RenderWorkflowDocument, AWorkflowsDocumentIsDrawnInItsOwnTypeAndState)
+{
+    const std::string plateaus = Simulated("plateaus.csv", plateaus_bolus_occlusion);
+    const std::string duo = Simulated("duo.csv", {"--raw", "--calibration", "--saline", "1,3,1.5", "--occlusion", "4,6",
+                                                  "--duration", "6.5"});
+    const std::set<std::string> titles = {"Setup Tavrin",         "Pressure calibration", "Conductance calibration",
+                                          "Duo channel calibration", "Volume calibration", "Rho calibration",
+                                          "Sampling",             "Cuvette calibration",  "Saline calibration",
+                                          "Alpha calibration",    "Analyze"};
+    const struct {
+        std::string name;
+        std::function<std::string()> document;
+        std::string pane;
+        std::set<std::string> steps;
+    } cases[] = {
+        {"type1", [&] { return Walked("type1", plateaus, Example("walk-type1.txt"), {}); }, "saline",
+         {"Setup Tavrin", "Pressure calibration", "Conductance calibration", "Sampling", "Cuvette calibration",
+          "Saline calibration", "Alpha calibration", "Analyze"}},
+        {"type2", [&] { return Walked("type2", plateaus, Example("walk-type2.txt"), {}); }, "saline",
+         {"Setup Tavrin", "Pressure calibration", "Volume calibration", "Sampling", "Saline calibration",
+          "Alpha calibration", "Analyze"}},
+        {"type3", [&] { return Walked("type3", plateaus, Example("walk-type3.txt"), {}); }, "analysis",
+         {"Setup Tavrin", "Pressure calibration", "Volume calibration", "Sampling", "Analyze"}},
+        {"type4", [&] { return AdmittanceDocument(); }, "analysis",
+         {"Setup Tavrin", "Duo channel calibration", "Sampling", "Analyze"}},
+        {"type5",
+         [&] {
+             return Walked("type5", duo, Example("walk-type5.txt"), {"--workflow-type", "5", "--set", "1.1=0", "--set", "1.2=1"});
+         },
+         "saline",
+         {"Setup Tavrin", "Duo channel calibration", "Sampling", "Cuvette calibration", "Saline calibration",
+          "Alpha calibration", "Analyze"}},
+        {"type6", [&] { return RhoDocument(plateaus); }, "saline",
+         {"Setup Tavrin", "Duo channel calibration", "Rho calibration", "Sampling", "Saline calibration",
+          "Alpha calibration", "Analyze"}},
+    };
+    const std::regex parallel_volume("less the parallel volume (\\S+) (\\S+);");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string document = c.document();
+        Outcome run;
+        const std::vector<std::string> drawn =
+            DrawnTexts({"render", document, "--view", "workflow", "--pane", c.pane, "-o", Out(c.name + ".png")}, run);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::set<std::string> steps;
+        for (const std::string& text : drawn)
+            if (titles.contains(text)) steps.insert(text);
+        EXPECT_EQ(steps, c.steps);
+        if (c.pane != "saline") {
+            // Nor is another type's step drawn in it unasked.
+            const Outcome refused = kymora({"render", document, "--pane", "saline", "-o", Out(c.name + "-saline.png")});
+            EXPECT_EQ(refused.status, 2) << refused.err;
+            EXPECT_NE(refused.err.find("the document's workflow type " + c.name.substr(4) + " has no saline step"),
+                      std::string::npos)
+                << refused.err;
+            continue;
+        }
+
+        const Outcome analysed = kymora({"analyze", document, "-o", Out(c.name + "-analysed")});
+        ASSERT_EQ(analysed.status, 0) << analysed.err;
+        std::smatch parts;
+        const std::string summary = FileText(folder / (c.name + "-analysed") / "summary.csv");
+        ASSERT_TRUE(std::regex_search(summary, parts, parallel_volume)) << summary;
+        const std::string applied = Shown(std::stod(parts[1])) + " " + parts[2].str();
+        const auto shows = [&](const std::vector<std::string>& texts) {
+            return std::find(texts.begin(), texts.end(), "Parallel Conductance: " + applied) != texts.end() &&
+                   std::find(texts.begin(), texts.end(), applied) != texts.end();
+        };
+        EXPECT_TRUE(shows(drawn)) << "the view's saline pane shows " << applied;
+        const std::vector<std::string> alone =
+            DrawnTexts({"render", document, "--pane", "saline", "-o", Out(c.name + "-saline.png")}, run);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(shows(alone)) << "the pane alone shows " << applied;
+    }
+}
+
 // A document of workflow type 1 keeps its workflow on in the cuvette view, whose calibration
 // row and Apply the workflow hides (its cuvette step applies the line): --apply is refused with
-// that reason, and nothing is written; the view itself is drawn.
+// that reason, and nothing is written; the view itself is drawn, its wells read in mS as it shows
+// the conductance line's values: on 25 µL/mS G - 10 µL they fit that line.
 TEST_F(RenderWorkflowDocument, TheCuvetteViewOfAWorkflowsDocumentOffersNoApply)
 {
     const std::string document =
@@ -305,6 +399,8 @@ TEST_F(RenderWorkflowDocument, TheCuvetteViewOfAWorkflowsDocumentOffersNoApply)
     const Outcome drawn =
         kymora({"render", document, "--view", "cuvette", "--wells", Out("wells.csv"), "-o", Out("cuvette.png")});
     ASSERT_EQ(drawn.status, 0) << drawn.err;
+    EXPECT_NE(drawn.out.find("fit: Known volume = 25 \u00D7 Conductance - 10, r\u00B2 = 1\n"), std::string::npos)
+        << drawn.out;
     EXPECT_TRUE(testing::Inked(testing::Picture(Out("cuvette.png"))));
 }
 

@@ -86,6 +86,17 @@ TEST_F(GraphView, TheAxesReadTheChannelsUnitsAtTheFirstAnalysedBlock)
     EXPECT_EQ(graph.GetYAxisScaleFactor(), 1.0);
 }
 
+// A channel recorded as "uL" whose host keeps the micro prefix apart (raw "uL", shown as L with
+// the prefix µ) is titled with the prefix's own letter, as the table heads it.
+TEST_F(GraphView, TheAxesNameTheUnitByItsPrefixAndBaseUnit)
+{
+    host.units[1] = L"uL";
+    host.unitsAnswers[1] = {L"uL", 1, L"L", 6};
+    Analyse(0, LoopsOnTheLine());
+    MakeView();
+    EXPECT_EQ(view->GetGraph().GetXAxisUnits(), L"\u00B5L");
+}
+
 // The limits are the bounds' centre ± their span: EDV 30-50 gives [20, 60], dP/dt max
 // 187.5-812.5 gives [-125, 1125]; the axes followed them from their start.
 TEST_F(GraphView, TheLimitsAreTheCentreOfTheBoundsPlusOrMinusTheirSpan)

@@ -317,6 +317,7 @@ TEST_F(HemodynamicsTable, WithoutLoopsHasItsTitlesAndFiveEmptyStatisticsRows)
 // is the user's.
 TEST_F(HemodynamicsTable, TheTextExportIsTheCellsByteForByte)
 {
+    host.units[1] = L"mL";  // an ASCII unit, so that the file's text is the cells' own
     AnalyseHandMadeLoops();
     fs::create_directories(folder);
     LONG columns = 0;
@@ -453,6 +454,7 @@ TEST_F(HemodynamicsTable, CopyIsTheTableWindowsUnderTheView)
 // chosen row stays selected, and Copy keeps to it.
 TEST_F(HemodynamicsTable, ExportWritesEveryRowInTheShownOrderWhateverIsSelected)
 {
+    host.units[1] = L"mL";  // an ASCII unit, so that the file's text is the cells' own
     AnalyseHandMadeLoops();
     TavrinHemodynamicsTableView& view = MakeTable();
     ClickRow(3);

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <cstring>
 #include <unistd.h>
 
@@ -39,11 +38,11 @@ namespace {
 
 constexpr LONG End = 0x7FFFFFFF;
 
-// A channel object that gives its unit and delivers its values in it; with a units answer
-// its units object also answers the host's units query.
+// A channel object that gives its unit and delivers its values in it; its units object also
+// answers the host's units query.
 class ChannelObject final : public SimpleUnknownImp1<IHostChannelObject, 1>, public IHostUnits {
 public:
-    ChannelObject(std::wstring unit, std::optional<UnitsAnswer> answer)
+    ChannelObject(std::wstring unit, UnitsAnswer answer)
         : m_unit(std::move(unit)), m_answer(std::move(answer))
     {
     }
@@ -56,7 +55,7 @@ public:
     ULONG Release() override { return SimpleUnknownImp1<IHostChannelObject, 1>::Release(); }
     HRESULT InternalQueryInterface(REFIID iid, void** object) override
     {
-        if (iid == IID_IHostUnits && m_answer) {
+        if (iid == IID_IHostUnits) {
             *object = static_cast<IHostUnits*>(this);
             return S_OK;
         }
@@ -66,10 +65,10 @@ public:
     HRESULT GetUnits(BSTR* rawUnit, UnitsRawRecord* raw, BSTR* convertedUnit,
                      UnitsConversionRecord* conversion) override
     {
-        *rawUnit = SysAllocString(m_answer->raw.c_str());
-        raw->prefixIndex = m_answer->rawPrefix;
-        *convertedUnit = SysAllocString(m_answer->converted.c_str());
-        *conversion = {1.0, 0.0, m_answer->convertedPrefix, m_answer->converted.empty() ? 0u : 1u};
+        *rawUnit = SysAllocString(m_answer.raw.c_str());
+        raw->prefixIndex = m_answer.rawPrefix;
+        *convertedUnit = SysAllocString(m_answer.converted.c_str());
+        *conversion = {1.0, 0.0, m_answer.convertedPrefix, m_answer.converted.empty() ? 0u : 1u};
         return S_OK;
     }
     HRESULT GetConversionKind(ULONG* kind) override
@@ -103,7 +102,7 @@ public:
 
 private:
     std::wstring m_unit;
-    std::optional<UnitsAnswer> m_answer;
+    UnitsAnswer m_answer;
 };
 
 }  // namespace
@@ -160,9 +159,11 @@ HRESULT ViewHost::GetRangeObject(ULONG code, LONG record, LONG channel, IUnknown
     recordsAsked.push_back(record);
     const auto unit = units.find(channel);
     if (unit == units.end()) return E_INVALIDARG;
+    // Without an answer of its own the units are the unit alone, as a host keeps one it does not
+    // split into a prefix and a unit.
     const auto answer = unitsAnswers.find(channel);
-    *range = static_cast<IHostChannelObject*>(new ChannelObject(
-        unit->second, answer != unitsAnswers.end() ? std::optional(answer->second) : std::nullopt));
+    *range = static_cast<IHostChannelObject*>(
+        new ChannelObject(unit->second, answer != unitsAnswers.end() ? answer->second : UnitsAnswer{unit->second, 1, L"", 1}));
     return S_OK;
 }
 

@@ -103,7 +103,7 @@ public:
     loopdata_tests::EventHost events;
     // Units by channel; a channel without one has no channel object.
     std::map<LONG, std::wstring> units;
-    // The units queries the channels' objects answer; none for a channel without one.
+    // The units queries the channels' objects answer; the unit alone for a channel without one.
     std::map<LONG, UnitsAnswer> unitsAnswers;
     LONG records = 1;
     ComPtr<IHostDocumentObject> hostDocument;
