@@ -316,8 +316,10 @@ TEST_F(PersistedSettings, RecordsThatDoNotReadAreRefusedWithTheirCodeAndWhy)
     // calibrator's.
     const auto calibrators = [] { return RecordBytes().Words({22, 0, 1, 0, 1, 1, 0, 1}); };
     // A channel's units as the host writes them: version 1, volts of no prefix, no conversion.
-    const RecordBytes voltUnits =
-        RecordBytes(false).Word(1).Text(L"V").Word(0).Text(L"V").Word(0).Double(1.0).Double(0.0).Words({0, 0});
+    const auto unitsOf = [](const wchar_t* unit) {
+        return RecordBytes(false).Word(1).Text(unit).Word(0).Text(unit).Word(0).Double(1.0).Double(0.0).Words({0, 0});
+    };
+    const RecordBytes voltUnits = unitsOf(L"V");
     const LoadCase cases[] = {
         {"empty stream", 0, "", Corrupt, L"the stream ends before its record's version"},
         {"marker 0", 0, RecordBytes().Word(0).Get(), Corrupt, L"the record's version is 0"},
@@ -351,6 +353,12 @@ TEST_F(PersistedSettings, RecordsThatDoNotReadAreRefusedWithTheirCodeAndWhy)
          Corrupt,
          L"the volume calibrator's channel units have a count of channels, 1, more than the 0 bytes left of the stream "
          L"can hold"},
+        // As the host state keeps a unit: the host's read refuses it and says why.
+        {"calibrator units whose unit holds a line feed", 0,
+         RecordBytes().Words({22, 0, 1, 1, 1}).Bytes(unitsOf(L"V\n").Get()).Words({1, 1, 0, 1, 0x80000000, 22}).Get(),
+         Corrupt,
+         L"the volume calibrator's channel units of their entry 1 of 1 (channel 1) do not read: the raw unit holds a "
+         L"line feed"},
         {"calibrator units closing wrongly", 0, RecordBytes().Words({22, 0, 1, 0, 1, 1, 0, 3}).Get(), Corrupt,
          L"the pressure calibrator's channel units close with 3 where their version 1 belongs"},
         {"no bound channel", 0, calibrators().Get(), Corrupt, L"the record ends before its bound channel"},
