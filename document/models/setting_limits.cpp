@@ -153,7 +153,9 @@ std::optional<StoredSettingOutOfRange> FirstSettingOutOfRange(ModelBaseNoTpl& mo
         case SettingType::KeySet:
             why = SettingOutOfRange(model, id, *StoredValue(model, id, &M::GetHashSet2Setting));
             break;
-        case SettingType::IdSet: why = SettingOutOfRange(model, id, *StoredValue(model, id, &M::GetIdSetSetting)); break;
+        case SettingType::IdSet:
+            why = SettingOutOfRange(model, id, *StoredValue(model, id, &M::GetIdSetSetting));
+            break;
         default: break;
         }
         if (why) return StoredSettingOutOfRange{id, std::move(*why)};
