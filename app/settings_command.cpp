@@ -30,11 +30,13 @@ std::string settings_help()
         "Each --set, in order, stores VALUE in setting ID of the model of kind KIND and\n"
         "commits that model. A value outside what the setting's model declares of it (an\n"
         "enumerator's list, the recording's channels, a range) is refused, as a document\n"
-        "holding it is. Then prints, for each model kind, every setting as KIND.ID with\n"
-        "its name, type and value (setting 1.30, the minimum peak height, is the one the\n"
-        "other commands' help calls so), and the model's status (0, or 1 with its title and\n"
-        "text; a model that says only that its step is not complete is listed with what it\n"
-        "lacks: its applied or done flag that is false, or the set-up's choices).\n"
+        "holding it is; a text of more than one line, which an older kymora saved as typed,\n"
+        "takes its default in a document, with a warning. Then prints, for each model kind,\n"
+        "every setting as KIND.ID with its name, type and value (setting 1.30, the minimum\n"
+        "peak height, is the one the other commands' help calls so), and the model's status\n"
+        "(0, or 1 with its title and text; a model that says only that its step is not\n"
+        "complete is listed with what it lacks: its applied or done flag that is false, or\n"
+        "the set-up's choices).\n"
         "\n"
         "options:\n"
         "  --set KIND.ID=VALUE   a setting to change, e.g. --set 1.1=0 (pressure on the first\n"
@@ -66,7 +68,8 @@ std::string settings_help()
         "numbers separated by spaces",
         "records separated by '; ', each 'value w1 w2 w3 w4 {ids}'; a bolus's\n"
         "                        value (6.40) within the parallel conductance's range",
-        "whole numbers separated by spaces",
+        "whole numbers separated by spaces; the Hemodynamics Table's\n"
+        "                        parameters (12.55) are 0 to 31, 0 (the loop's number) among them",
         "two whole numbers: sample offset, then record; both 0 or more for\n"
         "                        the analysis region (settings 1.59, 1.60)",
         "whole numbers separated by spaces",

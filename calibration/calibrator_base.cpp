@@ -15,6 +15,7 @@
 #include "foundation/module_instance.h"
 #include "foundation/number_format.h"
 #include "foundation/xvsk.h"
+#include "host/com_helpers.h"
 #include "host/tavrin_document.h"
 
 namespace Tavrin {
@@ -245,9 +246,12 @@ HRESULT CalibratorBase::Load(VSK::BinIStream& stream, std::wstring* why)
         ULONG channel = 0;
         if (FAILED(stream.ReadULong(&channel))) return refuse(BadBlock, L"end before the channel of their " + entry);
         ComPtr<IUnknown> units;
-        if (FAILED(factory->ReadUnits(&stream, units.ReleaseAndGetAddressOf())) || !units)
+        if (FAILED(factory->ReadUnits(&stream, units.ReleaseAndGetAddressOf())) || !units) {
+            // The host's reason, when it gives one: a text it does not keep.
+            const std::wstring hostWhy = MOX::FailureDescription(factory.Get(), IID_IHostUnitsFactory);
             return refuse(BadBlock, L"of their " + entry + L" (channel " + std::to_wstring(channel) +
-                                        L") do not read");
+                                        L") do not read" + (hostWhy.empty() ? L"" : L": " + hostWhy));
+        }
         read.insert_or_assign(channel, units);
     }
     ULONG end = 0;

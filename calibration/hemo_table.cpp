@@ -1,5 +1,8 @@
 #include "calibration/hemo_table.h"
 
+#include <algorithm>
+
+#include "calibration/calibration_status.h"
 #include "document/models/model_factory.h"
 #include "document/models/model_record_io.h"
 
@@ -11,6 +14,16 @@ const ModelClassObj<HemoTable> hemoTableFactory;
 constexpr std::int32_t LastParameter = 31;
 // The last parameter a record before version 20 holds.
 constexpr std::int32_t LastParameterBeforeVersion20 = 29;
+constexpr UINT ParametersOutOfRangeText = 22994;
+
+// The parameters a record holds: numbers 1 to 31, and 0, the loop's number, which it never
+// stores and a loaded set always holds.
+std::optional<IdStringPair> ParametersOutOfRange(const IdSet& parameters)
+{
+    const auto named = [](std::int32_t parameter) { return parameter >= 0 && parameter <= LastParameter; };
+    if (parameters.contains(0) && std::ranges::all_of(parameters, named)) return std::nullopt;
+    return OutOfRangeStatus(ParametersOutOfRangeText, {static_cast<double>(LastParameter)});
+}
 
 }  // namespace
 
@@ -21,6 +34,7 @@ HemoTable::HemoTable(TavrinDocument* owner) : ModelBase(owner)
     RegisterSetting<SettingType::KeySet>(55, m_parameters);
     RegisterSetting<SettingType::Bool>(56, m_showSummary);
     RegisterSetting<SettingType::Bool>(57, m_option);
+    DeclareLimit(55, IdSetRange(ParametersOutOfRange));
 }
 
 bool HemoTable::LoadState(VSK::BinIStream& stream, std::int32_t version)

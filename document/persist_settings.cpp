@@ -6,16 +6,20 @@
 #include "calibration/volume_calibrator.h"
 #include "document/legacy_settings.h"
 #include "document/models/model.h"
+#include "document/models/model_factory.h"
 #include "document/models/model_record_io.h"
 #include "document/models/setting_reads.h"
 #include "document/setting_text.h"
 #include "document/settings_refusal.h"
 #include "foundation/boot_log.h"
+#include "foundation/format_stream.h"
+#include "foundation/module_instance.h"
 #include "foundation/storage_bin_stream.h"
 #include "foundation/xvsk.h"
 #include "host/com_helpers.h"
 #include "host/message_class_guids.h"
 #include "platform/com/com_ptr.h"
+#include "platform/win32/message_box.h"
 
 namespace Tavrin {
 namespace {
@@ -49,6 +53,11 @@ HRESULT SeekTo(IStream* stream, ULARGE_INTEGER position)
 bool Good(const VSK::BinStream& stream) { return stream.ErrorState() == VSK::BinStream::NoError; }
 
 [[noreturn]] void RefuseRecord(const std::wstring& why) { throw SettingsRefusal(SettingsCorrupt, why); }
+
+constexpr UINT ModuleCaption = 2010;
+constexpr UINT TextWithdrawnText = 516;
+
+VSK::String Resource(UINT id) { return VSK::String::ConstructFromResource(VSK::ModuleInstance(), id, true); }
 
 std::wstring Number(ULONG value) { return std::to_wstring(value); }
 
@@ -121,6 +130,7 @@ HRESULT TavrinDocument::PersistSettings::Load(IStream* stream)
     SetErrorInfo(0, nullptr);
     try {
         ReadRecord(stream);
+        WithdrawTextsNotOneLine();
         RefuseSettingsOutOfRange();
         m_document->OnSettingsStreamRead(m_index);
         return S_OK;
@@ -190,6 +200,32 @@ void TavrinDocument::PersistSettings::ReadModels(VSK::BinIStream& reader, ULONG 
     if (FAILED(reader.ReadULong(&end))) RefuseRecord(L"the record ends before its closing version");
     if (end != marker)
         RefuseRecord(L"the record closes with " + Number(end) + L" where its version " + Number(marker) + L" belongs");
+}
+
+void TavrinDocument::PersistSettings::WithdrawTextsNotOneLine()
+{
+    for (const auto& [kind, model] : m_document->m_models) {
+        ModelBaseNoTpl* settings = SettingsOf(model);
+        if (settings == nullptr) continue;
+        const SettingIdSet ids = settings->GetSettingIds();
+        for (std::int32_t id = 0; id < SettingIdCount; ++id) {
+            if (!ids.test(static_cast<std::size_t>(id)) || SettingTypeOf(id) != SettingType::String) continue;
+            VSK::String* held = nullptr;
+            settings->GetVskStringSetting(id, &held);
+            const std::optional<IdStringPair> why = SettingOutOfRange(*settings, id, *held);
+            if (!why) continue;
+            VSK::OFormatStringStream text(TextWithdrawnText);
+            text << std::to_wstring(kind) + L"." + std::to_wstring(id)
+                 << EscapedControls(std::wstring_view(held->CStr(), held->Length()))
+                 << std::wstring(why->title.CStr()) + L": " + why->message.CStr();
+            const std::shared_ptr<Model> defaults = AdoptModel(CreateModel(kind, nullptr));
+            VSK::String* initial = nullptr;
+            if (ModelBaseNoTpl* fresh = SettingsOf(defaults)) fresh->GetVskStringSetting(id, &initial);
+            settings->SetVskStringSetting(id, initial != nullptr ? *initial : VSK::String());
+            settings->Commit();
+            MessageBoxW(m_document->MainWindow(), text.CStr(), Resource(ModuleCaption).CStr(), MB_ICONEXCLAMATION);
+        }
+    }
 }
 
 void TavrinDocument::PersistSettings::RefuseSettingsOutOfRange()

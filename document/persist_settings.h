@@ -49,7 +49,8 @@ public:
     // of a newer version (0xA0048205), and one whose settings the models would not take typed
     // (0xA004820A): a value outside what its model declares of it (an enumerator outside its
     // list, a channel the recording lacks, a number or position outside its range), or source
-    // channels the set-up's check refuses (one channel for pressure and volume).
+    // channels the set-up's check refuses (one channel for pressure and volume). A text that
+    // is not one line is not refused but withdrawn (WithdrawTextsNotOneLine).
     HRESULT Load(IStream* stream) override;
     // STG_E_WRITEFAULT, the object still dirty, when a write or the final flush failed.
     HRESULT Save(IStream* stream, BOOL clearDirty) override;
@@ -75,6 +76,10 @@ private:
     // These throw SettingsRefusal (document/settings_refusal.h) for what they do not take.
     void ReadRecord(IStream* stream);
     void ReadModels(VSK::BinIStream& reader, ULONG marker);
+    // A text setting the models would not take typed (a line break, stored as typed before
+    // texts were held to one line) takes its default, and the user is told which setting and
+    // what it held in a message box: the document opens.
+    void WithdrawTextsNotOneLine();
     // The values of the settings. An applied flag is not refused: one that cannot stand is
     // withdrawn once the whole document is read (TavrinDocument::OnSettingsStreamRead).
     void RefuseSettingsOutOfRange();

@@ -339,7 +339,10 @@ SetResult SetSettingFromText(ModelBaseNoTpl& model, std::int32_t id, const std::
         const auto records = RecordsOf(text);
         return records ? StoredWithin(model, id, *records, &M::SetRecordListSetting) : NotAValue();
     }
-    case SettingType::KeySet: return StoredIf(IdsOf(tokens), &M::SetHashSet2Setting, model, id);
+    case SettingType::KeySet: {
+        const auto ids = IdsOf(tokens);
+        return ids ? StoredWithin(model, id, *ids, &M::SetHashSet2Setting) : NotAValue();
+    }
     case SettingType::WordPair: {
         if (tokens.size() != 2) return NotAValue();
         const auto first = NumberOf<std::int32_t>(tokens[0]);
@@ -347,7 +350,10 @@ SetResult SetSettingFromText(ModelBaseNoTpl& model, std::int32_t id, const std::
         if (!first || !second) return NotAValue();
         return StoredWithin(model, id, WordPair{*first, *second}, &M::SetWordPairSetting);
     }
-    case SettingType::IdSet: return StoredIf(IdsOf(tokens), &M::SetIdSetSetting, model, id);
+    case SettingType::IdSet: {
+        const auto ids = IdsOf(tokens);
+        return ids ? StoredWithin(model, id, *ids, &M::SetIdSetSetting) : NotAValue();
+    }
     case SettingType::DoubleGrid:
         return StoredIf(GridOf(tokens), &M::SetRecord20Setting, model, id);
     }

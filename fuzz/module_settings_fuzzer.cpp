@@ -49,7 +49,8 @@ bool RangeChecked(std::int32_t id)
     return type == Tavrin::SettingType::Enum || type == Tavrin::SettingType::Channel ||
            type == Tavrin::SettingType::Double || type == Tavrin::SettingType::WordPair ||
            type == Tavrin::SettingType::Unit || type == Tavrin::SettingType::RecordList ||
-           type == Tavrin::SettingType::String;
+           type == Tavrin::SettingType::String || type == Tavrin::SettingType::KeySet ||
+           type == Tavrin::SettingType::IdSet;
 }
 
 void RequireTypeable(fuzz::SettingsDocument& document)

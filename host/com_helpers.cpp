@@ -24,4 +24,18 @@ HRESULT RefuseWithErrorInfo(HRESULT code, REFIID source, const std::wstring& why
     return code;
 }
 
+std::wstring FailureDescription(IUnknown* object, REFIID iid)
+{
+    const ComPtr<ISupportErrorInfo> support = Query<ISupportErrorInfo>(object, IID_ISupportErrorInfo);
+    ComPtr<IErrorInfo> error;
+    if (!support || support->InterfaceSupportsErrorInfo(iid) != S_OK ||
+        GetErrorInfo(0, error.ReleaseAndGetAddressOf()) != S_OK || !error)
+        return {};
+    BSTR description = nullptr;
+    error->GetDescription(&description);
+    std::wstring text = description != nullptr ? description : L"";
+    SysFreeString(description);
+    return text;
+}
+
 }  // namespace MOX

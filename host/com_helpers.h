@@ -43,6 +43,9 @@ HRESULT IsKind(const GUID* kind, const GUID* asked);
 // Leaves the thread an error object that says why an operation of interface `source` failed,
 // for its caller to read (GetErrorInfo), and answers `code`.
 HRESULT RefuseWithErrorInfo(HRESULT code, REFIID source, const std::wstring& why);
+// What the error object that `object` left says of its call through interface `iid` that just
+// failed; empty when the object leaves none for that interface.
+std::wstring FailureDescription(IUnknown* object, REFIID iid);
 
 // An interlocked reference count whose owner deletes itself at zero.
 class ReferenceCount {

@@ -306,6 +306,44 @@ TEST_F(DocumentSettings, RefusedRecordsFailTheAnalysisWithTheirCodes)
     }
 }
 
+// A document saved before the ECG event source (1.29) was held to one line, with the line feed
+// that version took from --set $'1.29=CMPeakDet(ch3, 0.5, 0)\n' in its record, opens: the text is
+// withdrawn to its default with one warning naming the setting and what it held, and what is
+// saved then opens without a word. It was refused, and the document no longer opened.
+TEST_F(DocumentSettings, AnEcgSourceOfTwoLinesSavedBeforeIsWithdrawnAndTheDocumentOpens)
+{
+    const std::string saved = Out("ecg.kyd");
+    const Outcome run =
+        kymora({"analyze", Write("mouse.csv", recording), "-o", Out("run"), "--ecg", "3", "--save", saved});
+    ASSERT_EQ(run.status, 0) << run.err;
+    kymora::DocumentFile file = kymora::read_document_file(saved);
+    recording = std::move(file.recording);
+    std::string state;
+    std::string setup;
+    for (const kymora::ModuleStream& stream : file.streams) (stream.index == 0 ? state : setup) = stream.bytes;
+    // The text's record as that version wrote the text it took.
+    const std::string typed = RecordBytes(false).Text(L"CMPeakDet(ch3, 0.5, 0)").Get();
+    const std::size_t at = state.find(typed);
+    ASSERT_NE(at, std::string::npos);
+    state.replace(at, typed.size(), RecordBytes(false).Text(L"CMPeakDet(ch3, 0.5, 0)\n").Get());
+    const std::string older = Document("older.kyd", state, setup);
+
+    const Outcome opened = kymora({"settings", older});
+    EXPECT_EQ(opened.status, 0) << opened.err;
+    EXPECT_EQ(opened.err, "kymora settings: warning: " + older +
+                              ": Setting 1.29 is withdrawn to its default: it held CMPeakDet(ch3, 0.5, 0)\\x0A: Out of "
+                              "Range: The text must be one line, without a line feed, a carriage return or a NUL "
+                              "character.\n");
+    EXPECT_EQ(Listed(opened.out, 1, 29), Listed(Settings(Document("defaults.kyd", "")), 1, 29));
+
+    const Outcome again = kymora({"analyze", older, "-o", Out("again"), "--ecg", "3", "--save", Out("again.kyd")});
+    ASSERT_EQ(again.status, 0) << again.err;
+    const Outcome reopened = kymora({"settings", Out("again.kyd")});
+    EXPECT_EQ(reopened.status, 0);
+    EXPECT_EQ(reopened.err, "");
+    EXPECT_EQ(Listed(reopened.out, 1, 29), "CMPeakDet(ch3, 0.5, 0)");
+}
+
 // Counts read from a stream bound nothing: a list longer than the stream is refused before
 // anything is read for it (an older record's naming its count), allocates nothing for what it
 // lacks, and what it held is not stored.

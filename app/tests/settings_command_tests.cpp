@@ -152,6 +152,12 @@ TEST_F(SettingsCommand, SaysWhyTheModelRefusesAChange)
          "carriage return or a NUL character."},
         {{"settings", "--set", "3.13=m\rS"}, "--set 3.13=m\\x0DS: Out of Range: The unit must be one of mS, RVU, \u00B5S."},
         {{"settings", "--set", "1.0=\n"}, "--set 1.0=\\x0A: '\\x0A' is not a value of type enumerator"},
+        // The Hemodynamics Table's parameters are those its record holds: a number it does not
+        // is refused, where it was listed and then lost on saving.
+        {{"settings", "--set", "12.55=0 5 32"},
+         "--set 12.55=0 5 32: Out of Range: The parameters must be numbers from 0 to 31, 0 (the loop's number) among "
+         "them."},
+        {{"settings", "--set", "12.55=-1 5"}, "--set 12.55=-1 5: Out of Range: The parameters must be numbers"},
     };
     for (const auto& refusal : refusals) {
         const Outcome outcome = kymora(refusal.words);

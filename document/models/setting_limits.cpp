@@ -125,6 +125,12 @@ std::optional<IdStringPair> SettingOutOfRange(const ModelBaseNoTpl&, std::int32_
                         VSK::String::ConstructFromResource(VSK::ModuleInstance(), NotOneLineId, true));
 }
 
+std::optional<IdStringPair> SettingOutOfRange(const ModelBaseNoTpl& model, std::int32_t id, const IdSet& value)
+{
+    const IdSetRange* range = DeclaredRange<IdSetRange>(model, id);
+    return range != nullptr ? (*range)(value) : std::nullopt;
+}
+
 std::optional<StoredSettingOutOfRange> FirstSettingOutOfRange(ModelBaseNoTpl& model)
 {
     using M = ModelBaseNoTpl;
@@ -143,6 +149,12 @@ std::optional<StoredSettingOutOfRange> FirstSettingOutOfRange(ModelBaseNoTpl& mo
             break;
         case SettingType::String:
             why = SettingOutOfRange(model, id, *StoredValue(model, id, &M::GetVskStringSetting));
+            break;
+        case SettingType::KeySet:
+            why = SettingOutOfRange(model, id, *StoredValue(model, id, &M::GetHashSet2Setting));
+            break;
+        case SettingType::IdSet:
+            why = SettingOutOfRange(model, id, *StoredValue(model, id, &M::GetIdSetSetting));
             break;
         default: break;
         }

@@ -316,8 +316,10 @@ TEST_F(PersistedSettings, RecordsThatDoNotReadAreRefusedWithTheirCodeAndWhy)
     // calibrator's.
     const auto calibrators = [] { return RecordBytes().Words({22, 0, 1, 0, 1, 1, 0, 1}); };
     // A channel's units as the host writes them: version 1, volts of no prefix, no conversion.
-    const RecordBytes voltUnits =
-        RecordBytes(false).Word(1).Text(L"V").Word(0).Text(L"V").Word(0).Double(1.0).Double(0.0).Words({0, 0});
+    const auto unitsOf = [](const wchar_t* unit) {
+        return RecordBytes(false).Word(1).Text(unit).Word(0).Text(unit).Word(0).Double(1.0).Double(0.0).Words({0, 0});
+    };
+    const RecordBytes voltUnits = unitsOf(L"V");
     const LoadCase cases[] = {
         {"empty stream", 0, "", Corrupt, L"the stream ends before its record's version"},
         {"marker 0", 0, RecordBytes().Word(0).Get(), Corrupt, L"the record's version is 0"},
@@ -351,6 +353,12 @@ TEST_F(PersistedSettings, RecordsThatDoNotReadAreRefusedWithTheirCodeAndWhy)
          Corrupt,
          L"the volume calibrator's channel units have a count of channels, 1, more than the 0 bytes left of the stream "
          L"can hold"},
+        // As the host state keeps a unit: the host's read refuses it and says why.
+        {"calibrator units whose unit holds a line feed", 0,
+         RecordBytes().Words({22, 0, 1, 1, 1}).Bytes(unitsOf(L"V\n").Get()).Words({1, 1, 0, 1, 0x80000000, 22}).Get(),
+         Corrupt,
+         L"the volume calibrator's channel units of their entry 1 of 1 (channel 1) do not read: the raw unit holds a "
+         L"line feed"},
         {"calibrator units closing wrongly", 0, RecordBytes().Words({22, 0, 1, 0, 1, 1, 0, 3}).Get(), Corrupt,
          L"the pressure calibrator's channel units close with 3 where their version 1 belongs"},
         {"no bound channel", 0, calibrators().Get(), Corrupt, L"the record ends before its bound channel"},
@@ -453,38 +461,57 @@ TEST_F(PersistedSettings, ARhoCalibrationNoCatheterOrBloodHasIsRefusedNamingTheS
     }
 }
 
-// The ECG event source (1.29) is one line of text, as a channel's title and unit are: a line
-// feed, carriage return or NUL in a stored one is refused naming the setting, as a typed one is,
-// rather than breaking the lines that show it or cutting it. A refusal that quotes a stored text
-// (1.29, or a unit setting's) stays one line: its control characters are shown escaped.
-TEST_F(PersistedSettings, StoredTextsThatWouldBreakALineAreRefusedOnOneLine)
+// A refusal that quotes a stored text (a unit setting's) stays one line: its control
+// characters are shown escaped.
+TEST_F(PersistedSettings, AStoredTextThatWouldBreakALineIsRefusedOnOneLine)
 {
-    const std::wstring oneLine = L"The text must be one line, without a line feed, a carriage return or a NUL character.";
-    struct Case {
+    ModelOf(3).SetTextSetting(13, VSK::PrefixedUnit(L"S\nx"));
+    const std::string state = Saved(*document.Get(), 0);
+    const ComPtr<TavrinDocument> copy = Fresh();
+    EXPECT_EQ(Loaded(*copy.Get(), 0, state), Corrupt);
+    EXPECT_EQ(LoadRefusal(*copy.Get(), 0), L"setting 3.13 holds S\\x0Ax: The unit must be one of mS, RVU, \u00B5S.");
+    copy->Detach();
+}
+
+// The ECG event source (1.29) is one line of text, as a channel's title and unit are, and typed
+// input refuses a line feed, carriage return or NUL. A document saved before took one as typed
+// (its record holds the text as it was given): it opens, the text withdrawn to its default and
+// the user told which setting and what it held, on one line; nothing else changes. A text of
+// one line stays without a word.
+TEST_F(PersistedSettings, AStoredEcgSourceOfMoreThanOneLineIsWithdrawnToItsDefaultSayingWhy)
+{
+    const std::wstring oneLine =
+        L": Out of Range: The text must be one line, without a line feed, a carriage return or a NUL character.";
+    const struct {
         const char* name;
         std::wstring source;
-        // The conductance unit (3.13) in place of mS, when given.
-        const wchar_t* conductance;
-        std::wstring said;  // empty: loads
+        std::wstring told;  // empty: the text stands
+    } cases[] = {
+        {"a line feed", L"CMPeakDet(ch3, 0.5, 0)\n",
+         L"Setting 1.29 is withdrawn to its default: it held CMPeakDet(ch3, 0.5, 0)\\x0A" + oneLine},
+        {"a carriage return", L"ch3\r", L"Setting 1.29 is withdrawn to its default: it held ch3\\x0D" + oneLine},
+        {"a NUL", std::wstring(L"ch4\0ch3", 7),
+         L"Setting 1.29 is withdrawn to its default: it held ch4\\x00ch3" + oneLine},
+        {"one line", L"CMPeakDet(ch3, 0.5, 0)", L""},
     };
-    const Case cases[] = {
-        {"a line feed", L"CMPeakDet(ch3, 0.5, 0)\n", nullptr, L"setting 1.29 holds CMPeakDet(ch3, 0.5, 0)\\x0A: " + oneLine},
-        {"a carriage return", L"ch3\r", nullptr, L"setting 1.29 holds ch3\\x0D: " + oneLine},
-        {"a unit with a line feed", L"ch3", L"S\nx", L"setting 3.13 holds S\\x0Ax: The unit must be one of mS, RVU, \u00B5S."},
-        {"a NUL", std::wstring(L"ch4\0ch3", 7), nullptr, L"setting 1.29 holds ch4\\x00ch3: " + oneLine},
-        {"one line", L"CMPeakDet(ch3, 0.5, 0)", nullptr, L""},
-    };
-    VSK::PrefixedUnit* stored = nullptr;
-    ModelOf(3).GetTextSetting(13, &stored);
-    const VSK::PrefixedUnit millisiemens = *stored;
-    for (const Case& c : cases) {
+    const std::wstring initial =
+        Tavrin::StringSetting(Tavrin::AdoptModel(Tavrin::CreateModel(1, nullptr)).get(), 29).CStr();
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ModelOf(1).SetVskStringSetting(29, VSK::String(c.source));
-        ModelOf(3).SetTextSetting(13, c.conductance != nullptr ? VSK::PrefixedUnit(c.conductance) : millisiemens);
         const std::string state = Saved(*document.Get(), 0);
         const ComPtr<TavrinDocument> copy = Fresh();
-        EXPECT_EQ(Loaded(*copy.Get(), 0, state), c.said.empty() ? S_OK : Corrupt);
-        EXPECT_EQ(LoadRefusal(*copy.Get(), 0), c.said);
+        standin::clear_message_boxes();
+        EXPECT_EQ(Loaded(*copy.Get(), 0, state), S_OK) << ErrorInfoText();
+        std::vector<std::wstring> told;
+        for (const standin::MessageBoxRecord& box : standin::message_boxes()) told.push_back(box.text);
+        EXPECT_EQ(told, c.told.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.told});
+        const VSK::String held = Tavrin::StringSetting(copy->GetModel(1).get(), 29);
+        EXPECT_EQ(std::wstring(held.CStr(), held.Length()), c.told.empty() ? c.source : initial);
+        ModelOf(1).SetVskStringSetting(29, VSK::String(std::wstring(held.CStr(), held.Length())));
+        for (const std::int32_t kind : Tavrin::ModelKinds())
+            EXPECT_EQ(ModelRecord(*document->GetModel(kind), false), ModelRecord(*copy->GetModel(kind), false)) << kind;
+        EXPECT_FALSE(copy->AreSettingsModified());
         copy->Detach();
     }
 }

@@ -226,6 +226,28 @@ TEST_F(SettingsInterface, TakesTheEcgSourceOnlyAsOneLine)
     EXPECT_EQ(Text(1, 29), L"CMPeakDet(ch3, 0.5, 0)\t ");
 }
 
+// The Hemodynamics Table's parameters (12.55) are taken as its record holds them: numbers 1 to
+// 31, one byte each, and 0, the loop's number, which the record never stores and a loaded set
+// always holds. Any other number, or a set without 0, is refused naming the range and leaves
+// the stored set; what is taken is what the record keeps.
+TEST_F(SettingsInterface, TakesTheTableParametersOnlyAsTheRecordHoldsThem)
+{
+    const std::wstring before = Text(12, 55);
+    for (const wchar_t* text : {L"0 99", L"0 -1", L"-2", L"0 32", L"0 31 32", L"-1 5", L"5", L""}) {
+        std::wstring why;
+        EXPECT_EQ(Set(12, 55, text, &why), DISP_E_OVERFLOW) << text;
+        EXPECT_EQ(why, L"Out of Range: The parameters must be numbers from 0 to 31, 0 (the loop's number) among them.");
+        EXPECT_EQ(Text(12, 55), before);
+    }
+    ASSERT_EQ(Set(12, 55, L"31 0 1 5"), S_OK);
+    EXPECT_EQ(Text(12, 55), L"0 1 5 31");
+    // The two flags, then parameters 1 to 31.
+    std::string shown = "01 00";
+    for (int parameter = 1; parameter <= 31; ++parameter)
+        shown += parameter == 1 || parameter == 5 || parameter == 31 ? " 01" : " 00";
+    EXPECT_EQ(Hex(Record(12, PrimaryRecord)), shown);
+}
+
 TEST_F(SettingsInterface, CommitsOrSaysWhyNot)
 {
     EXPECT_EQ(settings->Commit(1), S_FALSE) << "nothing pending";

@@ -4,6 +4,7 @@
 #include "kymora/documentfile/document_file.h"
 #include "kymora/channel.h"
 #include "kymora/hresult_text.h"
+#include "kymora/kept_text.h"
 #include "kymora/utf8.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace kymora {
 
@@ -20,22 +20,6 @@ namespace {
 constexpr std::size_t BufferBytes = std::size_t{1} << 16;
 // One call of the stream moves at most this much, well within its 32-bit counts.
 constexpr std::size_t Piece = std::size_t{1} << 20;
-
-// The first character of a text that no stored text holds, named: a NUL ends a text wherever it
-// is handed on, and a line feed or carriage return breaks the line of a table or message that
-// shows it. Empty for none.
-std::string forbidden_character(const std::wstring& value)
-{
-    const std::size_t at = value.find_first_of(std::wstring_view(L"\0\n\r", 3));
-    if (at == std::wstring::npos) return {};
-    if (value[at] == L'\0') return "a NUL character";
-    return value[at] == L'\n' ? "a line feed" : "a carriage return";
-}
-
-std::string longest_text_why()
-{
-    return "more than the " + std::to_string(longest_channel_text) + " characters a channel's title or unit may have";
-}
 
 }  // namespace
 
@@ -60,22 +44,17 @@ void StreamWriter::f64(double value)
 
 void StreamWriter::text(const std::wstring& value, const std::string& field)
 {
-    std::string encoded;
-    append_utf8(encoded, value);
-    const auto refuse = [&](const std::string& why) {
-        return DocumentFileError(what_ + " cannot be kept: its " + field + " " + why);
-    };
-    if (decode_utf8(encoded) != value) throw refuse("is not Unicode text");
-    if (const std::string held = forbidden_character(value); !held.empty()) throw refuse("holds " + held);
+    if (const std::optional<std::string> why = why_text_not_kept(value))
+        throw DocumentFileError(what_ + " cannot be kept: its " + field + " " + *why);
+    const std::string encoded = encode_utf8(value);
     u32(static_cast<std::uint32_t>(encoded.size()));
     bytes(encoded.data(), encoded.size());
 }
 
 void StreamWriter::channel_text(const std::wstring& value, const std::string& field)
 {
-    if (value.size() > longest_channel_text)
-        throw DocumentFileError(what_ + " cannot be kept: its " + field + " is " + std::to_string(value.size()) +
-                                " characters long, " + longest_text_why());
+    if (const std::optional<std::string> why = why_channel_text_not_kept(value))
+        throw DocumentFileError(what_ + " cannot be kept: its " + field + " " + *why);
     text(value, field);
 }
 
@@ -153,11 +132,10 @@ std::wstring StreamReader::channel_text(const std::string& field)
     // Refused unread when even four bytes a character would be too many.
     if (length > 4 * longest_channel_text)
         throw DocumentFileError(what_ + "'s " + field + " is " + std::to_string(length) + " bytes long, " +
-                                longest_text_why());
+                                beyond_longest_channel_text());
     std::wstring value = text_of(length, field);
-    if (value.size() > longest_channel_text)
-        throw DocumentFileError(what_ + "'s " + field + " is " + std::to_string(value.size()) + " characters long, " +
-                                longest_text_why());
+    if (const std::optional<std::string> why = why_channel_text_not_kept(value))
+        throw DocumentFileError(what_ + "'s " + field + " " + *why);
     return value;
 }
 
@@ -168,8 +146,8 @@ std::wstring StreamReader::text_of(std::uint32_t length, const std::string& fiel
     bytes(encoded.data(), length);
     std::optional<std::wstring> decoded = decode_utf8(encoded);
     if (!decoded) throw DocumentFileError(what_ + "'s " + field + " is not UTF-8 text");
-    if (const std::string held = forbidden_character(*decoded); !held.empty())
-        throw DocumentFileError(what_ + "'s " + field + " holds " + held);
+    if (const std::optional<std::string> why = why_text_not_kept(*decoded))
+        throw DocumentFileError(what_ + "'s " + field + " " + *why);
     return std::move(*decoded);
 }
 

@@ -4,11 +4,28 @@
 #include "kymora/framework/two_point_units.h"
 #include "kymora/framework/units_stream.h"
 #include "kymora/hostobjects/channel_settings_object.h"
+#include "kymora/utf8.h"
+#include "platform/com/com_ptr.h"
+
+#include <string>
 
 namespace kymora::framework {
 namespace {
 
 std::wstring text_of(BSTR text) { return text != nullptr ? text : L""; }
+
+// Leaves the thread an error object of the units factory saying why; none for no reason.
+void tell_why(const std::string& why)
+{
+    ComPtr<ICreateErrorInfo> created;
+    ComPtr<IErrorInfo> error;
+    if (!why.empty() && SUCCEEDED(CreateErrorInfo(created.ReleaseAndGetAddressOf())) &&
+        SUCCEEDED(created->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(error.ReleaseAndGetAddressOf())))) {
+        created->SetGUID(IID_IHostUnitsFactory);
+        created->SetDescription(decode_utf8(why).value_or(L"").c_str());
+    }
+    SetErrorInfo(0, error.Get());
+}
 
 }  // namespace
 
@@ -18,6 +35,10 @@ HRESULT HostObjectFactory::QueryInterface(REFIID iid, void** object)
     if (iid == IID_IPrefixedUnitFactory) return calc::prefixed_unit_factory()->QueryInterface(iid, object);
     if (iid == IID_IHostChannelSettingsFactory) {
         *object = static_cast<IHostChannelSettingsFactory*>(this);
+        return S_OK;
+    }
+    if (iid == IID_ISupportErrorInfo) {
+        *object = static_cast<ISupportErrorInfo*>(this);
         return S_OK;
     }
     if (iid != IID_IUnknown && iid != IID_IMOXObjectFactory && iid != IID_IHostUnitsFactory) {
@@ -78,13 +99,17 @@ HRESULT HostObjectFactory::ReadUnits(IBinInStream* stream, IUnknown** units)
     if (stream == nullptr || units == nullptr) return E_POINTER;
     *units = nullptr;
     std::optional<calc::UnitsDescription> read;
+    std::string why;
     try {
-        read = read_units(*stream);
+        read = read_units(*stream, why);
     } catch (...) {
         // The stream refused a string whose lengths disagree.
         read.reset();
     }
-    if (!read) return E_FAIL;
+    if (!read) {
+        tell_why(why);
+        return E_FAIL;
+    }
     return calc::make_units(std::move(*read), IID_IUnknown, reinterpret_cast<void**>(units));
 }
 
@@ -94,6 +119,11 @@ HRESULT HostObjectFactory::CreateChannelSettings(ULONG, const ChannelSettingsRec
     if (settings != nullptr) *settings = nullptr;
     if (record == nullptr || unit == nullptr || settings == nullptr) return E_POINTER;
     return hostobjects::make_channel_settings(*record, unit->GetText(), settings);
+}
+
+HRESULT HostObjectFactory::InterfaceSupportsErrorInfo(REFIID iid)
+{
+    return iid == IID_IHostUnitsFactory ? S_OK : S_FALSE;
 }
 
 }  // namespace kymora::framework

@@ -1,6 +1,9 @@
 #include "kymora/framework/units_stream.h"
 
 #include "kymora/calc/calc_class_object.h"
+#include "kymora/kept_text.h"
+
+#include <utility>
 
 namespace kymora::framework {
 namespace {
@@ -16,16 +19,29 @@ HRESULT write_text(IBinOutStream& stream, const std::wstring& text)
     return result;
 }
 
+// The whole text, a NUL in it included, for the check of what is kept to see it.
 bool read_text(IBinInStream& stream, std::wstring& text)
 {
     IVSKString* string = nullptr;
     const HRESULT result = stream.ReadString(&string);
     if (string != nullptr) {
         const wchar_t* characters = string->GetText();
-        text = characters != nullptr ? characters : L"";
+        text = characters != nullptr ? std::wstring(characters, string->Length()) : L"";
         string->Release();
     }
     return SUCCEEDED(result) && string != nullptr;
+}
+
+// Why one of the texts is not kept, naming it; none when all are.
+std::optional<std::string> why_texts_not_kept(const calc::UnitsDescription& units)
+{
+    for (const auto& [name, unit] : {std::pair{"raw unit", &units.raw_unit}, {"converted unit", &units.converted_unit}})
+        if (const std::optional<std::string> why = why_channel_text_not_kept(*unit))
+            return "the " + std::string(name) + " " + *why;
+    for (std::size_t i = 0; i < units.points.size(); ++i)
+        if (const std::optional<std::string> why = why_text_not_kept(units.points[i]))
+            return "calibration point " + std::to_string(i + 1) + " " + *why;
+    return std::nullopt;
 }
 
 bool read_word(IBinInStream& stream, ULONG& word) { return SUCCEEDED(stream.ReadULong(&word)); }
@@ -47,7 +63,7 @@ HRESULT write_units(const calc::UnitsDescription& units, IBinOutStream& stream)
     return stream.GetStatus();
 }
 
-std::optional<calc::UnitsDescription> read_units(IBinInStream& stream)
+std::optional<calc::UnitsDescription> read_units(IBinInStream& stream, std::string& why)
 {
     calc::UnitsDescription units;
     ULONG version = 0, rawPrefix = 0, convertedPrefix = 0, set = 0, count = 0;
@@ -61,6 +77,10 @@ std::optional<calc::UnitsDescription> read_units(IBinInStream& stream)
     units.points.resize(count);
     for (std::wstring& point : units.points)
         if (!read_text(stream, point)) return std::nullopt;
+    if (std::optional<std::string> not_kept = why_texts_not_kept(units)) {
+        why = std::move(*not_kept);
+        return std::nullopt;
+    }
     units.raw_prefix = static_cast<LONG>(rawPrefix);
     units.converted_prefix = static_cast<LONG>(convertedPrefix);
     units.conversion_set = set == 1;

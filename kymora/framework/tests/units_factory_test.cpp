@@ -9,6 +9,7 @@
 #include "kymora/calc/calc_class_object.h"
 #include "kymora/calc/calc_registry.h"
 #include "platform/com/com_ptr.h"
+#include "platform/com/error_info.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +228,91 @@ TEST_F(UnitsFactory, WritesAndReadsUnitsWhole)
     Counted<IUnknown>* foreign = new Counted<IUnknown>(IID_IUnknown);
     EXPECT_EQ(factory->WriteUnits(foreign, &stream), E_INVALIDARG) << "not this host's units";
     foreign->Release();
+}
+
+// Units of the stream form with these texts, written field by field: the factory's own writer
+// takes a text only up to a NUL.
+std::string units_bytes(const std::wstring& raw, const std::wstring& converted, const std::vector<std::wstring>& points)
+{
+    std::stringbuf buffer;
+    VSK::BinOStream stream(&buffer);
+    const auto text = [&](const std::wstring& value) {
+        IVSKString* string = VSK::String(value).GetInterface();
+        stream.WriteString(string);
+        string->Release();
+    };
+    stream.WriteULong(1);
+    text(raw);
+    stream.WriteULong(1);
+    text(converted);
+    stream.WriteULong(1);
+    stream.WriteDouble(100.0);
+    stream.WriteDouble(-5.0);
+    stream.WriteULong(points.empty() ? 0 : 1);
+    stream.WriteULong(static_cast<ULONG>(points.size()));
+    for (const std::wstring& point : points) text(point);
+    return buffer.str();
+}
+
+// What the factory's error object says of its last failed call.
+std::wstring factory_error(IHostUnitsFactory* factory)
+{
+    ISupportErrorInfo* support = nullptr;
+    if (factory->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(&support)) != S_OK) return L"(none)";
+    const HRESULT supported = support->InterfaceSupportsErrorInfo(IID_IHostUnitsFactory);
+    support->Release();
+    ComPtr<IErrorInfo> error;
+    if (supported != S_OK || GetErrorInfo(0, error.ReleaseAndGetAddressOf()) != S_OK) return L"(none)";
+    BSTR description = nullptr;
+    error->GetDescription(&description);
+    return take(description);
+}
+
+// Units are read with the texts a document file keeps of a channel's unit and of a calibration
+// point, as its host state keeps them: a unit or point that is no Unicode text or holds a NUL,
+// a line feed or a carriage return, and a unit longer than a channel's may be, give no units,
+// and the factory's error object names the text and why. Other control characters and a unit
+// of 1,000 characters are kept.
+TEST_F(UnitsFactory, ReadsOnlyTextsADocumentFileKeeps)
+{
+    const std::vector<std::wstring> points = {L"0.5mV", L"10.5mV", L"0", L"100"};
+    const std::wstring longest(1000, L'V');
+    const std::wstring beyond = L" characters long, more than the 1000 characters a channel's title or unit may have";
+    const struct {
+        const char* what;
+        std::wstring raw;
+        std::wstring converted;
+        std::vector<std::wstring> points;
+        std::wstring said;  // empty: read
+    } cases[] = {
+        {"a line feed in the raw unit", L"V\n", L"mmHg", {}, L"the raw unit holds a line feed"},
+        {"a carriage return in the converted unit", L"V", L"mmHg\r", points,
+         L"the converted unit holds a carriage return"},
+        {"a NUL in the raw unit", std::wstring(L"V\0x", 3), L"mmHg", {}, L"the raw unit holds a NUL character"},
+        {"a lone surrogate in the converted unit", L"V", L"mm\xD800Hg", {}, L"the converted unit is not Unicode text"},
+        {"a raw unit of 1,001 characters", longest + L"V", L"mmHg", {}, L"the raw unit is 1001" + beyond},
+        {"a converted unit of 1,001 characters", L"V", longest + L"g", {}, L"the converted unit is 1001" + beyond},
+        {"a line feed in a point", L"V", L"mmHg", {L"0.5mV", L"10.5mV", L"0\n", L"100"},
+         L"calibration point 3 holds a line feed"},
+        {"a NUL in a point", L"V", L"mmHg", {L"0.5mV", std::wstring(L"1\0mV", 4), L"0", L"100"},
+         L"calibration point 2 holds a NUL character"},
+        {"an escape in the raw unit", L"V\x1B", L"mmHg", points, L""},
+        {"units of 1,000 characters", longest, longest, {}, L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetErrorInfo(0, nullptr);
+        ComPtr<IUnknown> units;
+        ASSERT_EQ(read(units_bytes(c.raw, c.converted, c.points), units), c.said.empty() ? S_OK : E_FAIL);
+        EXPECT_EQ(static_cast<bool>(units), c.said.empty());
+        if (c.said.empty()) {
+            EXPECT_EQ(view_of(units.Get()).raw_unit, c.raw);
+            EXPECT_EQ(view_of(units.Get()).converted_unit, c.converted);
+            EXPECT_EQ(view_of(units.Get()).points, c.points);
+        } else {
+            EXPECT_EQ(factory_error(factory), c.said);
+        }
+    }
 }
 
 }  // namespace
