@@ -1,5 +1,5 @@
 // A change of the set-up: the volume calibrations that the models keep applied through it apply
-// to the volume channel it sets.
+// to the volume channel it sets, and those they take back are said to be.
 
 #include "app/tests/analyze_fixture.h"
 #include "app/tests/run_kymora.h"
@@ -143,6 +143,68 @@ TEST_F(SetUpChange, TheNewVolumeChannelCarriesTheStepsTheMethodLineNames)
                             (testing::float_rounding + testing::printed) * std::fabs(expected));
             }
         }
+    }
+}
+
+// A change of the workflow (1.34), its type (1.0) or the volume channel (1.2) that takes back a
+// volume calibration's applied flag says so at the door that made it (render's Loop View turns
+// off a workflow on with no type), as a calibration stored where the workflow does not apply it
+// is said to be, also once a value of its step is stored again; a flag applied again, or
+// cleared by the user, is not.
+TEST_F(SetUpChange, ACalibrationTheChangeTookBackIsSaidToBeStoredNotApplied)
+{
+    const std::string base = Out("two.kyd");
+    const Outcome analysed = kymora({"analyze", Write("two.csv", TwoVolumeChannels(testing::OccludedMouse())),
+                                     "--volume", "2", "-o", Out("two"), "--save", base});
+    ASSERT_EQ(analysed.status, 0) << analysed.err;
+    const std::string wait = Script("wait.txt", "wait 1\n");
+    const auto saved = [&](const std::string& name, const std::string& type, std::vector<std::string> settings) {
+        std::vector<std::string> words = {"workflow", base, "--script", wait, "-o", Out(name + "-walked"),
+                                          "--workflow-type", type, "--save", Out(name)};
+        for (const std::string& setting : settings) words.insert(words.end(), {"--set", setting});
+        const Outcome walked = kymora(words);
+        EXPECT_EQ(walked.status, 0) << walked.err;
+        return Out(name);
+    };
+    // The workflow off with the saline step; on with no type with the saline step stored there,
+    // where it applies nothing; workflow 5 with the saline and alpha steps.
+    const std::string off = saved("off.kyd", "0", {"6.18=1e-6", "6.19=true"});
+    const std::string none = saved("none.kyd", "0", {"1.34=true", "6.18=1e-6", "6.19=true"});
+    const std::string five = saved("five.kyd", "5", {"6.18=1e-6", "6.19=true", "10.42=0.7", "10.43=true"});
+    const std::string saline = "the saline calibration (6.19) is stored, not applied: ";
+    const std::string alpha = "the alpha calibration (10.43) is stored, not applied: ";
+    const auto cleared = [](const std::string& word) { return word + " cleared its applied flag\n"; };
+    const struct {
+        std::vector<std::string> words;
+        std::vector<std::string> said;
+    } doors[] = {
+        {{"workflow", off, "--script", wait, "-o", Out("on"), "--set", "1.34=true"},
+         {"kymora workflow: warning: " + saline + cleared("--set 1.34=true")}},
+        {{"workflow", off, "--script", wait, "-o", Out("type1"), "--workflow-type", "1"},
+         {"kymora workflow: warning: " + saline + cleared("--workflow-type 1")}},
+        {{"render", none, "--view", "loop", "-o", Out("loop.png")},
+         {"kymora render: warning: " + saline + cleared("--view loop")}},
+        {{"settings", five, "--set", "1.0=6"},
+         {"kymora settings: warning: " + saline + cleared("--set 1.0=6"),
+          "kymora settings: warning: " + alpha + cleared("--set 1.0=6")}},
+        {{"settings", five, "--set", "1.2=2"}, {"kymora settings: warning: " + alpha + cleared("--set 1.2=2")}},
+        {{"analyze", five, "--volume", "3", "-o", Out("volume")},
+         {"kymora analyze: warning: " + alpha + cleared("--volume")}},
+        {{"settings", off, "--set", "1.34=true", "--set", "6.18=2e-6"},
+         {"kymora settings: warning: " + saline + cleared("--set 1.34=true")}},
+        {{"settings", off, "--set", "1.34=true", "--set", "1.34=false", "--set", "6.19=true"}, {}},
+        {{"settings", off, "--set", "6.19=false", "--set", "1.34=true"}, {}},
+    };
+    for (const auto& door : doors) {
+        SCOPED_TRACE(door.words[0] + " " + door.words[door.words.size() - 1]);
+        const Outcome run = kymora(door.words);
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (const std::string& line : door.said) EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+        std::size_t told = 0;
+        for (std::size_t at = run.err.find("not applied"); at != std::string::npos;
+             at = run.err.find("not applied", at + 1))
+            ++told;
+        EXPECT_EQ(told, door.said.size()) << run.err;
     }
 }
 
