@@ -78,18 +78,21 @@ void settle_pane_type(WorkflowRequest& request, const ModuleDocument& module)
 void prepare_workflow(const ModuleDocument& module, const WorkflowRequest& request, const std::string& command)
 {
     const ComPtr<ITavrinSettings> settings = settings_of(module);
+    ClearedCalibrations cleared;
     if (request.type) {
         const std::string word = "--workflow-type " + std::to_string(*request.type);
-        store_setting(*settings.Get(), {word, SetupKind, WorkflowModeId, *request.type != 0 ? L"true" : L"false"});
-        store_setting(*settings.Get(), {word, SetupKind, WorkflowTypeId, std::to_wstring(*request.type)});
-        commit_settings(*settings.Get(), SetupKind, word);
+        cleared.record(*settings.Get(), SetupKind, -1, word, [&] {
+            store_setting(*settings.Get(), {word, SetupKind, WorkflowModeId, *request.type != 0 ? L"true" : L"false"});
+            store_setting(*settings.Get(), {word, SetupKind, WorkflowTypeId, std::to_wstring(*request.type)});
+            commit_settings(*settings.Get(), SetupKind, word);
+        });
     }
     if (request.step) {
         const std::string word = "--pane " + std::string(pane_of_step(*request.step));
         store_setting(*settings.Get(), {word, WorkflowViewKind, CurrentStepId, std::to_wstring(*request.step)});
         commit_settings(*settings.Get(), WorkflowViewKind, word);
     }
-    set_settings(*settings.Get(), request.changes, command);
+    set_settings(*settings.Get(), request.changes, command, cleared);
 }
 
 HWND workflow_pane(HWND view, int index)

@@ -20,6 +20,7 @@
 #include "platform/com/error_info.h"
 #include "platform/win32/message_box.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
@@ -45,35 +46,56 @@ private:
     Progress progress_;
 };
 
+// The options that gave the changes of a model, told as one: "--volume, --from and --to"; `word`
+// where none did.
+std::string options_of(const std::vector<SettingChange>& changes, LONG kind, const std::string& word)
+{
+    std::vector<std::string> options;
+    for (const SettingChange& change : changes)
+        if (change.kind == kind && change.word != word &&
+            std::find(options.begin(), options.end(), change.word) == options.end())
+            options.push_back(change.word);
+    std::string told = options.empty() ? word : options.front();
+    for (std::size_t i = 1; i < options.size(); ++i)
+        told += (i + 1 == options.size() ? " and " : ", ") + options[i];
+    return told;
+}
+
 // The set-up and tau settings, then the pressure calibration (which a change of the set-up
 // would switch off again), each kind stored and committed in turn; the document binds the
-// calibration to the pressure channel.
-void apply_settings(const ModuleDocument& module, const std::vector<SettingChange>& changes, std::size_t pressure)
+// calibration to the pressure channel. The volume calibrations the changes took back, for
+// set_settings to tell.
+ClearedCalibrations apply_settings(const ModuleDocument& module, const std::vector<SettingChange>& changes,
+                                   std::size_t pressure)
 {
     const ComPtr<ITavrinSettings> settings = settings_of(module);
+    ClearedCalibrations cleared;
     bool calibrated = false;
     for (const auto& [kind, word] : {std::pair<LONG, const char*>{SetupKind, "the analysis set-up"},
                                      {TauKind, "--tau"},
                                      {LoopViewKind, "--espvr/--edpvr"},
                                      {PressureCalibrationKind, "--pressure-cal"}}) {
         bool any = false;
-        for (const SettingChange& change : changes)
-            if (change.kind == kind) {
-                store_setting(*settings.Get(), change);
-                any = true;
-            }
-        if (any)
-            commit_settings(*settings.Get(), kind, word);
+        cleared.record(*settings.Get(), kind, -1, options_of(changes, kind, word), [&] {
+            for (const SettingChange& change : changes)
+                if (change.kind == kind) {
+                    store_setting(*settings.Get(), change);
+                    any = true;
+                }
+            if (any)
+                commit_settings(*settings.Get(), kind, word);
+        });
         calibrated = calibrated || (any && kind == PressureCalibrationKind);
     }
     if (!calibrated)
-        return;
+        return cleared;
     settings->OnModelKindChanged(PressureCalibrationKind);
     const kymora::Document& recording = module.recording();
     for (std::size_t record = 0; record < recording.record_count(); ++record)
         if (recording.record(record).channel(pressure).calibrated_unit != L"mmHg")
             throw std::runtime_error("--pressure-cal: the module could not calibrate channel " +
                                      std::to_string(pressure + 1));
+    return cleared;
 }
 
 // What the module's document does as the host opens the recording: its views are bound, it
@@ -84,9 +106,9 @@ void run_module_analysis(const ModuleDocument& module, const std::vector<Setting
                          const std::string& command)
 {
     module.bind_views();
-    apply_settings(module, changes, pressure);
+    ClearedCalibrations cleared = apply_settings(module, changes, pressure);
     const ComPtr<ITavrinSettings> settings = settings_of(module);
-    set_settings(*settings.Get(), given, command);
+    set_settings(*settings.Get(), given, command, std::move(cleared));
     standin::clear_message_boxes();
     {
         ProgressOnStandardError progress("analysing " + path);

@@ -683,7 +683,7 @@ int render_main(const Arguments& arguments)
                 if (arguments.has(option))
                     throw UsageError(std::string(option) + " applies to the Workflow view (--view workflow) only");
         if (loop_view || cuvette_view || (view_name && names_view(*view_name, Tavrin::MessageIndex::SalineCalibrationView)))
-            workflow_off = leave_workflow_mode_for_view(document, "--view " + *view_name);
+            workflow_off = leave_workflow_mode_for_view(document, "--view " + *view_name, "render");
         if (workflow_view) {
             settle_pane_type(request, document);
             WorkflowRequest shown = request;

@@ -118,15 +118,19 @@ void set_setting(ITavrinSettings& settings, const SettingChange& change)
                              kymora::escaped(kept) + ")" + (status.empty() ? "" : ": " + status));
 }
 
-void set_settings(ITavrinSettings& settings, const std::vector<SettingChange>& changes, const std::string& command)
+void set_settings(ITavrinSettings& settings, const std::vector<SettingChange>& changes, const std::string& command,
+                  ClearedCalibrations cleared)
 {
     const CalibrationTexts before = volume_calibration_texts(settings);
     std::set<LONG> named;
     for (const SettingChange& change : changes) {
-        set_setting(settings, change);
+        cleared.record(settings, change.kind, change.id, change.word, [&] { set_setting(settings, change); });
         named.insert(change.kind);
     }
-    for (const std::string& warning : unapplied_calibrations(settings, before, named))
+    std::vector<std::string> warnings = cleared.warnings(settings);
+    for (std::string& warning : unapplied_calibrations(settings, before, named))
+        warnings.push_back(std::move(warning));
+    for (const std::string& warning : warnings)
         std::fprintf(stderr, "kymora %s: warning: %s\n", command.c_str(), warning.c_str());
 }
 

@@ -4,6 +4,7 @@
 // texts it answers.
 
 #include "app/module_document.h"
+#include "app/unapplied_calibrations.h"
 #include "host/tavrin_settings_interface.h"
 
 #include <string>
@@ -59,8 +60,10 @@ void commit_settings(ITavrinSettings& settings, LONG kind, const std::string& wo
 void set_setting(ITavrinSettings& settings, const SettingChange& change);
 
 // Each change stored and published in order, as set_setting does; then, on standard error as
-// "kymora COMMAND: warning: ...", each volume calibration they leave stored while the
-// document's workflow does not apply it (unapplied_calibrations.h).
-void set_settings(ITavrinSettings& settings, const std::vector<SettingChange>& changes, const std::string& command);
+// "kymora COMMAND: warning: ...", each volume calibration whose applied flag they, or the
+// changes `cleared` holds already, took back, and each they leave stored while the document's
+// workflow does not apply it (unapplied_calibrations.h).
+void set_settings(ITavrinSettings& settings, const std::vector<SettingChange>& changes, const std::string& command,
+                  ClearedCalibrations cleared = {});
 
 }  // namespace app

@@ -5,6 +5,7 @@
 
 #include "host/tavrin_settings_interface.h"
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -23,5 +24,22 @@ CalibrationTexts volume_calibration_texts(ITavrinSettings& settings);
 // does not apply it (workflows 1, 2, 5 and 6 and the workflow off do)".
 std::vector<std::string> unapplied_calibrations(ITavrinSettings& settings, const CalibrationTexts& before,
                                                 const std::set<LONG>& named = {});
+
+// The volume calibrations whose applied flag a door's change took back without naming it (the
+// models clear a step whose ground changed: the workflow, its type, the volume channel), each
+// with the first change that did, while they stay so.
+class ClearedCalibrations {
+public:
+    // Runs `change`, which stores and commits setting `id` of the model of kind `kind` (-1: more
+    // than one), told as `word`; a change that names a calibration's flag answers for it.
+    void record(ITavrinSettings& settings, LONG kind, LONG id, const std::string& word,
+                const std::function<void()>& change);
+    // Those still not applied: "the saline calibration (6.19) is stored, not applied: --set
+    // 1.34=true cleared its applied flag".
+    std::vector<std::string> warnings(ITavrinSettings& settings) const;
+
+private:
+    std::map<LONG, std::string> cleared_;
+};
 
 }  // namespace app

@@ -14,7 +14,8 @@ namespace app {
 // 6), whose steps then decide its volume: turning it off would calibrate the volume anew, by
 // the steps of no workflow, take back its saline and alpha steps and analyse its chosen saline
 // bolus again, so the workflow stays on and the view shows as in that workflow. `word` names the
-// request in an error. Whether the workflow is off afterwards.
-bool leave_workflow_mode_for_view(const ModuleDocument& module, const std::string& word);
+// request in an error, and in the warning of `command` for each volume calibration it took back
+// (ClearedCalibrations). Whether the workflow is off afterwards.
+bool leave_workflow_mode_for_view(const ModuleDocument& module, const std::string& word, const std::string& command);
 
 }  // namespace app

@@ -76,6 +76,7 @@ void TavrinDocument::Analyze(bool markChanged)
     if (!GetAnalysisRegion(nullptr, nullptr, nullptr)) return;
     const LONG pressure = GetPressureChannel();
     if (pressure == NoChannel || GetVolumeChannel() == NoChannel) return;
+    BindChangedVolumeChannel();
 
     if (m_ecgSourceLost != 0) {
         const VSK::String caption = VSK::String::ConstructFromResource(VSK::ModuleInstance(), 174, true);

@@ -1,7 +1,10 @@
+#include <utility>
+
 #include "calibration/calibrator_base.h"
 #include "calibration/calibrator_host.h"
 #include "calibration/volume_calibrator.h"
 #include "document/channel_settings_record.h"
+#include "document/loopdata/tavrin_data.h"
 #include "document/models/setting_reads.h"
 #include "document/unit_conv_handle.h"
 #include "host/com_helpers.h"
@@ -82,6 +85,26 @@ bool TavrinDocument::ApplyPressureCalibration()
 bool TavrinDocument::ApplyVolumeCalibration()
 {
     return BindChannelUnits(HostDocument(), GetVolumeChannel(), GetVolumeCalibrator());
+}
+
+bool TavrinDocument::ApplyVolumeCalibrationToNewChannel()
+{
+    BindChangedVolumeChannel();
+    // Loops analysed on the channel before are not the new channel's.
+    if (m_loopData->GetLoopCount() > 0) Analyze(true);
+    return true;
+}
+
+void TavrinDocument::BindChangedVolumeChannel()
+{
+    if (!std::exchange(m_volumeChannelChanged, false)) return;
+    VolumeCalibrator* volume = GetVolumeCalibrator();
+    if (volume == nullptr || volume->WhyNotBindable(GetVolumeChannel())) return;
+    // The host's word that the channel's units changed analyses nothing: the caller does.
+    const bool wasBusy = m_busy;
+    m_busy = true;
+    ApplyVolumeCalibration();
+    m_busy = wasBusy;
 }
 
 bool TavrinDocument::ApplyPhaseCalibration()

@@ -51,6 +51,10 @@ void TavrinDocument::OnModelChanged(const ModelChangedData& change)
     if (Changed(change, 25) && (EnumSetting(change.model, 25, -1) == SamplingStep) != IsOnlineMode())
         SetOnlineMode(true);
     if (Changed(change, 0)) ApplyModelSetter(&TavrinDocument::ApplyVolumeCalibration, this);
+    // The document hears of the set-up's change before the models that it clears: the new
+    // channel is bound once they have taken it (OnModelKindChanged of the set-up), or before
+    // an analysis that comes first.
+    if (Changed(change, VolumeChannelId)) m_volumeChannelChanged = true;
     if (Changed(change, 61)) {
         m_loopData->ApplyExclusionSet(IdSetSetting(GetModel(LoopViewKind).get(), 61));
         m_pendingFlags |= 0x10;
@@ -76,6 +80,9 @@ void TavrinDocument::OnModelChanged(const ModelChangedData& change)
 void TavrinDocument::OnModelKindChanged(std::int32_t kind)
 {
     switch (kind) {
+    case SetupKind:
+        if (m_volumeChannelChanged) ApplyModelSetter(&TavrinDocument::ApplyVolumeCalibrationToNewChannel, this);
+        break;
     case 2:
         ApplyModelSetter(&TavrinDocument::ApplyPressureCalibration, this);
         break;

@@ -384,6 +384,13 @@ public:
     // The calibrations bound to their channels.
     bool ApplyPressureCalibration();
     bool ApplyVolumeCalibration();
+    // After a change of the volume channel, the volume calibrations that still stand bound to
+    // the new channel (BindChangedVolumeChannel) and the loops there are analysed again on it.
+    bool ApplyVolumeCalibrationToNewChannel();
+    // Once after a change of the volume channel: the volume calibrations that still stand bound
+    // to the new channel. One it cannot carry stays applied and unbound, for the doors to refuse
+    // as they refuse it on any channel.
+    void BindChangedVolumeChannel();
     bool ApplyPhaseCalibration();
     bool ApplyMagnitudeCalibration();
 
@@ -494,6 +501,8 @@ private:
     // The persistence streams read (bit per index) while the withdrawal is pending.
     std::uint32_t m_streamsRead = 0;
     bool m_withdrawalPending = false;
+    // The volume channel changed, and the models are still taking the change.
+    bool m_volumeChannelChanged = false;
     // By kind, in order: the persisted records list them so.
     std::map<std::int32_t, std::shared_ptr<Model>> m_models;
     Calibrators m_calibrators;

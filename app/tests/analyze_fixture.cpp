@@ -79,6 +79,14 @@ std::vector<std::vector<std::string>> Table(const std::filesystem::path& file)
     return rows;
 }
 
+std::string VolumeLine(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        if (const std::size_t at = line.find("# volume: "); at != std::string::npos) return line.substr(at);
+    return {};
+}
+
 std::size_t Column(const std::vector<std::vector<std::string>>& table, const std::string& heading_start)
 {
     const auto& header = table.at(0);

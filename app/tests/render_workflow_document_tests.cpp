@@ -232,7 +232,7 @@ protected:
         const std::vector<std::string> words = {document};
         const Arguments arguments = Arguments::parse(words, analysis_options);
         const ModuleAnalysis rendered = analyse_recording(arguments, "render", [](const ModuleDocument& module) {
-            leave_workflow_mode_for_view(module, "--view loop");
+            leave_workflow_mode_for_view(module, "--view loop", "render");
         });
         const LoopTables tables = read_loop_tables(*rendered.module->loop_data().Get(), rendered.module->recording());
         const Rows loops = Table(analysed / "loops.csv");

@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <regex>
@@ -114,15 +113,6 @@ private:
     std::string text_;
 };
 
-// The "# volume:" line of a table file.
-std::string VolumeLine(const std::filesystem::path& file)
-{
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
-        if (const std::size_t at = line.find("# volume: "); at != std::string::npos) return line.substr(at);
-    return {};
-}
-
 // A simulated mouse whose volume channel records, in volts, the raw signal of a conductance
 // catheter: the conductance G = 2 mS/V u + 0.4 mS, and a cuvette line of 25 µL/mS and -10 µL
 // would give the truth's volume V back, so u = ((V + 10) / 25 - 0.4) / 2. Pressure in mmHg.
@@ -198,8 +188,8 @@ TEST_F(VolumeMethodLine, TheStepsTheLineNamesGiveThePublishedVolumesFromTheRawCh
         const Outcome analysed = kymora({"analyze", Out(name + ".kyd"), "--from", "0", "--to", "1.5", "-o", Out(name)});
         ASSERT_EQ(analysed.status, 0) << analysed.err;
 
-        const std::string line = VolumeLine(folder / name / "summary.csv");
-        EXPECT_EQ(VolumeLine(folder / name / "relations.csv"), line);
+        const std::string line = testing::VolumeLine(folder / name / "summary.csv");
+        EXPECT_EQ(testing::VolumeLine(folder / name / "relations.csv"), line);
         const std::string prefix = "# volume: channel 2 (Volume, V), calibrated as ";
         ASSERT_EQ(line.substr(0, prefix.size()), prefix) << line;
         const MethodLine method(line.substr(prefix.size()));

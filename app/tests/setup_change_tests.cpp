@@ -1,0 +1,212 @@
+// A change of the set-up: the volume calibrations that the models keep applied through it apply
+// to the volume channel it sets, and those they take back are said to be.
+
+#include "app/tests/analyze_fixture.h"
+#include "app/tests/run_kymora.h"
+
+#include "kymora/document.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace app {
+namespace {
+
+using testing::kymora;
+using testing::Outcome;
+
+using SetUpChange = testing::AnalysisFolder;
+
+// The occluded mouse with its volume twice: in µL (channel 2) and, as the third channel, in mL.
+kymora::Document TwoVolumeChannels(const simulator::Simulation& s)
+{
+    std::vector<float> millilitres;
+    for (const float microlitres : s.recorded.volume) millilitres.push_back(static_cast<float>(microlitres / 1000.0));
+    kymora::Document recording;
+    recording.add_channel(L"Pressure", L"mmHg");
+    recording.add_channel(L"Volume", L"\u00B5L");
+    recording.add_channel(L"Volume B", L"mL");
+    recording.add_record(0.0, s.sample_interval);
+    recording.append_samples(0, 0, s.recorded.pressure);
+    recording.append_samples(0, 1, s.recorded.volume);
+    recording.append_samples(0, 2, millilitres);
+    return recording;
+}
+
+// A change of the volume channel, by `analyze --volume`, `--set 1.2` and the set-up pane: the
+// loops' volumes are the new channel's samples through the steps the method line names, and no
+// others. Each workflow state with its calibrations applied on the µL channel, as the steps
+// store them (siemens, litres): a parallel volume of 1 µL, alpha 0.7, and in workflow 1 the steps
+// before them, a conductance line of 1 mS per 10 µL and a cuvette line of 10 µL per mS. A change
+// of the volume channel clears the conductance, cuvette and alpha steps and so the saline step
+// behind the cuvette's; a saline step with nothing before it stays, and takes 1 µL, 0.001 mL,
+// off the new channel.
+TEST_F(SetUpChange, TheNewVolumeChannelCarriesTheStepsTheMethodLineNames)
+{
+    const simulator::Simulation s = testing::OccludedMouse();
+    const kymora::Document raw = TwoVolumeChannels(s);
+    // Analysed first on the µL channel, the whole recording, as analyze does.
+    const std::string analysed = Out("two.kyd");
+    const Outcome first =
+        kymora({"analyze", Write("two.csv", raw), "--volume", "2", "-o", Out("two"), "--save", analysed});
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::vector<std::string> saline = {"6.18=1e-6", "6.19=true"};
+    const std::vector<std::string> alpha = {"10.42=0.7", "10.43=true"};
+    const std::vector<std::string> conductance_cuvette = {"3.8=1e-5", "3.9=0.001", "3.10=3e-5", "3.11=0.003",
+                                                          "3.12=true", "5.15=0.01", "5.16=0",   "5.17=true"};
+    const auto joined = [](std::initializer_list<std::vector<std::string>> groups) {
+        std::vector<std::string> all;
+        for (const auto& group : groups) all.insert(all.end(), group.begin(), group.end());
+        return all;
+    };
+    struct State {
+        const char* what;
+        int type;
+        std::vector<std::string> settings;
+        // The steps applied on the µL channel, then those left on the new one, as the method line
+        // ends naming them (empty: the line names the channel alone).
+        std::string before;
+        std::string steps;
+        std::function<double(double)> volume;
+    };
+    const std::string less_1_uL = "less the parallel volume 1 \u00B5L";
+    const std::string less_1_uL_alpha = less_1_uL + "; divided by alpha 0.7";
+    const std::string less_0_001_mL = "less the parallel volume 0.001 mL";
+    const auto less_0_001 = [](double ml) { return ml - 0.001; };
+    const State states[] = {
+        {"workflow off", 0, saline, less_1_uL, less_0_001_mL, less_0_001},
+        {"type 1", 1, joined({conductance_cuvette, saline, alpha}),
+         "the conductance line and then the cuvette line of ch(2, \"base\") in \u00B5L; in \u00B5L, divided by "
+         "1e-06; " + less_1_uL_alpha,
+         "", [](double ml) { return ml; }},
+        {"type 5", 5, joined({saline, alpha}), less_1_uL_alpha, less_0_001_mL, less_0_001},
+    };
+    const std::string walk = Script("walk.txt", "wait 1\n");
+    const std::string setup_pane = Script("setup.txt", "pane setup\nchoose 1006 Volume B\n");
+    for (const State& state : states) {
+        SCOPED_TRACE(state.what);
+        const std::string name = "type" + std::to_string(state.type);
+        const std::string document = Out(name + ".kyd");
+        std::vector<std::string> words = {"workflow", analysed, "--script", walk, "-o", Out(name + "-walked"),
+                                          "--workflow-type", std::to_string(state.type), "--save", document};
+        for (const std::string& setting : state.settings) words.insert(words.end(), {"--set", setting});
+        const Outcome walked = kymora(words);
+        ASSERT_EQ(walked.status, 0) << walked.err;
+        const std::string applied = testing::VolumeLine(folder / (name + "-walked") / "summary.csv");
+        ASSERT_TRUE(applied.ends_with(state.before)) << applied;
+
+        const struct {
+            const char* door;
+            std::string out;
+            std::vector<std::string> words;
+        } doors[] = {
+            {"--volume", Out(name + "-volume"), {"analyze", document, "--volume", "3"}},
+            {"--set 1.2", Out(name + "-set"), {"workflow", document, "--script", walk, "--set", "1.2=2"}},
+            {"the set-up pane", Out(name + "-pane"), {"workflow", document, "--script", setup_pane}},
+        };
+        for (const auto& door : doors) {
+            SCOPED_TRACE(door.door);
+            std::vector<std::string> words = door.words;
+            words.insert(words.end(), {"-o", door.out});
+            const Outcome changed = kymora(words);
+            ASSERT_EQ(changed.status, 0) << changed.err;
+            const std::filesystem::path out = door.out;
+            const std::string line = testing::VolumeLine(out / "summary.csv");
+            const std::string channel = "# volume: channel 3 (Volume B, mL)";
+            ASSERT_EQ(line.substr(0, channel.size()), channel) << line;
+            if (state.steps.empty())
+                EXPECT_EQ(line, channel);
+            else
+                EXPECT_TRUE(line.ends_with("; " + state.steps)) << line;
+
+            const auto loops = testing::Table(out / "loops.csv");
+            ASSERT_GT(loops.size(), 10u) << "the occlusion's beats";
+            const std::size_t start = testing::Column(loops, "Start"), ved = testing::Column(loops, "Ved ");
+            EXPECT_EQ(loops[0][ved], "Ved (mL)");
+            const kymora::SampleStore& samples = raw.record(0).channel(2).samples;
+            std::vector<float> millilitres(samples.size());
+            samples.read(0, millilitres);
+            for (std::size_t row = 1; row < loops.size(); ++row) {
+                SCOPED_TRACE("loop " + loops[row][1]);
+                const auto tick = static_cast<std::size_t>(std::lround(std::stod(loops[row][start]) / 0.001));
+                ASSERT_LT(tick, millilitres.size());
+                // The published volume is the calibrated sample, a float (half a place, 2^-24),
+                // printed to ten digits; the units' line through its two points' texts adds
+                // some 1e-13 mL, far below.
+                const double expected = state.volume(millilitres[tick]);
+                EXPECT_NEAR(std::stod(loops[row][ved]), expected,
+                            (testing::float_rounding + testing::printed) * std::fabs(expected));
+            }
+        }
+    }
+}
+
+// A change of the workflow (1.34), its type (1.0) or the volume channel (1.2) that takes back a
+// volume calibration's applied flag says so at the door that made it (render's Loop View turns
+// off a workflow on with no type), as a calibration stored where the workflow does not apply it
+// is said to be, also once a value of its step is stored again; a flag applied again, or
+// cleared by the user, is not.
+TEST_F(SetUpChange, ACalibrationTheChangeTookBackIsSaidToBeStoredNotApplied)
+{
+    const std::string base = Out("two.kyd");
+    const Outcome analysed = kymora({"analyze", Write("two.csv", TwoVolumeChannels(testing::OccludedMouse())),
+                                     "--volume", "2", "-o", Out("two"), "--save", base});
+    ASSERT_EQ(analysed.status, 0) << analysed.err;
+    const std::string wait = Script("wait.txt", "wait 1\n");
+    const auto saved = [&](const std::string& name, const std::string& type, std::vector<std::string> settings) {
+        std::vector<std::string> words = {"workflow", base, "--script", wait, "-o", Out(name + "-walked"),
+                                          "--workflow-type", type, "--save", Out(name)};
+        for (const std::string& setting : settings) words.insert(words.end(), {"--set", setting});
+        const Outcome walked = kymora(words);
+        EXPECT_EQ(walked.status, 0) << walked.err;
+        return Out(name);
+    };
+    // The workflow off with the saline step; on with no type with the saline step stored there,
+    // where it applies nothing; workflow 5 with the saline and alpha steps.
+    const std::string off = saved("off.kyd", "0", {"6.18=1e-6", "6.19=true"});
+    const std::string none = saved("none.kyd", "0", {"1.34=true", "6.18=1e-6", "6.19=true"});
+    const std::string five = saved("five.kyd", "5", {"6.18=1e-6", "6.19=true", "10.42=0.7", "10.43=true"});
+    const std::string saline = "the saline calibration (6.19) is stored, not applied: ";
+    const std::string alpha = "the alpha calibration (10.43) is stored, not applied: ";
+    const auto cleared = [](const std::string& word) { return word + " cleared its applied flag\n"; };
+    const struct {
+        std::vector<std::string> words;
+        std::vector<std::string> said;
+    } doors[] = {
+        {{"workflow", off, "--script", wait, "-o", Out("on"), "--set", "1.34=true"},
+         {"kymora workflow: warning: " + saline + cleared("--set 1.34=true")}},
+        {{"workflow", off, "--script", wait, "-o", Out("type1"), "--workflow-type", "1"},
+         {"kymora workflow: warning: " + saline + cleared("--workflow-type 1")}},
+        {{"render", none, "--view", "loop", "-o", Out("loop.png")},
+         {"kymora render: warning: " + saline + cleared("--view loop")}},
+        {{"settings", five, "--set", "1.0=6"},
+         {"kymora settings: warning: " + saline + cleared("--set 1.0=6"),
+          "kymora settings: warning: " + alpha + cleared("--set 1.0=6")}},
+        {{"settings", five, "--set", "1.2=2"}, {"kymora settings: warning: " + alpha + cleared("--set 1.2=2")}},
+        {{"analyze", five, "--volume", "3", "-o", Out("volume")},
+         {"kymora analyze: warning: " + alpha + cleared("--volume")}},
+        {{"settings", off, "--set", "1.34=true", "--set", "6.18=2e-6"},
+         {"kymora settings: warning: " + saline + cleared("--set 1.34=true")}},
+        {{"settings", off, "--set", "1.34=true", "--set", "1.34=false", "--set", "6.19=true"}, {}},
+        {{"settings", off, "--set", "6.19=false", "--set", "1.34=true"}, {}},
+    };
+    for (const auto& door : doors) {
+        SCOPED_TRACE(door.words[0] + " " + door.words[door.words.size() - 1]);
+        const Outcome run = kymora(door.words);
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (const std::string& line : door.said) EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+        std::size_t told = 0;
+        for (std::size_t at = run.err.find("not applied"); at != std::string::npos;
+             at = run.err.find("not applied", at + 1))
+            ++told;
+        EXPECT_EQ(told, door.said.size()) << run.err;
+    }
+}
+
+}  // namespace
+}  // namespace app
