@@ -77,6 +77,7 @@ void TavrinDocument::Analyze(bool markChanged)
     const LONG pressure = GetPressureChannel();
     if (pressure == NoChannel || GetVolumeChannel() == NoChannel) return;
     BindChangedVolumeChannel();
+    m_pressureChannelChanged = false;
 
     if (m_ecgSourceLost != 0) {
         const VSK::String caption = VSK::String::ConstructFromResource(VSK::ModuleInstance(), 174, true);

@@ -87,10 +87,11 @@ bool TavrinDocument::ApplyVolumeCalibration()
     return BindChannelUnits(HostDocument(), GetVolumeChannel(), GetVolumeCalibrator());
 }
 
-bool TavrinDocument::ApplyVolumeCalibrationToNewChannel()
+bool TavrinDocument::AnalyseOnNewChannels()
 {
     BindChangedVolumeChannel();
-    // Loops analysed on the channel before are not the new channel's.
+    m_pressureChannelChanged = false;
+    // Loops analysed on the channels before are not the new channels'.
     if (m_loopData->GetLoopCount() > 0) Analyze(true);
     return true;
 }

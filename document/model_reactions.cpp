@@ -55,6 +55,7 @@ void TavrinDocument::OnModelChanged(const ModelChangedData& change)
     // channel is bound once they have taken it (OnModelKindChanged of the set-up), or before
     // an analysis that comes first.
     if (Changed(change, VolumeChannelId)) m_volumeChannelChanged = true;
+    if (Changed(change, PressureChannelId)) m_pressureChannelChanged = true;
     if (Changed(change, 61)) {
         m_loopData->ApplyExclusionSet(IdSetSetting(GetModel(LoopViewKind).get(), 61));
         m_pendingFlags |= 0x10;
@@ -81,7 +82,8 @@ void TavrinDocument::OnModelKindChanged(std::int32_t kind)
 {
     switch (kind) {
     case SetupKind:
-        if (m_volumeChannelChanged) ApplyModelSetter(&TavrinDocument::ApplyVolumeCalibrationToNewChannel, this);
+        if (m_volumeChannelChanged || m_pressureChannelChanged)
+            ApplyModelSetter(&TavrinDocument::AnalyseOnNewChannels, this);
         break;
     case 2:
         ApplyModelSetter(&TavrinDocument::ApplyPressureCalibration, this);

@@ -384,9 +384,10 @@ public:
     // The calibrations bound to their channels.
     bool ApplyPressureCalibration();
     bool ApplyVolumeCalibration();
-    // After a change of the volume channel, the volume calibrations that still stand bound to
-    // the new channel (BindChangedVolumeChannel) and the loops there are analysed again on it.
-    bool ApplyVolumeCalibrationToNewChannel();
+    // After a change of the pressure or volume channel, the volume calibrations that still stand
+    // bound to the new volume channel (BindChangedVolumeChannel) and the loops there are
+    // analysed again on the new channels.
+    bool AnalyseOnNewChannels();
     // Once after a change of the volume channel: the volume calibrations that still stand bound
     // to the new channel. One it cannot carry stays applied and unbound, for the doors to refuse
     // as they refuse it on any channel.
@@ -503,6 +504,8 @@ private:
     bool m_withdrawalPending = false;
     // The volume channel changed, and the models are still taking the change.
     bool m_volumeChannelChanged = false;
+    // The pressure channel changed since the loops were analysed.
+    bool m_pressureChannelChanged = false;
     // By kind, in order: the persisted records list them so.
     std::map<std::int32_t, std::shared_ptr<Model>> m_models;
     Calibrators m_calibrators;

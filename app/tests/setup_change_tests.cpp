@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -143,6 +144,46 @@ TEST_F(SetUpChange, TheNewVolumeChannelCarriesTheStepsTheMethodLineNames)
                             (testing::float_rounding + testing::printed) * std::fabs(expected));
             }
         }
+    }
+}
+
+// A change of the pressure channel in the set-up pane: loops analysed on the old channel are
+// analysed again on the new one, so that their pressures are those the method line names. The
+// new channel is the old one 10 mmHg higher, so that the beats fall where they did.
+TEST_F(SetUpChange, TheNewPressureChannelsLoopsAreAnalysedAgain)
+{
+    const simulator::Simulation s = testing::OccludedMouse();
+    std::vector<float> raised;
+    for (const float mmHg : s.recorded.pressure) raised.push_back(mmHg + 10.0f);
+    kymora::Document raw;
+    raw.add_channel(L"Pressure", L"mmHg");
+    raw.add_channel(L"Volume", L"\u00B5L");
+    raw.add_channel(L"Pressure B", L"mmHg");
+    raw.add_record(0.0, s.sample_interval);
+    raw.append_samples(0, 0, s.recorded.pressure);
+    raw.append_samples(0, 1, s.recorded.volume);
+    raw.append_samples(0, 2, raised);
+    const std::string analysed = Out("two.kyd");
+    const Outcome first = kymora({"analyze", Write("two.csv", raw), "--pressure", "1", "--volume", "2", "-o",
+                                  Out("two"), "--save", analysed});
+    ASSERT_EQ(first.status, 0) << first.err;
+
+    const Outcome changed = kymora({"workflow", analysed, "--script",
+                                    Script("setup.txt", "pane setup\nchoose 1005 Pressure B\n"), "-o", Out("pane")});
+    ASSERT_EQ(changed.status, 0) << changed.err;
+    std::ifstream summary(folder / "pane" / "summary.csv");
+    std::string line;
+    std::getline(summary, line);
+    EXPECT_EQ(line, "\xEF\xBB\xBF# pressure: channel 3 (Pressure B, mmHg)");
+    const auto loops = testing::Table(folder / "pane" / "loops.csv");
+    ASSERT_GT(loops.size(), 10u) << "the occlusion's beats";
+    const std::size_t start = testing::Column(loops, "Start"), ped = testing::Column(loops, "Ped ");
+    for (std::size_t row = 1; row < loops.size(); ++row) {
+        SCOPED_TRACE("loop " + loops[row][1]);
+        const auto tick = static_cast<std::size_t>(std::lround(std::stod(loops[row][start]) / 0.001));
+        ASSERT_LT(tick, raised.size());
+        // The sample as the recording holds it (a float), printed to ten digits.
+        EXPECT_NEAR(std::stod(loops[row][ped]), raised[tick], testing::printed * std::fabs(raised[tick]));
     }
 }
 
