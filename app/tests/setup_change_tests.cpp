@@ -23,20 +23,27 @@ using testing::Outcome;
 
 using SetUpChange = testing::AnalysisFolder;
 
+// The occluded mouse's pressure (mmHg) and volume (µL), and a third channel of the samples given.
+kymora::Document WithThirdChannel(const simulator::Simulation& s, const std::wstring& title, const std::wstring& unit,
+                                  const std::vector<float>& samples)
+{
+    kymora::Document recording;
+    recording.add_channel(L"Pressure", L"mmHg");
+    recording.add_channel(L"Volume", L"\u00B5L");
+    recording.add_channel(title, unit);
+    recording.add_record(0.0, s.sample_interval);
+    recording.append_samples(0, 0, s.recorded.pressure);
+    recording.append_samples(0, 1, s.recorded.volume);
+    recording.append_samples(0, 2, samples);
+    return recording;
+}
+
 // The occluded mouse with its volume twice: in µL (channel 2) and, as the third channel, in mL.
 kymora::Document TwoVolumeChannels(const simulator::Simulation& s)
 {
     std::vector<float> millilitres;
     for (const float microlitres : s.recorded.volume) millilitres.push_back(static_cast<float>(microlitres / 1000.0));
-    kymora::Document recording;
-    recording.add_channel(L"Pressure", L"mmHg");
-    recording.add_channel(L"Volume", L"\u00B5L");
-    recording.add_channel(L"Volume B", L"mL");
-    recording.add_record(0.0, s.sample_interval);
-    recording.append_samples(0, 0, s.recorded.pressure);
-    recording.append_samples(0, 1, s.recorded.volume);
-    recording.append_samples(0, 2, millilitres);
-    return recording;
+    return WithThirdChannel(s, L"Volume B", L"mL", millilitres);
 }
 
 // A change of the volume channel, by `analyze --volume`, `--set 1.2` and the set-up pane: the
@@ -155,14 +162,7 @@ TEST_F(SetUpChange, TheNewPressureChannelsLoopsAreAnalysedAgain)
     const simulator::Simulation s = testing::OccludedMouse();
     std::vector<float> raised;
     for (const float mmHg : s.recorded.pressure) raised.push_back(mmHg + 10.0f);
-    kymora::Document raw;
-    raw.add_channel(L"Pressure", L"mmHg");
-    raw.add_channel(L"Volume", L"\u00B5L");
-    raw.add_channel(L"Pressure B", L"mmHg");
-    raw.add_record(0.0, s.sample_interval);
-    raw.append_samples(0, 0, s.recorded.pressure);
-    raw.append_samples(0, 1, s.recorded.volume);
-    raw.append_samples(0, 2, raised);
+    const kymora::Document raw = WithThirdChannel(s, L"Pressure B", L"mmHg", raised);
     const std::string analysed = Out("two.kyd");
     const Outcome first = kymora({"analyze", Write("two.csv", raw), "--pressure", "1", "--volume", "2", "-o",
                                   Out("two"), "--save", analysed});
