@@ -110,6 +110,17 @@ std::wstring Formatted(UINT format, const Arguments&... arguments)
     return text.Str().CStr();
 }
 
+// Units without a conversion carry only units without one in the same raw unit: those a
+// calibrator that applies nothing gives back.
+bool IsUnconvertedAlike(IUnknown* present, IUnknown* calibrated)
+{
+    if (QueryConversionKind(calibrated).value_or(UnitsNoConversion) != UnitsNoConversion) return false;
+    const std::optional<UnitsQuery> presentUnits = QueryUnits(present);
+    const std::optional<UnitsQuery> calibratedUnits = QueryUnits(calibrated);
+    return presentUnits && calibratedUnits && presentUnits->rawUnit == calibratedUnits->rawUnit &&
+           presentUnits->raw.prefixIndex == calibratedUnits->raw.prefixIndex;
+}
+
 }  // namespace
 
 CalibratorBase::CalibratorBase(TavrinDocument& document)
@@ -185,7 +196,7 @@ bool CalibratorBase::IsRecordCalibrated(LONG channel, LONG record, IUnknown* cal
                              : m_host.GetRecordChannelObject(UnitsObjectCode, record, channel);
     if (!present) return true;
     if (QueryConversionKind(present.Get()).value_or(UnitsNoConversion) == UnitsNoConversion)
-        return false;
+        return IsUnconvertedAlike(present.Get(), calibrated);
     const auto presentUnits = QueryUnits(present.Get());
     const auto calibratedUnits = QueryUnits(calibrated);
     if (!presentUnits || !calibratedUnits ||

@@ -15,6 +15,10 @@ constexpr std::int32_t SalineAppliedId = 19;
 constexpr UINT CantApplyCalibration = 410;
 constexpr std::int32_t ParallelConductanceId = 18;
 constexpr std::int32_t BolusesId = 40;
+constexpr std::int32_t RhoKind = 19;
+// In workflow 6 the parallel volume is measured on the channel the rho step calibrates, as in
+// workflow 1 on the cuvette step's: it stands behind that step, and goes with it.
+constexpr std::int32_t RhoWorkflow = 6;
 
 // Within what a calibration can hold; a blank one passes, as every comparison with a NaN is
 // false.
@@ -43,7 +47,7 @@ void SkipOldBoluses(RecordReader& in)
 SalineCalib::SalineCalib(TavrinDocument* owner)
     : ModelBase(owner), m_parallelConductance(NoValueNaN)
 {
-    for (const std::int32_t kind : {1, 5, 11}) ObserveModel(kind);
+    for (const std::int32_t kind : {1, 5, 11, RhoKind}) ObserveModel(kind);
     using enum SettingType;
     RegisterSetting<Double>(ParallelConductanceId, m_parallelConductance);
     RegisterSetting<Bool>(SalineAppliedId, m_applied);
@@ -128,6 +132,7 @@ IdStringPair SalineCalib::GetApplyStatus()
     const std::int32_t workflowType = WorkflowInfo(GetOwner()).GetWorkflowType();
     if (workflowType == 1 && QueryModelStatus(5)) return IdStringPair(CantApplyCalibration, 423);
     if (workflowType == 2 && QueryModelStatus(11)) return IdStringPair(CantApplyCalibration, 448);
+    if (workflowType == RhoWorkflow && QueryModelStatus(RhoKind)) return IdStringPair(CantApplyCalibration, 517);
     return CalibrationApplyStatus(false, 0, GetValuesApplyStatus(), m_applied);
 }
 
@@ -138,7 +143,8 @@ void SalineCalib::OnModelChanged(Model* source, const SettingIdSet& changed)
     // The workflow switched: what the step shows depends on it, so every setting counts as new.
     if (changed.test(34)) NotifyAllSettingsChanged(*this);
     const std::int32_t kind = source->GetModelNumber();
-    if (changed.test(0) || kind == 5 || kind == 11 || kind == 3) ClearFlag(*this, SalineAppliedId);
+    const bool behindRho = kind == RhoKind && WorkflowInfo(GetOwner()).GetWorkflowType() == RhoWorkflow;
+    if (changed.test(0) || kind == 5 || kind == 11 || kind == 3 || behindRho) ClearFlag(*this, SalineAppliedId);
 }
 
 }  // namespace Tavrin::Models

@@ -236,6 +236,9 @@ void TavrinDocument::OnVazorAttached(ULONG vazor, ULONG)
     if (vazor != 0) return;
     m_active = true;
     if (m_withdrawalPending) WithdrawCalibrationsThatCannotStand();
+    // A document saved with its volume channel bound to an older state than its models' (as an
+    // earlier version left it after a change) opens with the volumes its calibrations name.
+    BindVolumeChannelBeforeAnalysis();
     Register();
     RefreshChannelMarks();
     Analyze(false);

@@ -98,14 +98,23 @@ bool TavrinDocument::AnalyseOnNewChannels()
 
 void TavrinDocument::BindChangedVolumeChannel()
 {
-    if (!std::exchange(m_volumeChannelChanged, false)) return;
-    VolumeCalibrator* volume = GetVolumeCalibrator();
-    if (volume == nullptr || volume->WhyNotBindable(GetVolumeChannel())) return;
+    if (std::exchange(m_volumeChannelChanged, false)) BindVolumeChannelBeforeAnalysis();
+}
+
+void TavrinDocument::BindVolumeChannelBeforeAnalysis()
+{
     // The host's word that the channel's units changed analyses nothing: the caller does.
-    const bool wasBusy = m_busy;
-    m_busy = true;
-    ApplyVolumeCalibration();
+    const bool wasBusy = std::exchange(m_busy, true);
+    BindVolumeChannelToState();
     m_busy = wasBusy;
+}
+
+bool TavrinDocument::BindVolumeChannelToState()
+{
+    VolumeCalibrator* volume = GetVolumeCalibrator();
+    const LONG channel = GetVolumeChannel();
+    if (volume == nullptr || channel == NoChannel || volume->WhyNotBindable(channel)) return false;
+    return BindChannelUnits(HostDocument(), channel, volume);
 }
 
 bool TavrinDocument::ApplyPhaseCalibration()

@@ -50,10 +50,9 @@ void TavrinDocument::OnModelChanged(const ModelChangedData& change)
     // The sampling step (4) is where the workflow samples online.
     if (Changed(change, 25) && (EnumSetting(change.model, 25, -1) == SamplingStep) != IsOnlineMode())
         SetOnlineMode(true);
-    if (Changed(change, 0)) ApplyModelSetter(&TavrinDocument::ApplyVolumeCalibration, this);
     // The document hears of the set-up's change before the models that it clears: the new
-    // channel is bound once they have taken it (OnModelKindChanged of the set-up), or before
-    // an analysis that comes first.
+    // channel is bound once they have taken it (OnModelChangesSettled), or before an analysis
+    // that comes first.
     if (Changed(change, VolumeChannelId)) m_volumeChannelChanged = true;
     if (Changed(change, PressureChannelId)) m_pressureChannelChanged = true;
     if (Changed(change, 61)) {
@@ -78,18 +77,33 @@ void TavrinDocument::OnModelChanged(const ModelChangedData& change)
     }
 }
 
+TavrinDocument::ModelChangeScope::ModelChangeScope(TavrinDocument* document) : m_document(document)
+{
+    if (m_document != nullptr) ++m_document->m_modelChangeDepth;
+}
+
+TavrinDocument::ModelChangeScope::~ModelChangeScope()
+{
+    if (m_document != nullptr && --m_document->m_modelChangeDepth == 0) m_document->OnModelChangesSettled();
+}
+
+// Bound here, once the reactions are done: a change (of the workflow, its type, a step) reaches
+// the document before the models that observe it take it, and the volumes carry what the
+// calibrations make only as they end.
+void TavrinDocument::OnModelChangesSettled()
+{
+    if (m_restoring) return;
+    if (m_volumeChannelChanged || m_pressureChannelChanged)
+        ApplyModelSetter(&TavrinDocument::AnalyseOnNewChannels, this);
+    else
+        ApplyModelSetter(&TavrinDocument::BindVolumeChannelToState, this);
+}
+
 void TavrinDocument::OnModelKindChanged(std::int32_t kind)
 {
     switch (kind) {
-    case SetupKind:
-        if (m_volumeChannelChanged || m_pressureChannelChanged)
-            ApplyModelSetter(&TavrinDocument::AnalyseOnNewChannels, this);
-        break;
     case 2:
         ApplyModelSetter(&TavrinDocument::ApplyPressureCalibration, this);
-        break;
-    case 3: case 10: case 11: case 14: case 19:
-        ApplyModelSetter(&TavrinDocument::ApplyVolumeCalibration, this);
         break;
     case 15:
         ApplyModelSetter(&TavrinDocument::ApplyPhaseCalibration, this);

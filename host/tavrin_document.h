@@ -366,6 +366,19 @@ public:
     // Reactions to the models.
     void OnModelChanged(const ModelChangedData& change);
     void OnModelKindChanged(std::int32_t kind);
+    // Held by a model while it publishes a change: the reactions of the models that observe it
+    // run inside. When the outermost ends, the models stand as the change leaves them, and the
+    // volume channel is bound to that state (OnModelChangesSettled).
+    class ModelChangeScope {
+    public:
+        explicit ModelChangeScope(TavrinDocument* document);
+        ~ModelChangeScope();
+        ModelChangeScope(const ModelChangeScope&) = delete;
+        ModelChangeScope& operator=(const ModelChangeScope&) = delete;
+
+    private:
+        TavrinDocument* m_document;
+    };
     // Runs a model setter unless the host is busy, keeping the loop exclusions across it; a
     // setter that answers true is announced with document message 33 and the word 8.
     template <class Object, class... Values>
@@ -384,14 +397,20 @@ public:
     // The calibrations bound to their channels.
     bool ApplyPressureCalibration();
     bool ApplyVolumeCalibration();
-    // After a change of the pressure or volume channel, the volume calibrations that still stand
-    // bound to the new volume channel (BindChangedVolumeChannel) and the loops there are
-    // analysed again on the new channels.
+    // The volume channel given the units that the volume calibrations make as the models now
+    // stand, where its records carry others: after every change the models take and when a
+    // document opens, so that the volumes are what the calibrations name. True when it bound;
+    // a state the channel cannot carry is left unbound, for the doors to refuse as they refuse
+    // it on any channel.
+    bool BindVolumeChannelToState();
+    // After a change of the pressure or volume channel, the volume channel bound to the state
+    // (BindChangedVolumeChannel) and the loops there are analysed again on the new channels.
     bool AnalyseOnNewChannels();
-    // Once after a change of the volume channel: the volume calibrations that still stand bound
-    // to the new channel. One it cannot carry stays applied and unbound, for the doors to refuse
-    // as they refuse it on any channel.
+    // Once after a change of the volume channel: the volume channel bound to the state, the
+    // loops left for the caller to analyse.
     void BindChangedVolumeChannel();
+    // The volume channel bound to the state, the loops left for the caller to analyse.
+    void BindVolumeChannelBeforeAnalysis();
     bool ApplyPhaseCalibration();
     bool ApplyMagnitudeCalibration();
 
@@ -462,6 +481,9 @@ public:
     CalibratorBase* GetMagnitudeCalibrator() const { return m_calibrators.magnitude.get(); }
 
 private:
+    // The models stand as a change and its reactions left them: the volume channel is bound to
+    // them, and loops analysed on a channel the change replaced are analysed again.
+    void OnModelChangesSettled();
     void ShowView(ULONG typeId);
     // The host's item of a view type; null without one.
     ComPtr<IUnknown> HostViewItem(ULONG typeId);
@@ -504,6 +526,8 @@ private:
     bool m_withdrawalPending = false;
     // The volume channel changed, and the models are still taking the change.
     bool m_volumeChannelChanged = false;
+    // How many model publications are running, one inside another's reactions.
+    int m_modelChangeDepth = 0;
     // The pressure channel changed since the loops were analysed.
     bool m_pressureChannelChanged = false;
     // By kind, in order: the persisted records list them so.

@@ -5,10 +5,14 @@
 #include "app/tests/run_kymora.h"
 
 #include "kymora/document.h"
+#include "kymora/documentfile/document_file.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -151,6 +155,67 @@ TEST_F(SetUpChange, TheNewVolumeChannelCarriesTheStepsTheMethodLineNames)
                             (testing::float_rounding + testing::printed) * std::fabs(expected));
             }
         }
+    }
+}
+
+// A document an earlier version saved after a change of its volume channel: the set-up names the
+// mL channel (3) with the workflow off and a parallel volume of 2 µL applied, where the channel's
+// records kept their own units, the step bound to the µL channel it was applied on. It opens
+// with the volumes its method line names: every Ved is the mL channel's sample less 0.002 mL.
+TEST_F(SetUpChange, ADocumentSavedWithTheVolumeChannelChangedUnboundOpensWithTheVolumesItsLineNames)
+{
+    const simulator::Simulation s = testing::OccludedMouse();
+    const kymora::Document raw = TwoVolumeChannels(s);
+    const std::string wait = Script("wait.txt", "wait 1\n");
+    const std::vector<std::vector<std::string>> steps = {
+        {"analyze", Write("two.csv", raw), "--volume", "2", "-o", Out("two"), "--save", Out("two.kyd")},
+        {"workflow", Out("two.kyd"), "--script", wait, "-o", Out("off"), "--workflow-type", "0", "--save", Out("off.kyd")},
+        {"macro", Out("off.kyd"), "ApplyTavrinSalineCalibration(2e-6)", "--save", Out("saline.kyd")},
+    };
+    for (const std::vector<std::string>& step : steps) {
+        const Outcome run = kymora(step);
+        ASSERT_EQ(run.status, 0) << step[0] << ": " << run.err;
+    }
+    // The set-up's record leads the state stream: after the stream's header word, its version and
+    // count of models, its kind (1), the workflow switch (a byte), then the pressure and the volume
+    // channels' words.
+    kymora::DocumentFile file = kymora::read_document_file(Out("saline.kyd"));
+    std::vector<kymora::ModuleStream> streams = file.streams;
+    const auto state = std::find_if(streams.begin(), streams.end(), [](const auto& s) { return s.index == 0; });
+    ASSERT_NE(state, streams.end());
+    const auto word = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, state->bytes.data() + at, sizeof value);
+        return value;
+    };
+    ASSERT_GE(state->bytes.size(), 25u);
+    ASSERT_EQ(word(12), 1u) << "the set-up's kind";
+    ASSERT_EQ(word(17), 0u) << "the pressure channel";
+    ASSERT_EQ(word(21), 1u) << "the volume channel";
+    state->bytes[21] = 2;
+    const std::string bytes = kymora::document_file_bytes(file.recording, streams);
+    std::ofstream(Out("older.kyd"), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+
+    const Outcome opened = kymora({"analyze", Out("older.kyd"), "-o", Out("older")});
+    ASSERT_EQ(opened.status, 0) << opened.err;
+    const std::string line = testing::VolumeLine(folder / "older" / "summary.csv");
+    EXPECT_TRUE(line.starts_with("# volume: channel 3 (Volume B, mL), calibrated as ")) << line;
+    EXPECT_TRUE(line.ends_with("; less the parallel volume 0.002 mL")) << line;
+    const auto loops = testing::Table(folder / "older" / "loops.csv");
+    ASSERT_GT(loops.size(), 10u) << "the occlusion's beats";
+    const std::size_t start = testing::Column(loops, "Start"), ved = testing::Column(loops, "Ved ");
+    EXPECT_EQ(loops[0][ved], "Ved (mL)");
+    const kymora::SampleStore& samples = raw.record(0).channel(2).samples;
+    std::vector<float> millilitres(samples.size());
+    samples.read(0, millilitres);
+    for (std::size_t row = 1; row < loops.size(); ++row) {
+        SCOPED_TRACE("loop " + loops[row][1]);
+        const auto tick = static_cast<std::size_t>(std::lround(std::stod(loops[row][start]) / 0.001));
+        ASSERT_LT(tick, millilitres.size());
+        // The calibrated sample, a float (half a place), printed to ten digits.
+        const double expected = millilitres[tick] - 0.002;
+        EXPECT_NEAR(std::stod(loops[row][ved]), expected,
+                    (testing::float_rounding + testing::printed) * std::fabs(expected));
     }
 }
 

@@ -4,6 +4,7 @@
 // entered.
 
 #include "app/tests/analyze_fixture.h"
+#include "app/tests/method_line_reading.h"
 #include "app/tests/run_kymora.h"
 
 #include "kymora/document.h"
@@ -11,11 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -23,95 +22,11 @@ namespace app {
 namespace {
 
 using testing::kymora;
+using testing::MethodLine;
 using testing::Outcome;
+using testing::Reading;
 
 using VolumeMethodLine = testing::AnalysisFolder;
-
-// A value and the unit it is in.
-struct Reading {
-    double value;
-    std::string unit;
-};
-
-// The line's text after "calibrated as ", read as a reader would apply it to a raw value: the
-// expression's lines and their unit, then each step after "; ".
-class MethodLine {
-public:
-    explicit MethodLine(std::string text) : text_(std::move(text)) {}
-
-    // The raw value x through every step, in the unit the steps end in; none, with a failure,
-    // where the text does not read.
-    std::optional<Reading> Apply(double x) const
-    {
-        std::size_t at = 0;
-        const std::optional<double> lines = Expression(at, x);
-        if (!lines || !Expect(at, " ")) return std::nullopt;
-        const std::size_t first = text_.find("; ", at);
-        Reading r{*lines, text_.substr(at, text_.find_first_of(",;", at) - at)};
-        for (std::size_t from = first; from != std::string::npos;) {
-            const std::size_t next = text_.find("; ", from + 2);
-            if (!Step(text_.substr(from + 2, next == std::string::npos ? next : next - from - 2), r))
-                return std::nullopt;
-            from = next;
-        }
-        return r;
-    }
-
-private:
-    // "(slope * inner + offset)" or ch(2, "base"), the raw value.
-    std::optional<double> Expression(std::size_t& at, double x) const
-    {
-        if (Expect(at, "ch(2, \"base\")")) return x;
-        std::optional<double> slope, inner, offset;
-        if (Expect(at, "(") && (slope = Number(at)) && Expect(at, " * ") && (inner = Expression(at, x)) &&
-            Expect(at, " + ") && (offset = Number(at)) && Expect(at, ")"))
-            return *slope * *inner + *offset;
-        ADD_FAILURE() << "the expression does not read at " << at << ": " << text_;
-        return std::nullopt;
-    }
-    std::optional<double> Number(std::size_t& at) const
-    {
-        const char* start = text_.c_str() + at;
-        char* end = nullptr;
-        const double value = std::strtod(start, &end);
-        if (end == start) return std::nullopt;
-        at += static_cast<std::size_t>(end - start);
-        return value;
-    }
-    bool Expect(std::size_t& at, const std::string& word) const
-    {
-        if (text_.compare(at, word.size(), word) != 0) return false;
-        at += word.size();
-        return true;
-    }
-    static bool Step(const std::string& step, Reading& r)
-    {
-        static const std::string number = "([-+0-9.eE]+)";
-        static const std::regex prefix("in (\\S+), divided by " + number);
-        static const std::regex rho("in (\\S+) by rho, times the segment length " + number +
-                                    " m squared and the resistivity " + number + " ohm-m, divided by " + number);
-        static const std::regex parallel("less the parallel volume " + number + " (\\S+)");
-        static const std::regex alpha("divided by alpha " + number);
-        std::smatch m;
-        const auto value = [&](std::size_t i) { return std::stod(m[i]); };
-        if (std::regex_match(step, m, prefix)) {
-            r = {r.value / value(2), m[1]};
-        } else if (std::regex_match(step, m, rho)) {
-            r = {value(2) * value(2) * r.value * value(3) / value(4), m[1]};
-        } else if (std::regex_match(step, m, parallel)) {
-            EXPECT_EQ(m[2], r.unit) << "subtracted from a value in another unit: " << step;
-            r.value -= value(1);
-        } else if (std::regex_match(step, m, alpha)) {
-            r.value /= value(1);
-        } else {
-            ADD_FAILURE() << "a step that does not read: " << step;
-            return false;
-        }
-        return true;
-    }
-
-    std::string text_;
-};
 
 // A simulated mouse whose volume channel records, in volts, the raw signal of a conductance
 // catheter: the conductance G = 2 mS/V u + 0.4 mS, and a cuvette line of 25 µL/mS and -10 µL

@@ -100,6 +100,7 @@ bool ModelBaseNoTpl::Commit()
     const bool outermost = !m_publishing;
     m_publishing = true;
     if (m_owner != nullptr) m_owner->MarkSettingsChanged();
+    const TavrinDocument::ModelChangeScope reactions(PublishingOwner());
     const ModelChangedData published{this, changed};
     Notify(ModelChangedMessageId(), &published);
     const ModelApplyData applied{this};
@@ -154,6 +155,7 @@ bool ModelBaseNoTpl::CopyFrom(Model* source)
         LoadRecords(*this, own);
         return false;
     }
+    const TavrinDocument::ModelChangeScope reactions(PublishingOwner());
     const ModelChangedData copied{this, changed};
     Notify(ModelChangedMessageId(), &copied);
     return true;

@@ -131,6 +131,9 @@ private:
     void ReceiveModelChanged(const ModelChangedData& data);
     // Stops observing and reacting: a snapshot only keeps values.
     void BecomeSnapshot();
+    // The document whose models' reactions a publication of this model sets off; none for a
+    // snapshot, whose copies change nothing of the document's.
+    TavrinDocument* PublishingOwner() const { return m_isSnapshot ? nullptr : m_owner; }
 
     std::unordered_map<std::int32_t, SettingRef> m_settings;
     std::unordered_map<std::int32_t, SettingLimit> m_limits;

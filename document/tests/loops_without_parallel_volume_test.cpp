@@ -97,18 +97,22 @@ TEST_F(LoopsWithoutParallelVolume, WithoutAVolumeCalibrationTheyAreTheChannelsOw
 }
 
 // A calibrated volume is not the analysis's: the loops are read from the host's channel, and
-// their volumes are not the analysis's.
+// their volumes, without the parallel volume, are not the analysis's.
 TEST_F(LoopsWithoutParallelVolume, WithAVolumeCalibrationTheyAreReadFromTheChannel)
 {
     Open(SimulatedRecording({20.0}));
     SetUp();
-    // A cuvette line, stored without publishing, with the workflow off so that it counts: the
-    // volume expression is built from what the models hold.
+    // A cuvette line and a parallel volume of 1 mL, stored without publishing, with the workflow
+    // off so that they count: the volume expression is built from what the models hold, and the
+    // channel is bound to them as the document opens.
     ASSERT_TRUE(ModelOf(1).SetBoolSetting(34, false));
     Tavrin::ModelBaseNoTpl& cuvette = ModelOf(5);
     ASSERT_TRUE(cuvette.SetDoubleSetting(15, 0.5));
     ASSERT_TRUE(cuvette.SetDoubleSetting(16, 0.25));
     ASSERT_TRUE(cuvette.SetBoolSetting(17, true));
+    Tavrin::ModelBaseNoTpl& saline = ModelOf(6);
+    ASSERT_TRUE(saline.SetDoubleSetting(18, 0.001));
+    ASSERT_TRUE(saline.SetBoolSetting(19, true));
     Attach();
     ASSERT_NE(VolumeExpression(), L"ch2");
     const std::vector<Tavrin::TavrinEvent> loops = LoopDataLoops();

@@ -1,0 +1,40 @@
+#pragma once
+
+// The "# volume:" line of summary.csv read as a reader would apply it: the raw channel's value
+// through each step the line names, worked out here from its text alone.
+
+#include <optional>
+#include <string>
+
+namespace app::testing {
+
+// A value and the unit it is in.
+struct Reading {
+    double value;
+    std::string unit;
+};
+
+// The value in `to`, a unit of the same base as `from`'s with another SI prefix (µ or u, m, k,
+// or none); none, with a failure, where the two are not so.
+std::optional<double> InUnit(double value, const std::string& from, const std::string& to);
+
+// The line's text after "calibrated as ": the expression of the raw channel "ch(N, \"base\")",
+// "(slope * inner + offset)" nested, with its unit; then each step after "; ".
+class MethodLine {
+public:
+    explicit MethodLine(std::string text) : text_(std::move(text)) {}
+
+    // The raw value x, in the channel's base unit, through every step, in the unit the steps
+    // end in; none, with a failure, where the text does not read.
+    std::optional<Reading> Apply(double x) const;
+
+private:
+    std::optional<double> Expression(std::size_t& at, double x) const;
+    std::optional<double> Number(std::size_t& at) const;
+    bool Expect(std::size_t& at, const std::string& word) const;
+    static bool Step(const std::string& step, Reading& r);
+
+    std::string text_;
+};
+
+}  // namespace app::testing
