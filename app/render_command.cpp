@@ -82,6 +82,9 @@ constexpr const char* workflow_view_options[] = {"--workflow-type", "--pane", "-
 // the two choices of the copy dialog it opens.
 constexpr int CuvetteFitText = 3010;
 constexpr int CuvetteApply = 3008;
+// The cuvette calibration's model and its applied flag.
+constexpr LONG CuvetteKind = 5;
+constexpr LONG CuvetteAppliedId = 17;
 constexpr int CopyGraphChoice = 1038;
 constexpr int CopyTableChoice = 1039;
 constexpr auto render_options = with_analysis_options(own_options);
@@ -163,7 +166,9 @@ std::string render_help()
            "step, the saline and cuvette views without their controls, which the workflow's\n"
            "panes hold.\n"
            "\n"
-           "Cuvette calibration (--view cuvette; no loops are needed): the fit's text is printed\n"
+           "Cuvette calibration (--view cuvette; no loops are needed): the fit's text is printed;\n"
+           "the wells calibrate the volume channel (setting 1.2): a document that names none (a\n"
+           "cuvette recording's own) is refused until --volume N names it\n"
            "  --wells FILE            the wells' table: a line per well, its known volume in uL,\n"
            "                          then the conductances measured in it, separated by commas,\n"
            "                          as a user types them into the view's table: in the unit\n"
@@ -173,7 +178,8 @@ std::string render_help()
            "  --apply                 the view's Apply: the fit becomes the cuvette calibration, and\n"
            "                          the volume channel's units are printed as kymora calibrate\n"
            "                          prints them (refused while a workflow's document keeps its\n"
-           "                          workflow on: its cuvette step applies the line)\n"
+           "                          workflow on: its cuvette step applies the line); an Apply\n"
+           "                          the module refuses fails with its reason, nothing written\n"
            "  --copy OUT.png answers the view's copy dialog with the graph, and\n"
            "  --copy-table OUT.txt    with the table: the text it puts on the clipboard, as UTF-8\n"
            "\n"
@@ -513,6 +519,38 @@ void report_message_boxes(const std::string& path)
     standin::clear_message_boxes();
 }
 
+// The volume channel of the module's document, which the cuvette view calibrates: a document
+// that names none (a cuvette recording's, which has no beats to analyse) is told to take one.
+LONG cuvette_volume_channel(ITavrinSettings& settings, const std::string& path)
+{
+    const std::optional<double> channel = parse_number(setting_text(settings, SetupKind, 2));
+    if (!channel)
+        throw std::runtime_error("--view cuvette: " + path + " names no volume channel (setting 1.2) for its wells to "
+                                 "calibrate: give the conductance channel with --volume N");
+    return static_cast<LONG>(*channel);
+}
+
+// The view's Apply, clicked as a user clicks it: the module takes the fit as the cuvette
+// calibration, or refuses it with an error box (or a question answered no), which fails the
+// command with what the module said.
+void apply_cuvette_fit(const HostedView& view, ITavrinSettings& settings)
+{
+    if (!view.click(CuvetteApply))
+        throw std::runtime_error("--apply: the view offers no Apply: its wells give no calibration (" +
+                                 utf8(view.control_text(CuvetteFitText)) + ")");
+    std::string said_by_module;
+    bool stopped = false;
+    for (const standin::MessageBoxRecord& box : standin::message_boxes()) {
+        said_by_module += (said_by_module.empty() ? "" : "; ") + said(utf8(box.caption), utf8(box.text));
+        stopped = stopped || (box.type & MB_ICONMASK) == MB_ICONHAND;
+    }
+    if (!stopped && setting_text(settings, CuvetteKind, CuvetteAppliedId) == "true")
+        return;
+    standin::clear_message_boxes();
+    throw std::runtime_error("--apply: the module refused the Apply" +
+                             (said_by_module.empty() ? std::string() : ": " + said_by_module));
+}
+
 // Whether the analysis found loop `loop`, numbered from 0.
 bool has_loop(const ModuleDocument& module, LONG loop)
 {
@@ -702,16 +740,18 @@ int render_main(const Arguments& arguments)
             throw UsageError("--select: the analysis found no loop " + std::to_string(*selected));
         calls.push_back(L"SelectATavrin(" + std::to_wstring(*selected - 1) + L")");
     }
+    std::optional<LONG> cuvette_channel;
     if (cuvette_view) {
         // The calibration reads the wells, not the loops.
-        if (wells_file)
-            calling_module([&] {
-                const ComPtr<ITavrinSettings> settings = settings_of(module);
-                double scale = 1.0;
-                if (FAILED(settings->GetCuvetteConductanceScale(static_cast<LONG>(analysis.setup.volume_channel), &scale)))
-                    throw std::runtime_error("--wells: the module gives no unit of the volume channel's conductances");
+        calling_module([&] {
+            const ComPtr<ITavrinSettings> settings = settings_of(module);
+            cuvette_channel = cuvette_volume_channel(*settings.Get(), path);
+            double scale = 1.0;
+            if (wells_file && FAILED(settings->GetCuvetteConductanceScale(*cuvette_channel, &scale)))
+                throw std::runtime_error("--wells: the module gives no unit of the volume channel's conductances");
+            if (wells_file)
                 store_cuvette_wells(*settings.Get(), read_cuvette_wells(*wells_file, scale));
-            });
+        });
     } else if (!workflow_view) {
         if (!has_loop(module, 0)) {
             check_analysis_ran(analysis, path);
@@ -742,9 +782,8 @@ int render_main(const Arguments& arguments)
         if (arguments.has("--apply") && !workflow_off)
             throw std::runtime_error("--apply: the view offers no Apply while the document's workflow is on: its "
                                      "cuvette step applies the line (kymora workflow FILE with pane cuvette)");
-        if (arguments.has("--apply") && !view.click(CuvetteApply))
-            throw std::runtime_error("--apply: the view offers no Apply: its wells give no calibration (" +
-                                     utf8(view.control_text(CuvetteFitText)) + ")");
+        if (arguments.has("--apply"))
+            apply_cuvette_fit(view, *settings_of(module).Get());
         report_message_boxes(path);
         write_png(files, *output, pane_alone ? pane_picture(view, step_pane) : view.paint());
         written.push_back(output->string());
@@ -789,7 +828,7 @@ int render_main(const Arguments& arguments)
     for (const std::string& file : written)
         std::printf("%s\n", file.c_str());
     if (arguments.has("--apply"))
-        print_calibrated_channel(module.recording(), "volume", static_cast<LONG>(analysis.setup.volume_channel));
+        print_calibrated_channel(module.recording(), "volume", *cuvette_channel);
     return 0;
 }
 

@@ -180,6 +180,36 @@ TEST_F(RenderCuvette, TheDemosWellsInMillisiemensFitTheirLineFromATextAndItsDocu
     }
 }
 
+// A cuvette recording's own document, saved as the module opens it, names no volume channel:
+// its wells have no conductance unit to be read in, and Apply would find no channel to
+// calibrate. The view is refused, naming --volume; given the channel, the wells are read in its
+// mS and fit their line, 25.3 µL/mS and -12.1 µL, which Apply gives the channel.
+TEST_F(RenderCuvette, ADocumentThatNamesNoVolumeChannelIsToldToNameIt)
+{
+    const Outcome saved =
+        kymora({"macro", conductance, "SetESPVRegressionType(\"Linear\")", "--save", Out("conductance.kyd")});
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    const Outcome refused = kymora({"render", Out("conductance.kyd"), "--view", "cuvette", "--wells", Out("wells.csv"),
+                                    "--apply", "-o", Out("refused.png")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("names no volume channel (setting 1.2) for its wells to calibrate: give the conductance "
+                               "channel with --volume N"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(refused.out.find("fit:"), std::string::npos) << refused.out;
+    EXPECT_FALSE(std::filesystem::exists(Out("refused.png")));
+
+    const Outcome applied = kymora({"render", Out("conductance.kyd"), "--view", "cuvette", "--volume", "2", "--wells",
+                                    Out("wells.csv"), "--apply", "-o", Out("applied.png")});
+    ASSERT_EQ(applied.status, 0) << applied.err;
+    EXPECT_NE(applied.out.find("fit: Known volume = 25.3 \u00D7 Conductance - 12.1, r\u00B2 = 1\n"), std::string::npos)
+        << applied.out;
+    const std::vector<std::string> units = LinesFrom(applied.out, "volume channel 2", 3);
+    ASSERT_EQ(units.size(), 3u) << applied.out;
+    EXPECT_EQ(units[0], "volume channel 2 \"Conductance\": mS -> \u00B5L");
+    EXPECT_EQ(units[2], "  line    scale 25.3, offset -12.1");
+}
+
 TEST_F(RenderCuvette, CopiesTheGraphOrTheTableAndDrawsItsCopyDialog)
 {
     const Outcome render = kymora({"render", conductance, "--view", "cuvette", "--wells", Out("wells.csv"), "-o",
