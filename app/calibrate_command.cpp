@@ -53,9 +53,11 @@ std::string calibrate_help()
            "samples are. A line no channel's units can hold (a scale that is not a normal\n"
            "double, an offset that is not finite) is refused, naming the limits. Each\n"
            "calibrated channel gets its calibrator's units, whose unit, point texts and line\n"
-           "(calibrated = scale x + offset) are printed, with the calculation text of the\n"
-           "calibrated volume channel. OUT receives the recording with those channels\n"
-           "converted into their new units.\n"
+           "(calibrated = scale x + offset) are printed; the volume channel's also its steps,\n"
+           "as kymora analyze's method line names them: the calculation text of its raw\n"
+           "signal's line and cuvette line in their base unit (S, L), then the prefix of the\n"
+           "unit shown, rho, the parallel volume and alpha, each with its numbers. OUT\n"
+           "receives the recording with those channels converted into their new units.\n"
            "\n"
            "Channels are numbered from 1. Values are typed as a workflow step shows them: raw\n"
            "values in the channel's unit, calibrated values in the unit of their step (U, or\n"
@@ -411,6 +413,12 @@ void calibrate(ITavrinSettings& settings, const ModuleDocument& document, const 
     if (FAILED(document.host_document().set_channel_units(c.channel, units.Get())))
         throw std::runtime_error("the host refused the units of channel " + std::to_string(c.channel + 1));
     print_calibrated_channel(document.recording(), c.name, c.channel);
+    // The volume's line alone hides its steps: a conductance in S and a volume read alike.
+    if (c.calibrator == VolumeCalibratorIndex) {
+        BSTR text = nullptr;
+        settings.DescribeVolumeCalibration(c.channel, &text);
+        std::printf("  steps   %s\n", take(text).c_str());
+    }
 }
 
 // The recording with the calibrated channels' samples converted into their calibrated units.
@@ -457,11 +465,6 @@ int calibrate_main(const Arguments& arguments)
         if (const auto found = plan.models.find(kind); found != plan.models.end())
             apply(*settings.Get(), kind, found->second);
     for (const Calibration& calibration : plan.calibrations) calibrate(*settings.Get(), document, calibration);
-    if (plan.volume_channel) {
-        BSTR text = nullptr;
-        settings->BuildExpression(*plan.volume_channel, &text);
-        std::printf("volume expression  %s\n", take(text).c_str());
-    }
     if (const auto output = arguments.value("--output")) {
         Progress progress("writing " + *output);
         const kymora::Document calibrated = converted(document.recording(), plan.calibrations);

@@ -366,9 +366,17 @@ void check_analysis_ran(const ModuleAnalysis& analysis, const std::string& path)
                                  ") is flat in every record analysed, so it has no R waves: give their least height "
                                  "with --ecg-height, or find end-diastole from the pressure (--ed pressure)");
     const auto channel = analysis_channel(module);
-    if (const auto* refused = channel ? module.host_document().refusal(*channel) : nullptr)
+    if (const auto* refused = channel ? module.host_document().refusal(*channel) : nullptr) {
+        // An older document's ECG source withdrawn on load leaves its detector no argument.
+        const ComPtr<ITavrinSettings> settings = settings_of(module);
+        if (setting_text(*settings.Get(), SetupKind, 28) == "1" && setting_text(*settings.Get(), SetupKind, 29).empty())
+            throw std::runtime_error("the ECG event source of " + path +
+                                     " (setting 1.29) is empty, where it finds end-diastole at the R waves (setting "
+                                     "1.28): name the ECG channel with --ecg N, or find end-diastole from the "
+                                     "pressure with --ed pressure");
         throw std::runtime_error("the analysis cannot run: " + utf8(refused->reason) + " in " +
                                  utf8(refused->expression));
+    }
     if (analysis_expression(module).empty())
         throw std::runtime_error("the module's document did not analyse " + path +
                                  ": its set-up is incomplete (setting 1.39, or a channel unset)");

@@ -113,6 +113,7 @@ int workflow_main(const Arguments& arguments)
     OutputFiles files;
     files.protect(path);
     std::vector<std::string> written;
+    ClearedCalibrations cleared;
     calling_module([&] {
         const HostedView view(*find_view_class("workflow").Get(), *module, wide_path(path, "the file").filename().wstring(),
                               view_width, view_height, 96);
@@ -124,8 +125,10 @@ int workflow_main(const Arguments& arguments)
             const fs::path target = folder / (name + ".png");
             files.write(target, [&](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); });
             written.push_back(target.string());
-        });
+        }, cleared);
     });
+    for (const std::string& warning : cleared.warnings(*settings_of(*module).Get()))
+        std::fprintf(stderr, "kymora workflow: warning: %s\n", warning.c_str());
     const std::string settings = settings_listing(*settings_of(*module).Get(), false);
     files.write(folder / "settings.txt", [&](std::ostream& out) { out << settings; });
     written.push_back((folder / "settings.txt").string());

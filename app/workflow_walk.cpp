@@ -207,6 +207,13 @@ public:
         run_host_loop();
     }
 
+    // The set-up's pane is the first of every type's.
+    bool setup_open() const
+    {
+        const HWND pane = workflow_pane(view_.window(), 0);
+        return pane != nullptr && step_pane_of(pane) != nullptr;
+    }
+
 private:
     // Where `where` says of `window` once it lies in the window that scrolls the panes: a point
     // above or below it pages the window's scroll bar, as the user clicks it beside its thumb.
@@ -314,26 +321,37 @@ std::vector<WalkAction> read_walk(const std::filesystem::path& script)
 
 void play_walk(const std::vector<WalkAction>& actions, const std::string& script_name, const HostedView& view,
                const ModuleDocument& module,
-               const std::function<void(const std::string& name, const standin::Image& picture)>& shot)
+               const std::function<void(const std::string& name, const standin::Image& picture)>& shot,
+               ClearedCalibrations& cleared)
 {
     const Walk walk(view, module);
     WalkOutcome outcome(module);
+    const ComPtr<ITavrinSettings> settings = settings_of(module);
     for (const WalkAction& action : actions) {
         try {
             outcome.before_action();
-            switch (action.kind) {
-            case WalkAction::Kind::pane: walk.pane(action.step); break;
-            case WalkAction::Kind::select: walk.select(action.from, action.to); break;
-            case WalkAction::Kind::click: walk.click(action.control); break;
-            case WalkAction::Kind::enter: walk.enter(action.control, action.text); break;
-            case WalkAction::Kind::choose: walk.choose(action.control, action.text); break;
-            case WalkAction::Kind::key: walk.key(action.control, action.key); break;
-            case WalkAction::Kind::wait:
-                standin::advance_clock(action.milliseconds);
-                run_host_loop();
-                break;
-            case WalkAction::Kind::shot: shot(action.name, view.paint()); break;
-            }
+            const auto act = [&] {
+                switch (action.kind) {
+                case WalkAction::Kind::pane: walk.pane(action.step); break;
+                case WalkAction::Kind::select: walk.select(action.from, action.to); break;
+                case WalkAction::Kind::click: walk.click(action.control); break;
+                case WalkAction::Kind::enter: walk.enter(action.control, action.text); break;
+                case WalkAction::Kind::choose: walk.choose(action.control, action.text); break;
+                case WalkAction::Kind::key: walk.key(action.control, action.key); break;
+                case WalkAction::Kind::wait:
+                    standin::advance_clock(action.milliseconds);
+                    run_host_loop();
+                    break;
+                case WalkAction::Kind::shot: shot(action.name, view.paint()); break;
+                }
+            };
+            // A set-up choice takes back the steps that rest on it without a word, as its --set
+            // would; what a step's own pane clears is what the user cleared.
+            if (walk.setup_open())
+                cleared.record(*settings.Get(), -1, -1,
+                               script_name + ":" + std::to_string(action.line) + " `" + action.source + "`", act);
+            else
+                act();
             outcome.check_action();
         } catch (const std::runtime_error& error) {
             throw std::runtime_error(script_name + ":" + std::to_string(action.line) + ": `" + action.source +

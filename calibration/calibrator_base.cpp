@@ -260,7 +260,9 @@ HRESULT CalibratorBase::Load(VSK::BinIStream& stream, std::wstring* why)
         if (FAILED(factory->ReadUnits(&stream, units.ReleaseAndGetAddressOf())) || !units) {
             // The host's reason, when it gives one: a text it does not keep.
             const std::wstring hostWhy = MOX::FailureDescription(factory.Get(), IID_IHostUnitsFactory);
-            return refuse(BadBlock, L"of their " + entry + L" (channel " + std::to_wstring(channel) +
+            // The stored word counts from 0; a user counts channels from 1.
+            return refuse(BadBlock, L"of their " + entry + L" (channel " +
+                                        std::to_wstring(static_cast<long long>(channel) + 1) +
                                         L") do not read" + (hostWhy.empty() ? L"" : L": " + hostWhy));
         }
         read.insert_or_assign(channel, units);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -129,6 +130,79 @@ TEST_F(CalibrateCommand, TakesEveryValueInTheUnitTheChannelShows)
         // double: far within a millionth.
         for (std::size_t i = 0; i < volume.size(); ++i)
             EXPECT_NEAR(volume[i], c.expected[i], 1e-6 * std::max(1.0, std::abs(c.expected[i]))) << i;
+    }
+}
+
+// The text with its channel reference as x and each number as #, and the numbers in order.
+struct NumberedText {
+    std::string shape;
+    std::vector<double> numbers;
+};
+
+NumberedText Numbered(std::string text)
+{
+    for (std::size_t at = text.find("ch(2, \"base\")"); at != std::string::npos; at = text.find("ch(2, \"base\")"))
+        text.replace(at, 13, "x");
+    static const std::regex number(R"(-?[0-9]+(\.[0-9]+)?(e[-+]?[0-9]+)?)");
+    NumberedText numbered;
+    std::size_t last = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), number); it != std::sregex_iterator(); ++it) {
+        numbered.shape += text.substr(last, static_cast<std::size_t>(it->position()) - last) + "#";
+        numbered.numbers.push_back(std::stod(it->str()));
+        last = static_cast<std::size_t>(it->position() + it->length());
+    }
+    numbered.shape += text.substr(last);
+    return numbered;
+}
+
+// The volume channel's block names every step that makes its volume, each with its numbers, in
+// the words of analyze's method line, after the calculation text of the raw and cuvette lines in
+// their base unit: the conductance of workflow 6 in S before the prefix, rho, saline and alpha,
+// the volume of workflow 5 in L before the prefix, saline and alpha. It printed that text alone
+// as the "volume expression". Channel 2 is read in mS: the conductance 3 x + 2 mS is
+// 0.003 x + 0.002 S.
+TEST_F(CalibrateCommand, TheVolumeChannelsStepsNameTheWholeVolume)
+{
+    const std::vector<std::string> setup = {"--pressure", "1:0.5,0,10.5,100", "--volume", "2", "--conductance",
+                                            "1,5,3,11", "--saline", "0.05", "--alpha", "0.5"};
+    const struct {
+        const char* what;
+        std::vector<std::string> options;
+        std::string shape;
+        std::vector<double> numbers;
+    } cases[] = {
+        // mL = L² ρ G[S] × 10^6 = L² ρ G[mS] / 0.001.
+        {"workflow 6",
+         {"--workflow", "6", "--rho", "0.005,1.4"},
+         "(# * x + #) S, the conductance line of x in mS; in mS, divided by #; in mL by rho, times the segment "
+         "length # m squared and the resistivity # ohm-m, divided by #; less the parallel volume # mL; divided by "
+         "alpha #",
+         {0.003, 0.002, 0.001, 0.005, 1.4, 0.001, 0.05, 0.5}},
+        // 500 µL per mS + 250 µL: 0.5 L per S + 0.00025 L.
+        {"workflow 5",
+         {"--workflow", "5", "--cuvette", "500,250"},
+         "(# * (# * x + #) + #) L, the conductance line and then the cuvette line of x in mS; in \u00B5L, divided "
+         "by #; less the parallel volume # \u00B5L; divided by alpha #",
+         {0.5, 0.003, 0.002, 0.00025, 1e-6, 0.05, 0.5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> words = {"calibrate", recording};
+        words.insert(words.end(), setup.begin(), setup.end());
+        words.insert(words.end(), c.options.begin(), c.options.end());
+        const Outcome run = kymora(words);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_FALSE(Mentions(run.out, "volume expression")) << run.out;
+        const std::string label = "\n  steps   ";
+        const std::size_t at = run.out.find(label);
+        ASSERT_NE(at, std::string::npos) << run.out;
+        const std::size_t start = at + label.size();
+        const NumberedText steps = Numbered(run.out.substr(start, run.out.find('\n', start) - start));
+        EXPECT_EQ(steps.shape, c.shape);
+        ASSERT_EQ(steps.numbers.size(), c.numbers.size());
+        // The lines' numbers are worked out from the points in double: a few ulps.
+        for (std::size_t i = 0; i < c.numbers.size(); ++i)
+            EXPECT_NEAR(steps.numbers[i], c.numbers[i], 1e-12 * c.numbers[i]) << i;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/storage/layout.h"
 #include "kymora/documentfile/document_file.h"
 #include "kymora/documentfile/memory_store.h"
+#include "kymora/documentfile/tests/retyped_entry.h"
 #include "kymora/recording_file.h"
 #include "kymora/utf8.h"
 #include "simulator/beat_simulator.h"
@@ -260,6 +261,26 @@ TEST_F(DocumentFileThroughKymora, ACutFileFailsNamingTheCode)
         EXPECT_NE(run.err.find("cut.kyd"), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("VSKBOOTLOG"), std::string::npos) << "kymora's message alone: " << run.err;
     }
+}
+
+// A document whose module storage is typed as a stream is refused naming it by every command
+// that opens it, and nothing is saved: it opened with the module's defaults, and a save wrote a
+// fresh storage in its place.
+TEST_F(DocumentFileThroughKymora, AStreamWhereTheModulesStorageBelongsIsRefusedNamingIt)
+{
+    const std::string changed = Out("stream.kyd");
+    put(changed, document_file_tests::with_entry_typed(bytes_of(document), L"Tavrin Document", VSK::kEntryTypeStream));
+    const std::string why = changed + ": the file holds a stream Tavrin Document, where only a module's storage "
+                                      "belongs beside the file's own streams (Recording, Host state)\n";
+    const Outcome listed = kymora({"settings", changed});
+    EXPECT_EQ(listed.status, 1);
+    EXPECT_EQ(listed.err, "kymora settings: " + why);
+    const Outcome saved = kymora(
+        {"workflow", changed, "--script", Script("wait.txt", "wait 1\n"), "-o", Out("again"), "--save", Out("again.kyd")});
+    EXPECT_EQ(saved.status, 1);
+    EXPECT_EQ(saved.err, "kymora workflow: " + why);
+    EXPECT_FALSE(std::filesystem::exists(Out("again.kyd")));
+    EXPECT_FALSE(std::filesystem::exists(Out("again")));
 }
 
 // The saved file's bytes with its root stream `name` given `bytes`; the rest copied as it is.

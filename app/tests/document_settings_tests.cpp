@@ -93,6 +93,27 @@ protected:
         return listed.out;
     }
 
+    // The recording analysed with end-diastole at the R waves of its ECG, saved as the version
+    // that took $'1.29=CMPeakDet(ch3, 0.5, 0)\n' from --set wrote it: the text with its line feed.
+    std::string OlderEcgDocument()
+    {
+        const std::string saved = Out("ecg.kyd");
+        const Outcome run =
+            kymora({"analyze", Write("mouse.csv", recording), "-o", Out("run"), "--ecg", "3", "--save", saved});
+        EXPECT_EQ(run.status, 0) << run.err;
+        kymora::DocumentFile file = kymora::read_document_file(saved);
+        recording = std::move(file.recording);
+        std::string state;
+        std::string setup;
+        for (const kymora::ModuleStream& stream : file.streams) (stream.index == 0 ? state : setup) = stream.bytes;
+        const std::string typed = RecordBytes(false).Text(L"CMPeakDet(ch3, 0.5, 0)").Get();
+        const std::size_t at = state.find(typed);
+        EXPECT_NE(at, std::string::npos);
+        if (at != std::string::npos)
+            state.replace(at, typed.size(), RecordBytes(false).Text(L"CMPeakDet(ch3, 0.5, 0)\n").Get());
+        return Document("older.kyd", state, setup);
+    }
+
     kymora::Document recording;
 };
 
@@ -312,21 +333,7 @@ TEST_F(DocumentSettings, RefusedRecordsFailTheAnalysisWithTheirCodes)
 // saved then opens without a word. It was refused, and the document no longer opened.
 TEST_F(DocumentSettings, AnEcgSourceOfTwoLinesSavedBeforeIsWithdrawnAndTheDocumentOpens)
 {
-    const std::string saved = Out("ecg.kyd");
-    const Outcome run =
-        kymora({"analyze", Write("mouse.csv", recording), "-o", Out("run"), "--ecg", "3", "--save", saved});
-    ASSERT_EQ(run.status, 0) << run.err;
-    kymora::DocumentFile file = kymora::read_document_file(saved);
-    recording = std::move(file.recording);
-    std::string state;
-    std::string setup;
-    for (const kymora::ModuleStream& stream : file.streams) (stream.index == 0 ? state : setup) = stream.bytes;
-    // The text's record as that version wrote the text it took.
-    const std::string typed = RecordBytes(false).Text(L"CMPeakDet(ch3, 0.5, 0)").Get();
-    const std::size_t at = state.find(typed);
-    ASSERT_NE(at, std::string::npos);
-    state.replace(at, typed.size(), RecordBytes(false).Text(L"CMPeakDet(ch3, 0.5, 0)\n").Get());
-    const std::string older = Document("older.kyd", state, setup);
+    const std::string older = OlderEcgDocument();
 
     const Outcome opened = kymora({"settings", older});
     EXPECT_EQ(opened.status, 0) << opened.err;
@@ -342,6 +349,29 @@ TEST_F(DocumentSettings, AnEcgSourceOfTwoLinesSavedBeforeIsWithdrawnAndTheDocume
     EXPECT_EQ(reopened.status, 0);
     EXPECT_EQ(reopened.err, "");
     EXPECT_EQ(Listed(reopened.out, 1, 29), "CMPeakDet(ch3, 0.5, 0)");
+}
+
+// Analysed as it was saved, with end-diastole at the R waves of the source its text was
+// withdrawn from, such a document is refused naming the empty source and the options that give
+// one; it was refused with the calculation engine's words on an argument of the analyser's
+// expression.
+TEST_F(DocumentSettings, AnAnalysisOfAWithdrawnEcgSourceIsRefusedNamingTheSourceAndTheWayOn)
+{
+    const std::string older = OlderEcgDocument();
+
+    const Outcome refused = kymora({"analyze", older, "-o", Out("refused")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(Has(refused.err, "warning: " + older + ": Setting 1.29 is withdrawn to its default")) << refused.err;
+    EXPECT_TRUE(Has(refused.err, "kymora analyze: the ECG event source of " + older +
+                                     " (setting 1.29) is empty, where it finds end-diastole at the R waves (setting "
+                                     "1.28): name the ECG channel with --ecg N, or find end-diastole from the pressure "
+                                     "with --ed pressure\n"))
+        << refused.err;
+    EXPECT_FALSE(Has(refused.err, "argument 1 is empty")) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(Out("refused")));
+
+    const Outcome pressure = kymora({"analyze", older, "-o", Out("pressure"), "--ed", "pressure"});
+    EXPECT_EQ(pressure.status, 0) << pressure.err;
 }
 
 // Counts read from a stream bound nothing: a list longer than the stream is refused before

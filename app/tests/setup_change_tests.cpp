@@ -254,9 +254,9 @@ TEST_F(SetUpChange, TheNewPressureChannelsLoopsAreAnalysedAgain)
 
 // A change of the workflow (1.34), its type (1.0) or the volume channel (1.2) that takes back a
 // volume calibration's applied flag says so at the door that made it (render's Loop View turns
-// off a workflow on with no type), as a calibration stored where the workflow does not apply it
-// is said to be, also once a value of its step is stored again; a flag applied again, or
-// cleared by the user, is not.
+// off a workflow on with no type; a walk's choice in the set-up pane, named by its line), as a
+// calibration stored where the workflow does not apply it is said to be, also once a value of
+// its step is stored again; a flag applied again, or cleared by the user, is not.
 TEST_F(SetUpChange, ACalibrationTheChangeTookBackIsSaidToBeStoredNotApplied)
 {
     const std::string base = Out("two.kyd");
@@ -277,9 +277,19 @@ TEST_F(SetUpChange, ACalibrationTheChangeTookBackIsSaidToBeStoredNotApplied)
     const std::string off = saved("off.kyd", "0", {"6.18=1e-6", "6.19=true"});
     const std::string none = saved("none.kyd", "0", {"1.34=true", "6.18=1e-6", "6.19=true"});
     const std::string five = saved("five.kyd", "5", {"6.18=1e-6", "6.19=true", "10.42=0.7", "10.43=true"});
+    // Workflow 1 with every volume step applied, as the steps store them (siemens, litres).
+    const std::string one = saved("one.kyd", "1", {"3.8=1e-5", "3.9=0.001", "3.10=3e-5", "3.11=0.003", "3.12=true",
+                                                   "5.15=0.01", "5.16=0", "5.17=true", "6.18=1e-6", "6.19=true",
+                                                   "10.42=0.7", "10.43=true"});
+    const std::string volume_b = Script("volume-b.txt", "pane setup\nchoose 1006 Volume B\nwait 200\n");
+    const std::string large = Script("large.txt", "pane setup\nchoose 1070 ZOZU Ultra - Large mammal\nwait 200\n");
+    const std::string conductance = "the conductance calibration (3.12) is stored, not applied: ";
+    const std::string cuvette = "the cuvette calibration (5.17) is stored, not applied: ";
     const std::string saline = "the saline calibration (6.19) is stored, not applied: ";
     const std::string alpha = "the alpha calibration (10.43) is stored, not applied: ";
     const auto cleared = [](const std::string& word) { return word + " cleared its applied flag\n"; };
+    const std::string chose_volume_b = volume_b + ":2 `choose 1006 Volume B`";
+    const std::string chose_large = large + ":2 `choose 1070 ZOZU Ultra - Large mammal`";
     const struct {
         std::vector<std::string> words;
         std::vector<std::string> said;
@@ -296,6 +306,14 @@ TEST_F(SetUpChange, ACalibrationTheChangeTookBackIsSaidToBeStoredNotApplied)
         {{"settings", five, "--set", "1.2=2"}, {"kymora settings: warning: " + alpha + cleared("--set 1.2=2")}},
         {{"analyze", five, "--volume", "3", "-o", Out("volume")},
          {"kymora analyze: warning: " + alpha + cleared("--volume")}},
+        {{"workflow", one, "--script", volume_b, "-o", Out("pane-volume")},
+         {"kymora workflow: warning: " + conductance + cleared(chose_volume_b),
+          "kymora workflow: warning: " + cuvette + cleared(chose_volume_b),
+          "kymora workflow: warning: " + saline + cleared(chose_volume_b),
+          "kymora workflow: warning: " + alpha + cleared(chose_volume_b)}},
+        {{"workflow", one, "--script", large, "-o", Out("pane-type")},
+         {"kymora workflow: warning: " + saline + cleared(chose_large),
+          "kymora workflow: warning: " + alpha + cleared(chose_large)}},
         {{"settings", off, "--set", "1.34=true", "--set", "6.18=2e-6"},
          {"kymora settings: warning: " + saline + cleared("--set 1.34=true")}},
         {{"settings", off, "--set", "1.34=true", "--set", "1.34=false", "--set", "6.19=true"}, {}},

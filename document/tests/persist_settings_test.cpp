@@ -353,12 +353,17 @@ TEST_F(PersistedSettings, RecordsThatDoNotReadAreRefusedWithTheirCodeAndWhy)
          Corrupt,
          L"the volume calibrator's channel units have a count of channels, 1, more than the 0 bytes left of the stream "
          L"can hold"},
-        // As the host state keeps a unit: the host's read refuses it and says why.
+        // As the host state keeps a unit: the host's read refuses it and says why. The stored
+        // channel word counts from 0; the refusal counts from 1, as every other text does.
         {"calibrator units whose unit holds a line feed", 0,
          RecordBytes().Words({22, 0, 1, 1, 1}).Bytes(unitsOf(L"V\n").Get()).Words({1, 1, 0, 1, 0x80000000, 22}).Get(),
          Corrupt,
-         L"the volume calibrator's channel units of their entry 1 of 1 (channel 1) do not read: the raw unit holds a "
+         L"the volume calibrator's channel units of their entry 1 of 1 (channel 2) do not read: the raw unit holds a "
          L"line feed"},
+        {"calibrator units of the last channel word whose unit holds a line feed", 0,
+         RecordBytes().Words({22, 0, 1, 1, 0xFFFFFFFF}).Bytes(unitsOf(L"V\n").Get()).Get(), Corrupt,
+         L"the volume calibrator's channel units of their entry 1 of 1 (channel 4294967296) do not read: the raw unit "
+         L"holds a line feed"},
         {"calibrator units closing wrongly", 0, RecordBytes().Words({22, 0, 1, 0, 1, 1, 0, 3}).Get(), Corrupt,
          L"the pressure calibrator's channel units close with 3 where their version 1 belongs"},
         {"no bound channel", 0, calibrators().Get(), Corrupt, L"the record ends before its bound channel"},

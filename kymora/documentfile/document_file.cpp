@@ -204,7 +204,15 @@ DocumentFile read_from(Store& store)
     std::vector<std::wstring> modules;
     for (const auto& entry : entries(*root.Get())) {
         const std::wstring& module = entry.first;
-        if (entry.second != STGTY_STORAGE) continue;
+        if (entry.second != STGTY_STORAGE) {
+            // A module's storage typed as a stream would reach no module, and a save would write
+            // a fresh one in its place.
+            if (is_module_name(module))
+                throw DocumentFileError("the file holds a stream " + encode_utf8(module) +
+                                        ", where only a module's storage belongs beside the file's own streams "
+                                        "(Recording, Host state)");
+            continue;
+        }
         // A damaged directory can list a name twice; the writer never does.
         if (!is_module_name(module) || std::any_of(modules.begin(), modules.end(), [&](const std::wstring& known) {
                 return same_module(known, module);

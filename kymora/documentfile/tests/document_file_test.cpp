@@ -6,6 +6,7 @@
 #include "foundation/storage/compound_file.h"
 #include "foundation/storage/layout.h"
 #include "kymora/documentfile/memory_store.h"
+#include "kymora/documentfile/tests/retyped_entry.h"
 #include "kymora/record.h"
 #include "platform/com/com_ptr.h"
 
@@ -169,6 +170,30 @@ TEST(DocumentFile, RefusesModuleStoragesTheWriterCouldNotKeepApart)
         EXPECT_THROW(parse_document_file(renamed_module(name)), DocumentFileError);
     }
     EXPECT_EQ(parse_document_file(renamed_module(L"Ok12")).streams.size(), 2u);
+}
+
+// A stream where a module's storage belongs would reach no module, which would start anew and
+// save a fresh storage in its place: refused naming it, as an entry of no known type is.
+TEST(DocumentFile, RefusesAStreamWhereAModulesStorageBelongs)
+{
+    const std::string bytes = document_file_bytes(two_records(), streams);
+    for (const std::wstring module : {L"Tavrin", L"Other"}) {
+        SCOPED_TRACE(std::string(module.begin(), module.end()));
+        try {
+            const DocumentFile read =
+                parse_document_file(document_file_tests::with_entry_typed(bytes, module, VSK::kEntryTypeStream));
+            ADD_FAILURE() << "read, with " << read.streams.size() << " streams";
+        } catch (const DocumentFileError& refused) {
+            EXPECT_EQ(std::string(refused.what()),
+                      "the file holds a stream " + std::string(module.begin(), module.end()) +
+                          ", where only a module's storage belongs beside the file's own streams (Recording, Host "
+                          "state)");
+        }
+    }
+    EXPECT_EQ(parse_document_file(document_file_tests::with_entry_typed(bytes, L"Other", VSK::kEntryTypeStorage))
+                  .streams.size(),
+              streams.size())
+        << "a storage typed as one reads";
 }
 
 // A conversion no calibration makes (a scale of 0, subnormal or not finite, one that gives the
