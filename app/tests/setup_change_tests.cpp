@@ -50,6 +50,31 @@ kymora::Document TwoVolumeChannels(const simulator::Simulation& s)
     return WithThirdChannel(s, L"Volume B", L"mL", millilitres);
 }
 
+// Every loop's Ved in the loops.csv of `out`, in mL, is `volume` of the mL channel's (the third)
+// sample at its start.
+void ExpectEveryVedOfTheMillilitreChannel(const std::filesystem::path& out, const kymora::Document& raw,
+                                          const std::function<double(double)>& volume)
+{
+    const auto loops = testing::Table(out / "loops.csv");
+    ASSERT_GT(loops.size(), 10u) << "the occlusion's beats";
+    const std::size_t start = testing::Column(loops, "Start"), ved = testing::Column(loops, "Ved ");
+    EXPECT_EQ(loops[0][ved], "Ved (mL)");
+    const kymora::SampleStore& samples = raw.record(0).channel(2).samples;
+    std::vector<float> millilitres(samples.size());
+    samples.read(0, millilitres);
+    for (std::size_t row = 1; row < loops.size(); ++row) {
+        SCOPED_TRACE("loop " + loops[row][1]);
+        const auto tick = static_cast<std::size_t>(std::lround(std::stod(loops[row][start]) / 0.001));
+        ASSERT_LT(tick, millilitres.size());
+        // The published volume is the calibrated sample, a float (half a place, 2^-24), printed
+        // to ten digits; the units' line through its two points' texts adds some 1e-13 mL, far
+        // below.
+        const double expected = volume(millilitres[tick]);
+        EXPECT_NEAR(std::stod(loops[row][ved]), expected,
+                    (testing::float_rounding + testing::printed) * std::fabs(expected));
+    }
+}
+
 // A change of the volume channel, by `analyze --volume`, `--set 1.2` and the set-up pane: the
 // loops' volumes are the new channel's samples through the steps the method line names, and no
 // others. Each workflow state with its calibrations applied on the µL channel, as the steps
@@ -136,24 +161,7 @@ TEST_F(SetUpChange, TheNewVolumeChannelCarriesTheStepsTheMethodLineNames)
             else
                 EXPECT_TRUE(line.ends_with("; " + state.steps)) << line;
 
-            const auto loops = testing::Table(out / "loops.csv");
-            ASSERT_GT(loops.size(), 10u) << "the occlusion's beats";
-            const std::size_t start = testing::Column(loops, "Start"), ved = testing::Column(loops, "Ved ");
-            EXPECT_EQ(loops[0][ved], "Ved (mL)");
-            const kymora::SampleStore& samples = raw.record(0).channel(2).samples;
-            std::vector<float> millilitres(samples.size());
-            samples.read(0, millilitres);
-            for (std::size_t row = 1; row < loops.size(); ++row) {
-                SCOPED_TRACE("loop " + loops[row][1]);
-                const auto tick = static_cast<std::size_t>(std::lround(std::stod(loops[row][start]) / 0.001));
-                ASSERT_LT(tick, millilitres.size());
-                // The published volume is the calibrated sample, a float (half a place, 2^-24),
-                // printed to ten digits; the units' line through its two points' texts adds
-                // some 1e-13 mL, far below.
-                const double expected = state.volume(millilitres[tick]);
-                EXPECT_NEAR(std::stod(loops[row][ved]), expected,
-                            (testing::float_rounding + testing::printed) * std::fabs(expected));
-            }
+            ExpectEveryVedOfTheMillilitreChannel(out, raw, state.volume);
         }
     }
 }
@@ -201,22 +209,7 @@ TEST_F(SetUpChange, ADocumentSavedWithTheVolumeChannelChangedUnboundOpensWithThe
     const std::string line = testing::VolumeLine(folder / "older" / "summary.csv");
     EXPECT_TRUE(line.starts_with("# volume: channel 3 (Volume B, mL), calibrated as ")) << line;
     EXPECT_TRUE(line.ends_with("; less the parallel volume 0.002 mL")) << line;
-    const auto loops = testing::Table(folder / "older" / "loops.csv");
-    ASSERT_GT(loops.size(), 10u) << "the occlusion's beats";
-    const std::size_t start = testing::Column(loops, "Start"), ved = testing::Column(loops, "Ved ");
-    EXPECT_EQ(loops[0][ved], "Ved (mL)");
-    const kymora::SampleStore& samples = raw.record(0).channel(2).samples;
-    std::vector<float> millilitres(samples.size());
-    samples.read(0, millilitres);
-    for (std::size_t row = 1; row < loops.size(); ++row) {
-        SCOPED_TRACE("loop " + loops[row][1]);
-        const auto tick = static_cast<std::size_t>(std::lround(std::stod(loops[row][start]) / 0.001));
-        ASSERT_LT(tick, millilitres.size());
-        // The calibrated sample, a float (half a place), printed to ten digits.
-        const double expected = millilitres[tick] - 0.002;
-        EXPECT_NEAR(std::stod(loops[row][ved]), expected,
-                    (testing::float_rounding + testing::printed) * std::fabs(expected));
-    }
+    ExpectEveryVedOfTheMillilitreChannel(folder / "older", raw, [](double ml) { return ml - 0.002; });
 }
 
 // A change of the pressure channel in the set-up pane: loops analysed on the old channel are
