@@ -69,7 +69,8 @@ std::string settings_help()
         "records separated by '; ', each 'value w1 w2 w3 w4 {ids}'; a bolus's\n"
         "                        value (6.40) within the parallel conductance's range",
         "whole numbers separated by spaces; the Hemodynamics Table's\n"
-        "                        parameters (12.55) are 0 to 31, 0 (the loop's number) among them",
+        "                        parameters (12.55) are 0 to 31, 0 (the loop's number) among them,\n"
+        "                        added when not typed",
         "two whole numbers: sample offset, then record; both 0 or more for\n"
         "                        the analysis region (settings 1.59, 1.60)",
         "whole numbers separated by spaces",

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/tavrin_document.h"
 #include "host/tavrin_settings_interface.h"
@@ -228,24 +230,37 @@ TEST_F(SettingsInterface, TakesTheEcgSourceOnlyAsOneLine)
 
 // The Hemodynamics Table's parameters (12.55) are taken as its record holds them: numbers 1 to
 // 31, one byte each, and 0, the loop's number, which the record never stores and a loaded set
-// always holds. Any other number, or a set without 0, is refused naming the range and leaves
-// the stored set; what is taken is what the record keeps.
+// always holds: a set typed without 0 is taken with it, as its load gives it back. Any other
+// number is refused naming the range and leaves the stored set; what is taken is what the
+// record keeps.
 TEST_F(SettingsInterface, TakesTheTableParametersOnlyAsTheRecordHoldsThem)
 {
     const std::wstring before = Text(12, 55);
-    for (const wchar_t* text : {L"0 99", L"0 -1", L"-2", L"0 32", L"0 31 32", L"-1 5", L"5", L""}) {
+    for (const wchar_t* text : {L"0 99", L"0 -1", L"-2", L"0 32", L"0 31 32", L"-1 5", L"5 32"}) {
         std::wstring why;
         EXPECT_EQ(Set(12, 55, text, &why), DISP_E_OVERFLOW) << text;
         EXPECT_EQ(why, L"Out of Range: The parameters must be numbers from 0 to 31, 0 (the loop's number) among them.");
         EXPECT_EQ(Text(12, 55), before);
     }
-    ASSERT_EQ(Set(12, 55, L"31 0 1 5"), S_OK);
-    EXPECT_EQ(Text(12, 55), L"0 1 5 31");
-    // The two flags, then parameters 1 to 31.
-    std::string shown = "01 00";
-    for (int parameter = 1; parameter <= 31; ++parameter)
-        shown += parameter == 1 || parameter == 5 || parameter == 31 ? " 01" : " 00";
-    EXPECT_EQ(Hex(Record(12, PrimaryRecord)), shown);
+    const struct {
+        const wchar_t* typed;
+        const wchar_t* held;
+        std::vector<int> stored;
+    } taken[] = {
+        {L"31 0 1 5", L"0 1 5 31", {1, 5, 31}},
+        {L"31 1 5", L"0 1 5 31", {1, 5, 31}},
+        {L"5", L"0 5", {5}},
+        {L"", L"0", {}},
+    };
+    for (const auto& [typed, held, stored] : taken) {
+        ASSERT_EQ(Set(12, 55, typed), S_OK) << typed;
+        EXPECT_EQ(Text(12, 55), held) << typed;
+        // The two flags, then parameters 1 to 31.
+        std::string shown = "01 00";
+        for (int parameter = 1; parameter <= 31; ++parameter)
+            shown += std::ranges::find(stored, parameter) != stored.end() ? " 01" : " 00";
+        EXPECT_EQ(Hex(Record(12, PrimaryRecord)), shown) << typed;
+    }
 }
 
 TEST_F(SettingsInterface, CommitsOrSaysWhyNot)
