@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/tavrin_document.h"
@@ -261,6 +262,53 @@ TEST_F(SettingsInterface, TakesTheTableParametersOnlyAsTheRecordHoldsThem)
             shown += std::ranges::find(stored, parameter) != stored.end() ? " 01" : " 00";
         EXPECT_EQ(Hex(Record(12, PrimaryRecord)), shown) << typed;
     }
+}
+
+// The change signal of the dual-channel calibrations (17.94, 18.94) relays a change and rests at
+// 94; no record holds it, so a typed value but its rest is refused.
+TEST_F(SettingsInterface, TakesTheChangeSignalOnlyAtItsRest)
+{
+    for (const LONG kind : {17, 18}) {
+        std::wstring why;
+        EXPECT_EQ(Set(kind, 94, L"8", &why), DISP_E_OVERFLOW) << kind;
+        EXPECT_EQ(why, L"Out of Range: The change signal is not a setting one stores: it names the setting that "
+                       L"changed to the dual-channel panes while they are told, and rests at 94.");
+        EXPECT_EQ(Set(kind, 94, L"94"), S_OK) << kind;
+        EXPECT_EQ(Text(kind, 94), L"94");
+    }
+}
+
+// The known-volume record keeps the four volumes of its mode: another volume, but a blank (what
+// the record reads back for it), is one a save would drop, as the mode held now decides.
+TEST_F(SettingsInterface, SaysWhetherTheRecordsKeepTheValueASettingHolds)
+{
+    const auto kept = [&](LONG kind, LONG id, std::wstring* why = nullptr) {
+        BSTR title = nullptr;
+        BSTR reason = nullptr;
+        const HRESULT answer = settings->IsSettingKept(kind, id, &title, &reason);
+        const std::wstring said = Take(title) + L": " + Take(reason);
+        if (why != nullptr) *why = said;
+        return answer;
+    };
+    ASSERT_EQ(Set(14, 67, L"12"), S_OK);
+    std::wstring why;
+    EXPECT_EQ(kept(14, 67, &why), S_FALSE);
+    EXPECT_EQ(why, L"Out of Range: The volume belongs to another known-volume mode than the one set, 0 (ESV and "
+                   L"EDV): modes 1 (ESV and SV) and 2 (EDV and SV) keep it.");
+    EXPECT_EQ(kept(14, 70), S_OK) << "blank";
+    EXPECT_EQ(kept(14, 65), S_OK);
+    ASSERT_EQ(Set(14, 63, L"1"), S_OK);
+    EXPECT_EQ(kept(14, 67), S_OK);
+    ASSERT_EQ(Set(14, 66, L"3"), S_OK);
+    EXPECT_EQ(kept(14, 66, &why), S_FALSE);
+    EXPECT_EQ(why, L"Out of Range: The volume belongs to another known-volume mode than the one set, 1 (ESV and "
+                   L"SV): modes 0 (ESV and EDV) and 2 (EDV and SV) keep it.");
+    ASSERT_EQ(Set(14, 63, L"2"), S_OK);
+    EXPECT_EQ(kept(14, 66), S_OK);
+    EXPECT_EQ(kept(14, 63), S_OK);
+    EXPECT_EQ(kept(17, 94), S_OK);
+    for (const auto& [kind, id] : {std::pair<LONG, LONG>{14, 1}, {14, 95}, {14, -1}, {20, 1}})
+        EXPECT_EQ(kept(kind, id), E_INVALIDARG) << kind << "." << id;
 }
 
 TEST_F(SettingsInterface, CommitsOrSaysWhyNot)
