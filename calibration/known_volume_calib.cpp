@@ -82,14 +82,13 @@ std::optional<IdStringPair> KnownVolumeCalib::WhyNotKept(std::int32_t id) const
     const auto volume = static_cast<std::size_t>(id - FirstVolumeId);
     if (id < FirstVolumeId || volume >= m_state.volumes.size()) return std::nullopt;
     if (IsNoValueNaN(m_state.volumes[volume]) || ModeKeeps(m_state.mode, volume)) return std::nullopt;
-    const auto named = [](std::int32_t mode) {
-        return VSK::String::ConstructFromResource(VSK::ModuleInstance(), FirstModeName + static_cast<UINT>(mode), true);
-    };
+    const auto resource = [](UINT id) { return VSK::String::ConstructFromResource(VSK::ModuleInstance(), id, true); };
+    const auto named = [&](std::int32_t mode) { return resource(FirstModeName + static_cast<UINT>(mode)); };
     VSK::OFormatStringStream text(VolumeOfAnotherModeText);
     text << m_state.mode << named(m_state.mode);
     for (std::int32_t mode = 0; mode < ModeCount; ++mode)
         if (ModeKeeps(mode, volume)) text << mode << named(mode);
-    return IdStringPair(VSK::String::ConstructFromResource(VSK::ModuleInstance(), OutOfRangeCaption, true), text.Str());
+    return IdStringPair(resource(OutOfRangeCaption), text.Str());
 }
 
 bool KnownVolumeCalib::LoadState(VSK::BinIStream& stream, std::int32_t)
