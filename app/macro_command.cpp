@@ -51,9 +51,10 @@ std::string macro_help()
            "analyses the region its settings set up, reads each CALL (docs/macros.md) and, in\n"
            "order, has its command make its message from the arguments, prints the message's\n"
            "record (id, flags, type descriptor, values), the view type it is addressed to and\n"
-           "the call the command writes for it, then delivers the message to the document and\n"
-           "says whether the document handled it. With --save the document, after every call,\n"
-           "is written to DOC, so that the calls' effect can be seen ('kymora settings DOC').\n"
+           "the call the command writes for it (a text's control characters as \\xNN, as a\n"
+           "refusal shows them), then delivers the message to the document and says whether\n"
+           "the document handled it. With --save the document, after every call, is written\n"
+           "to DOC, so that the calls' effect can be seen ('kymora settings DOC').\n"
            "\n"
            "CALL is [Document.]Name(arguments): numbers, texts in double quotes, True, False;\n"
            "a command without parameters takes the name of a view type (\"Loop View\") as its\n"
@@ -102,7 +103,8 @@ ComPtr<IMsgIdMessageClassObject> command_named(const std::wstring& name)
     return command;
 }
 
-// Id, flags, the type descriptor and each value: a number as its 32-bit words, a text quoted.
+// Id, flags, the type descriptor and each value: a number as its 32-bit words, a text quoted with
+// its control characters escaped.
 std::string record_text(IMessage* message)
 {
     ULONG id = 0, flags = 0;
@@ -123,7 +125,7 @@ std::string record_text(IMessage* message)
         if (code == VSK::MsgDataString) {
             IVSKString* value = nullptr;
             std::memcpy(&value, bytes + offset, sizeof value);
-            text += " \"" + utf8(kymora::calc::string_text(value)) + "\"";
+            text += " \"" + kymora::escaped(utf8(kymora::calc::string_text(value))) + "\"";
         } else {
             for (std::size_t word = 0; word < VSK::MsgDataValueSize(code); word += sizeof(ULONG)) {
                 ULONG value = 0;
@@ -153,14 +155,20 @@ std::string target_text(IMessage* message)
     return text;
 }
 
-// What the command writes of the message, its lines ending in one line feed each.
+// What the command writes of the message, its lines ending in their line feeds; a text value's
+// control characters escaped, as a refusal quotes them, so that each line prints as one.
 std::string call_text(IMsgIdMessageClassObject* command, IMessage* message)
 {
     macro::MacroTextWriter writer;
     const HRESULT written = command->GetMessageText(0, message, &writer, 0);
     if (FAILED(written))
         throw std::runtime_error("the command writes no call: " + kymora::hresult_text(written));
-    return utf8(writer.text());
+    std::string text;
+    for (const std::wstring& line : writer.lines()) {
+        const std::size_t end = line.find_last_not_of(L'\n') + 1;
+        text += kymora::escaped(utf8(line.substr(0, end))) + std::string(line.size() - end, '\n');
+    }
+    return text;
 }
 
 int list()

@@ -6,6 +6,7 @@
 #include "kymora/message_text.h"
 #include "platform/com/error_info.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <stdexcept>
@@ -118,6 +119,24 @@ void set_setting(ITavrinSettings& settings, const SettingChange& change)
                              kymora::escaped(kept) + ")" + (status.empty() ? "" : ": " + status));
 }
 
+namespace {
+
+// The last change of each setting, held to what the records keep.
+void require_kept(ITavrinSettings& settings, const std::vector<SettingChange>& changes)
+{
+    for (auto change = changes.begin(); change != changes.end(); ++change) {
+        const auto same = [&](const SettingChange& later) { return later.kind == change->kind && later.id == change->id; };
+        if (std::any_of(change + 1, changes.end(), same)) continue;
+        BSTR title = nullptr;
+        BSTR reason = nullptr;
+        const HRESULT kept = settings.IsSettingKept(change->kind, change->id, &title, &reason);
+        const std::string why = said(take(title), take(reason));
+        if (kept == S_FALSE) throw std::runtime_error(kymora::escaped(change->word) + ": " + why);
+    }
+}
+
+}  // namespace
+
 void set_settings(ITavrinSettings& settings, const std::vector<SettingChange>& changes, const std::string& command,
                   ClearedCalibrations cleared)
 {
@@ -127,6 +146,8 @@ void set_settings(ITavrinSettings& settings, const std::vector<SettingChange>& c
         cleared.record(settings, change.kind, change.id, change.word, [&] { set_setting(settings, change); });
         named.insert(change.kind);
     }
+    // Once every change is in: a list may set a known-volume mode after the volumes it keeps.
+    require_kept(settings, changes);
     std::vector<std::string> warnings = cleared.warnings(settings);
     for (std::string& warning : unapplied_calibrations(settings, before, named))
         warnings.push_back(std::move(warning));

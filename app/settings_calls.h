@@ -59,7 +59,9 @@ void commit_settings(ITavrinSettings& settings, LONG kind, const std::string& wo
 // it is not complete), with the model's status.
 void set_setting(ITavrinSettings& settings, const SettingChange& change);
 
-// Each change stored and published in order, as set_setting does; then, on standard error as
+// Each change stored and published in order, as set_setting does; once all are made,
+// std::runtime_error, starting with the word of a setting's last change, when the document's
+// records would not keep the value it holds (a save would drop it); then, on standard error as
 // "kymora COMMAND: warning: ...", each volume calibration whose applied flag they, or the
 // changes `cleared` holds already, took back, and each they leave stored while the document's
 // workflow does not apply it (unapplied_calibrations.h).

@@ -31,12 +31,15 @@ std::string settings_help()
         "commits that model. A value outside what the setting's model declares of it (an\n"
         "enumerator's list, the recording's channels, a range) is refused, as a document\n"
         "holding it is; a text of more than one line, which an older kymora saved as typed,\n"
-        "takes its default in a document, with a warning. Then prints, for each model kind,\n"
-        "every setting as KIND.ID with its name, type and value (setting 1.30, the minimum\n"
-        "peak height, is the one the other commands' help calls so), and the model's status\n"
-        "(0, or 1 with its title and text; a model that says only that its step is not\n"
-        "complete is listed with what it lacks: its applied or done flag that is false, or\n"
-        "the set-up's choices).\n"
+        "takes its default in a document, with a warning. Once every --set is made, a value\n"
+        "the document's records do not keep, which a save would drop, is refused too: a\n"
+        "known volume (14.65 to 14.70) that the known-volume mode then set (14.63) does not\n"
+        "use, so that a list may set a mode's volumes before the mode. Then prints, for\n"
+        "each model kind, every setting as KIND.ID with its name, type and value (setting\n"
+        "1.30, the minimum peak height, is the one the other commands' help calls so), and\n"
+        "the model's status (0, or 1 with its title and text; a model that says only that\n"
+        "its step is not complete is listed with what it lacks: its applied or done flag\n"
+        "that is false, or the set-up's choices).\n"
         "\n"
         "options:\n"
         "  --set KIND.ID=VALUE   a setting to change, e.g. --set 1.1=0 (pressure on the first\n"
@@ -46,7 +49,8 @@ std::string settings_help()
         "Values as the types take them:\n";
     const char* const forms[] = {
         "a whole number; where its model lists the values, one of them\n"
-        "                        (1.27: 0 or 1)",
+        "                        (1.27: 0 or 1); the dual-channel change signal (17.94, 18.94),\n"
+        "                        which no record holds, only 94, at which it rests",
         "a 0-based channel index of the recording, or none",
         "true or false; a calibration's applied flag (2.7, 3.12, 5.17, 6.19,\n"
         "                        10.43, 11.54, 14.71, 15.81, 16.88, 19.91) stands only over values its\n"
@@ -69,7 +73,8 @@ std::string settings_help()
         "records separated by '; ', each 'value w1 w2 w3 w4 {ids}'; a bolus's\n"
         "                        value (6.40) within the parallel conductance's range",
         "whole numbers separated by spaces; the Hemodynamics Table's\n"
-        "                        parameters (12.55) are 0 to 31, 0 (the loop's number) among them",
+        "                        parameters (12.55) are 0 to 31, 0 (the loop's number) among them,\n"
+        "                        added when not typed",
         "two whole numbers: sample offset, then record; both 0 or more for\n"
         "                        the analysis region (settings 1.59, 1.60)",
         "whole numbers separated by spaces",

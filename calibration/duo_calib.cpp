@@ -1,13 +1,21 @@
 #include "calibration/duo_calib.h"
 
+#include "calibration/calibration_status.h"
 #include "host/tavrin_document.h"
 
 namespace Tavrin::Models {
 namespace {
 
 constexpr std::int32_t SignalId = 94;
+constexpr UINT SignalNotStoredText = 22995;
 
 }  // namespace
+
+std::optional<IdStringPair> SignalOutOfRange(double signal)
+{
+    if (signal == SignalId) return std::nullopt;
+    return OutOfRangeStatus(SignalNotStoredText, {static_cast<double>(SignalId)});
+}
 
 DuoCalibCore::DuoCalibCore(TavrinDocument* owner, std::initializer_list<std::int32_t> held,
                            std::initializer_list<std::int32_t> relayed)

@@ -6,11 +6,15 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "document/models/model_base.h"
 
 namespace Tavrin::Models {
+
+// Setting 94 relays a change and is no value of a record: a value other than its rest is refused.
+std::optional<IdStringPair> SignalOutOfRange(double signal);
 
 // The held models of kind 15 (phase) and 16 (magnitude) count only while the set-up has their
 // channel.
@@ -52,6 +56,7 @@ protected:
     {
         for (const std::int32_t kind : observed) this->ObserveModel(kind);
         this->template RegisterSetting<SettingType::Enum>(94, m_signal);
+        this->DeclareLimit(94, NumberRange(SignalOutOfRange));
     }
 
 private:

@@ -1,10 +1,14 @@
 #include "calibration/known_volume_calib.h"
 
+#include <algorithm>
+
 #include "calibration/calibration_status.h"
 #include "calibration/unit_choice_lists.h"
 #include "document/models/model_factory.h"
 #include "document/models/model_record_io.h"
+#include "foundation/format_stream.h"
 #include "foundation/marker_nan.h"
+#include "foundation/module_instance.h"
 #include "foundation/number_format.h"
 
 namespace Tavrin::Models {
@@ -19,6 +23,10 @@ constexpr std::size_t BaseEndSystolic = 0, BaseEndDiastolic = 1, BaseStroke = 2,
 
 constexpr UINT TextNotANumber = 22906;
 constexpr UINT InvalidCalibrationValue = 22949;
+constexpr UINT VolumeOfAnotherModeText = 22996;
+// The modes' names, as the step's combo shows them, by mode.
+constexpr UINT FirstModeName = 504;
+constexpr std::int32_t ModeCount = 3;
 
 // Blank counts as not a number here: every value of the mode must be typed.
 bool IsNotTyped(double value) { return IsNoValueNaN(value) || IsInvalidNaN(value); }
@@ -59,6 +67,28 @@ std::optional<std::array<double*, 4>> KnownVolumeCalib::ModeValues(State& state)
                           &v[ConvertedStroke]};
     default: return std::nullopt;
     }
+}
+
+bool KnownVolumeCalib::ModeKeeps(std::int32_t mode, std::size_t volume)
+{
+    State state;
+    state.mode = mode;
+    const auto values = ModeValues(state);
+    return values && std::ranges::find(*values, &state.volumes[volume]) != values->end();
+}
+
+std::optional<IdStringPair> KnownVolumeCalib::WhyNotKept(std::int32_t id) const
+{
+    const auto volume = static_cast<std::size_t>(id - FirstVolumeId);
+    if (id < FirstVolumeId || volume >= m_state.volumes.size()) return std::nullopt;
+    if (IsNoValueNaN(m_state.volumes[volume]) || ModeKeeps(m_state.mode, volume)) return std::nullopt;
+    const auto resource = [](UINT id) { return VSK::String::ConstructFromResource(VSK::ModuleInstance(), id, true); };
+    const auto named = [&](std::int32_t mode) { return resource(FirstModeName + static_cast<UINT>(mode)); };
+    VSK::OFormatStringStream text(VolumeOfAnotherModeText);
+    text << m_state.mode << named(m_state.mode);
+    for (std::int32_t mode = 0; mode < ModeCount; ++mode)
+        if (ModeKeeps(mode, volume)) text << mode << named(mode);
+    return IdStringPair(resource(OutOfRangeCaption), text.Str());
 }
 
 bool KnownVolumeCalib::LoadState(VSK::BinIStream& stream, std::int32_t)

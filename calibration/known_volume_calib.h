@@ -20,6 +20,8 @@ public:
     IdStringPair GetValidationStatus() override;
     IdStringPair GetApplyStatus() override;
     IdStringPair GetValuesApplyStatus() override;
+    // A volume is kept by the record of the modes that use it; for the others a blank is read back.
+    std::optional<IdStringPair> WhyNotKept(std::int32_t id) const override;
     void OnModelChanged(Model* source, const SettingIdSet& changed) override;
 
 private:
@@ -33,6 +35,8 @@ private:
     // The four values the mode uses, as first base, second base, first converted, second
     // converted; none for a mode without values.
     static std::optional<std::array<double*, 4>> ModeValues(State& state);
+    // Whether the mode uses the volume (0 to 5, in the order of ids 65 to 70).
+    static bool ModeKeeps(std::int32_t mode, std::size_t volume);
 
     State m_state;
 };

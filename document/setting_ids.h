@@ -45,6 +45,9 @@ inline constexpr std::int32_t EdpvrKindId = 24;
 inline constexpr std::int32_t ExcludedLoopsId = 61;
 inline constexpr std::int32_t EndSystolicPointsId = 74;
 
+// The Hemodynamics Table model (kind 12).
+inline constexpr std::int32_t TableParametersId = 55;
+
 // The SI prefix of micro (µL, µS), as the unit settings number them.
 inline constexpr int MicroPrefix = 6;
 // A loop or region position that is not set.

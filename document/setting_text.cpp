@@ -340,7 +340,10 @@ SetResult SetSettingFromText(ModelBaseNoTpl& model, std::int32_t id, const std::
         return records ? StoredWithin(model, id, *records, &M::SetRecordListSetting) : NotAValue();
     }
     case SettingType::KeySet: {
-        const auto ids = IdsOf(tokens);
+        auto ids = IdsOf(tokens);
+        // The table's parameters hold 0, the loop's number, typed or not: its record never
+        // stores 0 and its load adds it.
+        if (ids && id == TableParametersId) ids->insert(0);
         return ids ? StoredWithin(model, id, *ids, &M::SetHashSet2Setting) : NotAValue();
     }
     case SettingType::WordPair: {

@@ -253,4 +253,19 @@ HRESULT TavrinSettings::GetCuvetteConductanceScale(LONG channel, double* scale)
     return S_OK;
 }
 
+HRESULT TavrinSettings::IsSettingKept(LONG kind, LONG id, BSTR* title, BSTR* reason)
+{
+    if (title == nullptr || reason == nullptr) return E_POINTER;
+    *title = nullptr;
+    *reason = nullptr;
+    ModelBaseNoTpl* model = ModelOf(kind);
+    if (model == nullptr || id < 0 || id >= SettingIdCount || !model->GetSettingIds().test(static_cast<std::size_t>(id)))
+        return E_INVALIDARG;
+    const std::optional<IdStringPair> why = model->WhyNotKept(id);
+    if (!why) return S_OK;
+    MOX::ReplaceBSTR(title, why->title);
+    MOX::ReplaceBSTR(reason, why->message);
+    return S_FALSE;
+}
+
 }  // namespace Tavrin

@@ -39,6 +39,7 @@ public:
     HRESULT OnModelKindChanged(LONG kind) override;
     HRESULT DescribeVolumeCalibration(LONG channel, BSTR* text) override;
     HRESULT GetCuvetteConductanceScale(LONG channel, double* scale) override;
+    HRESULT IsSettingKept(LONG kind, LONG id, BSTR* title, BSTR* reason) override;
 
 private:
     explicit TavrinSettings(TavrinDocument& document);

@@ -105,6 +105,10 @@ struct ITavrinSettings : IUnknown {
     // What one of the unit the cuvette calibration shows the channel's (0-based) conductances in
     // is in the unit its model keeps them in (1e-3 for mS kept in S; 1 for a unit of no prefix).
     virtual HRESULT GetCuvetteConductanceScale(LONG channel, double* scale) = 0;
+    // Whether the model's records keep the value the setting holds, its other settings as they
+    // are: S_OK when they do; S_FALSE when a save would drop it and the document read back
+    // another, with the model's title and reason (the caller frees both; else null).
+    virtual HRESULT IsSettingKept(LONG kind, LONG id, BSTR* title, BSTR* reason) = 0;
 
 protected:
     ~ITavrinSettings() = default;

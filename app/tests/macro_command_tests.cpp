@@ -72,6 +72,23 @@ TEST_F(MacroCommand, PrintsTheRecordTheCallAndWhetherTheDocumentHandledTheMessag
     EXPECT_EQ(field(clear.out, "call"), "Document.ClearTavrinAnalysis(\"Loop View\")");
 }
 
+// A text's control characters reach the printed record and call escaped, as the refusal quotes
+// them: each stays one line, and an escape sequence does not reach the terminal.
+TEST_F(MacroCommand, PrintsTheControlCharactersOfATextEscaped)
+{
+    const Outcome run = macro("SetESPVRegressionType(\"a\x1B[2J\nb\")");
+    EXPECT_EQ(run.status, 1) << run.err;
+    const std::string record = field(run.out, "record");
+    EXPECT_EQ(record.substr(record.size() - 16), " \"a\\x1B[2J\\x0Ab\"") << record;
+    EXPECT_EQ(field(run.out, "call"), "Document.SetESPVRegressionType(\"a\\x1B[2J\\x0Ab\")");
+    EXPECT_NE(run.err.find("\"a\\x1B[2J\\x0Ab\" names no ESPVR regression type"), std::string::npos) << run.err;
+    // The command, record, target and call lines, and no other control character.
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 4) << run.out;
+    EXPECT_TRUE(std::none_of(run.out.begin(), run.out.end(),
+                             [](char c) { return c != '\n' && static_cast<unsigned char>(c) < 0x20; }))
+        << run.out;
+}
+
 // Whether or not the control software is there to open, the document has handled the command.
 TEST_F(MacroCommand, OpeningTheControlSoftwareIsHandledWhetherItIsInstalledOrNot)
 {

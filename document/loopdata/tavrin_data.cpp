@@ -25,7 +25,6 @@ namespace Tavrin {
 namespace {
 
 constexpr std::int32_t HemodynamicsTableKind = 12;
-constexpr std::int32_t TableParametersId = 55;
 
 bool IsAreaParameter(std::int32_t id) { return id >= 26 && id <= 28; }
 

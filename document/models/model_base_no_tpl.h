@@ -62,6 +62,9 @@ public:
     // Why the values the model holds could not be applied, whatever the steps before it say: a
     // value missing, or one the calibration cannot work with; the empty status when they can.
     virtual IdStringPair GetValuesApplyStatus() { return IdStringPair::Empty(); }
+    // Why the model's records would not keep the value the setting holds, its other settings as
+    // they are: a save drops it and the document reads back another. None when they keep it.
+    virtual std::optional<IdStringPair> WhyNotKept(std::int32_t) const { return std::nullopt; }
     // The reaction to a published change of an observed model.
     virtual void OnModelChanged(Model* source, const SettingIdSet& changed);
     virtual bool IsSettingLockedCore(std::int32_t id);

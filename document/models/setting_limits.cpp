@@ -81,6 +81,7 @@ std::optional<IdStringPair> SettingOutOfRange(const ModelBaseNoTpl& model, std::
         if (!model.IsChannelOutOfRange(value)) return std::nullopt;
         return NoChannelOfRecording(model.ChannelCount());
     }
+    if (const NumberRange* range = DeclaredRange<NumberRange>(model, id)) return (*range)(value);
     const ValueList* values = DeclaredRange<ValueList>(model, id);
     if (values == nullptr || std::ranges::find(*values, value) != values->end()) return std::nullopt;
     return NotInValueList(*values);

@@ -3,10 +3,11 @@
 // What a model declares of the values a setting may take beyond its type: the list of an
 // enumeration's values or of a unit's, or the range of a number or of a position with the
 // model's words for a value outside it. A number range declared for a list of records holds
-// each record's value; a set of numbers is held whole to the range declared for it. A channel
-// setting names a channel of the owner's recording, or none; a text setting is one line, with
-// no line feed, carriage return or NUL, which would break the lines that show it or cut it. A
-// value typed for a setting and one a document holds are held to the same.
+// each record's value, one declared for an enumerator its value; a set of numbers is held whole
+// to the range declared for it. A channel setting names a channel of the owner's recording, or
+// none; a text setting is one line, with no line feed, carriage return or NUL, which would break
+// the lines that show it or cut it. A value typed for a setting and one a document holds are
+// held to the same.
 
 #include <cstdint>
 #include <functional>

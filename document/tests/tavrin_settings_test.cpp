@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/tavrin_document.h"
 #include "host/tavrin_settings_interface.h"
@@ -228,24 +231,84 @@ TEST_F(SettingsInterface, TakesTheEcgSourceOnlyAsOneLine)
 
 // The Hemodynamics Table's parameters (12.55) are taken as its record holds them: numbers 1 to
 // 31, one byte each, and 0, the loop's number, which the record never stores and a loaded set
-// always holds. Any other number, or a set without 0, is refused naming the range and leaves
-// the stored set; what is taken is what the record keeps.
+// always holds: a set typed without 0 is taken with it, as its load gives it back. Any other
+// number is refused naming the range and leaves the stored set; what is taken is what the
+// record keeps.
 TEST_F(SettingsInterface, TakesTheTableParametersOnlyAsTheRecordHoldsThem)
 {
     const std::wstring before = Text(12, 55);
-    for (const wchar_t* text : {L"0 99", L"0 -1", L"-2", L"0 32", L"0 31 32", L"-1 5", L"5", L""}) {
+    for (const wchar_t* text : {L"0 99", L"0 -1", L"-2", L"0 32", L"0 31 32", L"-1 5", L"5 32"}) {
         std::wstring why;
         EXPECT_EQ(Set(12, 55, text, &why), DISP_E_OVERFLOW) << text;
         EXPECT_EQ(why, L"Out of Range: The parameters must be numbers from 0 to 31, 0 (the loop's number) among them.");
         EXPECT_EQ(Text(12, 55), before);
     }
-    ASSERT_EQ(Set(12, 55, L"31 0 1 5"), S_OK);
-    EXPECT_EQ(Text(12, 55), L"0 1 5 31");
-    // The two flags, then parameters 1 to 31.
-    std::string shown = "01 00";
-    for (int parameter = 1; parameter <= 31; ++parameter)
-        shown += parameter == 1 || parameter == 5 || parameter == 31 ? " 01" : " 00";
-    EXPECT_EQ(Hex(Record(12, PrimaryRecord)), shown);
+    const struct {
+        const wchar_t* typed;
+        const wchar_t* held;
+        std::vector<int> stored;
+    } taken[] = {
+        {L"31 0 1 5", L"0 1 5 31", {1, 5, 31}},
+        {L"31 1 5", L"0 1 5 31", {1, 5, 31}},
+        {L"5", L"0 5", {5}},
+        {L"", L"0", {}},
+    };
+    for (const auto& [typed, held, stored] : taken) {
+        ASSERT_EQ(Set(12, 55, typed), S_OK) << typed;
+        EXPECT_EQ(Text(12, 55), held) << typed;
+        // The two flags, then parameters 1 to 31.
+        std::string shown = "01 00";
+        for (int parameter = 1; parameter <= 31; ++parameter)
+            shown += std::ranges::find(stored, parameter) != stored.end() ? " 01" : " 00";
+        EXPECT_EQ(Hex(Record(12, PrimaryRecord)), shown) << typed;
+    }
+}
+
+// The change signal of the dual-channel calibrations (17.94, 18.94) relays a change and rests at
+// 94; no record holds it, so a typed value but its rest is refused.
+TEST_F(SettingsInterface, TakesTheChangeSignalOnlyAtItsRest)
+{
+    for (const LONG kind : {17, 18}) {
+        std::wstring why;
+        EXPECT_EQ(Set(kind, 94, L"8", &why), DISP_E_OVERFLOW) << kind;
+        EXPECT_EQ(why, L"Out of Range: The change signal is not a setting one stores: it names the setting that "
+                       L"changed to the dual-channel panes while they are told, and rests at 94.");
+        EXPECT_EQ(Set(kind, 94, L"94"), S_OK) << kind;
+        EXPECT_EQ(Text(kind, 94), L"94");
+    }
+}
+
+// The known-volume record keeps the four volumes of its mode: another volume, but a blank (what
+// the record reads back for it), is one a save would drop, as the mode held now decides.
+TEST_F(SettingsInterface, SaysWhetherTheRecordsKeepTheValueASettingHolds)
+{
+    const auto kept = [&](LONG kind, LONG id, std::wstring* why = nullptr) {
+        BSTR title = nullptr;
+        BSTR reason = nullptr;
+        const HRESULT answer = settings->IsSettingKept(kind, id, &title, &reason);
+        const std::wstring said = Take(title) + L": " + Take(reason);
+        if (why != nullptr) *why = said;
+        return answer;
+    };
+    ASSERT_EQ(Set(14, 67, L"12"), S_OK);
+    std::wstring why;
+    EXPECT_EQ(kept(14, 67, &why), S_FALSE);
+    EXPECT_EQ(why, L"Out of Range: The volume belongs to another known-volume mode than the one set, 0 (ESV and "
+                   L"EDV): modes 1 (ESV and SV) and 2 (EDV and SV) keep it.");
+    EXPECT_EQ(kept(14, 70), S_OK) << "blank";
+    EXPECT_EQ(kept(14, 65), S_OK);
+    ASSERT_EQ(Set(14, 63, L"1"), S_OK);
+    EXPECT_EQ(kept(14, 67), S_OK);
+    ASSERT_EQ(Set(14, 66, L"3"), S_OK);
+    EXPECT_EQ(kept(14, 66, &why), S_FALSE);
+    EXPECT_EQ(why, L"Out of Range: The volume belongs to another known-volume mode than the one set, 1 (ESV and "
+                   L"SV): modes 0 (ESV and EDV) and 2 (EDV and SV) keep it.");
+    ASSERT_EQ(Set(14, 63, L"2"), S_OK);
+    EXPECT_EQ(kept(14, 66), S_OK);
+    EXPECT_EQ(kept(14, 63), S_OK);
+    EXPECT_EQ(kept(17, 94), S_OK);
+    for (const auto& [kind, id] : {std::pair<LONG, LONG>{14, 1}, {14, 95}, {14, -1}, {20, 1}})
+        EXPECT_EQ(kept(kind, id), E_INVALIDARG) << kind << "." << id;
 }
 
 TEST_F(SettingsInterface, CommitsOrSaysWhyNot)

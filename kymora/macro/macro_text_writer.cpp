@@ -5,6 +5,7 @@
 #include "kymora/hostobjects/counted_object.h"
 
 #include <new>
+#include <utility>
 
 namespace kymora::macro {
 
@@ -140,9 +141,19 @@ HRESULT MacroTextWriter::QueryInterface(REFIID iid, void** object)
 
 HRESULT MacroTextWriter::WriteLine(IVSKString* text, ULONG)
 {
-    text_ += calc::string_text(text);
-    if (text_.empty() || text_.back() != L'\n') text_ += L'\n';
+    std::wstring line = calc::string_text(text);
+    // An empty line after another adds nothing: the one before ended the text with its line feed.
+    if (line.empty() && !lines_.empty()) return S_OK;
+    if (line.empty() || line.back() != L'\n') line += L'\n';
+    lines_.push_back(std::move(line));
     return S_OK;
+}
+
+std::wstring MacroTextWriter::text() const
+{
+    std::wstring text;
+    for (const std::wstring& line : lines_) text += line;
+    return text;
 }
 
 HRESULT MacroTextWriter::NewCallBuilder(ULONG, IMsgTextBuilder** builder)

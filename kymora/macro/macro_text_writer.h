@@ -28,10 +28,13 @@ public:
     HRESULT GetTargetName(ULONG reserved, IVSKString** name) override;
 
     // The text written, each line ended by one line feed.
-    const std::wstring& text() const { return text_; }
+    std::wstring text() const;
+    // The lines written, one a WriteLine, each ended by its line feeds: a text value's line feed
+    // stays within its line.
+    const std::vector<std::wstring>& lines() const { return lines_; }
 
 private:
-    std::wstring text_;
+    std::vector<std::wstring> lines_;
 };
 
 // A command's help lines. Owned by its caller: AddRef and Release answer 1.
