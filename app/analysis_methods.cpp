@@ -18,7 +18,7 @@ namespace app {
 
 namespace {
 
-constexpr LONG WholeRecordingId = 27, OnlineId = 35, EndDiastoleSourceId = 28, EcgSourceId = 29, PeakHeightId = 30,
+constexpr LONG WholeRecordingId = 27, OnlineId = 35, PeakHeightId = 30,
                MinPeriodId = 31, RegionStartId = 59, RegionEndId = 60, StrokeVolumeId = 72, EndSystoleId = 73,
                EjectionFractionId = 75, TauId = 62, EspvrKindId = 23, EdpvrKindId = 24, CalibrationAppliedId = 7;
 constexpr long End = 0x7FFFFFFF;

@@ -16,6 +16,9 @@
 namespace app {
 
 inline constexpr LONG SetupKind = 1;
+// The set-up's source of end-diastole (1: the R waves) and its ECG event source.
+inline constexpr LONG EndDiastoleSourceId = 28;
+inline constexpr LONG EcgSourceId = 29;
 inline constexpr LONG TauKind = 13;
 inline constexpr LONG PressureCalibrationKind = 2;
 inline constexpr LONG LoopViewKind = 8;

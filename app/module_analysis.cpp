@@ -369,7 +369,8 @@ void check_analysis_ran(const ModuleAnalysis& analysis, const std::string& path)
     if (const auto* refused = channel ? module.host_document().refusal(*channel) : nullptr) {
         // An older document's ECG source withdrawn on load leaves its detector no argument.
         const ComPtr<ITavrinSettings> settings = settings_of(module);
-        if (setting_text(*settings.Get(), SetupKind, 28) == "1" && setting_text(*settings.Get(), SetupKind, 29).empty())
+        if (setting_text(*settings.Get(), SetupKind, EndDiastoleSourceId) == "1" &&
+            setting_text(*settings.Get(), SetupKind, EcgSourceId).empty())
             throw std::runtime_error("the ECG event source of " + path +
                                      " (setting 1.29) is empty, where it finds end-diastole at the R waves (setting "
                                      "1.28): name the ECG channel with --ecg N, or find end-diastole from the "
