@@ -113,7 +113,10 @@ bool TavrinDocument::BindVolumeChannelToState()
 {
     VolumeCalibrator* volume = GetVolumeCalibrator();
     const LONG channel = GetVolumeChannel();
-    if (volume == nullptr || channel == NoChannel || volume->WhyNotBindable(channel)) return false;
+    // Asked after every change: the records' units are compared before the samples are scanned.
+    if (volume == nullptr || channel == NoChannel || volume->IsAppliedToAllRecords(channel) ||
+        volume->WhyNotBindable(channel))
+        return false;
     return BindChannelUnits(HostDocument(), channel, volume);
 }
 
