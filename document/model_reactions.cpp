@@ -1,3 +1,5 @@
+#include <exception>
+
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/model_messages.h"
@@ -77,14 +79,17 @@ void TavrinDocument::OnModelChanged(const ModelChangedData& change)
     }
 }
 
-TavrinDocument::ModelChangeScope::ModelChangeScope(TavrinDocument* document) : m_document(document)
+TavrinDocument::ModelChangeScope::ModelChangeScope(TavrinDocument* document)
+    : m_document(document), m_exceptions(std::uncaught_exceptions())
 {
     if (m_document != nullptr) ++m_document->m_modelChangeDepth;
 }
 
 TavrinDocument::ModelChangeScope::~ModelChangeScope()
 {
-    if (m_document != nullptr && --m_document->m_modelChangeDepth == 0) m_document->OnModelChangesSettled();
+    if (m_document != nullptr && --m_document->m_modelChangeDepth == 0 &&
+        std::uncaught_exceptions() == m_exceptions)
+        m_document->OnModelChangesSettled();
 }
 
 // Bound here, once the reactions are done: a change (of the workflow, its type, a step) reaches

@@ -378,6 +378,8 @@ public:
 
     private:
         TavrinDocument* m_document;
+        // A publication an exception ends settles nothing: the unwinding goes on untouched.
+        int m_exceptions;
     };
     // Runs a model setter unless the host is busy, keeping the loop exclusions across it; a
     // setter that answers true is announced with document message 33 and the word 8.
