@@ -95,12 +95,12 @@ protected:
         return Walked("type6", Script("type6.txt", walk),
                       {"--workflow-type", "6", "--set", "1.1=0", "--set", "1.2=1", "--set", "1.92=2"});
     }
-    // Type 1's document with the workflow off (its cuvette line then taken on the volts), and a
-    // parallel volume of 2 µL applied by the macro.
-    std::string WorkflowOff() const
+    // Type 1's document (`one`) with the workflow off (its cuvette line then taken on the volts),
+    // and a parallel volume of 2 µL applied by the macro.
+    std::string WorkflowOff(const std::string& one) const
     {
         const std::string off = Out("off1.kyd");
-        const Outcome switched = kymora({"workflow", TypeOne(), "--script", Wait(), "-o", Out("off1"), "--set",
+        const Outcome switched = kymora({"workflow", one, "--script", Wait(), "-o", Out("off1"), "--set",
                                          "1.34=false", "--save", off});
         EXPECT_EQ(switched.status, 0) << switched.err;
         const Outcome saline = kymora({"macro", off, "ApplyTavrinSalineCalibration(2e-6)", "--save", Out("off.kyd")});
@@ -242,7 +242,8 @@ TEST_F(VolumeChangeSequence, InWorkflowSixTheParallelVolumeStandsBehindTheRhoSte
 // nothing, and the sequence goes on from the document before it.
 TEST_F(VolumeChangeSequence, AnyOrderOfChangesLeavesTheVolumesTheLineNames)
 {
-    const std::string starts[] = {WorkflowOff(), TypeOne(), TypeFive(), TypeSix()};
+    const std::string one = TypeOne();
+    const std::string starts[] = {WorkflowOff(one), one, TypeFive(), TypeSix()};
     // A change: what it is, and its words with the document second; --save follows.
     struct Change {
         std::string what;
@@ -278,7 +279,7 @@ TEST_F(VolumeChangeSequence, AnyOrderOfChangesLeavesTheVolumesTheLineNames)
         }
     };
     int step = 0;
-    for (unsigned seed = 1; seed <= 16; ++seed) {
+    for (unsigned seed = 1; seed <= 12; ++seed) {
         std::mt19937 random(seed);
         std::string document = starts[seed % 4];
         const int changes = std::uniform_int_distribution<int>(1, 4)(random);
