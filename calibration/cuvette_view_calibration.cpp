@@ -63,11 +63,8 @@ void CuvetteView::PublishLine()
 {
     Model* cuvette = Cuvette();
     if (cuvette == nullptr) return;
+    // The document binds the volume channel to the line once the models have taken it.
     cuvette->Commit();
-    // The cuvette's model has no route of its own to the volume channel: the host is given
-    // the channel's new units here.
-    if (TavrinDocument* document = GetDocument())
-        document->ApplyModelSetter(&TavrinDocument::ApplyVolumeCalibration, document);
 }
 
 void CuvetteView::ApplyClicked()

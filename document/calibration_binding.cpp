@@ -82,15 +82,12 @@ bool TavrinDocument::ApplyPressureCalibration()
     return BindChannelUnits(HostDocument(), GetPressureChannel(), GetPressureCalibrator());
 }
 
-bool TavrinDocument::ApplyVolumeCalibration()
-{
-    return BindChannelUnits(HostDocument(), GetVolumeChannel(), GetVolumeCalibrator());
-}
-
 bool TavrinDocument::AnalyseOnNewChannels()
 {
-    BindChangedVolumeChannel();
+    // The change may have brought others than the channel's (a set-up committed whole).
+    m_volumeChannelChanged = false;
     m_pressureChannelChanged = false;
+    BindVolumeChannelBeforeAnalysis();
     // Loops analysed on the channels before are not the new channels'.
     if (m_loopData->GetLoopCount() > 0) Analyze(true);
     return true;

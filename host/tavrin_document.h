@@ -398,7 +398,6 @@ public:
     bool BindChannelUnits(IUnknown* hostDocument, LONG channel, CalibratorBase* calibrator);
     // The calibrations bound to their channels.
     bool ApplyPressureCalibration();
-    bool ApplyVolumeCalibration();
     // The volume channel given the units that the volume calibrations make as the models now
     // stand, where its records carry others: after every change the models take and when a
     // document opens, so that the volumes are what the calibrations name. True when it bound;
@@ -406,7 +405,7 @@ public:
     // it on any channel.
     bool BindVolumeChannelToState();
     // After a change of the pressure or volume channel, the volume channel bound to the state
-    // (BindChangedVolumeChannel) and the loops there are analysed again on the new channels.
+    // and the loops there are analysed again on the new channels.
     bool AnalyseOnNewChannels();
     // Once after a change of the volume channel: the volume channel bound to the state, the
     // loops left for the caller to analyse.

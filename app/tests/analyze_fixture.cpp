@@ -231,6 +231,16 @@ std::string Typed17(double value)
     return text;
 }
 
+std::string TypeSixWalk()
+{
+    return ExampleLines("walk-type5.txt", "pane duo-conductance", "pane cuvette") +
+           "pane rho\nenter 1266 1.4\nenter 1269 5\nclick 1267\n"
+           "pane saline\nselect 6 8\nclick 1098\nclick 1134\nkey 1100 Home\nclick 1077\n"
+           "pane alpha\nenter 1117 14\nenter 1121 20\nclick 1077\n"
+           "pane sampling\nclick 1077\n"
+           "pane analysis\nchoose 1095 Occlusion\nselect 9 11\nclick 1098\n";
+}
+
 std::string ExampleLines(const std::string& walk, const std::string& from, const std::string& to)
 {
     std::ifstream in(std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples" / walk);

@@ -117,6 +117,12 @@ double ListedValue(const std::string& settings, const std::string& setting);
 // including, the next that reads `to`, its pictures left out.
 std::string ExampleLines(const std::string& walk, const std::string& from, const std::string& to);
 
+// A walk of workflow type 6 over the recording examples/walk-type1.txt is written for: the
+// pressure and conductance sampled from the plateaus as examples/walk-type5.txt samples them,
+// rho 1.4 ohm-m over a catheter segment of 5 mm, the bolus's parallel volume, alpha 14 / 20,
+// sampling, and the occlusion analysed.
+std::string TypeSixWalk();
+
 // The onsets of the beats of a truth file's table that lie wholly between two ticks of their
 // record; the beats come at a fixed rate.
 std::vector<long> CompleteBeats(const std::vector<std::vector<std::string>>& truth, long from, long to);

@@ -22,8 +22,8 @@ std::pair<double, std::string> Prefixed(const std::string& unit)
     return {1.0, unit};
 }
 
-}  // namespace
-
+// The value in `to`, a unit of the same base as `from`'s with another SI prefix (µ or u, m, k,
+// or none); none, with a failure, where the two are not so.
 std::optional<double> InUnit(double value, const std::string& from, const std::string& to)
 {
     const auto [fromMultiplier, fromBase] = Prefixed(from);
@@ -34,6 +34,8 @@ std::optional<double> InUnit(double value, const std::string& from, const std::s
     }
     return value * fromMultiplier / toMultiplier;
 }
+
+}  // namespace
 
 std::optional<Reading> MethodLine::Apply(double x) const
 {

@@ -14,10 +14,6 @@ struct Reading {
     std::string unit;
 };
 
-// The value in `to`, a unit of the same base as `from`'s with another SI prefix (µ or u, m, k,
-// or none); none, with a failure, where the two are not so.
-std::optional<double> InUnit(double value, const std::string& from, const std::string& to);
-
 // The line's text after "calibrated as ": the expression of the raw channel "ch(N, \"base\")",
 // "(slope * inner + offset)" nested, with its unit; then each step after "; ".
 class MethodLine {

@@ -128,18 +128,10 @@ protected:
         return (std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples" / walk).string();
     }
 
-    // Type 6 on the plateaus' recording: pressure and magnitude sampled from the plateaus as
-    // examples/walk-type5.txt samples them, rho 1.4 ohm-m over a catheter segment of 5 mm, the
-    // bolus's parallel volume, alpha 14 / 20, the occlusion analysed.
+    // Type 6 on the plateaus' recording (testing::TypeSixWalk).
     std::string RhoDocument(const std::string& recording) const
     {
-        const std::string walk = testing::ExampleLines("walk-type5.txt", "pane duo-conductance", "pane cuvette") +
-                                 "pane rho\nenter 1266 1.4\nenter 1269 5\nclick 1267\n"
-                                 "pane saline\nselect 6 8\nclick 1098\nclick 1134\nkey 1100 Home\nclick 1077\n"
-                                 "pane alpha\nenter 1117 14\nenter 1121 20\nclick 1077\n"
-                                 "pane sampling\nclick 1077\n"
-                                 "pane analysis\nchoose 1095 Occlusion\nselect 9 11\nclick 1098\n";
-        return Walked("type6", recording, Script("type6.txt", walk),
+        return Walked("type6", recording, Script("type6.txt", testing::TypeSixWalk()),
                       {"--workflow-type", "6", "--set", "1.1=0", "--set", "1.2=1", "--set", "1.92=2"});
     }
 

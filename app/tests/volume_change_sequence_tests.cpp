@@ -83,16 +83,10 @@ protected:
     {
         return Walked("type5", Example("walk-type5.txt"), {"--workflow-type", "5", "--set", "1.1=0", "--set", "1.2=1"});
     }
-    // Type 6: walk-type5's pressure and conductance, rho 1.4 ohm-m over 5 mm, the bolus's
-    // parallel volume and alpha 14 / 20.
+    // Type 6 as testing::TypeSixWalk walks it.
     std::string TypeSix() const
     {
-        const std::string walk = testing::ExampleLines("walk-type5.txt", "pane duo-conductance", "pane cuvette") +
-                                 "pane rho\nenter 1266 1.4\nenter 1269 5\nclick 1267\n"
-                                 "pane saline\nselect 6 8\nclick 1098\nclick 1134\nkey 1100 Home\nclick 1077\n"
-                                 "pane alpha\nenter 1117 14\nenter 1121 20\nclick 1077\n"
-                                 "pane analysis\nchoose 1095 Occlusion\nselect 9 11\nclick 1098\n";
-        return Walked("type6", Script("type6.txt", walk),
+        return Walked("type6", Script("type6.txt", testing::TypeSixWalk()),
                       {"--workflow-type", "6", "--set", "1.1=0", "--set", "1.2=1", "--set", "1.92=2"});
     }
     // Type 1's document (`one`) with the workflow off (its cuvette line then taken on the volts),
