@@ -212,7 +212,10 @@ bool CalibratorBase::IsRecordCalibrated(LONG channel, LONG record, IUnknown* cal
         if (WithoutTrailingSpace(presentPoints->texts[i]) !=
             WithoutTrailingSpace(calibratedPoints->texts[i]))
             return false;
-    return true;
+    // The host keeps the line beside the texts it was made from: a stored line that the texts no
+    // longer make is not this calibration's.
+    return VSK::IsNearlyEqual(presentUnits->conversion.scale, calibratedUnits->conversion.scale) &&
+           VSK::IsNearlyEqual(presentUnits->conversion.offset, calibratedUnits->conversion.offset);
 }
 
 HRESULT CalibratorBase::Save(VSK::BinOStream& stream) const

@@ -48,7 +48,7 @@ std::optional<IdStringPair> RhoOutOfRange(double rho)
 RhoCalibration::RhoCalibration(TavrinDocument* owner)
     : ModelBase(owner), m_state{NoValueNaN, NoValueNaN, -1, false}
 {
-    ObserveModel(1);
+    for (const std::int32_t kind : {1, 3}) ObserveModel(kind);
     using enum SettingType;
     RegisterSetting<Double>(89, m_state.segmentLength);
     RegisterSetting<Double>(90, m_state.rho);
@@ -107,11 +107,12 @@ IdStringPair RhoCalibration::GetValuesApplyStatus()
     return IdStringPair::Empty();
 }
 
-// The channels, and the set-up choice of the catheter, decide what rho means.
+// The channels, the set-up choice of the catheter, and the conductance the rho step scales
+// decide what rho means. The pressure and phase calibrations of the dual-channel pane leave
+// the conductance as it is, and the rho step with it.
 void RhoCalibration::OnModelChanged(Model* source, const SettingIdSet& changed)
 {
-    if (source->GetModelNumber() == 18 || changed.test(1) || changed.test(2) || changed.test(76) ||
-        changed.test(92))
+    if (source->GetModelNumber() == 3 || changed.test(1) || changed.test(2) || changed.test(76) || changed.test(92))
         ClearFlag(*this, RhoAppliedId);
 }
 

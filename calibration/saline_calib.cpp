@@ -1,10 +1,14 @@
 #include "calibration/saline_calib.h"
 
+#include <optional>
+
 #include "calibration/calibration_status.h"
 #include "document/models/model_factory.h"
 #include "document/models/model_record_io.h"
+#include "document/models/setting_reads.h"
 #include "document/models/workflow_info.h"
 #include "foundation/marker_nan.h"
+#include "host/tavrin_document.h"
 
 namespace Tavrin::Models {
 namespace {
@@ -15,10 +19,26 @@ constexpr std::int32_t SalineAppliedId = 19;
 constexpr UINT CantApplyCalibration = 410;
 constexpr std::int32_t ParallelConductanceId = 18;
 constexpr std::int32_t BolusesId = 40;
-constexpr std::int32_t RhoKind = 19;
-// In workflow 6 the parallel volume is measured on the channel the rho step calibrates, as in
-// workflow 1 on the cuvette step's: it stands behind that step, and goes with it.
-constexpr std::int32_t RhoWorkflow = 6;
+
+// The step whose volumes the parallel volume is measured in, by workflow type: the cuvette
+// step's in workflows 1 and 5, the volume step's in 2, the rho step's in 6. The saline step
+// stands behind it: it is not applied before it, and goes with it.
+struct StepBehind {
+    std::int32_t kind;
+    std::int32_t appliedId;
+    UINT completeFirst;  // "Complete the ... calibration step before applying saline calibration."
+};
+
+std::optional<StepBehind> StepMeasuredBehind(std::int32_t workflowType)
+{
+    switch (workflowType) {
+    case 1:
+    case 5: return StepBehind{5, 17, 423};
+    case 2: return StepBehind{11, 54, 448};
+    case 6: return StepBehind{19, 91, 517};
+    default: return std::nullopt;
+    }
+}
 
 // Within what a calibration can hold; a blank one passes, as every comparison with a NaN is
 // false.
@@ -47,7 +67,7 @@ void SkipOldBoluses(RecordReader& in)
 SalineCalib::SalineCalib(TavrinDocument* owner)
     : ModelBase(owner), m_parallelConductance(NoValueNaN)
 {
-    for (const std::int32_t kind : {1, 5, 11, RhoKind}) ObserveModel(kind);
+    for (const std::int32_t kind : {1, 5, 11, 19}) ObserveModel(kind);
     using enum SettingType;
     RegisterSetting<Double>(ParallelConductanceId, m_parallelConductance);
     RegisterSetting<Bool>(SalineAppliedId, m_applied);
@@ -129,11 +149,18 @@ IdStringPair SalineCalib::GetValidationStatus()
 
 IdStringPair SalineCalib::GetApplyStatus()
 {
-    const std::int32_t workflowType = WorkflowInfo(GetOwner()).GetWorkflowType();
-    if (workflowType == 1 && QueryModelStatus(5)) return IdStringPair(CantApplyCalibration, 423);
-    if (workflowType == 2 && QueryModelStatus(11)) return IdStringPair(CantApplyCalibration, 448);
-    if (workflowType == RhoWorkflow && QueryModelStatus(RhoKind)) return IdStringPair(CantApplyCalibration, 517);
+    const std::optional<StepBehind> step = StepMeasuredBehind(WorkflowInfo(GetOwner()).GetWorkflowType());
+    if (step && QueryModelStatus(step->kind)) return IdStringPair(CantApplyCalibration, step->completeFirst);
     return CalibrationApplyStatus(false, 0, GetValuesApplyStatus(), m_applied);
+}
+
+IdStringPair SalineCalib::GetStepBehindStatus()
+{
+    TavrinDocument* owner = GetOwner();
+    const std::optional<StepBehind> step = StepMeasuredBehind(WorkflowInfo(owner).GetWorkflowType());
+    if (!step || owner == nullptr || BoolSetting(owner->GetModel(step->kind).get(), step->appliedId))
+        return IdStringPair::Empty();
+    return IdStringPair(CantApplyCalibration, step->completeFirst);
 }
 
 IdStringPair SalineCalib::GetValuesApplyStatus() { return FillInStatus(VSK::IsNaN(m_parallelConductance), 422); }
@@ -143,8 +170,12 @@ void SalineCalib::OnModelChanged(Model* source, const SettingIdSet& changed)
     // The workflow switched: what the step shows depends on it, so every setting counts as new.
     if (changed.test(34)) NotifyAllSettingsChanged(*this);
     const std::int32_t kind = source->GetModelNumber();
-    const bool behindRho = kind == RhoKind && WorkflowInfo(GetOwner()).GetWorkflowType() == RhoWorkflow;
-    if (changed.test(0) || kind == 5 || kind == 11 || kind == 3 || behindRho) ClearFlag(*this, SalineAppliedId);
+    const std::optional<StepBehind> step = StepMeasuredBehind(WorkflowInfo(GetOwner()).GetWorkflowType());
+    // A parallel volume measured in one quantity (µL, mS, V) is nothing in another.
+    const bool anotherQuantity = kind == 1 && changed.test(2) && m_applied && GetOwner() != nullptr &&
+                                 GetOwner()->VolumeChannelHoldsAnotherQuantity();
+    if (changed.test(0) || kind == 5 || kind == 11 || kind == 3 || (step && kind == step->kind) || anotherQuantity)
+        ClearFlag(*this, SalineAppliedId);
 }
 
 }  // namespace Tavrin::Models

@@ -19,6 +19,7 @@ public:
     IdStringPair GetValidationStatus() override;
     IdStringPair GetApplyStatus() override;
     IdStringPair GetValuesApplyStatus() override;
+    IdStringPair GetStepBehindStatus() override;
     void OnModelChanged(Model* source, const SettingIdSet& changed) override;
 
 private:

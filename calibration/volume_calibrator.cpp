@@ -262,6 +262,8 @@ std::wstring VolumeCalibrator::GetRawBaseUnit(LONG channel) const
     return query ? query->RawPrefixedUnit().GetBaseUnit() : std::wstring();
 }
 
+std::wstring VolumeCalibrator::GetOwnQuantity(LONG channel) const { return ChannelOwnUnit(channel).GetBaseUnit(); }
+
 VSK::PrefixedUnit VolumeCalibrator::GetUnits(LONG channel)
 {
     const Workflow workflow = CurrentWorkflow();

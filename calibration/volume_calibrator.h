@@ -76,6 +76,9 @@ public:
     // The unit of the raw values the steps start from: the channel's recorded unit without the
     // prefix the host keeps apart from it; empty when the host tells none.
     std::wstring GetRawBaseUnit(LONG channel) const;
+    // The quantity the channel holds before any of this module's calibrations: the base unit
+    // of its own units (L for µL and mL alike, S, V); empty when the host tells none.
+    std::wstring GetOwnQuantity(LONG channel) const;
     // What the cuvette line takes of the raw value x (in base units): the conductance of the
     // base step, in base units (x itself when the raw signal stays as it is), and the unit that
     // step shows it in.

@@ -117,6 +117,14 @@ bool TavrinDocument::BindVolumeChannelToState()
     return BindChannelUnits(HostDocument(), channel, volume);
 }
 
+bool TavrinDocument::VolumeChannelHoldsAnotherQuantity() const
+{
+    const VolumeCalibrator* volume = GetVolumeCalibrator();
+    const LONG channel = GetVolumeChannel();
+    if (volume == nullptr || m_settledVolumeChannel == NoChannel || channel == m_settledVolumeChannel) return false;
+    return channel == NoChannel || volume->GetOwnQuantity(channel) != volume->GetOwnQuantity(m_settledVolumeChannel);
+}
+
 bool TavrinDocument::ApplyPhaseCalibration()
 {
     const LONG channel = GetPhaseChannel();

@@ -1,6 +1,7 @@
 #include "document/calibration_standing.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "document/models/applied_flag.h"
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/model_factory.h"
+#include "document/models/model_messages.h"
 #include "document/models/setting_reads.h"
 #include "foundation/format_stream.h"
 #include "foundation/module_instance.h"
@@ -23,6 +25,7 @@ namespace {
 constexpr UINT CannotApplyCaption = 410;
 constexpr UINT ModuleCaption = 2010;
 constexpr UINT WithdrawnText = 513;
+constexpr UINT WithdrawnBehindText = 518;
 
 VSK::String Resource(UINT id) { return VSK::String::ConstructFromResource(VSK::ModuleInstance(), id, true); }
 
@@ -47,6 +50,17 @@ std::vector<std::pair<CalibratorBase*, LONG>> BoundCalibrators(TavrinDocument& d
           {document.GetMagnitudeCalibrator(), document.GetMagnitudeChannel()}})
         if (calibrator != nullptr && channel != NoChannel) bound.emplace_back(calibrator, channel);
     return bound;
+}
+
+// The models whose calibration stands applied.
+std::vector<ModelBaseNoTpl*> CalibrationsApplied(const std::map<std::int32_t, std::shared_ptr<Model>>& models)
+{
+    std::vector<ModelBaseNoTpl*> applied;
+    for (const auto& [kind, model] : models)
+        if (ModelBaseNoTpl* settings = SettingsOf(model))
+            if (const std::optional<std::int32_t> flag = settings->AppliedFlag(); flag && BoolSetting(settings, *flag))
+                applied.push_back(settings);
+    return applied;
 }
 
 bool Reads(const CalibratorBase& calibrator, std::int32_t kind)
@@ -130,27 +144,50 @@ void TavrinDocument::WithdrawCalibrationsThatCannotStand()
 {
     m_streamsRead = 0;
     m_withdrawalPending = false;
-    // The other models do not take a withdrawal for a change of theirs: nothing else changes.
-    const bool restoring = m_restoring;
-    m_restoring = true;
-    const auto withdraw = [&](ModelBaseNoTpl& model, const StoredSettingOutOfRange& found) {
-        model.SetBoolSetting(found.id, false);
-        model.Commit();
-        VSK::OFormatStringStream text(WithdrawnText);
-        text << CalibrationName(model.GetModelNumber()) << DescribeAppliedFlag(model, found, L"held");
+    // The models take a withdrawal as they take the same clearing at a door: the steps that
+    // stand behind the one withdrawn go with it. The document itself takes no part.
+    const bool restoring = std::exchange(m_restoring, true);
+    const bool withdrawing = std::exchange(m_withdrawing, true);
+    const auto warn = [&](VSK::OFormatStringStream& text) {
         MessageBoxW(MainWindow(), text.CStr(), Resource(ModuleCaption).CStr(), MB_ICONEXCLAMATION);
     };
+    const auto withdraw = [&](ModelBaseNoTpl& model, const StoredSettingOutOfRange& found) {
+        const std::vector<ModelBaseNoTpl*> applied = CalibrationsApplied(m_models);
+        model.SetBoolSetting(found.id, false);
+        // A model whose values fail their check commits nothing: the steps behind it hear of
+        // the withdrawal all the same.
+        if (!model.Commit()) {
+            SettingIdSet withdrawn;
+            withdrawn.set(static_cast<std::size_t>(found.id));
+            const ModelChangedData published{&model, withdrawn};
+            model.Notify(ModelChangedMessageId(), &published);
+        }
+        VSK::OFormatStringStream text(WithdrawnText);
+        text << CalibrationName(model.GetModelNumber()) << DescribeAppliedFlag(model, found, L"held");
+        warn(text);
+        for (ModelBaseNoTpl* behind : applied)
+            if (behind != &model && !BoolSetting(behind, *behind->AppliedFlag())) {
+                VSK::OFormatStringStream with(WithdrawnBehindText);
+                with << CalibrationName(behind->GetModelNumber()) << CalibrationName(model.GetModelNumber())
+                     << std::to_wstring(behind->GetModelNumber()) + L"." + std::to_wstring(*behind->AppliedFlag());
+                warn(with);
+            }
+    };
     for (const auto& [kind, model] : m_models)
-        if (ModelBaseNoTpl* settings = SettingsOf(model))
-            if (const std::optional<StoredSettingOutOfRange> found = AppliedFlagWithoutCalibration(*settings))
-                withdraw(*settings, *found);
+        if (ModelBaseNoTpl* settings = SettingsOf(model)) {
+            std::optional<StoredSettingOutOfRange> found = AppliedFlagWithoutCalibration(*settings);
+            if (!found) found = AppliedFlagBehindStepNotApplied(*settings);
+            if (found) withdraw(*settings, *found);
+        }
     for (const auto& [calibrator, channel] : BoundCalibrators(*this))
         while (const std::optional<std::wstring> why = calibrator->WhyNotBindable(channel)) {
             ModelBaseNoTpl* model = StepToWithdraw(*this, *calibrator, channel);
             if (model == nullptr) break;
             withdraw(*model, {*model->AppliedFlag(), CannotApply(*why)});
         }
+    m_withdrawing = withdrawing;
     m_restoring = restoring;
+    m_settledVolumeChannel = GetVolumeChannel();
 }
 
 }  // namespace Tavrin

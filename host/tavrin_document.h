@@ -354,13 +354,16 @@ public:
     // another's calibration rests on.
     void OnSettingsStreamRead(LONG index);
     // Each calibration marked applied that cannot stand (AppliedCalibrationThatCannotStand,
-    // document/calibration_standing.h) has its flag withdrawn, and the user is told which and
-    // why in a message box. Where a calibrator cannot bind what its flags make, the step goes
-    // whose withdrawal alone lets it bind, the latest first, else the latest, until it binds.
-    // Nothing else changes: the other models do not take the withdrawals for changes of theirs.
+    // document/calibration_standing.h), or that stands behind a step not applied, has its flag
+    // withdrawn, and the user is told which and why in a message box. Where a calibrator cannot
+    // bind what its flags make, the step goes whose withdrawal alone lets it bind, the latest
+    // first, else the latest, until it binds. The steps that stand behind a withdrawn one go
+    // with it, each told, as the same clearing at a door takes them back.
     void WithdrawCalibrationsThatCannotStand();
-    // Set while the persisted settings are loaded; models then ignore each other's changes.
+    // Set while the persisted settings are loaded; models then ignore each other's changes,
+    // but for a withdrawal's, which they take as they take the same clearing at a door.
     bool IsRestoring() const { return m_restoring; }
+    bool ModelsTakeChanges() const { return !m_restoring || m_withdrawing; }
     void SetRestoring(bool restoring) { m_restoring = restoring; }
 
     // Reactions to the models.
@@ -404,6 +407,10 @@ public:
     // a state the channel cannot carry is left unbound, for the doors to refuse as they refuse
     // it on any channel.
     bool BindVolumeChannelToState();
+    // Whether the volume channel, changed since the models last settled, holds another quantity
+    // (the base unit of its own units: L, S, V) than the channel before it, or none: what was
+    // measured on the one means nothing on the other. False while the one before is not known.
+    bool VolumeChannelHoldsAnotherQuantity() const;
     // After a change of the pressure or volume channel, the volume channel bound to the state
     // and the loops there are analysed again on the new channels.
     bool AnalyseOnNewChannels();
@@ -522,11 +529,16 @@ private:
     std::int16_t m_ecgSourceLost = 0;
     bool m_busy = false;
     bool m_restoring = false;
+    // Calibrations that cannot stand are being withdrawn from the settings just read.
+    bool m_withdrawing = false;
     // The persistence streams read (bit per index) while the withdrawal is pending.
     std::uint32_t m_streamsRead = 0;
     bool m_withdrawalPending = false;
     // The volume channel changed, and the models are still taking the change.
     bool m_volumeChannelChanged = false;
+    // The volume channel as the last settled change, or the document's reading, left it: the
+    // one the steps that stand applied were measured on.
+    LONG m_settledVolumeChannel = static_cast<LONG>(0x80000000);
     // How many model publications are running, one inside another's reactions.
     int m_modelChangeDepth = 0;
     // The pressure channel changed since the loops were analysed.

@@ -162,7 +162,8 @@ TEST_F(DocumentSettings, StateRecordsOfEveryVersionReadBackThroughTheDocumentFil
         // The ECG end-diastole of version 6 on is taken back until version 10 names its source.
         EXPECT_EQ(Listed(out, 1, 28), v >= 10 ? "1" : "0");
         EXPECT_EQ(Listed(out, 1, 29), v >= 10 ? "ch3" : unchanged(1, 29));
-        EXPECT_EQ(Listed(out, 6, 19), v >= 8 ? "true" : unchanged(6, 19));
+        // The saline step of versions 9 to 13 goes with the cuvette step it stands behind (below).
+        EXPECT_EQ(Listed(out, 6, 19), v == 8 || v >= 14 ? "true" : v >= 9 ? "false" : unchanged(6, 19));
         EXPECT_EQ(Listed(out, 6, 18), v >= 8 ? "0.75" : unchanged(6, 18));
         EXPECT_EQ(Listed(out, 12, 57), v >= 9 ? "true" : unchanged(12, 57));
         // Versions 9 to 13 mark the cuvette applied over a line the channel's units held, which

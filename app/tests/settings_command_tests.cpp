@@ -285,7 +285,7 @@ TEST_F(SettingsCommand, AnAppliedFlagStandsOnlyOverValuesItsStepApplies)
 // The volume's calibrator applies the saline step with the workflow off and in workflows 1, 2, 5
 // and 6, the alpha step in workflows 1, 2, 5 and 6: a calibration stored where its step is not
 // applied is said to be stored, not applied, with the states that would apply it. (In workflows 1,
-// 2 and 6 the document does not keep the saline flag before the cuvette, volume or rho step.)
+// 2, 5 and 6 the document does not keep the saline flag before the cuvette, volume or rho step.)
 TEST_F(SettingsCommand, ACalibrationStoredWhereTheWorkflowDoesNotApplyItIsToldSo)
 {
     const std::vector<std::string> saline = {"6.18=2", "6.19=true"}, alpha = {"10.42=0.5", "10.43=true"};
@@ -306,7 +306,7 @@ TEST_F(SettingsCommand, ACalibrationStoredWhereTheWorkflowDoesNotApplyItIsToldSo
         {{"1.34=true", "1.0=1"}, false, ""},
         {{"1.34=true", "1.0=3"}, true, salineNot + "workflow 3" + salineWould + alphaNot + "workflow 3" + alphaWould},
         {{"1.34=true", "1.0=4"}, true, salineNot + "workflow 4" + salineWould + alphaNot + "workflow 4" + alphaWould},
-        {{"1.34=true", "1.0=5"}, true, ""},
+        {{"1.34=true", "1.0=5"}, false, ""},
         {{"1.34=true", "1.0=6"}, false, ""},
     };
     for (const auto& c : cases) {

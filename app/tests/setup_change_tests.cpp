@@ -78,11 +78,11 @@ void ExpectEveryVedOfTheMillilitreChannel(const std::filesystem::path& out, cons
 // A change of the volume channel, by `analyze --volume`, `--set 1.2` and the set-up pane: the
 // loops' volumes are the new channel's samples through the steps the method line names, and no
 // others. Each workflow state with its calibrations applied on the µL channel, as the steps
-// store them (siemens, litres): a parallel volume of 1 µL, alpha 0.7, and in workflow 1 the steps
-// before them, a conductance line of 1 mS per 10 µL and a cuvette line of 10 µL per mS. A change
-// of the volume channel clears the conductance, cuvette and alpha steps and so the saline step
-// behind the cuvette's; a saline step with nothing before it stays, and takes 1 µL, 0.001 mL,
-// off the new channel.
+// store them (siemens, litres): a parallel volume of 1 µL, alpha 0.7, and in workflows 1 and 5
+// the steps before them, a conductance line of 1 mS per 10 µL and a cuvette line of 10 µL per mS.
+// A change of the volume channel clears the conductance, cuvette and alpha steps and so the
+// saline step behind the cuvette's; a saline step with nothing before it (the workflow off) stays
+// on the channel of the same quantity, and takes 1 µL, 0.001 mL, off it.
 TEST_F(SetUpChange, TheNewVolumeChannelCarriesTheStepsTheMethodLineNames)
 {
     const simulator::Simulation s = testing::OccludedMouse();
@@ -115,13 +115,14 @@ TEST_F(SetUpChange, TheNewVolumeChannelCarriesTheStepsTheMethodLineNames)
     const std::string less_1_uL_alpha = less_1_uL + "; divided by alpha 0.7";
     const std::string less_0_001_mL = "less the parallel volume 0.001 mL";
     const auto less_0_001 = [](double ml) { return ml - 0.001; };
+    const std::string all_steps =
+        "the conductance line and then the cuvette line of ch(2, \"base\") in \u00B5L; in \u00B5L, divided by 1e-06; " +
+        less_1_uL_alpha;
+    const auto bare = [](double ml) { return ml; };
     const State states[] = {
         {"workflow off", 0, saline, less_1_uL, less_0_001_mL, less_0_001},
-        {"type 1", 1, joined({conductance_cuvette, saline, alpha}),
-         "the conductance line and then the cuvette line of ch(2, \"base\") in \u00B5L; in \u00B5L, divided by "
-         "1e-06; " + less_1_uL_alpha,
-         "", [](double ml) { return ml; }},
-        {"type 5", 5, joined({saline, alpha}), less_1_uL_alpha, less_0_001_mL, less_0_001},
+        {"type 1", 1, joined({conductance_cuvette, saline, alpha}), all_steps, "", bare},
+        {"type 5", 5, joined({conductance_cuvette, saline, alpha}), all_steps, "", bare},
     };
     const std::string walk = Script("walk.txt", "wait 1\n");
     const std::string setup_pane = Script("setup.txt", "pane setup\nchoose 1006 Volume B\n");
@@ -266,14 +267,15 @@ TEST_F(SetUpChange, ACalibrationTheChangeTookBackIsSaidToBeStoredNotApplied)
         return Out(name);
     };
     // The workflow off with the saline step; on with no type with the saline step stored there,
-    // where it applies nothing; workflow 5 with the saline and alpha steps.
+    // where it applies nothing; workflows 1 and 5 with every volume step applied, as the steps
+    // store them (siemens, litres).
     const std::string off = saved("off.kyd", "0", {"6.18=1e-6", "6.19=true"});
     const std::string none = saved("none.kyd", "0", {"1.34=true", "6.18=1e-6", "6.19=true"});
-    const std::string five = saved("five.kyd", "5", {"6.18=1e-6", "6.19=true", "10.42=0.7", "10.43=true"});
-    // Workflow 1 with every volume step applied, as the steps store them (siemens, litres).
-    const std::string one = saved("one.kyd", "1", {"3.8=1e-5", "3.9=0.001", "3.10=3e-5", "3.11=0.003", "3.12=true",
-                                                   "5.15=0.01", "5.16=0", "5.17=true", "6.18=1e-6", "6.19=true",
-                                                   "10.42=0.7", "10.43=true"});
+    const std::vector<std::string> every_step = {"3.8=1e-5",   "3.9=0.001",  "3.10=3e-5", "3.11=0.003",
+                                                 "3.12=true",  "5.15=0.01",  "5.16=0",    "5.17=true",
+                                                 "6.18=1e-6",  "6.19=true",  "10.42=0.7", "10.43=true"};
+    const std::string five = saved("five.kyd", "5", every_step);
+    const std::string one = saved("one.kyd", "1", every_step);
     const std::string volume_b = Script("volume-b.txt", "pane setup\nchoose 1006 Volume B\nwait 200\n");
     const std::string large = Script("large.txt", "pane setup\nchoose 1070 ZOZU Ultra - Large mammal\nwait 200\n");
     const std::string conductance = "the conductance calibration (3.12) is stored, not applied: ";
@@ -296,9 +298,17 @@ TEST_F(SetUpChange, ACalibrationTheChangeTookBackIsSaidToBeStoredNotApplied)
         {{"settings", five, "--set", "1.0=6"},
          {"kymora settings: warning: " + saline + cleared("--set 1.0=6"),
           "kymora settings: warning: " + alpha + cleared("--set 1.0=6")}},
-        {{"settings", five, "--set", "1.2=2"}, {"kymora settings: warning: " + alpha + cleared("--set 1.2=2")}},
+        {{"settings", five, "--set", "1.2=2"},
+         {"kymora settings: warning: " + conductance + cleared("--set 1.2=2"),
+          "kymora settings: warning: " + cuvette + cleared("--set 1.2=2"),
+          "kymora settings: warning: " + saline + cleared("--set 1.2=2"),
+          "kymora settings: warning: " + alpha + cleared("--set 1.2=2")}},
         {{"analyze", five, "--volume", "3", "-o", Out("volume")},
-         {"kymora analyze: warning: " + alpha + cleared("--volume")}},
+         {"kymora analyze: warning: " + conductance + cleared("--volume"),
+          "kymora analyze: warning: " + cuvette + cleared("--volume"),
+          "kymora analyze: warning: " + saline + cleared("--volume"),
+          "kymora analyze: warning: " + alpha + cleared("--volume")}},
+        {{"analyze", off, "--volume", "3", "-o", Out("kept")}, {}},
         {{"workflow", one, "--script", volume_b, "-o", Out("pane-volume")},
          {"kymora workflow: warning: " + conductance + cleared(chose_volume_b),
           "kymora workflow: warning: " + cuvette + cleared(chose_volume_b),

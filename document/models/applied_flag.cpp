@@ -15,6 +15,15 @@ std::optional<StoredSettingOutOfRange> AppliedFlagWithoutCalibration(ModelBaseNo
     return StoredSettingOutOfRange{*flag, std::move(why)};
 }
 
+std::optional<StoredSettingOutOfRange> AppliedFlagBehindStepNotApplied(ModelBaseNoTpl& model)
+{
+    const std::optional<std::int32_t> flag = model.AppliedFlag();
+    if (!flag || !BoolSetting(&model, *flag)) return std::nullopt;
+    IdStringPair why = model.GetStepBehindStatus();
+    if (why.code == 0) return std::nullopt;
+    return StoredSettingOutOfRange{*flag, std::move(why)};
+}
+
 std::wstring DescribeAppliedFlag(const ModelBaseNoTpl& model, const StoredSettingOutOfRange& found,
                                  const wchar_t* holds)
 {

@@ -17,6 +17,10 @@ namespace Tavrin {
 // depends on withdraws it.
 std::optional<StoredSettingOutOfRange> AppliedFlagWithoutCalibration(ModelBaseNoTpl& model);
 
+// The model's applied flag, set while the step it is measured behind is not applied, and why
+// (ModelBaseNoTpl::GetStepBehindStatus); none otherwise.
+std::optional<StoredSettingOutOfRange> AppliedFlagBehindStepNotApplied(ModelBaseNoTpl& model);
+
 // "setting KIND.ID holds true: title: text" for the model's flag found so, `holds` its verb.
 std::wstring DescribeAppliedFlag(const ModelBaseNoTpl& model, const StoredSettingOutOfRange& found,
                                  const wchar_t* holds = L"holds");

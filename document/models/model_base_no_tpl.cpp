@@ -78,7 +78,7 @@ MOX::MOXEventTable& ModelBaseNoTpl::GetEventTable()
 
 void ModelBaseNoTpl::ReceiveModelChanged(const ModelChangedData& data)
 {
-    if (m_isSnapshot || (m_owner != nullptr && m_owner->IsRestoring())) return;
+    if (m_isSnapshot || (m_owner != nullptr && !m_owner->ModelsTakeChanges())) return;
     OnModelChanged(data.model, data.changed);
 }
 

@@ -62,6 +62,9 @@ public:
     // Why the values the model holds could not be applied, whatever the steps before it say: a
     // value missing, or one the calibration cannot work with; the empty status when they can.
     virtual IdStringPair GetValuesApplyStatus() { return IdStringPair::Empty(); }
+    // Why the calibration cannot stand applied on the step it is measured behind: that step is
+    // not applied. Its doors refuse it through GetApplyStatus; a document read whole asks this.
+    virtual IdStringPair GetStepBehindStatus() { return IdStringPair::Empty(); }
     // Why the model's records would not keep the value the setting holds, its other settings as
     // they are: a save drops it and the document reads back another. None when they keep it.
     virtual std::optional<IdStringPair> WhyNotKept(std::int32_t) const { return std::nullopt; }

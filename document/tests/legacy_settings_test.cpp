@@ -123,7 +123,8 @@ TEST_F(LegacySettings, StateRecordsOfEveryVersionStoreWhatTheirVersionWrote)
 // A document read from older records of any version is saved in the current records, and
 // what it saved opens again with the same calibration flags: no flag stands over values that
 // its step would not apply (the cuvette of versions 9 to 13 over no line, a saline flag over no
-// parallel conductance), which the current record's load refuses.
+// parallel conductance), which the current record's load refuses, nor behind a flag withdrawn
+// (the saline step behind that cuvette's, as clearing the cuvette's flag takes it back).
 TEST_F(LegacySettings, WhatADocumentOfOlderRecordsSavesOpensAgain)
 {
     StateFields noParallel;
@@ -135,7 +136,7 @@ TEST_F(LegacySettings, WhatADocumentOfOlderRecordsSavesOpensAgain)
             ASSERT_EQ(Load(0, fields.Bytes(v)), S_OK);
             ASSERT_EQ(Load(1, SetupFields().Bytes(std::min(v, 9u))), S_OK);
             const bool cuvette = Tavrin::BoolSetting(M(5), 17), saline = Tavrin::BoolSetting(M(6), 19);
-            EXPECT_EQ(saline, v >= 8 && !std::isnan(fields.parallel));
+            EXPECT_EQ(saline, v >= 8 && !std::isnan(fields.parallel) && (v < 9 || v > 13));
             const std::string state = Save(0), setup = Save(1);
             Open(SmallRecording());
             EXPECT_EQ(Load(0, state), S_OK) << ErrorInfoText();
@@ -148,7 +149,8 @@ TEST_F(LegacySettings, WhatADocumentOfOlderRecordsSavesOpensAgain)
 // The cuvette flag of a state record of versions 9 to 13 rests on the line a set-up record of
 // versions 2 to 5 brings: read before it, it stands once the document is read whole, without a
 // word. With no line from either (set-up versions 6 to 9) it is withdrawn then, naming the
-// cuvette calibration and why; until then it stands as its record has it.
+// cuvette calibration and why, and the saline step behind it goes with it, named too; until then
+// it stands as its record has it.
 TEST_F(LegacySettings, TheCuvetteFlagOfAStateRecordStandsOnTheLineTheSetupRecordBrings)
 {
     for (std::uint32_t state = 9; state <= 13; ++state)
@@ -163,10 +165,13 @@ TEST_F(LegacySettings, TheCuvetteFlagOfAStateRecordStandsOnTheLineTheSetupRecord
             EXPECT_EQ(Tavrin::BoolSetting(M(5), 17), line);
             std::vector<std::wstring> told;
             for (const standin::MessageBoxRecord& box : standin::message_boxes()) told.push_back(box.text);
-            EXPECT_EQ(told, line ? std::vector<std::wstring>{}
-                                 : std::vector<std::wstring>{L"Cuvette calibration is withdrawn: setting 5.17 held "
-                                                             L"true: Can't Apply Calibration: Fill in all the cuvette "
-                                                             L"calibration boxes before applying."});
+            const std::vector<std::wstring> withdrawn = {
+                L"Cuvette calibration is withdrawn: setting 5.17 held true: Can't Apply Calibration: Fill in all the "
+                L"cuvette calibration boxes before applying.",
+                L"Saline calibration is withdrawn with Cuvette calibration, which it stands behind: setting 6.19 held "
+                L"true."};
+            EXPECT_EQ(told, line ? std::vector<std::wstring>{} : withdrawn);
+            EXPECT_EQ(Tavrin::BoolSetting(M(6), 19), line);
         }
 }
 
@@ -179,7 +184,8 @@ TEST_F(LegacySettings, AFlagThatCannotStandGoesWhenTheVazorIsAttachedAfterOneStr
     EXPECT_TRUE(Tavrin::BoolSetting(M(5), 17));
     Attach();
     EXPECT_FALSE(Tavrin::BoolSetting(M(5), 17));
-    EXPECT_EQ(standin::message_boxes().size(), 1u);
+    EXPECT_FALSE(Tavrin::BoolSetting(M(6), 19)) << "the saline step behind the cuvette's";
+    EXPECT_EQ(standin::message_boxes().size(), 2u);
 }
 
 TEST_F(LegacySettings, OnlineRecordsOfEarlyVersionsBecomeTheWholeChannel)

@@ -628,11 +628,17 @@ TEST_F(PersistedSettings, AVolumeCalibrationItsCalibratorCannotBindLosesTheStepT
     const auto model = [&](std::int32_t kind) -> ModelBaseNoTpl& {
         return dynamic_cast<ModelBaseNoTpl&>(*source->GetModel(kind));
     };
-    // Workflow 2: the volume channel's own units, then the saline and alpha steps.
+    // Workflow 2: the volume step's line (1 to 10 µL, 2 to 20 µL), then the saline and alpha
+    // steps. Withdrawn, the saline step takes the alpha step behind it along.
     model(1).SetIntSetting(1, 0);
     model(1).SetIntSetting(2, 1);
     model(1).SetBoolSetting(34, true);
     model(1).SetEnumSetting(0, 2);
+    model(11).SetDoubleSetting(50, 1.0);
+    model(11).SetDoubleSetting(51, 2.0);
+    model(11).SetDoubleSetting(52, 1e-5);
+    model(11).SetDoubleSetting(53, 2e-5);
+    model(11).SetBoolSetting(54, true);
     model(6).SetDoubleSetting(18, 1e19);
     model(6).SetBoolSetting(19, true);
     model(10).SetDoubleSetting(42, 0.7);
@@ -641,14 +647,17 @@ TEST_F(PersistedSettings, AVolumeCalibrationItsCalibratorCannotBindLosesTheStepT
     standin::clear_message_boxes();
     EXPECT_EQ(Loaded(*copy.Get(), 0, Saved(*source.Get(), 0)), S_OK) << ErrorInfoText();
     EXPECT_EQ(Loaded(*copy.Get(), 1, Saved(*source.Get(), 1)), S_OK) << ErrorInfoText();
+    EXPECT_TRUE(Tavrin::BoolSetting(copy->GetModel(11).get(), 54));
     EXPECT_FALSE(Tavrin::BoolSetting(copy->GetModel(6).get(), 19));
-    EXPECT_TRUE(Tavrin::BoolSetting(copy->GetModel(10).get(), 43));
-    ASSERT_EQ(standin::message_boxes().size(), 1u);
+    EXPECT_FALSE(Tavrin::BoolSetting(copy->GetModel(10).get(), 43));
+    ASSERT_EQ(standin::message_boxes().size(), 2u);
     const std::wstring told = standin::message_boxes().front().text;
     EXPECT_TRUE(told.starts_with(L"Saline calibration is withdrawn: setting 6.19 held true: Can't Apply Calibration: "
                                  L"The calibration gives "))
         << told;
     EXPECT_TRUE(told.ends_with(L", so that every sample would read alike.")) << told;
+    EXPECT_EQ(standin::message_boxes().back().text,
+              L"Alpha calibration is withdrawn with Saline calibration, which it stands behind: setting 10.43 held true.");
     source->Detach();
     copy->Detach();
 }
