@@ -6,6 +6,7 @@
 #include "document/models/model_record_io.h"
 #include "foundation/marker_nan.h"
 #include "foundation/number_format.h"
+#include "host/tavrin_document.h"
 
 namespace Tavrin::Models {
 namespace {
@@ -118,7 +119,13 @@ void CuvetteCalib::OnModelChanged(Model* source, const SettingIdSet& changed)
 {
     // The workflow switched: what the step shows depends on it, so every setting counts as new.
     if (changed.test(34)) NotifyAllSettingsChanged(*this);
-    if (changed.test(2) || source->GetModelNumber() == 3) ClearFlag(*this, CuvetteAppliedId);
+    // A line measured on one quantity (a conductance line's siemens, a channel's own volts) is
+    // nothing on another, which a change of the workflow or its type may hand it.
+    const std::int32_t kind = source->GetModelNumber();
+    const bool anotherQuantity =
+        kind == 1 && (changed.test(34) || changed.test(0)) && m_state.applied &&
+        GetOwner() != nullptr && GetOwner()->StepTakesInAnotherQuantity(5);
+    if (changed.test(2) || kind == 3 || anotherQuantity) ClearFlag(*this, CuvetteAppliedId);
 }
 
 }  // namespace Tavrin::Models

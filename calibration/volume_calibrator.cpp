@@ -212,8 +212,7 @@ VolumeCalibrator::Steps VolumeCalibrator::GetSteps(LONG channel) const
     if (workflow.on && type == 6 && Applied(m_rho, RhoApplied))
         steps.rho = Steps::Rho{Value(m_rho, SegmentLength), Value(m_rho, Resistivity), RhoDivisor(channel, steps.base)};
     const bool salineOrAlphaType = type == 1 || type == 2 || type == 5 || type == 6;
-    if ((!workflow.on || salineOrAlphaType) && Applied(m_saline, SalineApplied))
-        steps.parallelVolume = Value(m_saline, ParallelVolume);
+    if (workflow.SalineCounts() && Applied(m_saline, SalineApplied)) steps.parallelVolume = Value(m_saline, ParallelVolume);
     if (workflow.on && salineOrAlphaType && Applied(m_alpha, AlphaApplied))
         steps.alpha = Value(m_alpha, Alpha);
     return steps;
@@ -262,7 +261,12 @@ std::wstring VolumeCalibrator::GetRawBaseUnit(LONG channel) const
     return query ? query->RawPrefixedUnit().GetBaseUnit() : std::wstring();
 }
 
-std::wstring VolumeCalibrator::GetOwnQuantity(LONG channel) const { return ChannelOwnUnit(channel).GetBaseUnit(); }
+std::optional<std::wstring> VolumeCalibrator::GetStepInputQuantity(LONG channel, std::int32_t kind)
+{
+    const Workflow workflow = CurrentWorkflow();
+    if (channel == NoChannel || (kind == 5 ? !workflow.CuvetteCounts() : !workflow.SalineCounts())) return std::nullopt;
+    return (kind == 5 ? GetConductanceUnit(channel) : GetUnits(channel)).GetBaseUnit();
+}
 
 VSK::PrefixedUnit VolumeCalibrator::GetUnits(LONG channel)
 {

@@ -76,9 +76,11 @@ public:
     // The unit of the raw values the steps start from: the channel's recorded unit without the
     // prefix the host keeps apart from it; empty when the host tells none.
     std::wstring GetRawBaseUnit(LONG channel) const;
-    // The quantity the channel holds before any of this module's calibrations: the base unit
-    // of its own units (L for µL and mL alike, S, V); empty when the host tells none.
-    std::wstring GetOwnQuantity(LONG channel) const;
+    // The quantity the step of the model kind (the cuvette's, 5, or the saline's, 6) takes in
+    // on the channel, as the workflow now stands: the base unit (L for µL and mL alike, S, V) of
+    // what the steps before it make, the channel's own units where none does; empty for a unit
+    // the host tells none of. None for no channel, and where the workflow does not apply the step.
+    std::optional<std::wstring> GetStepInputQuantity(LONG channel, std::int32_t kind);
     // What the cuvette line takes of the raw value x (in base units): the conductance of the
     // base step, in base units (x itself when the raw signal stays as it is), and the unit that
     // step shows it in.
@@ -108,6 +110,7 @@ private:
         std::int32_t type;
 
         bool CuvetteCounts() const { return !on || type == 1 || type == 5; }
+        bool SalineCounts() const { return !on || type == 1 || type == 2 || type == 5 || type == 6; }
     };
     Workflow CurrentWorkflow() const;
     // The value x (in base units) takes through the steps before the saline and alpha steps:

@@ -117,12 +117,22 @@ bool TavrinDocument::BindVolumeChannelToState()
     return BindChannelUnits(HostDocument(), channel, volume);
 }
 
-bool TavrinDocument::VolumeChannelHoldsAnotherQuantity() const
+bool TavrinDocument::StepTakesInAnotherQuantity(std::int32_t kind)
 {
-    const VolumeCalibrator* volume = GetVolumeCalibrator();
-    const LONG channel = GetVolumeChannel();
-    if (volume == nullptr || m_settledVolumeChannel == NoChannel || channel == m_settledVolumeChannel) return false;
-    return channel == NoChannel || volume->GetOwnQuantity(channel) != volume->GetOwnQuantity(m_settledVolumeChannel);
+    VolumeCalibrator* volume = GetVolumeCalibrator();
+    const auto settled = m_settledStepInputs.find(kind);
+    if (volume == nullptr || settled == m_settledStepInputs.end()) return false;
+    const std::optional<std::wstring> now = volume->GetStepInputQuantity(GetVolumeChannel(), kind);
+    return now && *now != settled->second;
+}
+
+void TavrinDocument::SettleStepInputs()
+{
+    VolumeCalibrator* volume = GetVolumeCalibrator();
+    if (volume == nullptr) return;
+    for (const std::int32_t kind : {CuvetteKind, SalineKind})
+        if (const std::optional<std::wstring> now = volume->GetStepInputQuantity(GetVolumeChannel(), kind))
+            m_settledStepInputs.insert_or_assign(kind, *now);
 }
 
 bool TavrinDocument::ApplyPhaseCalibration()

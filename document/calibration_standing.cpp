@@ -187,7 +187,7 @@ void TavrinDocument::WithdrawCalibrationsThatCannotStand()
         }
     m_withdrawing = withdrawing;
     m_restoring = restoring;
-    m_settledVolumeChannel = GetVolumeChannel();
+    SettleStepInputs();
 }
 
 }  // namespace Tavrin

@@ -102,7 +102,7 @@ void TavrinDocument::OnModelChangesSettled()
         ApplyModelSetter(&TavrinDocument::AnalyseOnNewChannels, this);
     else
         ApplyModelSetter(&TavrinDocument::BindVolumeChannelToState, this);
-    m_settledVolumeChannel = GetVolumeChannel();
+    SettleStepInputs();
 }
 
 void TavrinDocument::OnModelKindChanged(std::int32_t kind)

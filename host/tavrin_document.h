@@ -407,10 +407,12 @@ public:
     // a state the channel cannot carry is left unbound, for the doors to refuse as they refuse
     // it on any channel.
     bool BindVolumeChannelToState();
-    // Whether the volume channel, changed since the models last settled, holds another quantity
-    // (the base unit of its own units: L, S, V) than the channel before it, or none: what was
-    // measured on the one means nothing on the other. False while the one before is not known.
-    bool VolumeChannelHoldsAnotherQuantity() const;
+    // Whether the step of the model kind (the cuvette's, 5, or the saline's, 6), where the
+    // workflow now applies it, takes in another quantity (L, S, V: the base unit of what the
+    // steps before it make of the volume channel) than where the models last settled: a line
+    // or a parallel volume measured in the one means nothing in the other. False before the
+    // step was known to take in any.
+    bool StepTakesInAnotherQuantity(std::int32_t kind);
     // After a change of the pressure or volume channel, the volume channel bound to the state
     // and the loops there are analysed again on the new channels.
     bool AnalyseOnNewChannels();
@@ -536,9 +538,12 @@ private:
     bool m_withdrawalPending = false;
     // The volume channel changed, and the models are still taking the change.
     bool m_volumeChannelChanged = false;
-    // The volume channel as the last settled change, or the document's reading, left it: the
-    // one the steps that stand applied were measured on.
-    LONG m_settledVolumeChannel = static_cast<LONG>(0x80000000);
+    // By model kind (5, 6), the quantity the step took in where the models last settled (a
+    // change's reactions done, or the document read) with the workflow applying it: the one
+    // what the step holds was measured in.
+    std::map<std::int32_t, std::wstring> m_settledStepInputs;
+    // Records the quantity each step takes in now, where the workflow applies it.
+    void SettleStepInputs();
     // How many model publications are running, one inside another's reactions.
     int m_modelChangeDepth = 0;
     // The pressure channel changed since the loops were analysed.

@@ -37,6 +37,16 @@ std::optional<double> InUnit(double value, const std::string& from, const std::s
 
 }  // namespace
 
+std::string QuantityOf(const std::string& unit) { return Prefixed(unit).second; }
+
+std::optional<std::string> ParallelVolumeQuantity(const std::string& line)
+{
+    static const std::regex parallel("less the parallel volume \\S+ ([^;]+)");
+    std::smatch m;
+    if (!std::regex_search(line, m, parallel)) return std::nullopt;
+    return QuantityOf(m[1]);
+}
+
 std::optional<Reading> MethodLine::Apply(double x) const
 {
     std::size_t at = 0;

@@ -8,6 +8,11 @@
 
 namespace app::testing {
 
+// The base unit a unit's text stands for: L of µL and mL, S of mS, V of mV.
+std::string QuantityOf(const std::string& unit);
+// The quantity of the parallel volume a "# volume:" line subtracts; none when it subtracts none.
+std::optional<std::string> ParallelVolumeQuantity(const std::string& line);
+
 // A value and the unit it is in.
 struct Reading {
     double value;

@@ -51,6 +51,8 @@ TEST(CalibrationReactions, ClearTheFlagOnlyForWhatTheCalibrationRestsOn)
         {10, 1, 2, 1, true},   {10, 1, 1, 0, false},  {10, 5, 15, 2, true}, {10, 6, 18, 1, true},
         {10, 11, 50, 3, true}, {10, 3, 8, 3, true},   {19, 1, 1, 0, true},  {19, 1, 2, 1, true},
         {19, 1, 76, 2, true},  {19, 1, 92, 3, true},  {19, 1, 0, 2, false}, {19, 1, 27, 1, false},
+        // Rho scales the conductance the conductance step makes; the pressure step leaves it.
+        {19, 3, 9, 0.002, true}, {19, 2, 4, 10, false},
         {5, 1, 2, 1, true},    {5, 3, 8, 3, true},    {5, 1, 1, 0, false},  {6, 1, 0, 2, true},
         {6, 5, 15, 2, true},   {6, 11, 50, 3, true},  {6, 1, 1, 0, false},
         // Saline rests on the volume channel only through the calibrations before it.
