@@ -50,29 +50,35 @@ kymora::Document TwoVolumeChannels(const simulator::Simulation& s)
     return WithThirdChannel(s, L"Volume B", L"mL", millilitres);
 }
 
-// Every loop's Ved in the loops.csv of `out`, in mL, is `volume` of the mL channel's (the third)
-// sample at its start.
-void ExpectEveryVedOfTheMillilitreChannel(const std::filesystem::path& out, const kymora::Document& raw,
-                                          const std::function<double(double)>& volume)
+// Every loop's Ved in the loops.csv of `out`, in `unit`, is `volume` of the sample of the
+// recording's channel (counted from 0) at its start.
+void ExpectEveryVedOfTheChannel(const std::filesystem::path& out, const kymora::Document& raw, std::size_t channel,
+                                const std::string& unit, const std::function<double(double)>& volume)
 {
     const auto loops = testing::Table(out / "loops.csv");
     ASSERT_GT(loops.size(), 10u) << "the occlusion's beats";
     const std::size_t start = testing::Column(loops, "Start"), ved = testing::Column(loops, "Ved ");
-    EXPECT_EQ(loops[0][ved], "Ved (mL)");
-    const kymora::SampleStore& samples = raw.record(0).channel(2).samples;
-    std::vector<float> millilitres(samples.size());
-    samples.read(0, millilitres);
+    EXPECT_EQ(loops[0][ved], "Ved (" + unit + ")");
+    const kymora::SampleStore& samples = raw.record(0).channel(channel).samples;
+    std::vector<float> values(samples.size());
+    samples.read(0, values);
     for (std::size_t row = 1; row < loops.size(); ++row) {
         SCOPED_TRACE("loop " + loops[row][1]);
         const auto tick = static_cast<std::size_t>(std::lround(std::stod(loops[row][start]) / 0.001));
-        ASSERT_LT(tick, millilitres.size());
+        ASSERT_LT(tick, values.size());
         // The published volume is the calibrated sample, a float (half a place, 2^-24), printed
-        // to ten digits; the units' line through its two points' texts adds some 1e-13 mL, far
-        // below.
-        const double expected = volume(millilitres[tick]);
+        // to ten digits; the units' line through its two points' texts adds some 1e-13 of it,
+        // far below.
+        const double expected = volume(values[tick]);
         EXPECT_NEAR(std::stod(loops[row][ved]), expected,
                     (testing::float_rounding + testing::printed) * std::fabs(expected));
     }
+}
+
+void ExpectEveryVedOfTheMillilitreChannel(const std::filesystem::path& out, const kymora::Document& raw,
+                                          const std::function<double(double)>& volume)
+{
+    ExpectEveryVedOfTheChannel(out, raw, 2, "mL", volume);
 }
 
 // A change of the volume channel, by `analyze --volume`, `--set 1.2` and the set-up pane: the
@@ -164,6 +170,56 @@ TEST_F(SetUpChange, TheNewVolumeChannelCarriesTheStepsTheMethodLineNames)
 
             ExpectEveryVedOfTheMillilitreChannel(out, raw, state.volume);
         }
+    }
+}
+
+// A parallel conductance measured on a conductance channel (0.005 mS, with the workflow off) is
+// nothing on a volume channel: a change to the µL channel, at each door, takes the saline step
+// back, said so, and every Ved is the µL channel's own sample. (One measured in µL stays on the
+// mL channel: TheNewVolumeChannelCarriesTheStepsTheMethodLineNames.)
+TEST_F(SetUpChange, AParallelVolumeGoesWithAChangeOfTheVolumeChannelIntoAnotherQuantity)
+{
+    const simulator::Simulation s = testing::OccludedMouse();
+    std::vector<float> millisiemens;
+    for (const float microlitres : s.recorded.volume) millisiemens.push_back(microlitres / 25.0f + 0.5f);
+    const kymora::Document raw = WithThirdChannel(s, L"Conductance", L"mS", millisiemens);
+    const std::string wait = Script("wait.txt", "wait 1\n");
+    const std::vector<std::vector<std::string>> steps = {
+        {"analyze", Write("three.csv", raw), "--volume", "3", "-o", Out("three"), "--save", Out("three.kyd")},
+        {"workflow", Out("three.kyd"), "--script", wait, "-o", Out("off"), "--workflow-type", "0", "--save",
+         Out("off.kyd")},
+        {"macro", Out("off.kyd"), "ApplyTavrinSalineCalibration(5e-6)", "--save", Out("saline.kyd")},
+        {"analyze", Out("saline.kyd"), "-o", Out("saline")},
+    };
+    for (const std::vector<std::string>& step : steps) {
+        const Outcome run = kymora(step);
+        ASSERT_EQ(run.status, 0) << step[0] << ": " << run.err;
+    }
+    const std::string measured = testing::VolumeLine(folder / "saline" / "summary.csv");
+    ASSERT_TRUE(measured.ends_with("; less the parallel volume 0.005 mS")) << measured;
+
+    const std::string pane = Script("setup.txt", "pane setup\nchoose 1006 Volume\n");
+    const std::string stored = "warning: the saline calibration (6.19) is stored, not applied: ";
+    const struct {
+        const char* door;
+        std::vector<std::string> words;
+        std::string word;
+    } doors[] = {
+        {"--volume", {"analyze", Out("saline.kyd"), "--volume", "2"}, "--volume"},
+        {"--set 1.2", {"workflow", Out("saline.kyd"), "--script", wait, "--set", "1.2=1"}, "--set 1.2=1"},
+        {"the set-up pane", {"workflow", Out("saline.kyd"), "--script", pane}, pane + ":2 `choose 1006 Volume`"},
+    };
+    int n = 0;
+    for (const auto& door : doors) {
+        SCOPED_TRACE(door.door);
+        const std::string out = Out("door" + std::to_string(++n));
+        std::vector<std::string> words = door.words;
+        words.insert(words.end(), {"-o", out});
+        const Outcome changed = kymora(words);
+        ASSERT_EQ(changed.status, 0) << changed.err;
+        EXPECT_NE(changed.err.find(stored + door.word + " cleared its applied flag"), std::string::npos) << changed.err;
+        EXPECT_EQ(testing::VolumeLine(std::filesystem::path(out) / "summary.csv"), "# volume: channel 2 (Volume, \u00B5L)");
+        ExpectEveryVedOfTheChannel(out, raw, 1, "\u00B5L", [](double microlitres) { return microlitres; });
     }
 }
 

@@ -128,6 +128,45 @@ TEST_F(VolumeChangeSequence, InWorkflowSixAChangeOfTheConductanceTakesBackTheRho
     EXPECT_EQ(ExpectVolumesAsTheLineNames(Out("pressure.kyd"), "pressure-again"), before);
 }
 
+// The cuvette line is measured on what the step before it makes, the conductance line's siemens
+// in workflow 1: a change of the workflow that hands it the channel's own volts takes it back,
+// said so, with the saline and alpha steps behind it. One measured on the conductance channel's
+// own mS, with the workflow off, stays where workflow 1 hands it the same mS, its conductance step
+// not applied.
+TEST_F(VolumeChangeSequence, ACuvetteLineGoesWhereTheWorkflowHandsItAnotherQuantity)
+{
+    const std::string one = TypeOne();
+    const Outcome off = kymora(
+        {"workflow", one, "--script", Wait(), "-o", Out("off"), "--set", "1.34=false", "--save", Out("off.kyd")});
+    ASSERT_EQ(off.status, 0) << off.err;
+    for (const char* step : {"cuvette calibration (5.17)", "saline calibration (6.19)", "alpha calibration (10.43)"})
+        EXPECT_NE(off.err.find(std::string("warning: the ") + step +
+                               " is stored, not applied: --set 1.34=false cleared its applied flag"),
+                  std::string::npos)
+            << off.err;
+    EXPECT_EQ(ExpectVolumesAsTheLineNames(Out("off.kyd"), "off-again").find("cuvette"), std::string::npos);
+
+    const std::vector<std::vector<std::string>> steps = {
+        {"workflow", one, "--script", Wait(), "-o", Out("conductance"), "--workflow-type", "0", "--set", "1.2=3",
+         "--save", Out("conductance.kyd")},
+        {"macro", Out("conductance.kyd"), "ApplyTavrinCuvetteCalibration(25000, -10)", "--save", Out("cuvette.kyd")},
+    };
+    for (const std::vector<std::string>& step : steps) {
+        const Outcome run = kymora(step);
+        ASSERT_EQ(run.status, 0) << step[0] << ": " << run.err;
+    }
+    const Outcome on = kymora({"workflow", Out("cuvette.kyd"), "--script", Wait(), "-o", Out("on"), "--workflow-type",
+                               "1", "--save", Out("on.kyd")});
+    ASSERT_EQ(on.status, 0) << on.err;
+    EXPECT_EQ(on.err.find("cuvette"), std::string::npos) << on.err;
+    const std::string line = ExpectVolumesAsTheLineNames(Out("on.kyd"), "on-again");
+    // 25 µL a mS, -10 µL: 0.025 L a S, -1e-5 L.
+    EXPECT_TRUE(line.starts_with("# volume: channel 4 (Conductance, mS), calibrated as (0.025 * (0.001 * ch(4, "
+                                 "\"base\") + 0) + -9.999999999999999e-06) L, the channel's own conversion and then "
+                                 "the cuvette line"))
+        << line;
+}
+
 // Seeded random sequences of one to four changes, at every door that takes them, over the
 // workflow off (on the volume's volts and on the conductance channel's mS) and types 1, 2, 5 and
 // 6 with their steps applied. A change the module refuses saves nothing, and the sequence goes on
