@@ -284,8 +284,9 @@ TEST_F(SettingsCommand, AnAppliedFlagStandsOnlyOverValuesItsStepApplies)
 
 // The volume's calibrator applies the saline step with the workflow off and in workflows 1, 2, 5
 // and 6, the alpha step in workflows 1, 2, 5 and 6: a calibration stored where its step is not
-// applied is said to be stored, not applied, with the states that would apply it. (In workflows 1,
-// 2 and 6 the document does not keep the saline flag before the cuvette, volume or rho step.)
+// applied is said to be stored, not applied, with the states that would apply it. (In workflows 1
+// and 2 the document does not keep the saline flag before the cuvette or volume step; in workflow
+// 6 it is stored behind the rho step, applied first over a complete set-up.)
 TEST_F(SettingsCommand, ACalibrationStoredWhereTheWorkflowDoesNotApplyItIsToldSo)
 {
     const std::vector<std::string> saline = {"6.18=2", "6.19=true"}, alpha = {"10.42=0.5", "10.43=true"};
@@ -307,7 +308,7 @@ TEST_F(SettingsCommand, ACalibrationStoredWhereTheWorkflowDoesNotApplyItIsToldSo
         {{"1.34=true", "1.0=3"}, true, salineNot + "workflow 3" + salineWould + alphaNot + "workflow 3" + alphaWould},
         {{"1.34=true", "1.0=4"}, true, salineNot + "workflow 4" + salineWould + alphaNot + "workflow 4" + alphaWould},
         {{"1.34=true", "1.0=5"}, true, ""},
-        {{"1.34=true", "1.0=6"}, false, ""},
+        {{"1.34=true", "1.0=6", "1.1=0", "1.2=1", "19.89=0.03", "19.90=2", "19.91=true"}, true, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.workflow.back());
@@ -319,6 +320,9 @@ TEST_F(SettingsCommand, ACalibrationStoredWhereTheWorkflowDoesNotApplyItIsToldSo
         const Outcome outcome = kymora(words);
         ASSERT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_EQ(outcome.err, c.said);
+        if (c.saline) {
+            EXPECT_EQ(Setting(outcome.out, "6.19").value, "bool        true");
+        }
         EXPECT_EQ(Setting(outcome.out, "10.43").value, "bool        true");
     }
     // Taken back, a flag is no calibration stored: the refusal says so alone.
