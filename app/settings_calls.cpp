@@ -83,9 +83,13 @@ void store_setting(ITavrinSettings& settings, const SettingChange& change)
     SysFreeString(value);
     const std::string why = said(take(title), take(reason));
     const std::string what = kymora::escaped(change.word) + ": ";
-    if (set == E_INVALIDARG)
-        throw std::runtime_error(what + "kind " + std::to_string(change.kind) + " has no model with setting " +
+    if (set == E_INVALIDARG) {
+        ULONGLONG low = 0, high = 0;
+        const bool modelled = SUCCEEDED(settings.GetSettingIds(change.kind, &low, &high));
+        throw std::runtime_error(what + "kind " + std::to_string(change.kind) +
+                                 (modelled ? " has no setting " : " has no model with setting ") +
                                  std::to_string(change.id));
+    }
     if (set == DISP_E_TYPEMISMATCH && why.empty()) {
         LONG type = 0;
         settings.GetSettingType(change.id, &type);

@@ -141,8 +141,11 @@ TEST_F(SettingsCommand, SaysWhyTheModelRefusesAChange)
         {{"settings", "--set", "1.31=20000"},
          "The minimum period must be between 0 ms and 10000 s."},
         {{"settings", "--set", "1.0=x"}, "'x' is not a value of type enumerator"},
-        {{"settings", "--set", "1.3=1"}, "kind 1 has no model with setting 3"},
-        {{"settings", "--set", "20.1=1"}, "kind 20 has no model with setting 1"},
+        {{"settings", "--set", "1.3=1"}, "--set 1.3=1: kind 1 has no setting 3"},
+        {{"settings", "--set", "1.95=1"}, "--set 1.95=1: kind 1 has no setting 95"},
+        {{"settings", "--set", "14.-1=1"}, "--set 14.-1=1: kind 14 has no setting -1"},
+        {{"settings", "--set", "20.1=1"}, "--set 20.1=1: kind 20 has no model with setting 1"},
+        {{"settings", "--set", "-1.95=1"}, "--set -1.95=1: kind -1 has no model with setting 95"},
         {{"settings", "--set", "1.1=2"}, "--set 1.1=2: Out of Range: The recording has no channel: the channel must be none."},
         {{"settings", "--set", "1.27=2"}, "--set 1.27=2: Out of Range: The value must be one of 0, 1."},
         // The ECG event source is one line, as a title or unit is; a refusal quotes a value's
