@@ -153,8 +153,10 @@ void set_settings(ITavrinSettings& settings, const std::vector<SettingChange>& c
     // Once every change is in: a list may set a known-volume mode after the volumes it keeps.
     require_kept(settings, changes);
     std::vector<std::string> warnings = cleared.warnings(settings);
+    // A change of the workflow state has told every step it left unapplied already.
     for (std::string& warning : unapplied_calibrations(settings, before, named))
-        warnings.push_back(std::move(warning));
+        if (std::find(warnings.begin(), warnings.end(), warning) == warnings.end())
+            warnings.push_back(std::move(warning));
     for (const std::string& warning : warnings)
         std::fprintf(stderr, "kymora %s: warning: %s\n", command.c_str(), warning.c_str());
 }

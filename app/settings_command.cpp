@@ -90,9 +90,12 @@ std::string settings_help()
             "cuvette or saline flag taken back while the step before it is not complete), with\n"
             "the model's status. A volume calibration stored where the document's workflow does\n"
             "not apply its step (the saline calibration with the workflow on and no type chosen;\n"
-            "docs/workflow.md lists the steps each workflow applies) is kept, with a warning\n"
-            "that says which workflows would apply it. A refusal is one line: a value it quotes\n"
-            "shows its control characters as \\xNN.\n";
+            "docs/workflow.md lists the steps each workflow applies), or left applied by a change\n"
+            "of the workflow (1.34) or its type (1.0) to a state that does not apply it, is kept,\n"
+            "with a warning that says which workflows would apply it; a calibration whose applied\n"
+            "flag a change took back (the saline step's by a change of the workflow, the pressure\n"
+            "calibration's by one of its channel, 1.1) is said to be stored, not applied. A\n"
+            "refusal is one line: a value it quotes shows its control characters as \\xNN.\n";
     return text;
 }
 
