@@ -53,18 +53,18 @@ void store_setting(ITavrinSettings& settings, const SettingChange& change);
 // Publishes the kind's changes; std::runtime_error, starting with `word`, when the model's check
 // refuses them, or they would leave its calibration applied with values its step would not apply.
 void commit_settings(ITavrinSettings& settings, LONG kind, const std::string& word);
-// Stores the value and publishes it; std::runtime_error, starting with the change's word, as
-// store_setting and commit_settings refuse, and when the module does not keep the value it
-// published (a calibration's applied flag that its document takes back while the step before
-// it is not complete), with the model's status.
-void set_setting(ITavrinSettings& settings, const SettingChange& change);
 
-// Each change stored and published in order, as set_setting does; once all are made,
-// std::runtime_error, starting with the word of a setting's last change, when the document's
-// records would not keep the value it holds (a save would drop it); then, on standard error as
-// "kymora COMMAND: warning: ...", each volume calibration whose applied flag they, or the
-// changes `cleared` holds already, took back, and each they leave stored while the document's
-// workflow does not apply it (unapplied_calibrations.h).
+// Each change stored and published in order (a change its model's check refuses waits for the
+// next when that is of the same model, and is published with it; changes that end refused are
+// told by the first); std::runtime_error, starting with the change's word, as store_setting and
+// commit_settings refuse, and when the module does not keep a value it published (a
+// calibration's applied flag that its document takes back while the step before it is not
+// complete), with the model's status. Once all are made, std::runtime_error, starting with the
+// word of a setting's last change, when the document's records would not keep the value it holds
+// (a save would drop it); what they would not keep of the models the changes touched and did not
+// name (the volumes of a known-volume mode left) is withdrawn to blank, as a saved document reads
+// it. Then, on standard error as "kymora COMMAND: warning: ...", what the changes, or those
+// `cleared` holds already, did to the calibrations (unapplied_calibrations.h).
 void set_settings(ITavrinSettings& settings, const std::vector<SettingChange>& changes, const std::string& command,
                   ClearedCalibrations cleared = {});
 

@@ -108,7 +108,8 @@ struct ITavrinSettings : IUnknown {
     virtual HRESULT GetCuvetteConductanceScale(LONG channel, double* scale) = 0;
     // Whether the model's records keep the value the setting holds, its other settings as they
     // are: S_OK when they do; S_FALSE when a save would drop it and the document read back
-    // another, with the model's title and reason (the caller frees both; else null).
+    // another (a known volume of a mode other than the one set: blank), with the model's title
+    // and reason (the caller frees both; else null).
     virtual HRESULT IsSettingKept(LONG kind, LONG id, BSTR* title, BSTR* reason) = 0;
 
 protected:
