@@ -33,8 +33,8 @@ std::string take(BSTR text)
 
 std::string said(const std::string& title, const std::string& text)
 {
-    if (title.empty() || text.empty()) return title + text;
-    return title + ": " + text;
+    if (title.empty() || text.empty()) return kymora::escaped(title + text);
+    return kymora::escaped(title + ": " + text);
 }
 
 std::string setting_text(ITavrinSettings& settings, LONG kind, LONG id)
@@ -63,7 +63,7 @@ std::string error_object_text(REFIID source)
         return {};
     BSTR description = nullptr;
     error->GetDescription(&description);
-    return take(description);
+    return kymora::escaped(take(description));
 }
 
 ModelStatus status_of(ITavrinSettings& settings, LONG kind)

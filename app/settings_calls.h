@@ -18,7 +18,8 @@ ComPtr<ITavrinSettings> settings_of(const ModuleDocument& document);
 // The text as UTF-8; the BSTR is freed.
 std::string take(BSTR text);
 
-// "title: text", or what there is of them.
+// "title: text", or what there is of them, as a message quotes the module's words: their control
+// characters (of a unit or a text they quote) as \xNN.
 std::string said(const std::string& title, const std::string& text);
 
 // The setting's text; empty when the module has none.
@@ -28,7 +29,8 @@ bool workflow_on(ITavrinSettings& settings);
 // The workflow type the document follows: setting 1.0 while the workflow mode (1.34) is on, else 0.
 int followed_workflow_type(ITavrinSettings& settings);
 
-// What the error object an interface of `source` left says; empty when it left none.
+// What the error object an interface of `source` left says, its control characters as \xNN;
+// empty when it left none.
 std::string error_object_text(REFIID source);
 
 // A model's status: 0, or 1 with what it says ("title: text", empty when it says nothing).

@@ -40,9 +40,10 @@ std::string settings_help()
         "before the mode; the volumes of the mode it left are withdrawn (blank), as the saved\n"
         "document holds them. Then prints, for each model kind, every setting as KIND.ID\n"
         "with its name, type and value (setting 1.30, the minimum peak height, is the one\n"
-        "the other commands' help calls so), and the model's status (0, or 1 with its title\n"
-        "and text; a model that says only that its step is not complete is listed with what\n"
-        "it lacks: its applied or done flag that is false, or the set-up's choices).\n"
+        "the other commands' help calls so; a text's control characters as \\xNN), and the\n"
+        "model's status (0, or 1 with its title and text; a model that says only that its\n"
+        "step is not complete is listed with what it lacks: its applied or done flag that\n"
+        "is false, or the set-up's choices).\n"
         "\n"
         "options:\n"
         "  --set KIND.ID=VALUE   a setting to change, e.g. --set 1.1=0 (pressure on the first\n"
@@ -98,7 +99,8 @@ std::string settings_help()
             "with a warning that says which workflows would apply it; a calibration whose applied\n"
             "flag a change took back (the saline step's by a change of the workflow, the pressure\n"
             "calibration's by one of its channel, 1.1) is said to be stored, not applied. A\n"
-            "refusal is one line: a value it quotes shows its control characters as \\xNN.\n";
+            "refusal is one line: a value it quotes, given or held by the recording or document\n"
+            "(a channel's unit, a calculation), shows its control characters as \\xNN.\n";
     return text;
 }
 
