@@ -280,8 +280,8 @@ AnalyzerSetup analyzer_setup(const Arguments& arguments, const kymora::Document&
     if (setup.ecg_channel) {
         const std::wstring& unit = document.channel(*setup.ecg_channel).unit();
         if (is_pressure_unit(unit) || is_volume_unit(unit) || unit == L"RVU")
-            throw UsageError("the ECG " + numbered_channel(document, *setup.ecg_channel) + " is in " + quoted_text(unit) +
-                             ", a unit of " + (is_pressure_unit(unit) ? "pressure" : "volume") +
+            throw UsageError("the ECG " + numbered_channel(document, *setup.ecg_channel) + " is in " +
+                             quoted_text(unit) + ", a unit of " + (is_pressure_unit(unit) ? "pressure" : "volume") +
                              ", not an ECG's: give the ECG channel with --ecg N, or find end-diastole from the "
                              "pressure (--ed pressure)");
         if (arguments.has("--ecg-height"))

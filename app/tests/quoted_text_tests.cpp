@@ -31,6 +31,8 @@ TEST_F(QuotedText, ControlCharactersOfAStoredTextAreEscapedWhereItIsQuoted)
     samples.erase(0, samples.find('\n'));
     const std::string recording =
         Script("raw.csv", "Time (s),Pressure (mmHg),Vol\x1B" "cume (\u00B5L\x1B" "c),ECG (mV)" + samples);
+    const std::string titled =
+        Script("titled.csv", "Time (s),Pressure (mmHg),Vol\x1B" "cume (\u00B5L),ECG (mV)" + samples);
     const std::string ecg = Out("ecg.kyd");
     const Outcome saved = kymora({"workflow", recording, "--script", Script("wait.txt", "wait 1\n"), "-o", Out("w"),
                                   "--set", "1.1=0", "--set", "1.2=1", "--set", "1.28=1", "--set",
@@ -54,6 +56,7 @@ TEST_F(QuotedText, ControlCharactersOfAStoredTextAreEscapedWhereItIsQuoted)
          "the volume channel 2 (Vol\\x1Bcume) is in \u00B5L\\x1Bc, neither"},
         {{"analyze", recording, "--pressure", "2", "--volume", "3", "-o", Out("c")},
          "(end-diastole: foot of the pressure upstroke before each peak of 20 \u00B5L\\x1Bc or more)"},
+        {{"calibrate", titled, "--volume", "2", "--cuvette", "1,0"}, "channel 2 (Vol\\x1Bcume) is already in \u00B5L"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words[0] + " " + c.words.back());
