@@ -154,7 +154,7 @@ std::optional<double> half_range(const kymora::Document& document, std::size_t c
 // "channel 3 (ECG)".
 std::string numbered_channel(const kymora::Document& document, std::size_t channel)
 {
-    return "channel " + std::to_string(channel + 1) + " (" + utf8(document.channel(channel).title()) + ")";
+    return "channel " + std::to_string(channel + 1) + " (" + quoted_text(document.channel(channel).title()) + ")";
 }
 
 // Whether a channel's unit is one of volume or of conductance: litres and siemens with or without
@@ -280,8 +280,8 @@ AnalyzerSetup analyzer_setup(const Arguments& arguments, const kymora::Document&
     if (setup.ecg_channel) {
         const std::wstring& unit = document.channel(*setup.ecg_channel).unit();
         if (is_pressure_unit(unit) || is_volume_unit(unit) || unit == L"RVU")
-            throw UsageError("the ECG " + numbered_channel(document, *setup.ecg_channel) + " is in " + utf8(unit) +
-                             ", a unit of " + (is_pressure_unit(unit) ? "pressure" : "volume") +
+            throw UsageError("the ECG " + numbered_channel(document, *setup.ecg_channel) + " is in " +
+                             quoted_text(unit) + ", a unit of " + (is_pressure_unit(unit) ? "pressure" : "volume") +
                              ", not an ECG's: give the ECG channel with --ecg N, or find end-diastole from the "
                              "pressure (--ed pressure)");
         if (arguments.has("--ecg-height"))
@@ -331,7 +331,7 @@ std::optional<std::string> check_pressure_unit(const AnalyzerSetup& setup, const
     const auto defaulted =
         volume_given ? std::nullopt : volume_defaulted_to_pressure(setup, document, pressure_given);
     if (!passes_as_pressure(unit)) {
-        std::string refusal = "the pressure " + channel + " is in " + utf8(unit) + ", a unit of " +
+        std::string refusal = "the pressure " + channel + " is in " + quoted_text(unit) + ", a unit of " +
                               (split_prefix(unit, L"S") ? "conductance" : "volume") +
                               ", not of pressure (mmHg, kPa, cmH2O, or V and its prefixes, which a calibration "
                               "reads): give the pressure channel with --pressure N";
@@ -356,7 +356,7 @@ std::optional<std::string> check_volume_unit(const AnalyzerSetup& setup, const k
         return "the volume " + channel + " has no unit: its volumes, and every value made of them, carry none";
     if (is_volume_source_unit(unit))
         return std::nullopt;
-    std::string refusal = "the volume " + channel + " is in " + utf8(unit) +
+    std::string refusal = "the volume " + channel + " is in " + quoted_text(unit) +
                           ", neither a unit of volume nor one a calibration turns into volume (V, S and their "
                           "prefixes, RVU): give the volume channel with --volume N";
     // A volume in a unit of pressure is most likely the pressure channel.
@@ -371,7 +371,7 @@ std::string end_diastole_in_words(const AnalyzerSetup& setup, const kymora::Docu
     if (setup.ecg_channel)
         return ecg_end_diastole_words(document, *setup.ecg_channel);
     const std::string unit =
-        setup.pressure_calibration ? std::string("mmHg") : utf8(document.channel(setup.pressure_channel).unit());
+        setup.pressure_calibration ? std::string("mmHg") : quoted_text(document.channel(setup.pressure_channel).unit());
     return pressure_end_diastole_words(setup.peak_height, unit);
 }
 

@@ -297,7 +297,7 @@ void check_steps(const Arguments& arguments, const kymora::Document& recording, 
     for (const CalibrationOption* step : {&conductance_step, &cuvette_step, &rho_step})
         if (arguments.has(step->option))
             throw UsageError(std::string(step->option) + ": channel " + std::to_string(*plan.volume_channel + 1) +
-                             " (" + utf8(channel.title()) + ") is already in " + utf8(channel.unit()) +
+                             " (" + quoted_text(channel.title()) + ") is already in " + quoted_text(channel.unit()) +
                              ", a volume: this step turns conductance into volume");
 }
 

@@ -76,8 +76,8 @@ double stored_value(const std::string& option, const TypedNumber& typed, const S
     if (typed.unit.empty()) return typed.number * shown.stored;
     const std::optional<PrefixedUnit> unit = split_prefix(typed.unit, shown.unit.base);
     if (!unit)
-        throw UsageError(option + ": " + utf8(typed.unit) + " is no unit of " + utf8(shown.unit.base) +
-                         ": give the value in " + utf8(shown.text) + " (the unit the channel shows there)");
+        throw UsageError(option + ": " + quoted_text(typed.unit) + " is no unit of " + quoted_text(shown.unit.base) +
+                         ": give the value in " + quoted_text(shown.text) + " (the unit the channel shows there)");
     return typed.number * unit->multiplier / shown.unit.multiplier * shown.stored;
 }
 

@@ -52,8 +52,8 @@ std::optional<std::string> swapped_channels_warning(const AnalyzerSetup& setup, 
     // swap: the channel is the wrong one, or not calibrated.
     if (!setup.pressure_calibration && !pressure_unit.empty() && !is_pressure_unit(pressure_unit))
         return "the pressure channel " + std::to_string(setup.pressure_channel + 1) + " (" +
-               utf8(document.channel(setup.pressure_channel).title()) + ") is in " + utf8(pressure_unit) +
-               ", not in a unit of pressure (" + negative_work +
+               quoted_text(document.channel(setup.pressure_channel).title()) + ") is in " +
+               quoted_text(pressure_unit) + ", not in a unit of pressure (" + negative_work +
                "): give the pressure channel with --pressure N, or calibrate it with --pressure-cal";
     const std::string swapped = "pressure and volume look swapped (" + negative_work + ")";
     // Exchanging channels whose units the other role refuses would only be refused in turn.

@@ -362,7 +362,7 @@ void check_analysis_ran(const ModuleAnalysis& analysis, const std::string& path)
     const ModuleDocument& module = *analysis.module;
     if (const AnalyzerSetup& setup = analysis.setup; setup.ecg_channel && !setup.ecg_height)
         throw std::runtime_error("the ECG channel " + std::to_string(*setup.ecg_channel + 1) + " (" +
-                                 utf8(module.recording().channel(*setup.ecg_channel).title()) +
+                                 quoted_text(module.recording().channel(*setup.ecg_channel).title()) +
                                  ") is flat in every record analysed, so it has no R waves: give their least height "
                                  "with --ecg-height, or find end-diastole from the pressure (--ed pressure)");
     const auto channel = analysis_channel(module);
@@ -375,8 +375,8 @@ void check_analysis_ran(const ModuleAnalysis& analysis, const std::string& path)
                                      " (setting 1.29) is empty, where it finds end-diastole at the R waves (setting "
                                      "1.28): name the ECG channel with --ecg N, or find end-diastole from the "
                                      "pressure with --ed pressure");
-        throw std::runtime_error("the analysis cannot run: " + utf8(refused->reason) + " in " +
-                                 utf8(refused->expression));
+        throw std::runtime_error("the analysis cannot run: " + quoted_text(refused->reason) + " in " +
+                                 quoted_text(refused->expression));
     }
     if (analysis_expression(module).empty())
         throw std::runtime_error("the module's document did not analyse " + path +

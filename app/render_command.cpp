@@ -537,7 +537,7 @@ void apply_cuvette_fit(const HostedView& view, ITavrinSettings& settings)
 {
     if (!view.click(CuvetteApply))
         throw std::runtime_error("--apply: the view offers no Apply: its wells give no calibration (" +
-                                 utf8(view.control_text(CuvetteFitText)) + ")");
+                                 quoted_text(view.control_text(CuvetteFitText)) + ")");
     std::string said_by_module;
     bool stopped = false;
     for (const standin::MessageBoxRecord& box : standin::message_boxes()) {

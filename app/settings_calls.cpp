@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -31,8 +33,8 @@ std::string take(BSTR text)
 
 std::string said(const std::string& title, const std::string& text)
 {
-    if (title.empty() || text.empty()) return title + text;
-    return title + ": " + text;
+    if (title.empty() || text.empty()) return kymora::escaped(title + text);
+    return kymora::escaped(title + ": " + text);
 }
 
 std::string setting_text(ITavrinSettings& settings, LONG kind, LONG id)
@@ -61,7 +63,7 @@ std::string error_object_text(REFIID source)
         return {};
     BSTR description = nullptr;
     error->GetDescription(&description);
-    return take(description);
+    return kymora::escaped(take(description));
 }
 
 ModelStatus status_of(ITavrinSettings& settings, LONG kind)
@@ -83,9 +85,13 @@ void store_setting(ITavrinSettings& settings, const SettingChange& change)
     SysFreeString(value);
     const std::string why = said(take(title), take(reason));
     const std::string what = kymora::escaped(change.word) + ": ";
-    if (set == E_INVALIDARG)
-        throw std::runtime_error(what + "kind " + std::to_string(change.kind) + " has no model with setting " +
+    if (set == E_INVALIDARG) {
+        ULONGLONG low = 0, high = 0;
+        const bool modelled = SUCCEEDED(settings.GetSettingIds(change.kind, &low, &high));
+        throw std::runtime_error(what + "kind " + std::to_string(change.kind) +
+                                 (modelled ? " has no setting " : " has no model with setting ") +
                                  std::to_string(change.id));
+    }
     if (set == DISP_E_TYPEMISMATCH && why.empty()) {
         LONG type = 0;
         settings.GetSettingType(change.id, &type);
@@ -95,31 +101,64 @@ void store_setting(ITavrinSettings& settings, const SettingChange& change)
     if (FAILED(set)) throw std::runtime_error(what + (why.empty() ? "refused" : why));
 }
 
-void commit_settings(ITavrinSettings& settings, LONG kind, const std::string& word)
+namespace {
+
+// Why the model did not publish the kind's changes: its check refused them (they stay pending,
+// its status says why), or they would leave a calibration applied that cannot stand (an error
+// object says why).
+struct CommitRefusal {
+    bool by_check;
+    std::string why;
+};
+
+// Publishes the kind's changes; none when they were published or there were none.
+std::optional<CommitRefusal> commit_refusal(ITavrinSettings& settings, LONG kind)
 {
     // An error object from before would read as this commit's refusal.
     SetErrorInfo(0, nullptr);
-    if (settings.Commit(kind) != E_FAIL) return;
-    std::string why = error_object_text(IID_ITavrinSettings);
-    if (why.empty()) why = status_of(settings, kind).why;
-    throw std::runtime_error(kymora::escaped(word) + ": the model refused the change" +
-                             (why.empty() ? std::string(", giving no reason") : ": " + why));
+    if (settings.Commit(kind) != E_FAIL) return std::nullopt;
+    if (std::string why = error_object_text(IID_ITavrinSettings); !why.empty()) return CommitRefusal{false, why};
+    return CommitRefusal{true, status_of(settings, kind).why};
 }
 
-void set_setting(ITavrinSettings& settings, const SettingChange& change)
+std::runtime_error refused_change(const std::string& word, const std::string& why)
 {
-    store_setting(settings, change);
-    const std::string stored = setting_text(settings, change.kind, change.id);
-    commit_settings(settings, change.kind, change.word);
-    const std::string kept = setting_text(settings, change.kind, change.id);
-    if (kept == stored) return;
-    const std::string status = status_of(settings, change.kind).why;
-    throw std::runtime_error(kymora::escaped(change.word) + ": the module did not keep it (" +
-                             std::to_string(change.kind) + "." + std::to_string(change.id) + " is " +
-                             kymora::escaped(kept) + ")" + (status.empty() ? "" : ": " + status));
+    return std::runtime_error(kymora::escaped(word) + ": the model refused the change" +
+                              (why.empty() ? std::string(", giving no reason") : ": " + why));
 }
 
-namespace {
+// A change stored, and the text the model held then.
+struct StoredChange {
+    const SettingChange* change;
+    std::string text;
+};
+
+// Once their model published them, the last change of each setting is what the module keeps.
+void require_published(ITavrinSettings& settings, const std::vector<StoredChange>& stored)
+{
+    for (auto held = stored.begin(); held != stored.end(); ++held) {
+        const SettingChange& change = *held->change;
+        const auto same = [&](const StoredChange& later) { return later.change->id == change.id; };
+        if (std::any_of(held + 1, stored.end(), same)) continue;
+        const std::string kept = setting_text(settings, change.kind, change.id);
+        if (kept == held->text) continue;
+        const std::string status = status_of(settings, change.kind).why;
+        throw std::runtime_error(kymora::escaped(change.word) + ": the module did not keep it (" +
+                                 std::to_string(change.kind) + "." + std::to_string(change.id) + " is " +
+                                 kymora::escaped(kept) + ")" + (status.empty() ? "" : ": " + status));
+    }
+}
+
+// Why a save would drop the value the setting holds; none when the records keep it.
+std::optional<std::string> why_not_kept(ITavrinSettings& settings, LONG kind, LONG id)
+{
+    BSTR title = nullptr;
+    BSTR reason = nullptr;
+    const HRESULT kept = settings.IsSettingKept(kind, id, &title, &reason);
+    const std::string why = said(take(title), take(reason));
+    if (kept != S_FALSE) return std::nullopt;
+    return why;
+}
 
 // The last change of each setting, held to what the records keep.
 void require_kept(ITavrinSettings& settings, const std::vector<SettingChange>& changes)
@@ -127,30 +166,69 @@ void require_kept(ITavrinSettings& settings, const std::vector<SettingChange>& c
     for (auto change = changes.begin(); change != changes.end(); ++change) {
         const auto same = [&](const SettingChange& later) { return later.kind == change->kind && later.id == change->id; };
         if (std::any_of(change + 1, changes.end(), same)) continue;
-        BSTR title = nullptr;
-        BSTR reason = nullptr;
-        const HRESULT kept = settings.IsSettingKept(change->kind, change->id, &title, &reason);
-        const std::string why = said(take(title), take(reason));
-        if (kept == S_FALSE) throw std::runtime_error(kymora::escaped(change->word) + ": " + why);
+        if (const auto why = why_not_kept(settings, change->kind, change->id))
+            throw std::runtime_error(kymora::escaped(change->word) + ": " + *why);
+    }
+}
+
+// What the records would not keep of the models the list changed, which it did not name (the
+// volumes of the known-volume mode it left), withdrawn as the saved document reads them back:
+// blank.
+void withdraw_unkept(ITavrinSettings& settings, const std::vector<SettingChange>& changes)
+{
+    std::map<LONG, std::string> last_words;
+    for (const SettingChange& change : changes) last_words[change.kind] = change.word;
+    for (const auto& [kind, word] : last_words) {
+        ULONGLONG ids[2] = {};
+        settings.GetSettingIds(kind, &ids[0], &ids[1]);
+        bool withdrawn = false;
+        for (LONG id = 0; id < 95; ++id)
+            if ((ids[id / 64] >> (id % 64) & 1) != 0 && why_not_kept(settings, kind, id)) {
+                store_setting(settings, {word, kind, id, L"blank"});
+                withdrawn = true;
+            }
+        if (withdrawn) commit_settings(settings, kind, word);
     }
 }
 
 }  // namespace
+
+void commit_settings(ITavrinSettings& settings, LONG kind, const std::string& word)
+{
+    if (const auto refused = commit_refusal(settings, kind)) throw refused_change(word, refused->why);
+}
 
 void set_settings(ITavrinSettings& settings, const std::vector<SettingChange>& changes, const std::string& command,
                   ClearedCalibrations cleared)
 {
     const CalibrationTexts before = volume_calibration_texts(settings);
     std::set<LONG> named;
-    for (const SettingChange& change : changes) {
-        cleared.record(settings, change.kind, change.id, change.word, [&] { set_setting(settings, change); });
-        named.insert(change.kind);
+    std::vector<StoredChange> waiting;
+    for (auto change = changes.begin(); change != changes.end(); ++change) {
+        // A change its model's check refuses waits for the list's next when that is of the same
+        // model, which may complete it: a known-volume mode and its four volumes fill an empty
+        // record in any order. Changes that end refused are told by the first of them.
+        const bool next_same = change + 1 != changes.end() && change[1].kind == change->kind;
+        cleared.record(settings, change->kind, change->id, change->word, [&] {
+            store_setting(settings, *change);
+            waiting.push_back({&*change, setting_text(settings, change->kind, change->id)});
+            if (const auto refused = commit_refusal(settings, change->kind)) {
+                if (refused->by_check && next_same) return;
+                throw refused_change(refused->by_check ? waiting.front().change->word : change->word, refused->why);
+            }
+            require_published(settings, waiting);
+            waiting.clear();
+        });
+        named.insert(change->kind);
     }
     // Once every change is in: a list may set a known-volume mode after the volumes it keeps.
     require_kept(settings, changes);
+    withdraw_unkept(settings, changes);
     std::vector<std::string> warnings = cleared.warnings(settings);
+    // A change of the workflow state has told every step it left unapplied already.
     for (std::string& warning : unapplied_calibrations(settings, before, named))
-        warnings.push_back(std::move(warning));
+        if (std::find(warnings.begin(), warnings.end(), warning) == warnings.end())
+            warnings.push_back(std::move(warning));
     for (const std::string& warning : warnings)
         std::fprintf(stderr, "kymora %s: warning: %s\n", command.c_str(), warning.c_str());
 }

@@ -18,7 +18,8 @@ ComPtr<ITavrinSettings> settings_of(const ModuleDocument& document);
 // The text as UTF-8; the BSTR is freed.
 std::string take(BSTR text);
 
-// "title: text", or what there is of them.
+// "title: text", or what there is of them, as a message quotes the module's words: their control
+// characters (of a unit or a text they quote) as \xNN.
 std::string said(const std::string& title, const std::string& text);
 
 // The setting's text; empty when the module has none.
@@ -28,7 +29,8 @@ bool workflow_on(ITavrinSettings& settings);
 // The workflow type the document follows: setting 1.0 while the workflow mode (1.34) is on, else 0.
 int followed_workflow_type(ITavrinSettings& settings);
 
-// What the error object an interface of `source` left says; empty when it left none.
+// What the error object an interface of `source` left says, its control characters as \xNN;
+// empty when it left none.
 std::string error_object_text(REFIID source);
 
 // A model's status: 0, or 1 with what it says ("title: text", empty when it says nothing).
@@ -53,18 +55,18 @@ void store_setting(ITavrinSettings& settings, const SettingChange& change);
 // Publishes the kind's changes; std::runtime_error, starting with `word`, when the model's check
 // refuses them, or they would leave its calibration applied with values its step would not apply.
 void commit_settings(ITavrinSettings& settings, LONG kind, const std::string& word);
-// Stores the value and publishes it; std::runtime_error, starting with the change's word, as
-// store_setting and commit_settings refuse, and when the module does not keep the value it
-// published (a calibration's applied flag that its document takes back while the step before
-// it is not complete), with the model's status.
-void set_setting(ITavrinSettings& settings, const SettingChange& change);
 
-// Each change stored and published in order, as set_setting does; once all are made,
-// std::runtime_error, starting with the word of a setting's last change, when the document's
-// records would not keep the value it holds (a save would drop it); then, on standard error as
-// "kymora COMMAND: warning: ...", each volume calibration whose applied flag they, or the
-// changes `cleared` holds already, took back, and each they leave stored while the document's
-// workflow does not apply it (unapplied_calibrations.h).
+// Each change stored and published in order (a change its model's check refuses waits for the
+// next when that is of the same model, and is published with it; changes that end refused are
+// told by the first); std::runtime_error, starting with the change's word, as store_setting and
+// commit_settings refuse, and when the module does not keep a value it published (a
+// calibration's applied flag that its document takes back while the step before it is not
+// complete), with the model's status. Once all are made, std::runtime_error, starting with the
+// word of a setting's last change, when the document's records would not keep the value it holds
+// (a save would drop it); what they would not keep of the models the changes touched and did not
+// name (the volumes of a known-volume mode left) is withdrawn to blank, as a saved document reads
+// it. Then, on standard error as "kymora COMMAND: warning: ...", what the changes, or those
+// `cleared` holds already, did to the calibrations (unapplied_calibrations.h).
 void set_settings(ITavrinSettings& settings, const std::vector<SettingChange>& changes, const std::string& command,
                   ClearedCalibrations cleared = {});
 

@@ -103,7 +103,7 @@ void list_kind(ITavrinSettings& settings, LONG kind, bool records, std::string& 
         settings.GetSettingText(kind, id, &text);
         const std::string key = std::to_string(kind) + "." + std::to_string(id);
         const std::string name(setting_name(id));
-        const std::string value = take(text);
+        const std::string value = kymora::escaped(take(text));
         if ((ends_with(name, " applied") || ends_with(name, " done")) && value == "false")
             false_flags.push_back(key + " (" + name + ")");
         out += "  " + padded(key, 6) + " " + padded(name, 36) + " " +

@@ -1,5 +1,6 @@
 #include "app/text_output.h"
 
+#include "kymora/message_text.h"
 #include "kymora/utf8.h"
 
 #include <charconv>
@@ -11,6 +12,11 @@ namespace app {
 std::string utf8(std::wstring_view text)
 {
     return kymora::encode_utf8(text);
+}
+
+std::string quoted_text(std::wstring_view text)
+{
+    return kymora::escaped(utf8(text));
 }
 
 std::string shortest_text(double value)

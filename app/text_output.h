@@ -8,6 +8,10 @@ namespace app {
 
 // Wide text (titles, units) as UTF-8 for the terminal.
 std::string utf8(std::wstring_view text);
+// A text that a recording or a document holds (a title, a unit, a calculation) as a message
+// quotes it: UTF-8 with its control characters as \xNN, so that the message stays one line and
+// no escape sequence reaches the terminal.
+std::string quoted_text(std::wstring_view text);
 
 // A number in at most `digits` significant digits, in the classic locale; "NaN" for NaN.
 std::string number_text(double value, int digits = 6);

@@ -7,15 +7,38 @@ namespace app {
 
 namespace {
 
-bool applied(ITavrinSettings& settings, const VolumeCalibrationStep& step)
+// A calibration's applied flag, and the calibration's name.
+struct CalibrationFlag {
+    LONG kind;
+    LONG id;
+    const char* name;
+};
+
+// Every calibration's flag: the volume steps', then those of the pressure, phase and magnitude
+// channels, which every workflow state applies.
+std::vector<CalibrationFlag> calibration_flags()
 {
-    return setting_text(settings, step.kind, step.applied_id) == "true";
+    std::vector<CalibrationFlag> flags;
+    for (const VolumeCalibrationStep& step : volume_calibration_steps())
+        flags.push_back({step.kind, step.applied_id, step.name});
+    flags.insert(flags.end(), {{2, 7, "pressure"}, {15, 81, "phase"}, {16, 88, "magnitude"}});
+    return flags;
 }
 
-std::string stored_not_applied(const VolumeCalibrationStep& step)
+bool applied(ITavrinSettings& settings, LONG kind, LONG id) { return setting_text(settings, kind, id) == "true"; }
+
+std::string stored_not_applied(const char* name, LONG kind, LONG id)
 {
-    return "the " + std::string(step.name) + " calibration (" + std::to_string(step.kind) + "." +
-           std::to_string(step.applied_id) + ") is stored, not applied: ";
+    return "the " + std::string(name) + " calibration (" + std::to_string(kind) + "." + std::to_string(id) +
+           ") is stored, not applied: ";
+}
+
+// The step's warning when it stands applied where the workflow state does not apply it.
+std::optional<std::string> unapplied(ITavrinSettings& settings, const VolumeCalibrationStep& step, bool on, int type)
+{
+    if (step_applies(step, on, type) || !applied(settings, step.kind, step.applied_id)) return std::nullopt;
+    return stored_not_applied(step.name, step.kind, step.applied_id) + workflow_state_words(on, type) +
+           " does not apply it (" + step.which + " do)";
 }
 
 std::string model_text(ITavrinSettings& settings, LONG kind)
@@ -49,10 +72,8 @@ std::vector<std::string> unapplied_calibrations(ITavrinSettings& settings, const
         const auto held = before.find(step.kind);
         const bool stored =
             named.contains(step.kind) || (held != before.end() && held->second != model_text(settings, step.kind));
-        if (!stored || step_applies(step, on, type) || !applied(settings, step))
-            continue;
-        warnings.push_back(stored_not_applied(step) + workflow_state_words(on, type) + " does not apply it (" +
-                           step.which + " do)");
+        if (!stored) continue;
+        if (auto warning = unapplied(settings, step, on, type)) warnings.push_back(std::move(*warning));
     }
     return warnings;
 }
@@ -60,24 +81,32 @@ std::vector<std::string> unapplied_calibrations(ITavrinSettings& settings, const
 void ClearedCalibrations::record(ITavrinSettings& settings, LONG kind, LONG id, const std::string& word,
                                  const std::function<void()>& change)
 {
+    if (!first_state_) first_state_ = {workflow_on(settings), followed_workflow_type(settings)};
     std::set<LONG> before;
-    for (const VolumeCalibrationStep& step : volume_calibration_steps())
-        if (applied(settings, step))
-            before.insert(step.kind);
+    for (const CalibrationFlag& flag : calibration_flags())
+        if (applied(settings, flag.kind, flag.id))
+            before.insert(flag.kind);
     change();
-    for (const VolumeCalibrationStep& step : volume_calibration_steps())
-        if (step.kind == kind && step.applied_id == id)
-            cleared_.erase(step.kind);
-        else if (before.contains(step.kind) && !applied(settings, step))
-            cleared_.emplace(step.kind, word);
+    for (const CalibrationFlag& flag : calibration_flags())
+        if (flag.kind == kind && flag.id == id)
+            cleared_.erase(flag.kind);
+        else if (before.contains(flag.kind) && !applied(settings, flag.kind, flag.id))
+            cleared_.emplace(flag.kind, word);
 }
 
 std::vector<std::string> ClearedCalibrations::warnings(ITavrinSettings& settings) const
 {
     std::vector<std::string> warnings;
+    for (const CalibrationFlag& flag : calibration_flags())
+        if (const auto found = cleared_.find(flag.kind);
+            found != cleared_.end() && !applied(settings, flag.kind, flag.id))
+            warnings.push_back(stored_not_applied(flag.name, flag.kind, flag.id) + found->second +
+                               " cleared its applied flag");
+    const std::pair state{workflow_on(settings), followed_workflow_type(settings)};
+    if (!first_state_ || state == *first_state_) return warnings;
     for (const VolumeCalibrationStep& step : volume_calibration_steps())
-        if (const auto found = cleared_.find(step.kind); found != cleared_.end() && !applied(settings, step))
-            warnings.push_back(stored_not_applied(step) + found->second + " cleared its applied flag");
+        if (auto warning = unapplied(settings, step, state.first, state.second))
+            warnings.push_back(std::move(*warning));
     return warnings;
 }
 

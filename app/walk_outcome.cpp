@@ -93,7 +93,7 @@ std::string balloon_words(HWND balloon, const std::wstring& painted)
         text.erase(0, title.size());
     while (!text.empty() && text.front() == L' ')
         text.erase(0, 1);
-    return utf8(title) + (title.empty() || text.empty() ? "" : ": ") + utf8(text);
+    return quoted_text(title) + (title.empty() || text.empty() ? "" : ": ") + quoted_text(text);
 }
 
 // The methods' line that starts so; empty without one.

@@ -270,9 +270,14 @@ SetResult StoredIf(const std::optional<Value>& value,
 
 }  // namespace
 
+bool HoldsSetting(ModelBaseNoTpl& model, std::int32_t id)
+{
+    return id >= 0 && id < SettingIdCount && model.GetSettingIds().test(static_cast<std::size_t>(id));
+}
+
 std::optional<std::wstring> FormatSetting(ModelBaseNoTpl& model, std::int32_t id)
 {
-    if (!model.GetSettingIds().test(static_cast<std::size_t>(id))) return std::nullopt;
+    if (!HoldsSetting(model, id)) return std::nullopt;
     using M = ModelBaseNoTpl;
     switch (*SettingTypeOf(id)) {
     case SettingType::Enum: return std::to_wstring(*Field(model, id, &M::GetEnumSetting));
@@ -309,8 +314,7 @@ std::optional<std::wstring> FormatSetting(ModelBaseNoTpl& model, std::int32_t id
 
 SetResult SetSettingFromText(ModelBaseNoTpl& model, std::int32_t id, const std::wstring& text)
 {
-    if (id < 0 || id >= SettingIdCount || !model.GetSettingIds().test(static_cast<std::size_t>(id)))
-        return {SetOutcome::Missing, IdStringPair::Empty()};
+    if (!HoldsSetting(model, id)) return {SetOutcome::Missing, IdStringPair::Empty()};
     if (id == PeakHeightId || id == MinimumPeriodId) return SetRangedNumber(model, id, text);
     using M = ModelBaseNoTpl;
     const std::wstring trimmed = Trimmed(text);

@@ -12,6 +12,8 @@
 
 namespace Tavrin {
 
+// Whether the model holds the id; none is held outside 0 to 94.
+bool HoldsSetting(ModelBaseNoTpl& model, std::int32_t id);
 // The stored value of the id; none when the model lacks it.
 std::optional<std::wstring> FormatSetting(ModelBaseNoTpl& model, std::int32_t id);
 // A double as a setting's text: blank, not-a-number, nan, inf, -inf or the shortest classic

@@ -259,8 +259,7 @@ HRESULT TavrinSettings::IsSettingKept(LONG kind, LONG id, BSTR* title, BSTR* rea
     *title = nullptr;
     *reason = nullptr;
     ModelBaseNoTpl* model = ModelOf(kind);
-    if (model == nullptr || id < 0 || id >= SettingIdCount || !model->GetSettingIds().test(static_cast<std::size_t>(id)))
-        return E_INVALIDARG;
+    if (model == nullptr || !HoldsSetting(*model, id)) return E_INVALIDARG;
     const std::optional<IdStringPair> why = model->WhyNotKept(id);
     if (!why) return S_OK;
     MOX::ReplaceBSTR(title, why->title);

@@ -94,9 +94,10 @@ struct ITavrinSettings : IUnknown {
     // The volume calibrator's calculation text of the calibrated channel (0-based); the caller
     // frees it.
     virtual HRESULT BuildExpression(LONG channel, BSTR* text) = 0;
-    // What the document does after the kind's model changed: the calibration of kinds 2, 3,
-    // 10, 11, 14, 15, 16 and 19 bound to its channel; kind 8's pressure-volume area refreshed;
-    // nothing for the others. Nothing while the host is busy.
+    // What the document does after the kind's model changed: the pressure, phase and magnitude
+    // calibrations (kinds 2, 15 and 16) bound to their channels; kind 8's pressure-volume area
+    // refreshed; nothing for the others (the volume calibration is bound as each change of the
+    // models settles). Nothing while the host is busy.
     virtual HRESULT OnModelKindChanged(LONG kind) = 0;
     // The volume calibrator's calibration of the channel (0-based) in words, each step it
     // applies with its numbers, so that a reader can work the calibrated values out from the
@@ -107,7 +108,8 @@ struct ITavrinSettings : IUnknown {
     virtual HRESULT GetCuvetteConductanceScale(LONG channel, double* scale) = 0;
     // Whether the model's records keep the value the setting holds, its other settings as they
     // are: S_OK when they do; S_FALSE when a save would drop it and the document read back
-    // another, with the model's title and reason (the caller frees both; else null).
+    // another (a known volume of a mode other than the one set: blank), with the model's title
+    // and reason (the caller frees both; else null).
     virtual HRESULT IsSettingKept(LONG kind, LONG id, BSTR* title, BSTR* reason) = 0;
 
 protected:

@@ -45,10 +45,11 @@ protected:
         for (const std::string& set : sets) words.insert(words.end(), {"--set", set});
         return words;
     }
-    // A walk that only waits, over the document, saving it to `saved`.
-    std::vector<std::string> Workflow(const std::string& saved) const
+    // A walk that only waits, over the document (or the file given), saving it to `saved`.
+    std::vector<std::string> Workflow(const std::string& saved) const { return Workflow(document, saved); }
+    std::vector<std::string> Workflow(const std::string& file, const std::string& saved) const
     {
-        return {"workflow", document, "--script", Script("wait.txt", "wait 1\n"), "-o", Out("waited"), "--save", saved};
+        return {"workflow", file, "--script", Script("wait.txt", "wait 1\n"), "-o", Out("waited"), "--save", saved};
     }
 
     const std::string recording = Out("raw.csv");
@@ -74,6 +75,15 @@ TEST_F(SetKept, AValueNoRecordKeepsIsRefusedAtEveryDoorSayingWhy)
         {{"14.67=0.2", "14.70=1e-5", "14.63=1", "14.66=0.6"},
          "--set 14.66=0.6: Out of Range: The volume belongs to another known-volume mode than the one set, 1 (ESV "
          "and SV): modes 0 (ESV and EDV) and 2 (EDV and SV) keep it."},
+        // A change the model's check refuses waits for the next change of the list to that model:
+        // refused, as it first was, where the list's changes to it end, or another model's comes
+        // between, with what the check still lacks.
+        {{"14.63=1", "14.67=0.2"},
+         "--set 14.63=1: the model refused the change: The text entered is not a number.: The second converted "
+         "volume value is not a number."},
+        {{"14.63=1", "1.30=25", "14.67=0.2", "14.70=1e-5"},
+         "--set 14.63=1: the model refused the change: The text entered is not a number.: The second base volume "
+         "value is not a number."},
     };
     const std::string saved = Out("saved.kyd");
     for (const auto& [sets, said] : cases) {
@@ -93,30 +103,45 @@ TEST_F(SetKept, AValueNoRecordKeepsIsRefusedAtEveryDoorSayingWhy)
     }
 }
 
-// Whatever the order of a known-volume mode and its volumes, and a set of the table's
-// parameters without 0: what the settings door lists is what the saved document holds.
+// Whatever the order of a known-volume mode and its volumes, over the document's record or an
+// empty one, and a set of the table's parameters without 0: what the settings door lists is
+// what the saved document holds.
 TEST_F(SetKept, WhatExitsZeroIsWhatTheSavedDocumentHolds)
 {
     const struct {
         std::vector<std::string> sets;
         std::map<std::string, std::string> held;
+        bool empty = false;  // over the recording, whose known-volume record is empty
     } cases[] = {
         {{"12.55=1 2 3"}, {{"12.55", "0 1 2 3"}}},
         {{"12.55=31 0 4"}, {{"12.55", "0 4 31"}}},
         {{"17.94=94", "18.94=94"}, {{"17.94", "94"}, {"18.94", "94"}}},
         {{"14.65=0.41"}, {{"14.63", "0"}, {"14.65", "0.41"}}},
         {{"14.67=blank"}, {{"14.63", "0"}, {"14.67", "blank"}}},
-        {{"14.67=0.2", "14.70=1e-05", "14.63=1"}, {{"14.63", "1"}, {"14.67", "0.2"}, {"14.70", "1e-05"}}},
+        // The end-diastolic volumes of mode 0, which mode 1 does not use, go.
+        {{"14.67=0.2", "14.70=1e-05", "14.63=1"},
+         {{"14.63", "1"}, {"14.66", "blank"}, {"14.67", "0.2"}, {"14.69", "blank"}, {"14.70", "1e-05"}}},
         {{"14.67=0.2", "14.70=1e-05", "14.63=1", "14.67=0.25"}, {{"14.63", "1"}, {"14.67", "0.25"}, {"14.70", "1e-05"}}},
         {{"14.67=0.2", "14.70=1e-05", "14.63=2"}, {{"14.63", "2"}, {"14.67", "0.2"}, {"14.70", "1e-05"}}},
         {{"14.67=12", "14.67=blank"}, {{"14.63", "0"}, {"14.67", "blank"}}},
+        // A mode and its four volumes, in any order, fill an empty record.
+        {{"14.63=1", "14.65=0.4", "14.67=0.2", "14.68=1.2e-05", "14.70=1e-05"},
+         {{"14.63", "1"}, {"14.65", "0.4"}, {"14.67", "0.2"}, {"14.68", "1.2e-05"}, {"14.70", "1e-05"}},
+         true},
+        {{"14.69=2.8e-05", "14.65=0.4", "14.68=1.2e-05", "14.66=0.6"},
+         {{"14.63", "0"}, {"14.65", "0.4"}, {"14.66", "0.6"}, {"14.68", "1.2e-05"}, {"14.69", "2.8e-05"}},
+         true},
+        {{"14.70=1e-05", "14.66=0.6", "14.63=2", "14.69=2.8e-05", "14.67=0.2"},
+         {{"14.63", "2"}, {"14.66", "0.6"}, {"14.67", "0.2"}, {"14.69", "2.8e-05"}, {"14.70", "1e-05"}},
+         true},
     };
-    for (const auto& [sets, held] : cases) {
+    for (const auto& [sets, held, empty] : cases) {
         SCOPED_TRACE(sets.front() + " ... " + sets.back());
-        const Outcome listed = kymora(With({"settings", document}, sets));
+        const std::string from = empty ? recording : document;
+        const Outcome listed = kymora(With({"settings", from}, sets));
         ASSERT_EQ(listed.status, 0) << listed.err;
         const std::string saved = Out("saved.kyd");
-        const Outcome walked = kymora(With(Workflow(saved), sets));
+        const Outcome walked = kymora(With(Workflow(from, saved), sets));
         ASSERT_EQ(walked.status, 0) << walked.err;
         const Outcome reopened = kymora({"settings", saved});
         ASSERT_EQ(reopened.status, 0) << reopened.err;

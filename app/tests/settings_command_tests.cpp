@@ -141,8 +141,11 @@ TEST_F(SettingsCommand, SaysWhyTheModelRefusesAChange)
         {{"settings", "--set", "1.31=20000"},
          "The minimum period must be between 0 ms and 10000 s."},
         {{"settings", "--set", "1.0=x"}, "'x' is not a value of type enumerator"},
-        {{"settings", "--set", "1.3=1"}, "kind 1 has no model with setting 3"},
-        {{"settings", "--set", "20.1=1"}, "kind 20 has no model with setting 1"},
+        {{"settings", "--set", "1.3=1"}, "--set 1.3=1: kind 1 has no setting 3"},
+        {{"settings", "--set", "1.95=1"}, "--set 1.95=1: kind 1 has no setting 95"},
+        {{"settings", "--set", "14.-1=1"}, "--set 14.-1=1: kind 14 has no setting -1"},
+        {{"settings", "--set", "20.1=1"}, "--set 20.1=1: kind 20 has no model with setting 1"},
+        {{"settings", "--set", "-1.95=1"}, "--set -1.95=1: kind -1 has no model with setting 95"},
         {{"settings", "--set", "1.1=2"}, "--set 1.1=2: Out of Range: The recording has no channel: the channel must be none."},
         {{"settings", "--set", "1.27=2"}, "--set 1.27=2: Out of Range: The value must be one of 0, 1."},
         // The ECG event source is one line, as a title or unit is; a refusal quotes a value's
@@ -285,7 +288,8 @@ TEST_F(SettingsCommand, AnAppliedFlagStandsOnlyOverValuesItsStepApplies)
 // The volume's calibrator applies the saline step with the workflow off and in workflows 1, 2, 5
 // and 6, the alpha step in workflows 1, 2, 5 and 6: a calibration stored where its step is not
 // applied is said to be stored, not applied, with the states that would apply it. (In workflows 1,
-// 2, 5 and 6 the document does not keep the saline flag before the cuvette, volume or rho step.)
+// 2 and 5 the document does not keep the saline flag before the cuvette or volume step; in
+// workflow 6 it is stored behind the rho step, applied first over a complete set-up.)
 TEST_F(SettingsCommand, ACalibrationStoredWhereTheWorkflowDoesNotApplyItIsToldSo)
 {
     const std::vector<std::string> saline = {"6.18=2", "6.19=true"}, alpha = {"10.42=0.5", "10.43=true"};
@@ -307,7 +311,7 @@ TEST_F(SettingsCommand, ACalibrationStoredWhereTheWorkflowDoesNotApplyItIsToldSo
         {{"1.34=true", "1.0=3"}, true, salineNot + "workflow 3" + salineWould + alphaNot + "workflow 3" + alphaWould},
         {{"1.34=true", "1.0=4"}, true, salineNot + "workflow 4" + salineWould + alphaNot + "workflow 4" + alphaWould},
         {{"1.34=true", "1.0=5"}, false, ""},
-        {{"1.34=true", "1.0=6"}, false, ""},
+        {{"1.34=true", "1.0=6", "1.1=0", "1.2=1", "19.89=0.03", "19.90=2", "19.91=true"}, true, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.workflow.back());
@@ -319,6 +323,9 @@ TEST_F(SettingsCommand, ACalibrationStoredWhereTheWorkflowDoesNotApplyItIsToldSo
         const Outcome outcome = kymora(words);
         ASSERT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_EQ(outcome.err, c.said);
+        if (c.saline) {
+            EXPECT_EQ(Setting(outcome.out, "6.19").value, "bool        true");
+        }
         EXPECT_EQ(Setting(outcome.out, "10.43").value, "bool        true");
     }
     // Taken back, a flag is no calibration stored: the refusal says so alone.

@@ -332,12 +332,24 @@ TEST_F(SetUpChange, ACalibrationTheChangeTookBackIsSaidToBeStoredNotApplied)
                                                  "6.18=1e-6",  "6.19=true",  "10.42=0.7", "10.43=true"};
     const std::string five = saved("five.kyd", "5", every_step);
     const std::string one = saved("one.kyd", "1", every_step);
+    // Workflow 4 with the pressure, phase and magnitude calibrations applied (phase and magnitude
+    // on the third channel).
+    const std::string duo = saved("duo.kyd", "4", {"1.76=2", "15.77=0", "15.78=0", "15.79=1", "15.80=10", "15.81=true",
+                                                   "1.82=2", "16.83=0", "16.84=0", "16.85=1", "16.86=10", "16.88=true",
+                                                   "2.3=0", "2.4=0", "2.5=100", "2.6=100", "2.7=true"});
     const std::string volume_b = Script("volume-b.txt", "pane setup\nchoose 1006 Volume B\nwait 200\n");
     const std::string large = Script("large.txt", "pane setup\nchoose 1070 ZOZU Ultra - Large mammal\nwait 200\n");
     const std::string conductance = "the conductance calibration (3.12) is stored, not applied: ";
     const std::string cuvette = "the cuvette calibration (5.17) is stored, not applied: ";
     const std::string saline = "the saline calibration (6.19) is stored, not applied: ";
     const std::string alpha = "the alpha calibration (10.43) is stored, not applied: ";
+    const std::string pressure = "the pressure calibration (2.7) is stored, not applied: ";
+    const std::string phase = "the phase calibration (15.81) is stored, not applied: ";
+    const std::string magnitude = "the magnitude calibration (16.88) is stored, not applied: ";
+    const auto unapplied = [](int type, const std::string& which) {
+        return "workflow " + std::to_string(type) + " does not apply it (" + which + " do)\n";
+    };
+    const std::string by_conductance = "workflows 1, 5 and 6", by_cuvette = "workflows 1 and 5 and the workflow off";
     const auto cleared = [](const std::string& word) { return word + " cleared its applied flag\n"; };
     const std::string chose_volume_b = volume_b + ":2 `choose 1006 Volume B`";
     const std::string chose_large = large + ":2 `choose 1070 ZOZU Ultra - Large mammal`";
@@ -353,7 +365,8 @@ TEST_F(SetUpChange, ACalibrationTheChangeTookBackIsSaidToBeStoredNotApplied)
          {"kymora render: warning: " + saline + cleared("--view loop")}},
         {{"settings", five, "--set", "1.0=6"},
          {"kymora settings: warning: " + saline + cleared("--set 1.0=6"),
-          "kymora settings: warning: " + alpha + cleared("--set 1.0=6")}},
+          "kymora settings: warning: " + alpha + cleared("--set 1.0=6"),
+          "kymora settings: warning: " + cuvette + unapplied(6, by_cuvette)}},
         {{"settings", five, "--set", "1.2=2"},
          {"kymora settings: warning: " + conductance + cleared("--set 1.2=2"),
           "kymora settings: warning: " + cuvette + cleared("--set 1.2=2"),
@@ -372,7 +385,36 @@ TEST_F(SetUpChange, ACalibrationTheChangeTookBackIsSaidToBeStoredNotApplied)
           "kymora workflow: warning: " + alpha + cleared(chose_volume_b)}},
         {{"workflow", one, "--script", large, "-o", Out("pane-type")},
          {"kymora workflow: warning: " + saline + cleared(chose_large),
-          "kymora workflow: warning: " + alpha + cleared(chose_large)}},
+          "kymora workflow: warning: " + alpha + cleared(chose_large),
+          "kymora workflow: warning: " + conductance + unapplied(2, by_conductance),
+          "kymora workflow: warning: " + cuvette + unapplied(2, by_cuvette)}},
+        // A change of the workflow's type leaves the steps the new type does not apply standing.
+        {{"settings", one, "--set", "1.0=3"},
+         {"kymora settings: warning: " + saline + cleared("--set 1.0=3"),
+          "kymora settings: warning: " + alpha + cleared("--set 1.0=3"),
+          "kymora settings: warning: " + conductance + unapplied(3, by_conductance),
+          "kymora settings: warning: " + cuvette + unapplied(3, by_cuvette)}},
+        {{"render", one, "--pane", "setup", "-o", Out("three.png"), "--set", "1.0=3"},
+         {"kymora render: warning: " + saline + cleared("--set 1.0=3"),
+          "kymora render: warning: " + alpha + cleared("--set 1.0=3"),
+          "kymora render: warning: " + conductance + unapplied(3, by_conductance),
+          "kymora render: warning: " + cuvette + unapplied(3, by_cuvette)}},
+        {{"workflow", one, "--script", wait, "-o", Out("type6"), "--workflow-type", "6"},
+         {"kymora workflow: warning: " + saline + cleared("--workflow-type 6"),
+          "kymora workflow: warning: " + alpha + cleared("--workflow-type 6"),
+          "kymora workflow: warning: " + cuvette + unapplied(6, by_cuvette)}},
+        {{"settings", one, "--set", "1.0=3", "--set", "1.0=1"},
+         {"kymora settings: warning: " + saline + cleared("--set 1.0=3"),
+          "kymora settings: warning: " + alpha + cleared("--set 1.0=3")}},
+        // The pressure, phase and magnitude calibrations go with their channels.
+        {{"settings", duo, "--set", "1.76=none", "--set", "1.82=none", "--set", "1.1=2"},
+         {"kymora settings: warning: " + pressure + cleared("--set 1.1=2"),
+          "kymora settings: warning: " + phase + cleared("--set 1.76=none"),
+          "kymora settings: warning: " + magnitude + cleared("--set 1.82=none")}},
+        {{"workflow", duo, "--script", wait, "-o", Out("duo-pressure"), "--set", "1.76=none", "--set", "1.82=none",
+          "--set", "1.1=2", "--set", "2.7=true"},
+         {"kymora workflow: warning: " + phase + cleared("--set 1.76=none"),
+          "kymora workflow: warning: " + magnitude + cleared("--set 1.82=none")}},
         {{"settings", off, "--set", "1.34=true", "--set", "6.18=2e-6"},
          {"kymora settings: warning: " + saline + cleared("--set 1.34=true")}},
         {{"settings", off, "--set", "1.34=true", "--set", "1.34=false", "--set", "6.19=true"}, {}},

@@ -389,6 +389,39 @@ TEST_F(SettingsInterface, ReachesTheDocumentsCalibrators)
     EXPECT_EQ(settings->Calibrate(PressureCalibratorIndex, 0, nullptr), E_POINTER);
 }
 
+// A host may ask with any number: a setting id or model kind outside those there are is an
+// invalid argument, never an exception out of the interface.
+TEST_F(SettingsInterface, AnswersAnIdOutsideThoseThereAreAsAnInvalidArgument)
+{
+    for (const LONG id : {-1, 95, 1000}) {
+        SCOPED_TRACE(id);
+        LONG type = 0;
+        EXPECT_EQ(settings->GetSettingType(id, &type), E_INVALIDARG);
+        BSTR text = nullptr;
+        EXPECT_EQ(settings->GetSettingText(1, id, &text), E_INVALIDARG);
+        EXPECT_EQ(text, nullptr);
+        EXPECT_EQ(Set(1, id, L"1"), E_INVALIDARG);
+        BSTR title = nullptr;
+        BSTR reason = nullptr;
+        EXPECT_EQ(settings->IsSettingKept(1, id, &title, &reason), E_INVALIDARG);
+
+        const LONG kind = id;
+        ULONGLONG low = 0, high = 0;
+        EXPECT_EQ(settings->GetSettingIds(kind, &low, &high), E_INVALIDARG);
+        EXPECT_EQ(settings->GetSettingText(kind, 1, &text), E_INVALIDARG);
+        EXPECT_EQ(Set(kind, 1, L"1"), E_INVALIDARG);
+        EXPECT_EQ(settings->Commit(kind), E_INVALIDARG);
+        EXPECT_EQ(settings->Revert(kind), E_INVALIDARG);
+        LONG code = 0;
+        EXPECT_EQ(settings->GetStatus(kind, &code, &title, &text), E_INVALIDARG);
+        ComPtr<IStream> stream;
+        ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, stream.ReleaseAndGetAddressOf()), S_OK);
+        EXPECT_EQ(settings->GetRecord(kind, PrimaryRecord, stream.Get()), E_INVALIDARG);
+        EXPECT_EQ(settings->IsSettingKept(kind, 1, &title, &reason), E_INVALIDARG);
+        EXPECT_EQ(settings->OnModelKindChanged(kind), S_OK) << "nothing to do for a kind without a reaction";
+    }
+}
+
 TEST_F(SettingsInterface, KeepsTheDocumentAliveAndAnswersItsOtherInterfaces)
 {
     ComPtr<IUnknown> observer;
