@@ -100,7 +100,8 @@ std::string settings_help()
             "flag a change took back (the saline step's by a change of the workflow, the pressure\n"
             "calibration's by one of its channel, 1.1) is said to be stored, not applied. A\n"
             "refusal is one line: a value it quotes, given or held by the recording or document\n"
-            "(a channel's unit, a calculation), shows its control characters as \\xNN.\n";
+            "(a channel's unit, a calculation), shows its control characters and line\n"
+            "separators (U+2028, U+2029) as \\xNN.\n";
     return text;
 }
 

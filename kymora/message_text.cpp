@@ -39,8 +39,12 @@ std::string escaped_prefix(std::string_view text, std::size_t longest)
         }
         // C1 controls are U+0080..U+009F, the bytes C2 80..C2 9F.
         const bool c1 = lead == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+        // The line and paragraph separators, U+2028 and U+2029, end a line where they are shown.
+        const bool separator = text.substr(i, length) == "\u2028" || text.substr(i, length) == "\u2029";
         if (lead < 0x20 || lead == 0x7F || c1)
             append_escaped(out, c1 ? static_cast<unsigned char>(text[i + 1]) : lead);
+        else if (separator)
+            for (const char byte : text.substr(i, length)) append_escaped(out, static_cast<unsigned char>(byte));
         else
             out.append(text.substr(i, length));
         i += length;

@@ -11,8 +11,9 @@
 namespace kymora {
 
 // At most `longest` characters of the text, "..." after them when there are more: control
-// characters (NUL and C1 included) and bytes that are not UTF-8 written as \xNN. However long
-// or binary what was read, the message stays short and prints as text.
+// characters (NUL and C1 included), the line and paragraph separators (U+2028, U+2029, as their
+// three bytes) and bytes that are not UTF-8 written as \xNN. However long or binary what was
+// read, the message stays short, one line, and prints as text.
 KYMORA_API std::string escaped_prefix(std::string_view text, std::size_t longest);
 // The whole text, escaped as escaped_prefix escapes it: a message that quotes it stays one line.
 KYMORA_API std::string escaped(std::string_view text);

@@ -33,6 +33,8 @@ TEST_F(QuotedText, ControlCharactersOfAStoredTextAreEscapedWhereItIsQuoted)
         Script("raw.csv", "Time (s),Pressure (mmHg),Vol\x1B" "cume (\u00B5L\x1B" "c),ECG (mV)" + samples);
     const std::string titled =
         Script("titled.csv", "Time (s),Pressure (mmHg),Vol\x1B" "cume (\u00B5L),ECG (mV)" + samples);
+    const std::string separated =
+        Script("separated.csv", "Time (s),Pressure (mmHg),Volume (\u00B5L\u2028x),ECG (mV)" + samples);
     const std::string ecg = Out("ecg.kyd");
     const Outcome saved = kymora({"workflow", recording, "--script", Script("wait.txt", "wait 1\n"), "-o", Out("w"),
                                   "--set", "1.1=0", "--set", "1.2=1", "--set", "1.28=1", "--set",
@@ -57,6 +59,9 @@ TEST_F(QuotedText, ControlCharactersOfAStoredTextAreEscapedWhereItIsQuoted)
         {{"analyze", recording, "--pressure", "2", "--volume", "3", "-o", Out("c")},
          "(end-diastole: foot of the pressure upstroke before each peak of 20 \u00B5L\\x1Bc or more)"},
         {{"calibrate", titled, "--volume", "2", "--cuvette", "1,0"}, "channel 2 (Vol\\x1Bcume) is already in \u00B5L"},
+        // A unit with a line separator, which ends a line where it is shown.
+        {{"analyze", separated, "--pressure", "3", "--volume", "2", "-o", Out("d")},
+         "is in \u00B5L\\xE2\\x80\\xA8x, neither"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.words[0] + " " + c.words.back());
@@ -64,6 +69,7 @@ TEST_F(QuotedText, ControlCharactersOfAStoredTextAreEscapedWhereItIsQuoted)
         const std::string& said = outcome.status == 0 ? outcome.out : outcome.err;
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
         EXPECT_EQ(said.find('\x1B'), std::string::npos) << said;
+        EXPECT_EQ(said.find("\u2028"), std::string::npos) << said;
         if (outcome.status == 1) {
             EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "one line: " << said;
         }
