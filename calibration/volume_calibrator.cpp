@@ -211,10 +211,8 @@ VolumeCalibrator::Steps VolumeCalibrator::GetSteps(LONG channel) const
                                        UnitSetting(*m_cuvette, CuvetteUnit)};
     if (workflow.on && type == 6 && Applied(m_rho, RhoApplied))
         steps.rho = Steps::Rho{Value(m_rho, SegmentLength), Value(m_rho, Resistivity), RhoDivisor(channel, steps.base)};
-    const bool salineOrAlphaType = type == 1 || type == 2 || type == 5 || type == 6;
     if (workflow.SalineCounts() && Applied(m_saline, SalineApplied)) steps.parallelVolume = Value(m_saline, ParallelVolume);
-    if (workflow.on && salineOrAlphaType && Applied(m_alpha, AlphaApplied))
-        steps.alpha = Value(m_alpha, Alpha);
+    if (workflow.AlphaCounts() && Applied(m_alpha, AlphaApplied)) steps.alpha = Value(m_alpha, Alpha);
     return steps;
 }
 

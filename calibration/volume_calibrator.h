@@ -110,7 +110,8 @@ private:
         std::int32_t type;
 
         bool CuvetteCounts() const { return !on || type == 1 || type == 5; }
-        bool SalineCounts() const { return !on || type == 1 || type == 2 || type == 5 || type == 6; }
+        bool AlphaCounts() const { return on && (type == 1 || type == 2 || type == 5 || type == 6); }
+        bool SalineCounts() const { return !on || AlphaCounts(); }
     };
     Workflow CurrentWorkflow() const;
     // The value x (in base units) takes through the steps before the saline and alpha steps:

@@ -30,11 +30,7 @@ protected:
     {
         const Outcome listed = kymora({"settings", document});
         EXPECT_EQ(listed.status, 0) << listed.err;
-        const std::size_t at = listed.out.find("\n  " + id + " ");
-        EXPECT_NE(at, std::string::npos) << id;
-        const std::size_t line_end = listed.out.find('\n', at + 1);
-        const std::string line = listed.out.substr(at + 1, line_end - at - 1);
-        return std::stod(line.substr(line.rfind(' ') + 1));
+        return testing::ListedValue(listed.out, id);
     }
 
     // The document written as `name` with the state record of model `kind` changed: it is found by

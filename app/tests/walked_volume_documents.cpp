@@ -91,25 +91,27 @@ std::string WalkedVolumeDocuments::TypeSix() const
 
 std::string WalkedVolumeDocuments::WorkflowOff(const std::string& one) const
 {
-    const std::string off = Out("off1.kyd");
-    const Outcome switched =
-        kymora({"workflow", one, "--script", Wait(), "-o", Out("off1"), "--set", "1.34=false", "--save", off});
-    EXPECT_EQ(switched.status, 0) << switched.err;
-    const Outcome saline = kymora({"macro", off, "ApplyTavrinSalineCalibration(2e-6)", "--save", Out("off.kyd")});
-    EXPECT_EQ(saline.status, 0) << saline.err;
-    return Out("off.kyd");
+    return TurnedOffWithSaline(one, "off", {"--set", "1.34=false"}, "ApplyTavrinSalineCalibration(2e-6)");
 }
 
 std::string WalkedVolumeDocuments::WorkflowOffOnTheConductance(const std::string& one) const
 {
-    const std::string off = Out("conductance-off.kyd");
-    const Outcome switched = kymora({"workflow", one, "--script", Wait(), "-o", Out("conductance-off"),
-                                     "--workflow-type", "0", "--set", "1.2=3", "--save", off});
+    return TurnedOffWithSaline(one, "conductance", {"--workflow-type", "0", "--set", "1.2=3"},
+                               "ApplyTavrinSalineCalibration(5e-6)");
+}
+
+std::string WalkedVolumeDocuments::TurnedOffWithSaline(const std::string& one, const std::string& name,
+                                                       const std::vector<std::string>& changes,
+                                                       const std::string& saline) const
+{
+    const std::string off = Out(name + "-off.kyd");
+    std::vector<std::string> words = {"workflow", one, "--script", Wait(), "-o", Out(name + "-off"), "--save", off};
+    words.insert(words.end(), changes.begin(), changes.end());
+    const Outcome switched = kymora(words);
     EXPECT_EQ(switched.status, 0) << switched.err;
-    const Outcome saline =
-        kymora({"macro", off, "ApplyTavrinSalineCalibration(5e-6)", "--save", Out("conductance-saline.kyd")});
-    EXPECT_EQ(saline.status, 0) << saline.err;
-    return Out("conductance-saline.kyd");
+    const Outcome applied = kymora({"macro", off, saline, "--save", Out(name + ".kyd")});
+    EXPECT_EQ(applied.status, 0) << applied.err;
+    return Out(name + ".kyd");
 }
 
 std::string WalkedVolumeDocuments::Wait() const { return Script("wait.txt", "wait 1\n"); }

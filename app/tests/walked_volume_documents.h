@@ -43,6 +43,10 @@ protected:
     // parallel conductance of 0.005 mS applied by the macro.
     std::string WorkflowOffOnTheConductance(const std::string& one) const;
     std::string Wait() const;
+    // Type 1's document (`one`) after `changes` that turn the workflow off, with the saline
+    // macro call applied; saved as `name`.kyd.
+    std::string TurnedOffWithSaline(const std::string& one, const std::string& name,
+                                    const std::vector<std::string>& changes, const std::string& saline) const;
 
     // The saved document analysed: its method line names what its loops' volumes carry. The
     // first loops' Ved are rebuilt from the raw sample at their start, in the table's unit. The

@@ -5,23 +5,32 @@
 
 namespace Tavrin {
 
-std::optional<StoredSettingOutOfRange> AppliedFlagWithoutCalibration(ModelBaseNoTpl& model)
+namespace {
+
+// The model's applied flag while it is set and `why` gives a reason; asked only then.
+template <class Why>
+std::optional<StoredSettingOutOfRange> AppliedFlagWhile(ModelBaseNoTpl& model, const Why& why)
 {
     const std::optional<std::int32_t> flag = model.AppliedFlag();
     if (!flag || !BoolSetting(&model, *flag)) return std::nullopt;
-    IdStringPair why = model.GetValidationStatus();
-    if (why.code == 0) why = model.GetValuesApplyStatus();
-    if (why.code == 0) return std::nullopt;
-    return StoredSettingOutOfRange{*flag, std::move(why)};
+    IdStringPair reason = why();
+    if (reason.code == 0) return std::nullopt;
+    return StoredSettingOutOfRange{*flag, std::move(reason)};
+}
+
+}  // namespace
+
+std::optional<StoredSettingOutOfRange> AppliedFlagWithoutCalibration(ModelBaseNoTpl& model)
+{
+    return AppliedFlagWhile(model, [&] {
+        const IdStringPair invalid = model.GetValidationStatus();
+        return invalid.code != 0 ? invalid : model.GetValuesApplyStatus();
+    });
 }
 
 std::optional<StoredSettingOutOfRange> AppliedFlagBehindStepNotApplied(ModelBaseNoTpl& model)
 {
-    const std::optional<std::int32_t> flag = model.AppliedFlag();
-    if (!flag || !BoolSetting(&model, *flag)) return std::nullopt;
-    IdStringPair why = model.GetStepBehindStatus();
-    if (why.code == 0) return std::nullopt;
-    return StoredSettingOutOfRange{*flag, std::move(why)};
+    return AppliedFlagWhile(model, [&] { return model.GetStepBehindStatus(); });
 }
 
 std::wstring DescribeAppliedFlag(const ModelBaseNoTpl& model, const StoredSettingOutOfRange& found,
