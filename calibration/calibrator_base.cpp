@@ -180,6 +180,14 @@ bool CalibratorBase::IsAppliedToAllRecords(LONG channel)
     return true;
 }
 
+VSK::PrefixedUnit CalibratorBase::GetRawUnit(LONG channel) const
+{
+    ComPtr<IUnknown> units = FindChannelUnits(channel);
+    if (!units) units = m_host.GetSamplingChannelUnits(channel);
+    const std::optional<UnitsQuery> query = QueryUnits(units.Get());
+    return query ? query->RawPrefixedUnit() : VSK::PrefixedUnit();
+}
+
 double CalibratorBase::ToRawBaseValue(LONG channel, LONG record, double shown) const
 {
     const ComPtr<IUnknown> units = m_host.GetRecordChannelObject(UnitsObjectCode, record, channel);

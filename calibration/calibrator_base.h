@@ -35,6 +35,9 @@ public:
     virtual VSK::PrefixedUnit GetUnits(LONG channel) = 0;
     // The kinds of the models it reads, in the order of the steps it takes them in.
     virtual std::vector<std::int32_t> StepKinds() const = 0;
+    // The unit the step of the model kind takes in on the channel as the state now stands: what
+    // its values are measured on. None where the state does not apply the step.
+    virtual std::optional<VSK::PrefixedUnit> GetStepInputUnit(LONG channel, std::int32_t kind) = 0;
 
     // Why the calibration, applied, cannot be bound to the channel: it gives no units, or units
     // under which the channel's samples (those of every record) would all read one value or
@@ -70,6 +73,9 @@ public:
     bool IsRecordCalibrated(LONG channel, LONG record, IUnknown* calibrated) const;
     // Forgets the channel's uncalibrated units.
     void EraseChannel(LONG channel);
+    // The channel's recorded unit, with the prefix the host keeps apart from it: that of its
+    // uncalibrated units, else of its sampling set-up; empty when the host tells none.
+    VSK::PrefixedUnit GetRawUnit(LONG channel) const;
     // A value the record's channel shows, in the raw base unit: the record's conversion and
     // the prefix of the unit it shows undone. NaN when the host gives the record no units.
     double ToRawBaseValue(LONG channel, LONG record, double shown) const;

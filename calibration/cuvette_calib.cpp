@@ -4,6 +4,7 @@
 #include "calibration/unit_choice_lists.h"
 #include "document/models/model_factory.h"
 #include "document/models/model_record_io.h"
+#include "document/models/setting_reads.h"
 #include "foundation/marker_nan.h"
 #include "foundation/number_format.h"
 #include "host/tavrin_document.h"
@@ -14,6 +15,8 @@ namespace {
 const ModelClassObj<CuvetteCalib> cuvetteCalibFactory;
 
 constexpr std::int32_t CuvetteAppliedId = 17;
+constexpr std::int32_t ConductanceAppliedId = 12;
+constexpr UINT CantApplyCalibration = 410;
 constexpr double Lowest = -100000.0;
 constexpr double Highest = 100000.0;
 
@@ -110,6 +113,14 @@ IdStringPair CuvetteCalib::GetApplyStatus()
                                   m_state.applied);
 }
 
+IdStringPair CuvetteCalib::GetStepBehindStatus()
+{
+    TavrinDocument* owner = GetOwner();
+    if (!GetGeneralBoolSetting34() || owner == nullptr || BoolSetting(owner->GetModel(3).get(), ConductanceAppliedId))
+        return IdStringPair::Empty();
+    return IdStringPair(CantApplyCalibration, 419);
+}
+
 IdStringPair CuvetteCalib::GetValuesApplyStatus()
 {
     return FillInStatus(AnyNaN({m_state.slope, m_state.intercept}), 420);
@@ -119,13 +130,7 @@ void CuvetteCalib::OnModelChanged(Model* source, const SettingIdSet& changed)
 {
     // The workflow switched: what the step shows depends on it, so every setting counts as new.
     if (changed.test(34)) NotifyAllSettingsChanged(*this);
-    // A line measured on one quantity (a conductance line's siemens, a channel's own volts) is
-    // nothing on another, which a change of the workflow or its type may hand it.
-    const std::int32_t kind = source->GetModelNumber();
-    const bool anotherQuantity =
-        kind == 1 && (changed.test(34) || changed.test(0)) && m_state.applied &&
-        GetOwner() != nullptr && GetOwner()->StepTakesInAnotherQuantity(5);
-    if (changed.test(2) || kind == 3 || anotherQuantity) ClearFlag(*this, CuvetteAppliedId);
+    if (changed.test(2) || source->GetModelNumber() == 3) ClearFlag(*this, CuvetteAppliedId);
 }
 
 }  // namespace Tavrin::Models

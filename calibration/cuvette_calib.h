@@ -19,6 +19,9 @@ public:
     IdStringPair GetValidationStatus() override;
     IdStringPair GetApplyStatus() override;
     IdStringPair GetValuesApplyStatus() override;
+    // With the workflow on, the cuvette line turns the conductance step's siemens into volume:
+    // it does not stand without that step applied.
+    IdStringPair GetStepBehindStatus() override;
     void OnModelChanged(Model* source, const SettingIdSet& changed) override;
 
 private:

@@ -171,11 +171,7 @@ void SalineCalib::OnModelChanged(Model* source, const SettingIdSet& changed)
     if (changed.test(34)) NotifyAllSettingsChanged(*this);
     const std::int32_t kind = source->GetModelNumber();
     const std::optional<StepBehind> step = StepMeasuredBehind(WorkflowInfo(GetOwner()).GetWorkflowType());
-    // A parallel volume measured in one quantity (µL, mS, V) is nothing in another, which a new
-    // volume channel may hand it.
-    const bool anotherQuantity =
-        kind == 1 && changed.test(2) && m_applied && GetOwner() != nullptr && GetOwner()->StepTakesInAnotherQuantity(6);
-    if (changed.test(0) || kind == 5 || kind == 11 || kind == 3 || (step && kind == step->kind) || anotherQuantity)
+    if (changed.test(0) || kind == 5 || kind == 11 || kind == 3 || (step && kind == step->kind))
         ClearFlag(*this, SalineAppliedId);
 }
 

@@ -35,6 +35,12 @@ bool TwoPointCalibrator::Calibrate(LONG channel, IUnknown** units)
                                calibratedUnit, units);
 }
 
+std::optional<VSK::PrefixedUnit> TwoPointCalibrator::GetStepInputUnit(LONG channel, std::int32_t kind)
+{
+    if (kind != m_ids.kind || channel == NoChannel) return std::nullopt;
+    return GetRawUnit(channel);
+}
+
 std::shared_ptr<Model>* TwoPointCalibrator::HeldModel(std::int32_t kind)
 {
     return kind == m_ids.kind ? &m_model : nullptr;

@@ -23,6 +23,8 @@ public:
     bool Calibrate(LONG channel, IUnknown** units) override;
     bool IsCalibrated() override;
     std::vector<std::int32_t> StepKinds() const override { return {m_ids.kind}; }
+    // The channel's recorded unit: every workflow state applies the step.
+    std::optional<VSK::PrefixedUnit> GetStepInputUnit(LONG channel, std::int32_t kind) override;
 
 protected:
     TwoPointCalibrator(TavrinDocument& document, const TwoPointCalibratorIds& ids);

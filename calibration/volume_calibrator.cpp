@@ -177,13 +177,11 @@ VSK::PrefixedUnit VolumeCalibrator::ChannelOwnUnit(LONG channel) const
 std::optional<VolumeCalibrator::BaseLine> VolumeCalibrator::BaseConversion(
     LONG channel, const Workflow& workflow) const
 {
-    const std::int32_t type = workflow.type;
-    if (workflow.on && (type == 1 || type == 5 || type == 6) &&
-        Applied(m_conductance, ConductanceApplied))
+    if (workflow.ConductanceCounts() && Applied(m_conductance, ConductanceApplied))
         return BaseLine{LineSource::Conductance, GetConductanceLine(), UnitSetting(*m_conductance, ConductanceUnit)};
-    if (workflow.on && (type == 2 || type == 4) && Applied(m_volume, VolumeApplied))
+    if (workflow.VolumeCounts() && Applied(m_volume, VolumeApplied))
         return BaseLine{LineSource::Volume, GetVolumeLine(), UnitSetting(*m_volume, VolumeUnit)};
-    if (workflow.on && type == 3 && Applied(m_knownVolume, KnownApplied))
+    if (workflow.KnownVolumeCounts() && Applied(m_knownVolume, KnownApplied))
         return BaseLine{LineSource::KnownVolume, GetKnownVolumeLine(), UnitSetting(*m_knownVolume, KnownUnit)};
     return ChannelConversion(channel);
 }
@@ -251,19 +249,20 @@ double VolumeCalibrator::Evaluate(LONG channel, double x, double m)
     return r;
 }
 
-std::wstring VolumeCalibrator::GetRawBaseUnit(LONG channel) const
-{
-    ComPtr<IUnknown> units = FindChannelUnits(channel);
-    if (!units) units = Host().GetSamplingChannelUnits(channel);
-    const std::optional<UnitsQuery> query = QueryUnits(units.Get());
-    return query ? query->RawPrefixedUnit().GetBaseUnit() : std::wstring();
-}
+std::wstring VolumeCalibrator::GetRawBaseUnit(LONG channel) const { return GetRawUnit(channel).GetBaseUnit(); }
 
-std::optional<std::wstring> VolumeCalibrator::GetStepInputQuantity(LONG channel, std::int32_t kind)
+std::optional<VSK::PrefixedUnit> VolumeCalibrator::GetStepInputUnit(LONG channel, std::int32_t kind)
 {
     const Workflow workflow = CurrentWorkflow();
-    if (channel == NoChannel || (kind == 5 ? !workflow.CuvetteCounts() : !workflow.SalineCounts())) return std::nullopt;
-    return (kind == 5 ? GetConductanceUnit(channel) : GetUnits(channel)).GetBaseUnit();
+    if (channel == NoChannel) return std::nullopt;
+    switch (kind) {
+    case 3: return workflow.ConductanceCounts() ? std::optional(GetRawUnit(channel)) : std::nullopt;
+    case 11: return workflow.VolumeCounts() ? std::optional(GetRawUnit(channel)) : std::nullopt;
+    case 14: return workflow.KnownVolumeCounts() ? std::optional(GetRawUnit(channel)) : std::nullopt;
+    case 5: return workflow.CuvetteCounts() ? std::optional(GetConductanceUnit(channel)) : std::nullopt;
+    case 6: return workflow.SalineCounts() ? std::optional(GetUnits(channel)) : std::nullopt;
+    default: return std::nullopt;
+    }
 }
 
 VSK::PrefixedUnit VolumeCalibrator::GetUnits(LONG channel)

@@ -76,11 +76,13 @@ public:
     // The unit of the raw values the steps start from: the channel's recorded unit without the
     // prefix the host keeps apart from it; empty when the host tells none.
     std::wstring GetRawBaseUnit(LONG channel) const;
-    // The quantity the step of the model kind (the cuvette's, 5, or the saline's, 6) takes in
-    // on the channel, as the workflow now stands: the base unit (L for µL and mL alike, S, V) of
-    // what the steps before it make, the channel's own units where none does; empty for a unit
-    // the host tells none of. None for no channel, and where the workflow does not apply the step.
-    std::optional<std::wstring> GetStepInputQuantity(LONG channel, std::int32_t kind);
+    // What the step of the model kind takes in on the channel, as the workflow now stands: the
+    // channel's recorded unit for the raw line (conductance, volume, known volumes), the unit
+    // of what the steps before them make for the cuvette and saline steps (the channel's own
+    // units where none does); empty for a unit the host tells none of. None for no channel, for
+    // rho and alpha, whose values are measured on no channel, and where the workflow does not
+    // apply the step.
+    std::optional<VSK::PrefixedUnit> GetStepInputUnit(LONG channel, std::int32_t kind) override;
     // What the cuvette line takes of the raw value x (in base units): the conductance of the
     // base step, in base units (x itself when the raw signal stays as it is), and the unit that
     // step shows it in.
@@ -109,6 +111,9 @@ private:
         bool on;
         std::int32_t type;
 
+        bool ConductanceCounts() const { return on && (type == 1 || type == 5 || type == 6); }
+        bool VolumeCounts() const { return on && (type == 2 || type == 4); }
+        bool KnownVolumeCounts() const { return on && type == 3; }
         bool CuvetteCounts() const { return !on || type == 1 || type == 5; }
         bool AlphaCounts() const { return on && (type == 1 || type == 2 || type == 5 || type == 6); }
         bool SalineCounts() const { return !on || AlphaCounts(); }

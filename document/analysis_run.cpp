@@ -236,9 +236,10 @@ void TavrinDocument::OnVazorAttached(ULONG vazor, ULONG)
     if (vazor != 0) return;
     m_active = true;
     if (m_withdrawalPending) WithdrawCalibrationsThatCannotStand();
-    // A document saved with its volume channel bound to an older state than its models' (as an
-    // earlier version left it after a change) opens with the volumes its calibrations name.
-    BindVolumeChannelBeforeAnalysis();
+    // A document saved with its channels bound to an older state than its models' (as an
+    // earlier version left the volume channel after a change), or carrying another line than
+    // its calibrations make, opens with the values its calibrations name.
+    BindChannelsBeforeAnalysis();
     Register();
     RefreshChannelMarks();
     Analyze(false);

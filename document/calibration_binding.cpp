@@ -106,33 +106,26 @@ void TavrinDocument::BindVolumeChannelBeforeAnalysis()
     m_busy = wasBusy;
 }
 
+void TavrinDocument::BindChannelsBeforeAnalysis()
+{
+    const bool wasBusy = std::exchange(m_busy, true);
+    BindVolumeChannelToState();
+    BindChannelToState(GetPressureCalibrator(), GetPressureChannel());
+    m_busy = wasBusy;
+}
+
 bool TavrinDocument::BindVolumeChannelToState()
 {
-    VolumeCalibrator* volume = GetVolumeCalibrator();
-    const LONG channel = GetVolumeChannel();
+    return BindChannelToState(GetVolumeCalibrator(), GetVolumeChannel());
+}
+
+bool TavrinDocument::BindChannelToState(CalibratorBase* calibrator, LONG channel)
+{
     // Asked after every change: the records' units are compared before the samples are scanned.
-    if (volume == nullptr || channel == NoChannel || volume->IsAppliedToAllRecords(channel) ||
-        volume->WhyNotBindable(channel))
+    if (calibrator == nullptr || channel == NoChannel || calibrator->IsAppliedToAllRecords(channel) ||
+        calibrator->WhyNotBindable(channel))
         return false;
-    return BindChannelUnits(HostDocument(), channel, volume);
-}
-
-bool TavrinDocument::StepTakesInAnotherQuantity(std::int32_t kind)
-{
-    VolumeCalibrator* volume = GetVolumeCalibrator();
-    const auto settled = m_settledStepInputs.find(kind);
-    if (volume == nullptr || settled == m_settledStepInputs.end()) return false;
-    const std::optional<std::wstring> now = volume->GetStepInputQuantity(GetVolumeChannel(), kind);
-    return now && *now != settled->second;
-}
-
-void TavrinDocument::SettleStepInputs()
-{
-    VolumeCalibrator* volume = GetVolumeCalibrator();
-    if (volume == nullptr) return;
-    for (const std::int32_t kind : {CuvetteKind, SalineKind})
-        if (const std::optional<std::wstring> now = volume->GetStepInputQuantity(GetVolumeChannel(), kind))
-            m_settledStepInputs.insert_or_assign(kind, *now);
+    return BindChannelUnits(HostDocument(), channel, calibrator);
 }
 
 bool TavrinDocument::ApplyPhaseCalibration()

@@ -9,6 +9,7 @@
 #include "calibration/calibrator_base.h"
 #include "calibration/volume_calibrator.h"
 #include "document/kept_settings.h"
+#include "document/measured_steps.h"
 #include "document/models/applied_flag.h"
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/model_factory.h"
@@ -113,11 +114,50 @@ std::optional<StoredSettingOutOfRange> AppliedCalibrationThatCannotStand(TavrinD
     if (std::optional<StoredSettingOutOfRange> found = AppliedFlagWithoutCalibration(*settings)) return found;
     const std::optional<std::int32_t> flag = settings->AppliedFlag();
     if (!flag || !BoolSetting(settings, *flag)) return std::nullopt;
+    if (const std::optional<std::wstring> why = document.GetMeasuredSteps().WhyOnAnotherQuantity(document, *settings))
+        return StoredSettingOutOfRange{*flag, CannotApply(*why)};
     for (const auto& [calibrator, channel] : BoundCalibrators(document))
         if (Reads(*calibrator, settings->GetModelNumber()))
             if (const std::optional<std::wstring> why = WhyNotBindableWith(*calibrator, channel, model))
                 return StoredSettingOutOfRange{*flag, CannotApply(*why)};
     return std::nullopt;
+}
+
+std::optional<StoredSettingOutOfRange> AppliedFlagTheStateTakesBack(TavrinDocument& document, ModelBaseNoTpl& model)
+{
+    if (std::optional<StoredSettingOutOfRange> found = AppliedFlagBehindStepNotApplied(model)) return found;
+    const std::optional<std::int32_t> flag = model.AppliedFlag();
+    if (!flag || !BoolSetting(&model, *flag)) return std::nullopt;
+    if (const std::optional<std::wstring> why = document.GetMeasuredSteps().WhyOnAnotherQuantity(document, model))
+        return StoredSettingOutOfRange{*flag, CannotApply(*why)};
+    return std::nullopt;
+}
+
+bool TakeBackAppliedFlag(ModelBaseNoTpl& model, std::int32_t flag)
+{
+    model.SetBoolSetting(flag, false);
+    if (model.Commit()) return true;
+    SettingIdSet withdrawn;
+    withdrawn.set(static_cast<std::size_t>(flag));
+    const ModelChangedData published{&model, withdrawn};
+    model.Notify(ModelChangedMessageId(), &published);
+    return false;
+}
+
+std::optional<VSK::PrefixedUnit> TavrinDocument::GetStepInputUnit(std::int32_t kind)
+{
+    for (const auto& [calibrator, channel] : BoundCalibrators(*this))
+        if (Reads(*calibrator, kind)) return calibrator->GetStepInputUnit(channel, kind);
+    return std::nullopt;
+}
+
+bool TavrinDocument::TakeBackStepsThatCannotStand()
+{
+    for (const auto& [kind, model] : m_models)
+        if (ModelBaseNoTpl* settings = SettingsOf(model))
+            if (const std::optional<StoredSettingOutOfRange> found = AppliedFlagTheStateTakesBack(*this, *settings))
+                if (TakeBackAppliedFlag(*settings, found->id)) return true;
+    return false;
 }
 
 std::optional<IdStringPair> WhyCalibrationCannotBind(TavrinDocument& document, ModelBaseNoTpl& model)
@@ -153,15 +193,7 @@ void TavrinDocument::WithdrawCalibrationsThatCannotStand()
     };
     const auto withdraw = [&](ModelBaseNoTpl& model, const StoredSettingOutOfRange& found) {
         const std::vector<ModelBaseNoTpl*> applied = CalibrationsApplied(m_models);
-        model.SetBoolSetting(found.id, false);
-        // A model whose values fail their check commits nothing: the steps behind it hear of
-        // the withdrawal all the same.
-        if (!model.Commit()) {
-            SettingIdSet withdrawn;
-            withdrawn.set(static_cast<std::size_t>(found.id));
-            const ModelChangedData published{&model, withdrawn};
-            model.Notify(ModelChangedMessageId(), &published);
-        }
+        TakeBackAppliedFlag(model, found.id);
         VSK::OFormatStringStream text(WithdrawnText);
         text << CalibrationName(model.GetModelNumber()) << DescribeAppliedFlag(model, found, L"held");
         warn(text);
@@ -176,7 +208,7 @@ void TavrinDocument::WithdrawCalibrationsThatCannotStand()
     for (const auto& [kind, model] : m_models)
         if (ModelBaseNoTpl* settings = SettingsOf(model)) {
             std::optional<StoredSettingOutOfRange> found = AppliedFlagWithoutCalibration(*settings);
-            if (!found) found = AppliedFlagBehindStepNotApplied(*settings);
+            if (!found) found = AppliedFlagTheStateTakesBack(*this, *settings);
             if (found) withdraw(*settings, *found);
         }
     for (const auto& [calibrator, channel] : BoundCalibrators(*this))
@@ -187,7 +219,7 @@ void TavrinDocument::WithdrawCalibrationsThatCannotStand()
         }
     m_withdrawing = withdrawing;
     m_restoring = restoring;
-    SettleStepInputs();
+    m_measuredSteps->Settle(*this);
 }
 
 }  // namespace Tavrin

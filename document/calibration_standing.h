@@ -20,12 +20,25 @@ class TavrinDocument;
 IdStringPair CannotApply(const std::wstring& why);
 
 // The model's applied flag, set while the calibration cannot stand, and why: its values are
-// such as its step would not apply (AppliedFlagWithoutCalibration), or the calibrator that reads
-// the model cannot bind the calibration to its channel (CalibratorBase::WhyNotBindable; "Can't
-// Apply Calibration" and its reason). `model` is the document's model of its kind, with what
-// it holds pending, or a copy standing in for it. None while the flag is clear.
+// such as its step would not apply (AppliedFlagWithoutCalibration), they were measured on
+// another quantity than the state hands the step now (MeasuredSteps::WhyOnAnotherQuantity), or
+// the calibrator that reads the model cannot bind the calibration to its channel
+// (CalibratorBase::WhyNotBindable; "Can't Apply Calibration" and its reason). `model` is the
+// document's model of its kind, with what it holds pending, or a copy standing in for it. None
+// while the flag is clear.
 std::optional<StoredSettingOutOfRange> AppliedCalibrationThatCannotStand(TavrinDocument& document,
                                                                          const std::shared_ptr<Model>& model);
+
+// The model's applied flag, set where a change of the state leaves it unable to stand, and why:
+// behind a step that is not applied (ModelBaseNoTpl::GetStepBehindStatus), or on another
+// quantity than its values were measured on. A change takes such a flag back; a document read
+// withdraws it.
+std::optional<StoredSettingOutOfRange> AppliedFlagTheStateTakesBack(TavrinDocument& document, ModelBaseNoTpl& model);
+
+// The applied flag cleared and published, as a door clears it; a model whose values fail their
+// check commits nothing, and its observers hear of the flag all the same. True when the
+// publication ran (and settled the models as it ended).
+bool TakeBackAppliedFlag(ModelBaseNoTpl& model, std::int32_t flag);
 
 // Why the calibrator that reads the model could not bind the calibration its values make, were
 // its applied flag set ("Can't Apply Calibration" and the reason), for a step's Apply box; none

@@ -1,6 +1,7 @@
 #include <exception>
 
 #include "document/loopdata/tavrin_data.h"
+#include "document/measured_steps.h"
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/model_messages.h"
 #include "document/models/setting_reads.h"
@@ -98,11 +99,13 @@ TavrinDocument::ModelChangeScope::~ModelChangeScope()
 void TavrinDocument::OnModelChangesSettled()
 {
     if (m_restoring) return;
+    // A taking back publishes and settles anew, the steps behind it gone with it.
+    if (TakeBackStepsThatCannotStand()) return;
     if (m_volumeChannelChanged || m_pressureChannelChanged)
         ApplyModelSetter(&TavrinDocument::AnalyseOnNewChannels, this);
     else
         ApplyModelSetter(&TavrinDocument::BindVolumeChannelToState, this);
-    SettleStepInputs();
+    m_measuredSteps->Settle(*this);
 }
 
 void TavrinDocument::OnModelKindChanged(std::int32_t kind)

@@ -5,6 +5,7 @@
 #include "calibration/calibrator_base.h"
 #include "calibration/volume_calibrator.h"
 #include "document/legacy_settings.h"
+#include "document/measured_steps.h"
 #include "document/models/model.h"
 #include "document/models/model_factory.h"
 #include "document/models/model_record_io.h"
@@ -198,6 +199,14 @@ void TavrinDocument::PersistSettings::ReadModels(VSK::BinIStream& reader, ULONG 
     if (!m_setupStream) m_document->ReadCalibrationState(reader);
     ULONG end = 0;
     if (FAILED(reader.ReadULong(&end))) RefuseRecord(L"the record ends before its closing version");
+    // The units the steps were measured in follow the bound channel where they were kept.
+    if (!m_setupStream) {
+        m_document->m_measuredSteps->Clear();
+        if (end == MeasuredSteps::Tag) {
+            m_document->m_measuredSteps->Read(reader);
+            if (FAILED(reader.ReadULong(&end))) RefuseRecord(L"the record ends before its closing version");
+        }
+    }
     if (end != marker)
         RefuseRecord(L"the record closes with " + Number(end) + L" where its version " + Number(marker) + L" belongs");
 }
@@ -278,7 +287,10 @@ void TavrinDocument::PersistSettings::WriteRecord(VSK::BinOStream& writer)
         else
             model->SaveState(writer);
     }
-    if (!m_setupStream) m_document->WriteCalibrationState(writer);
+    if (!m_setupStream) {
+        m_document->WriteCalibrationState(writer);
+        m_document->m_measuredSteps->Write(writer);
+    }
     writer.WriteULong(marker);
 }
 

@@ -1,6 +1,9 @@
 #include "foundation/si_prefix.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <string_view>
 
 #include "foundation/host_seams.h"
 
@@ -107,6 +110,19 @@ PrefixedUnit::PrefixedUnit(std::wstring baseUnit, int prefixIndex)
 std::wstring PrefixedUnit::GetText() const
 {
     return m_prefix ? m_prefix + m_baseUnit : m_baseUnit;
+}
+
+std::wstring PrefixedUnit::GetQuantity() const
+{
+    static constexpr std::wstring_view siUnits[] = {L"L", L"l", L"S", L"V", L"A", L"\u03A9", L"F", L"Pa", L"N",
+                                                    L"J", L"W", L"g", L"m", L"s", L"Hz", L"mol"};
+    constexpr wchar_t GreekMu = L'\u03BC';
+    const std::wstring_view text = m_baseUnit;
+    std::wstring_view unit = text;
+    if (text.size() >= 2 && (ExponentOf(text.front()) != 0 || text.front() == GreekMu) &&
+        std::find(std::begin(siUnits), std::end(siUnits), text.substr(1)) != std::end(siUnits))
+        unit = text.substr(1);
+    return unit == L"l" ? L"L" : std::wstring(unit);
 }
 
 int PrefixedUnit::GetPrefixIndex() const

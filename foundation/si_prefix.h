@@ -30,6 +30,10 @@ public:
     void SetPrefix(wchar_t prefix) { m_prefix = prefix; }
     // The prefix letter followed by the base unit.
     std::wstring GetText() const;
+    // What the unit measures: its base unit without an SI prefix, whether the prefix is kept
+    // apart or spelled in the text before an SI unit ("uL", "µL" and "mL" give L, "mS" S); a text
+    // that is no prefixed SI unit stands as it is ("mmHg", "RVU", "mL/min").
+    std::wstring GetQuantity() const;
     int GetPrefixIndex() const;
     // 8, below 2 and above 11 give no prefix.
     void SetPrefixIndex(int index);

@@ -1,6 +1,7 @@
 #include "host/tavrin_document.h"
 
 #include "document/loopdata/tavrin_data.h"
+#include "document/measured_steps.h"
 #include "document/models/model.h"
 #include "document/persist_settings.h"
 #include "document/tavrin_settings.h"
@@ -42,7 +43,7 @@ void TavrinDocument::SetModelMaker(ModelMaker maker) { modelMaker = maker; }
 void TavrinDocument::SetCalibratorMaker(CalibratorMaker maker) { calibratorMaker = maker; }
 
 TavrinDocument::TavrinDocument(IUnknown* outer, IUnknown* classObject, IUnknown* hostDocument)
-    : MOXEventTableOwner(hostDocument, outer, classObject)
+    : MOXEventTableOwner(hostDocument, outer, classObject), m_measuredSteps(std::make_unique<MeasuredSteps>())
 {
     // Attaching the document to the model and handing out the loop data ask its partner, which
     // counts references on it.

@@ -48,6 +48,7 @@ class BinOStream;
 namespace Tavrin {
 
 class CalibratorBase;
+class MeasuredSteps;
 class Model;
 class TavrinData;
 class TavrinHemodynamicsTableViewData;
@@ -407,12 +408,12 @@ public:
     // a state the channel cannot carry is left unbound, for the doors to refuse as they refuse
     // it on any channel.
     bool BindVolumeChannelToState();
-    // Whether the step of the model kind (the cuvette's, 5, or the saline's, 6), where the
-    // workflow now applies it, takes in another quantity (L, S, V: the base unit of what the
-    // steps before it make of the volume channel) than where the models last settled: a line
-    // or a parallel volume measured in the one means nothing in the other. False before the
-    // step was known to take in any.
-    bool StepTakesInAnotherQuantity(std::int32_t kind);
+    // What the step of the model kind takes in as the state now stands (the unit its values are
+    // measured on): through the calibrator that reads the model, on its channel; none where the
+    // state does not apply the step or no channel is chosen.
+    std::optional<VSK::PrefixedUnit> GetStepInputUnit(std::int32_t kind);
+    // The units the steps' values were measured in, kept with the state record.
+    MeasuredSteps& GetMeasuredSteps() const { return *m_measuredSteps; }
     // After a change of the pressure or volume channel, the volume channel bound to the state
     // and the loops there are analysed again on the new channels.
     bool AnalyseOnNewChannels();
@@ -421,6 +422,13 @@ public:
     void BindChangedVolumeChannel();
     // The volume channel bound to the state, the loops left for the caller to analyse.
     void BindVolumeChannelBeforeAnalysis();
+    // As a document opens: the volume and pressure channels bound to the state, where their
+    // records carry other units (a line other than the calibration's points make, its scale or
+    // offset changed), the loops left for the caller to analyse.
+    void BindChannelsBeforeAnalysis();
+    // The channel given the units its calibrator makes as the models now stand, where its
+    // records carry others; false where they carry them, or the calibrator cannot bind them.
+    bool BindChannelToState(CalibratorBase* calibrator, LONG channel);
     bool ApplyPhaseCalibration();
     bool ApplyMagnitudeCalibration();
 
@@ -538,12 +546,11 @@ private:
     bool m_withdrawalPending = false;
     // The volume channel changed, and the models are still taking the change.
     bool m_volumeChannelChanged = false;
-    // By model kind (5, 6), the quantity the step took in where the models last settled (a
-    // change's reactions done, or the document read) with the workflow applying it: the one
-    // what the step holds was measured in.
-    std::map<std::int32_t, std::wstring> m_settledStepInputs;
-    // Records the quantity each step takes in now, where the workflow applies it.
-    void SettleStepInputs();
+    std::unique_ptr<MeasuredSteps> m_measuredSteps;
+    // The steps that a change left standing where they cannot (behind a step not applied, or
+    // on another quantity than their values were measured on) taken back, each as a door clears
+    // a flag; true when one was, and its own publication settled the models.
+    bool TakeBackStepsThatCannotStand();
     // How many model publications are running, one inside another's reactions.
     int m_modelChangeDepth = 0;
     // The pressure channel changed since the loops were analysed.

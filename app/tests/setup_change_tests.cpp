@@ -411,8 +411,9 @@ TEST_F(SetUpChange, ACalibrationTheChangeTookBackIsSaidToBeStoredNotApplied)
          {"kymora settings: warning: " + pressure + cleared("--set 1.1=2"),
           "kymora settings: warning: " + phase + cleared("--set 1.76=none"),
           "kymora settings: warning: " + magnitude + cleared("--set 1.82=none")}},
+        // The pressure step measured anew on the new channel (a raw point taken again) and applied.
         {{"workflow", duo, "--script", wait, "-o", Out("duo-pressure"), "--set", "1.76=none", "--set", "1.82=none",
-          "--set", "1.1=2", "--set", "2.7=true"},
+          "--set", "1.1=2", "--set", "2.5=200", "--set", "2.7=true"},
          {"kymora workflow: warning: " + phase + cleared("--set 1.76=none"),
           "kymora workflow: warning: " + magnitude + cleared("--set 1.82=none")}},
         {{"settings", off, "--set", "1.34=true", "--set", "6.18=2e-6"},

@@ -131,8 +131,8 @@ TEST_F(VolumeChangeSequence, InWorkflowSixAChangeOfTheConductanceTakesBackTheRho
 // The cuvette line is measured on what the step before it makes, the conductance line's siemens
 // in workflow 1: a change of the workflow that hands it the channel's own volts takes it back,
 // said so, with the saline and alpha steps behind it. One measured on the conductance channel's
-// own mS, with the workflow off, stays where workflow 1 hands it the same mS, its conductance step
-// not applied.
+// own mS, with the workflow off, goes too where workflow 1 puts it behind a conductance step not
+// applied, said so, though it hands it the same mS.
 TEST_F(VolumeChangeSequence, ACuvetteLineGoesWhereTheWorkflowHandsItAnotherQuantity)
 {
     const std::string one = TypeOne();
@@ -158,13 +158,11 @@ TEST_F(VolumeChangeSequence, ACuvetteLineGoesWhereTheWorkflowHandsItAnotherQuant
     const Outcome on = kymora({"workflow", Out("cuvette.kyd"), "--script", Wait(), "-o", Out("on"), "--workflow-type",
                                "1", "--save", Out("on.kyd")});
     ASSERT_EQ(on.status, 0) << on.err;
-    EXPECT_EQ(on.err.find("cuvette"), std::string::npos) << on.err;
-    const std::string line = ExpectVolumesAsTheLineNames(Out("on.kyd"), "on-again");
-    // 25 µL a mS, -10 µL: 0.025 L a S, -1e-5 L.
-    EXPECT_TRUE(line.starts_with("# volume: channel 4 (Conductance, mS), calibrated as (0.025 * (0.001 * ch(4, "
-                                 "\"base\") + 0) + -9.999999999999999e-06) L, the channel's own conversion and then "
-                                 "the cuvette line"))
-        << line;
+    EXPECT_NE(on.err.find("warning: the cuvette calibration (5.17) is stored, not applied: --workflow-type 1 cleared "
+                          "its applied flag"),
+              std::string::npos)
+        << on.err;
+    EXPECT_EQ(ExpectVolumesAsTheLineNames(Out("on.kyd"), "on-again"), "# volume: channel 4 (Conductance, mS)");
 }
 
 // Seeded random sequences of one to four changes, at every door that takes them, over the

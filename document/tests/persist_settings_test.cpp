@@ -562,7 +562,9 @@ TEST_F(PersistedSettings, ACalibrationMarkedAppliedOverValuesItsStepWouldNotAppl
         {"conductance", 3, {{8, 1.0}, {9, blank}, {10, 2.0}, {11, 0.002}}, 12,
          cannot + L": Fill in all the conductance " + fillIn},
         {"cuvette", 5, {{15, 2e-6}, {16, blank}}, 17, cannot + L": Fill in all the cuvette " + fillIn},
-        {"cuvette whole", 5, {{15, 2e-6}, {16, -1e-6}}, 17, L""},
+        // With the workflow on, a cuvette line stands only behind an applied conductance step.
+        {"cuvette whole, no conductance step", 5, {{15, 2e-6}, {16, -1e-6}}, 17,
+         cannot + L": Complete the conductance calibration step before applying cuvette calibration."},
         {"saline", 6, {{18, blank}}, 19, cannot + L": Enter a value for parallel conductance before applying."},
         {"saline whole", 6, {{18, 0.25}}, 19, L""},
         {"alpha", 10, {{42, blank}}, 43, cannot + L": Fill in all the alpha " + fillIn},

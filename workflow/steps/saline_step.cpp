@@ -5,6 +5,7 @@
 
 #include "document/channel_lists.h"
 #include "document/loopdata/tavrin_data.h"
+#include "document/measured_steps.h"
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/setting_reads.h"
 #include "foundation/format_stream.h"
@@ -66,6 +67,19 @@ const StepPaneLists& SalineStep::PaneLists()
 VSK::PrefixedUnit SalineStep::ShownUnit() const
 {
     return GetDocument() != nullptr ? GetVolumeChannelUnits(*GetDocument(), 1) : VSK::PrefixedUnit();
+}
+
+VSK::PrefixedUnit SalineStep::ValueUnit() const
+{
+    ModelBaseNoTpl* settings = GetSettings();
+    if (GetDocument() == nullptr || settings == nullptr) return ShownUnit();
+    return GetDocument()->GetMeasuredSteps().MeasuredUnit(*settings).value_or(ShownUnit());
+}
+
+VSK::PrefixedUnit SalineStep::RowUnit(std::size_t row, double value) const
+{
+    if (GetDocument() == nullptr) return ShownUnit();
+    return GetDocument()->GetMeasuredSteps().SalineRowUnit(row, value).value_or(ShownUnit());
 }
 
 std::vector<SettingRecord> SalineStep::Records() const
@@ -131,7 +145,7 @@ void SalineStep::OnModelChanged(const SettingIdSet& changed)
         CheckDlgButton(StepDoneBoxId, BoolSetting(model, AppliedId) ? BST_CHECKED : BST_UNCHECKED);
     if (changed.test(ValueId)) {
         const double value = DoubleSetting(model, ValueId);
-        const VSK::PrefixedUnit unit = ShownUnit();
+        const VSK::PrefixedUnit unit = ValueUnit();
         SetDlgItemTextW(m_hWnd, ValueText,
                         VSK::IsNaN(value) ? L"" : UnitValueText(ValueFormat, ToShownUnit(value, unit), unit).c_str());
     }
@@ -211,11 +225,11 @@ LRESULT SalineStep::OnEdit(WORD, WORD, HWND, BOOL&)
     const std::vector<SettingRecord> records = Records();
     if (row < 0 || static_cast<std::size_t>(row) >= records.size()) return 0;
     double value = records[static_cast<std::size_t>(row)].value;
-    const VSK::PrefixedUnit unit = ShownUnit();
-    EditBolusDlg dialog(&value, unit);
+    // Edited in the unit the row was added in; the command takes it in the one the channel shows.
+    EditBolusDlg dialog(&value, RowUnit(static_cast<std::size_t>(row), value));
     if (dialog.DoModal(::GetActiveWindow()) != IDOK) return 0;
     SendToDocument(VSK::MsgData2<MsgIdClass<&TavrinDocumentGUID, EditParallelConductanceInList>, LONG, double, 0>(
-        row + 1, ToShownUnit(value, unit)));
+        row + 1, ToShownUnit(value, ShownUnit())));
     return 0;
 }
 
@@ -292,10 +306,11 @@ LRESULT SalineStep::OnGetDispInfo(int, NMHDR* header, BOOL&)
     if ((info->item.mask & LVIF_TEXT) != 0 && info->item.iSubItem == 0) {
         const std::vector<SettingRecord> records = Records();
         if (row < 0 || static_cast<std::size_t>(row) >= records.size()) return 0;
-        const VSK::PrefixedUnit unit = ShownUnit();
+        const double value = records[static_cast<std::size_t>(row)].value;
+        const VSK::PrefixedUnit unit = RowUnit(static_cast<std::size_t>(row), value);
         m_rowTexts.resize(records.size());
         std::wstring& text = m_rowTexts[static_cast<std::size_t>(row)];
-        text = UnitValueText(RowFormat, ToShownUnit(records[static_cast<std::size_t>(row)].value, unit), unit);
+        text = UnitValueText(RowFormat, ToShownUnit(value, unit), unit);
         info->item.pszText = text.data();
     }
     return 0;

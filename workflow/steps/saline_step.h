@@ -96,6 +96,10 @@ private:
     int FocusedRow() const;
     // The volume channel's unit as its conversion shows it.
     VSK::PrefixedUnit ShownUnit() const;
+    // A stored parallel volume is shown in the unit it was measured in, where that is known: the
+    // value to apply (6.18) and each row of the list; else in the unit the channel shows.
+    VSK::PrefixedUnit ValueUnit() const;
+    VSK::PrefixedUnit RowUnit(std::size_t row, double value) const;
     std::vector<SettingRecord> Records() const;
 
     ATL::CContainedWindow m_list{this, 1};
