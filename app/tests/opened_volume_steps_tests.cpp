@@ -7,10 +7,12 @@
 #include "app/tests/walked_volume_documents.h"
 
 #include "kymora/documentfile/document_file.h"
+#include "simulator/raw_chain.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -117,6 +119,13 @@ TEST_F(OpenedVolumeSteps, AStepWithdrawnAsTheDocumentOpensTakesTheStepsBehindItA
               "Fill in all the volume calibration boxes before applying.",
           behind("Saline", "Volume", "6.19"), behind("Alpha", "Volume", "10.43")},
          "(Volume, V)"},
+        // The cuvette step stored behind a conductance step that was not applied, as a change of
+        // the workflow's type left it.
+        {"type 1, the conductance step not applied", one, 3, doubles(one, "3.8", "3.9"), 32, Bytes(false),
+         {"Cuvette calibration is withdrawn: setting 5.17" + cant +
+              "Complete the conductance calibration step before applying cuvette calibration.",
+          behind("Saline", "Cuvette", "6.19"), behind("Alpha", "Cuvette", "10.43")},
+         "(Volume, V)"},
         // The saline step stored behind a cuvette step that was not applied, as type 5 took it.
         {"type 5, the cuvette step not applied", five, 5, doubles(five, "5.15", "5.16"), 16, Bytes(false),
          {"Saline calibration is withdrawn: setting 6.19" + cant +
@@ -141,6 +150,96 @@ TEST_F(OpenedVolumeSteps, AStepWithdrawnAsTheDocumentOpensTakesTheStepsBehindItA
         EXPECT_EQ(withdrawn, c.told.size()) << opened.err;
         const std::string line = ExpectVolumesAsTheLineNames(older, name + "-again");
         EXPECT_TRUE(line.ends_with(c.line_end)) << line;
+    }
+}
+
+// A step whose values the document keeps as measured on another quantity than its channel gives
+// now (the record of what they were measured on changed: the saline's litres to volts, the
+// pressure's volts to amperes) is withdrawn as the document opens, naming both, and the steps
+// behind it go with it.
+TEST_F(OpenedVolumeSteps, AStepMeasuredOnAnotherQuantityIsWithdrawnAsTheDocumentOpens)
+{
+    const std::string one = TypeOne();
+    const std::string measured = " held true: Can't Apply Calibration: The calibration was measured on ";
+    const struct {
+        const char* what;
+        std::uint32_t kind, prefix;
+        char was, is;
+        std::vector<std::string> told;
+    } cases[] = {
+        {"the saline step's µL", 6, 6, 'L', 'V',
+         {"Saline calibration is withdrawn: setting 6.19" + measured + "V, the channel gives L.",
+          "Alpha calibration is withdrawn with Saline calibration, which it stands behind: setting 10.43 held true."}},
+        {"the pressure step's volts", 2, 1, 'V', 'A',
+         {"Pressure calibration is withdrawn: setting 2.7" + measured + "A, the channel gives V."}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        kymora::DocumentFile file = kymora::read_document_file(one);
+        const auto state = std::find_if(file.streams.begin(), file.streams.end(),
+                                        [](const kymora::ModuleStream& s) { return s.index == 0; });
+        ASSERT_NE(state, file.streams.end());
+        // After the record's tag ("UNSM"): the step's kind and its unit's prefix index, then the
+        // unit's text, one UTF-16 letter and its terminator.
+        const std::size_t tag = state->bytes.find("UNSM");
+        ASSERT_NE(tag, std::string::npos);
+        const std::size_t step = state->bytes.find(Bytes(c.kind) + Bytes(c.prefix), tag);
+        ASSERT_NE(step, std::string::npos);
+        const std::size_t letter = state->bytes.find(std::string{c.was, '\0', '\0', '\0'}, step + 8);
+        ASSERT_LT(letter, step + 8 + 16);
+        state->bytes[letter] = c.is;
+        const std::string name = "measured" + std::to_string(++n);
+        Store(name + ".kyd", file);
+        const Outcome opened = kymora({"settings", Out(name + ".kyd")});
+        ASSERT_EQ(opened.status, 0) << opened.err;
+        for (const std::string& told : c.told)
+            EXPECT_NE(opened.err.find("kymora settings: warning: " + Out(name + ".kyd") + ": " + told + "\n"),
+                      std::string::npos)
+                << told << "\n" << opened.err;
+    }
+}
+
+// The pressure channel's units carry the points of the pressure step but its scale doubled (as a
+// document's host state may hold them): the document opens with the step's line bound, and each
+// loop's Pmax is the largest of its raw samples through the step's two points.
+TEST_F(OpenedVolumeSteps, APressureChannelCarryingAnotherLineIsBoundToTheStepAsTheDocumentOpens)
+{
+    const std::string one = TypeOne();
+    kymora::DocumentFile file = kymora::read_document_file(one);
+    // The chain records 100 mmHg a volt: the step's line, to the plateaus' float samples.
+    const simulator::RawChain chain;
+    int doubled = 0;
+    for (std::size_t record = 0; record < file.recording.record_count(); ++record) {
+        kymora::Conversion& conversion = file.recording.record(record).channel(0).conversion;
+        if (std::abs(conversion.scale - chain.pressure_slope) > 1e-3) continue;
+        conversion.scale *= 2.0;
+        ++doubled;
+    }
+    ASSERT_GT(doubled, 0) << "the records whose pressure channel carries the step's line";
+    Store("doubled.kyd", file);
+    const Outcome analysed = kymora({"analyze", Out("doubled.kyd"), "-o", Out("doubled")});
+    ASSERT_EQ(analysed.status, 0) << analysed.err;
+    const auto loops = testing::Table(folder / "doubled" / "loops.csv");
+    ASSERT_GT(loops.size(), 3u);
+    const std::size_t record = testing::Column(loops, "Record"), start = testing::Column(loops, "Start"),
+                      pmax = testing::Column(loops, "Pmax");
+    const double raw1 = Listed(one, "2.3"), pressure1 = Listed(one, "2.4"), raw2 = Listed(one, "2.5"),
+                 pressure2 = Listed(one, "2.6");
+    for (std::size_t row = 1; row + 1 < loops.size(); ++row) {
+        SCOPED_TRACE("loop " + loops[row][1]);
+        const kymora::SampleStore& samples = raw.record(std::stoul(loops[row][record]) - 1).channel(0).samples;
+        const auto first = static_cast<std::size_t>(std::lround(std::stod(loops[row][start]) / 0.001));
+        const auto last = static_cast<std::size_t>(std::lround(std::stod(loops[row + 1][start]) / 0.001));
+        ASSERT_LT(last, samples.size());
+        std::vector<float> volts(last - first + 1);
+        samples.read(first, volts);
+        const double expected = testing::Through(raw1, pressure1, raw2, pressure2,
+                                                 *std::max_element(volts.begin(), volts.end()));
+        // The published pressure is the calibrated sample, a float, printed to ten digits; the
+        // host's line through the step's two points, each written to fifteen digits.
+        EXPECT_NEAR(std::stod(loops[row][pmax]), expected,
+                    (testing::float_rounding + testing::printed) * std::fabs(expected) + 1e-12);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "controls/accordion.h"
 #include "analysis/tavrin_event.h"
 #include "kymora/calc/calc_registry.h"
+#include "document/channel_lists.h"
 #include "document/loopdata/tavrin_data.h"
 #include "document/models/setting_reads.h"
 #include "document/models/tests/message_recorder.h"
@@ -214,6 +215,47 @@ TEST_F(SalineStep, EditShowsTheRowInTheChannelsUnitAndStoresItInLitres)
     ASSERT_EQ(records.size(), 2u);
     EXPECT_NEAR(records[1].value, 5e-6, 1e-20);
     EXPECT_EQ(RowText(1), L"5 \u00B5L");
+}
+
+// A parallel volume is shown in the unit it was measured in: rows added in µL and their value
+// stay µL once a conductance calibration has the channel show mS, and the Edit dialog takes a
+// row in its own unit.
+TEST_F(SalineStep, StoredValuesKeepTheUnitTheyWereMeasuredIn)
+{
+    Open();
+    ClickRow(0);
+    ASSERT_EQ(Text(Saline::ValueText), L"Parallel Conductance: 2 \u00B5L");
+    Tavrin::ModelBaseNoTpl& conductance = ModelOf(3);
+    for (const auto& [id, value] : {std::pair{8, 0.0}, {9, 1e-3}, {10, 1.0}, {11, 3e-3}})
+        conductance.SetDoubleSetting(id, value);
+    conductance.SetBoolSetting(12, true);
+    ASSERT_TRUE(conductance.Commit());
+    ASSERT_EQ(Tavrin::GetVolumeChannelUnits(*document.Get(), 1).GetText(), L"mS");
+    // The pane opened anew, over the channel that now shows mS; past the double-click time.
+    ClickHeader(SalinePane);
+    standin::advance_clock(1000);
+    ClickHeader(SalinePane);
+    pane = Content(SalinePane);
+    ASSERT_NE(pane, nullptr);
+    list = GetDlgItem(pane, Saline::List);
+    EXPECT_EQ(RowText(0), L"2 \u00B5L");
+    EXPECT_EQ(RowText(1), L"4 \u00B5L");
+    EXPECT_EQ(Text(Saline::ValueText), L"Parallel Conductance: 2 \u00B5L");
+    ClickRow(0);
+    std::wstring shown;
+    Drive([&] { SendMessageW(pane, WM_COMMAND, Saline::EditCommand, 0); },
+          [&](HWND dialog) {
+              shown = VSK::GetWindowTextString(GetDlgItem(dialog, 1131));
+              Type(dialog, 1131, L"5");
+              Click(dialog, IDOK);
+              return INT_PTR{IDOK};
+          });
+    Run();
+    EXPECT_EQ(shown, L"2");
+    const auto records = Records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_NEAR(records[0].value, 5e-6, 1e-20);
+    EXPECT_EQ(RowText(0), L"5 \u00B5L");
 }
 
 TEST_F(SalineStep, TheMenuKeyOpensTheMenuAtTheFocusedRowOnly)
