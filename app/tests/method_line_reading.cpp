@@ -47,6 +47,21 @@ std::optional<std::string> ParallelVolumeQuantity(const std::string& line)
     return QuantityOf(m[1]);
 }
 
+std::optional<std::string> CuvetteLineQuantity(const std::string& line)
+{
+    if (line.find("the cuvette line") == std::string::npos) return std::nullopt;
+    if (line.find("the conductance line and then the cuvette line") != std::string::npos) return "S";
+    static const std::regex channel_unit("channel \\d+ \\([^)]*, ([^,)]+)\\)");
+    static const std::regex raw_unit("the cuvette line of ch\\(\\d+, \"base\"\\) in ([^;]+)");
+    std::smatch m;
+    if (line.find("the channel's own conversion and then the cuvette line") != std::string::npos) {
+        if (!std::regex_search(line, m, channel_unit)) return std::nullopt;
+        return QuantityOf(m[1]);
+    }
+    if (!std::regex_search(line, m, raw_unit)) return std::nullopt;
+    return QuantityOf(m[1]);
+}
+
 std::optional<Reading> MethodLine::Apply(double x) const
 {
     std::size_t at = 0;

@@ -12,6 +12,10 @@ namespace app::testing {
 std::string QuantityOf(const std::string& unit);
 // The quantity of the parallel volume a "# volume:" line subtracts; none when it subtracts none.
 std::optional<std::string> ParallelVolumeQuantity(const std::string& line);
+// The quantity the cuvette line of a "# volume:" line takes in: the conductance line's siemens
+// (the workflow's conductance unit, mS), the unit of the channel's own conversion (the channel's
+// unit as the line's head names it), or the raw unit; none when it names no cuvette line.
+std::optional<std::string> CuvetteLineQuantity(const std::string& line);
 
 // A value and the unit it is in.
 struct Reading {

@@ -307,14 +307,19 @@ TEST_F(SettingsCommand, ACalibrationStoredWhereTheWorkflowDoesNotApplyItIsToldSo
         {{"1.34=true", "1.0=0"}, true,
          salineNot + "the workflow on with no type chosen" + salineWould + alphaNot +
              "the workflow on with no type chosen" + alphaWould},
-        {{"1.34=true", "1.0=1"}, false, ""},
+        // The saline step stands behind the conductance and cuvette steps in workflows 1 and 5.
+        {{"1.34=true", "1.0=1", "1.1=0", "1.2=1", "3.8=10", "3.9=0.001", "3.10=30", "3.11=0.003", "3.12=true",
+          "5.15=0.025", "5.16=-1e-5", "5.17=true"},
+         true, ""},
         {{"1.34=true", "1.0=3"}, true, salineNot + "workflow 3" + salineWould + alphaNot + "workflow 3" + alphaWould},
         {{"1.34=true", "1.0=4"}, true, salineNot + "workflow 4" + salineWould + alphaNot + "workflow 4" + alphaWould},
-        {{"1.34=true", "1.0=5"}, false, ""},
+        {{"1.34=true", "1.0=5", "1.1=0", "1.2=1", "3.8=10", "3.9=0.001", "3.10=30", "3.11=0.003", "3.12=true",
+          "5.15=0.025", "5.16=-1e-5", "5.17=true"},
+         true, ""},
         {{"1.34=true", "1.0=6", "1.1=0", "1.2=1", "19.89=0.03", "19.90=2", "19.91=true"}, true, ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.workflow.back());
+        SCOPED_TRACE(c.workflow.size() > 1 ? c.workflow[1] : c.workflow[0]);
         std::vector<std::string> words = {"settings", example};
         std::vector<std::string> sets = c.workflow;
         if (c.saline) sets.insert(sets.end(), saline.begin(), saline.end());

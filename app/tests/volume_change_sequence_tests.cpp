@@ -165,61 +165,85 @@ TEST_F(VolumeChangeSequence, ACuvetteLineGoesWhereTheWorkflowHandsItAnotherQuant
     EXPECT_EQ(ExpectVolumesAsTheLineNames(Out("on.kyd"), "on-again"), "# volume: channel 4 (Conductance, mS)");
 }
 
-// Seeded random sequences of one to four changes, at every door that takes them, over the
-// workflow off (on the volume's volts and on the conductance channel's mS) and types 1, 2, 5 and
-// 6 with their steps applied. A change the module refuses saves nothing, and the sequence goes on
-// from the document before it. A parallel volume a line subtracts is in the quantity it was
-// measured in: the one its line named as it was applied (by the walk, the macro, or 6.19 set).
+// Seeded random sequences of one to four changes, at every door that takes them and with a save
+// and reopen among them, over the workflow off (on the volume's volts and on the conductance
+// channel's mS) and types 1, 2, 5 and 6 with their steps applied. A change the module refuses
+// saves nothing, and the sequence goes on from the document before it. A parallel volume a line
+// subtracts, and a cuvette line it takes, are in the quantity they were measured in: the one the
+// line named as they were first applied with the values they hold (by the walk, a macro with
+// other values, or a flag set over values new since); a flag set again over the same values
+// measures nothing.
 TEST_F(VolumeChangeSequence, AnyOrderOfChangesLeavesTheVolumesTheLineNames)
 {
     const std::string one = TypeOne();
     const std::string starts[] = {WorkflowOff(one), one, TypeFive(), TypeSix(), TypeTwo(),
                                   WorkflowOffOnTheConductance(one)};
-    std::map<std::string, std::optional<std::string>> measured_in;
+    // What a document holds of a step's values, and the quantity they were measured in, none
+    // until a line applies them.
+    struct Measured {
+        std::string values;
+        std::optional<std::string> quantity;
+    };
+    struct Steps {
+        Measured saline, cuvette;
+    };
+    const auto values = [&](const std::string& document, std::initializer_list<const char*> ids) {
+        const Outcome listed = kymora({"settings", document});
+        EXPECT_EQ(listed.status, 0) << listed.err;
+        std::string held;
+        for (const char* id : ids) held += testing::ListedText(listed.out, id).value_or("") + " ";
+        return held;
+    };
+    // The steps' values in the document, and what its line applies of them: values changed are
+    // measured anew, in the quantity the line applies them in, if it does.
+    const auto follow = [&](const Steps& before, const std::string& document, const std::string& line) {
+        Steps after{{values(document, {"6.18"}), testing::ParallelVolumeQuantity(line)},
+                    {values(document, {"5.15", "5.16"}), testing::CuvetteLineQuantity(line)}};
+        for (auto [was, is] : {std::pair{&before.saline, &after.saline}, {&before.cuvette, &after.cuvette}}) {
+            if (is->values != was->values) continue;
+            if (was->quantity && is->quantity) {
+                EXPECT_EQ(is->quantity, was->quantity) << "measured in " << *was->quantity << ": " << line;
+            }
+            if (was->quantity) is->quantity = was->quantity;
+        }
+        return after;
+    };
+    std::map<std::string, Steps> held_in;
     for (const std::string& start : starts)
-        measured_in[start] = testing::ParallelVolumeQuantity(
-            ExpectVolumesAsTheLineNames(start, "start" + std::to_string(measured_in.size())));
-    // A change: what it is, its words with the document second (--save follows), and whether it
-    // applies a parallel volume anew.
+        held_in[start] =
+            follow({}, start, ExpectVolumesAsTheLineNames(start, "start" + std::to_string(held_in.size())));
     struct Change {
         std::string what;
         std::vector<std::string> words;
-        bool measures = false;
     };
-    const auto through_workflow = [&](std::vector<std::string> options, bool measures = false) {
+    const auto through_workflow = [&](std::vector<std::string> options) {
         std::string what = "workflow";
         for (const std::string& option : options) what += " " + option;
         std::vector<std::string> words = {"workflow", "", "--script", Wait(), "-o", Out("walked")};
         words.insert(words.end(), options.begin(), options.end());
-        return Change{what, words, measures};
+        return Change{what, words};
     };
-    const auto macro = [](const std::string& call, bool measures = false) {
-        return Change{"macro " + call, {"macro", "", call}, measures};
-    };
+    const auto macro = [](const std::string& call) { return Change{"macro " + call, {"macro", "", call}}; };
     const auto flag = [](const char* id, bool on) { return std::string(id) + (on ? "=true" : "=false"); };
     const char* const flags[] = {"3.12", "5.17", "6.19", "10.43", "19.91"};
     // The workflow's switch and type, which reach the volume's steps through the others' reactions,
     // are drawn most often.
     const auto draw = [&](std::mt19937& random) -> Change {
         const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
-        switch (pick(12)) {
+        switch (pick(13)) {
         case 0: {
             const std::string channel = std::to_string(2 + pick(3));
             return {"analyze --volume " + channel, {"analyze", "", "--volume", channel, "-o", Out("walked")}};
         }
         case 1: return through_workflow({"--set", "1.2=" + std::to_string(1 + pick(3))});
-        case 2: {
-            const char* id = flags[pick(5)];
-            const bool on = pick(2) == 1;
-            return through_workflow({"--set", flag(id, on)}, on && std::string(id) == "6.19");
-        }
+        case 2: return through_workflow({"--set", flag(flags[pick(5)], pick(2) == 1)});
         case 3:
-            return pick(2) == 1 ? macro("ApplyTavrinSalineCalibration(2e-6)", true)
-                                : macro("DisableTavrinSalineCalibration()");
+            return macro(pick(2) == 1 ? "ApplyTavrinSalineCalibration(2e-6)" : "DisableTavrinSalineCalibration()");
         case 4:
             return macro(pick(2) == 1 ? "ApplyTavrinCuvetteCalibration(25000, -10)" : "DisableTavrinCuvetteCalibration()");
         case 5: case 6: return through_workflow({"--set", "1.0=" + std::to_string(pick(7))});
         case 7: case 8: return through_workflow({"--workflow-type", std::to_string(pick(7))});
+        case 9: return {"saved and opened again", {"analyze", "", "-o", Out("walked")}};
         default: return through_workflow({"--set", flag("1.34", pick(2) == 1)});
         }
     };
@@ -227,7 +251,7 @@ TEST_F(VolumeChangeSequence, AnyOrderOfChangesLeavesTheVolumesTheLineNames)
     for (unsigned seed = 1; seed <= 12; ++seed) {
         std::mt19937 random(seed);
         std::string document = starts[seed % std::size(starts)];
-        std::optional<std::string> measured = measured_in[document];
+        Steps held = held_in[document];
         const int changes = std::uniform_int_distribution<int>(1, 4)(random);
         std::string sequence = "seed " + std::to_string(seed) + " from " + document;
         for (int i = 0; i < changes; ++i) {
@@ -242,13 +266,7 @@ TEST_F(VolumeChangeSequence, AnyOrderOfChangesLeavesTheVolumesTheLineNames)
                 EXPECT_FALSE(std::filesystem::exists(next)) << "refused, and saved: " << changed.err;
                 continue;
             }
-            const std::optional<std::string> subtracted =
-                testing::ParallelVolumeQuantity(ExpectVolumesAsTheLineNames(next, "step" + std::to_string(step)));
-            if (change.measures) {
-                measured = subtracted;
-            } else if (subtracted) {
-                EXPECT_EQ(subtracted, measured) << "a parallel volume measured in " << measured.value_or("nothing");
-            }
+            held = follow(held, next, ExpectVolumesAsTheLineNames(next, "step" + std::to_string(step)));
             document = next;
         }
     }
