@@ -172,7 +172,8 @@ TEST_F(VolumeChangeSequence, ACuvetteLineGoesWhereTheWorkflowHandsItAnotherQuant
 // subtracts, and a cuvette line it takes, are in the quantity they were measured in: the one the
 // line named as they were first applied with the values they hold (by the walk, a macro with
 // other values, or a flag set over values new since); a flag set again over the same values
-// measures nothing.
+// measures nothing. After each change the cuvette and saline flags are set again, each alone,
+// and what a door does not refuse holds to that too.
 TEST_F(VolumeChangeSequence, AnyOrderOfChangesLeavesTheVolumesTheLineNames)
 {
     const std::string one = TypeOne();
@@ -268,6 +269,13 @@ TEST_F(VolumeChangeSequence, AnyOrderOfChangesLeavesTheVolumesTheLineNames)
             }
             held = follow(held, next, ExpectVolumesAsTheLineNames(next, "step" + std::to_string(step)));
             document = next;
+            for (const char* again : {"5.17=true", "6.19=true"}) {
+                SCOPED_TRACE(again);
+                const std::string probe = "probe" + std::to_string(step) + "-" + again;
+                const Outcome set = kymora({"workflow", document, "--script", Wait(), "-o", Out(probe), "--set", again});
+                if (set.status == 0 && std::filesystem::exists(folder / probe / "summary.csv"))
+                    follow(held, document, testing::VolumeLine(folder / probe / "summary.csv"));
+            }
         }
     }
 }
