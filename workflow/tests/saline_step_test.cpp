@@ -110,6 +110,21 @@ protected:
     }
     bool Focused(int row) const { return SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_FOCUSED) != 0; }
     double Value() { return Tavrin::DoubleSetting(&Model(), Saline::ValueId); }
+    // The focused row edited to `typed` through the list's Edit command and its dialog, confirmed;
+    // what the dialog showed first.
+    std::wstring EditFocusedRow(const std::wstring& typed)
+    {
+        std::wstring shown;
+        Drive([&] { SendMessageW(pane, WM_COMMAND, Saline::EditCommand, 0); },
+              [&](HWND dialog) {
+                  shown = VSK::GetWindowTextString(GetDlgItem(dialog, 1131));
+                  Type(dialog, 1131, typed);
+                  Click(dialog, IDOK);
+                  return INT_PTR{IDOK};
+              });
+        Run();
+        return shown;
+    }
 
     HWND pane = nullptr;
     HWND list = nullptr;
@@ -201,15 +216,7 @@ TEST_F(SalineStep, EditShowsTheRowInTheChannelsUnitAndStoresItInLitres)
 {
     Open();
     ClickRow(1);
-    std::wstring shown;
-    Drive([&] { SendMessageW(pane, WM_COMMAND, Saline::EditCommand, 0); },
-          [&](HWND dialog) {
-              shown = VSK::GetWindowTextString(GetDlgItem(dialog, 1131));
-              Type(dialog, 1131, L"5");
-              Click(dialog, IDOK);
-              return INT_PTR{IDOK};
-          });
-    Run();
+    const std::wstring shown = EditFocusedRow(L"5");
     EXPECT_EQ(shown, L"4");
     const auto records = Records();
     ASSERT_EQ(records.size(), 2u);
@@ -242,15 +249,7 @@ TEST_F(SalineStep, StoredValuesKeepTheUnitTheyWereMeasuredIn)
     EXPECT_EQ(RowText(1), L"4 \u00B5L");
     EXPECT_EQ(Text(Saline::ValueText), L"Parallel Conductance: 2 \u00B5L");
     ClickRow(0);
-    std::wstring shown;
-    Drive([&] { SendMessageW(pane, WM_COMMAND, Saline::EditCommand, 0); },
-          [&](HWND dialog) {
-              shown = VSK::GetWindowTextString(GetDlgItem(dialog, 1131));
-              Type(dialog, 1131, L"5");
-              Click(dialog, IDOK);
-              return INT_PTR{IDOK};
-          });
-    Run();
+    const std::wstring shown = EditFocusedRow(L"5");
     EXPECT_EQ(shown, L"2");
     const auto records = Records();
     ASSERT_EQ(records.size(), 2u);
