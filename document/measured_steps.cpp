@@ -218,8 +218,9 @@ void MeasuredSteps::Read(VSK::BinIStream& reader)
         Measured measured{ReadUnit(in), {}};
         in.Read(measured.values);
         if (in.Good() && measured.values.size() != ids->second.size())
-            Refuse(L"holds " + std::to_wstring(measured.values.size()) + L" values of model kind " +
-                   std::to_wstring(kind) + L", which measures " + std::to_wstring(ids->second.size()));
+            Refuse(L"holds a count of values of model kind " + std::to_wstring(kind) + L", " +
+                   std::to_wstring(measured.values.size()) + L", other than the " + std::to_wstring(ids->second.size()) +
+                   L" it measures");
         steps.insert_or_assign(static_cast<std::int32_t>(kind), std::move(measured));
     }
     std::vector<Row> rows;

@@ -153,6 +153,8 @@ void TavrinDocument::PersistSettings::ReadRecord(IStream* stream)
 {
     const ULARGE_INTEGER start = StreamPosition(stream);
     const ULONG current = Marker();
+    // A record that keeps no units of the steps' measurements tells none.
+    if (!m_setupStream) m_document->m_measuredSteps->Clear();
     {
         StorageBinIStreamLite reader(stream);
         ULONG marker = 0;
@@ -200,12 +202,9 @@ void TavrinDocument::PersistSettings::ReadModels(VSK::BinIStream& reader, ULONG 
     ULONG end = 0;
     if (FAILED(reader.ReadULong(&end))) RefuseRecord(L"the record ends before its closing version");
     // The units the steps were measured in follow the bound channel where they were kept.
-    if (!m_setupStream) {
-        m_document->m_measuredSteps->Clear();
-        if (end == MeasuredSteps::Tag) {
-            m_document->m_measuredSteps->Read(reader);
-            if (FAILED(reader.ReadULong(&end))) RefuseRecord(L"the record ends before its closing version");
-        }
+    if (!m_setupStream && end == MeasuredSteps::Tag) {
+        m_document->m_measuredSteps->Read(reader);
+        if (FAILED(reader.ReadULong(&end))) RefuseRecord(L"the record ends before its closing version");
     }
     if (end != marker)
         RefuseRecord(L"the record closes with " + Number(end) + L" where its version " + Number(marker) + L" belongs");

@@ -8,6 +8,7 @@
 
 #include "document/models/model_factory.h"
 #include "document/models/setting_reads.h"
+#include "document/measured_steps.h"
 #include "document/persist_settings.h"
 #include "document/tests/analysis_document.h"
 #include "document/tests/settings_records.h"
@@ -302,7 +303,7 @@ struct LoadCase {
     std::string bytes;
     HRESULT expected;
     // What the error object says.
-    const wchar_t* why;
+    std::wstring why;
 };
 
 // Every refusal says where and why: positions count the stream's bytes from its header.
@@ -320,6 +321,8 @@ TEST_F(PersistedSettings, RecordsThatDoNotReadAreRefusedWithTheirCodeAndWhy)
         return RecordBytes(false).Word(1).Text(unit).Word(0).Text(unit).Word(0).Double(1.0).Double(0.0).Words({0, 0});
     };
     const RecordBytes voltUnits = unitsOf(L"V");
+    const auto measured = [&] { return calibrators().Words({0x80000000, Tavrin::MeasuredSteps::Tag}); };
+    const std::wstring units = L"the record of the units the steps were measured in ";
     const LoadCase cases[] = {
         {"empty stream", 0, "", Corrupt, L"the stream ends before its record's version"},
         {"marker 0", 0, RecordBytes().Word(0).Get(), Corrupt, L"the record's version is 0"},
@@ -369,6 +372,22 @@ TEST_F(PersistedSettings, RecordsThatDoNotReadAreRefusedWithTheirCodeAndWhy)
         {"no bound channel", 0, calibrators().Get(), Corrupt, L"the record ends before its bound channel"},
         {"no closing version", 0, calibrators().Word(0x80000000).Get(), Corrupt,
          L"the record ends before its closing version"},
+        // After the bound channel, the units the steps were measured in: the tag, then each step's
+        // kind, unit and values, then the saline rows.
+        {"a measured unit of a kind that measures nothing", 0,
+         measured().Words({1, 7, 1}).Text(L"V").Words({0, 0, 22}).Get(), Corrupt,
+         units + L"names model kind 7, which measures nothing"},
+        {"a measured unit named twice", 0,
+         measured().Words({2, 2, 1}).Text(L"V").Word(2).Doubles({0.05, 1.05}).Words({2, 1}).Text(L"V").Word(2)
+             .Doubles({0.05, 1.05}).Words({0, 22}).Get(),
+         Corrupt, units + L"names model kind 2 twice"},
+        {"a measured unit with a value too few", 0,
+         measured().Words({1, 2, 1}).Text(L"V").Word(1).Double(0.05).Words({0, 22}).Get(), Corrupt,
+         units + L"holds a count of values of model kind 2, 1, other than the 2 it measures"},
+        {"a measured unit holding a line feed", 0,
+         measured().Words({1, 2, 1}).Text(L"V\n").Word(2).Doubles({0.05, 1.05}).Words({0, 22}).Get(), Corrupt,
+         units + L"holds a unit that is not one line of at most 1000 characters"},
+        {"measured units cut short", 0, measured().Words({1, 2}).Get(), Corrupt, units + L"is cut short"},
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.name);
