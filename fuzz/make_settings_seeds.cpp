@@ -1,8 +1,10 @@
 // Writes the seed corpus of module_settings_fuzzer into OUT: the module document's two
 // settings streams as its own persistence objects write them, of a fresh document and of one
-// whose every model holds values of its own, each stream alone and both together; and the
-// older records of every version that the document still reads.
+// whose every model holds values of its own (with the units its steps were measured in), each
+// stream alone and both together; and the older records of every version that the document
+// still reads.
 // usage: make_settings_seeds OUT
+#include "document/measured_steps.h"
 #include "document/models/model_base_no_tpl.h"
 #include "document/models/setting_reads.h"
 #include "document/setting_text.h"
@@ -81,6 +83,9 @@ int main(int argc, char** argv)
         {
             fuzz::SettingsDocument typed;
             TypeEverySetting(typed);
+            // The units its applied steps and its saline rows were measured in, as a change that
+            // settles keeps them: the state record then holds them after its bound channel.
+            typed.Document().GetMeasuredSteps().Settle(typed.Document());
             AddStreams(corpus, typed);
         }
         for (std::uint32_t version = 1; version <= 16; ++version)
