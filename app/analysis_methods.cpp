@@ -53,7 +53,7 @@ public:
     }
     double real(LONG kind, LONG id) const { return parse_number(text(kind, id)).value_or(NAN); }
     bool flag(LONG kind, LONG id) const { return text(kind, id) == "true"; }
-    bool calibrated(LONG calibrator) const { return settings_->IsCalibrated(calibrator) == S_OK; }
+    bool volume_step_applies() const { return app::volume_step_applies(*settings_.Get()); }
     std::string volume_calibration(long channel) const
     {
         BSTR text = nullptr;
@@ -117,7 +117,8 @@ std::string volume_words(const Settings& settings, const kymora::Document& recor
 {
     const long channel = settings.number(SetupKind, 2);
     std::string text = channel_words(recording, channel);
-    if (settings.calibrated(VolumeCalibratorIndex))
+    // The calibrator counts a flag its workflow state does not apply: the line names no step then.
+    if (settings.volume_step_applies())
         text += ", calibrated as " + settings.volume_calibration(channel);
     return text;
 }

@@ -3,6 +3,8 @@
 #include "app/settings_calls.h"
 #include "app/volume_calibration_steps.h"
 
+#include <algorithm>
+
 namespace app {
 
 namespace {
@@ -53,6 +55,15 @@ std::string model_text(ITavrinSettings& settings, LONG kind)
 }
 
 }  // namespace
+
+bool volume_step_applies(ITavrinSettings& settings)
+{
+    const bool on = workflow_on(settings);
+    const int type = followed_workflow_type(settings);
+    return std::ranges::any_of(volume_calibration_steps(), [&](const VolumeCalibrationStep& step) {
+        return step_applies(step, on, type) && applied(settings, step.kind, step.applied_id);
+    });
+}
 
 CalibrationTexts volume_calibration_texts(ITavrinSettings& settings)
 {

@@ -17,6 +17,10 @@
 
 namespace app {
 
+// Whether a volume calibration step stands applied in a workflow state that applies it: else the
+// volume is the channel's own, whatever flags the steps of other states hold.
+bool volume_step_applies(ITavrinSettings& settings);
+
 // The settings of the models that hold the volume calibrations, as their texts, by model kind:
 // what a door's changes are told from.
 using CalibrationTexts = std::map<LONG, std::string>;
