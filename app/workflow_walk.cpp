@@ -131,7 +131,10 @@ WalkAction read_action(const std::string& line)
 // What a walk acts on in the view.
 class Walk {
 public:
-    Walk(const HostedView& view, const ModuleDocument& module) : view_(view), module_(module) {}
+    Walk(const HostedView& view, const ModuleDocument& module, WalkOutcome& outcome)
+        : view_(view), module_(module), outcome_(outcome)
+    {
+    }
 
     void pane(int step) const
     {
@@ -175,11 +178,14 @@ public:
     void enter(LONG id, const std::wstring& text) const
     {
         const HWND edit = find(id);
-        SetFocus(edit);
-        SendMessageW(edit, EM_SETSEL, 0, -1);
-        standin::press_key(VK_DELETE);
-        standin::type_text(text);
-        run_host_loop();
+        std::vector<std::function<void()>> inputs = {[&] {
+            SetFocus(edit);
+            SendMessageW(edit, EM_SETSEL, 0, -1);
+            standin::press_key(VK_DELETE);
+        }};
+        for (const wchar_t character : text)
+            inputs.push_back([character] { standin::type_text(std::wstring(1, character)); });
+        play_inputs(inputs);
     }
 
     void choose(LONG id, const std::wstring& text) const
@@ -193,11 +199,13 @@ public:
         if (index < 0)
             throw std::runtime_error("control " + std::to_string(id) + " has no item '" + input_excerpt(utf8(text)) +
                                      "'");
-        SetFocus(box);
-        standin::press_key(VK_HOME);
+        std::vector<std::function<void()>> inputs = {[&] {
+            SetFocus(box);
+            standin::press_key(VK_HOME);
+        }};
         for (LRESULT i = 0; i < index; ++i)
-            standin::press_key(VK_DOWN);
-        run_host_loop();
+            inputs.push_back([] { standin::press_key(VK_DOWN); });
+        play_inputs(inputs);
     }
 
     void key(LONG id, int key) const
@@ -215,6 +223,19 @@ public:
     }
 
 private:
+    // Plays the inputs in turn, the host's loop run after each, as a person's keys come: what an
+    // input before the last leaves is a passing state, and only what the last starts tells the
+    // action's outcome.
+    void play_inputs(const std::vector<std::function<void()>>& inputs) const
+    {
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            if (i + 1 == inputs.size())
+                outcome_.before_last_input();
+            inputs[i]();
+            run_host_loop();
+        }
+    }
+
     // Where `where` says of `window` once it lies in the window that scrolls the panes: a point
     // above or below it pages the window's scroll bar, as the user clicks it beside its thumb.
     // The view's own controls do not scroll.
@@ -294,6 +315,7 @@ private:
 
     const HostedView& view_;
     const ModuleDocument& module_;
+    WalkOutcome& outcome_;
 };
 
 }  // namespace
@@ -324,8 +346,8 @@ void play_walk(const std::vector<WalkAction>& actions, const std::string& script
                const std::function<void(const std::string& name, const standin::Image& picture)>& shot,
                ClearedCalibrations& cleared)
 {
-    const Walk walk(view, module);
     WalkOutcome outcome(module);
+    const Walk walk(view, module, outcome);
     const ComPtr<ITavrinSettings> settings = settings_of(module);
     for (const WalkAction& action : actions) {
         try {
