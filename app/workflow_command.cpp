@@ -78,7 +78,8 @@ std::string workflow_help()
            "analysis its last key or click starts finds no loops (the states the keys of an enter\n"
            "or choose pass through decide nothing); the walk stops there, its file and line named,\n"
            "and nothing is written. 2 for a line of WALK that does not read or an option that is\n"
-           "unknown.\n";
+           "unknown. A calibration whose applied flag an action took back, and that stays so, is\n"
+           "warned of, naming the walk's file and line.\n";
 }
 
 fs::path wide_path(const std::string& text, const char* what)

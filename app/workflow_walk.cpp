@@ -215,13 +215,6 @@ public:
         run_host_loop();
     }
 
-    // The set-up's pane is the first of every type's.
-    bool setup_open() const
-    {
-        const HWND pane = workflow_pane(view_.window(), 0);
-        return pane != nullptr && step_pane_of(pane) != nullptr;
-    }
-
 private:
     // Plays the inputs in turn, the host's loop run after each, as a person's keys come: what an
     // input before the last leaves is a passing state, and only what the last starts tells the
@@ -367,13 +360,9 @@ void play_walk(const std::vector<WalkAction>& actions, const std::string& script
                 case WalkAction::Kind::shot: shot(action.name, view.paint()); break;
                 }
             };
-            // A set-up choice takes back the steps that rest on it without a word, as its --set
-            // would; what a step's own pane clears is what the user cleared.
-            if (walk.setup_open())
-                cleared.record(*settings.Get(), -1, -1,
-                               script_name + ":" + std::to_string(action.line) + " `" + action.source + "`", act);
-            else
-                act();
+            // Whatever pane it acts in, an action that takes back steps says so, as a --set would.
+            cleared.record(*settings.Get(), -1, -1,
+                           script_name + ":" + std::to_string(action.line) + " `" + action.source + "`", act);
             outcome.check_action();
         } catch (const std::runtime_error& error) {
             throw std::runtime_error(script_name + ":" + std::to_string(action.line) + ": `" + action.source +
