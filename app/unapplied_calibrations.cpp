@@ -98,10 +98,11 @@ void ClearedCalibrations::record(ITavrinSettings& settings, LONG kind, LONG id, 
         if (applied(settings, flag.kind, flag.id))
             before.insert(flag.kind);
     change();
+    // A flag applied again answers for itself: what clears it after is told, not what did before.
     for (const CalibrationFlag& flag : calibration_flags())
-        if (flag.kind == kind && flag.id == id)
+        if ((flag.kind == kind && flag.id == id) || applied(settings, flag.kind, flag.id))
             cleared_.erase(flag.kind);
-        else if (before.contains(flag.kind) && !applied(settings, flag.kind, flag.id))
+        else if (before.contains(flag.kind))
             cleared_.emplace(flag.kind, word);
 }
 

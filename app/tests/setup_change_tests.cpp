@@ -309,7 +309,8 @@ TEST_F(SetUpChange, TheNewPressureChannelsLoopsAreAnalysedAgain)
 // its step is stored again; a flag applied again, or cleared by the user, is not. So does a
 // change of a step that others stand behind, at every door: a known conductance typed anew in its
 // pane (the emptied field takes the conductance step back, Apply applies it again) takes back the
-// cuvette, saline and alpha steps, as its --set does.
+// cuvette, saline and alpha steps, as its --set does; a step applied again and taken back later is
+// told with the change that took it back last.
 TEST_F(SetUpChange, ACalibrationTheChangeTookBackIsSaidToBeStoredNotApplied)
 {
     const std::string base = Out("two.kyd");
@@ -358,6 +359,10 @@ TEST_F(SetUpChange, ACalibrationTheChangeTookBackIsSaidToBeStoredNotApplied)
     const std::string chose_large = large + ":2 `choose 1070 ZOZU Ultra - Large mammal`";
     const std::string conductance_pane = Script("conductance.txt", "pane conductance\nenter 1108 3.1\nclick 1077\n");
     const std::string typed_conductance = conductance_pane + ":2 `enter 1108 3.1`";
+    // Applied again, then emptied: the field emptied last took the conductance step back.
+    const std::string conductance_twice =
+        Script("conductance-twice.txt", "pane conductance\nenter 1108 3.1\nclick 1077\nenter 1107 1.1\n");
+    const std::string typed_twice = conductance_twice + ":2 `enter 1108 3.1`";
     const struct {
         std::vector<std::string> words;
         std::vector<std::string> said;
@@ -397,6 +402,11 @@ TEST_F(SetUpChange, ACalibrationTheChangeTookBackIsSaidToBeStoredNotApplied)
          {"kymora workflow: warning: " + cuvette + cleared(typed_conductance),
           "kymora workflow: warning: " + saline + cleared(typed_conductance),
           "kymora workflow: warning: " + alpha + cleared(typed_conductance)}},
+        {{"workflow", one, "--script", conductance_twice, "-o", Out("pane-conductance-twice")},
+         {"kymora workflow: warning: " + conductance + cleared(conductance_twice + ":4 `enter 1107 1.1`"),
+          "kymora workflow: warning: " + cuvette + cleared(typed_twice),
+          "kymora workflow: warning: " + saline + cleared(typed_twice),
+          "kymora workflow: warning: " + alpha + cleared(typed_twice)}},
         {{"settings", one, "--set", "3.11=0.0031"},
          {"kymora settings: warning: " + cuvette + cleared("--set 3.11=0.0031"),
           "kymora settings: warning: " + saline + cleared("--set 3.11=0.0031"),
