@@ -179,13 +179,12 @@ public:
     {
         const HWND edit = find(id);
         std::vector<std::function<void()>> inputs = {[&] {
-            SetFocus(edit);
             SendMessageW(edit, EM_SETSEL, 0, -1);
             standin::press_key(VK_DELETE);
         }};
         for (const wchar_t character : text)
             inputs.push_back([character] { standin::type_text(std::wstring(1, character)); });
-        play_inputs(inputs);
+        play_inputs(edit, inputs);
     }
 
     void choose(LONG id, const std::wstring& text) const
@@ -199,13 +198,10 @@ public:
         if (index < 0)
             throw std::runtime_error("control " + std::to_string(id) + " has no item '" + input_excerpt(utf8(text)) +
                                      "'");
-        std::vector<std::function<void()>> inputs = {[&] {
-            SetFocus(box);
-            standin::press_key(VK_HOME);
-        }};
+        std::vector<std::function<void()>> inputs = {[] { standin::press_key(VK_HOME); }};
         for (LRESULT i = 0; i < index; ++i)
             inputs.push_back([] { standin::press_key(VK_DOWN); });
-        play_inputs(inputs);
+        play_inputs(box, inputs);
     }
 
     void key(LONG id, int key) const
@@ -216,14 +212,15 @@ public:
     }
 
 private:
-    // Plays the inputs in turn, the host's loop run after each, as a person's keys come: what an
-    // input before the last leaves is a passing state, and only what the last starts tells the
-    // action's outcome.
-    void play_inputs(const std::vector<std::function<void()>>& inputs) const
+    // Plays the inputs in the control in turn, the host's loop run after each, as a person's
+    // keys come: what an input before the last leaves is a passing state, and only what the last
+    // starts tells the action's outcome.
+    void play_inputs(HWND control, const std::vector<std::function<void()>>& inputs) const
     {
         for (std::size_t i = 0; i < inputs.size(); ++i) {
             if (i + 1 == inputs.size())
                 outcome_.before_last_input();
+            SetFocus(control);
             inputs[i]();
             run_host_loop();
         }
