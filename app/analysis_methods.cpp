@@ -5,8 +5,10 @@
 #include "app/settings_calls.h"
 #include "app/smoothed_channels.h"
 #include "app/text_output.h"
+#include "app/unapplied_calibrations.h"
 #include "kymora/calc/calc_document.h"
 #include "kymora/document.h"
+#include "kymora/message_text.h"
 
 #include <cmath>
 #include <cstdio>
@@ -53,12 +55,12 @@ public:
     }
     double real(LONG kind, LONG id) const { return parse_number(text(kind, id)).value_or(NAN); }
     bool flag(LONG kind, LONG id) const { return text(kind, id) == "true"; }
-    bool calibrated(LONG calibrator) const { return settings_->IsCalibrated(calibrator) == S_OK; }
+    bool volume_step_applies() const { return app::volume_step_applies(*settings_.Get()); }
     std::string volume_calibration(long channel) const
     {
         BSTR text = nullptr;
         settings_->DescribeVolumeCalibration(channel, &text);
-        return take(text);
+        return kymora::escaped(take(text));
     }
 
 private:
@@ -81,8 +83,8 @@ std::string channel_words(const kymora::Document& recording, long index)
         index = static_cast<long>(smoothed->channel);
         channel = &recording.channel(smoothed->channel);
     }
-    std::string text = "channel " + std::to_string(index + 1) + " (" + utf8(channel->title()) +
-                       (channel->unit().empty() ? "" : ", " + utf8(channel->unit())) + ")";
+    std::string text = "channel " + std::to_string(index + 1) + " (" + quoted_text(channel->title()) +
+                       (channel->unit().empty() ? "" : ", " + quoted_text(channel->unit())) + ")";
     if (smoothed)
         text += ", smoothed over " + std::to_string(smoothed->window) + " samples";
     return text;
@@ -94,7 +96,7 @@ std::string pressure_unit(const Settings& settings, const kymora::Document& reco
     if (settings.flag(PressureCalibrationKind, CalibrationAppliedId))
         return "mmHg";
     return channel >= 0 && static_cast<std::size_t>(channel) < recording.channel_count()
-               ? utf8(recording.channel(static_cast<std::size_t>(channel)).unit())
+               ? quoted_text(recording.channel(static_cast<std::size_t>(channel)).unit())
                : std::string();
 }
 
@@ -104,7 +106,7 @@ std::string pressure_words(const Settings& settings, const kymora::Document& rec
     if (!settings.flag(PressureCalibrationKind, CalibrationAppliedId))
         return text;
     const std::string unit = channel >= 0 && static_cast<std::size_t>(channel) < recording.channel_count()
-                                 ? utf8(recording.channel(static_cast<std::size_t>(channel)).unit())
+                                 ? quoted_text(recording.channel(static_cast<std::size_t>(channel)).unit())
                                  : std::string();
     const auto point = [&](LONG raw, LONG mmhg) {
         return number_text(settings.real(PressureCalibrationKind, raw)) + " " + unit + " = " +
@@ -117,7 +119,8 @@ std::string volume_words(const Settings& settings, const kymora::Document& recor
 {
     const long channel = settings.number(SetupKind, 2);
     std::string text = channel_words(recording, channel);
-    if (settings.calibrated(VolumeCalibratorIndex))
+    // The calibrator counts a flag its workflow state does not apply: the line names no step then.
+    if (settings.volume_step_applies())
         text += ", calibrated as " + settings.volume_calibration(channel);
     return text;
 }
@@ -178,7 +181,7 @@ std::string quoted(const std::string& text)
 std::string ecg_end_diastole_words(const kymora::Document& recording, std::size_t channel)
 {
     return "end-diastole: R waves of channel " + std::to_string(channel + 1) + " (" +
-           utf8(recording.channel(channel).title()) + ")";
+           quoted_text(recording.channel(channel).title()) + ")";
 }
 
 std::string pressure_end_diastole_words(double peak_height, const std::string& unit)

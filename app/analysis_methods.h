@@ -2,7 +2,9 @@
 
 // How the module's document analysed its loops, in words read from its own settings: the first
 // lines of summary.csv and relations.csv, the same for a recording analysed with options and for
-// a document file that keeps them.
+// a document file that keeps them. The lines are printed too: the channels' titles and units they
+// quote, and the module's words of the volume's steps, have their control characters as \xNN
+// (quoted_text), as the tables' comment lines write them.
 
 #include "app/module_document.h"
 

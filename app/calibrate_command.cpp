@@ -13,6 +13,7 @@
 #include "app/usage_error.h"
 #include "app/volume_calibration_steps.h"
 #include "kymora/document.h"
+#include "kymora/message_text.h"
 #include "kymora/recording_file.h"
 #include "kymora/utf8.h"
 #include "platform/com/error_info.h"
@@ -417,7 +418,7 @@ void calibrate(ITavrinSettings& settings, const ModuleDocument& document, const 
     if (c.calibrator == VolumeCalibratorIndex) {
         BSTR text = nullptr;
         settings.DescribeVolumeCalibration(c.channel, &text);
-        std::printf("  steps   %s\n", take(text).c_str());
+        std::printf("  steps   %s\n", kymora::escaped(take(text)).c_str());
     }
 }
 

@@ -13,7 +13,8 @@ namespace {
 std::string points_text(const std::vector<std::wstring>& points)
 {
     if (points.size() != 4) return "none";
-    return utf8(points[0]) + " = " + utf8(points[2]) + ", " + utf8(points[1]) + " = " + utf8(points[3]);
+    return quoted_text(points[0]) + " = " + quoted_text(points[2]) + ", " + quoted_text(points[1]) + " = " +
+           quoted_text(points[3]);
 }
 
 }  // namespace
@@ -23,8 +24,8 @@ void print_calibrated_channel(const kymora::Document& recording, const char* nam
     const auto index = static_cast<std::size_t>(channel);
     const kymora::RecordChannel& part = recording.record(0).channel(index);
     std::printf("%s channel %ld \"%s\": %s -> %s\n", name, static_cast<long>(channel + 1),
-                utf8(recording.channel(index).title()).c_str(), utf8(part.base_unit).c_str(),
-                utf8(part.calibrated_unit).c_str());
+                quoted_text(recording.channel(index).title()).c_str(), quoted_text(part.base_unit).c_str(),
+                quoted_text(part.calibrated_unit).c_str());
     std::printf("  points  %s\n", points_text(part.conversion.points).c_str());
     std::printf("  line    scale %s, offset %s\n", number_text(part.conversion.scale, 15).c_str(),
                 number_text(part.conversion.offset, 15).c_str());

@@ -128,7 +128,7 @@ void load_module_streams(const ModuleDocument& module, const std::vector<kymora:
     const std::vector<standin::MessageBoxRecord>& boxes = standin::message_boxes();
     for (std::size_t i = told; i < boxes.size(); ++i)
         std::fprintf(stderr, "kymora %s: warning: %s: %s\n", command.c_str(), path.c_str(),
-                     utf8(boxes[i].text).c_str());
+                     quoted_text(boxes[i].text).c_str());
 }
 
 std::unique_ptr<ModuleDocument> open_module_document(const std::string& path, const std::string& command,

@@ -59,7 +59,7 @@ std::vector<Row> channel_rows(const kymora::Document& document)
     for (std::size_t c = 0; c < document.channel_count(); ++c) {
         const kymora::Channel& channel = document.channel(c);
         const kymora::ChannelStatistics s = kymora::channel_statistics(document, c);
-        rows.push_back({utf8(channel.name()), utf8(channel.title()), utf8(channel.unit()),
+        rows.push_back({utf8(channel.name()), quoted_text(channel.title()), quoted_text(channel.unit()),
                         std::to_string(s.count + s.missing), std::to_string(s.missing),
                         number_text(s.minimum), number_text(s.maximum), number_text(s.mean)});
     }
@@ -81,7 +81,8 @@ std::string info_help()
            "Describes a recording: the text encoding it was read in and how many lines before\n"
            "its header were skipped, its records (start, sampling rate, samples, duration) and\n"
            "its channels (name for expressions, title, unit, samples, missing samples, and the\n"
-           "minimum, maximum and mean of the samples in the channel's base unit).\n"
+           "minimum, maximum and mean of the samples in the channel's base unit). A title's or\n"
+           "unit's control characters are shown as \\xNN.\n"
            "\n"
            "options:\n") + rate_option_help;
 }

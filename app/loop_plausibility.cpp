@@ -4,6 +4,7 @@
 #include "app/text_output.h"
 
 #include "app/loop_list.h"
+#include "kymora/message_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,10 +25,11 @@ std::optional<std::size_t> column_of(const std::vector<LoopColumn>& columns, std
     return found != columns.end() ? std::optional(static_cast<std::size_t>(found - columns.begin())) : std::nullopt;
 }
 
-// The unit of a column's heading: "Ved (µL)" gives "µL".
+// The unit of a column's heading: "Ved (µL)" gives "µL", its control characters as \xNN for the
+// warning that quotes it.
 std::string unit_of(const LoopColumn& column)
 {
-    const std::string& heading = column.heading;
+    const std::string heading = kymora::escaped(column.heading);
     const auto open = heading.rfind(" (");
     return open != std::string::npos && heading.back() == ')' ? heading.substr(open + 2, heading.size() - open - 3)
                                                               : "";

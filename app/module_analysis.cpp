@@ -117,8 +117,7 @@ void run_module_analysis(const ModuleDocument& module, const std::vector<Setting
         kymora::hostobjects::progress_service().set_display(nullptr);
     }
     for (const standin::MessageBoxRecord& box : standin::message_boxes())
-        std::fprintf(stderr, "kymora %s: %s: %s\n", command.c_str(), utf8(box.caption).c_str(),
-                     utf8(box.text).c_str());
+        std::fprintf(stderr, "kymora %s: %s\n", command.c_str(), said(utf8(box.caption), utf8(box.text)).c_str());
 }
 
 // The volumes the tables show are those their method line names: a volume calibration applied

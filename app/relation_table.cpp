@@ -71,13 +71,14 @@ std::string term_name(LoopRelationTerm term, const RelationName& name)
     return "";
 }
 
-// The unit of a loop parameter, as the module titles it: "Pes (mmHg)" gives "mmHg".
+// The unit of a loop parameter, as the module titles it: "Pes (mmHg)" gives "mmHg". It is the
+// channel's, and the warnings that quote it are printed: its control characters are \xNN.
 std::string unit_of(ITavrinLoopData& loops, LONG id)
 {
     IVSKString* title = nullptr;
     if (FAILED(loops.GetParameterTitle(id, &title)) || title == nullptr)
         return "";
-    const std::string text = utf8(kymora::calc::string_text(title));
+    const std::string text = quoted_text(kymora::calc::string_text(title));
     title->Release();
     const auto open = text.rfind(" (");
     return open != std::string::npos && text.back() == ')' ? text.substr(open + 2, text.size() - open - 3) : "";

@@ -431,7 +431,7 @@ std::vector<std::string> print_view(const HostedView& view, OutputFiles& files, 
             picture.replace_filename(pdf.stem().string() + suffix + "-" + std::to_string(page) + ".png");
             files.write(picture, [&](std::ostream& out) { out << image; });
         }
-        lines.push_back(target.string() + " (" + std::to_string(job.pages) + " page(s): " + utf8(job.title) + ")");
+        lines.push_back(target.string() + " (" + std::to_string(job.pages) + " page(s): " + quoted_text(job.title) + ")");
     }
     return lines;
 }
@@ -514,8 +514,8 @@ void check_cuvette_options(const Arguments& arguments, bool cuvette_view)
 void report_message_boxes(const std::string& path)
 {
     for (const standin::MessageBoxRecord& box : standin::message_boxes())
-        std::fprintf(stderr, "kymora render: %s: message: %s: %s\n", path.c_str(), utf8(box.caption).c_str(),
-                     utf8(box.text).c_str());
+        std::fprintf(stderr, "kymora render: %s: message: %s\n", path.c_str(),
+                     said(utf8(box.caption), utf8(box.text)).c_str());
     standin::clear_message_boxes();
 }
 
@@ -788,11 +788,11 @@ int render_main(const Arguments& arguments)
         write_png(files, *output, pane_alone ? pane_picture(view, step_pane) : view.paint());
         written.push_back(output->string());
         if (cuvette_view)
-            written.push_back("fit: " + utf8(view.control_text(CuvetteFitText)));
+            written.push_back("fit: " + quoted_text(view.control_text(CuvetteFitText)));
 
         for (std::wstring warning : view.warnings()) {
             std::replace(warning.begin(), warning.end(), L'\n', L' ');
-            std::fprintf(stderr, "kymora render: %s: warning: %s\n", path.c_str(), utf8(warning).c_str());
+            std::fprintf(stderr, "kymora render: %s: warning: %s\n", path.c_str(), quoted_text(warning).c_str());
         }
         if (copy && table_view) {
             const std::string text =

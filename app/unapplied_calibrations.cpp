@@ -3,6 +3,8 @@
 #include "app/settings_calls.h"
 #include "app/volume_calibration_steps.h"
 
+#include <algorithm>
+
 namespace app {
 
 namespace {
@@ -54,6 +56,15 @@ std::string model_text(ITavrinSettings& settings, LONG kind)
 
 }  // namespace
 
+bool volume_step_applies(ITavrinSettings& settings)
+{
+    const bool on = workflow_on(settings);
+    const int type = followed_workflow_type(settings);
+    return std::ranges::any_of(volume_calibration_steps(), [&](const VolumeCalibrationStep& step) {
+        return step_applies(step, on, type) && applied(settings, step.kind, step.applied_id);
+    });
+}
+
 CalibrationTexts volume_calibration_texts(ITavrinSettings& settings)
 {
     CalibrationTexts texts;
@@ -87,10 +98,11 @@ void ClearedCalibrations::record(ITavrinSettings& settings, LONG kind, LONG id, 
         if (applied(settings, flag.kind, flag.id))
             before.insert(flag.kind);
     change();
+    // A flag applied again answers for itself: what clears it after is told, not what did before.
     for (const CalibrationFlag& flag : calibration_flags())
-        if (flag.kind == kind && flag.id == id)
+        if ((flag.kind == kind && flag.id == id) || applied(settings, flag.kind, flag.id))
             cleared_.erase(flag.kind);
-        else if (before.contains(flag.kind) && !applied(settings, flag.kind, flag.id))
+        else if (before.contains(flag.kind))
             cleared_.emplace(flag.kind, word);
 }
 

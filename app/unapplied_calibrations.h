@@ -17,6 +17,10 @@
 
 namespace app {
 
+// Whether a volume calibration step stands applied in a workflow state that applies it: else the
+// volume is the channel's own, whatever flags the steps of other states hold.
+bool volume_step_applies(ITavrinSettings& settings);
+
 // The settings of the models that hold the volume calibrations, as their texts, by model kind:
 // what a door's changes are told from.
 using CalibrationTexts = std::map<LONG, std::string>;
@@ -29,11 +33,11 @@ CalibrationTexts volume_calibration_texts(ITavrinSettings& settings);
 std::vector<std::string> unapplied_calibrations(ITavrinSettings& settings, const CalibrationTexts& before,
                                                 const std::set<LONG>& named = {});
 
-// What a door's changes of the set-up did to the calibrations without naming them: the applied
-// flags they took back (the models clear a step whose ground changed: the workflow, its type, a
-// channel), each with the first change that did, while they stay so; and, where they changed the
-// workflow state (1.34, 1.0), the volume calibrations they left applied that the new state does
-// not apply.
+// What a door's changes did to the calibrations without naming them: the applied flags they took
+// back (the models clear a step whose ground changed: the workflow, its type, a channel, a step
+// before it), each with the first change that did since it was last applied, while they stay so;
+// and, where they changed the workflow state (1.34, 1.0), the volume calibrations they left
+// applied that the new state does not apply.
 class ClearedCalibrations {
 public:
     // Runs `change`, which stores and commits setting `id` of the model of kind `kind` (-1: more

@@ -147,6 +147,11 @@ void WalkOutcome::before_action()
     analyses_ = count_->count;
 }
 
+void WalkOutcome::before_last_input()
+{
+    analyses_ = count_->count;
+}
+
 void WalkOutcome::check_action() const
 {
     for (const Balloon& balloon : balloons()) {

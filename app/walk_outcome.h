@@ -23,9 +23,13 @@ public:
 
     // Notes what shows before an action: the balloons up, the analyses so far.
     void before_action();
+    // Notes the analyses so far again, before the action's last input: only what the state the
+    // action ends in starts is its analysis, not what a passing state on the way started (the
+    // emptied field of an `enter`, an item a `choose` passes over).
+    void before_last_input();
     // std::runtime_error with what the person is told when the action failed: the title and
     // text of a balloon that came up since before_action, else "the analysis found no loops: ..."
-    // when the document analysed since and holds no loop.
+    // when the document analysed since the last input and holds no loop.
     void check_action() const;
 
 private:

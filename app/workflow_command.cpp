@@ -75,8 +75,11 @@ std::string workflow_help()
            "Exit status 1 when a file cannot be read or written, a setting is refused, or an action\n"
            "fails: its pane or control is absent or disabled, its control number is not its own (0,\n"
            "65535 or shared), its pane shows a warning balloon (its title and text are told) or the\n"
-           "analysis it starts finds no loops; the walk stops there, its file and line named, and\n"
-           "nothing is written. 2 for a line of WALK that does not read or an option that is unknown.\n";
+           "analysis its last key or click starts finds no loops (the states the keys of an enter\n"
+           "or choose pass through decide nothing); the walk stops there, its file and line named,\n"
+           "and nothing is written. 2 for a line of WALK that does not read or an option that is\n"
+           "unknown. A calibration whose applied flag an action took back, and that stays so, is\n"
+           "warned of, naming the walk's file and line.\n";
 }
 
 fs::path wide_path(const std::string& text, const char* what)

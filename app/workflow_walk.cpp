@@ -131,7 +131,10 @@ WalkAction read_action(const std::string& line)
 // What a walk acts on in the view.
 class Walk {
 public:
-    Walk(const HostedView& view, const ModuleDocument& module) : view_(view), module_(module) {}
+    Walk(const HostedView& view, const ModuleDocument& module, WalkOutcome& outcome)
+        : view_(view), module_(module), outcome_(outcome)
+    {
+    }
 
     void pane(int step) const
     {
@@ -175,11 +178,13 @@ public:
     void enter(LONG id, const std::wstring& text) const
     {
         const HWND edit = find(id);
-        SetFocus(edit);
-        SendMessageW(edit, EM_SETSEL, 0, -1);
-        standin::press_key(VK_DELETE);
-        standin::type_text(text);
-        run_host_loop();
+        std::vector<std::function<void()>> inputs = {[&] {
+            SendMessageW(edit, EM_SETSEL, 0, -1);
+            standin::press_key(VK_DELETE);
+        }};
+        for (const wchar_t character : text)
+            inputs.push_back([character] { standin::type_text(std::wstring(1, character)); });
+        play_inputs(edit, inputs);
     }
 
     void choose(LONG id, const std::wstring& text) const
@@ -193,11 +198,10 @@ public:
         if (index < 0)
             throw std::runtime_error("control " + std::to_string(id) + " has no item '" + input_excerpt(utf8(text)) +
                                      "'");
-        SetFocus(box);
-        standin::press_key(VK_HOME);
+        std::vector<std::function<void()>> inputs = {[] { standin::press_key(VK_HOME); }};
         for (LRESULT i = 0; i < index; ++i)
-            standin::press_key(VK_DOWN);
-        run_host_loop();
+            inputs.push_back([] { standin::press_key(VK_DOWN); });
+        play_inputs(box, inputs);
     }
 
     void key(LONG id, int key) const
@@ -207,14 +211,21 @@ public:
         run_host_loop();
     }
 
-    // The set-up's pane is the first of every type's.
-    bool setup_open() const
+private:
+    // Plays the inputs in the control in turn, the host's loop run after each, as a person's
+    // keys come: what an input before the last leaves is a passing state, and only what the last
+    // starts tells the action's outcome.
+    void play_inputs(HWND control, const std::vector<std::function<void()>>& inputs) const
     {
-        const HWND pane = workflow_pane(view_.window(), 0);
-        return pane != nullptr && step_pane_of(pane) != nullptr;
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            if (i + 1 == inputs.size())
+                outcome_.before_last_input();
+            SetFocus(control);
+            inputs[i]();
+            run_host_loop();
+        }
     }
 
-private:
     // Where `where` says of `window` once it lies in the window that scrolls the panes: a point
     // above or below it pages the window's scroll bar, as the user clicks it beside its thumb.
     // The view's own controls do not scroll.
@@ -294,6 +305,7 @@ private:
 
     const HostedView& view_;
     const ModuleDocument& module_;
+    WalkOutcome& outcome_;
 };
 
 }  // namespace
@@ -324,8 +336,8 @@ void play_walk(const std::vector<WalkAction>& actions, const std::string& script
                const std::function<void(const std::string& name, const standin::Image& picture)>& shot,
                ClearedCalibrations& cleared)
 {
-    const Walk walk(view, module);
     WalkOutcome outcome(module);
+    const Walk walk(view, module, outcome);
     const ComPtr<ITavrinSettings> settings = settings_of(module);
     for (const WalkAction& action : actions) {
         try {
@@ -345,13 +357,9 @@ void play_walk(const std::vector<WalkAction>& actions, const std::string& script
                 case WalkAction::Kind::shot: shot(action.name, view.paint()); break;
                 }
             };
-            // A set-up choice takes back the steps that rest on it without a word, as its --set
-            // would; what a step's own pane clears is what the user cleared.
-            if (walk.setup_open())
-                cleared.record(*settings.Get(), -1, -1,
-                               script_name + ":" + std::to_string(action.line) + " `" + action.source + "`", act);
-            else
-                act();
+            // Whatever pane it acts in, an action that takes back steps says so, as a --set would.
+            cleared.record(*settings.Get(), -1, -1,
+                           script_name + ":" + std::to_string(action.line) + " `" + action.source + "`", act);
             outcome.check_action();
         } catch (const std::runtime_error& error) {
             throw std::runtime_error(script_name + ":" + std::to_string(action.line) + ": `" + action.source +

@@ -36,9 +36,10 @@ struct WalkAction {
 std::vector<WalkAction> read_walk(const std::filesystem::path& script);
 
 // Plays each action in the view over the module's document. A shot is handed to `shot` with
-// its name and picture. The volume calibrations that an action in the set-up pane took back are
-// recorded in `cleared`, each told as "WALK:LINE `ACTION`". std::runtime_error
-// "WALK:LINE: `ACTION`: ..." when what it acts on is absent or disabled.
+// its name and picture. The calibrations whose applied flags an action took back, in any pane,
+// are recorded in `cleared`, each told as "WALK:LINE `ACTION`". std::runtime_error
+// "WALK:LINE: `ACTION`: ..." when what it acts on is absent or disabled, or when the action
+// failed as WalkOutcome tells.
 void play_walk(const std::vector<WalkAction>& actions, const std::string& script_name, const HostedView& view,
                const ModuleDocument& module,
                const std::function<void(const std::string& name, const standin::Image& picture)>& shot,

@@ -1,6 +1,7 @@
 // A text that a recording or a document holds (a channel's title or unit, the ECG event source's
-// calculation), quoted by the settings listing or by a refusal, shows its control characters as
-// \xNN: an escape sequence does not reach the terminal, and a refusal stays one line.
+// calculation), quoted by the settings listing, a refusal or any line a command prints, shows its
+// control characters as \xNN: an escape sequence does not reach the terminal, and a refusal stays
+// one line.
 
 #include "app/tests/analyze_fixture.h"
 #include "app/tests/run_kymora.h"
@@ -74,6 +75,52 @@ TEST_F(QuotedText, ControlCharactersOfAStoredTextAreEscapedWhereItIsQuoted)
             EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "one line: " << said;
         }
     }
+}
+
+// Every line a command prints that quotes a channel's title or unit escapes it alike: the channel
+// table of info, the method lines analyze prints, the warnings of the relations, what calibrate
+// says of the channel. Titles and units hold a terminal's clear (ESC [2J) and the C1 CSI (U+009B,
+// the bytes C2 9B), which a terminal takes as ESC [. The tables keep the title and unit as the
+// recording holds them: loops.csv's headings raw, the comment lines escaped as they always were.
+TEST_F(QuotedText, EveryLineACommandPrintsEscapesTheChannelsTitlesAndUnits)
+{
+    std::ifstream example(std::filesystem::path(TAVRIN_SOURCE_DIR) / "examples" / "occlusion.csv");
+    std::string samples((std::istreambuf_iterator<char>(example)), std::istreambuf_iterator<char>());
+    samples.erase(0, samples.find('\n'));
+    const std::string recording =
+        Script("raw.csv", "Time (s),Pres\x1B[2Jsure (mm\u009BHg),Vol\u009Bume (\u00B5L),ECG (mV)" + samples);
+    const struct {
+        std::vector<std::string> words;
+        std::vector<std::string> said;  // on standard output, then standard error
+    } cases[] = {
+        {{"info", recording}, {"  ch1   Pres\\x1B[2Jsure  mm\\x9BHg", "  ch2   Vol\\x9Bume       \u00B5L"}},
+        {{"analyze", recording, "--pressure", "1", "-o", Out("a")},
+         {"  pressure: channel 1 (Pres\\x1B[2Jsure, mm\\x9BHg)\n", "  volume: channel 2 (Vol\\x9Bume, \u00B5L)\n",
+          // The occlusion's ESPVR and EDPVR meet below 0 mmHg.
+          "at a negative pressure", "mm\\x9BHg"}},
+        {{"render", recording, "--pressure", "1", "--view", "loop", "-o", Out("loop.png")}, {"mm\\x9BHg"}},
+        {{"calibrate", recording, "--pressure", "1:0,0,100,100", "-o", Out("calibrated.csv")},
+         {"pressure channel 1 \"Pres\\x1B[2Jsure\": mm\\x9BHg -> mmHg\n", "  points  0mm\\x9BHg = 0, 100mm\\x9BHg = 100\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words[0]);
+        const Outcome outcome = kymora(c.words);
+        const std::string printed = outcome.out + outcome.err;
+        for (const std::string& said : c.said) EXPECT_NE(printed.find(said), std::string::npos) << said << "\n" << printed;
+        EXPECT_EQ(printed.find('\x1B'), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("\u009B"), std::string::npos) << printed;
+    }
+
+    // As the recording holds them, and the comment lines as the tables' writer escapes every one.
+    std::ifstream summary(folder / "a" / "summary.csv");
+    std::string line;
+    std::getline(summary, line);
+    EXPECT_EQ(line, "\xEF\xBB\xBF# pressure: channel 1 (Pres\\x1B[2Jsure, mm\\x9BHg)");
+    std::getline(summary, line);
+    EXPECT_EQ(line, "# volume: channel 2 (Vol\\x9Bume, \u00B5L)");
+    std::ifstream loops(folder / "a" / "loops.csv");
+    std::getline(loops, line);
+    EXPECT_NE(line.find(",Ped (mm\u009BHg),"), std::string::npos) << line;
 }
 
 }  // namespace

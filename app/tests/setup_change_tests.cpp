@@ -306,7 +306,11 @@ TEST_F(SetUpChange, TheNewPressureChannelsLoopsAreAnalysedAgain)
 // volume calibration's applied flag says so at the door that made it (render's Loop View turns
 // off a workflow on with no type; a walk's choice in the set-up pane, named by its line), as a
 // calibration stored where the workflow does not apply it is said to be, also once a value of
-// its step is stored again; a flag applied again, or cleared by the user, is not.
+// its step is stored again; a flag applied again, or cleared by the user, is not. So does a
+// change of a step that others stand behind, at every door: a known conductance typed anew in its
+// pane (the emptied field takes the conductance step back, Apply applies it again) takes back the
+// cuvette, saline and alpha steps, as its --set does; a step applied again and taken back later is
+// told with the change that took it back last.
 TEST_F(SetUpChange, ACalibrationTheChangeTookBackIsSaidToBeStoredNotApplied)
 {
     const std::string base = Out("two.kyd");
@@ -353,6 +357,12 @@ TEST_F(SetUpChange, ACalibrationTheChangeTookBackIsSaidToBeStoredNotApplied)
     const auto cleared = [](const std::string& word) { return word + " cleared its applied flag\n"; };
     const std::string chose_volume_b = volume_b + ":2 `choose 1006 Volume B`";
     const std::string chose_large = large + ":2 `choose 1070 ZOZU Ultra - Large mammal`";
+    const std::string conductance_pane = Script("conductance.txt", "pane conductance\nenter 1108 3.1\nclick 1077\n");
+    const std::string typed_conductance = conductance_pane + ":2 `enter 1108 3.1`";
+    // Applied again, then emptied: the field emptied last took the conductance step back.
+    const std::string conductance_twice =
+        Script("conductance-twice.txt", "pane conductance\nenter 1108 3.1\nclick 1077\nenter 1107 1.1\n");
+    const std::string typed_twice = conductance_twice + ":2 `enter 1108 3.1`";
     const struct {
         std::vector<std::string> words;
         std::vector<std::string> said;
@@ -388,6 +398,19 @@ TEST_F(SetUpChange, ACalibrationTheChangeTookBackIsSaidToBeStoredNotApplied)
           "kymora workflow: warning: " + alpha + cleared(chose_large),
           "kymora workflow: warning: " + conductance + unapplied(2, by_conductance),
           "kymora workflow: warning: " + cuvette + unapplied(2, by_cuvette)}},
+        {{"workflow", one, "--script", conductance_pane, "-o", Out("pane-conductance")},
+         {"kymora workflow: warning: " + cuvette + cleared(typed_conductance),
+          "kymora workflow: warning: " + saline + cleared(typed_conductance),
+          "kymora workflow: warning: " + alpha + cleared(typed_conductance)}},
+        {{"workflow", one, "--script", conductance_twice, "-o", Out("pane-conductance-twice")},
+         {"kymora workflow: warning: " + conductance + cleared(conductance_twice + ":4 `enter 1107 1.1`"),
+          "kymora workflow: warning: " + cuvette + cleared(typed_twice),
+          "kymora workflow: warning: " + saline + cleared(typed_twice),
+          "kymora workflow: warning: " + alpha + cleared(typed_twice)}},
+        {{"settings", one, "--set", "3.11=0.0031"},
+         {"kymora settings: warning: " + cuvette + cleared("--set 3.11=0.0031"),
+          "kymora settings: warning: " + saline + cleared("--set 3.11=0.0031"),
+          "kymora settings: warning: " + alpha + cleared("--set 3.11=0.0031")}},
         // A change of the workflow's type leaves the steps the new type does not apply standing.
         {{"settings", one, "--set", "1.0=3"},
          {"kymora settings: warning: " + saline + cleared("--set 1.0=3"),

@@ -135,5 +135,67 @@ TEST_F(VolumeMethodLine, TheStepsTheLineNamesGiveThePublishedVolumesFromTheRawCh
     }
 }
 
+// A volume channel that no step of the workflow state calibrates reads as the channel itself,
+// whatever led there: workflow 1 with its conductance, cuvette, saline and alpha steps applied,
+// then changed into each state that applies none of those left standing (a change of type takes
+// the saline and alpha steps back, the workflow off the cuvette's too). The line names the
+// channel alone, as with no flag at all, and every Ved is the recorded volts.
+TEST_F(VolumeMethodLine, AChannelNoStepCalibratesReadsAsTheChannelWhateverFlagsStand)
+{
+    const kymora::Document raw = RawRecording();
+    const std::string recording = Write("raw.csv", raw);
+    const std::vector<std::string> type_one = {"--workflow-type", "1", "--set", "1.1=0", "--set", "1.2=1",
+                                               "--set", "3.8=0.5", "--set", "3.9=0.0014", "--set", "3.10=2",
+                                               "--set", "3.11=0.0044", "--set", "3.12=true", "--set", "5.15=0.025",
+                                               "--set", "5.16=-1e-5", "--set", "5.17=true", "--set", "6.18=1e-6",
+                                               "--set", "6.19=true", "--set", "10.42=0.7", "--set", "10.43=true"};
+    const std::string wait = Script("wait.txt", "wait 1\n");
+    std::vector<std::string> words = {"workflow", recording, "--script", wait, "-o", Out("one-walked"),
+                                      "--save", Out("one.kyd")};
+    words.insert(words.end(), type_one.begin(), type_one.end());
+    const Outcome walked = kymora(words);
+    ASSERT_EQ(walked.status, 0) << walked.err;
+    const struct {
+        const char* what;
+        std::vector<std::string> change;
+    } states[] = {
+        {"workflow 2", {"--workflow-type", "2"}},
+        {"workflow 3", {"--workflow-type", "3"}},
+        {"workflow 4", {"--workflow-type", "4"}},
+        {"the workflow on with no type chosen", {"--set", "1.0=0"}},
+        {"the workflow off", {"--workflow-type", "0"}},
+        {"no flag standing", {"--workflow-type", "2", "--set", "3.12=false", "--set", "5.17=false"}},
+    };
+    int n = 0;
+    for (const auto& state : states) {
+        SCOPED_TRACE(state.what);
+        const std::string name = "state" + std::to_string(++n);
+        std::vector<std::string> changed = {"workflow", Out("one.kyd"), "--script", wait, "-o", Out(name + "-walked"),
+                                            "--save", Out(name + ".kyd")};
+        changed.insert(changed.end(), state.change.begin(), state.change.end());
+        const Outcome walk = kymora(changed);
+        ASSERT_EQ(walk.status, 0) << walk.err;
+        const Outcome analysed = kymora({"analyze", Out(name + ".kyd"), "--from", "0", "--to", "1.5", "-o", Out(name)});
+        ASSERT_EQ(analysed.status, 0) << analysed.err;
+        EXPECT_EQ(testing::VolumeLine(folder / name / "summary.csv"), "# volume: channel 2 (Volume, V)");
+        EXPECT_EQ(testing::VolumeLine(folder / name / "relations.csv"), "# volume: channel 2 (Volume, V)");
+
+        const auto loops = testing::Table(folder / name / "loops.csv");
+        ASSERT_GT(loops.size(), 10u) << "the occlusion's beats";
+        const std::size_t start = testing::Column(loops, "Start"), ved = testing::Column(loops, "Ved ");
+        EXPECT_EQ(loops[0][ved], "Ved (V)");
+        const kymora::SampleStore& samples = raw.record(0).channel(1).samples;
+        std::vector<float> volts(samples.size());
+        samples.read(0, volts);
+        for (std::size_t row = 1; row < loops.size(); ++row) {
+            const auto tick = static_cast<std::size_t>(std::lround(std::stod(loops[row][start]) / 0.001));
+            ASSERT_LT(tick, volts.size());
+            // The recorded float itself, printed to ten digits.
+            EXPECT_NEAR(std::stod(loops[row][ved]), volts[tick], testing::printed * std::fabs(volts[tick]))
+                << "loop " << loops[row][1];
+        }
+    }
+}
+
 }  // namespace
 }  // namespace app

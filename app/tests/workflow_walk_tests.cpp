@@ -179,6 +179,37 @@ TEST_F(PressureInVolts, TheWalksTablesAreThoseAnalyzeWritesOfTheSameCalibratedAn
     EXPECT_NE(walked.out.find("relations.csv"), std::string::npos) << walked.out;
 }
 
+// A known pressure of the applied line typed anew over the analysed occlusion: `enter` empties
+// the field on its way, which takes the line back and analyses the volts again (no loops reach
+// 20 V), but only what the action ends in tells its outcome; Apply then analyses the loops
+// through the new line, (0 V, -5 mmHg) and (1 V, 195 mmHg): P' = 200 u - 5, twice the truth's
+// pressure and 5 mmHg, at end-diastole on each beat's onset. (End-systole, the largest P / V,
+// need not stay on the truth's sample under a line of another offset.) The line is applied
+// again, so nothing is said of it.
+TEST_F(PressureInVolts, AKnownPressureTypedAnewOverTheAnalysedLoopsAnalysesThemThroughTheNewLine)
+{
+    const Outcome run = Walk(recording,
+                             Script("walk.txt", typed_line_and_occlusion + "pane pressure\nenter 1080 195\nclick 1077\n"),
+                             "walked");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("not applied"), std::string::npos) << run.err;
+    const std::string settings = Settings("walked");
+    EXPECT_TRUE(ListedTrue(settings, "2.7")) << settings;
+    EXPECT_EQ(ListedValue(settings, "2.6"), 195.0);
+
+    const Rows loops = Table(folder / "walked" / "loops.csv");
+    const std::size_t start = Column(loops, "Start (s)"), ped = Column(loops, "Ped (mmHg)");
+    const auto beats = BeatsByOnset(truth);
+    const std::size_t edp = Column(truth, "edp");
+    ASSERT_EQ(loops.size(), 1 + CompleteBeats(truth, 1000, 3000).size()) << "a heading and a loop per beat selected";
+    for (std::size_t row = 1; row < loops.size(); ++row) {
+        const long tick = std::lround(std::stod(loops[row][start]) * 1000.0);
+        ASSERT_EQ(beats.count(tick), 1u) << "a loop starts at a beat's onset: " << tick;
+        const double expected = 2 * std::stod((*beats.at(tick))[edp]) + 5;
+        EXPECT_NEAR(std::stod(loops[row][ped]), expected, PressureBudget(expected, -5)) << "Ped at " << tick;
+    }
+}
+
 // The sample buttons store the mean of the selected raw volts, before the line is applied and
 // after: the applied line converts what the host serves, and the pane undoes it.
 TEST_F(PressureInVolts, ASampleButtonStoresTheMeanOfTheSelectedVoltsAlsoAfterApply)
