@@ -37,8 +37,8 @@ constexpr UINT SamplesAlikeText = 497;
 constexpr UINT SamplesBeyondText = 498;
 constexpr UINT NoUnitsText = 499;
 // Why cached uncalibrated units cannot be the channel's.
-constexpr UINT CachedAlikeText = 519;
-constexpr UINT CachedBeyondText = 520;
+constexpr UINT CachedAlikeText = 520;
+constexpr UINT CachedBeyondText = 521;
 
 // The calibration region of the set-up: {sample offset; record} at either end.
 struct Region {

@@ -11,8 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,11 @@ protected:
                         const std::string& leading, std::size_t at, const std::string& replacement) const
     {
         return testing::PatchedState(document, Out(name), Bytes(kind) + leading, sizeof kind + at, replacement);
+    }
+
+    void Store(const std::string& name, const kymora::DocumentFile& file) const
+    {
+        testing::StoreDocument(Out(name), file);
     }
 
     template <class Value>
@@ -142,7 +148,7 @@ TEST_F(OpenedVolumeSteps, AVolumeChannelCarryingAnotherLineIsBoundToTheStepsAsTh
         ++doubled;
     }
     ASSERT_GT(doubled, 0) << "the records whose volume channel carries the steps' line";
-    testing::StoreDocument(Out("doubled.kyd"), file);
+    Store("doubled.kyd", file);
     ExpectVolumesAsTheLineNames(Out("doubled.kyd"), "doubled");
 }
 
