@@ -36,6 +36,9 @@ constexpr UINT OneValueText = 496;
 constexpr UINT SamplesAlikeText = 497;
 constexpr UINT SamplesBeyondText = 498;
 constexpr UINT NoUnitsText = 499;
+// Why cached uncalibrated units cannot be the channel's.
+constexpr UINT CachedAlikeText = 520;
+constexpr UINT CachedBeyondText = 521;
 
 // The calibration region of the set-up: {sample offset; record} at either end.
 struct Region {
@@ -276,6 +279,13 @@ HRESULT CalibratorBase::Load(VSK::BinIStream& stream, std::wstring* why)
                                         std::to_wstring(static_cast<long long>(channel) + 1) +
                                         L") do not read" + (hostWhy.empty() ? L"" : L": " + hostWhy));
         }
+        // Units the channel's samples cannot take would be handed to it when its calibration
+        // goes, and the document could no longer be kept.
+        if (const std::optional<std::wstring> why =
+                WhySamplesNotKept(static_cast<LONG>(channel), units.Get(), {CachedAlikeText, CachedBeyondText}))
+            return refuse(BadBlock, L"of their " + entry + L" (channel " +
+                                        std::to_wstring(static_cast<long long>(channel) + 1) +
+                                        L") do not suit the channel: " + *why);
         read.insert_or_assign(channel, units);
     }
     ULONG end = 0;
@@ -329,7 +339,13 @@ std::optional<std::wstring> CalibratorBase::WhyNotBindable(LONG channel)
     m_whyNoUnits = VSK::String::ConstructFromResource(VSK::ModuleInstance(), NoUnitsText, true).CStr();
     ComPtr<IUnknown> units;
     if (!Calibrate(channel, units.ReleaseAndGetAddressOf()) || !units) return m_whyNoUnits;
-    const std::optional<UnitsQuery> query = QueryUnits(units.Get());
+    return WhySamplesNotKept(channel, units.Get(), {SamplesAlikeText, SamplesBeyondText});
+}
+
+std::optional<std::wstring> CalibratorBase::WhySamplesNotKept(LONG channel, IUnknown* units,
+                                                              SamplesNotKeptTexts texts) const
+{
+    const std::optional<UnitsQuery> query = QueryUnits(units);
     const std::optional<SampleRange> range = GetSampleRange(channel);
     if (!query || !query->HasConversion() || !range) return std::nullopt;
     // The host serves each sample as a float, in the unit the conversion shows.
@@ -344,11 +360,11 @@ std::optional<std::wstring> CalibratorBase::WhyNotBindable(LONG channel)
     const std::wstring from = Quantity(range->shownLowest, shownUnit);
     const std::wstring to = Quantity(range->shownHighest, shownUnit);
     if (!std::isfinite(static_cast<float>(lowest)) || !std::isfinite(static_cast<float>(highest)))
-        return Formatted(SamplesBeyondText, number, from, to, Quantity(lowest, unit.GetText()),
+        return Formatted(texts.beyond, number, from, to, Quantity(lowest, unit.GetText()),
                          Quantity(highest, unit.GetText()),
                          Quantity(std::numeric_limits<float>::max(), unit.GetText()));
     if (range->rawLowest < range->rawHighest && static_cast<float>(lowest) == static_cast<float>(highest))
-        return Formatted(SamplesAlikeText, number, from, to, Quantity(lowest, unit.GetText()));
+        return Formatted(texts.alike, number, from, to, Quantity(lowest, unit.GetText()));
     return std::nullopt;
 }
 

@@ -123,6 +123,15 @@ private:
         double shownHighest;
     };
     std::optional<SampleRange> GetSampleRange(LONG channel) const;
+    // The texts that say why: the samples would all read one value, or would leave the floats.
+    struct SamplesNotKeptTexts {
+        UINT alike;
+        UINT beyond;
+    };
+    // Why the channel's samples (those of every record) would all read one value, or leave the
+    // float range a recording holds them in, under `units`; none when they would not, and for
+    // units without a conversion.
+    std::optional<std::wstring> WhySamplesNotKept(LONG channel, IUnknown* units, SamplesNotKeptTexts texts) const;
 
     TavrinDocument& m_document;
     CalibratorHost m_host;

@@ -31,7 +31,9 @@ void TavrinDocument::ApplyExclusions(const std::unordered_set<std::int32_t>& exc
 void TavrinDocument::OnModelChanged(const ModelChangedData& change)
 {
     if (m_restoring) return;
-    if (Changed(change, 41)) {
+    // Only a committed selection is a bolus chosen: a model announcing all its settings anew (the
+    // saline model as the workflow switches) leaves the analysed region where the user put it.
+    if (Changed(change, 41) && change.model->IsPublishing()) {
         const IdSet selected = IdSetSetting(GetModel(SalineKind).get(), 41);
         if (selected.size() == 1) ApplySalineRecord(*selected.begin(), true);
     }

@@ -79,13 +79,15 @@ std::vector<std::vector<std::string>> Table(const std::filesystem::path& file)
     return rows;
 }
 
-std::string VolumeLine(const std::filesystem::path& file)
+std::string CommentLine(const std::filesystem::path& file, const std::string& name)
 {
     std::ifstream in(file);
     for (std::string line; std::getline(in, line);)
-        if (const std::size_t at = line.find("# volume: "); at != std::string::npos) return line.substr(at);
+        if (const std::size_t at = line.find("# " + name + ": "); at != std::string::npos) return line.substr(at);
     return {};
 }
+
+std::string VolumeLine(const std::filesystem::path& file) { return CommentLine(file, "volume"); }
 
 std::size_t Column(const std::vector<std::vector<std::string>>& table, const std::string& heading_start)
 {

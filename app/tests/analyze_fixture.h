@@ -76,7 +76,8 @@ kymora::Document VolumeInVolts(const simulator::Simulation& s, const std::functi
 
 // The rows of a CSV table, read past its byte-order mark, comment lines left out.
 std::vector<std::vector<std::string>> Table(const std::filesystem::path& file);
-// The "# volume: ..." line of a table file, from "# volume"; empty where it has none.
+// The "# NAME: ..." line of a table file ("# region: ..."), from "# NAME"; empty where it has none.
+std::string CommentLine(const std::filesystem::path& file, const std::string& name);
 std::string VolumeLine(const std::filesystem::path& file);
 // The index of the first heading that starts so.
 std::size_t Column(const std::vector<std::vector<std::string>>& table, const std::string& heading_start);

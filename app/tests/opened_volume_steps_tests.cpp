@@ -3,6 +3,7 @@
 // saline step behind a step that is not applied goes; the volume channel's units that another
 // line than the steps' carries are bound to the steps'.
 
+#include "app/tests/patched_state.h"
 #include "app/tests/run_kymora.h"
 #include "app/tests/walked_volume_documents.h"
 
@@ -41,25 +42,12 @@ protected:
     std::string Patched(const std::string& document, const std::string& name, std::uint32_t kind,
                         const std::string& leading, std::size_t at, const std::string& replacement) const
     {
-        kymora::DocumentFile file = kymora::read_document_file(document);
-        const auto state = std::find_if(file.streams.begin(), file.streams.end(),
-                                        [](const kymora::ModuleStream& s) { return s.index == 0; });
-        EXPECT_NE(state, file.streams.end());
-        if (state == file.streams.end()) return document;
-        const std::string record = Bytes(kind) + leading;
-        const std::size_t found = state->bytes.find(record);
-        EXPECT_NE(found, std::string::npos) << "the record of kind " << kind;
-        EXPECT_EQ(state->bytes.find(record, found + 1), std::string::npos) << "one record of kind " << kind;
-        if (found == std::string::npos) return document;
-        state->bytes.replace(found + sizeof kind + at, replacement.size(), replacement);
-        Store(name, file);
-        return Out(name);
+        return testing::PatchedState(document, Out(name), Bytes(kind) + leading, sizeof kind + at, replacement);
     }
 
     void Store(const std::string& name, const kymora::DocumentFile& file) const
     {
-        const std::string bytes = kymora::document_file_bytes(file.recording, file.streams);
-        std::ofstream(Out(name), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        testing::StoreDocument(Out(name), file);
     }
 
     template <class Value>

@@ -1,7 +1,9 @@
 #include "kymora/framework/units_stream.h"
 
 #include "kymora/calc/calc_class_object.h"
+#include "kymora/kept_conversion.h"
 #include "kymora/kept_text.h"
+#include "kymora/record.h"
 
 #include <utility>
 
@@ -44,6 +46,22 @@ std::optional<std::string> why_texts_not_kept(const calc::UnitsDescription& unit
     return std::nullopt;
 }
 
+// Why a record given the units could not keep them, as the host state keeps a record's unit and
+// conversion; none when it could.
+std::optional<std::string> why_conversion_not_kept(const calc::UnitsDescription& units)
+{
+    if (!units.conversion_set) return std::nullopt;
+    RecordChannel record;
+    record.base_unit = units.raw_unit;
+    calc::apply_units(units, record);
+    if (const std::optional<std::string> why = why_channel_text_not_kept(record.calibrated_unit))
+        return "the converted unit with its prefix " + *why;
+    if (const std::optional<std::string> why =
+            kymora::why_conversion_not_kept(record.calibrated_unit, record.conversion, record.samples))
+        return "a record given them " + *why;
+    return std::nullopt;
+}
+
 bool read_word(IBinInStream& stream, ULONG& word) { return SUCCEEDED(stream.ReadULong(&word)); }
 
 }  // namespace
@@ -77,13 +95,15 @@ std::optional<calc::UnitsDescription> read_units(IBinInStream& stream, std::stri
     units.points.resize(count);
     for (std::wstring& point : units.points)
         if (!read_text(stream, point)) return std::nullopt;
-    if (std::optional<std::string> not_kept = why_texts_not_kept(units)) {
-        why = std::move(*not_kept);
-        return std::nullopt;
-    }
     units.raw_prefix = static_cast<LONG>(rawPrefix);
     units.converted_prefix = static_cast<LONG>(convertedPrefix);
     units.conversion_set = set == 1;
+    std::optional<std::string> not_kept = why_texts_not_kept(units);
+    if (!not_kept) not_kept = why_conversion_not_kept(units);
+    if (not_kept) {
+        why = std::move(*not_kept);
+        return std::nullopt;
+    }
     return units;
 }
 

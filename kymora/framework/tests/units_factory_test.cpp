@@ -230,10 +230,20 @@ TEST_F(UnitsFactory, WritesAndReadsUnitsWhole)
     foreign->Release();
 }
 
+// A conversion as the stream form holds it: the converted unit's prefix index, then the scale and
+// the offset between base units.
+struct StoredLine {
+    std::uint32_t prefix = 1;
+    double scale = 100.0;
+    double offset = -5.0;
+};
+
 // Units of the stream form with these texts, written field by field: the factory's own writer
-// takes a text only up to a NUL.
-std::string units_bytes(const std::wstring& raw, const std::wstring& converted, const std::vector<std::wstring>& points)
+// takes a text only up to a NUL. The conversion is set where a line or points are given.
+std::string units_bytes(const std::wstring& raw, const std::wstring& converted, const std::vector<std::wstring>& points,
+                        const std::optional<StoredLine>& line = std::nullopt)
 {
+    const StoredLine written = line.value_or(StoredLine{});
     std::stringbuf buffer;
     VSK::BinOStream stream(&buffer);
     const auto text = [&](const std::wstring& value) {
@@ -245,10 +255,10 @@ std::string units_bytes(const std::wstring& raw, const std::wstring& converted, 
     text(raw);
     stream.WriteULong(1);
     text(converted);
-    stream.WriteULong(1);
-    stream.WriteDouble(100.0);
-    stream.WriteDouble(-5.0);
-    stream.WriteULong(points.empty() ? 0 : 1);
+    stream.WriteULong(written.prefix);
+    stream.WriteDouble(written.scale);
+    stream.WriteDouble(written.offset);
+    stream.WriteULong(points.empty() && !line ? 0 : 1);
     stream.WriteULong(static_cast<ULONG>(points.size()));
     for (const std::wstring& point : points) text(point);
     return buffer.str();
@@ -311,6 +321,54 @@ TEST_F(UnitsFactory, ReadsOnlyTextsADocumentFileKeeps)
             EXPECT_EQ(view_of(units.Get()).points, c.points);
         } else {
             EXPECT_EQ(factory_error(factory), c.said);
+        }
+    }
+}
+
+// Units are read with a conversion a document file's host state keeps, as a record given them
+// would carry it (into the converted unit with its prefix, scale and offset divided by the
+// prefix's factor): a scale that is not a normal double or an offset that is not finite give no
+// units, also where only the prefix takes them there, and the factory's error object says how
+// the record would convert.
+TEST_F(UnitsFactory, ReadsOnlyConversionsARecordKeeps)
+{
+    const std::wstring longest(1000, L'L');
+    const auto refused = [](const std::string& scale, const std::string& offset) {
+        return "a record given them converts with a scale of " + scale + " and an offset of " + offset +
+               ": a conversion takes a finite scale other than 0, not subnormal, and a finite offset";
+    };
+    const struct {
+        const char* what;
+        std::wstring converted;
+        StoredLine line;
+        std::string said;  // empty: read
+    } cases[] = {
+        {"microlitres in litres", L"L", {6, 1e-6, 2e-6}, ""},
+        {"a scale of 0", L"L", {1, 0.0, -5.0}, refused("0", "-5")},
+        {"a subnormal scale", L"L", {1, 1e-320, 0.0}, refused("1e-320", "0")},
+        {"an infinite scale", L"L", {1, HUGE_VAL, 0.0}, refused("inf", "0")},
+        {"an offset that is no number", L"L", {1, 2.0, std::nan("")}, refused("2", "nan")},
+        // Divided by 1e-6, the offset leaves the doubles.
+        {"an offset infinite in microlitres", L"L", {6, 1e-6, -1e308}, refused("1", "-inf")},
+        // Divided by 1e9, the scale falls below the least normal double.
+        {"a scale subnormal in gigalitres", L"L", {11, 1e-300, 0.0}, refused("1e-309", "0")},
+        {"a unit of 1,001 characters with its prefix", longest, {6, 1e-6, 0.0},
+         "the converted unit with its prefix is 1001 characters long, more than the 1000 characters a channel's title "
+         "or unit may have"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetErrorInfo(0, nullptr);
+        ComPtr<IUnknown> units;
+        ASSERT_EQ(read(units_bytes(L"V", c.converted, {}, c.line), units), c.said.empty() ? S_OK : E_FAIL);
+        EXPECT_EQ(static_cast<bool>(units), c.said.empty());
+        if (c.said.empty()) {
+            const UnitsView view = view_of(units.Get());
+            EXPECT_EQ(view.conversion.prefixIndex, c.line.prefix);
+            EXPECT_EQ(view.conversion.scale, c.line.scale);
+            EXPECT_EQ(view.conversion.offset, c.line.offset);
+        } else {
+            EXPECT_EQ(factory_error(factory), std::wstring(c.said.begin(), c.said.end()));
         }
     }
 }
