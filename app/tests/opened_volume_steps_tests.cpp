@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -164,25 +163,16 @@ TEST_F(OpenedVolumeSteps, AStepMeasuredOnAnotherQuantityIsWithdrawnAsTheDocument
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        kymora::DocumentFile file = kymora::read_document_file(one);
-        const auto state = std::find_if(file.streams.begin(), file.streams.end(),
-                                        [](const kymora::ModuleStream& s) { return s.index == 0; });
-        ASSERT_NE(state, file.streams.end());
-        // After the record's tag ("UNSM"): the step's kind and its unit's prefix index, then the
-        // unit's text, one UTF-16 letter and its terminator.
-        const std::size_t tag = state->bytes.find("UNSM");
-        ASSERT_NE(tag, std::string::npos);
-        const std::size_t step = state->bytes.find(Bytes(c.kind) + Bytes(c.prefix), tag);
-        ASSERT_NE(step, std::string::npos);
-        const std::size_t letter = state->bytes.find(std::string{c.was, '\0', '\0', '\0'}, step + 8);
-        ASSERT_LT(letter, step + 8 + 16);
-        state->bytes[letter] = c.is;
-        const std::string name = "measured" + std::to_string(++n);
-        Store(name + ".kyd", file);
-        const Outcome opened = kymora({"settings", Out(name + ".kyd")});
+        // After the record's tag: the step's kind and its unit's prefix index, then the unit's
+        // text as a string record (its kind, length and check, a UTF-16 letter and the terminator).
+        const std::string text = Bytes(0x80000001u) + Bytes(2u) + Bytes(0xFFFFFFFEu) + std::string{c.was, '\0'};
+        const std::string name = "measured" + std::to_string(++n) + ".kyd";
+        const std::string measured_as =
+            Patched(one, name, c.kind, Bytes(c.prefix) + text, 4 + 12, std::string(1, c.is));
+        const Outcome opened = kymora({"settings", measured_as});
         ASSERT_EQ(opened.status, 0) << opened.err;
         for (const std::string& told : c.told)
-            EXPECT_NE(opened.err.find("kymora settings: warning: " + Out(name + ".kyd") + ": " + told + "\n"),
+            EXPECT_NE(opened.err.find("kymora settings: warning: " + measured_as + ": " + told + "\n"),
                       std::string::npos)
                 << told << "\n" << opened.err;
     }
