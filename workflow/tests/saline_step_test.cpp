@@ -110,20 +110,25 @@ protected:
     }
     bool Focused(int row) const { return SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_FOCUSED) != 0; }
     double Value() { return Tavrin::DoubleSetting(&Model(), Saline::ValueId); }
-    // The focused row edited to `typed` through the list's Edit command and its dialog, confirmed;
-    // what the dialog showed first.
-    std::wstring EditFocusedRow(const std::wstring& typed)
+    // Row `row` of the two, clicked and edited through the list's Edit command, whose dialog
+    // shows `shown` in µL: 5 typed there is stored as 5 µL in litres, and shown so.
+    void ExpectRowEditedToFive(int row, const std::wstring& shown)
     {
-        std::wstring shown;
+        ClickRow(row);
+        std::wstring first;
         Drive([&] { SendMessageW(pane, WM_COMMAND, Saline::EditCommand, 0); },
               [&](HWND dialog) {
-                  shown = VSK::GetWindowTextString(GetDlgItem(dialog, 1131));
-                  Type(dialog, 1131, typed);
+                  first = VSK::GetWindowTextString(GetDlgItem(dialog, 1131));
+                  Type(dialog, 1131, L"5");
                   Click(dialog, IDOK);
                   return INT_PTR{IDOK};
               });
         Run();
-        return shown;
+        EXPECT_EQ(first, shown);
+        const auto records = Records();
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_NEAR(records[static_cast<std::size_t>(row)].value, 5e-6, 1e-20);
+        EXPECT_EQ(RowText(row), L"5 \u00B5L");
     }
 
     HWND pane = nullptr;
@@ -215,13 +220,7 @@ TEST_F(SalineStep, DeletingTheFirstRowRemovesItAndEmptiesTheValue)
 TEST_F(SalineStep, EditShowsTheRowInTheChannelsUnitAndStoresItInLitres)
 {
     Open();
-    ClickRow(1);
-    const std::wstring shown = EditFocusedRow(L"5");
-    EXPECT_EQ(shown, L"4");
-    const auto records = Records();
-    ASSERT_EQ(records.size(), 2u);
-    EXPECT_NEAR(records[1].value, 5e-6, 1e-20);
-    EXPECT_EQ(RowText(1), L"5 \u00B5L");
+    ExpectRowEditedToFive(1, L"4");
 }
 
 // A parallel volume is shown in the unit it was measured in: rows added in µL and their value
@@ -248,13 +247,7 @@ TEST_F(SalineStep, StoredValuesKeepTheUnitTheyWereMeasuredIn)
     EXPECT_EQ(RowText(0), L"2 \u00B5L");
     EXPECT_EQ(RowText(1), L"4 \u00B5L");
     EXPECT_EQ(Text(Saline::ValueText), L"Parallel Conductance: 2 \u00B5L");
-    ClickRow(0);
-    const std::wstring shown = EditFocusedRow(L"5");
-    EXPECT_EQ(shown, L"2");
-    const auto records = Records();
-    ASSERT_EQ(records.size(), 2u);
-    EXPECT_NEAR(records[0].value, 5e-6, 1e-20);
-    EXPECT_EQ(RowText(0), L"5 \u00B5L");
+    ExpectRowEditedToFive(0, L"2");
 }
 
 TEST_F(SalineStep, TheMenuKeyOpensTheMenuAtTheFocusedRowOnly)
