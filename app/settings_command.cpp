@@ -59,8 +59,9 @@ std::string settings_help()
         "true or false; a calibration's applied flag (2.7, 3.12, 5.17, 6.19,\n"
         "                        10.43, 11.54, 14.71, 15.81, 16.88, 19.91) stands only over values its\n"
         "                        step applies (none missing, a rho segment length other than 0, points\n"
-        "                        whose line a channel can hold): set it after them; a value set under\n"
-        "                        it that its step would not apply is refused too",
+        "                        whose line a channel can hold), and on the quantity they were measured\n"
+        "                        on (docs/workflow.md): set it after them; a value set under it that\n"
+        "                        its step would not apply is refused too",
         "a number, or blank; other text is stored as not-a-number, except for\n"
         "                        the minimum peak height (setting 1.30: 1e-9 to 1000, pressure unit)\n"
         "                        and period (setting 1.31: 0 to 10000 s), which must be in range; the\n"
