@@ -120,6 +120,27 @@ double record_interval(const Record& record, std::size_t number)
     return interval;
 }
 
+// The time of row `row` of `rows`: start + row × interval, but for the last row the nearest
+// double from which the reader's interval, (last − start) / (rows − 1), is the interval itself
+// (a read file's own last time is one), so that the file reads back to the same period.
+double row_time(double start, double interval, std::size_t row, std::size_t rows)
+{
+    const double place = start + static_cast<double>(row) * interval;
+    if (row == 0 || row + 1 != rows)
+        return place;
+    const auto steps = static_cast<double>(row);
+    double above = place, below = place;
+    for (int tried = 0; tried < 64; ++tried) {
+        if ((above - start) / steps == interval)
+            return above;
+        if ((below - start) / steps == interval)
+            return below;
+        above = std::nextafter(above, std::numeric_limits<double>::infinity());
+        below = std::nextafter(below, -std::numeric_limits<double>::infinity());
+    }
+    return place;
+}
+
 template <typename Number>
 void append_number(std::string& out, Number value)
 {
@@ -193,7 +214,7 @@ void Writer::write(const Document& document, std::optional<Delimiter> wanted)
         for (std::size_t c = 0; c < record.channel_count(); ++c)
             rows = std::max(rows, record.channel(c).samples.size());
         for (std::size_t i = 0; i < rows; ++i) {
-            append_number(buffer_, record.start_time() + static_cast<double>(i) * intervals[r]);
+            append_number(buffer_, row_time(record.start_time(), intervals[r], i, rows));
             for (std::size_t c = 0; c < record.channel_count(); ++c) {
                 buffer_ += delimiter;
                 const SampleStore& samples = record.channel(c).samples;

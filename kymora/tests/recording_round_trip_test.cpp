@@ -74,6 +74,31 @@ TEST(RecordingRoundTrip, ReturnsTheSameFloatsBitForBit)
     }
 }
 
+// A file whose times give a sample interval that start + rows × interval does not meet exactly
+// (the fuzzer's input whose second writing wrote other times): written, it reads back to the
+// same start and interval, and written again, to the same text.
+TEST(RecordingRoundTrip, AReadFileIsWrittenWithTheSameSampleInterval)
+{
+    const std::string files[] = {
+        "Time (s)\tLeft ventr0\t17.125\n.0001\tNaN\t17.164967\n0.002\t70.92681\tinf\n0.003\t-3.4028235e+38\t17.482307\n"
+        "0.004\t81.41801\t17\n",
+        "t,P\n3.3,1\n3.41,2\n3.52,3\n3.63,4\n3.74,5\n3.85,6\n3.96,7\n",
+    };
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const Document read = parse_recording(file);
+        std::ostringstream written;
+        write_recording(read, written);
+        const Document again = parse_recording(written.str());
+        ASSERT_EQ(again.record_count(), read.record_count());
+        EXPECT_EQ(again.record(0).start_time(), read.record(0).start_time());
+        EXPECT_EQ(again.record(0).tick_period(), read.record(0).tick_period());
+        std::ostringstream rewritten;
+        write_recording(again, rewritten);
+        EXPECT_EQ(rewritten.str(), written.str());
+    }
+}
+
 TEST(RecordingRoundTrip, MissingSamplesComeBackAsTheOneQuietNaN)
 {
     Document document;
