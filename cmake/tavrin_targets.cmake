@@ -29,7 +29,7 @@ endfunction()
 
 # The GoogleTest executable of one folder, registered with CTest.
 function(tavrin_tests name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   # Test code runs once per test: optimised less and with line tables only, it compiles a
@@ -40,14 +40,19 @@ function(tavrin_tests name)
   set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
   # A sanitized build registers only the tests it builds, and runs each executable whole, in
   # shards side by side: a process per test paid the sanitizers' start and leak check (half a
-  # second) a thousand times over.
+  # second) a thousand times over. An executable of long tests (SHARDS, 4 by default) is cut
+  # finer, its shards first, so that the shards end together however few the cores.
+  if(NOT T_SHARDS)
+    set(T_SHARDS 4)
+  endif()
   if(NOT TAVRIN_SANITIZE)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
   elseif(${name} IN_LIST TAVRIN_SANITIZED_TESTS)
-    foreach(shard RANGE 3)
+    math(EXPR last "${T_SHARDS} - 1")
+    foreach(shard RANGE ${last})
       add_test(NAME ${name}.shard${shard} COMMAND ${name})
-      set_tests_properties(${name}.shard${shard} PROPERTIES LABELS sanitized
-        ENVIRONMENT "GTEST_TOTAL_SHARDS=4;GTEST_SHARD_INDEX=${shard};${TAVRIN_SANITIZER_ENVIRONMENT}")
+      set_tests_properties(${name}.shard${shard} PROPERTIES LABELS sanitized COST ${T_SHARDS}
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard};${TAVRIN_SANITIZER_ENVIRONMENT}")
     endforeach()
   endif()
 endfunction()

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace app {
 namespace {
@@ -21,11 +22,14 @@ const std::filesystem::path saved = std::filesystem::path(TAVRIN_SOURCE_DIR) / "
 
 class SavedDocuments : public testing::AnalysisFolder {
 protected:
-    // The document analysed into `out` writes the tables, the warnings and the settings listing
-    // kept for `name`.
-    void ExpectAsKept(const std::string& document, const std::string& name, const std::string& out) const
+    // The document analysed into `out` (and saved as `saved_as`, when given) writes the tables,
+    // the warnings and the settings listing kept for `name`.
+    void ExpectAsKept(const std::string& document, const std::string& name, const std::string& out,
+                      const std::string& saved_as = "") const
     {
-        const Outcome analysed = kymora({"analyze", document, "-o", Out(out)});
+        std::vector<std::string> words = {"analyze", document, "-o", Out(out)};
+        if (!saved_as.empty()) words.insert(words.end(), {"--save", saved_as});
+        const Outcome analysed = kymora(words);
         ASSERT_EQ(analysed.status, 0) << analysed.err;
         EXPECT_EQ(analysed.err, testing::FileText(saved / name / "analyze.err"));
         for (const char* table : {"loops.csv", "summary.csv", "relations.csv"})
@@ -43,11 +47,9 @@ TEST_F(SavedDocuments, OpenAnalyseAndSaveAsTheyDid)
          {"type0", "type1", "type2", "type3", "type4", "type5", "type6", "off-saline", "off-cuvette"}) {
         SCOPED_TRACE(name);
         const std::string document = (saved / (std::string(name) + ".kyd")).string();
-        ExpectAsKept(document, name, std::string(name) + "-opened");
-        const Outcome resaved =
-            kymora({"analyze", document, "-o", Out(std::string(name) + "-saving"), "--save", Out(std::string(name) + ".kyd")});
-        ASSERT_EQ(resaved.status, 0) << resaved.err;
-        ExpectAsKept(Out(std::string(name) + ".kyd"), name, std::string(name) + "-reopened");
+        const std::string resaved = Out(std::string(name) + ".kyd");
+        ExpectAsKept(document, name, std::string(name) + "-opened", resaved);
+        ExpectAsKept(resaved, name, std::string(name) + "-reopened");
     }
 }
 

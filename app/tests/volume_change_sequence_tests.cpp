@@ -172,8 +172,8 @@ TEST_F(VolumeChangeSequence, ACuvetteLineGoesWhereTheWorkflowHandsItAnotherQuant
 // subtracts, and a cuvette line it takes, are in the quantity they were measured in: the one the
 // line named as they were first applied with the values they hold (by the walk, a macro with
 // other values, or a flag set over values new since); a flag set again over the same values
-// measures nothing. After each change the cuvette and saline flags are set again, each alone,
-// and what a door does not refuse holds to that too.
+// measures nothing. After each change the cuvette and saline flags it leaves clear are set
+// again, each alone, and what a door does not refuse holds to that too.
 TEST_F(VolumeChangeSequence, AnyOrderOfChangesLeavesTheVolumesTheLineNames)
 {
     const std::string one = TypeOne();
@@ -188,18 +188,22 @@ TEST_F(VolumeChangeSequence, AnyOrderOfChangesLeavesTheVolumesTheLineNames)
     struct Steps {
         Measured saline, cuvette;
     };
-    const auto values = [&](const std::string& document, std::initializer_list<const char*> ids) {
+    // What `kymora settings` lists of the document.
+    const auto listing = [&](const std::string& document) {
         const Outcome listed = kymora({"settings", document});
         EXPECT_EQ(listed.status, 0) << listed.err;
+        return listed.out;
+    };
+    const auto values = [](const std::string& listed, std::initializer_list<const char*> ids) {
         std::string held;
-        for (const char* id : ids) held += testing::ListedText(listed.out, id).value_or("") + " ";
+        for (const char* id : ids) held += testing::ListedText(listed, id).value_or("") + " ";
         return held;
     };
-    // The steps' values in the document, and what its line applies of them: values changed are
+    // The steps' values the document lists, and what its line applies of them: values changed are
     // measured anew, in the quantity the line applies them in, if it does.
-    const auto follow = [&](const Steps& before, const std::string& document, const std::string& line) {
-        Steps after{{values(document, {"6.18"}), testing::ParallelVolumeQuantity(line)},
-                    {values(document, {"5.15", "5.16"}), testing::CuvetteLineQuantity(line)}};
+    const auto follow = [&](const Steps& before, const std::string& listed, const std::string& line) {
+        Steps after{{values(listed, {"6.18"}), testing::ParallelVolumeQuantity(line)},
+                    {values(listed, {"5.15", "5.16"}), testing::CuvetteLineQuantity(line)}};
         for (auto [was, is] : {std::pair{&before.saline, &after.saline}, {&before.cuvette, &after.cuvette}}) {
             if (is->values != was->values) continue;
             if (was->quantity && is->quantity) {
@@ -212,7 +216,7 @@ TEST_F(VolumeChangeSequence, AnyOrderOfChangesLeavesTheVolumesTheLineNames)
     std::map<std::string, Steps> held_in;
     for (const std::string& start : starts)
         held_in[start] =
-            follow({}, start, ExpectVolumesAsTheLineNames(start, "start" + std::to_string(held_in.size())));
+            follow({}, listing(start), ExpectVolumesAsTheLineNames(start, "start" + std::to_string(held_in.size())));
     struct Change {
         std::string what;
         std::vector<std::string> words;
@@ -267,14 +271,17 @@ TEST_F(VolumeChangeSequence, AnyOrderOfChangesLeavesTheVolumesTheLineNames)
                 EXPECT_FALSE(std::filesystem::exists(next)) << "refused, and saved: " << changed.err;
                 continue;
             }
-            held = follow(held, next, ExpectVolumesAsTheLineNames(next, "step" + std::to_string(step)));
+            const std::string listed = listing(next);
+            held = follow(held, listed, ExpectVolumesAsTheLineNames(next, "step" + std::to_string(step)));
             document = next;
-            for (const char* again : {"5.17=true", "6.19=true"}) {
+            for (const char* flag_id : {"5.17", "6.19"}) {
+                if (testing::ListedText(listed, flag_id) != "false") continue;
+                const std::string again = flag(flag_id, true);
                 SCOPED_TRACE(again);
-                const std::string probe = "probe" + std::to_string(step) + "-" + again;
+                const std::string probe = "probe" + std::to_string(step) + "-" + flag_id;
                 const Outcome set = kymora({"workflow", document, "--script", Wait(), "-o", Out(probe), "--set", again});
                 if (set.status == 0 && std::filesystem::exists(folder / probe / "summary.csv"))
-                    follow(held, document, testing::VolumeLine(folder / probe / "summary.csv"));
+                    follow(held, listed, testing::VolumeLine(folder / probe / "summary.csv"));
             }
         }
     }
