@@ -99,6 +99,17 @@ ModelBaseNoTpl* StepToWithdraw(TavrinDocument& document, CalibratorBase& calibra
     return latest;
 }
 
+// The model's applied flag, set while its values were measured on another quantity than the
+// state hands its step now.
+std::optional<StoredSettingOutOfRange> AppliedFlagOnAnotherQuantity(TavrinDocument& document, ModelBaseNoTpl& model)
+{
+    const std::optional<std::int32_t> flag = model.AppliedFlag();
+    if (!flag || !BoolSetting(&model, *flag)) return std::nullopt;
+    const std::optional<std::wstring> why = document.GetMeasuredSteps().WhyOnAnotherQuantity(document, model);
+    if (!why) return std::nullopt;
+    return StoredSettingOutOfRange{*flag, CannotApply(*why)};
+}
+
 }  // namespace
 
 IdStringPair CannotApply(const std::wstring& why)
@@ -112,10 +123,9 @@ std::optional<StoredSettingOutOfRange> AppliedCalibrationThatCannotStand(TavrinD
     ModelBaseNoTpl* settings = SettingsOf(model);
     if (settings == nullptr) return std::nullopt;
     if (std::optional<StoredSettingOutOfRange> found = AppliedFlagWithoutCalibration(*settings)) return found;
+    if (std::optional<StoredSettingOutOfRange> found = AppliedFlagOnAnotherQuantity(document, *settings)) return found;
     const std::optional<std::int32_t> flag = settings->AppliedFlag();
     if (!flag || !BoolSetting(settings, *flag)) return std::nullopt;
-    if (const std::optional<std::wstring> why = document.GetMeasuredSteps().WhyOnAnotherQuantity(document, *settings))
-        return StoredSettingOutOfRange{*flag, CannotApply(*why)};
     for (const auto& [calibrator, channel] : BoundCalibrators(document))
         if (Reads(*calibrator, settings->GetModelNumber()))
             if (const std::optional<std::wstring> why = WhyNotBindableWith(*calibrator, channel, model))
@@ -126,11 +136,7 @@ std::optional<StoredSettingOutOfRange> AppliedCalibrationThatCannotStand(TavrinD
 std::optional<StoredSettingOutOfRange> AppliedFlagTheStateTakesBack(TavrinDocument& document, ModelBaseNoTpl& model)
 {
     if (std::optional<StoredSettingOutOfRange> found = AppliedFlagBehindStepNotApplied(model)) return found;
-    const std::optional<std::int32_t> flag = model.AppliedFlag();
-    if (!flag || !BoolSetting(&model, *flag)) return std::nullopt;
-    if (const std::optional<std::wstring> why = document.GetMeasuredSteps().WhyOnAnotherQuantity(document, model))
-        return StoredSettingOutOfRange{*flag, CannotApply(*why)};
-    return std::nullopt;
+    return AppliedFlagOnAnotherQuantity(document, model);
 }
 
 bool TakeBackAppliedFlag(ModelBaseNoTpl& model, std::int32_t flag)

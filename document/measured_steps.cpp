@@ -1,5 +1,6 @@
 #include "document/measured_steps.h"
 
+#include <algorithm>
 #include <bit>
 #include <set>
 
@@ -49,15 +50,7 @@ bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == st
 
 bool SameBits(const std::vector<double>& a, const std::vector<double>& b)
 {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (!SameBits(a[i], b[i])) return false;
-    return true;
-}
-
-bool SameUnit(const VSK::PrefixedUnit& a, const VSK::PrefixedUnit& b)
-{
-    return a.GetBaseUnit() == b.GetBaseUnit() && a.GetPrefixIndex() == b.GetPrefixIndex();
+    return std::ranges::equal(a, b, [](double x, double y) { return SameBits(x, y); });
 }
 
 bool Applied(ModelBaseNoTpl& model)
@@ -142,7 +135,7 @@ std::optional<VSK::PrefixedUnit> MeasuredSteps::UnitOfSelectedRows(ModelBaseNoTp
     for (const std::int32_t row : ordered) {
         if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) continue;
         const std::optional<VSK::PrefixedUnit> added = SalineRowUnit(static_cast<std::size_t>(row), rows[row].value);
-        if (!added || (unit && !SameUnit(*unit, *added))) return std::nullopt;
+        if (!added || (unit && !VSK::SameUnit(*unit, *added))) return std::nullopt;
         unit = added;
         sum += rows[row].value;
         ++counted;

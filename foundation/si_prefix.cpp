@@ -137,6 +137,12 @@ int PrefixedUnit::GetPrefixIndex() const
     return 0;
 }
 
+bool SameUnit(const PrefixedUnit& a, const PrefixedUnit& b)
+{
+    return a.GetBaseUnit() == b.GetBaseUnit() && a.GetPrefixIndex() == b.GetPrefixIndex() &&
+           (a.GetPrefixIndex() != 0 || a.GetPrefix() == b.GetPrefix());
+}
+
 void PrefixedUnit::SetPrefixIndex(int index)
 {
     m_prefix = index >= 2 && index <= 11 ? IndexLetters[index - 2] : 0;

@@ -47,4 +47,7 @@ private:
     wchar_t m_prefix = 0;
 };
 
+// One unit: the same base unit and prefix, micro whether written as the micro sign or as u.
+bool SameUnit(const PrefixedUnit& a, const PrefixedUnit& b);
+
 } // namespace VSK

@@ -41,13 +41,6 @@ IdStringPair NotInUnitList(const UnitList& units)
     return IdStringPair(LimitRefusalTitle(), text.Str());
 }
 
-// Micro is one prefix whether written as the micro sign or as u.
-bool SameUnit(const VSK::PrefixedUnit& a, const VSK::PrefixedUnit& b)
-{
-    return a.GetBaseUnit() == b.GetBaseUnit() && a.GetPrefixIndex() == b.GetPrefixIndex() &&
-           (a.GetPrefixIndex() != 0 || a.GetPrefix() == b.GetPrefix());
-}
-
 IdStringPair NoChannelOfRecording(LONG channels)
 {
     if (channels <= 0)
@@ -103,7 +96,7 @@ std::optional<IdStringPair> SettingOutOfRange(const ModelBaseNoTpl& model, std::
                                               const VSK::PrefixedUnit& value)
 {
     const UnitList* units = DeclaredRange<UnitList>(model, id);
-    if (units == nullptr || std::ranges::any_of(*units, [&](const auto& unit) { return SameUnit(unit, value); }))
+    if (units == nullptr || std::ranges::any_of(*units, [&](const auto& unit) { return VSK::SameUnit(unit, value); }))
         return std::nullopt;
     return NotInUnitList(*units);
 }
